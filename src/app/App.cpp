@@ -1,0 +1,756 @@
+#include "app/App.h"
+
+#include "app/MenuBar1.h"
+#include "app/WelcomeWindow.h"
+#include "datafile/EventFile.h"
+#include "datafile/FileDtsWindow.h"
+#include "datafile/RecentFilesWindow.h"
+#include "judging/ChatsworthPortWindow.h"
+#include "judging/JudgeWindow.h"
+#include "mail/EmailResultsWindow.h"
+#include "mail/SendMailWindowClass.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Frame.h"
+#include "platform/ListBox.h"
+#include "platform/SingleInstance.h"
+#include "remote/Dld.h"
+#include "results/PrintResultsWindow.h"
+#include "results/RankTieBreakersWindow.h"
+#include "results/ResultsWindow.h"
+#include "roster/DirectorWindow.h"
+#include "roster/StudentsWindow.h"
+#include "rostertools/RenumberStudentsWindow.h"
+#include "schedule/LinksWindow.h"
+#include "scoring/JudgedWindow.h"
+#include "scoring/StatisticsWindow.h"
+#include "setup/CompanionFileWindow.h"
+#include "setup/SetupWindow.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QThread>
+
+const char* TessivarApp::kWebSite = "tessivar.example.org";
+const char* TessivarApp::kWebAddress = "https://tessivar.example.org/";
+const char* TessivarApp::kMailAddress = "info@tessivar.example.org";
+const char* TessivarApp::kPdfReaderAddress = "https://tessivar.example.org/pdf-readers";
+
+namespace {
+std::unique_ptr<TessivarApp>& appSlot()
+{
+    static std::unique_ptr<TessivarApp> app;
+    return app;
+}
+
+// Windows that carry preferences, file dates and the card-reader port from one event to
+// the next: clearing the event leaves them open.
+bool survivesClearing(const QString& title)
+{
+    return title.compare(QLatin1String("RecentFiles"), Qt::CaseInsensitive) == 0 ||
+           title.compare(QLatin1String("File Dates"), Qt::CaseInsensitive) == 0 ||
+           title.compare(QLatin1String("Chatsworth Port"), Qt::CaseInsensitive) == 0;
+}
+
+void notBuiltYet(const QString& what)
+{
+    MsgBox(what + QStringLiteral(" is not available in this version of Tessivar."));
+}
+} // namespace
+
+TessivarApp& App()
+{
+    auto& a = appSlot();
+    if (!a) a = std::make_unique<TessivarApp>();
+    return *a;
+}
+
+void ResetApp()
+{
+    // Close what the previous application object left open, then start from nothing.
+    Window::applicationQuitting = true;
+    for (Window* w : Window::openWindows()) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Window::applicationQuitting = false;
+    appSlot().reset();
+}
+
+TessivarApp::TessivarApp() = default;
+
+TessivarApp::~TessivarApp() = default;
+
+QString TessivarApp::versionLine()
+{
+    return QStringLiteral("%1.%2.%3  Build: %4")
+        .arg(TESSIVAR_VERSION_MAJOR)
+        .arg(TESSIVAR_VERSION_MINOR)
+        .arg(TESSIVAR_VERSION_BUG)
+        .arg(TESSIVAR_VERSION_BUILD);
+}
+
+QString TessivarApp::eventName() const
+{
+    return Setup().Groups.cell(0, 1);
+}
+
+// --- Start-up ------------------------------------------------------------------------
+
+bool TessivarApp::startUp()
+{
+    frame_ = std::make_unique<Frame>();
+    frame_->quitRequested = [this] { requestQuit(); };
+    menuBar_ = MakeMenuBar1();
+    frame_->setMenuBar(menuBar_->qmenuBar());
+    menuBar_->enableMenuItems = [this] { Event_EnableMenuItems(); };
+    menuBar_->dispatch = [this](MenuItem& item) { dispatchCommand(item.name(), item.index); };
+    bindMenuHandlers();
+    Welcome();
+    Event_Open();
+    return !quit_;
+}
+
+void TessivarApp::Event_Open()
+{
+    if (PrevInstance()) {
+        MsgBox(QStringLiteral("Tessivar is already running!"));
+        Setup().ExitSetupButton.setValue(true);
+        CloseAllWindows();
+        requestQuit();
+        return;
+    }
+    // A download helper left behind by an update is cleared away in the background.
+    DeleteFileMethod(ProgramFolder() + QStringLiteral("/Merravine.app"));
+    if (frame_) frame_->showMaximized();
+    OpenWindows();
+    EnableCellTagsViewing();
+    RecentFiles().hide();
+    RecentFiles().OpenPrefs();
+    FileDts().hide();
+    FileDts().LoadFDates();
+}
+
+bool TessivarApp::PrevInstance()
+{
+    QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    if (program.isEmpty()) program = QStringLiteral("tessivar");
+    mutex_ = std::make_unique<SingleInstanceLock>(program);
+    return !mutex_->tryEnter();
+}
+
+void TessivarApp::OpenWindows()
+{
+    Setup().hide();
+    Director().hide();
+    Students().hide();
+    Judge().hide();
+    Judged().hide();
+    Results().hide();
+    PrintResults().hide();
+    ChatsworthPort().hide();
+    Statistics().hide();
+    CompanionFile().hide();
+    Links().hide();
+    RenumberStudents().hide();
+    RankTieBreakers().hide();
+    EmailResults().hide();
+    SendMailWindow().hide();
+}
+
+// --- Quitting and clearing -----------------------------------------------------------
+
+bool TessivarApp::backupRunning() const
+{
+    return Judge().backupRunning();
+}
+
+bool TessivarApp::waitForBackup(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (backupRunning() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(5);
+    }
+    return !backupRunning();
+}
+
+bool TessivarApp::Event_CancelClose()
+{
+    if (FilterOpen) {
+        MsgBox(QStringLiteral(
+            "If you wish to exit Tessivar, you must first close the Filter Results window."));
+        return true;
+    }
+    const QString backupMessage =
+        QStringLiteral("An Auto-Backup is in progress. Please wait a second or two and try "
+                       "closing again.") +
+        kEol + kEol +
+        QStringLiteral("On the Judge screen, when top/left red circle turns green, the "
+                       "Auto-Backup will be finished.");
+    if (!Setup().ExitSetupButton.value()) {
+        if (backupRunning()) {
+            MsgBox(backupMessage);
+            return true;
+        }
+        ExitSave = false;
+        Answer a = AskYesNoCancel(QStringLiteral("Would you like to save before quitting?"),
+                                  MsgIcon::Caution, Answer::Cancel);
+        if (a == Answer::Cancel) return true;
+        if (a == Answer::Yes) {
+            // Quit only after a real save: a cancelled, refused or failed save keeps the
+            // program running with the event as it is.
+            if (SaveAll() != SaveOutcome::Saved) return true;
+            CheckMissedAutoSave();
+        }
+    }
+    // A backup still being written (also one that the save just started) is let finish:
+    // quitting under it would leave a half-written backup.
+    if (!waitForBackup()) {
+        MsgBox(backupMessage);
+        return true;
+    }
+    Judge().closeSerial();
+    CloseAllWindows();
+    return false;
+}
+
+void TessivarApp::requestQuit()
+{
+    if (quit_) return;
+    if (Event_CancelClose()) return;
+    platformQuit();
+}
+
+void TessivarApp::platformQuit()
+{
+    Window::applicationQuitting = true;
+    for (Window* w : Window::openWindows()) w->close();
+    Event_Close();
+    quit_ = true;
+    QCoreApplication::exit(0);
+}
+
+void TessivarApp::Event_Close()
+{
+    if (mutex_) mutex_->leave();
+}
+
+void TessivarApp::Event_OpenDocument(const QString& file)
+{
+    if (FilterOpen) {
+        MsgBox(QStringLiteral("If you wish to open another event, you must first close the "
+                              "Filter Results window."));
+        return;
+    }
+    if (!WouldYouLikeToSave()) return;
+    FileToOpen = file;
+    OpenAll();
+}
+
+void TessivarApp::CloseOpenAllWindows()
+{
+    // A backup reads the windows that clearing closes: let it finish first.
+    waitForBackup();
+    ClearAllVariables = true;
+    ExitSave = false;
+    setupOnly = 0;
+    WorkingFile.clear();
+    std::vector<QPointer<Window>> windows;
+    for (Window* w : Window::openWindows()) windows.emplace_back(w);
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        if (*it && !(*it)->isClosed() && !survivesClearing((*it)->title())) (*it)->close();
+    }
+    ClearAllVariables = false;
+    OpenWindows();
+}
+
+void TessivarApp::CloseAllWindows()
+{
+    std::vector<QPointer<Window>> windows;
+    for (Window* w : Window::openWindows()) windows.emplace_back(w);
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (*it && !(*it)->isClosed()) (*it)->close();
+}
+
+// --- Saving ----------------------------------------------------------------------------
+
+SaveOutcome TessivarApp::SaveAll()
+{
+    if (BlockFromMultipleSaves) {
+        if (AutoSaving || backupRunning())
+            MsgBox(QStringLiteral(
+                "An Auto-Save is in progress. Please wait a second or two and try to save again."));
+        return SaveOutcome::Refused;
+    }
+    BlockFromMultipleSaves = true;
+    SaveOutcome outcome = WriteEventFile();
+    BlockFromMultipleSaves = false;
+    if (outcome == SaveOutcome::Cancelled) ExitSave = true;
+    return outcome;
+}
+
+void TessivarApp::AutoSaveNow()
+{
+    if (!AutoSave || eventName().isEmpty()) return;
+    AutoSaving = true;
+    SaveAll();
+    AutoSaving = false;
+    Judge().MissedBackup = false;
+}
+
+void TessivarApp::CheckMissedAutoSave()
+{
+    if (AutoSave && !eventName().isEmpty() && Judge().MissedBackup) {
+        AutoSaveNow();
+        Judge().MissedBackup = false;
+    }
+}
+
+bool TessivarApp::WouldYouLikeToSave()
+{
+    if (eventName().isEmpty()) return true;
+    Answer a = AskYesNoCancel(QStringLiteral("Would you like to save before opening a different event?"),
+                              MsgIcon::Caution, Answer::Cancel);
+    if (a == Answer::Cancel) return false;
+    if (a == Answer::Yes) {
+        if (SaveAll() != SaveOutcome::Saved) {
+            ExitSave = false;
+            return false;
+        }
+    }
+    CloseOpenAllWindows();
+    return true;
+}
+
+void TessivarApp::AboutTessivar()
+{
+    AboutWindow().show();
+}
+
+// --- Menus -----------------------------------------------------------------------------
+
+void TessivarApp::bindMenuHandlers()
+{
+    auto bind = [this](const char* name, bool (TessivarApp::*h)()) {
+        handlers_.emplace_back(QString::fromLatin1(name), [this, h](int) { return (this->*h)(); });
+    };
+    bind("FileSaveAll", &TessivarApp::_FileSaveAll_Action);
+    bind("FileOpen", &TessivarApp::_FileOpen_Action);
+    bind("FileQuit", &TessivarApp::_FileQuit_Action);
+    bind("DirectorData", &TessivarApp::_DirectorData_Action);
+    bind("SetupData", &TessivarApp::_SetupData_Action);
+    bind("ShowStudents", &TessivarApp::_ShowStudents_Action);
+    bind("Stats", &TessivarApp::_Stats_Action);
+    bind("FileImportSetupData", &TessivarApp::_FileImportSetupData_Action);
+    bind("ImportSetupDir", &TessivarApp::_ImportSetupDir_Action);
+    bind("ViewJudge", &TessivarApp::_ViewJudge_Action);
+    bind("JudgedShow", &TessivarApp::_JudgedShow_Action);
+    bind("FilePrint", &TessivarApp::_FilePrint_Action);
+    bind("FileImportSchoolCodes", &TessivarApp::_FileImportSchoolCodes_Action);
+    bind("FileImportStudentData", &TessivarApp::_FileImportStudentData_Action);
+    bind("ViewResults", &TessivarApp::_ViewResults_Action);
+    bind("FileImportAllExceptScores", &TessivarApp::_FileImportAllExceptScores_Action);
+    bind("ViewPrintWindow", &TessivarApp::_ViewPrintWindow_Action);
+    bind("EditFindStudent", &TessivarApp::_EditFindStudent_Action);
+    bind("FileImportfromEmails", &TessivarApp::_FileImportfromEmails_Action);
+    bind("ToolsScrambleStudents", &TessivarApp::_ToolsScrambleStudents_Action);
+    bind("FileNew", &TessivarApp::_FileNew_Action);
+    bind("ToolsSetChatsworthPort", &TessivarApp::_ToolsSetChatsworthPort_Action);
+    bind("ToolsForceReaderOn", &TessivarApp::_ToolsForceReaderOn_Action);
+    bind("ToolsCleanGrids", &TessivarApp::_ToolsCleanGrids_Action);
+    bind("ToolsDeletePrintFile", &TessivarApp::_ToolsDeletePrintFile_Action);
+    bind("ToolsScrambleIDs", &TessivarApp::_ToolsScrambleIDs_Action);
+    bind("FileImportTextFile", &TessivarApp::_FileImportTextFile_Action);
+    bind("ViewStudentLinks", &TessivarApp::_ViewStudentLinks_Action);
+    bind("FileDownloadRemoteRegistrationFiles",
+         &TessivarApp::_FileDownloadRemoteRegistrationFiles_Action);
+    bind("About", &TessivarApp::_About_Action);
+    bind("ViewRecentFiles", &TessivarApp::_ViewRecentFiles_Action);
+    handlers_.emplace_back(QStringLiteral("RecentFilesFileItem"),
+                           [this](int i) { return _RecentFilesFileItem_Action(i); });
+    bind("ViewWelcome", &TessivarApp::_ViewWelcome_Action);
+    bind("ToolsSaveVersionNumber", &TessivarApp::_ToolsSaveVersionNumber_Action);
+    bind("FileCheckForCurrentVersion", &TessivarApp::_FileCheckForCurrentVersion_Action);
+    bind("HelpManual", &TessivarApp::_HelpManual_Action);
+    bind("DeleteServerFiles", &TessivarApp::_DeleteServerFiles_Action);
+    bind("ViewSMTP", &TessivarApp::_ViewSMTP_Action);
+    bind("FileMergeResults", &TessivarApp::_FileMergeResults_Action);
+    bind("FileAutoSave", &TessivarApp::_FileAutoSave_Action);
+    bind("ViewFileDates", &TessivarApp::_ViewFileDates_Action);
+}
+
+bool TessivarApp::hasHandler(const QString& name) const
+{
+    for (const auto& h : handlers_)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+bool TessivarApp::dispatchCommand(const QString& name, int index)
+{
+    if (Window* front = Window::frontWindow()) {
+        auto it = front->menuHandlers.find(name);
+        if (it != front->menuHandlers.end() && it->second()) return true;
+    }
+    for (const auto& h : handlers_)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0) return h.second(index);
+
+    // The standard editing commands act on the focused text field.
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+        if (name == QLatin1String("EditUndo")) line->undo();
+        else if (name == QLatin1String("EditCut")) line->cut();
+        else if (name == QLatin1String("EditCopy")) line->copy();
+        else if (name == QLatin1String("EditPaste")) line->paste();
+        else if (name == QLatin1String("EditClear")) line->del();
+    } else if (auto* area = qobject_cast<QPlainTextEdit*>(focus)) {
+        if (name == QLatin1String("EditUndo")) area->undo();
+        else if (name == QLatin1String("EditCut")) area->cut();
+        else if (name == QLatin1String("EditCopy")) area->copy();
+        else if (name == QLatin1String("EditPaste")) area->paste();
+        else if (name == QLatin1String("EditClear")) area->textCursor().removeSelectedText();
+    }
+    return false;
+}
+
+void TessivarApp::Event_EnableMenuItems()
+{
+    MenuBar& bar = menuBar();
+    auto disable = [&bar](const char* name) {
+        if (MenuItem* m = bar.find(QString::fromLatin1(name))) m->setEnabled(false);
+    };
+    if (FilterOpen) {
+        for (int i = 0; i < RecentFiles().Recent.rowCount(); ++i)
+            if (MenuItem* m = RecentFilesFileItem(i)) m->setEnabled(false);
+        for (const char* name :
+             {"About", "JudgedShow", "EditPaste", "DeleteServerFiles", "DirectorData",
+              "EditFindStudent", "FileAutoSave", "FileCheckForCurrentVersion",
+              "FileDownloadRemoteRegistrationFiles", "FileImportAllExceptScores",
+              "FileImportfromEmails", "FileImportSetupData", "FileImportTextFile",
+              "FileMergeResults", "FileNew", "FileOpen", "FilePrint", "FileQuit", "HelpManual",
+              "ImportSetupDir", "FileRecentFiles", "FileSaveAll", "SetupData", "ShowStudents",
+              "Stats", "ToolsCleanGrids", "ToolsForceReaderOn", "ToolsSaveVersionNumber",
+              "ToolsSetChatsworthPort", "ViewJudge", "ViewPrintWindow", "ViewRecentFiles",
+              "ViewResults", "ViewSMTP", "ViewStudentLinks", "ViewWelcome"})
+            disable(name);
+        return;
+    }
+    const bool hasStudents = Students().StudentList.rowCount() > 0;
+    if (hasStudents || eventName().isEmpty()) {
+        disable("FileImportTextFile");
+        disable("FileImportfromEmails");
+        disable("FileDownloadRemoteRegistrationFiles");
+    }
+    if (!hasStudents || eventName().isEmpty() || Results().rList.rowCount() == 0)
+        disable("FileMergeResults");
+    if (MenuItem* m = bar.find(QStringLiteral("ToolsForceReaderOn")))
+        m->setEnabled(!Judge().KBoard.value());
+    disable("FileCheckForCurrentVersion");
+}
+
+// --- Menu commands -----------------------------------------------------------------------
+
+bool TessivarApp::_FileSaveAll_Action()
+{
+    if (backupRunning()) {
+        MsgBox(QStringLiteral("An Auto-Backup is in progress. Please wait a second or two and "
+                              "try saving again.") +
+               kEol + kEol +
+               QStringLiteral("On the Judge screen, when top/left red circle turns green, the "
+                              "Auto-Backup will be finished."));
+        return true;
+    }
+    SaveAll();
+    CheckMissedAutoSave();
+    return false;
+}
+
+bool TessivarApp::_FileOpen_Action()
+{
+    if (!WouldYouLikeToSave()) return true;
+    setupOnly = 0;
+    OpenAll();
+    return false;
+}
+
+bool TessivarApp::_FileQuit_Action()
+{
+    requestQuit();
+    return false;
+}
+
+bool TessivarApp::_DirectorData_Action()
+{
+    Director().show();
+    return false;
+}
+
+bool TessivarApp::_SetupData_Action()
+{
+    Setup().show();
+    return false;
+}
+
+bool TessivarApp::_ShowStudents_Action()
+{
+    Students().show();
+    return false;
+}
+
+bool TessivarApp::_Stats_Action()
+{
+    Statistics().show();
+    return false;
+}
+
+bool TessivarApp::_FileImportSetupData_Action()
+{
+    if (!WouldYouLikeToSave()) return true;
+    Import(1);
+    Judge().RunBackupThread();
+    return false;
+}
+
+bool TessivarApp::_ImportSetupDir_Action()
+{
+    if (!WouldYouLikeToSave()) return true;
+    Import(2);
+    Judge().RunBackupThread();
+    return false;
+}
+
+bool TessivarApp::_ViewJudge_Action()
+{
+    Judge().show();
+    return false;
+}
+
+bool TessivarApp::_JudgedShow_Action()
+{
+    Judged().show();
+    return false;
+}
+
+bool TessivarApp::_FilePrint_Action()
+{
+    notBuiltYet(QStringLiteral("Printing"));
+    return false;
+}
+
+bool TessivarApp::_ViewResults_Action()
+{
+    Results().show();
+    return false;
+}
+
+bool TessivarApp::_FileImportAllExceptScores_Action()
+{
+    if (!WouldYouLikeToSave()) return true;
+    setupOnly = 3;
+    OpenAll();
+    ListBox& cat = Setup().Category;
+    for (int r = 0; r < cat.rowCount(); ++r) cat.setCell(r, 7, QString());
+    Judge().RunBackupThread();
+    return false;
+}
+
+bool TessivarApp::_ViewPrintWindow_Action()
+{
+    PrintResults().show();
+    return false;
+}
+
+bool TessivarApp::_EditFindStudent_Action()
+{
+    Students().show();
+    notBuiltYet(QStringLiteral("Find Student"));
+    return false;
+}
+
+bool TessivarApp::_FileImportfromEmails_Action()
+{
+    Director().show();
+    Students().show();
+    notBuiltYet(QStringLiteral("Remote Registration Import"));
+    return false;
+}
+
+bool TessivarApp::_FileNew_Action()
+{
+    ExitSave = false;
+    Answer a = AskYesNoCancel(QStringLiteral("Would you like to save before opening a new event?"),
+                              MsgIcon::Caution, Answer::Cancel);
+    if (a == Answer::No) {
+        CloseOpenAllWindows();
+        return false;
+    }
+    if (a == Answer::Yes) {
+        if (SaveAll() != SaveOutcome::Saved) {
+            ExitSave = false;
+            return false;
+        }
+        CloseOpenAllWindows();
+        return true;
+    }
+    return false;
+}
+
+bool TessivarApp::_ToolsSetChatsworthPort_Action()
+{
+    ChatsworthPort().show();
+    return false;
+}
+
+bool TessivarApp::_ToolsForceReaderOn_Action()
+{
+    if (AskYesNoCancel(QStringLiteral("Would you like to force the Chatsworth Reader into Accept Mode?"),
+                       MsgIcon::Question, Answer::No) == Answer::Yes)
+        Judge().ReaderON();
+    return false;
+}
+
+bool TessivarApp::_ToolsCleanGrids_Action()
+{
+    if (AskYesNoCancel(QStringLiteral("Would you like remove empty grid rows?"), MsgIcon::Caution,
+                       Answer::Cancel) == Answer::Yes)
+        RemoveEmptyRows();
+    return false;
+}
+
+bool TessivarApp::_FileImportTextFile_Action()
+{
+    ListBox& cat = Setup().Category;
+    bool active = false;
+    for (int r = 0; r < cat.rowCount() && !active; ++r) active = cat.cellCheck(r, 3);
+    if (!active) {
+        MsgBox(QStringLiteral("Please setup Tessivar before importing. Perhaps you did not open "
+                              "the Tessivar data file which contains setup data."));
+        return true;
+    }
+    notBuiltYet(QStringLiteral("Text File Import"));
+    return false;
+}
+
+bool TessivarApp::_ViewStudentLinks_Action()
+{
+    Links().show();
+    return false;
+}
+
+bool TessivarApp::_FileDownloadRemoteRegistrationFiles_Action()
+{
+    notBuiltYet(QStringLiteral("Downloading remote registration files"));
+    return false;
+}
+
+bool TessivarApp::_About_Action()
+{
+    AboutTessivar();
+    return false;
+}
+
+bool TessivarApp::_ViewRecentFiles_Action()
+{
+    RecentFiles().show();
+    return false;
+}
+
+bool TessivarApp::_RecentFilesFileItem_Action(int index)
+{
+    MenuItem* entry = RecentFilesFileItem(index);
+    if (!entry) return true;
+    if (index == 0 && entry->text().compare(QLatin1String("None"), Qt::CaseInsensitive) == 0) {
+        MsgBox(QStringLiteral("There are no recent files."));
+        return true;
+    }
+    QString file = entry->tag.toString();
+    if (file.isEmpty()) {
+        MsgBox(QStringLiteral("The requested file could not be found."));
+        return true;
+    }
+    if (!QFileInfo::exists(file)) {
+        MsgBox(QStringLiteral("This file could not be found: ") + kEol + entry->text());
+        return false;
+    }
+    if (!WouldYouLikeToSave()) return true;
+    FileToOpen = file;
+    setupOnly = 0;
+    OpenAll();
+    return false;
+}
+
+bool TessivarApp::_ViewWelcome_Action()
+{
+    Welcome().show();
+    Welcome().Stay.setValue(true);
+    Welcome().Timer1.setMode(Timer::Mode::Off);
+    return false;
+}
+
+bool TessivarApp::_ToolsSaveVersionNumber_Action()
+{
+    SaveVNumber();
+    return false;
+}
+
+bool TessivarApp::_FileCheckForCurrentVersion_Action()
+{
+    // The update check stays switched off: the menu rules never enable this item.
+    return false;
+}
+
+bool TessivarApp::_HelpManual_Action()
+{
+    QString manual = ProgramFolder() + QStringLiteral("/TessivarManual.pdf");
+    if (QFileInfo::exists(manual)) {
+        Dialogs().openUrl(manual);
+    } else {
+        MsgBox(QStringLiteral("The Tessivar Manual was not found. ") + kEol + kEol +
+               QStringLiteral("The Tessivar Manual must be in the same directory as the Tessivar "
+                              "software. ") +
+               QStringLiteral("If you need a copy of the manual, go to ") +
+               QString::fromLatin1(kWebAddress) + QStringLiteral(". ") + kEol + kEol +
+               QStringLiteral("You must also have a PDF reader on your computer. A free PDF "
+                              "reader is available at ") +
+               QString::fromLatin1(kPdfReaderAddress) + QStringLiteral("."));
+    }
+    return false;
+}
+
+bool TessivarApp::_DeleteServerFiles_Action()
+{
+    notBuiltYet(QStringLiteral("Deleting remote registration files"));
+    return false;
+}
+
+bool TessivarApp::_ViewSMTP_Action()
+{
+    SendMailWindow().show();
+    return false;
+}
+
+bool TessivarApp::_FileMergeResults_Action()
+{
+    if (AskOkCancel(QStringLiteral("This module allows Tessivar to accept and merge results from "
+                                   "another computer. The remote computer must have identical "
+                                   "data and scoring criteria. Continue?"),
+                    MsgIcon::Question, Answer::Cancel) != Answer::Cancel)
+        Merge();
+    return false;
+}
+
+bool TessivarApp::_FileAutoSave_Action()
+{
+    notBuiltYet(QStringLiteral("Auto Backup settings"));
+    return false;
+}
+
+bool TessivarApp::_ViewFileDates_Action()
+{
+    FileDts().show();
+    return false;
+}

@@ -1,0 +1,160 @@
+#pragma once
+// The application object: the program's shared properties, the application events, the
+// menu commands and the services that every window calls.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Frame;
+class ListModel;
+class MenuBar;
+class MenuItem;
+class SingleInstanceLock;
+
+// What became of a save: callers that quit, clear or open go on only after Saved.
+enum class SaveOutcome { Saved, Cancelled, Refused, Failed };
+
+class TessivarApp : public QObject {
+    Q_OBJECT
+public:
+    TessivarApp();
+    ~TessivarApp() override;
+
+    // --- Properties -------------------------------------------------------------------
+    int setupOnly = 0;
+    QString WorkingFile;
+    bool ExitSave = false;
+    bool ClearAllVariables = false;
+    int DeletedRowCount = 0;
+    QString FileToOpen;
+    bool LaunchDownloadHelper = false;
+    int LabelType = 0;
+    QString CurrentFile;
+    bool AutoSave = true;
+    bool AutoSaving = false;
+    bool FilterOpen = false;
+    bool BlockFromMultipleSaves = false;
+
+    // --- Start-up and the application events -------------------------------------------
+    // Runs the start-up sequence up to the event loop: frame, menu bar, handlers, the
+    // welcome window, then the Open event. Returns false when this copy must quit at once.
+    bool startUp();
+    void Event_Open();
+    // True refuses the quit.
+    bool Event_CancelClose();
+    void Event_Close();
+    void Event_OpenDocument(const QString& file);
+    void Event_NewDocument() {}
+    void Event_EnableMenuItems();
+
+    bool PrevInstance();
+    void OpenWindows();
+    void EnableCellTagsViewing() {}
+    void CloseOpenAllWindows();
+    void CloseAllWindows();
+    // Asks to quit, as File > Quit and the frame's close box do.
+    void requestQuit();
+    bool hasQuit() const { return quit_; }
+    // Waits (in the event loop, bounded) while a backup is being written.
+    bool waitForBackup(int timeoutMs = 15000);
+    bool backupRunning() const;
+
+    // --- Event name and saving ---------------------------------------------------------
+    QString eventName() const;
+    SaveOutcome SaveAll();
+    void AutoSaveNow();
+    // Reading and merging event data files.
+    void OpenAll();
+    void Import(int n);
+    void Merge();
+    void SaveVNumber();
+    void CheckMissedAutoSave();
+    bool WouldYouLikeToSave();
+    void AboutTessivar();
+    static QString versionLine();
+
+    // --- List services -----------------------------------------------------------------
+    void columnize(ListModel& list);
+    void ShowHideCellTags(ListModel& list);
+    QString Search(const QString& start, const QString& find, ListModel& list);
+    void RemoveEmptyRows();
+    void DeleteEmptyRows(ListModel& list, int keyColumn);
+    void SaveListBoxAsText(ListModel& list, bool skipEmpty);
+    QString AddStuData(const QString& id);
+    QString AddDirData(const QString& schoolGrade);
+
+    // --- Menus ---------------------------------------------------------------------------
+    MenuBar& menuBar() const { return *menuBar_; }
+    Frame* frame() const { return frame_.get(); }
+    // Dispatches a command by item name (index for the recent-file entries): the front
+    // window's table first, then the application's. Returns the handler's result.
+    bool dispatchCommand(const QString& name, int index = 0);
+    bool hasHandler(const QString& name) const;
+
+    // Menu command handlers, named after their items.
+    bool _FileSaveAll_Action();
+    bool _FileOpen_Action();
+    bool _FileQuit_Action();
+    bool _DirectorData_Action();
+    bool _SetupData_Action();
+    bool _ShowStudents_Action();
+    bool _Stats_Action();
+    bool _FileImportSetupData_Action();
+    bool _ImportSetupDir_Action();
+    bool _ViewJudge_Action();
+    bool _JudgedShow_Action();
+    bool _FilePrint_Action();
+    bool _FileImportSchoolCodes_Action() { return false; }
+    bool _FileImportStudentData_Action() { return false; }
+    bool _ViewResults_Action();
+    bool _FileImportAllExceptScores_Action();
+    bool _ViewPrintWindow_Action();
+    bool _EditFindStudent_Action();
+    bool _FileImportfromEmails_Action();
+    bool _ToolsScrambleStudents_Action() { return false; }
+    bool _FileNew_Action();
+    bool _ToolsSetChatsworthPort_Action();
+    bool _ToolsForceReaderOn_Action();
+    bool _ToolsCleanGrids_Action();
+    bool _ToolsDeletePrintFile_Action() { return false; }
+    bool _ToolsScrambleIDs_Action() { return false; }
+    bool _FileImportTextFile_Action();
+    bool _ViewStudentLinks_Action();
+    bool _FileDownloadRemoteRegistrationFiles_Action();
+    bool _About_Action();
+    bool _ViewRecentFiles_Action();
+    bool _RecentFilesFileItem_Action(int index);
+    bool _ViewWelcome_Action();
+    bool _ToolsSaveVersionNumber_Action();
+    bool _FileCheckForCurrentVersion_Action();
+    bool _HelpManual_Action();
+    bool _DeleteServerFiles_Action();
+    bool _ViewSMTP_Action();
+    bool _FileMergeResults_Action();
+    bool _FileAutoSave_Action();
+    bool _ViewFileDates_Action();
+
+    // The program's web site and a free PDF reader, named in messages.
+    static const char* kWebSite;
+    static const char* kWebAddress;
+    static const char* kMailAddress;
+    static const char* kPdfReaderAddress;
+
+private:
+    void bindMenuHandlers();
+    void platformQuit();
+
+    std::unique_ptr<Frame> frame_;
+    std::unique_ptr<MenuBar> menuBar_;
+    std::unique_ptr<SingleInstanceLock> mutex_;
+    std::vector<std::pair<QString, std::function<bool(int)>>> handlers_;
+    bool quit_ = false;
+};
+
+// The one application object.
+TessivarApp& App();
+// Replaces the application object by a new one (tests start afresh after a quit).
+void ResetApp();

@@ -1,0 +1,219 @@
+// Services that every window uses on its lists: column fitting, showing cell tags,
+// searching, trailing-row cleaning and the tab-delimited export.
+
+#include "app/App.h"
+
+#include "platform/Dialogs.h"
+#include "platform/ListBox.h"
+#include "platform/Text.h"
+#include "results/ResultsWindow.h"
+#include "roster/DirectorWindow.h"
+#include "roster/StudentsWindow.h"
+#include "scoring/JudgedWindow.h"
+#include "scoring/StatisticsWindow.h"
+#include "setup/SetupWindow.h"
+
+#include <QFontMetrics>
+#include <QSaveFile>
+#include <QStringConverter>
+
+void TessivarApp::columnize(ListModel& list)
+{
+    const int n = list.columnCount();
+    std::vector<int> widths(size_t(n), 0);
+    QFontMetrics fm(list.qfont());
+    // What the list shows is what must fit: the tags while they are shown.
+    for (int r = 0; r < list.rowCount(); ++r)
+        for (int c = 0; c < n; ++c)
+            widths[size_t(c)] = std::max(widths[size_t(c)], fm.horizontalAdvance(list.displayText(r, c)));
+    for (int c = 0; c < n; ++c) {
+        widths[size_t(c)] = std::max(widths[size_t(c)], fm.horizontalAdvance(list.heading(c)));
+        widths[size_t(c)] = std::min(widths[size_t(c)], 400) + 10;
+    }
+    list.setColumnWidths(ListModel::formatColumnWidths(widths));
+}
+
+void TessivarApp::ShowHideCellTags(ListModel& list)
+{
+    // Showing the tags is a mode of the view: the cells and tags themselves stay where they
+    // are, so a save or a backup made meanwhile writes the real data.
+    list.setShowTags(!list.showTags());
+    columnize(list);
+}
+
+QString TessivarApp::Search(const QString& start, const QString& find, ListModel& list)
+{
+    const int s = IntVal(start);
+    const int last = list.rowCount() - 1;
+    const int m = list.columnCount();
+    if (s > last || s < 0) return {};
+    int c = s;
+    while (true) {
+        for (int col = 0; col < m; ++col) {
+            if (CiContains(list.cell(c, col), find)) {
+                list.setListIndex(c);
+                return c == last ? QStringLiteral("0") : QString::number(c + 1);
+            }
+        }
+        if (c == last) {
+            if (start.isEmpty()) return {};
+            c = 0;
+        } else {
+            ++c;
+        }
+        if (c == s) return {};
+    }
+}
+
+void TessivarApp::RemoveEmptyRows()
+{
+    DeletedRowCount = 0;
+    DeleteEmptyRows(Students().StudentList, 0);
+    DeleteEmptyRows(Results().rList, 2);
+    DeleteEmptyRows(Setup().Groups, 0);
+    DeleteEmptyRows(Setup().Category, 2);
+    DeleteEmptyRows(Setup().SingleCategory, 0);
+    DeleteEmptyRows(Setup().MultipleCategory, 0);
+    DeleteEmptyRows(Setup().Schedule, 0);
+    DeleteEmptyRows(Setup().ScoreLines, 0);
+    DeleteEmptyRows(Setup().CategoryScoring, 0);
+    DeleteEmptyRows(Director().DirectorList, 2);
+    DeleteEmptyRows(Statistics().StatsList, 0);
+    DeleteEmptyRows(Judged().JudgedList, 0);
+    if (DeletedRowCount > 0)
+        MsgBox(QStringLiteral("Blank Rows automatically removed: ") + QString::number(DeletedRowCount));
+}
+
+void TessivarApp::DeleteEmptyRows(ListModel& list, int keyColumn)
+{
+    int removed = 0;
+    while (list.rowCount() > 0 && list.cell(list.lastIndex(), keyColumn).isEmpty()) {
+        list.removeRow(list.lastIndex());
+        ++removed;
+        ++DeletedRowCount;
+    }
+    if (removed > 0) MsgBox(list.name() + QStringLiteral(": ") + QString::number(removed));
+}
+
+// --- Tab-delimited export ----------------------------------------------------------------
+
+namespace {
+// A cell's text as one field: tabs and line breaks inside it would split the record.
+QString field(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    for (QChar& ch : out)
+        if (ch == QLatin1Char('\t') || ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
+            ch = QLatin1Char(' ');
+    return out;
+}
+} // namespace
+
+QString TessivarApp::AddStuData(const QString& id)
+{
+    ListBox& list = Students().StudentList;
+    for (int r = 0; r < list.rowCount(); ++r) {
+        if (CiEquals(list.cell(r, 0), id)) {
+            QString out;
+            for (int c = 4; c < list.columnCount(); ++c) out += field(list.cell(r, c)) + QLatin1Char('\t');
+            return out;
+        }
+    }
+    return {};
+}
+
+QString TessivarApp::AddDirData(const QString& schoolGrade)
+{
+    int hyphen = schoolGrade.lastIndexOf(QLatin1Char('-'));
+    QString school = hyphen < 0 ? QString() : schoolGrade.left(hyphen);
+    ListBox& list = Director().DirectorList;
+    for (int r = 0; r < list.rowCount(); ++r) {
+        if (CiEquals(list.cell(r, 2), school)) {
+            QString out;
+            for (int c = 0; c < list.columnCount(); ++c)
+                if (c != 2) out += field(list.cell(r, c)) + QLatin1Char('\t');
+            return out;
+        }
+    }
+    return {};
+}
+
+void TessivarApp::SaveListBoxAsText(ListModel& list, bool skipEmpty)
+{
+    MsgBox(QStringLiteral("This module allows the data in this screen to be saved as a text file "
+                          "with tabs after each field and a carriage return at the end of each "
+                          "record. This is commonly called a tab delimited text file.") +
+           kEol + kEol +
+           QStringLiteral("The file can be imported to most spreadsheets and data bases."));
+
+    ResultsWindow& results = Results();
+    // Only the results export joins other lists: its rows carry the student ID and the
+    // school-grade cell that the joins look up.
+    const bool resultsExport = results.ExtraStuClms.value();
+    if (resultsExport) {
+        results.ExtraStuClms.setValue(false);
+        if (AskYesNo(QStringLiteral("Would you like to add all data from the STUDENTS' screen?"),
+                     MsgIcon::Question, Answer::Yes) == Answer::Yes)
+            results.ExtraStuClms.setValue(true);
+        results.IncludeDirectorsTextOut.setValue(
+            AskYesNo(QStringLiteral("Would you like to add all data from the DIRECTORS' screen?"),
+                     MsgIcon::Question, Answer::Yes) == Answer::Yes);
+    }
+
+    QString path = Dialogs().saveFile(QStringLiteral("Save as Text"),
+                                      list.name() + QStringLiteral(" Text File.txt"),
+                                      QStringLiteral("Text (*.txt)"), QStringLiteral("txt"));
+    if (path.isEmpty()) {
+        results.ExtraStuClms.setValue(false);
+        return;
+    }
+    if (!path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) path += QStringLiteral(".txt");
+
+    const bool studentJoin = resultsExport && results.ExtraStuClms.value();
+    QStringList missingStudents;
+    QStringList missingSchools;
+    QString text;
+    for (int r = 0; r < list.rowCount(); ++r) {
+        if (skipEmpty && list.cell(r, 0).isEmpty()) continue;
+        QString line;
+        for (int c = 0; c < list.columnCount(); ++c) line += field(list.cell(r, c)) + QLatin1Char('\t');
+        if (studentJoin) {
+            QString id = list.cell(r, 2);
+            QString more = AddStuData(id);
+            if (more.isEmpty() && !missingStudents.contains(id)) missingStudents << id;
+            line += more;
+        }
+        if (resultsExport && results.IncludeDirectorsTextOut.value()) {
+            QString key = list.cell(r, 5);
+            QString more = AddDirData(key);
+            int hyphen = key.lastIndexOf(QLatin1Char('-'));
+            QString school = hyphen < 0 ? QString() : key.left(hyphen);
+            if (more.isEmpty() && !missingSchools.contains(school)) missingSchools << school;
+            line += more;
+        }
+        text += line + QStringLiteral("\r\n");
+    }
+
+    QSaveFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok) {
+        QByteArray bytes = text.toUtf8();
+        ok = file.write(bytes) == bytes.size();
+        ok = ok && file.commit();
+    }
+    results.ExtraStuClms.setValue(false);
+    if (!ok) {
+        Beep();
+        MsgBox(QStringLiteral("The file could not be saved: ") + file.errorString(), MsgIcon::Stop);
+        return;
+    }
+    QStringList notFound;
+    for (const QString& id : missingStudents)
+        notFound << QStringLiteral("ID# ") + id + QStringLiteral(" was not found in the student list.");
+    for (const QString& school : missingSchools)
+        notFound << QStringLiteral("School: ") + school + QStringLiteral(" was not found in the student list.");
+    if (!notFound.isEmpty()) MsgBox(notFound.join(kEol));
+    Beep();
+    MsgBox(QStringLiteral("Your file has been saved."));
+}

@@ -1,0 +1,33 @@
+#include "judging/JudgeWindow.h"
+
+#include "app/App.h"
+
+JudgeWindow::JudgeWindow()
+    : DataWindow(QStringLiteral("Judge"), QStringLiteral("Judge"), 900, 600,
+                 QStringLiteral("Judge - ")),
+      SaveMonitor(this, QStringLiteral("SaveMonitor"), 8, 8, 16, 16, Shape::Form::Oval, green()),
+      InputGroup(this, QStringLiteral("InputGroup"), 700, 10, 180, 100, QStringLiteral("Input")),
+      KBoard(this, QStringLiteral("KBoard"), 710, 30, 160, 20, QStringLiteral("Keyboard"), true),
+      ACP100(this, QStringLiteral("ACP100"), 710, 55, 160, 20, QStringLiteral("Chatsworth ACP-100")),
+      ACP200(this, QStringLiteral("ACP200"), 710, 80, 160, 20, QStringLiteral("Chatsworth ACP-200"))
+{
+}
+
+void JudgeWindow::RunBackupThread()
+{
+    if (!App().AutoSave || App().eventName().isEmpty()) return;
+    if (backupRunning()) {
+        MissedBackup = true;
+        return;
+    }
+    App().AutoSaveNow();
+}
+
+void JudgeWindow::ReaderON()
+{
+    // The card reader's port arrives with the judging station.
+}
+
+void JudgeWindow::closeSerial() {}
+
+JudgeWindow& Judge() { return windowInstance<JudgeWindow>(); }

@@ -1,0 +1,280 @@
+#include "platform/Controls.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTabBar>
+
+void PlaceControl(QWidget* w, const QString& name, int left, int top, int width, int height)
+{
+    w->setObjectName(name);
+    w->setGeometry(left, top, width, height);
+}
+
+StaticText::StaticText(QWidget* parent, const QString& name, int left, int top, int width,
+                       int height, const QString& text, bool multiline)
+    : QLabel(text, parent)
+{
+    PlaceControl(this, name, left, top, width, height);
+    setWordWrap(multiline);
+    setAlignment(multiline ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void StaticText::setTextColor(const QColor& c)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, c);
+    setPalette(p);
+}
+
+void StaticText::setBold(bool b)
+{
+    QFont f = font();
+    f.setBold(b);
+    setFont(f);
+}
+
+void StaticText::setTextSize(int points)
+{
+    QFont f = font();
+    if (points > 0) f.setPointSize(points);
+    setFont(f);
+}
+
+PushButton::PushButton(QWidget* parent, const QString& name, int left, int top, int width,
+                       int height, const QString& caption)
+    : QPushButton(caption, parent)
+{
+    PlaceControl(this, name, left, top, width, height);
+    setAutoDefault(false);
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (Action) Action();
+    });
+}
+
+CheckBox::CheckBox(QWidget* parent, const QString& name, int left, int top, int width,
+                   int height, const QString& caption, bool checked)
+    : QCheckBox(caption, parent)
+{
+    PlaceControl(this, name, left, top, width, height);
+    setChecked(checked);
+    connect(this, &QCheckBox::clicked, this, [this] {
+        if (Action) Action();
+    });
+}
+
+void CheckBox::setValue(bool v)
+{
+    setChecked(v);
+}
+
+RadioButton::RadioButton(QWidget* parent, const QString& name, int left, int top, int width,
+                         int height, const QString& caption, bool checked)
+    : QRadioButton(caption, parent)
+{
+    PlaceControl(this, name, left, top, width, height);
+    setChecked(checked);
+    connect(this, &QRadioButton::clicked, this, [this] {
+        if (Action) Action();
+    });
+}
+
+EditField::EditField(QWidget* parent, const QString& name, int left, int top, int width,
+                     int height, const QString& text)
+    : QLineEdit(text, parent)
+{
+    PlaceControl(this, name, left, top, width, height);
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (TextChange) TextChange();
+    });
+}
+
+void EditField::setBackColor(const QColor& c)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Base, c);
+    setPalette(p);
+}
+
+void EditField::keyPressEvent(QKeyEvent* e)
+{
+    if (KeyDown && KeyDown(e->key(), e->text())) return;
+    QLineEdit::keyPressEvent(e);
+}
+
+void EditField::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+    if (LostFocus) LostFocus();
+}
+
+TextArea::TextArea(QWidget* parent, const QString& name, int left, int top, int width,
+                   int height, const QString& text)
+    : QPlainTextEdit(text, parent)
+{
+    PlaceControl(this, name, left, top, width, height);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (TextChange) TextChange();
+    });
+}
+
+PopupMenu::PopupMenu(QWidget* parent, const QString& name, int left, int top, int width,
+                     int height)
+    : QComboBox(parent)
+{
+    PlaceControl(this, name, left, top, width, height);
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        if (Change) Change();
+    });
+}
+
+void PopupMenu::enterEvent(QEnterEvent* e)
+{
+    QComboBox::enterEvent(e);
+    if (MouseEnter) MouseEnter();
+}
+
+GroupBox::GroupBox(QWidget* parent, const QString& name, int left, int top, int width,
+                   int height, const QString& caption)
+    : QGroupBox(caption, parent)
+{
+    PlaceControl(this, name, left, top, width, height);
+}
+
+ProgressBar::ProgressBar(QWidget* parent, const QString& name, int left, int top, int width,
+                         int height)
+    : QProgressBar(parent)
+{
+    PlaceControl(this, name, left, top, width, height);
+    setTextVisible(false);
+}
+
+LittleArrows::LittleArrows(QWidget* parent, const QString& name, int left, int top, int width,
+                           int height)
+    : QWidget(parent), up_(new QPushButton(QStringLiteral("\u25B2"), this)),
+      down_(new QPushButton(QStringLiteral("\u25BC"), this))
+{
+    PlaceControl(this, name, left, top, width, height);
+    up_->setGeometry(0, 0, width, height / 2);
+    down_->setGeometry(0, height / 2, width, height - height / 2);
+    up_->setObjectName(name + QStringLiteral("Up"));
+    down_->setObjectName(name + QStringLiteral("Down"));
+    connect(up_, &QPushButton::clicked, this, [this] {
+        if (Up) Up();
+    });
+    connect(down_, &QPushButton::clicked, this, [this] {
+        if (Down) Down();
+    });
+}
+
+namespace {
+// Lets the owner refuse a click on a tab before the page changes.
+class TabClickFilter : public QObject {
+public:
+    explicit TabClickFilter(TabPanel* panel) : QObject(panel), panel_(panel) {}
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress) {
+            auto* bar = static_cast<QTabBar*>(obj);
+            auto* me = static_cast<QMouseEvent*>(e);
+            int i = bar->tabAt(me->position().toPoint());
+            if (i >= 0 && i != panel_->currentIndex() && panel_->TabChanging &&
+                !panel_->TabChanging(i))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    TabPanel* panel_;
+};
+} // namespace
+
+TabPanel::TabPanel(QWidget* parent, const QString& name, int left, int top, int width,
+                   int height, const QStringList& captions)
+    : QTabWidget(parent)
+{
+    PlaceControl(this, name, left, top, width, height);
+    for (const QString& c : captions) addTab(new QWidget, c);
+    tabBar()->installEventFilter(new TabClickFilter(this));
+    connect(this, &QTabWidget::currentChanged, this, [this](int i) {
+        showPage(i);
+        if (Change) Change();
+    });
+}
+
+void TabPanel::setValue(int i)
+{
+    setCurrentIndex(i);
+}
+
+void TabPanel::addToPage(int page, QWidget* control)
+{
+    bool visible = !control->isHidden();
+    controls_.push_back({control, page, visible});
+    if (page != currentIndex()) control->hide();
+    control->raise();
+}
+
+void TabPanel::showPage(int page)
+{
+    // Remember what code did to the controls of the page being left, then swap pages.
+    for (PageControl& c : controls_)
+        if (c.page == shownPage_) {
+            c.visible = !c.widget->isHidden();
+            c.widget->hide();
+        }
+    for (PageControl& c : controls_)
+        if (c.page == page) c.widget->setVisible(c.visible);
+    shownPage_ = page;
+}
+
+Shape::Shape(QWidget* parent, const QString& name, int left, int top, int width, int height,
+             Form form, const QColor& fill)
+    : QWidget(parent), form_(form), fill_(fill)
+{
+    PlaceControl(this, name, left, top, width, height);
+}
+
+void Shape::setFillColor(const QColor& c)
+{
+    fill_ = c;
+    update();
+}
+
+void Shape::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(fill_);
+    p.setPen(Qt::black);
+    QRect r = rect().adjusted(0, 0, -1, -1);
+    if (form_ == Form::Oval) p.drawEllipse(r);
+    else p.drawRect(r);
+}
+
+Timer::Timer(QObject* parent, const QString& name, int periodMs, Mode mode)
+    : QObject(parent), mode_(Mode::Off)
+{
+    setObjectName(name);
+    timer_.setInterval(periodMs);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        if (mode_ == Mode::Single) mode_ = Mode::Off;
+        if (Action) Action();
+    });
+    setMode(mode);
+}
+
+void Timer::setMode(Mode m)
+{
+    mode_ = m;
+    timer_.stop();
+    if (m == Mode::Off) return;
+    timer_.setSingleShot(m == Mode::Single);
+    timer_.start();
+}
+
+void Timer::setPeriod(int ms)
+{
+    timer_.setInterval(ms);
+    if (mode_ != Mode::Off) setMode(mode_);
+}

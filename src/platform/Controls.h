@@ -1,0 +1,206 @@
+#pragma once
+// Thin controls over Qt widgets, with the properties and events that the windows use.
+// Every control is made with its window, its name and its place (left, top, width, height).
+// Events are std::function members named after the event; code that sets a value fires the
+// same events as the user would where the original controls did (pop-up menu Change).
+
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+// Places a widget and names it; shared by every control.
+void PlaceControl(QWidget* w, const QString& name, int left, int top, int width, int height);
+
+class StaticText : public QLabel {
+    Q_OBJECT
+public:
+    StaticText(QWidget* parent, const QString& name, int left, int top, int width, int height,
+               const QString& text = {}, bool multiline = false);
+    QString text() const { return QLabel::text(); }
+    void setText(const QString& t) { QLabel::setText(t); }
+    void setTextColor(const QColor& c);
+    void setBold(bool b);
+    void setTextSize(int points);
+};
+
+class PushButton : public QPushButton {
+    Q_OBJECT
+public:
+    PushButton(QWidget* parent, const QString& name, int left, int top, int width, int height,
+               const QString& caption);
+    QString caption() const { return text(); }
+    void setCaption(const QString& c) { setText(c); }
+    // Pushes the button as a click would.
+    void push() { click(); }
+    std::function<void()> Action;
+};
+using BevelButton = PushButton;
+
+class CheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    CheckBox(QWidget* parent, const QString& name, int left, int top, int width, int height,
+             const QString& caption = {}, bool checked = false);
+    bool value() const { return isChecked(); }
+    // Setting the value from code does not fire Action (only a click does).
+    void setValue(bool v);
+    std::function<void()> Action;
+};
+
+class RadioButton : public QRadioButton {
+    Q_OBJECT
+public:
+    RadioButton(QWidget* parent, const QString& name, int left, int top, int width, int height,
+                const QString& caption, bool checked = false);
+    bool value() const { return isChecked(); }
+    void setValue(bool v) { setChecked(v); }
+    std::function<void()> Action;
+};
+
+class EditField : public QLineEdit {
+    Q_OBJECT
+public:
+    EditField(QWidget* parent, const QString& name, int left, int top, int width, int height,
+              const QString& text = {});
+    std::function<void()> TextChange;
+    // Return true to consume the key.
+    std::function<bool(int key, const QString& text)> KeyDown;
+    std::function<void()> LostFocus;
+    void setBackColor(const QColor& c);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+};
+
+class TextArea : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    TextArea(QWidget* parent, const QString& name, int left, int top, int width, int height,
+             const QString& text = {});
+    QString text() const { return toPlainText(); }
+    void setText(const QString& t) { setPlainText(t); }
+    std::function<void()> TextChange;
+};
+
+class PopupMenu : public QComboBox {
+    Q_OBJECT
+public:
+    PopupMenu(QWidget* parent, const QString& name, int left, int top, int width, int height);
+    void addRow(const QString& item) { addItem(item); }
+    void deleteAllRows() { clear(); }
+    int listCount() const { return count(); }
+    QString list(int i) const { return itemText(i); }
+    int listIndex() const { return currentIndex(); }
+    // Choosing an item from code fires Change as a user's choice does.
+    void setListIndex(int i) { setCurrentIndex(i); }
+    QString text() const { return currentIndex() >= 0 ? currentText() : QString(); }
+    std::function<void()> Change;
+    std::function<void()> MouseEnter;
+
+protected:
+    void enterEvent(QEnterEvent* e) override;
+};
+
+class GroupBox : public QGroupBox {
+    Q_OBJECT
+public:
+    GroupBox(QWidget* parent, const QString& name, int left, int top, int width, int height,
+             const QString& caption);
+};
+
+class ProgressBar : public QProgressBar {
+    Q_OBJECT
+public:
+    ProgressBar(QWidget* parent, const QString& name, int left, int top, int width, int height);
+};
+
+// Two small arrow buttons, up and down.
+class LittleArrows : public QWidget {
+    Q_OBJECT
+public:
+    LittleArrows(QWidget* parent, const QString& name, int left, int top, int width, int height);
+    std::function<void()> Up;
+    std::function<void()> Down;
+    QPushButton* upButton() const { return up_; }
+    QPushButton* downButton() const { return down_; }
+
+private:
+    QPushButton* up_;
+    QPushButton* down_;
+};
+
+// Tab panel: value() is the index of the page shown. A click on a tab asks TabChanging,
+// which may refuse the change by returning false.
+class TabPanel : public QTabWidget {
+    Q_OBJECT
+public:
+    TabPanel(QWidget* parent, const QString& name, int left, int top, int width, int height,
+             const QStringList& captions);
+    int value() const { return currentIndex(); }
+    void setValue(int i);
+    QWidget* page(int i) const { return widget(i); }
+    // Controls keep their window coordinates: they are children of the window, placed over
+    // the panel, and shown only while their page is the one shown.
+    void addToPage(int page, QWidget* control);
+    std::function<bool(int newIndex)> TabChanging;
+    std::function<void()> Change;
+
+private:
+    void showPage(int page);
+    struct PageControl {
+        QWidget* widget;
+        int page;
+        bool visible;
+    };
+    std::vector<PageControl> controls_;
+    int shownPage_ = 0;
+};
+
+// A filled oval (indicators such as the backup light) or a filled rectangle.
+class Shape : public QWidget {
+    Q_OBJECT
+public:
+    enum class Form { Oval, Rectangle };
+    Shape(QWidget* parent, const QString& name, int left, int top, int width, int height,
+          Form form, const QColor& fill);
+    QColor fillColor() const { return fill_; }
+    void setFillColor(const QColor& c);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    Form form_;
+    QColor fill_;
+};
+
+// A timer with the three modes of the original controls: off, single shot and periodic.
+class Timer : public QObject {
+    Q_OBJECT
+public:
+    enum class Mode { Off, Single, Multiple };
+    Timer(QObject* parent, const QString& name, int periodMs, Mode mode = Mode::Off);
+    Mode mode() const { return mode_; }
+    void setMode(Mode m);
+    int period() const { return timer_.interval(); }
+    void setPeriod(int ms);
+    bool running() const { return timer_.isActive(); }
+    std::function<void()> Action;
+
+private:
+    QTimer timer_;
+    Mode mode_;
+};

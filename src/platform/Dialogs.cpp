@@ -1,0 +1,204 @@
+#include "platform/Dialogs.h"
+
+#include "platform/Window.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+
+class QtDialogs : public DialogProvider {
+public:
+    int message(const MessageRequest& r) override
+    {
+        QMessageBox box;
+        box.setWindowTitle(QStringLiteral("Tessivar"));
+        box.setText(r.text);
+        if (!r.explanation.isEmpty()) box.setInformativeText(r.explanation);
+        switch (r.icon) {
+        case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case MsgIcon::Note: box.setIcon(QMessageBox::Information); break;
+        case MsgIcon::Caution: box.setIcon(QMessageBox::Warning); break;
+        case MsgIcon::Stop: box.setIcon(QMessageBox::Critical); break;
+        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+        }
+        std::vector<QPushButton*> buttons;
+        for (const QString& caption : r.buttons) {
+            QMessageBox::ButtonRole role = QMessageBox::AcceptRole;
+            if (caption == QLatin1String("Cancel")) role = QMessageBox::RejectRole;
+            else if (caption == QLatin1String("No")) role = QMessageBox::NoRole;
+            buttons.push_back(box.addButton(caption, role));
+        }
+        if (r.defaultButton >= 0 && r.defaultButton < int(buttons.size()))
+            box.setDefaultButton(buttons[size_t(r.defaultButton)]);
+        box.exec();
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (box.clickedButton() == buttons[i]) return int(i);
+        // Escape or the close box: the Cancel button if there is one, else the last.
+        int cancel = int(r.buttons.indexOf(QStringLiteral("Cancel")));
+        return cancel >= 0 ? cancel : int(r.buttons.size()) - 1;
+    }
+    void beep() override { QApplication::beep(); }
+    QString openFile(const QString& caption, const QString& filter) override
+    {
+        return QFileDialog::getOpenFileName(nullptr, caption, QString(), filter);
+    }
+    QString saveFile(const QString& caption, const QString& defaultName, const QString& filter,
+                     const QString& suffix) override
+    {
+        QFileDialog d(nullptr, caption, QString(), filter);
+        d.setAcceptMode(QFileDialog::AcceptSave);
+        d.setFileMode(QFileDialog::AnyFile);
+        if (!suffix.isEmpty()) d.setDefaultSuffix(suffix);
+        d.selectFile(defaultName);
+        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
+        return d.selectedFiles().first();
+    }
+    QString selectFolder(const QString& caption) override
+    {
+        return QFileDialog::getExistingDirectory(nullptr, caption);
+    }
+    bool driveModal(Window&) override { return false; }
+    bool openUrl(const QString& url) override
+    {
+        QUrl u = url.contains(QLatin1String("://")) || url.startsWith(QLatin1String("mailto:"))
+                     ? QUrl(url)
+                     : QUrl::fromLocalFile(url);
+        return QDesktopServices::openUrl(u);
+    }
+};
+
+// Unattended runs (TESSIVAR_DIALOG_LOG names a file): every message is appended to the file
+// and answered with its default button; file dialogs are cancelled and modal windows hidden.
+// Nothing ever waits for a person.
+class LoggingDialogs : public DialogProvider {
+public:
+    explicit LoggingDialogs(const QString& path) : path_(path) {}
+    int message(const MessageRequest& r) override
+    {
+        log(QStringLiteral("message: ") + QString(r.text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        return r.defaultButton;
+    }
+    void beep() override { log(QStringLiteral("beep")); }
+    QString openFile(const QString&, const QString&) override { return {}; }
+    QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
+    QString selectFolder(const QString&) override { return {}; }
+    bool driveModal(Window& w) override
+    {
+        log(QStringLiteral("modal: ") + w.className());
+        w.hide();
+        return true;
+    }
+    bool openUrl(const QString& url) override
+    {
+        log(QStringLiteral("url: ") + url);
+        return true;
+    }
+
+private:
+    void log(const QString& line)
+    {
+        QFile f(path_);
+        if (f.open(QIODevice::Append | QIODevice::Text)) f.write((line + QLatin1Char('\n')).toUtf8());
+    }
+    QString path_;
+};
+
+std::unique_ptr<DialogProvider> defaultProvider()
+{
+    QString log = qEnvironmentVariable("TESSIVAR_DIALOG_LOG");
+    if (!log.isEmpty()) return std::make_unique<LoggingDialogs>(log);
+    return std::make_unique<QtDialogs>();
+}
+
+std::unique_ptr<DialogProvider>& current()
+{
+    static std::unique_ptr<DialogProvider> p = defaultProvider();
+    return p;
+}
+
+int ask(const QString& text, MsgIcon icon, const QStringList& buttons, int def)
+{
+    MessageRequest r;
+    r.text = text;
+    r.icon = icon;
+    r.buttons = buttons;
+    r.defaultButton = def;
+    return Dialogs().message(r);
+}
+
+Answer answerFor(const QString& caption)
+{
+    if (caption == QLatin1String("Yes")) return Answer::Yes;
+    if (caption == QLatin1String("No")) return Answer::No;
+    if (caption == QLatin1String("OK")) return Answer::OK;
+    return Answer::Cancel;
+}
+
+QString captionFor(Answer a)
+{
+    switch (a) {
+    case Answer::OK: return QStringLiteral("OK");
+    case Answer::Cancel: return QStringLiteral("Cancel");
+    case Answer::Yes: return QStringLiteral("Yes");
+    case Answer::No: return QStringLiteral("No");
+    }
+    return {};
+}
+
+Answer askStandard(const QString& text, MsgIcon icon, const QStringList& buttons, Answer def)
+{
+    int i = ask(text, icon, buttons, int(buttons.indexOf(captionFor(def))));
+    if (i < 0 || i >= buttons.size()) return Answer::Cancel;
+    return answerFor(buttons[i]);
+}
+
+} // namespace
+
+DialogProvider& Dialogs() { return *current(); }
+
+std::unique_ptr<DialogProvider> SetDialogProvider(std::unique_ptr<DialogProvider> p)
+{
+    std::unique_ptr<DialogProvider> old = std::move(current());
+    current() = p ? std::move(p) : defaultProvider();
+    return old;
+}
+
+void MsgBox(const QString& text, MsgIcon icon)
+{
+    ask(text, icon, {QStringLiteral("OK")}, 0);
+}
+
+Answer AskYesNoCancel(const QString& text, MsgIcon icon, Answer def)
+{
+    return askStandard(text, icon, {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")}, def);
+}
+
+Answer AskYesNo(const QString& text, MsgIcon icon, Answer def)
+{
+    return askStandard(text, icon, {QStringLiteral("Yes"), QStringLiteral("No")}, def);
+}
+
+Answer AskOkCancel(const QString& text, MsgIcon icon, Answer def)
+{
+    return askStandard(text, icon, {QStringLiteral("OK"), QStringLiteral("Cancel")}, def);
+}
+
+int AskCustom(const QString& text, const QString& explanation, MsgIcon icon,
+              const QStringList& buttons, int def)
+{
+    MessageRequest r;
+    r.text = text;
+    r.explanation = explanation;
+    r.icon = icon;
+    r.buttons = buttons;
+    r.defaultButton = def;
+    return Dialogs().message(r);
+}
+
+void Beep() { Dialogs().beep(); }

@@ -1,0 +1,61 @@
+#pragma once
+// Every message box, question, beep and file dialog of the program goes through one
+// provider. The program's provider shows Qt dialogs; the tests' provider answers from a
+// script and records every message.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class Window;
+
+enum class MsgIcon { None, Note, Caution, Stop, Question };
+
+struct MessageRequest {
+    QString text;          // the message
+    QString explanation;   // a second, smaller text (may be empty)
+    MsgIcon icon = MsgIcon::None;
+    QStringList buttons;   // captions, first is the action button; never empty
+    int defaultButton = 0; // index into buttons
+};
+
+class DialogProvider {
+public:
+    virtual ~DialogProvider() = default;
+    // Shows a modal message; returns the index of the button pushed.
+    virtual int message(const MessageRequest& request) = 0;
+    virtual void beep() = 0;
+    // File dialogs return the chosen path, or the empty text when cancelled.
+    // filter: a Qt name filter ("Tessivar data (*.tvd)"); suffix: the default suffix
+    // without a dot, so that the overwrite question covers the real file name.
+    virtual QString openFile(const QString& caption, const QString& filter) = 0;
+    virtual QString saveFile(const QString& caption, const QString& defaultName,
+                             const QString& filter, const QString& suffix) = 0;
+    virtual QString selectFolder(const QString& caption) = 0;
+    // Gives a modal window to a driver. Returns false when nobody drives it, in which case
+    // the window runs its own modal loop.
+    virtual bool driveModal(Window& window) = 0;
+    // Opens a URL (web page, mailto) or a document with the system's program for it.
+    virtual bool openUrl(const QString& url) = 0;
+};
+
+DialogProvider& Dialogs();
+// Replaces the provider (tests); returns the previous one. Passing null restores Qt's.
+std::unique_ptr<DialogProvider> SetDialogProvider(std::unique_ptr<DialogProvider> p);
+
+// Answers of the standard questions.
+enum class Answer { OK, Cancel, Yes, No };
+
+// A message with one OK button.
+void MsgBox(const QString& text, MsgIcon icon = MsgIcon::None);
+// Questions with the standard buttons; def is the default button.
+Answer AskYesNoCancel(const QString& text, MsgIcon icon, Answer def);
+Answer AskYesNo(const QString& text, MsgIcon icon, Answer def);
+Answer AskOkCancel(const QString& text, MsgIcon icon, Answer def);
+// A message with buttons of its own captions; returns the index of the button pushed.
+int AskCustom(const QString& text, const QString& explanation, MsgIcon icon,
+              const QStringList& buttons, int def);
+void Beep();
+
+// The platform's line end inside a message.
+inline const QString kEol = QStringLiteral("\n");

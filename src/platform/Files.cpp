@@ -1,0 +1,177 @@
+#include "platform/Files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+
+namespace {
+
+QString homeOverride()
+{
+    return qEnvironmentVariable("TESSIVAR_HOME");
+}
+
+QString ensureFolder(const QString& path)
+{
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    QDir().mkpath(clean);
+    return clean;
+}
+
+// A sub-folder of TESSIVAR_HOME, or the standard location (plus an optional
+// sub-folder of our own) when it is not set.
+QString folder(const char* overrideName, QStandardPaths::StandardLocation location,
+               const QString& subFolder = QString())
+{
+    const QString home = homeOverride();
+    if (!home.isEmpty())
+        return ensureFolder(QDir(home).filePath(QLatin1String(overrideName)));
+    QString base = QStandardPaths::writableLocation(location);
+    if (base.isEmpty())
+        base = QDir::homePath();
+    return ensureFolder(subFolder.isEmpty() ? base : QDir(base).filePath(subFolder));
+}
+
+void setError(QString* error, const QString& path, const QString& reason)
+{
+    if (error)
+        *error = QStringLiteral("Could not write the file \"%1\": %2.")
+                     .arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString uniqueNameIn(const QDir& dir, const QString& fileName)
+{
+    if (!QFileInfo::exists(dir.filePath(fileName)) && !QFileInfo(dir.filePath(fileName)).isSymLink())
+        return dir.filePath(fileName);
+    const QFileInfo fi(fileName);
+    QString base = fi.completeBaseName();
+    QString suffix = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
+    if (base.isEmpty()) { // a name such as ".profile"
+        base = fileName;
+        suffix.clear();
+    }
+    for (int n = 2;; ++n) {
+        const QString candidate = dir.filePath(base + QLatin1Char(' ') + QString::number(n) + suffix);
+        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
+            return candidate;
+    }
+}
+
+} // namespace
+
+QString DesktopFolder()
+{
+    return folder("Desktop", QStandardPaths::DesktopLocation);
+}
+
+QString PreferencesFolder()
+{
+    return folder("Preferences", QStandardPaths::GenericConfigLocation, QStringLiteral("Tessivar"));
+}
+
+QString DocumentsFolder()
+{
+    return folder("Documents", QStandardPaths::DocumentsLocation);
+}
+
+QString ProgramFolder()
+{
+    const QString dir = qEnvironmentVariable("TESSIVAR_PROGRAM_DIR");
+    if (!dir.isEmpty())
+        return QDir::cleanPath(QDir(dir).absolutePath());
+    return QCoreApplication::applicationDirPath();
+}
+
+QString TrashFolder()
+{
+    const QString home = homeOverride();
+    if (!home.isEmpty())
+        return ensureFolder(QDir(home).filePath(QStringLiteral("Trash")));
+    // The desktop's trash (freedesktop.org layout); QFile::moveToTrash fills it.
+    return QDir::cleanPath(
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+            .filePath(QStringLiteral("Trash")));
+}
+
+std::optional<QString> ReadTextFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return QString::fromLatin1(bytes);
+    return text;
+}
+
+bool WriteTextFile(const QString& path, const QString& text, QString* error)
+{
+    const QFileInfo info(path);
+    if (!info.absoluteDir().exists()) {
+        setError(error, path,
+                 QStringLiteral("the folder \"%1\" does not exist")
+                     .arg(QDir::toNativeSeparators(info.absolutePath())));
+        return false;
+    }
+    if (info.isDir()) {
+        setError(error, path, QStringLiteral("a folder of that name is in the way"));
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(error, path, file.errorString());
+        return false;
+    }
+    const QByteArray data = text.toUtf8();
+    if (file.write(data) != data.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        setError(error, path, reason);
+        return false;
+    }
+    if (!file.commit()) {
+        setError(error, path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool AppendTextFile(const QString& path, const QString& text, QString* error)
+{
+    QString whole;
+    if (QFileInfo::exists(path)) {
+        const std::optional<QString> old = ReadTextFile(path);
+        if (!old) {
+            setError(error, path, QStringLiteral("its present contents cannot be read"));
+            return false;
+        }
+        whole = *old;
+    }
+    whole += text;
+    return WriteTextFile(path, whole, error);
+}
+
+bool MoveToTrash(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return false;
+    if (homeOverride().isEmpty())
+        return QFile::moveToTrash(path);
+
+    const QDir trash(TrashFolder());
+    const QString target = uniqueNameIn(trash, info.fileName());
+    if (info.isDir() && !info.isSymLink())
+        return QDir().rename(info.absoluteFilePath(), target);
+    return QFile::rename(info.absoluteFilePath(), target);
+}

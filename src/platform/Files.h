@@ -1,0 +1,40 @@
+#pragma once
+
+// Folders the program uses and whole-file text reading and writing.
+//
+// The desktop, preferences, documents and trash folders come from the system's
+// standard locations. When the environment variable TESSIVAR_HOME names a
+// folder, all four are its sub-folders "Desktop", "Preferences", "Documents"
+// and "Trash" instead, created on demand: tests set it so that they never touch
+// the real desktop. The program's folder is the executable's folder unless
+// TESSIVAR_PROGRAM_DIR names another.
+
+#include <QString>
+
+#include <optional>
+
+QString DesktopFolder();
+QString PreferencesFolder();
+QString DocumentsFolder();
+QString ProgramFolder();
+QString TrashFolder();
+
+// The whole text of a file: UTF-8 when the bytes are valid UTF-8, otherwise
+// Latin-1 byte for byte; a leading UTF-8 byte-order mark is dropped. Line ends
+// are left as they are (see SplitLines). nullopt when the file cannot be read.
+std::optional<QString> ReadTextFile(const QString& path);
+
+// Writes the whole text as UTF-8 through a temporary file that replaces the old
+// file only once it is complete, so a failure (full disk, missing folder) never
+// destroys the previous copy. On failure returns false and, when error is
+// given, a sentence naming the file and the reason.
+bool WriteTextFile(const QString& path, const QString& text, QString* error = nullptr);
+
+// Adds text at the end of a file (created when missing), as WriteTextFile does:
+// the file is read, extended and written whole, so it stays one encoding.
+bool AppendTextFile(const QString& path, const QString& text, QString* error = nullptr);
+
+// Moves a file or folder into the trash. Under TESSIVAR_HOME it goes into
+// TrashFolder(), under a new name ("name 2.ext", ...) when the name is taken.
+// Returns false when there is nothing at the path or the move fails.
+bool MoveToTrash(const QString& path);

@@ -1,0 +1,1566 @@
+#include "platform/ListBox.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QtDebug>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_map>
+
+namespace {
+
+// Drags of rows carry the source list's id and the row numbers in this format.
+const QString kRowsMime = QStringLiteral("application/x-tessivar-list-rows");
+
+// A column that shares the width left by the others never gets narrower than this.
+constexpr int kMinShareWidth = 20;
+
+std::unordered_map<quint64, ListBox*>& dragRegistry()
+{
+    static std::unordered_map<quint64, ListBox*> registry;
+    return registry;
+}
+
+bool isSystemFontName(const QString& name)
+{
+    return name.isEmpty() || name.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0
+           || name.compare(QLatin1String("SmallSystem"), Qt::CaseInsensitive) == 0;
+}
+
+// Each row's cells joined by tabs: what a drop of rows offers as text.
+QStringList rowTexts(const ListModel& list, const std::vector<int>& rows)
+{
+    QStringList lines;
+    for (int r : rows) {
+        QStringList cells;
+        for (int c = 0; c < list.columnCount(); ++c) cells << list.cell(r, c);
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines;
+}
+
+}  // namespace
+
+// ============================================================================ ListModel
+
+ListModel::ListModel(QObject* parent) : QAbstractTableModel(parent), columns_(1) {}
+
+ListModel::~ListModel() = default;
+
+void ListModel::setName(const QString& n)
+{
+    name_ = n;
+    setObjectName(n);
+}
+
+int ListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int ListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : columnCount_;
+}
+
+bool ListModel::validCell(int r, int c) const
+{
+    return r >= 0 && r < int(rows_.size()) && c >= 0 && c < columnCount_;
+}
+
+void ListModel::setColumnCount(int n)
+{
+    if (n < 0) {
+        qWarning().noquote() << "List" << name_ << ": negative column count" << n;
+        n = 0;
+    }
+    if (n == columnCount_) return;
+    if (n > columnCount_) {
+        beginInsertColumns(QModelIndex(), columnCount_, n - 1);
+        columnCount_ = n;
+        columns_.resize(size_t(n));
+        for (Row& row : rows_) row.resize(size_t(n));
+        endInsertColumns();
+    } else {
+        beginRemoveColumns(QModelIndex(), n, columnCount_ - 1);
+        columnCount_ = n;
+        columns_.resize(size_t(n));
+        for (Row& row : rows_) row.resize(size_t(n));
+        endRemoveColumns();
+        if (sortedColumn_ >= n) sortedColumn_ = -1;
+    }
+    presentationChanged();
+}
+
+QString ListModel::heading(int c) const
+{
+    return validColumn(c) ? columns_[size_t(c)].heading : QString();
+}
+
+void ListModel::setHeading(int c, const QString& h)
+{
+    if (!validColumn(c)) {
+        qWarning().noquote() << "List" << name_ << ": heading" << c << "out of range";
+        return;
+    }
+    columns_[size_t(c)].heading = h;
+    emit headerDataChanged(Qt::Horizontal, c, c);
+}
+
+void ListModel::setHeadings(const QStringList& headings)
+{
+    if (headings.isEmpty()) return;
+    if (headings.size() > columnCount_) setColumnCount(int(headings.size()));
+    for (int c = 0; c < headings.size(); ++c) columns_[size_t(c)].heading = headings[c];
+    emit headerDataChanged(Qt::Horizontal, 0, int(headings.size()) - 1);
+}
+
+void ListModel::setHeadingsFromText(const QString& tabSeparated)
+{
+    setHeadings(tabSeparated.split(QLatin1Char('\t')));
+}
+
+void ListModel::setHasHeading(bool on)
+{
+    hasHeading_ = on;
+    presentationChanged();
+}
+
+// ---------------------------------------------------------------------------- cells
+
+QString ListModel::cell(int r, int c) const
+{
+    return validCell(r, c) ? rows_[size_t(r)][size_t(c)].text : QString();
+}
+
+void ListModel::cellChanged(int r, int c)
+{
+    const QModelIndex i = index(r, c);
+    emit dataChanged(i, i);
+}
+
+void ListModel::setCell(int r, int c, const QString& text)
+{
+    if (!validCell(r, c)) {
+        qWarning().noquote() << "List" << name_ << ": setCell(" << r << "," << c
+                             << ") out of range";
+        return;
+    }
+    QString& t = rows_[size_t(r)][size_t(c)].text;
+    if (t == text && t.isNull() == text.isNull()) return;
+    t = text;
+    cellChanged(r, c);
+}
+
+QVariant ListModel::cellTag(int r, int c) const
+{
+    return validCell(r, c) ? rows_[size_t(r)][size_t(c)].tag : QVariant();
+}
+
+void ListModel::setCellTag(int r, int c, const QVariant& tag)
+{
+    if (!validCell(r, c)) {
+        qWarning().noquote() << "List" << name_ << ": setCellTag(" << r << "," << c
+                             << ") out of range";
+        return;
+    }
+    rows_[size_t(r)][size_t(c)].tag = tag;
+    if (showTags_) cellChanged(r, c);
+}
+
+bool ListModel::cellCheck(int r, int c) const
+{
+    return validCell(r, c) && rows_[size_t(r)][size_t(c)].checked;
+}
+
+void ListModel::setCellCheck(int r, int c, bool checked)
+{
+    if (!validCell(r, c)) {
+        qWarning().noquote() << "List" << name_ << ": setCellCheck(" << r << "," << c
+                             << ") out of range";
+        return;
+    }
+    bool& b = rows_[size_t(r)][size_t(c)].checked;
+    if (b == checked) return;
+    b = checked;
+    cellChanged(r, c);
+}
+
+QString ListModel::tagText(const QVariant& tag)
+{
+    if (!tag.isValid()) return QString();
+    return tag.toString();
+}
+
+QString ListModel::displayText(int r, int c) const
+{
+    if (!validCell(r, c)) return QString();
+    const Cell& cell = rows_[size_t(r)][size_t(c)];
+    return showTags_ ? tagText(cell.tag) : cell.text;
+}
+
+// ---------------------------------------------------------------------------- rows
+
+ListModel::Row ListModel::makeRow(const QStringList& cells) const
+{
+    Row row(static_cast<size_t>(columnCount_));
+    const int n = std::min(int(cells.size()), columnCount_);
+    for (int c = 0; c < n; ++c) row[size_t(c)].text = cells[c];
+    return row;
+}
+
+void ListModel::addRow(const QStringList& cells)
+{
+    const int r = int(rows_.size());
+    ++structural_;
+    beginInsertRows(QModelIndex(), r, r);
+    rows_.push_back(makeRow(cells));
+    selected_.push_back(0);
+    endInsertRows();
+    --structural_;
+}
+
+void ListModel::insertRow(int r, const QStringList& cells)
+{
+    r = std::clamp(r, 0, rowCount());
+    ++structural_;
+    beginInsertRows(QModelIndex(), r, r);
+    rows_.insert(rows_.begin() + r, makeRow(cells));
+    selected_.insert(selected_.begin() + r, 0);
+    endInsertRows();
+    --structural_;
+    selectionPushed();
+}
+
+void ListModel::removeRow(int r)
+{
+    if (r < 0 || r >= rowCount()) {
+        qWarning().noquote() << "List" << name_ << ": removeRow(" << r << ") out of range";
+        return;
+    }
+    const bool wasSelected = selected_[size_t(r)] != 0;
+    ++structural_;
+    beginRemoveRows(QModelIndex(), r, r);
+    rows_.erase(rows_.begin() + r);
+    selected_.erase(selected_.begin() + r);
+    if (wasSelected) --selCount_;
+    endRemoveRows();
+    --structural_;
+    selectionPushed();
+    if (wasSelected) fireChange();
+}
+
+void ListModel::deleteAllRows()
+{
+    if (rows_.empty()) return;
+    const bool hadSelection = selCount_ > 0;
+    ++structural_;
+    beginRemoveRows(QModelIndex(), 0, rowCount() - 1);
+    rows_.clear();
+    selected_.clear();
+    selCount_ = 0;
+    endRemoveRows();
+    --structural_;
+    selectionPushed();
+    if (hadSelection) fireChange();
+}
+
+void ListModel::moveRow(int from, int to)
+{
+    const int n = rowCount();
+    if (from < 0 || from >= n || to < 0 || to >= n) {
+        qWarning().noquote() << "List" << name_ << ": moveRow(" << from << "," << to
+                             << ") out of range";
+        return;
+    }
+    if (from == to) return;
+    // beginMoveRows wants the destination counted before the removal.
+    const int destination = to > from ? to + 1 : to;
+    ++structural_;
+    beginMoveRows(QModelIndex(), from, from, QModelIndex(), destination);
+    if (to > from) {
+        std::rotate(rows_.begin() + from, rows_.begin() + from + 1, rows_.begin() + to + 1);
+        std::rotate(selected_.begin() + from, selected_.begin() + from + 1,
+                    selected_.begin() + to + 1);
+    } else {
+        std::rotate(rows_.begin() + to, rows_.begin() + from, rows_.begin() + from + 1);
+        std::rotate(selected_.begin() + to, selected_.begin() + from,
+                    selected_.begin() + from + 1);
+    }
+    endMoveRows();
+    --structural_;
+    selectionPushed();
+}
+
+void ListModel::moveRowsTo(std::vector<int> rows, int insertBefore)
+{
+    const int n = rowCount();
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [n](int r) { return r < 0 || r >= n; }),
+               rows.end());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.empty()) return;
+    insertBefore = std::clamp(insertBefore, 0, n);
+    if (rows.size() == 1) {
+        const int from = rows.front();
+        const int to = insertBefore > from ? insertBefore - 1 : insertBefore;
+        if (to != from) moveRow(from, to);
+        return;
+    }
+    std::vector<char> moving(size_t(n), 0);
+    for (int r : rows) moving[size_t(r)] = 1;
+    std::vector<int> order;
+    order.reserve(size_t(n));
+    for (int r = 0; r < insertBefore; ++r)
+        if (!moving[size_t(r)]) order.push_back(r);
+    order.insert(order.end(), rows.begin(), rows.end());
+    for (int r = insertBefore; r < n; ++r)
+        if (!moving[size_t(r)]) order.push_back(r);
+    permuteRows(order);
+}
+
+void ListModel::permuteRows(const std::vector<int>& newOrder)
+{
+    const int n = rowCount();
+    if (int(newOrder.size()) != n) {
+        qWarning().noquote() << "List" << name_ << ": permutation of" << newOrder.size()
+                             << "rows for a list of" << n;
+        return;
+    }
+    std::vector<int> oldToNew(size_t(n), -1);
+    bool identity = true;
+    for (int i = 0; i < n; ++i) {
+        const int o = newOrder[size_t(i)];
+        if (o < 0 || o >= n || oldToNew[size_t(o)] != -1) {
+            qWarning().noquote() << "List" << name_ << ": not a permutation of the rows";
+            return;
+        }
+        oldToNew[size_t(o)] = i;
+        identity = identity && o == i;
+    }
+    if (identity) return;
+
+    ++structural_;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<Row> rows;
+    rows.reserve(size_t(n));
+    std::vector<char> sel(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const int o = newOrder[size_t(i)];
+        rows.push_back(std::move(rows_[size_t(o)]));
+        sel[size_t(i)] = selected_[size_t(o)];
+    }
+    rows_.swap(rows);
+    selected_.swap(sel);
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& i : from)
+        to.append(i.isValid() ? index(oldToNew[size_t(i.row())], i.column()) : QModelIndex());
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    --structural_;
+    selectionPushed();
+}
+
+// ---------------------------------------------------------------------------- columns
+
+ColumnType ListModel::columnType(int c) const
+{
+    return validColumn(c) ? columns_[size_t(c)].type : ColumnType::Default;
+}
+
+void ListModel::setColumnType(int c, ColumnType t)
+{
+    if (!validColumn(c)) {
+        qWarning().noquote() << "List" << name_ << ": column type of" << c << "out of range";
+        return;
+    }
+    if (columns_[size_t(c)].type == t) return;
+    columns_[size_t(c)].type = t;
+    if (!rows_.empty()) emit dataChanged(index(0, c), index(rowCount() - 1, c));
+}
+
+Align ListModel::columnAlignment(int c) const
+{
+    return validColumn(c) ? columns_[size_t(c)].align : Align::Default;
+}
+
+void ListModel::setColumnAlignment(int c, Align a)
+{
+    if (!validColumn(c)) {
+        qWarning().noquote() << "List" << name_ << ": alignment of" << c << "out of range";
+        return;
+    }
+    if (columns_[size_t(c)].align == a) return;
+    columns_[size_t(c)].align = a;
+    if (!rows_.empty())
+        emit dataChanged(index(0, c), index(rowCount() - 1, c), {Qt::TextAlignmentRole});
+}
+
+int ListModel::columnAlignmentOffset(int c) const
+{
+    return validColumn(c) ? columns_[size_t(c)].alignOffset : 0;
+}
+
+void ListModel::setColumnAlignmentOffset(int c, int pixels)
+{
+    if (!validColumn(c)) return;
+    columns_[size_t(c)].alignOffset = pixels;
+    if (!rows_.empty()) emit dataChanged(index(0, c), index(rowCount() - 1, c));
+}
+
+// ---------------------------------------------------------------------------- widths
+
+void ListModel::setColumnWidths(const QString& text)
+{
+    widthsText_ = text;
+    widthSpecs_.clear();
+    if (!text.trimmed().isEmpty()) {
+        const QStringList parts = text.split(QLatin1Char(','));
+        for (const QString& raw : parts) {
+            const QString part = raw.trimmed();
+            WidthSpec spec;
+            bool ok = false;
+            if (part.isEmpty() || part == QLatin1String("*")) {
+                spec.kind = WidthKind::Share;
+            } else if (part.endsWith(QLatin1Char('%'))) {
+                const double v = part.chopped(1).trimmed().toDouble(&ok);
+                if (ok && std::isfinite(v) && v >= 0) {
+                    spec.kind = WidthKind::Percent;
+                    spec.value = std::min(v, 1000.0);
+                } else {
+                    spec.kind = WidthKind::Default;
+                }
+            } else {
+                const double v = part.toDouble(&ok);
+                if (ok && std::isfinite(v) && v >= 0) {
+                    spec.kind = WidthKind::Pixels;
+                    spec.value = std::min(v, 100000.0);
+                } else {
+                    spec.kind = WidthKind::Default;
+                }
+            }
+            widthSpecs_.push_back(spec);
+        }
+    }
+    presentationChanged();
+}
+
+std::vector<int> ListModel::resolvedWidths() const
+{
+    const int n = columnCount_;
+    std::vector<int> widths(size_t(n), 0);
+    const int avail = availableWidth();
+    int used = 0;
+    int shares = 0;
+    for (int c = 0; c < n; ++c) {
+        const WidthSpec spec = c < int(widthSpecs_.size()) ? widthSpecs_[size_t(c)] : WidthSpec{};
+        int w = 0;
+        switch (spec.kind) {
+        case WidthKind::Pixels: w = int(std::lround(spec.value)); break;
+        case WidthKind::Percent:
+            w = avail > 0 ? int(avail * spec.value / 100.0) : kDefaultColumnWidth;
+            break;
+        case WidthKind::Default: w = kDefaultColumnWidth; break;
+        case WidthKind::Share: w = -1; ++shares; break;
+        }
+        widths[size_t(c)] = w;
+        if (w > 0) used += w;
+    }
+    if (shares > 0) {
+        const int each = avail > 0 ? std::max((avail - used) / shares, kMinShareWidth)
+                                   : kDefaultColumnWidth;
+        for (int& w : widths)
+            if (w < 0) w = each;
+    }
+    return widths;
+}
+
+int ListModel::columnWidth(int c) const
+{
+    if (!validColumn(c)) return 0;
+    return resolvedWidths()[size_t(c)];
+}
+
+QString ListModel::formatColumnWidths(const std::vector<int>& widths)
+{
+    QString text;
+    for (int w : widths) {
+        text += QString::number(w);
+        text += QLatin1Char(',');
+    }
+    return text;
+}
+
+// ---------------------------------------------------------------------------- font
+
+void ListModel::setFont(const QString& name, int size)
+{
+    fontName_ = name.isEmpty() ? QStringLiteral("System") : name;
+    fontSize_ = std::max(0, size);
+    presentationChanged();
+}
+
+void ListModel::setBold(bool on)
+{
+    bold_ = on;
+    presentationChanged();
+}
+
+QFont ListModel::qfont() const
+{
+    QFont f = qGuiApp ? QGuiApplication::font() : QFont();
+    if (!isSystemFontName(fontName_)) f.setFamily(fontName_);
+    if (fontSize_ > 0) f.setPointSize(fontSize_);
+    f.setBold(bold_);
+    return f;
+}
+
+// ---------------------------------------------------------------------------- selection
+
+int ListModel::listIndex() const
+{
+    if (selCount_ == 0) return -1;
+    const auto it = std::find(selected_.begin(), selected_.end(), char(1));
+    return it == selected_.end() ? -1 : int(it - selected_.begin());
+}
+
+bool ListModel::clearSelectionSilently()
+{
+    if (selCount_ == 0) return false;
+    std::fill(selected_.begin(), selected_.end(), char(0));
+    selCount_ = 0;
+    return true;
+}
+
+void ListModel::setListIndex(int r)
+{
+    const bool valid = r >= 0 && r < rowCount();
+    if (!valid && r != -1)
+        qWarning().noquote() << "List" << name_ << ": listIndex" << r << "out of range";
+    if (valid && selCount_ == 1 && selected_[size_t(r)]) {
+        showRow(r);
+        return;
+    }
+    if (!valid && selCount_ == 0) return;
+    clearSelectionSilently();
+    if (valid) {
+        selected_[size_t(r)] = 1;
+        selCount_ = 1;
+    }
+    selectionPushed();
+    if (valid) showRow(r);
+    fireChange();
+}
+
+bool ListModel::selected(int r) const
+{
+    return r >= 0 && r < rowCount() && selected_[size_t(r)] != 0;
+}
+
+void ListModel::setSelected(int r, bool on)
+{
+    if (r < 0 || r >= rowCount()) {
+        qWarning().noquote() << "List" << name_ << ": setSelected(" << r << ") out of range";
+        return;
+    }
+    if ((selected_[size_t(r)] != 0) == on) return;
+    if (on && !multiSelect_) {
+        setListIndex(r);
+        return;
+    }
+    selected_[size_t(r)] = on ? 1 : 0;
+    selCount_ += on ? 1 : -1;
+    selectionPushed();
+    fireChange();
+}
+
+void ListModel::setMultiSelect(bool on)
+{
+    multiSelect_ = on;
+    presentationChanged();
+    if (!on && selCount_ > 1) {
+        const int first = listIndex();
+        clearSelectionSilently();
+        selected_[size_t(first)] = 1;
+        selCount_ = 1;
+        selectionPushed();
+        fireChange();
+    }
+}
+
+void ListModel::fireChange()
+{
+    if (Change) {
+        auto handler = Change;
+        handler();
+    }
+}
+
+// ---------------------------------------------------------------------------- sorting
+
+void ListModel::setSortedColumn(int c)
+{
+    sortedColumn_ = validColumn(c) ? c : -1;
+    presentationChanged();
+}
+
+int ListModel::columnSortDirection(int c) const
+{
+    return validColumn(c) ? columns_[size_t(c)].sortDirection : 0;
+}
+
+void ListModel::setColumnSortDirection(int c, int direction)
+{
+    if (!validColumn(c)) {
+        qWarning().noquote() << "List" << name_ << ": sort direction of" << c << "out of range";
+        return;
+    }
+    columns_[size_t(c)].sortDirection = direction < 0 ? -1 : (direction > 0 ? 1 : 0);
+    presentationChanged();
+}
+
+void ListModel::sort()
+{
+    const int col = sortedColumn_;
+    if (!validColumn(col)) return;
+    const int direction = columns_[size_t(col)].sortDirection;
+    if (direction == 0) return;
+    std::vector<QString> keys;
+    keys.reserve(rows_.size());
+    const auto key = sortKey;
+    for (int r = 0; r < rowCount(); ++r) keys.push_back(key ? key(r, col) : cell(r, col));
+    sortByKeys(keys, direction < 0);
+}
+
+void ListModel::sort(int column, Qt::SortOrder order)
+{
+    if (!validColumn(column)) return;
+    sortedColumn_ = column;
+    columns_[size_t(column)].sortDirection = order == Qt::AscendingOrder ? 1 : -1;
+    presentationChanged();
+    sort();
+}
+
+void ListModel::pressHeader(int column)
+{
+    if (!validColumn(column)) return;
+    if (HeaderPressed) {
+        auto handler = HeaderPressed;
+        if (handler(column)) return;
+    }
+    if (!validColumn(column) || columns_[size_t(column)].sortDirection == 0) return;
+    sortedColumn_ = column;
+    presentationChanged();
+    sort();
+}
+
+void ListModel::sortByKeys(const std::vector<QString>& keys, bool descending)
+{
+    const int n = rowCount();
+    if (int(keys.size()) != n) {
+        qWarning().noquote() << "List" << name_ << ":" << keys.size() << "sort keys for" << n
+                             << "rows";
+        return;
+    }
+    // Keys are folded once, so that each comparison is a plain one; equal keys keep their
+    // rows' order in both directions.
+    std::vector<QString> folded;
+    folded.reserve(size_t(n));
+    for (const QString& k : keys) folded.push_back(k.toCaseFolded());
+    std::vector<int> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    if (descending)
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return folded[size_t(b)] < folded[size_t(a)]; });
+    else
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return folded[size_t(a)] < folded[size_t(b)]; });
+    permuteRows(order);
+}
+
+// ---------------------------------------------------------------------------- misc
+
+void ListModel::setShowTags(bool on)
+{
+    if (showTags_ == on) return;
+    showTags_ = on;
+    if (!rows_.empty() && columnCount_ > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount_ - 1),
+                         {Qt::DisplayRole});
+}
+
+void ListModel::setDragReorder(bool on)
+{
+    dragReorder_ = on;
+    presentationChanged();
+}
+
+void ListModel::setDragEnabled(bool on)
+{
+    dragEnabled_ = on;
+    presentationChanged();
+}
+
+void ListModel::editCell(int r, int c)
+{
+    (void)r;
+    (void)c;
+}
+
+void ListModel::fireOpen()
+{
+    if (Open) {
+        auto handler = Open;
+        handler();
+    }
+}
+
+int ListModel::keyCode(const QKeyEvent& e)
+{
+    const int k = e.key();
+    switch (k) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch:
+    case Qt::Key_unknown:
+    case 0:
+        return 0;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return: return 13;
+    case Qt::Key_Enter: return 3;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Left: return 28;
+    case Qt::Key_Right: return 29;
+    case Qt::Key_Up: return 30;
+    case Qt::Key_Down: return 31;
+    case Qt::Key_Delete: return 127;
+    case Qt::Key_Home: return 1;
+    case Qt::Key_End: return 4;
+    case Qt::Key_PageUp: return 11;
+    case Qt::Key_PageDown: return 12;
+    default: break;
+    }
+    const int mods =
+        int(e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const QString t = e.text();
+    if (mods == 0 && !t.isEmpty()) {
+        const char32_t cp = t.size() > 1 && t.at(0).isHighSurrogate()
+                                ? QChar::surrogateToUcs4(t.at(0), t.at(1))
+                                : char32_t(t.at(0).unicode());
+        if (cp >= 32 && cp != 127) return int(cp);
+    }
+    return k | mods;
+}
+
+// ---------------------------------------------------------------------------- model API
+
+QVariant ListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || !validCell(index.row(), index.column())) return QVariant();
+    const Cell& cell = rows_[size_t(index.row())][size_t(index.column())];
+    const Column& col = columns_[size_t(index.column())];
+    switch (role) {
+    case Qt::DisplayRole: return showTags_ ? tagText(cell.tag) : cell.text;
+    case Qt::EditRole: return cell.text;
+    case Qt::CheckStateRole:
+        if (col.type == ColumnType::CheckBox) return int(cell.checked ? Qt::Checked : Qt::Unchecked);
+        return QVariant();
+    case Qt::TextAlignmentRole:
+        switch (col.align) {
+        case Align::Default: return QVariant();
+        case Align::Left: return int(Qt::AlignLeft | Qt::AlignVCenter);
+        case Align::Center: return int(Qt::AlignHCenter | Qt::AlignVCenter);
+        case Align::Right:
+        case Align::Decimal: return int(Qt::AlignRight | Qt::AlignVCenter);
+        }
+        return QVariant();
+    default: return QVariant();
+    }
+}
+
+bool ListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || !validCell(index.row(), index.column())) return false;
+    const int r = index.row();
+    const int c = index.column();
+    Cell& cell = rows_[size_t(r)][size_t(c)];
+    if (role == Qt::EditRole || role == Qt::DisplayRole) {
+        const QString text = value.toString();
+        if (cell.text == text) return true;
+        cell.text = text;
+        emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+        if (CellTextChange) {
+            auto handler = CellTextChange;
+            handler(r, c);
+        }
+        return true;
+    }
+    if (role == Qt::CheckStateRole) {
+        if (columns_[size_t(c)].type != ColumnType::CheckBox) return false;
+        const bool on = value.toInt() == int(Qt::Checked);
+        if (cell.checked == on) return true;
+        cell.checked = on;
+        emit dataChanged(index, index, {Qt::CheckStateRole});
+        if (CellAction) {
+            auto handler = CellAction;
+            handler(r, c);
+        }
+        return true;
+    }
+    return false;
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole) return QVariant();
+    if (orientation == Qt::Horizontal) {
+        if (!validColumn(section)) return QVariant();
+        return columns_[size_t(section)].heading;
+    }
+    if (section < 0 || section >= rowCount()) return QVariant();
+    return section + 1;
+}
+
+Qt::ItemFlags ListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid() || !validCell(index.row(), index.column())) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (!showTags_) {
+        const ColumnType t = columns_[size_t(index.column())].type;
+        if (t == ColumnType::Editable || (forcedEdit_.isValid() && forcedEdit_ == index))
+            f |= Qt::ItemIsEditable;
+        if (t == ColumnType::CheckBox) f |= Qt::ItemIsUserCheckable;
+    }
+    if (dragReorder_ || dragEnabled_) f |= Qt::ItemIsDragEnabled;
+    return f;
+}
+
+// ============================================================================ the view
+
+class ListDelegate : public QStyledItemDelegate {
+public:
+    ListDelegate(ListBox* owner, ListView* view) : QStyledItemDelegate(nullptr), owner_(owner),
+                                                   view_(view)
+    {
+    }
+
+    ListBox* owner_;
+    ListView* view_;
+    mutable QPointer<QLineEdit> editor_;
+    mutable QPersistentModelIndex editIndex_;
+    mutable QString original_;
+    bool committing_ = false;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        (void)option;
+        auto* edit = new QLineEdit(parent);
+        edit->setFrame(false);
+        if (owner_) edit->setFont(owner_->qfont());
+        editor_ = edit;
+        editIndex_ = index;
+        original_ = index.data(Qt::EditRole).toString();
+        // Every keystroke goes into the cell at once, so that CellTextChange handlers read
+        // the text being typed.
+        QPointer<ListBox> owner(owner_);
+        const QPersistentModelIndex cellIndex(index);
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [owner, cellIndex](const QString& t) {
+            if (owner && cellIndex.isValid()) owner->setData(cellIndex, t, Qt::EditRole);
+        });
+        return edit;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+            // The cell follows the editor while typing; setting the same text again would
+            // move the cursor to the end.
+            const QString t = index.data(Qt::EditRole).toString();
+            if (edit->text() != t) edit->setText(t);
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override
+    {
+        auto* self = const_cast<ListDelegate*>(this);
+        const int r = index.row();
+        const int c = index.column();
+        self->committing_ = true;
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            model->setData(index, edit->text(), Qt::EditRole);
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+        if (owner_ && owner_->CellAction) {
+            auto handler = owner_->CellAction;
+            handler(r, c);
+        }
+        self->committing_ = false;
+    }
+
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (editor == editor_) {
+            editor_ = nullptr;
+            editIndex_ = QPersistentModelIndex();
+        }
+        if (owner_ && owner_->forcedEdit_ == index) owner_->forcedEdit_ = QPersistentModelIndex();
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+
+    bool eventFilter(QObject* obj, QEvent* ev) override
+    {
+        if (ev->type() == QEvent::KeyPress && owner_ && obj == editor_ && editIndex_.isValid()) {
+            const int code = ListModel::keyCode(*static_cast<QKeyEvent*>(ev));
+            if (code != 0 && owner_->CellKeyDown) {
+                QPointer<QObject> editor(obj);
+                QPointer<ListDelegate> self(this);
+                bool consumed = false;
+                {
+                    auto handler = owner_->CellKeyDown;
+                    consumed = handler(editIndex_.row(), editIndex_.column(), code);
+                }
+                // The handler may have moved the editing elsewhere or closed the window.
+                if (!self || !editor || consumed || obj != editor_ || !owner_) return true;
+            }
+            if (code == 27 && editIndex_.isValid()) {
+                // Escape gives the cell back the text it had when editing began.
+                owner_->setData(editIndex_, original_, Qt::EditRole);
+            }
+        }
+        return QStyledItemDelegate::eventFilter(obj, ev);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        if (owner_ && owner_->CellBackgroundPaint) {
+            auto handler = owner_->CellBackgroundPaint;
+            painter->save();
+            painter->setClipRect(opt.rect);
+            const bool painted = handler(*painter, index.row(), index.column(), opt.rect);
+            painter->restore();
+            if (painted) {
+                opt.backgroundBrush = Qt::NoBrush;
+                opt.state &= ~QStyle::State(QStyle::State_Selected);
+            }
+        }
+        if (!owner_ || owner_->columnAlignment(index.column()) != Align::Decimal) {
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+            return;
+        }
+        // Decimal alignment: the point (or the end of a number without one) stands at the
+        // column's offset in from the right edge.
+        const QString text = opt.text;
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        if (text.isEmpty()) return;
+        const QFontMetrics fm(opt.font);
+        const int point = text.indexOf(QLatin1Char('.'));
+        const QString whole = point >= 0 ? text.left(point) : text;
+        const int anchor = opt.rect.right() - owner_->columnAlignmentOffset(index.column());
+        const int x = anchor - fm.horizontalAdvance(whole);
+        const QPalette::ColorGroup group =
+            opt.state.testFlag(QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        painter->save();
+        painter->setClipRect(opt.rect);
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(group, opt.state.testFlag(QStyle::State_Selected)
+                                                     ? QPalette::HighlightedText
+                                                     : QPalette::Text));
+        painter->drawText(QRect(x, opt.rect.top(), fm.horizontalAdvance(text) + 2,
+                                opt.rect.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter->restore();
+    }
+};
+
+class ListView : public QTableView {
+public:
+    ListView(ListBox* owner, QWidget* parent);
+    ~ListView() override = default;
+
+    // Cuts the view loose from its list (the list is going away).
+    void detach();
+
+    ListBox* owner_;
+    ListDelegate* delegate_;
+    bool pressConsumed_ = false;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    bool cellClick(QMouseEvent* e);
+    bool acceptsDrop(const QMimeData* mime) const;
+    int dropRow(const QPoint& pos) const;
+};
+
+namespace {
+
+bool decodeRows(const QMimeData* mime, quint64* id, std::vector<int>* rows)
+{
+    const QString payload = QString::fromLatin1(mime->data(kRowsMime));
+    const int colon = payload.indexOf(QLatin1Char(':'));
+    if (colon < 0) return false;
+    bool ok = false;
+    *id = payload.left(colon).toULongLong(&ok);
+    if (!ok) return false;
+    rows->clear();
+    const QStringList parts = payload.mid(colon + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& p : parts) {
+        const int r = p.toInt(&ok);
+        if (ok) rows->push_back(r);
+    }
+    return true;
+}
+
+}  // namespace
+
+ListView::ListView(ListBox* owner, QWidget* parent) : QTableView(parent), owner_(owner)
+{
+    delegate_ = new ListDelegate(owner, this);
+    delegate_->setParent(this);
+    setItemDelegate(delegate_);
+    setModel(owner);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setShowGrid(false);
+    setWordWrap(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                    | QAbstractItemView::EditKeyPressed);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QHeaderView* header = horizontalHeader();
+    header->setMinimumSectionSize(0);
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Drags start only from rows whose flags allow it (the list's drag settings).
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDropIndicatorShown(false);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int c) {
+        if (owner_) owner_->headerClicked(c);
+    });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& on, const QItemSelection& off) {
+                if (owner_) owner_->viewSelectionChanged(on, off);
+            });
+}
+
+void ListView::detach()
+{
+    owner_ = nullptr;
+    delegate_->owner_ = nullptr;
+    disconnect(horizontalHeader(), nullptr, this, nullptr);
+    if (selectionModel()) disconnect(selectionModel(), nullptr, this, nullptr);
+    setModel(nullptr);
+}
+
+bool ListView::cellClick(QMouseEvent* e)
+{
+    if (!owner_ || !owner_->CellClick || e->button() != Qt::LeftButton) return false;
+    const QPoint pos = e->position().toPoint();
+    const QModelIndex idx = indexAt(pos);
+    if (!idx.isValid()) return false;
+    const QPoint inCell = pos - visualRect(idx).topLeft();
+    auto handler = owner_->CellClick;
+    return handler(idx.row(), idx.column(), inCell.x(), inCell.y());
+}
+
+void ListView::mousePressEvent(QMouseEvent* e)
+{
+    pressConsumed_ = false;
+    QPointer<ListView> self(this);
+    const bool consumed = cellClick(e);
+    if (!self || !owner_) return;
+    if (consumed) {
+        // The release and moves of a consumed click must not toggle or select either.
+        pressConsumed_ = true;
+        e->accept();
+        return;
+    }
+    QTableView::mousePressEvent(e);
+}
+
+void ListView::mouseMoveEvent(QMouseEvent* e)
+{
+    if (pressConsumed_) return;
+    QTableView::mouseMoveEvent(e);
+}
+
+void ListView::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (pressConsumed_) {
+        pressConsumed_ = false;
+        e->accept();
+        return;
+    }
+    QTableView::mouseReleaseEvent(e);
+}
+
+void ListView::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    // The second press of a double click is a click as well.
+    pressConsumed_ = false;
+    QPointer<ListView> self(this);
+    const bool consumed = cellClick(e);
+    if (!self || !owner_) return;
+    if (consumed) pressConsumed_ = true;
+    if (owner_->DoubleClick) {
+        auto handler = owner_->DoubleClick;
+        handler();
+    }
+    if (!self || !owner_) return;
+    if (!consumed) QTableView::mouseDoubleClickEvent(e);
+}
+
+void ListView::keyPressEvent(QKeyEvent* e)
+{
+    const int code = ListModel::keyCode(*e);
+    if (code != 0 && owner_ && owner_->KeyDown) {
+        QPointer<ListView> self(this);
+        bool consumed = false;
+        {
+            auto handler = owner_->KeyDown;
+            consumed = handler(code);
+        }
+        if (!self) return;
+        if (consumed || !owner_) {
+            e->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void ListView::startDrag(Qt::DropActions supportedActions)
+{
+    (void)supportedActions;
+    if (!owner_ || (!owner_->dragReorder() && !owner_->dragEnabled())) return;
+    std::vector<int> rows;
+    for (int r = 0; r < owner_->rowCount(); ++r)
+        if (owner_->selected(r)) rows.push_back(r);
+    if (rows.empty() && currentIndex().isValid()) rows.push_back(currentIndex().row());
+    QPointer<ListView> self(this);
+    if (owner_->DragRow) {
+        auto handler = owner_->DragRow;
+        std::vector<int> allowed;
+        for (int r : rows)
+            if (handler(r)) allowed.push_back(r);
+        rows.swap(allowed);
+    }
+    if (!self || !owner_ || rows.empty()) return;
+    QStringList numbers;
+    for (int r : rows) numbers << QString::number(r);
+    auto* mime = new QMimeData;
+    mime->setData(kRowsMime,
+                  (QString::number(owner_->dragId()) + QLatin1Char(':') + numbers.join(QLatin1Char(',')))
+                      .toLatin1());
+    mime->setText(rowTexts(*owner_, rows).join(QLatin1Char('\n')));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mime);
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+}
+
+bool ListView::acceptsDrop(const QMimeData* mime) const
+{
+    if (!owner_ || !mime) return false;
+    if (mime->hasFormat(kRowsMime)) {
+        quint64 id = 0;
+        std::vector<int> rows;
+        if (!decodeRows(mime, &id, &rows)) return false;
+        ListBox* source = ListBox::fromDragId(id);
+        if (!source) return false;
+        if (source == owner_) return owner_->dragReorder();
+        return bool(owner_->DropRows) || bool(owner_->DropObject);
+    }
+    return mime->hasText() && bool(owner_->DropObject);
+}
+
+int ListView::dropRow(const QPoint& pos) const
+{
+    const int n = model() ? model()->rowCount() : 0;
+    const int r = rowAt(pos.y());
+    if (r < 0) return n;
+    const int top = rowViewportPosition(r);
+    return pos.y() >= top + rowHeight(r) / 2 ? r + 1 : r;
+}
+
+void ListView::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (acceptsDrop(e->mimeData()))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void ListView::dragMoveEvent(QDragMoveEvent* e)
+{
+    if (acceptsDrop(e->mimeData()))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void ListView::dropEvent(QDropEvent* e)
+{
+    const QMimeData* mime = e->mimeData();
+    if (!acceptsDrop(mime)) {
+        e->ignore();
+        return;
+    }
+    const int toRow = dropRow(e->position().toPoint());
+    QPointer<ListView> self(this);
+    bool taken = false;
+    {
+        if (mime->hasFormat(kRowsMime)) {
+            quint64 id = 0;
+            std::vector<int> rows;
+            decodeRows(mime, &id, &rows);
+            if (ListBox* source = ListBox::fromDragId(id))
+                taken = owner_->dropRowsFrom(*source, rows, toRow);
+        } else if (owner_->DropObject) {
+            QString text = mime->text();
+            text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            auto handler = owner_->DropObject;
+            handler(text.split(QLatin1Char('\n')), toRow);
+            taken = true;
+        }
+    }
+    if (!self) return;
+    if (taken) {
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+    } else {
+        e->ignore();
+    }
+}
+
+void ListView::paintEvent(QPaintEvent* e)
+{
+    QTableView::paintEvent(e);
+    if (!owner_ || !owner_->CellBackgroundPaint) return;
+    // The empty space below the last row is painted as rows too, so that shading handlers
+    // can fill the whole list.
+    const int n = owner_->rowCount();
+    int y = n > 0 ? rowViewportPosition(n - 1) + rowHeight(n - 1) : 0;
+    const int height = viewport()->height();
+    const int step = std::max(1, verticalHeader()->defaultSectionSize());
+    if (y >= height) return;
+    auto handler = owner_->CellBackgroundPaint;
+    QPainter painter(viewport());
+    for (int row = n; y < height; ++row, y += step) {
+        for (int c = 0; c < owner_->columnCount(); ++c) {
+            const int w = columnWidth(c);
+            if (w <= 0 || isColumnHidden(c)) continue;
+            const QRect cellRect(columnViewportPosition(c), y, w, step);
+            if (!cellRect.intersects(e->rect())) continue;
+            painter.save();
+            painter.setClipRect(cellRect);
+            handler(painter, row, c, cellRect);
+            painter.restore();
+        }
+    }
+}
+
+void ListView::resizeEvent(QResizeEvent* e)
+{
+    QTableView::resizeEvent(e);
+    if (owner_ && owner_->hasRelativeWidths()) owner_->applyWidths();
+}
+
+// ============================================================================ ListBox
+
+ListBox::ListBox(QWidget* parent, const QString& name) : ListModel(nullptr)
+{
+    static quint64 nextId = 0;
+    dragId_ = ++nextId;
+    dragRegistry()[dragId_] = this;
+    setName(name);
+    if (parent) attachTo(parent);
+}
+
+ListBox::~ListBox()
+{
+    dragRegistry().erase(dragId_);
+    if (view_) {
+        // The list may go while one of its view's handlers is on the stack (a handler that
+        // closes the window): the view is cut loose at once and deleted when it is safe.
+        ListView* v = view_.data();
+        v->detach();
+        v->hide();
+        v->deleteLater();
+    }
+}
+
+ListBox* ListBox::fromDragId(quint64 id)
+{
+    const auto it = dragRegistry().find(id);
+    return it == dragRegistry().end() ? nullptr : it->second;
+}
+
+void ListBox::attachTo(QWidget* parent)
+{
+    if (view_ || !parent) return;
+    view_ = new ListView(this, parent);
+    view_->setObjectName(name());
+    if (bounds_.isValid()) view_->setGeometry(bounds_);
+    view_->setEnabled(enabled_);
+    view_->setVisible(visible_);
+    presentationChanged();
+    selectionPushed();
+}
+
+QTableView* ListBox::view() const
+{
+    return view_.data();
+}
+
+void ListBox::setBounds(int left, int top, int width, int height)
+{
+    bounds_ = QRect(left, top, width, height);
+    if (view_) view_->setGeometry(bounds_);
+    if (hasRelativeWidths()) applyWidths();
+}
+
+void ListBox::setVisible(bool on)
+{
+    visible_ = on;
+    if (view_) view_->setVisible(on);
+}
+
+void ListBox::setEnabled(bool on)
+{
+    enabled_ = on;
+    if (view_) view_->setEnabled(on);
+}
+
+int ListBox::availableWidth() const
+{
+    if (view_) {
+        if (view_->isVisible()) return view_->viewport()->width();
+        return std::max(0, view_->width() - 2 * view_->frameWidth());
+    }
+    return std::max(0, bounds_.width());
+}
+
+bool ListBox::hasRelativeWidths() const
+{
+    if (int(widthSpecs_.size()) < columnCount_) return true;  // missing entries share
+    for (int c = 0; c < columnCount_; ++c) {
+        const WidthKind k = widthSpecs_[size_t(c)].kind;
+        if (k == WidthKind::Percent || k == WidthKind::Share) return true;
+    }
+    return false;
+}
+
+void ListBox::applyWidths()
+{
+    if (!view_ || applyingWidths_) return;
+    applyingWidths_ = true;
+    const std::vector<int> widths = resolvedWidths();
+    QHeaderView* header = view_->horizontalHeader();
+    const int n = std::min(int(widths.size()), header->count());
+    for (int c = 0; c < n; ++c)
+        if (header->sectionSize(c) != widths[size_t(c)]) header->resizeSection(c, widths[size_t(c)]);
+    applyingWidths_ = false;
+}
+
+void ListBox::presentationChanged()
+{
+    if (!view_) return;
+    ListView* v = view_.data();
+    v->horizontalHeader()->setVisible(hasHeading());
+    const QFont font = qfont();
+    if (v->font() != font) {
+        v->setFont(font);
+        const int rowHeight = QFontMetrics(font).height() + 4;
+        v->verticalHeader()->setMinimumSectionSize(std::min(rowHeight, 8));
+        v->verticalHeader()->setDefaultSectionSize(rowHeight);
+    }
+    v->setSelectionMode(multiSelect() ? QAbstractItemView::ExtendedSelection
+                                      : QAbstractItemView::SingleSelection);
+    QHeaderView* header = v->horizontalHeader();
+    const int sc = sortedColumn();
+    const int dir = columnSortDirection(sc);
+    if (sc >= 0 && dir != 0) {
+        header->setSortIndicatorShown(true);
+        header->setSortIndicator(sc, dir < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    } else {
+        header->setSortIndicatorShown(false);
+    }
+    applyWidths();
+}
+
+void ListBox::selectionPushed()
+{
+    if (!view_) return;
+    QItemSelectionModel* sm = view_->selectionModel();
+    if (!sm) return;
+    if (selCount_ == 0 && !sm->hasSelection()) return;
+    QItemSelection selection;
+    if (columnCount_ > 0) {
+        const int n = rowCount();
+        for (int r = 0; r < n; ++r) {
+            if (!selected_[size_t(r)]) continue;
+            int end = r;
+            while (end + 1 < n && selected_[size_t(end + 1)]) ++end;
+            selection.select(index(r, 0), index(end, columnCount_ - 1));
+            r = end;
+        }
+    }
+    pushing_ = true;
+    sm->select(selection, QItemSelectionModel::ClearAndSelect);
+    const int first = listIndex();
+    if (first >= 0 && columnCount_ > 0) {
+        const QModelIndex current = sm->currentIndex();
+        if (!current.isValid() || !selected(current.row()))
+            sm->setCurrentIndex(index(first, current.isValid() ? current.column() : 0),
+                                QItemSelectionModel::NoUpdate);
+    }
+    pushing_ = false;
+}
+
+void ListBox::showRow(int r)
+{
+    if (view_ && columnCount_ > 0 && r >= 0 && r < rowCount()) view_->scrollTo(index(r, 0));
+}
+
+void ListBox::viewSelectionChanged(const QItemSelection& selectedNow,
+                                   const QItemSelection& deselectedNow)
+{
+    if (pushing_ || structural_ > 0 || !view_) return;
+    QItemSelectionModel* sm = view_->selectionModel();
+    bool changed = false;
+    const int n = rowCount();
+    auto visit = [&](const QItemSelection& s) {
+        for (const QItemSelectionRange& range : s) {
+            if (!range.isValid()) continue;
+            for (int r = std::max(0, range.top()); r <= range.bottom() && r < n; ++r) {
+                const bool on = sm->rowIntersectsSelection(r, QModelIndex());
+                if ((selected_[size_t(r)] != 0) == on) continue;
+                selected_[size_t(r)] = on ? 1 : 0;
+                selCount_ += on ? 1 : -1;
+                changed = true;
+            }
+        }
+    };
+    visit(selectedNow);
+    visit(deselectedNow);
+    if (changed) fireChange();
+}
+
+void ListBox::headerClicked(int c)
+{
+    if (!validColumn(c)) return;
+    // A second click on the sorted column turns its direction round.
+    const int dir = columnSortDirection(c);
+    if (dir != 0 && c == sortedColumn()) columns_[size_t(c)].sortDirection = -dir;
+    pressHeader(c);
+    presentationChanged();
+}
+
+void ListBox::editCell(int r, int c)
+{
+    if (!view_ || !validCell(r, c)) return;
+    ListDelegate* d = view_->delegate_;
+    if (d->committing_) {
+        // Asked from a handler of the commit of the present editor: open the next one when
+        // that commit is over.
+        QTimer::singleShot(0, this, [this, r, c] { editCell(r, c); });
+        return;
+    }
+    if (QWidget* open = d->editor_) {
+        emit d->commitData(open);
+        emit d->closeEditor(open, QAbstractItemDelegate::NoHint);
+    }
+    if (!validCell(r, c) || !view_) return;
+    const QModelIndex idx = index(r, c);
+    if (columnType(c) != ColumnType::Editable || showTags()) {
+        if (showTags()) return;
+        forcedEdit_ = idx;
+    }
+    view_->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
+    view_->scrollTo(idx);
+    view_->edit(idx);
+    if (!d->editor_) forcedEdit_ = QPersistentModelIndex();
+}
+
+bool ListBox::dropRowsFrom(ListBox& source, const std::vector<int>& rows, int toRow)
+{
+    std::vector<int> valid;
+    for (int r : rows)
+        if (r >= 0 && r < source.rowCount()) valid.push_back(r);
+    if (valid.empty()) return false;
+    toRow = std::clamp(toRow, 0, rowCount());
+    if (&source == this) {
+        if (!dragReorder()) return false;
+        moveRowsTo(valid, toRow);
+        return true;
+    }
+    if (DropRows) {
+        auto handler = DropRows;
+        return handler(&source, valid, toRow);
+    }
+    if (DropObject) {
+        std::sort(valid.begin(), valid.end());
+        auto handler = DropObject;
+        handler(rowTexts(source, valid), toRow);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,333 @@
+#pragma once
+// The multi-column list box: rows of cells, each cell a text, a hidden tag and a check state.
+//
+// ListModel holds all the data and works without any widget, so the program's logic and its
+// tests run on lists that are never shown. ListBox is the control: the same model with a
+// QTableView over it, created on a window. The view mirrors the model both ways (cells,
+// headings, widths, selection) and turns the user's mouse and keys into the list's events.
+//
+// Events are public std::function members named after the events. A handler with a Boolean
+// result returns true when it has dealt with the event itself, false to leave it to the list.
+// Code that changes the list (setCell, setCellCheck, addRow ...) fires no cell events; only the
+// user's edits and clicks do, so a handler may change its own list without recursion.
+
+#include <QAbstractTableModel>
+#include <QFont>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTableView>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+class QItemSelection;
+class QKeyEvent;
+class QPainter;
+class ListBox;
+class ListView;
+
+enum class ColumnType { Default, Editable, CheckBox };
+// Decimal lines the decimal point of the cell's number up at columnAlignmentOffset() pixels in
+// from the cell's right edge (a number without a point ends there).
+enum class Align { Default, Left, Center, Right, Decimal };
+
+class ListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    struct Cell {
+        QString text;
+        QVariant tag;  // empty (invalid) until set
+        bool checked = false;
+    };
+    using Row = std::vector<Cell>;
+
+    // Width of a column whose width entry is missing, unreadable, or relative to a list of
+    // unknown width.
+    static constexpr int kDefaultColumnWidth = 100;
+
+    explicit ListModel(QObject* parent = nullptr);
+    ~ListModel() override;
+
+    // --- the control's name ("StudentList")
+    QString name() const { return name_; }
+    void setName(const QString& n);
+
+    // --- columns and headings
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    // Resizes every row; the cells of the columns that stay keep their data.
+    void setColumnCount(int n);
+    QString heading(int c) const;
+    void setHeading(int c, const QString& h);
+    // Sets the headings one by one from column 0; adds columns only when there are more
+    // headings than columns.
+    void setHeadings(const QStringList& headings);
+    // The same from one tab-separated text ("Line\tName\tValue").
+    void setHeadingsFromText(const QString& tabSeparated);
+    bool hasHeading() const { return hasHeading_; }
+    void setHasHeading(bool on);
+
+    // --- cells. Reading out of range gives the empty text (empty tag, unchecked); writing out
+    // of range is ignored with a warning.
+    QString cell(int r, int c) const;
+    void setCell(int r, int c, const QString& text);
+    QVariant cellTag(int r, int c) const;
+    void setCellTag(int r, int c, const QVariant& tag);
+    bool cellCheck(int r, int c) const;
+    void setCellCheck(int r, int c, bool checked);
+    // What the view shows in the cell: its text, or its tag as text while showTags() is on.
+    QString displayText(int r, int c) const;
+    // A tag as text: an empty tag gives the empty text, a number its decimal text.
+    static QString tagText(const QVariant& tag);
+
+    // --- rows
+    // Appends a row: the first cells from the list (extra entries are ignored), the rest empty.
+    void addRow(const QStringList& cells = {});
+    // Inserts before row r (r is clamped to 0..rowCount()).
+    void insertRow(int r, const QStringList& cells = {});
+    void removeRow(int r);
+    void deleteAllRows();
+    int lastIndex() const { return rowCount() - 1; }
+    // Moves row `from` so that it ends up at index `to` (counted after its removal); text,
+    // tags, checks and selection travel with it.
+    void moveRow(int from, int to);
+    // Moves the given rows, in their present order, as one block in front of row
+    // insertBefore (counted before the move; rowCount() means the end).
+    void moveRowsTo(std::vector<int> rows, int insertBefore);
+
+    // --- per-column type and alignment
+    ColumnType columnType(int c) const;
+    void setColumnType(int c, ColumnType t);
+    Align columnAlignment(int c) const;
+    void setColumnAlignment(int c, Align a);
+    int columnAlignmentOffset(int c) const;
+    void setColumnAlignmentOffset(int c, int pixels);
+
+    // --- column widths: a text of comma-separated entries, one per column. An entry is a
+    // width in pixels ("42"), a percentage of the list's width ("20%"), or empty or "*" for
+    // an equal share of the width the other columns leave. Missing entries share too; an
+    // unreadable entry gets kDefaultColumnWidth. The text is kept as set.
+    QString columnWidths() const { return widthsText_; }
+    void setColumnWidths(const QString& text);
+    // The width in pixels the column gets in a list of the present width.
+    int columnWidth(int c) const;
+    // The pixel widths as the widths text: each followed by a comma ("42,110,35,").
+    static QString formatColumnWidths(const std::vector<int>& widths);
+    // The list's width that percentages and shares divide; 0 when unknown (no view, no bounds).
+    virtual int availableWidth() const { return 0; }
+
+    // --- font: "System" and size 0 stand for the application's font and size.
+    QString fontName() const { return fontName_; }
+    int fontSize() const { return fontSize_; }
+    void setFont(const QString& name, int size);
+    bool bold() const { return bold_; }
+    void setBold(bool on);
+    QFont qfont() const;
+
+    // --- selection, kept here so that logic works without a view
+    int listIndex() const;  // first selected row, -1 when none
+    void setListIndex(int r);  // selects only r; -1 (or out of range) clears the selection
+    bool selected(int r) const;
+    void setSelected(int r, bool on);
+    int selCount() const { return selCount_; }
+    bool multiSelect() const { return multiSelect_; }
+    void setMultiSelect(bool on);
+
+    // --- sorting
+    int sortedColumn() const { return sortedColumn_; }
+    void setSortedColumn(int c);
+    // -1 descending, 0 none (a heading click does not sort), 1 ascending (the default).
+    int columnSortDirection(int c) const;
+    void setColumnSortDirection(int c, int direction);
+    // Sorts by the sorted column in its direction. Each row's key is asked once (sortKey, or
+    // the cell text without it); rows are ordered by their keys ignoring letter case, and rows
+    // with equal keys keep their order.
+    void sort();
+    void sort(int column, Qt::SortOrder order) override;
+    // A press of the column's heading, as a click on it: raises HeaderPressed and then sorts
+    // by that column in its direction unless the handler returned true. It does not flip the
+    // direction (a user's second click on the sorted column does, before it presses).
+    void pressHeader(int column);
+    void sortByKeys(const std::vector<QString>& keys, bool descending);
+    // Row i of the result is old row newOrder[i]; everything of a row travels with it.
+    void permuteRows(const std::vector<int>& newOrder);
+
+    // --- showing tags: while on, the view shows each cell's tag in place of its text. The
+    // stored texts and tags stay where they are, so cell() and a save made meanwhile see the
+    // real data; cells cannot be edited or checked while tags show.
+    bool showTags() const { return showTags_; }
+    void setShowTags(bool on);
+
+    // --- dragging
+    // Rows can be moved inside the list by dragging them.
+    bool dragReorder() const { return dragReorder_; }
+    void setDragReorder(bool on);
+    // Rows can be dragged out to another list.
+    bool dragEnabled() const { return dragEnabled_; }
+    void setDragEnabled(bool on);
+
+    // Opens an editor on the cell, whatever its column type; does nothing without a view.
+    virtual void editCell(int r, int c);
+    // Fires Open: the window calls it once the list is built.
+    void fireOpen();
+
+    // The event key code of a key press: the typed character's code, with the control keys as
+    // the classic character codes (Tab 9, Return 13, Enter 3, Backspace 8, Escape 27, arrows
+    // left 28, right 29, up 30, down 31, forward delete 127, Home 1, End 4, Page Up 11,
+    // Page Down 12); other keys give their Qt::Key, with Ctrl/Alt/Meta or-ed in when held.
+    // 0 for a key that is no event of its own (Shift, Control, ... pressed alone).
+    static int keyCode(const QKeyEvent& e);
+
+    // --- QAbstractItemModel
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // --- events
+    std::function<bool(int row, int column, int x, int y)> CellClick;
+    // A key typed into the editor of a cell being edited (key as keyCode()).
+    std::function<bool(int row, int column, int key)> CellKeyDown;
+    // A key typed on the list while no cell is being edited.
+    std::function<bool(int key)> KeyDown;
+    // The selected rows changed: by the user, by code, or because a selected row was
+    // removed. Inserting, sorting and moving rows keep the same rows selected and fire nothing.
+    std::function<void()> Change;
+    // The text of a cell being edited changed (at every keystroke); cell() reads the new text.
+    std::function<void(int row, int column)> CellTextChange;
+    // A check box toggled by the user, or an edited cell's value committed.
+    std::function<void(int row, int column)> CellAction;
+    // Paints a cell's background; return true when it has, to replace the default
+    // background (selection highlight included). Also asked for the rows of the empty space
+    // below the last row, with row >= rowCount().
+    std::function<bool(QPainter& g, int row, int column, const QRect& cell)> CellBackgroundPaint;
+    std::function<void()> DoubleClick;
+    // A drag of the row starts; return true to allow it.
+    std::function<bool(int row)> DragRow;
+    // Texts dropped on the list: a text drag, or rows of another list without DropRows (each
+    // row's cells joined by tabs). toRow is the row in front of which they were dropped.
+    std::function<void(const QStringList& texts, int toRow)> DropObject;
+    // Rows of another list dropped here; return true when the drop was taken.
+    std::function<bool(ListBox* from, const std::vector<int>& rows, int toRow)> DropRows;
+    // A heading pressed (by the user or pressHeader); return true to stop the sort.
+    std::function<bool(int column)> HeaderPressed;
+    std::function<void()> Open;
+    // The sort key of a row for a column: built once per row when the list sorts. Return
+    // cell(row, column) to keep the list's own order for that column.
+    std::function<QString(int row, int column)> sortKey;
+
+protected:
+    // Tell the view (ListBox) that the model's own view-side state changed.
+    virtual void presentationChanged() {}
+    // The model's selection changed (or rows moved): the view takes it over.
+    virtual void selectionPushed() {}
+    // Code chose row r: the view scrolls it into sight.
+    virtual void showRow(int r) { (void)r; }
+
+private:
+    friend class ListBox;
+    friend class ListDelegate;
+    friend class ListView;
+
+    enum class WidthKind { Pixels, Percent, Share, Default };
+    struct WidthSpec {
+        WidthKind kind = WidthKind::Share;
+        double value = 0;
+    };
+    struct Column {
+        QString heading;
+        ColumnType type = ColumnType::Default;
+        Align align = Align::Default;
+        int alignOffset = 0;
+        int sortDirection = 1;
+    };
+
+    bool validCell(int r, int c) const;
+    bool clearSelectionSilently();
+    bool validColumn(int c) const { return c >= 0 && c < columnCount_; }
+    Row makeRow(const QStringList& cells) const;
+    void cellChanged(int r, int c);
+    std::vector<int> resolvedWidths() const;
+    void fireChange();
+    void endStructural(bool selectionMoved);
+
+    QString name_;
+    int columnCount_ = 1;
+    std::vector<Row> rows_;
+    std::vector<Column> columns_;
+    std::vector<char> selected_;
+    int selCount_ = 0;
+    bool multiSelect_ = false;
+    bool hasHeading_ = false;
+    QString widthsText_;
+    std::vector<WidthSpec> widthSpecs_;
+    QString fontName_ = QStringLiteral("System");
+    int fontSize_ = 0;
+    bool bold_ = false;
+    int sortedColumn_ = -1;
+    bool showTags_ = false;
+    bool dragReorder_ = false;
+    bool dragEnabled_ = false;
+    // The cell that editCell() opened although its column is not editable.
+    QPersistentModelIndex forcedEdit_;
+    // > 0 while rows are inserted, removed, moved or reordered: the view's own selection
+    // updates during that time are not the user's.
+    int structural_ = 0;
+};
+
+// The control: a ListModel shown by a table view on a window.
+class ListBox : public ListModel {
+    Q_OBJECT
+public:
+    // With a parent widget the list gets its view there; without one it is a list of data only.
+    explicit ListBox(QWidget* parent = nullptr, const QString& name = {});
+    ~ListBox() override;
+
+    // Creates the view on parent when the list has none yet.
+    void attachTo(QWidget* parent);
+    QTableView* view() const;
+
+    void setBounds(int left, int top, int width, int height);
+    QRect bounds() const { return bounds_; }
+    bool visible() const { return visible_; }
+    void setVisible(bool on);
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+
+    int availableWidth() const override;
+    void editCell(int r, int c) override;
+
+    // The drop of rows dragged from source in front of row toRow (rowCount() = the end). From
+    // this list itself the rows move there, when dragReorder() is on; from another list
+    // DropRows decides, or DropObject gets the rows' texts. Returns whether the drop was taken.
+    // The view's drop calls it; so can tests, which have no mouse.
+    bool dropRowsFrom(ListBox& source, const std::vector<int>& rows, int toRow);
+
+    // The list that registered the id (used by drags to find their source); null when gone.
+    static ListBox* fromDragId(quint64 id);
+    quint64 dragId() const { return dragId_; }
+
+protected:
+    void presentationChanged() override;
+    void selectionPushed() override;
+    void showRow(int r) override;
+
+private:
+    friend class ListView;
+    friend class ListDelegate;
+    void applyWidths();
+    bool hasRelativeWidths() const;
+    void viewSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void headerClicked(int c);
+
+    QPointer<ListView> view_;
+    QRect bounds_;
+    bool visible_ = true;
+    bool enabled_ = true;
+    bool pushing_ = false;      // model -> view selection push in progress
+    bool applyingWidths_ = false;
+    quint64 dragId_ = 0;
+};

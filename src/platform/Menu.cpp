@@ -1,0 +1,218 @@
+#include "platform/Menu.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+MenuItem::MenuItem(const QString& name, const QString& text) : name_(name), text_(text) {}
+
+MenuItem::~MenuItem() = default;
+
+void MenuItem::setText(const QString& t)
+{
+    text_ = t;
+    if (action_) action_->setText(t);
+}
+
+void MenuItem::setKeyboardShortcut(const QString& s)
+{
+    shortcut_ = s;
+    if (action_) action_->setShortcut(keySequenceFor(s));
+}
+
+void MenuItem::setEnabled(bool e)
+{
+    enabled_ = e;
+    if (action_) action_->setEnabled(e);
+    if (menu_) menu_->setEnabled(e);
+}
+
+MenuItem* MenuItem::child(int i) const
+{
+    return i >= 0 && i < int(children_.size()) ? children_[size_t(i)].get() : nullptr;
+}
+
+MenuBar* MenuItem::bar() const
+{
+    const MenuItem* p = this;
+    while (p->parent_) p = p->parent_;
+    return dynamic_cast<MenuBar*>(const_cast<MenuItem*>(p));
+}
+
+MenuItem* MenuItem::append(std::unique_ptr<MenuItem> item)
+{
+    MenuItem* raw = item.get();
+    raw->parent_ = this;
+    children_.push_back(std::move(item));
+    attachChild(raw);
+    return raw;
+}
+
+QMenu* MenuItem::ensureMenu()
+{
+    if (menu_) return menu_;
+    menu_ = new QMenu(text_);
+    MenuBar* b = bar();
+    QObject::connect(menu_, &QMenu::aboutToShow, [b] {
+        if (b) b->refreshEnabled();
+    });
+    if (action_) {
+        // An item that gets children becomes a submenu.
+        action_->setMenu(menu_);
+    }
+    return menu_;
+}
+
+void MenuItem::attachChild(MenuItem* child)
+{
+    QMenu* m = ensureMenu();
+    if (child->isSeparator()) {
+        child->action_ = m->addSeparator();
+        return;
+    }
+    child->action_ = m->addAction(child->text_);
+    if (!child->shortcut_.isEmpty()) child->action_->setShortcut(keySequenceFor(child->shortcut_));
+    MenuBar* b = bar();
+    QObject::connect(child->action_, &QAction::triggered, [b, child] {
+        if (b) b->choose(*child);
+    });
+}
+
+MenuItem* MenuItem::find(const QString& name) const
+{
+    for (const auto& c : children_) {
+        if (c->name_.compare(name, Qt::CaseInsensitive) == 0) return c.get();
+        if (MenuItem* f = c->find(name)) return f;
+    }
+    return nullptr;
+}
+
+MenuItem* MenuItem::find(const QString& name, int idx) const
+{
+    for (const auto& c : children_) {
+        if (c->name_.compare(name, Qt::CaseInsensitive) == 0 && c->index == idx) return c.get();
+        if (MenuItem* f = c->find(name, idx)) return f;
+    }
+    return nullptr;
+}
+
+QKeySequence MenuItem::keySequenceFor(const QString& shortcut)
+{
+    if (shortcut.isEmpty()) return {};
+    QString s = shortcut;
+    // "Cmd+Option+Alt L": the last blank separates the key as a plus would.
+    s.replace(QLatin1Char(' '), QLatin1Char('+'));
+    QStringList parts = s.split(QLatin1Char('+'), Qt::SkipEmptyParts);
+    QStringList out;
+    bool alt = false;
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString p = parts[i];
+        if (i == parts.size() - 1) {
+            QStringList mods;
+            if (out.contains(QStringLiteral("Ctrl"))) mods << QStringLiteral("Ctrl");
+            if (alt) mods << QStringLiteral("Alt");
+            mods << p;
+            return QKeySequence(mods.join(QLatin1Char('+')));
+        }
+        if (p.compare(QLatin1String("Cmd"), Qt::CaseInsensitive) == 0) out << QStringLiteral("Ctrl");
+        else if (p.compare(QLatin1String("Option"), Qt::CaseInsensitive) == 0 ||
+                 p.compare(QLatin1String("Alt"), Qt::CaseInsensitive) == 0)
+            alt = true;
+    }
+    return {};
+}
+
+namespace {
+// Before Qt matches a key press against the menu shortcuts, bring the enabled state up to
+// date: an item disabled at the last refresh may be allowed now, and the reverse.
+class ShortcutRefresher : public QObject {
+public:
+    explicit ShortcutRefresher(MenuBar* bar) : bar_(bar) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::ShortcutOverride) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier) && !busy_) {
+                busy_ = true;
+                bar_->refreshEnabled();
+                busy_ = false;
+            }
+        }
+        return false;
+    }
+
+private:
+    MenuBar* bar_;
+    bool busy_ = false;
+};
+} // namespace
+
+MenuBar::MenuBar(const QString& name) : MenuItem(name, {}), qbar_(new QMenuBar)
+{
+    if (QCoreApplication::instance()) {
+        auto* f = new ShortcutRefresher(this);
+        f->setParent(qbar_);
+        QCoreApplication::instance()->installEventFilter(f);
+    }
+}
+
+MenuBar::~MenuBar()
+{
+    // Items own their QMenus; the Qt bar may be owned by the frame already.
+    for (auto& c : children_)
+        if (c->menu_) c->menu_->deleteLater();
+}
+
+void MenuBar::attachChild(MenuItem* child)
+{
+    // A child of the bar is a menu title.
+    child->menu_ = new QMenu(child->text_);
+    child->menu_->setObjectName(child->name_);
+    MenuBar* self = this;
+    QObject::connect(child->menu_, &QMenu::aboutToShow, [self] { self->refreshEnabled(); });
+    child->action_ = qbar_->addMenu(child->menu_);
+}
+
+MenuItem* MenuBar::installClone(std::unique_ptr<MenuItem> item)
+{
+    // Find the family's last member and append after it in the same submenu.
+    int highest = -1;
+    MenuItem* holder = nullptr;
+    std::function<void(MenuItem*)> walk = [&](MenuItem* m) {
+        for (auto& c : m->children_) {
+            if (c->name_.compare(item->name_, Qt::CaseInsensitive) == 0) {
+                holder = m;
+                highest = std::max(highest, c->index);
+            }
+            walk(c.get());
+        }
+    };
+    walk(this);
+    if (!holder) return nullptr;
+    item->index = highest + 1;
+    return holder->append(std::move(item));
+}
+
+void MenuBar::refreshEnabled()
+{
+    std::function<void(MenuItem*)> enableAll = [&](MenuItem* m) {
+        for (auto& c : m->children_) {
+            if (c->autoEnable) c->setEnabled(true);
+            enableAll(c.get());
+        }
+    };
+    enableAll(this);
+    if (enableMenuItems) enableMenuItems();
+}
+
+void MenuBar::choose(MenuItem& item)
+{
+    // The rules are checked again at the moment of the command, so a shortcut never runs a
+    // command that the current state disables.
+    refreshEnabled();
+    if (!item.enabled()) return;
+    if (dispatch) dispatch(item);
+}

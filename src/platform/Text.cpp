@@ -1,0 +1,445 @@
+#include "platform/Text.h"
+
+#include <QMetaType>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <system_error>
+
+namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
+bool isBlank(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == 0xA0;
+}
+
+// Shortest decimal text that reads back as the same double, without exponent.
+QString plainNumberText(double d)
+{
+    if (!std::isfinite(d))
+        return QStringLiteral("0");
+    if (d == 0)
+        return QStringLiteral("0"); // also for -0
+    std::array<char, 400> buf{};
+    auto res = std::to_chars(buf.data(), buf.data() + buf.size(), d, std::chars_format::fixed);
+    if (res.ec != std::errc())
+        return QString::number(d, 'g', 17);
+    return QString::fromLatin1(buf.data(), int(res.ptr - buf.data()));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Numbers read from texts
+
+double Val(const QString& s)
+{
+    const int n = int(s.size());
+    int i = 0;
+    while (i < n && isBlank(s[i]))
+        ++i;
+
+    // Copy the numeric prefix into a small ASCII buffer for from_chars.
+    std::string buf;
+    buf.reserve(32);
+    bool negative = false;
+    if (i < n && (s[i] == u'-' || s[i] == u'+')) {
+        negative = s[i] == u'-';
+        ++i;
+    }
+    int digits = 0;
+    while (i < n && isAsciiDigit(s[i])) {
+        buf.push_back(char(s[i].unicode()));
+        ++i;
+        ++digits;
+    }
+    if (i < n && s[i] == u'.') {
+        int j = i + 1;
+        std::string frac;
+        while (j < n && isAsciiDigit(s[j])) {
+            frac.push_back(char(s[j].unicode()));
+            ++j;
+        }
+        if (!frac.empty() || digits > 0) {
+            buf.push_back('.');
+            buf += frac;
+            digits += int(frac.size());
+            i = j;
+        }
+    }
+    if (digits == 0)
+        return 0.0;
+    // An exponent only counts when it is clearly one: e/E, optional sign, digit.
+    if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+        int j = i + 1;
+        std::string exp = "e";
+        if (j < n && (s[j] == u'-' || s[j] == u'+')) {
+            exp.push_back(char(s[j].unicode()));
+            ++j;
+        }
+        if (j < n && isAsciiDigit(s[j])) {
+            while (j < n && isAsciiDigit(s[j])) {
+                exp.push_back(char(s[j].unicode()));
+                ++j;
+            }
+            buf += exp;
+        }
+    }
+    if (buf.front() == '.')
+        buf.insert(buf.begin(), '0');
+
+    double value = 0.0;
+    const auto res = std::from_chars(buf.data(), buf.data() + buf.size(), value);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Either too large or too small. Decide by the exponent of the leading digit.
+        const auto ePos = buf.find('e');
+        const bool tinyExp = ePos != std::string::npos && buf[ePos + 1] == '-';
+        value = tinyExp ? 0.0 : std::numeric_limits<double>::max();
+    } else if (res.ec != std::errc()) {
+        return 0.0;
+    }
+    return negative ? -value : value;
+}
+
+int IntVal(const QString& s)
+{
+    const double v = std::trunc(Val(s));
+    if (v >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (v <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(v);
+}
+
+// ---------------------------------------------------------------------------
+// Booleans
+
+QString BoolText(bool b)
+{
+    return b ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+bool TextBool(const QString& s)
+{
+    return s.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+// ---------------------------------------------------------------------------
+// Masks
+
+namespace {
+
+bool isPlaceholder(QChar c)
+{
+    return c == u'0' || c == u'#' || c == u'.' || c == u',';
+}
+
+// Adds one unit in the last place of a string of decimal digits.
+// Returns true when the carry runs out of the front ("99" -> "00", carry).
+bool incrementDigits(std::string& d)
+{
+    for (auto it = d.rbegin(); it != d.rend(); ++it) {
+        if (*it == '9') {
+            *it = '0';
+        } else {
+            ++*it;
+            return false;
+        }
+    }
+    return true;
+}
+
+QString applySigns(const QString& literal, bool negative, bool* hadSign)
+{
+    QString out;
+    out.reserve(literal.size());
+    for (QChar c : literal) {
+        if (c == u'-') {
+            *hadSign = true;
+            if (negative)
+                out += u'-';
+        } else if (c == u'+') {
+            *hadSign = true;
+            out += negative ? u'-' : u'+';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QString FormatNumber(double v, const QString& mask)
+{
+    if (!std::isfinite(v))
+        v = 0.0;
+
+    // Split the mask into the literal text before the placeholders, the
+    // placeholders themselves and the literal text after them.
+    int first = -1;
+    int last = -1;
+    for (int k = 0; k < mask.size(); ++k) {
+        if (isPlaceholder(mask[k])) {
+            if (first < 0)
+                first = k;
+            last = k;
+        }
+    }
+    bool anyDigit = false;
+    for (int k = first; k >= 0 && k <= last; ++k)
+        anyDigit = anyDigit || mask[k] == u'0' || mask[k] == u'#';
+    if (!anyDigit)
+        return plainNumberText(v);
+
+    int minInt = 0;      // '0's before the point
+    bool grouping = false;
+    bool seenPoint = false;
+    int maxDec = 0;      // '0's and '#'s after the point
+    int minDec = 0;      // up to the last '0' after the point
+    for (int k = first; k <= last; ++k) {
+        const QChar c = mask[k];
+        if (c == u'.' && !seenPoint) {
+            seenPoint = true;
+        } else if (!seenPoint) {
+            if (c == u'0')
+                ++minInt;
+            else if (c == u',')
+                grouping = true;
+        } else if (c == u'0' || c == u'#') {
+            ++maxDec;
+            if (c == u'0')
+                minDec = maxDec;
+        }
+    }
+
+    // The value's decimal digits, 15 significant: this is the precision a double
+    // holds faithfully, and rounding on these digits rounds the number as written
+    // (2.675 is 2.67499999... in binary but 2.67500000000000 here).
+    const bool negative = std::signbit(v);
+    std::array<char, 64> buf{};
+    auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(v),
+                             std::chars_format::scientific, 14);
+    std::string sci(buf.data(), res.ptr);
+    // sci is "d.dddddddddddddde[+-]xx"
+    const auto ePos = sci.find('e');
+    std::string sig;
+    sig.reserve(15);
+    for (size_t k = 0; k < ePos; ++k)
+        if (sci[k] != '.')
+            sig.push_back(sci[k]);
+    int exp10 = std::stoi(sci.substr(ePos + 1));
+
+    std::string intDigits;
+    std::string fracDigits;
+    if (exp10 >= 0) {
+        const size_t nInt = size_t(exp10) + 1;
+        if (nInt >= sig.size()) {
+            intDigits = sig + std::string(nInt - sig.size(), '0');
+        } else {
+            intDigits = sig.substr(0, nInt);
+            fracDigits = sig.substr(nInt);
+        }
+    } else {
+        intDigits = "0";
+        fracDigits = std::string(size_t(-exp10 - 1), '0') + sig;
+    }
+
+    // Round half away from zero at maxDec decimals (we work on the magnitude).
+    if (fracDigits.size() > size_t(maxDec)) {
+        const bool up = fracDigits[size_t(maxDec)] >= '5';
+        fracDigits.resize(size_t(maxDec));
+        if (up) {
+            std::string all = intDigits + fracDigits;
+            if (incrementDigits(all))
+                all.insert(all.begin(), '1');
+            intDigits = all.substr(0, all.size() - fracDigits.size());
+            fracDigits = all.substr(all.size() - fracDigits.size());
+        }
+    }
+    fracDigits.resize(size_t(maxDec), '0');
+
+    // Optional decimals ('#') are dropped when they are trailing zeros.
+    while (int(fracDigits.size()) > minDec && fracDigits.back() == '0')
+        fracDigits.pop_back();
+
+    // Leading zeros of the integer part go; '0' placeholders put them back.
+    size_t nz = intDigits.find_first_not_of('0');
+    intDigits = nz == std::string::npos ? std::string() : intDigits.substr(nz);
+    const bool isZero = intDigits.empty() && fracDigits.find_first_not_of('0') == std::string::npos;
+    if (int(intDigits.size()) < minInt)
+        intDigits.insert(0, size_t(minInt) - intDigits.size(), '0');
+
+    if (grouping && intDigits.size() > 3) {
+        std::string grouped;
+        grouped.reserve(intDigits.size() + intDigits.size() / 3);
+        const size_t lead = intDigits.size() % 3;
+        for (size_t k = 0; k < intDigits.size(); ++k) {
+            if (k > 0 && k >= lead && (k - lead) % 3 == 0)
+                grouped.push_back(',');
+            grouped.push_back(intDigits[k]);
+        }
+        intDigits = std::move(grouped);
+    }
+
+    const bool showMinus = negative && !isZero;
+    bool hadSign = false;
+    const QString prefix = applySigns(mask.left(first), showMinus, &hadSign);
+    const QString suffix = applySigns(mask.mid(last + 1), showMinus, &hadSign);
+
+    QString out;
+    out.reserve(int(prefix.size() + suffix.size() + intDigits.size() + fracDigits.size()) + 2);
+    if (showMinus && !hadSign)
+        out += u'-';
+    out += prefix;
+    out += QLatin1String(intDigits.data(), qsizetype(intDigits.size()));
+    if (!fracDigits.empty()) {
+        out += u'.';
+        out += QLatin1String(fracDigits.data(), qsizetype(fracDigits.size()));
+    }
+    out += suffix;
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Case-insensitive helpers
+
+bool CiEquals(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool CiContains(const QString& hay, const QString& needle)
+{
+    return hay.contains(needle, Qt::CaseInsensitive);
+}
+
+int CiIndexOf(const QString& hay, const QString& needle, int from)
+{
+    return int(hay.indexOf(needle, from, Qt::CaseInsensitive));
+}
+
+int CiCompare(const QString& a, const QString& b)
+{
+    const int c = a.compare(b, Qt::CaseInsensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+QStringList SplitLines(const QString& text)
+{
+    QStringList lines;
+    const qsizetype n = text.size();
+    const QChar* p = text.constData();
+    qsizetype start = 0;
+    for (qsizetype k = 0; k < n; ++k) {
+        const char16_t c = p[k].unicode();
+        if (c == '\n' || c == '\r') {
+            lines.append(text.mid(start, k - start));
+            if (c == '\r' && k + 1 < n && p[k + 1] == u'\n')
+                ++k;
+            start = k + 1;
+        }
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+// ---------------------------------------------------------------------------
+// Schedule times
+
+std::optional<int> ParseScheduleTime(const QString& s)
+{
+    const QString t = s.trimmed();
+    const qsizetype n = t.size();
+    // h:mmX or hh:mmX
+    if (n != 5 && n != 6)
+        return std::nullopt;
+    const qsizetype colon = n - 4;
+    if (t[colon] != u':')
+        return std::nullopt;
+    int hour = 0;
+    for (qsizetype k = 0; k < colon; ++k) {
+        if (!isAsciiDigit(t[k]))
+            return std::nullopt;
+        hour = hour * 10 + (t[k].unicode() - '0');
+    }
+    if (!isAsciiDigit(t[colon + 1]) || !isAsciiDigit(t[colon + 2]))
+        return std::nullopt;
+    const int minute = (t[colon + 1].unicode() - '0') * 10 + (t[colon + 2].unicode() - '0');
+    const char16_t half = t[n - 1].unicode();
+    const bool pm = half == 'p' || half == 'P';
+    if (!pm && half != 'a' && half != 'A')
+        return std::nullopt;
+    if (hour < 1 || hour > 12 || minute > 59)
+        return std::nullopt;
+    if (pm && hour < 12)
+        hour += 12;
+    return hour * 60 + minute;
+}
+
+int ScheduleHhmm(int minutes)
+{
+    return (minutes / 60) * 100 + minutes % 60;
+}
+
+QString FormatScheduleTime(int minutes)
+{
+    constexpr int day = 24 * 60;
+    int m = minutes % day;
+    if (m < 0)
+        m += day;
+    const bool pm = m >= 12 * 60;
+    int hour = m / 60;
+    if (hour > 12)
+        hour -= 12;
+    if (hour == 0)
+        hour = 12;
+    const int minute = m % 60;
+    return QString::number(hour) + u':' + QChar(u'0' + minute / 10) + QChar(u'0' + minute % 10)
+           + (pm ? u'p' : u'a');
+}
+
+// ---------------------------------------------------------------------------
+// Cell tags
+
+QString StringValueOfTag(const QVariant& tag)
+{
+    if (!tag.isValid() || tag.isNull())
+        return QString();
+    switch (tag.typeId()) {
+    case QMetaType::QString:
+        return tag.toString();
+    case QMetaType::Bool:
+        return BoolText(tag.toBool());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return plainNumberText(tag.toDouble());
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::SChar:
+        return QString::number(tag.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UChar:
+        return QString::number(tag.toULongLong());
+    default:
+        return tag.toString();
+    }
+}

@@ -1,0 +1,102 @@
+#pragma once
+// Windows of the program: one class per window, at most one open instance per class,
+// reached through an accessor that creates the instance on first use.
+//
+// A Window is a QWidget. Document windows live as sub-windows of the frame's MDI area;
+// dialog windows are top-level dialogs (shown modally with showModal()). Closing a window
+// asks its Event_CancelClose handler; a close that is not refused destroys the instance, and
+// the next accessor call creates a new one with its design contents.
+
+#include <QColor>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <vector>
+
+class QMdiSubWindow;
+
+class Window : public QWidget {
+    Q_OBJECT
+public:
+    enum class Kind { Document, Dialog };
+
+    Window(const QString& className, const QString& title, int width, int height,
+           Kind kind = Kind::Document);
+    ~Window() override;
+
+    QString className() const { return className_; }
+    QString title() const { return title_; }
+    void setTitle(const QString& t);
+    Kind kind() const { return kind_; }
+
+    // Shows the window and brings it to the front, without blocking.
+    void show();
+    void hide();
+    bool visible() const { return shown_; }
+    // Shows the window modally: returns when it is hidden or closed. Tests answer modal
+    // windows through a driver registered with the dialog provider.
+    void showModal();
+    bool isModalShowing() const { return modalDepth_ > 0; }
+
+    // A close request, as from the close box. Returns true when the window closed.
+    bool close();
+    bool isClosed() const { return closed_; }
+
+    // Sets the design size; the position is chosen by the frame.
+    void setBackgroundColor(const QColor& c);
+
+    // Window events, named after the events they stand for.
+    virtual void Event_Open() {}
+    virtual void Event_Activate() {}
+    virtual bool Event_CancelClose(bool appQuitting) { (void)appQuitting; return false; }
+    virtual void Event_Close() {}
+    virtual void Event_MouseDown(int x, int y) { (void)x; (void)y; }
+    virtual bool Event_KeyDown(int key) { (void)key; return false; }
+
+    // A window's own menu handler table: offered a command before the application's.
+    std::map<QString, std::function<bool()>> menuHandlers;
+
+    // Whether new windows of this class are shown when created.
+    bool visibleAtCreation = false;
+
+    // Windows in front-to-back order; hidden windows count as open.
+    static std::vector<Window*> openWindows();
+    static Window* frontWindow();
+    // True while the application quits: close handlers are told so.
+    static bool applicationQuitting;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    friend class WindowHost;
+    void bringToFront();
+    QWidget* container() const;
+
+    QString className_;
+    QString title_;
+    Kind kind_;
+    bool shown_ = false;
+    bool closed_ = false;
+    int modalDepth_ = 0;
+    QPointer<QMdiSubWindow> sub_;
+};
+
+// The one open instance of W, created (and its Open event run) when there is none.
+template <class W>
+W& windowInstance()
+{
+    static QPointer<W> instance;
+    if (!instance || instance->isClosed()) {
+        W* w = new W();
+        instance = w;
+        w->Event_Open();
+        if (w->visibleAtCreation) w->show();
+    }
+    return *instance;
+}

@@ -1,0 +1,20 @@
+#include "remote/Dld.h"
+
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
+#include "platform/Files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+void DeleteFileMethod(const QString& path)
+{
+    QTimer::singleShot(0, [path] {
+        QFileInfo info(path);
+        if (!info.exists()) return;
+        QString renamed = info.dir().filePath(QStringLiteral("DH") + Stamp14(Now()) + info.fileName());
+        if (!QDir().rename(path, renamed)) return;
+        MoveToTrash(renamed);
+    });
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/DataWindow.h"
+
+class RenumberStudentsWindow : public DataWindow {
+    Q_OBJECT
+public:
+    RenumberStudentsWindow();
+};
+
+RenumberStudentsWindow& RenumberStudents();

@@ -1,0 +1,71 @@
+// One copy of the program per machine, with real processes of the program.
+
+#include "platform/Files.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Copy {
+public:
+    Copy(const QString& home, const QString& log)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TESSIVAR_HOME"), home);
+        env.insert(QStringLiteral("TESSIVAR_DIALOG_LOG"), log);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.setProgram(QStringLiteral(TESSIVAR_PROGRAM));
+        p.start();
+        EXPECT_TRUE(p.waitForStarted(10000));
+    }
+    ~Copy()
+    {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+    }
+    QProcess p;
+};
+
+QString readLog(const QString& path)
+{
+    return ReadTextFile(path).value_or(QString());
+}
+
+TEST(SingleInstance, SecondCopyIsRefusedAndALaterStartSucceeds)
+{
+    QTemporaryDir home;
+    const QString log1 = home.filePath(QStringLiteral("first.log"));
+    const QString log2 = home.filePath(QStringLiteral("second.log"));
+    const QString log3 = home.filePath(QStringLiteral("third.log"));
+
+    Copy first(home.path(), log1);
+    // The first copy is up once it holds the lock; a second copy started now must meet it.
+    ASSERT_FALSE(first.p.waitForFinished(1500)) << "the first copy ended on its own";
+
+    Copy second(home.path(), log2);
+    ASSERT_TRUE(second.p.waitForFinished(20000)) << "the second copy did not quit";
+    EXPECT_EQ(second.p.exitCode(), 0);
+    QString said = readLog(log2);
+    EXPECT_EQ(said.count(QStringLiteral("message: Tessivar is already running!")), 1) << said.toStdString();
+    // It quit without the save prompt.
+    EXPECT_FALSE(said.contains(QStringLiteral("save"))) << said.toStdString();
+    // The first copy is unaffected.
+    EXPECT_EQ(first.p.state(), QProcess::Running);
+    EXPECT_FALSE(readLog(log1).contains(QStringLiteral("already running")));
+
+    // The first copy ends (even abruptly); the next start takes over its lock.
+    first.p.kill();
+    first.p.waitForFinished(5000);
+    Copy third(home.path(), log3);
+    EXPECT_FALSE(third.p.waitForFinished(1500)) << readLog(log3).toStdString();
+    EXPECT_FALSE(readLog(log3).contains(QStringLiteral("already running")));
+}
+
+} // namespace

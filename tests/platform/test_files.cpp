@@ -1,0 +1,230 @@
+#include "platform/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return f.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Every test runs with TESSIVAR_HOME set to a fresh temporary folder, so that
+// nothing lands on the real desktop; the previous setting is restored after.
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home_.isValid());
+        ASSERT_TRUE(work_.isValid());
+        hadHome_ = qEnvironmentVariableIsSet("TESSIVAR_HOME");
+        oldHome_ = qgetenv("TESSIVAR_HOME");
+        hadProgram_ = qEnvironmentVariableIsSet("TESSIVAR_PROGRAM_DIR");
+        oldProgram_ = qgetenv("TESSIVAR_PROGRAM_DIR");
+        qputenv("TESSIVAR_HOME", QFile::encodeName(home_.path()));
+        qunsetenv("TESSIVAR_PROGRAM_DIR");
+    }
+    void TearDown() override
+    {
+        if (hadHome_)
+            qputenv("TESSIVAR_HOME", oldHome_);
+        else
+            qunsetenv("TESSIVAR_HOME");
+        if (hadProgram_)
+            qputenv("TESSIVAR_PROGRAM_DIR", oldProgram_);
+        else
+            qunsetenv("TESSIVAR_PROGRAM_DIR");
+    }
+    QString homePath(const QString& sub) const { return QDir::cleanPath(home_.filePath(sub)); }
+    QString workPath(const QString& name) const { return work_.filePath(name); }
+
+    QTemporaryDir home_;
+    QTemporaryDir work_;
+
+private:
+    bool hadHome_ = false;
+    bool hadProgram_ = false;
+    QByteArray oldHome_;
+    QByteArray oldProgram_;
+};
+
+TEST_F(FilesTest, FoldersLiveUnderTheTestHome)
+{
+    EXPECT_EQ(DesktopFolder(), homePath("Desktop"));
+    EXPECT_EQ(PreferencesFolder(), homePath("Preferences"));
+    EXPECT_EQ(DocumentsFolder(), homePath("Documents"));
+    EXPECT_EQ(TrashFolder(), homePath("Trash"));
+    for (const char* sub : {"Desktop", "Preferences", "Documents", "Trash"})
+        EXPECT_TRUE(QFileInfo(homePath(sub)).isDir()) << sub << " is created on demand";
+
+    EXPECT_EQ(ProgramFolder(), QCoreApplication::applicationDirPath());
+    qputenv("TESSIVAR_PROGRAM_DIR", QFile::encodeName(workPath("prog")));
+    EXPECT_EQ(ProgramFolder(), QDir::cleanPath(workPath("prog")));
+}
+
+TEST_F(FilesTest, FoldersFollowTheVariableWhenItChanges)
+{
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    qputenv("TESSIVAR_HOME", QFile::encodeName(other.path()));
+    EXPECT_EQ(DesktopFolder(), QDir::cleanPath(other.filePath("Desktop")));
+}
+
+TEST_F(FilesTest, RoundTripIsUtf8WithoutByteOrderMark)
+{
+    const QString text = QString::fromUtf8("Zoë Ångström\r\n07-Trumpet\t音楽\n€5\n");
+    const QString path = workPath("round.txt");
+    QString error;
+    ASSERT_TRUE(WriteTextFile(path, text, &error)) << error.toStdString();
+    EXPECT_EQ(readBytes(path), text.toUtf8());
+    EXPECT_EQ(ReadTextFile(path), text);
+
+    // Overwriting replaces the whole content, also with a shorter text.
+    ASSERT_TRUE(WriteTextFile(path, "x"));
+    EXPECT_EQ(ReadTextFile(path), QString("x"));
+}
+
+TEST_F(FilesTest, ReadingFallsBackToLatin1ForInvalidUtf8)
+{
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {QByteArray("Caf\xE9\r\nna\xEFve\n"), QString::fromUtf8("Café\r\nnaïve\n")},
+        // valid UTF-8 in front does not rescue a later invalid byte
+        {QByteArray("\xC3\xA9t\xE9"), QString::fromLatin1("\xC3\xA9t\xE9")},
+        // an overlong encoding and a truncated sequence are not UTF-8
+        {QByteArray("\xC0\xAF"), QString::fromLatin1("\xC0\xAF")},
+        {QByteArray("ab\xE2\x82"), QString::fromLatin1("ab\xE2\x82")},
+        {QByteArray("\xEF\xBB\xBFok"), QString("ok")},
+        {QByteArray("\xEF\xBB\xBF\xE9t\xE9"), QString::fromLatin1("\xE9t\xE9")},
+        {QByteArray(), QString()},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString path = workPath(QString("case%1.txt").arg(n++));
+        writeBytes(path, c.bytes);
+        const auto text = ReadTextFile(path);
+        ASSERT_TRUE(text.has_value()) << c.bytes.toHex().constData();
+        EXPECT_EQ(*text, c.text) << c.bytes.toHex().constData();
+    }
+}
+
+TEST_F(FilesTest, ReadingWhatIsNotAFileGivesNothing)
+{
+    EXPECT_FALSE(ReadTextFile(workPath("missing.txt")).has_value());
+    EXPECT_FALSE(ReadTextFile(work_.path()).has_value());
+}
+
+TEST_F(FilesTest, WritingIntoAMissingFolderFailsWithAReadableReason)
+{
+    const QString path = workPath("no such folder/data.txt");
+    QString error;
+    EXPECT_FALSE(WriteTextFile(path, "text", &error));
+    EXPECT_TRUE(error.contains("data.txt")) << error.toStdString();
+    EXPECT_TRUE(error.contains("does not exist")) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(workPath("no such folder")));
+    EXPECT_FALSE(WriteTextFile(path, "text")); // no error text wanted: no crash
+}
+
+TEST_F(FilesTest, WritingOverAFolderFailsAndLeavesItAlone)
+{
+    const QString dir = workPath("event.tvd");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    writeBytes(dir + "/inside.txt", "kept");
+    QString error;
+    EXPECT_FALSE(WriteTextFile(dir, "text", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(dir).isDir());
+    EXPECT_EQ(readBytes(dir + "/inside.txt"), "kept");
+}
+
+// A write that fails half-way (here: the file size limit, as a full disk would)
+// must leave the previous copy whole and no temporary file behind.
+TEST_F(FilesTest, AFailedWriteKeepsThePreviousCopy)
+{
+    const QString path = workPath("event.tvd");
+    ASSERT_TRUE(WriteTextFile(path, "the last good copy\n"));
+    const QByteArray before = readBytes(path);
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    QString error;
+    const bool ok = WriteTextFile(path, QString(1024 * 1024, QChar('x')), &error);
+
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(error.contains("event.tvd")) << error.toStdString();
+    EXPECT_EQ(readBytes(path), before);
+    EXPECT_EQ(QDir(work_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"event.tvd"});
+}
+
+TEST_F(FilesTest, AppendingExtendsOrCreates)
+{
+    const QString path = workPath("log.txt");
+    ASSERT_TRUE(AppendTextFile(path, "one\n"));
+    ASSERT_TRUE(AppendTextFile(path, QString::fromUtf8("twö\n")));
+    EXPECT_EQ(ReadTextFile(path), QString::fromUtf8("one\ntwö\n"));
+
+    // A Latin-1 file stays readable as a whole after an append.
+    const QString old = workPath("old.txt");
+    writeBytes(old, "Caf\xE9\n");
+    ASSERT_TRUE(AppendTextFile(old, QString::fromUtf8("naïve\n")));
+    EXPECT_EQ(ReadTextFile(old), QString::fromUtf8("Café\nnaïve\n"));
+
+    QString error;
+    EXPECT_FALSE(AppendTextFile(workPath("missing/log.txt"), "x", &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(FilesTest, MoveToTrashUnderTheTestHome)
+{
+    const QString a = workPath("backup.txt");
+    writeBytes(a, "first");
+    ASSERT_TRUE(MoveToTrash(a));
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_EQ(readBytes(homePath("Trash/backup.txt")), "first");
+
+    // A second file of the same name does not replace the first.
+    writeBytes(a, "second");
+    ASSERT_TRUE(MoveToTrash(a));
+    EXPECT_EQ(readBytes(homePath("Trash/backup.txt")), "first");
+    EXPECT_EQ(readBytes(homePath("Trash/backup 2.txt")), "second");
+
+    const QString dir = workPath("folder");
+    ASSERT_TRUE(QDir().mkpath(dir + "/sub"));
+    ASSERT_TRUE(MoveToTrash(dir));
+    EXPECT_FALSE(QFileInfo::exists(dir));
+    EXPECT_TRUE(QFileInfo(homePath("Trash/folder/sub")).isDir());
+
+    EXPECT_FALSE(MoveToTrash(workPath("nothing here")));
+}
+
+} // namespace

@@ -1,0 +1,817 @@
+#include "platform/ListBox.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+// Rows "r<r>c<c>" with tag r * 100 + c and column c checked on odd rows.
+void fill(ListModel& list, int rows, int cols)
+{
+    list.setColumnCount(cols);
+    for (int r = 0; r < rows; ++r) {
+        QStringList cells;
+        for (int c = 0; c < cols; ++c) cells << QStringLiteral("r%1c%2").arg(r).arg(c);
+        list.addRow(cells);
+        for (int c = 0; c < cols; ++c) {
+            list.setCellTag(r, c, r * 100 + c);
+            list.setCellCheck(r, c, r % 2 == 1);
+        }
+    }
+}
+
+// The rows' column-0 texts, top to bottom.
+QStringList column0(const ListModel& list)
+{
+    QStringList out;
+    for (int r = 0; r < list.rowCount(); ++r) out << list.cell(r, 0);
+    return out;
+}
+
+// Every cell of row r still belongs together: text, tag and check of one original row.
+void expectRowIntact(const ListModel& list, int r)
+{
+    const QString text = list.cell(r, 0);
+    ASSERT_TRUE(text.startsWith('r')) << text.toStdString();
+    const int orig = text.mid(1, text.indexOf('c') - 1).toInt();
+    for (int c = 0; c < list.columnCount(); ++c) {
+        EXPECT_EQ(list.cell(r, c), QStringLiteral("r%1c%2").arg(orig).arg(c));
+        EXPECT_EQ(list.cellTag(r, c).toInt(), orig * 100 + c);
+        EXPECT_EQ(list.cellCheck(r, c), orig % 2 == 1);
+    }
+}
+
+// A window with a list on it, shown offscreen.
+struct ShownList {
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    std::unique_ptr<ListBox> list;
+    ShownList()
+    {
+        window->resize(500, 400);
+        list = std::make_unique<ListBox>(window.get(), QStringLiteral("TestList"));
+        list->setBounds(10, 10, 400, 300);
+        list->setHasHeading(true);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    QTableView* view() const { return list->view(); }
+    QPoint cellCenter(int r, int c) const
+    {
+        return view()->visualRect(list->index(r, c)).center();
+    }
+    bool viewSelects(int r) const
+    {
+        return view()->selectionModel()->rowIntersectsSelection(r, QModelIndex());
+    }
+};
+
+}  // namespace
+
+TEST(ListBoxModel, CellsAndRowsOutOfRangeAreSafe)
+{
+    ListBox list;
+    list.setColumnCount(3);
+    list.addRow({"a", "b"});
+    list.addRow({"c", "d", "e", "ignored"});
+    EXPECT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(list.lastIndex(), 1);
+    EXPECT_EQ(list.cell(0, 2), QString());
+    EXPECT_EQ(list.cell(1, 2), "e");
+    EXPECT_FALSE(list.cellTag(0, 0).isValid());
+    EXPECT_EQ(ListModel::tagText(list.cellTag(0, 0)), QString());
+
+    // Out of range: reads are empty, writes change nothing.
+    EXPECT_EQ(list.cell(5, 0), QString());
+    EXPECT_EQ(list.cell(0, -1), QString());
+    EXPECT_FALSE(list.cellTag(-1, 0).isValid());
+    list.setCell(2, 0, "x");
+    list.setCell(0, 3, "x");
+    list.setCellTag(9, 9, 1);
+    list.removeRow(7);
+    list.moveRow(0, 5);
+    EXPECT_EQ(column0(list), QStringList({"a", "c"}));
+
+    // The column count resizes every row and keeps the cells that stay.
+    list.setColumnCount(5);
+    EXPECT_EQ(list.cell(1, 2), "e");
+    list.setCell(1, 4, "z");
+    list.setColumnCount(2);
+    EXPECT_EQ(list.cell(1, 1), "d");
+    EXPECT_EQ(list.cell(1, 4), QString());
+    list.setColumnCount(5);
+    EXPECT_EQ(list.cell(1, 4), QString());
+
+    // Headings fill from column 0 and only ever add columns.
+    list.setHeadings({"A", "B"});
+    EXPECT_EQ(list.columnCount(), 5);
+    list.setHeadingsFromText("H0\tH1\tH2\tH3\tH4\tH5");
+    EXPECT_EQ(list.columnCount(), 6);
+    EXPECT_EQ(list.heading(5), "H5");
+    EXPECT_EQ(list.headerData(1, Qt::Horizontal).toString(), "H1");
+}
+
+TEST(ListBoxModel, TesterAcceptsEveryChangeWithAViewAttached)
+{
+    ShownList shown;
+    ListBox& list = *shown.list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    list.setMultiSelect(true);
+    fill(list, 12, 4);
+    list.setColumnType(1, ColumnType::Editable);
+    list.setColumnType(2, ColumnType::CheckBox);
+    list.setColumnAlignment(3, Align::Right);
+    list.setColumnAlignment(0, Align::Decimal);
+    list.setSelected(3, true);
+    list.setSelected(4, true);
+    list.insertRow(0, {"new0"});
+    list.insertRow(4, {"new4"});  // inside the selected block
+    list.insertRow(99, {"last"});
+    list.removeRow(1);
+    list.moveRow(0, 9);
+    list.moveRow(9, 2);
+    list.moveRow(list.lastIndex(), 0);
+    list.moveRowsTo({1, 5, 6}, 10);
+    list.setSortedColumn(0);
+    list.sort();
+    list.setColumnSortDirection(0, -1);
+    list.sort();
+    list.setColumnCount(6);
+    list.setHeadings({"a", "b", "c", "d", "e", "f", "g"});
+    list.setColumnCount(2);
+    list.setShowTags(true);
+    list.setShowTags(false);
+    EXPECT_TRUE(list.setData(list.index(0, 1), "edited"));
+    EXPECT_EQ(list.cell(0, 1), "edited");
+    list.setColumnCount(0);
+    list.setColumnCount(3);
+    list.deleteAllRows();
+    fill(list, 3, 3);
+    EXPECT_EQ(list.rowCount(), 3);
+}
+
+TEST(ListBoxModel, DataRolesAndFlagsFollowColumnTypes)
+{
+    ListBox list;
+    fill(list, 2, 3);
+    list.setColumnType(1, ColumnType::Editable);
+    list.setColumnType(2, ColumnType::CheckBox);
+    list.setColumnAlignment(0, Align::Center);
+    const QModelIndex plain = list.index(0, 0), editable = list.index(0, 1),
+                      check = list.index(1, 2);
+    EXPECT_FALSE(list.flags(plain) & Qt::ItemIsEditable);
+    EXPECT_TRUE(list.flags(editable) & Qt::ItemIsEditable);
+    EXPECT_TRUE(list.flags(check) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(list.data(plain, Qt::CheckStateRole).isValid());
+    EXPECT_EQ(list.data(check, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_EQ(list.data(plain, Qt::TextAlignmentRole).toInt(),
+              int(Qt::AlignHCenter | Qt::AlignVCenter));
+    EXPECT_FALSE(list.data(editable, Qt::TextAlignmentRole).isValid());
+
+    // The user's toggle fires CellAction; code's does not.
+    std::vector<std::pair<int, int>> actions;
+    list.CellAction = [&](int r, int c) { actions.emplace_back(r, c); };
+    list.setCellCheck(0, 2, true);
+    EXPECT_TRUE(actions.empty());
+    EXPECT_TRUE(list.setData(check, int(Qt::Unchecked), Qt::CheckStateRole));
+    EXPECT_FALSE(list.cellCheck(1, 2));
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0], std::make_pair(1, 2));
+    EXPECT_FALSE(list.setData(plain, int(Qt::Checked), Qt::CheckStateRole));
+}
+
+TEST(ListBoxModel, SortIsStableCaseInsensitiveAndCarriesTagsChecksAndSelection)
+{
+    ListBox list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    list.setColumnCount(2);
+    const QStringList keys = {"b", "A", "a", "B", "c", "b"};
+    for (int r = 0; r < keys.size(); ++r) {
+        list.addRow({keys[r], QString::number(r)});
+        list.setCellTag(r, 0, r);
+        list.setCellCheck(r, 1, r == 3);
+    }
+    list.setListIndex(3);  // the "B" of row 3
+    int changes = 0;
+    list.Change = [&] { ++changes; };
+
+    auto order = [&] {
+        QStringList out;
+        for (int r = 0; r < list.rowCount(); ++r) out << list.cell(r, 1);
+        return out;
+    };
+    list.setSortedColumn(0);
+    list.sort();
+    // Equal keys, whatever their case, keep their order.
+    EXPECT_EQ(order(), QStringList({"1", "2", "0", "3", "5", "4"}));
+    list.setColumnSortDirection(0, -1);
+    list.sort();
+    EXPECT_EQ(order(), QStringList({"4", "0", "3", "5", "1", "2"}));
+    for (int r = 0; r < list.rowCount(); ++r) {
+        const int orig = list.cell(r, 1).toInt();
+        EXPECT_EQ(list.cellTag(r, 0).toInt(), orig);
+        EXPECT_EQ(list.cellCheck(r, 1), orig == 3);
+        EXPECT_EQ(list.selected(r), orig == 3);
+    }
+    EXPECT_EQ(list.cell(list.listIndex(), 1), "3");
+    EXPECT_EQ(changes, 0);  // the same row stays selected
+
+    // A sort key hook is asked once per row, and its keys decide.
+    int asked = 0;
+    list.sortKey = [&](int r, int c) {
+        ++asked;
+        EXPECT_EQ(c, 0);
+        return QString::number(9 - list.cell(r, 1).toInt());
+    };
+    list.setColumnSortDirection(0, 1);
+    list.sort();
+    EXPECT_EQ(asked, 6);
+    EXPECT_EQ(order(), QStringList({"5", "4", "3", "2", "1", "0"}));
+
+    // Sorting off: neither sort() nor a heading press reorders.
+    list.sortKey = nullptr;
+    list.setColumnSortDirection(0, 0);
+    list.sort();
+    list.pressHeader(0);
+    EXPECT_EQ(order(), QStringList({"5", "4", "3", "2", "1", "0"}));
+}
+
+TEST(ListBoxModel, HeadingPressAsksHandlerAndNeverFlipsDirection)
+{
+    ListBox list;
+    list.setColumnCount(2);
+    for (const char* t : {"b", "c", "a"}) list.addRow({t});
+    std::vector<int> pressed;
+    bool refuse = true;
+    list.HeaderPressed = [&](int c) {
+        pressed.push_back(c);
+        return refuse;
+    };
+    list.pressHeader(0);
+    EXPECT_EQ(column0(list), QStringList({"b", "c", "a"}));
+    refuse = false;
+    list.pressHeader(0);
+    list.pressHeader(0);  // pressing again by code keeps the ascending order
+    EXPECT_EQ(column0(list), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(list.sortedColumn(), 0);
+    EXPECT_EQ(list.columnSortDirection(0), 1);
+    EXPECT_EQ(pressed, std::vector<int>({0, 0, 0}));
+}
+
+TEST(ListBoxView, HeadingClicksSortAndSecondClickReverses)
+{
+    ShownList shown;
+    ListBox& list = *shown.list;
+    list.setColumnCount(2);
+    for (const char* t : {"b", "c", "a"}) list.addRow({t});
+    QHeaderView* header = shown.view()->horizontalHeader();
+    emit header->sectionClicked(0);
+    EXPECT_EQ(column0(list), QStringList({"a", "b", "c"}));
+    emit header->sectionClicked(0);
+    EXPECT_EQ(column0(list), QStringList({"c", "b", "a"}));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    list.setColumnSortDirection(1, 0);
+    emit header->sectionClicked(1);
+    EXPECT_EQ(column0(list), QStringList({"c", "b", "a"}));
+}
+
+TEST(ListBoxModel, MovesCarryTagsChecksAndSelection)
+{
+    struct Case {
+        std::vector<int> rows;
+        int insertBefore;
+        QStringList expected;  // column-0 rows "r<n>c0" by original number
+    };
+    const std::vector<Case> cases = {
+        {{0}, 3, {"1", "2", "0", "3", "4"}},   // down
+        {{4}, 1, {"0", "4", "1", "2", "3"}},   // up
+        {{2}, 2, {"0", "1", "2", "3", "4"}},   // onto itself
+        {{2}, 3, {"0", "1", "2", "3", "4"}},   // just below itself
+        {{0}, 5, {"1", "2", "3", "4", "0"}},   // to the end
+        {{1, 3}, 0, {"1", "3", "0", "2", "4"}},
+        {{4, 0}, 3, {"1", "2", "0", "4", "3"}},
+        {{1, 2}, 5, {"0", "3", "4", "1", "2"}},
+    };
+    for (const Case& k : cases) {
+        ListBox list;
+        QAbstractItemModelTester tester(&list,
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
+        fill(list, 5, 3);
+        list.setMultiSelect(true);
+        for (int r : k.rows) list.setSelected(r, true);
+        list.moveRowsTo(k.rows, k.insertBefore);
+        QStringList got;
+        for (int r = 0; r < list.rowCount(); ++r) {
+            expectRowIntact(list, r);
+            const QString t = list.cell(r, 0);
+            const QString orig = t.mid(1, t.indexOf('c') - 1);
+            got << orig;
+            const bool wasMoved = std::find(k.rows.begin(), k.rows.end(), orig.toInt())
+                                  != k.rows.end();
+            EXPECT_EQ(list.selected(r), wasMoved);
+        }
+        EXPECT_EQ(got, k.expected) << "insertBefore " << k.insertBefore;
+    }
+
+    // moveRow counts the target after the removal.
+    ListBox list;
+    fill(list, 4, 2);
+    list.moveRow(0, 3);
+    EXPECT_EQ(column0(list), QStringList({"r1c0", "r2c0", "r3c0", "r0c0"}));
+    list.moveRow(3, 0);
+    EXPECT_EQ(column0(list), QStringList({"r0c0", "r1c0", "r2c0", "r3c0"}));
+}
+
+TEST(ListBoxModel, SelectionAndChangeEvents)
+{
+    ListBox list;
+    fill(list, 5, 1);
+    int changes = 0;
+    list.Change = [&] { ++changes; };
+    EXPECT_EQ(list.listIndex(), -1);
+    list.setListIndex(2);
+    list.setListIndex(2);  // no change, no event
+    EXPECT_EQ(changes, 1);
+    list.setSelected(4, true);  // single selection: replaces
+    EXPECT_EQ(list.selCount(), 1);
+    EXPECT_EQ(list.listIndex(), 4);
+    list.setMultiSelect(true);
+    list.setSelected(1, true);
+    EXPECT_EQ(list.listIndex(), 1);
+    EXPECT_EQ(list.selCount(), 2);
+    EXPECT_EQ(changes, 3);
+
+    list.insertRow(0, {"x"});  // same rows stay selected, no event
+    EXPECT_TRUE(list.selected(2));
+    EXPECT_TRUE(list.selected(5));
+    list.removeRow(0);  // an unselected row: no event
+    EXPECT_EQ(changes, 3);
+    list.removeRow(1);  // a selected row: its selection goes
+    EXPECT_EQ(changes, 4);
+    EXPECT_EQ(list.selCount(), 1);
+    EXPECT_EQ(list.listIndex(), 3);
+    list.setMultiSelect(false);
+    list.setListIndex(-1);
+    EXPECT_EQ(list.selCount(), 0);
+    EXPECT_EQ(changes, 5);
+    list.setListIndex(1);
+    list.deleteAllRows();
+    EXPECT_EQ(list.listIndex(), -1);
+    EXPECT_EQ(changes, 7);
+}
+
+TEST(ListBoxView, SelectionIsMirroredBothWays)
+{
+    ShownList shown;
+    ListBox& list = *shown.list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    fill(list, 8, 3);
+    int changes = 0;
+    list.Change = [&] { ++changes; };
+    auto mirrored = [&] {
+        for (int r = 0; r < list.rowCount(); ++r)
+            if (shown.viewSelects(r) != list.selected(r)) return false;
+        return true;
+    };
+
+    // Model to view.
+    list.setListIndex(2);
+    EXPECT_TRUE(shown.viewSelects(2));
+    EXPECT_TRUE(mirrored());
+    EXPECT_EQ(changes, 1);
+
+    // View to model: a click on a row.
+    QTest::mouseClick(shown.view()->viewport(), Qt::LeftButton, {}, shown.cellCenter(5, 0));
+    EXPECT_EQ(list.listIndex(), 5);
+    EXPECT_EQ(list.selCount(), 1);
+    EXPECT_EQ(changes, 2);
+
+    // Removing the selected (and current) row selects nothing else, in either.
+    list.removeRow(5);
+    EXPECT_EQ(list.selCount(), 0);
+    EXPECT_TRUE(mirrored());
+    EXPECT_EQ(changes, 3);
+
+    // Several rows: inserting inside the block, sorting and moving keep both in step.
+    list.setMultiSelect(true);
+    list.setSelected(3, true);
+    list.setSelected(4, true);
+    list.insertRow(4, {"zz"});
+    EXPECT_FALSE(list.selected(4));
+    EXPECT_TRUE(mirrored());
+    list.setColumnSortDirection(0, -1);
+    list.setSortedColumn(0);
+    list.sort();
+    EXPECT_TRUE(mirrored());
+    list.moveRow(list.listIndex(), 0);
+    EXPECT_TRUE(mirrored());
+    EXPECT_EQ(list.selCount(), 2);
+
+    // A ctrl-click in the view adds a row.
+    const int before = list.selCount();
+    int unselected = 0;
+    while (list.selected(unselected)) ++unselected;
+    QTest::mouseClick(shown.view()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      shown.cellCenter(unselected, 1));
+    EXPECT_EQ(list.selCount(), before + 1);
+    EXPECT_TRUE(list.selected(unselected));
+    EXPECT_TRUE(mirrored());
+}
+
+TEST(ListBoxView, EditingThroughTheDelegate)
+{
+    ShownList shown;
+    ListBox& list = *shown.list;
+    fill(list, 3, 3);
+    list.setColumnType(1, ColumnType::Editable);
+    std::vector<QString> seen;  // the cell's text at every CellTextChange
+    std::vector<std::pair<int, int>> actions;
+    list.CellTextChange = [&](int r, int c) { seen.push_back(list.cell(r, c)); };
+    list.CellAction = [&](int r, int c) { actions.emplace_back(r, c); };
+
+    list.editCell(0, 1);
+    QLineEdit* edit = shown.view()->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, "xy");
+    EXPECT_EQ(seen, std::vector<QString>({"x", "xy"}));
+    EXPECT_EQ(list.cell(0, 1), "xy");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();  // the view commits a Return once the editor has seen it
+    EXPECT_EQ(actions, (std::vector<std::pair<int, int>>{{0, 1}}));
+    EXPECT_EQ(list.cell(0, 1), "xy");
+
+    // Escape gives the cell its old text back.
+    list.editCell(1, 1);
+    QApplication::processEvents();
+    edit = nullptr;
+    for (QLineEdit* e : shown.view()->findChildren<QLineEdit*>())
+        if (e->isVisible()) edit = e;
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, "q");
+    EXPECT_EQ(list.cell(1, 1), "r1c1q");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(list.cell(1, 1), "r1c1");
+    EXPECT_EQ(actions.size(), 1u);
+
+    // A CellKeyDown handler that consumes Tab and moves the editing down the column; a
+    // refused key never reaches the cell. Column 0 is not editable, yet editCell opens it.
+    std::vector<int> keys;
+    list.CellKeyDown = [&](int r, int c, int key) {
+        keys.push_back(key);
+        if (key == 9) {
+            list.editCell((r + 1) % list.rowCount(), c);
+            return true;
+        }
+        return key == '!';
+    };
+    list.editCell(2, 0);
+    QApplication::processEvents();
+    edit = nullptr;
+    for (QLineEdit* e : shown.view()->findChildren<QLineEdit*>())
+        if (e->isVisible()) edit = e;
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, "a!");
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(keys, std::vector<int>({'a', '!', 9}));
+    EXPECT_EQ(list.cell(2, 0), "a");
+    // The Tab committed row 2 and opened row 0 of the same column.
+    EXPECT_EQ(actions.back(), std::make_pair(2, 0));
+    QApplication::processEvents();
+    QLineEdit* next = nullptr;
+    for (QLineEdit* e : shown.view()->findChildren<QLineEdit*>())
+        if (e->isVisible()) next = e;
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->text(), "r0c0");
+}
+
+TEST(ListBoxView, ConsumedCellClickDoesNotToggleTheCheckBox)
+{
+    ShownList shown;
+    ListBox& list = *shown.list;
+    fill(list, 2, 2);
+    list.setColumnType(1, ColumnType::CheckBox);
+    list.setColumnWidths("100,100,");
+    int actions = 0;
+    list.CellAction = [&](int, int) { ++actions; };
+    std::vector<std::array<int, 4>> clicks;
+    bool consume = true;
+    list.CellClick = [&](int r, int c, int x, int y) {
+        clicks.push_back({r, c, x, y});
+        return consume;
+    };
+    QStyleOptionViewItem opt;
+    opt.rect = shown.view()->visualRect(list.index(0, 1));
+    opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+    opt.state |= QStyle::State_Enabled;
+    opt.widget = shown.view();
+    const QPoint box = shown.view()->style()
+                           ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt,
+                                            shown.view())
+                           .center();
+    QTest::mouseClick(shown.view()->viewport(), Qt::LeftButton, {}, box);
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0][0], 0);
+    EXPECT_EQ(clicks[0][1], 1);
+    EXPECT_EQ(clicks[0][2], box.x() - opt.rect.left());
+    EXPECT_FALSE(list.cellCheck(0, 1));
+    EXPECT_EQ(list.listIndex(), -1);  // consumed: no selection either
+    consume = false;
+    QTest::mouseClick(shown.view()->viewport(), Qt::LeftButton, {}, box);
+    EXPECT_TRUE(list.cellCheck(0, 1));
+    EXPECT_EQ(actions, 1);
+}
+
+TEST(ListBoxView, KeyDownConsumesKeys)
+{
+    ShownList shown;
+    ListBox& list = *shown.list;
+    fill(list, 4, 1);
+    list.setListIndex(1);
+    shown.view()->setFocus();
+    std::vector<int> keys;
+    bool consume = true;
+    list.KeyDown = [&](int key) {
+        keys.push_back(key);
+        return consume;
+    };
+    QTest::keyClick(shown.view(), Qt::Key_Down);
+    EXPECT_EQ(list.listIndex(), 1);
+    consume = false;
+    QTest::keyClick(shown.view(), Qt::Key_Down);
+    EXPECT_EQ(list.listIndex(), 2);
+    QTest::keyClick(shown.view(), Qt::Key_Shift);  // a modifier alone is no key event
+    EXPECT_EQ(keys, std::vector<int>({31, 31}));
+}
+
+TEST(ListBoxModel, KeyCodes)
+{
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        QString text;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {Qt::Key_Tab, {}, "\t", 9},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "", 9},
+        {Qt::Key_Return, {}, "\r", 13},
+        {Qt::Key_Enter, Qt::KeypadModifier, "\r", 3},
+        {Qt::Key_Backspace, {}, "\b", 8},
+        {Qt::Key_Escape, {}, "\x1b", 27},
+        {Qt::Key_Left, {}, "", 28},
+        {Qt::Key_Right, {}, "", 29},
+        {Qt::Key_Delete, {}, "", 127},
+        {Qt::Key_A, {}, "a", 'a'},
+        {Qt::Key_A, Qt::ShiftModifier, "A", 'A'},
+        {Qt::Key_Colon, Qt::ShiftModifier, ":", ':'},
+        {Qt::Key_5, Qt::KeypadModifier, "5", '5'},
+        {Qt::Key_Eacute, {}, QString(QChar(0xe9)), 0xe9},
+        {Qt::Key_Shift, Qt::ShiftModifier, "", 0},
+        {Qt::Key_C, Qt::ControlModifier, "\x03", int(Qt::Key_C) | int(Qt::ControlModifier)},
+        {Qt::Key_F2, {}, "", Qt::Key_F2},
+    };
+    for (const Case& k : cases) {
+        QKeyEvent e(QEvent::KeyPress, k.key, k.mods, k.text);
+        EXPECT_EQ(ListModel::keyCode(e), k.expected) << "key " << k.key;
+    }
+}
+
+TEST(ListBoxModel, ShowTagsShowsTagsButCellsKeepTheirData)
+{
+    ShownList shown;
+    ListBox& list = *shown.list;
+    list.setColumnCount(2);
+    list.addRow({"Flute", "3"});
+    list.addRow({"Oboe", ""});
+    list.setColumnType(1, ColumnType::Editable);
+    list.setCellTag(0, 0, "Primary");
+    list.setCellTag(0, 1, 12);
+    list.setCellTag(1, 1, 2.5);
+    list.setShowTags(true);
+    const QAbstractItemModel* m = shown.view()->model();
+    EXPECT_EQ(m->data(list.index(0, 0)).toString(), "Primary");
+    EXPECT_EQ(m->data(list.index(0, 1)).toString(), "12");
+    EXPECT_EQ(m->data(list.index(1, 1)).toString(), "2.5");
+    EXPECT_EQ(m->data(list.index(1, 0)).toString(), "");  // never set
+    EXPECT_EQ(list.displayText(0, 0), "Primary");
+    // Whatever reads the list meanwhile (a save) reads the real cells and tags.
+    EXPECT_EQ(list.cell(0, 0), "Flute");
+    EXPECT_EQ(list.cellTag(0, 1).toInt(), 12);
+    EXPECT_EQ(list.cellTag(1, 0).isValid(), false);
+    EXPECT_FALSE(list.flags(list.index(0, 1)) & Qt::ItemIsEditable);
+    list.setShowTags(false);
+    EXPECT_EQ(m->data(list.index(0, 0)).toString(), "Flute");
+    EXPECT_EQ(list.cellTag(0, 0).toString(), "Primary");
+    EXPECT_TRUE(list.flags(list.index(0, 1)) & Qt::ItemIsEditable);
+}
+
+TEST(ListBoxModel, ColumnWidthsText)
+{
+    struct Case {
+        QString text;
+        int columns;
+        int listWidth;  // 0: no known width
+        std::vector<int> expected;
+    };
+    const std::vector<Case> cases = {
+        {"42,110,35,", 3, 0, {42, 110, 35}},
+        {" 42, 110 ,35", 3, 0, {42, 110, 35}},
+        {"42,110,35,", 4, 400, {42, 110, 35, 213}},  // a column beyond the text shares
+        {"3%,5%,,5%", 5, 1000, {30, 50, 435, 50, 435}},
+        {",,,,,,,0", 8, 700, {100, 100, 100, 100, 100, 100, 100, 0}},
+        {"*,50", 2, 250, {200, 50}},
+        {"abc,20,-5", 3, 0, {100, 20, 100}},
+        {"20%,", 2, 0, {100, 100}},
+        {"", 2, 300, {150, 150}},
+        {"", 2, 0, {100, 100}},
+        {"300,300,", 3, 400, {300, 300, 20}},
+    };
+    for (const Case& k : cases) {
+        ListBox list;
+        list.setColumnCount(k.columns);
+        if (k.listWidth > 0) list.setBounds(0, 0, k.listWidth, 100);
+        list.setColumnWidths(k.text);
+        EXPECT_EQ(list.columnWidths(), k.text);
+        std::vector<int> got;
+        for (int c = 0; c < k.columns; ++c) got.push_back(list.columnWidth(c));
+        EXPECT_EQ(got, k.expected) << k.text.toStdString();
+    }
+    EXPECT_EQ(ListModel::formatColumnWidths({42, 110, 35}), "42,110,35,");
+    EXPECT_EQ(ListModel::formatColumnWidths({}), "");
+}
+
+TEST(ListBoxView, ViewTakesWidthsHeadingAndFont)
+{
+    ShownList shown;
+    ListBox& list = *shown.list;
+    list.setColumnCount(3);
+    list.setHeadings({"A", "B", "C"});
+    list.setColumnWidths("42,0,35,");
+    QHeaderView* header = shown.view()->horizontalHeader();
+    EXPECT_EQ(header->sectionSize(0), 42);
+    EXPECT_EQ(header->sectionSize(1), 0);
+    list.setColumnWidths("42,110,35,");  // a hidden column comes back
+    EXPECT_EQ(header->sectionSize(1), 110);
+    EXPECT_TRUE(header->isVisible());
+    list.setHasHeading(false);
+    EXPECT_FALSE(header->isVisible());
+    EXPECT_EQ(shown.view()->model()->headerData(2, Qt::Horizontal).toString(), "C");
+
+    list.setFont("System", 0);
+    EXPECT_EQ(list.qfont(), QApplication::font());
+    list.setFont("Liberation Sans", 18);
+    EXPECT_EQ(list.qfont().pointSize(), 18);
+    EXPECT_EQ(shown.view()->font().pointSize(), 18);
+    EXPECT_EQ(list.fontName(), "Liberation Sans");
+}
+
+TEST(ListBoxView, BackgroundPaintCoversCellsAndTheSpaceBelow)
+{
+    ShownList shown;
+    ListBox& list = *shown.list;
+    list.setColumnCount(2);
+    list.setColumnWidths("100,100,");
+    list.addRow({"", ""});
+    list.addRow({"", ""});
+    int maxRowAsked = -1;
+    list.CellBackgroundPaint = [&](QPainter& g, int r, int c, const QRect& rect) {
+        maxRowAsked = std::max(maxRowAsked, r);
+        if (c != 1) return false;
+        g.fillRect(rect, QColor(150, 150, 150));
+        return true;
+    };
+    const QImage img = shown.view()->viewport()->grab().toImage();
+    const QRect cell = shown.view()->visualRect(list.index(1, 1));
+    EXPECT_EQ(QColor(img.pixel(cell.center())), QColor(150, 150, 150));
+    const QRect plain = shown.view()->visualRect(list.index(1, 0));
+    EXPECT_NE(QColor(img.pixel(plain.center())), QColor(150, 150, 150));
+    // Below the last row the handler is asked for rows that do not exist.
+    EXPECT_GT(maxRowAsked, 1);
+    EXPECT_EQ(QColor(img.pixel(cell.center().x(), cell.bottom() + cell.height())),
+              QColor(150, 150, 150));
+}
+
+TEST(ListBoxModel, DropRowsReordersOrHandsOver)
+{
+    ListBox list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    fill(list, 5, 2);
+    // Reordering is off until the list allows it.
+    EXPECT_FALSE(list.dropRowsFrom(list, {0}, 3));
+    EXPECT_EQ(list.cell(0, 0), "r0c0");
+    list.setDragReorder(true);
+    EXPECT_TRUE(list.flags(list.index(0, 0)) & Qt::ItemIsDragEnabled);
+    EXPECT_TRUE(list.dropRowsFrom(list, {0}, 3));  // dropped in front of row 3
+    EXPECT_EQ(column0(list), QStringList({"r1c0", "r2c0", "r0c0", "r3c0", "r4c0"}));
+    EXPECT_TRUE(list.dropRowsFrom(list, {3, 4}, 0));
+    EXPECT_EQ(column0(list), QStringList({"r3c0", "r4c0", "r1c0", "r2c0", "r0c0"}));
+    for (int r = 0; r < list.rowCount(); ++r) expectRowIntact(list, r);
+
+    // From another list: DropRows decides; without it DropObject gets the rows as text.
+    ListBox target;
+    target.addRow({"t"});
+    EXPECT_FALSE(target.dropRowsFrom(list, {0}, 1));
+    QStringList texts;
+    int textRow = -1;
+    target.DropObject = [&](const QStringList& t, int toRow) {
+        texts = t;
+        textRow = toRow;
+    };
+    EXPECT_TRUE(target.dropRowsFrom(list, {2, 0, 99}, 7));
+    EXPECT_EQ(texts, QStringList({"r3c0\tr3c1", "r1c0\tr1c1"}));
+    EXPECT_EQ(textRow, 1);  // clamped to the end
+    ListBox* from = nullptr;
+    std::vector<int> rows;
+    target.DropRows = [&](ListBox* source, const std::vector<int>& r, int) {
+        from = source;
+        rows = r;
+        source->removeRow(r.front());
+        target.addRow({"moved"});
+        return true;
+    };
+    EXPECT_TRUE(target.dropRowsFrom(list, {4}, 0));
+    EXPECT_EQ(from, &list);
+    EXPECT_EQ(rows, std::vector<int>({4}));
+    EXPECT_EQ(list.rowCount(), 4);
+    EXPECT_EQ(target.cell(1, 0), "moved");
+}
+
+TEST(ListBoxView, TextDroppedOnTheViewReachesDropObject)
+{
+    ShownList shown;
+    ListBox& list = *shown.list;
+    fill(list, 3, 1);
+    QStringList texts;
+    int toRow = -1;
+    list.DropObject = [&](const QStringList& t, int r) {
+        texts = t;
+        toRow = r;
+    };
+    QMimeData mime;
+    mime.setText("one\r\ntwo");
+    const QRect row1 = shown.view()->visualRect(list.index(1, 0));
+    const QPoint pos(row1.left() + 5, row1.bottom() - 1);
+    QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(shown.view()->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(pos), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(shown.view()->viewport(), &drop);
+    EXPECT_EQ(texts, QStringList({"one", "two"}));
+    EXPECT_EQ(toRow, 2);  // the lower half of row 1: in front of row 2
+}
+
+TEST(ListBoxView, DestructionInEitherOrder)
+{
+    {  // the window (and with it the view) goes first
+        auto window = std::make_unique<QWidget>();
+        auto list = std::make_unique<ListBox>(window.get(), "L");
+        fill(*list, 3, 2);
+        list->setListIndex(1);
+        window.reset();
+        EXPECT_EQ(list->view(), nullptr);
+        list->addRow({"still works"});
+        list->setListIndex(3);
+        list->editCell(0, 0);
+        EXPECT_EQ(list->listIndex(), 3);
+    }
+    {  // the list goes first, while the window stays
+        QWidget window;
+        auto list = std::make_unique<ListBox>(&window, "L");
+        fill(*list, 3, 2);
+        QPointer<QTableView> view = list->view();
+        list.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(view.isNull());
+    }
+    {  // a click handler that destroys its own list
+        ShownList shown;
+        fill(*shown.list, 3, 2);
+        QPointer<QTableView> view = shown.view();
+        shown.list->CellClick = [&](int, int, int, int) {
+            shown.list.reset();
+            return false;
+        };
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(0, 0)).center());
+        EXPECT_FALSE(shown.list);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(view.isNull());
+    }
+}

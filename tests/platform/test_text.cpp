@@ -1,0 +1,269 @@
+#include "platform/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <QVariant>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+TEST(TextVal, ReadsTheNumberATextBeginsWith)
+{
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"", 0},          {"abc", 0},          {".40", 0.4},        {"24-9,10", 24},
+        {"7-Flute", 7},   {"07-Trumpet", 7},   {"-3x", -3},         {"+5", 5},
+        {"  12.5 pts", 12.5}, {"\t8", 8},      {"-.5", -0.5},       {"3.", 3},
+        {".", 0},         {"-", 0},            {"- 3", 0},          {"1e3", 1000},
+        {"2.5E-1x", 0.25}, {"3E-Flute", 3},    {"4e", 4},           {"1,000", 1},
+        {"0085.50", 85.5}, {"9999", 9999},     {"d9998.5", 0},      {"1.2.3", 1.2},
+        {"254.50*028.50", 254.5},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
+TEST(TextVal, ReadsDecimalsExactlyAndSurvivesExtremes)
+{
+    // The nearest double to the written decimal, as the compiler would read it.
+    EXPECT_EQ(Val("0.1"), 0.1);
+    EXPECT_EQ(Val("2.675"), 2.675);
+    EXPECT_EQ(Val("1e999"), std::numeric_limits<double>::max());
+    EXPECT_EQ(Val("-1e999"), -std::numeric_limits<double>::max());
+    EXPECT_EQ(Val("1e-999"), 0.0);
+    // Digits of other scripts are not numbers here.
+    EXPECT_EQ(Val(QString::fromUtf8("\u0663")), 0.0);
+}
+
+TEST(TextVal, IntValTruncatesTowardZeroAndSaturates)
+{
+    EXPECT_EQ(IntVal("3.9"), 3);
+    EXPECT_EQ(IntVal("-3.9"), -3);
+    EXPECT_EQ(IntVal("07-Trumpet"), 7);
+    EXPECT_EQ(IntVal(""), 0);
+    EXPECT_EQ(IntVal("1e20"), std::numeric_limits<int>::max());
+    EXPECT_EQ(IntVal("-1e20"), std::numeric_limits<int>::min());
+    EXPECT_EQ(IntVal("2147483647"), 2147483647);
+}
+
+TEST(TextBool, WordsTrueAndFalse)
+{
+    EXPECT_EQ(BoolText(true), "true");
+    EXPECT_EQ(BoolText(false), "false");
+    EXPECT_TRUE(TextBool("true"));
+    EXPECT_TRUE(TextBool("TRUE"));
+    EXPECT_TRUE(TextBool(" True \t"));
+    EXPECT_FALSE(TextBool("false"));
+    EXPECT_FALSE(TextBool(""));
+    EXPECT_FALSE(TextBool("1"));
+    EXPECT_FALSE(TextBool("truex"));
+    EXPECT_FALSE(TextBool("yes"));
+}
+
+TEST(TextFormatNumber, EveryMaskTheProgramUses)
+{
+    struct Case {
+        double value;
+        const char* mask;
+        const char* text;
+    };
+    const Case cases[] = {
+        // weighted scores and totals, no leading zero
+        {9.9, "#.00", "9.90"},       {0.02, "#.00", ".02"},        {254.5, "#.00", "254.50"},
+        {0.5, "#.00", ".50"},        {0, "#.00", ".00"},           {33.0 * 15 / 50, "#.00", "9.90"},
+        {99.995, "#.00", "100.00"},  {5, "#.00", "5.00"},
+        {254.5, "####.00", "254.50"}, {87.5, "####.00", "87.50"},  {0, "####.00", ".00"},
+        {12345.5, "####.00", "12345.50"},
+        // ranking key fields
+        {254.5, "0000.00", "0254.50"}, {0.5, "0000.00", "0000.50"}, {85.5, "0000.00", "0085.50"},
+        {0, "0000.00", "0000.00"},     {12345.678, "0000.00", "12345.68"},
+        {85.5, "000.00", "085.50"},    {28.5, "000.00", "028.50"},  {0, "000.00", "000.00"},
+        {175, "0.00", "175.00"},       {0.5, "0.00", "0.50"},       {0, "0.00", "0.00"},
+        // standardized scores and totals
+        {9998.5, "0000.0", "9998.5"},  {9997, "0000.0", "9997.0"},
+        {19997, "00000.0", "19997.0"}, {9998.5, "00000.0", "09998.5"}, {0, "00000.0", "00000.0"},
+        {39996.5, "0000000.0", "0039996.5"},
+        // counters, versions, IDs
+        {7, "00", "07"},      {92, "00", "92"},      {123, "00", "123"},     {5, "000", "005"},
+        {0, "000", "000"},    {7, "0000", "0007"},   {1001, "0000", "1001"}, {12, "00000", "00012"},
+        {1001, "####", "1001"},
+        // byte counts
+        {5000000 / 1048576.0, "0.0", "4.8"}, {1048577 / 1048576.0, "0.0", "1.0"},
+        {0.25, "0.0", "0.3"},                {2048 / 1024.0, "0", "2"},
+        {1025 / 1024.0, "0", "1"},           {2.5, "0", "3"},           {0.4, "0", "0"},
+        {0, "0", "0"},
+        // optional digits and grouping
+        {7, "#", "7"},             {0, "#", ""},              {0.5, "#", "1"},
+        {1234567, "#,###", "1,234,567"}, {999, "#,###", "999"}, {1000, "#,###", "1,000"},
+        {123456, "#,###", "123,456"},    {1234.5, "#,##0.00", "1,234.50"}, {0, "#,##0.00", "0.00"},
+        {5, "#.##", "5"},          {5.1, "#.##", "5.1"},      {0.456, "#.##", ".46"},
+        {3.25, "#.0", "3.3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatNumber(c.value, QString::fromLatin1(c.mask)), QString::fromLatin1(c.text))
+            << c.value << " with " << c.mask;
+}
+
+TEST(TextFormatNumber, RoundsTheDecimalValueHalfAwayFromZero)
+{
+    // Each of these lies just below the half in binary; the written decimal is a half.
+    EXPECT_EQ(FormatNumber(2.675, "#.00"), "2.68");
+    EXPECT_EQ(FormatNumber(1.005, "#.00"), "1.01");
+    EXPECT_EQ(FormatNumber(1.015, "0.00"), "1.02");
+    EXPECT_EQ(FormatNumber(8.345, "0000.00"), "0008.35");
+    EXPECT_EQ(FormatNumber(0.1 + 0.2, "0.00"), "0.30");
+    EXPECT_EQ(FormatNumber(0.15, "0.0"), "0.2");
+    // Sums of weighted scores (multiples of 0.02) drift in binary but not here.
+    double sum = 0;
+    for (int k = 0; k < 1000; ++k)
+        sum += 0.02 * 33;
+    EXPECT_EQ(FormatNumber(sum, "0000.00"), "0660.00");
+    // Carries run through every digit.
+    EXPECT_EQ(FormatNumber(9999.995, "0000.00"), "10000.00");
+    EXPECT_EQ(FormatNumber(0.96, "0.0"), "1.0");
+    EXPECT_EQ(FormatNumber(1e15, "#.00"), "1000000000000000.00");
+    EXPECT_EQ(FormatNumber(1e-9, "0.00"), "0.00");
+}
+
+TEST(TextFormatNumber, NegativeNumbersAndSignPositions)
+{
+    EXPECT_EQ(FormatNumber(-5, "#.00"), "-5.00");
+    EXPECT_EQ(FormatNumber(-0.5, "#.00"), "-.50");
+    EXPECT_EQ(FormatNumber(-2.5, "0"), "-3");
+    EXPECT_EQ(FormatNumber(-2.675, "#.00"), "-2.68");
+    EXPECT_EQ(FormatNumber(-3.5, "0000.00"), "-0003.50");
+    EXPECT_EQ(FormatNumber(-1234.5, "#,###.00"), "-1,234.50");
+    // A value that rounds to zero has no sign.
+    EXPECT_EQ(FormatNumber(-0.004, "#.00"), ".00");
+    EXPECT_EQ(FormatNumber(-0.0, "0"), "0");
+    // Explicit sign positions.
+    EXPECT_EQ(FormatNumber(3, "-#.00"), "3.00");
+    EXPECT_EQ(FormatNumber(-3, "-#.00"), "-3.00");
+    EXPECT_EQ(FormatNumber(2, "+0.0"), "+2.0");
+    EXPECT_EQ(FormatNumber(-2, "+0.0"), "-2.0");
+    EXPECT_EQ(FormatNumber(-4, "0-"), "4-");
+    // Literals around the digits stay; without a sign position the minus leads.
+    EXPECT_EQ(FormatNumber(5, "$#.00"), "$5.00");
+    EXPECT_EQ(FormatNumber(-5, "$#.00"), "-$5.00");
+    EXPECT_EQ(FormatNumber(12, "0 KB"), "12 KB");
+}
+
+TEST(TextFormatNumber, OddInputs)
+{
+    EXPECT_EQ(FormatNumber(2.5, ""), "2.5");
+    EXPECT_EQ(FormatNumber(85, ""), "85");
+    EXPECT_EQ(FormatNumber(std::nan(""), "0.00"), "0.00");
+    EXPECT_EQ(FormatNumber(std::numeric_limits<double>::infinity(), "#.00"), ".00");
+    EXPECT_EQ(FormatNumber(1e300, "0").size(), 301);
+}
+
+TEST(TextCaseInsensitive, CompareAndSearch)
+{
+    EXPECT_TRUE(CiEquals("Trumpet", "TRUMPET"));
+    EXPECT_TRUE(CiEquals(QString::fromUtf8("ÉCOLE"), QString::fromUtf8("école")));
+    EXPECT_FALSE(CiEquals("Trumpet", "Trumpets"));
+    EXPECT_TRUE(CiContains("Late Card", "CARD"));
+    EXPECT_FALSE(CiContains("Late Card", "cards"));
+    EXPECT_TRUE(CiContains("abc", ""));
+    EXPECT_EQ(CiIndexOf("abcABC", "BC"), 1);
+    EXPECT_EQ(CiIndexOf("abcABC", "BC", 2), 4);
+    EXPECT_EQ(CiIndexOf("abcABC", "x"), -1);
+    EXPECT_EQ(CiCompare("a", "Z"), -1);
+    EXPECT_EQ(CiCompare("zebra", "Apple"), 1);
+    EXPECT_EQ(CiCompare("Secondary", "SECONDARY"), 0);
+    EXPECT_EQ(CiCompare("", "a"), -1);
+}
+
+TEST(TextSplitLines, AllLineEnds)
+{
+    struct Case {
+        const char* text;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\n", {"a"}},
+        {"a\r\n", {"a"}},
+        {"a\r", {"a"}},
+        {"a\nb", {"a", "b"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\rb\rc", {"a", "b", "c"}},
+        {"a\r\rb", {"a", "", "b"}},
+        {"a\n\nb\n", {"a", "", "b"}},
+        {"a\n\r\nb", {"a", "", "b"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"\n", {""}},
+        {"\n\n", {"", ""}},
+        {"x\r\n\r\n", {"x", ""}},
+        {"tab\there\r\n", {"tab\there"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitLines(QString::fromLatin1(c.text)), c.lines) << QByteArray(c.text).toPercentEncoding().constData();
+}
+
+TEST(TextScheduleTime, StrictReader)
+{
+    struct Case {
+        const char* text;
+        std::optional<int> minutes;
+    };
+    const Case cases[] = {
+        {"9:00a", 9 * 60},        {"9:00A", 9 * 60},        {" 9:00a ", 9 * 60},
+        {"09:15a", 9 * 60 + 15},  {"1:30p", 13 * 60 + 30},  {"11:59P", 23 * 60 + 59},
+        {"12:30p", 12 * 60 + 30}, {"12:30a", 12 * 60 + 30}, {"12:00P", 12 * 60},
+        {"1:05a", 65},            {"10:00a", 600},
+        {"1:5a", {}},   {"13:00p", {}}, {"0:30a", {}},  {"00:30a", {}}, {"9:60a", {}},
+        {"9:00", {}},   {"9:00am", {}}, {"9:00 am", {}}, {"9:00 a", {}}, {"9 :00a", {}},
+        {"9.00a", {}},  {"", {}},       {"a", {}},      {"123:00a", {}}, {"9:000a", {}},
+        {"9:0xa", {}},  {"+9:00a", {}}, {"9:00x", {}},  {"1:00 PM", {}}, {"9:00a9", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseScheduleTime(QString::fromLatin1(c.text)), c.minutes) << c.text;
+}
+
+TEST(TextScheduleTime, ComparableAndWrittenForms)
+{
+    EXPECT_EQ(ScheduleHhmm(9 * 60 + 30), 930);
+    EXPECT_EQ(ScheduleHhmm(13 * 60 + 15), 1315);
+    EXPECT_EQ(ScheduleHhmm(*ParseScheduleTime("12:30a")), 1230);
+    EXPECT_EQ(ScheduleHhmm(*ParseScheduleTime("12:30p")), 1230);
+    EXPECT_LT(ScheduleHhmm(*ParseScheduleTime("11:00a")), ScheduleHhmm(*ParseScheduleTime("12:30a")));
+
+    EXPECT_EQ(FormatScheduleTime(9 * 60 + 5), "9:05a");
+    EXPECT_EQ(FormatScheduleTime(13 * 60 + 30), "1:30p");
+    EXPECT_EQ(FormatScheduleTime(12 * 60), "12:00p");
+    EXPECT_EQ(FormatScheduleTime(12 * 60 + 59), "12:59p");
+    EXPECT_EQ(FormatScheduleTime(15), "12:15a");
+    EXPECT_EQ(FormatScheduleTime(23 * 60 + 59), "11:59p");
+    EXPECT_EQ(FormatScheduleTime(24 * 60 + 60), "1:00a");
+    EXPECT_EQ(FormatScheduleTime(-30), "11:30p");
+
+    // Every time from 1:00a to 11:59p reads back as written.
+    for (int m = 60; m < 24 * 60; ++m)
+        ASSERT_EQ(ParseScheduleTime(FormatScheduleTime(m)), m) << m;
+}
+
+TEST(TextTags, StringValueOfTag)
+{
+    EXPECT_EQ(StringValueOfTag(QVariant()), "");
+    EXPECT_EQ(StringValueOfTag(QVariant(QString())), "");
+    EXPECT_EQ(StringValueOfTag(QVariant(QString("Primary"))), "Primary");
+    EXPECT_EQ(StringValueOfTag(QVariant(9999)), "9999");
+    EXPECT_EQ(StringValueOfTag(QVariant(-4)), "-4");
+    EXPECT_EQ(StringValueOfTag(QVariant(qlonglong(1234567890123))), "1234567890123");
+    EXPECT_EQ(StringValueOfTag(QVariant(9999.0)), "9999");
+    EXPECT_EQ(StringValueOfTag(QVariant(9998.5)), "9998.5");
+    EXPECT_EQ(StringValueOfTag(QVariant(0.1)), "0.1");
+    EXPECT_EQ(StringValueOfTag(QVariant(-0.0)), "0");
+    EXPECT_EQ(StringValueOfTag(QVariant(1e20)), "100000000000000000000");
+    EXPECT_EQ(StringValueOfTag(QVariant(true)), "true");
+    EXPECT_EQ(StringValueOfTag(QVariant(false)), "false");
+}
+
+} // namespace

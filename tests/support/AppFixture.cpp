@@ -1,0 +1,46 @@
+#include "support/AppFixture.h"
+
+#include "app/App.h"
+#include "platform/Window.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+QString TestHome()
+{
+    static QTemporaryDir dir;
+    static bool set = false;
+    if (!set) {
+        qputenv("TESSIVAR_HOME", dir.path().toUtf8());
+        set = true;
+    }
+    return dir.path();
+}
+
+void Pump(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (ms > 0) QThread::msleep(2);
+    } while (t.elapsed() < ms);
+}
+
+void AppTest::SetUp()
+{
+    TestHome();
+    dialogs_ = std::make_unique<DialogScript>();
+    ResetApp();
+    ASSERT_TRUE(App().startUp());
+}
+
+void AppTest::TearDown()
+{
+    dialogs_.reset();
+    ResetApp();
+}
+
+QString AppTest::home() const { return TestHome(); }

@@ -1,0 +1,24 @@
+#pragma once
+// A test that runs against the started program: a fresh application object (frame, menu
+// bar, hidden data windows) in a private home folder, with scripted dialogs.
+
+#include "support/ScriptedDialogs.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The private folder that stands for the desktop, preferences and documents.
+    QString home() const;
+    std::unique_ptr<DialogScript> dialogs_;
+    ScriptedDialogs& dialogs() { return **dialogs_; }
+};
+
+// Makes TESSIVAR_HOME point at a temporary folder for the whole test executable.
+QString TestHome();
+// Runs the event loop for about ms milliseconds.
+void Pump(int ms = 0);

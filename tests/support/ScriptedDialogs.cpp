@@ -1,0 +1,132 @@
+#include "support/ScriptedDialogs.h"
+
+#include "platform/Window.h"
+
+#include <gtest/gtest.h>
+
+ScriptedDialogs& ScriptedDialogs::answer(const QString& contains, const QString& button)
+{
+    queue_.push_back({Kind::Message, contains, button});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::saveAs(const QString& path)
+{
+    queue_.push_back({Kind::Save, {}, path});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::chooseFile(const QString& path)
+{
+    queue_.push_back({Kind::Open, {}, path});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::chooseFolder(const QString& path)
+{
+    queue_.push_back({Kind::Folder, {}, path});
+    return *this;
+}
+
+void ScriptedDialogs::onModal(const QString& className, std::function<void(Window&)> driver)
+{
+    drivers_[className] = std::move(driver);
+}
+
+QStringList ScriptedDialogs::pendingDescriptions() const
+{
+    QStringList out;
+    for (const Step& s : queue_)
+        out << (s.kind == Kind::Message ? QStringLiteral("message containing \"%1\"").arg(s.text)
+                                        : QStringLiteral("file dialog answered \"%1\"").arg(s.reply));
+    return out;
+}
+
+QString ScriptedDialogs::take(Kind kind, const QString& what)
+{
+    if (queue_.empty() || queue_.front().kind != kind) {
+        ADD_FAILURE() << "Unexpected prompt: " << what.toStdString()
+                      << (queue_.empty() ? std::string(" (nothing expected)")
+                                         : " (expected " + pendingDescriptions().first().toStdString() + ")");
+        return QString();
+    }
+    Step s = queue_.front();
+    queue_.pop_front();
+    return s.reply;
+}
+
+int ScriptedDialogs::message(const MessageRequest& r)
+{
+    QString shown = r.text;
+    if (!r.explanation.isEmpty()) shown += QLatin1Char('\n') + r.explanation;
+    messages << shown;
+    auto fallback = [&r] {
+        int cancel = int(r.buttons.indexOf(QStringLiteral("Cancel")));
+        return cancel >= 0 ? cancel : r.defaultButton;
+    };
+    if (queue_.empty() || queue_.front().kind != Kind::Message ||
+        !shown.contains(queue_.front().text)) {
+        ADD_FAILURE() << "Unexpected message: \"" << shown.toStdString() << "\""
+                      << (queue_.empty() ? std::string()
+                                         : " (expected " + pendingDescriptions().first().toStdString() + ")");
+        return fallback();
+    }
+    QString button = queue_.front().reply;
+    queue_.pop_front();
+    int i = int(r.buttons.indexOf(button));
+    if (i < 0) {
+        ADD_FAILURE() << "Message \"" << shown.toStdString() << "\" has no button "
+                      << button.toStdString() << "; it has " << r.buttons.join(QLatin1Char(',')).toStdString();
+        return fallback();
+    }
+    return i;
+}
+
+QString ScriptedDialogs::openFile(const QString& caption, const QString&)
+{
+    return take(Kind::Open, QStringLiteral("open dialog ") + caption);
+}
+
+QString ScriptedDialogs::saveFile(const QString& caption, const QString& defaultName, const QString&,
+                                  const QString& suffix)
+{
+    lastSaveDefaultName = defaultName;
+    lastSaveSuffix = suffix;
+    return take(Kind::Save, QStringLiteral("save dialog ") + caption);
+}
+
+QString ScriptedDialogs::selectFolder(const QString& caption)
+{
+    return take(Kind::Folder, QStringLiteral("folder dialog ") + caption);
+}
+
+bool ScriptedDialogs::driveModal(Window& window)
+{
+    auto it = drivers_.find(window.className());
+    if (it == drivers_.end()) {
+        ADD_FAILURE() << "Unexpected modal window " << window.className().toStdString();
+        window.hide();
+        return true;
+    }
+    it->second(window);
+    return true;
+}
+
+DialogScript::DialogScript()
+{
+    auto p = std::make_unique<ScriptedDialogs>();
+    d_ = p.get();
+    SetDialogProvider(std::move(p));
+}
+
+DialogScript::~DialogScript()
+{
+    verify();
+    SetDialogProvider(nullptr);
+}
+
+void DialogScript::verify()
+{
+    EXPECT_EQ(d_->pending(), 0) << "Prompts expected but never shown: "
+                                << d_->pendingDescriptions().join(QStringLiteral("; ")).toStdString();
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The tests' dialog provider: answers message boxes and file dialogs from a script queued by
+// the test, records every message shown, and fails the test on a prompt nobody expected.
+
+#include "platform/Dialogs.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <map>
+
+class ScriptedDialogs : public DialogProvider {
+public:
+    // Expects a message whose text (or explanation) contains `contains`; pushes `button`.
+    ScriptedDialogs& answer(const QString& contains, const QString& button = QStringLiteral("OK"));
+    // Expects a save (open) dialog; answers the path, or cancels with the empty text.
+    ScriptedDialogs& saveAs(const QString& path);
+    ScriptedDialogs& chooseFile(const QString& path);
+    ScriptedDialogs& chooseFolder(const QString& path);
+    // Drives a modal window of that class: the driver fills it and presses its buttons.
+    void onModal(const QString& className, std::function<void(Window&)> driver);
+
+    // Every message shown, in order (text, then explanation on the next line when present).
+    QStringList messages;
+    QStringList urls;
+    QString lastSaveDefaultName;
+    QString lastSaveSuffix;
+    int beeps = 0;
+    // Expectations not yet met.
+    int pending() const { return int(queue_.size()); }
+    QStringList pendingDescriptions() const;
+
+    int message(const MessageRequest& request) override;
+    void beep() override { ++beeps; }
+    QString openFile(const QString& caption, const QString& filter) override;
+    QString saveFile(const QString& caption, const QString& defaultName, const QString& filter,
+                     const QString& suffix) override;
+    QString selectFolder(const QString& caption) override;
+    bool driveModal(Window& window) override;
+    bool openUrl(const QString& url) override
+    {
+        urls << url;
+        return true;
+    }
+
+private:
+    enum class Kind { Message, Save, Open, Folder };
+    struct Step {
+        Kind kind;
+        QString text;
+        QString reply;
+    };
+    QString take(Kind kind, const QString& what);
+    std::deque<Step> queue_;
+    std::map<QString, std::function<void(Window&)>> drivers_;
+};
+
+// Installs a ScriptedDialogs for the life of the object and checks at the end that every
+// expected prompt came.
+class DialogScript {
+public:
+    DialogScript();
+    ~DialogScript();
+    ScriptedDialogs* operator->() { return d_; }
+    ScriptedDialogs& operator*() { return *d_; }
+    void verify();
+
+private:
+    ScriptedDialogs* d_;
+};
