@@ -1,9 +1,10 @@
 // The list box at full size: 10,000 rows by 30 columns, filled, fitted, searched and sorted.
 
+#include "app/App.h"
 #include "platform/ListBox.h"
 
 #include <QFontMetrics>
-#include <QHash>
+#include <QFontMetricsF>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -91,73 +92,30 @@ void BM_FillWithView(benchmark::State& state)
 }
 BENCHMARK(BM_FillWithView)->Unit(benchmark::kMillisecond);
 
-// Column fitting as the program does it: the widest cell text or heading of each column in
-// the list's font, capped at 400, plus 10.
-QString fitWidths(const ListModel& list, QHash<QString, int>* cache)
-{
-    const QFontMetrics fm(list.qfont());
-    auto width = [&](const QString& t) {
-        if (!cache) return fm.horizontalAdvance(t);
-        auto it = cache->constFind(t);
-        if (it != cache->constEnd()) return *it;
-        const int w = fm.horizontalAdvance(t);
-        cache->insert(t, w);
-        return w;
-    };
-    const int n = list.columnCount();
-    std::vector<int> widths(static_cast<size_t>(n), 0);
-    for (int r = 0; r < list.rowCount(); ++r)
-        for (int c = 0; c < n; ++c) widths[size_t(c)] = std::max(widths[size_t(c)], width(list.cell(r, c)));
-    for (int c = 0; c < n; ++c) {
-        widths[size_t(c)] = std::min(std::max(widths[size_t(c)], width(list.heading(c))), 400) + 10;
-    }
-    return ListModel::formatColumnWidths(widths);
-}
-
-void BM_FitWidths(benchmark::State& state)
+// Column fitting as the program does it after every fill: App.columnize.
+void BM_Columnize(benchmark::State& state)
 {
     ListBox& list = filledList();
     for (auto _ : state) {
-        const QString text = fitWidths(list, nullptr);
-        list.setColumnWidths(text);
-        benchmark::DoNotOptimize(text);
+        App().columnize(list);
+        benchmark::DoNotOptimize(list.columnWidths());
     }
     state.SetItemsProcessed(state.iterations() * kRows * kColumns);
 }
-BENCHMARK(BM_FitWidths)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Columnize)->Unit(benchmark::kMillisecond);
 
-// The same with each distinct text measured once per pass.
-void BM_FitWidthsCached(benchmark::State& state)
-{
-    ListBox& list = filledList();
-    for (auto _ : state) {
-        QHash<QString, int> cache;
-        const QString text = fitWidths(list, &cache);
-        list.setColumnWidths(text);
-        benchmark::DoNotOptimize(text);
-    }
-    state.SetItemsProcessed(state.iterations() * kRows * kColumns);
-}
-BENCHMARK(BM_FitWidthsCached)->Unit(benchmark::kMillisecond);
-
-// A search that finds nothing: every cell of every row looked at, letter case ignored.
-void BM_SearchAllCells(benchmark::State& state)
+// App.Search for a text that no cell holds: every cell of every row looked at once.
+void BM_SearchNoMatch(benchmark::State& state)
 {
     ListBox& list = filledList();
     const QString find = QStringLiteral("ZZ-NOWHERE");
     for (auto _ : state) {
-        int found = -1;
-        for (int r = 0; r < list.rowCount() && found < 0; ++r)
-            for (int c = 0; c < list.columnCount(); ++c)
-                if (list.cell(r, c).contains(find, Qt::CaseInsensitive)) {
-                    found = r;
-                    break;
-                }
-        benchmark::DoNotOptimize(found);
+        QString next = App().Search(QString(), find, list);
+        benchmark::DoNotOptimize(next);
     }
     state.SetItemsProcessed(state.iterations() * kRows * kColumns);
 }
-BENCHMARK(BM_SearchAllCells)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchNoMatch)->Unit(benchmark::kMillisecond);
 
 // A heading press on the category column: keys built, stable sort, rows permuted.
 void BM_SortByColumn(benchmark::State& state)

@@ -13,23 +13,15 @@
 #include "scoring/StatisticsWindow.h"
 #include "setup/SetupWindow.h"
 
-#include <QFontMetrics>
 #include <QSaveFile>
 #include <QStringConverter>
 
 void TessivarApp::columnize(ListModel& list)
 {
-    const int n = list.columnCount();
-    std::vector<int> widths(size_t(n), 0);
-    QFontMetrics fm(list.qfont());
-    // What the list shows is what must fit: the tags while they are shown.
-    for (int r = 0; r < list.rowCount(); ++r)
-        for (int c = 0; c < n; ++c)
-            widths[size_t(c)] = std::max(widths[size_t(c)], fm.horizontalAdvance(list.displayText(r, c)));
-    for (int c = 0; c < n; ++c) {
-        widths[size_t(c)] = std::max(widths[size_t(c)], fm.horizontalAdvance(list.heading(c)));
-        widths[size_t(c)] = std::min(widths[size_t(c)], 400) + 10;
-    }
+    // Each column as wide as its widest shown text or heading, at most 400, plus 10. What
+    // the list shows is what must fit: the tags while they are shown.
+    std::vector<int> widths = list.widestTextWidths();
+    for (int& w : widths) w = std::min(w, 400) + 10;
     list.setColumnWidths(ListModel::formatColumnWidths(widths));
 }
 

@@ -11,7 +11,9 @@ void notAvailable()
 
 SaveOutcome WriteEventFile()
 {
-    notAvailable();
+    // Automatic backups pass silently until event files exist; a save the user asked for
+    // is told plainly that it did not happen.
+    if (!App().AutoSaving) notAvailable();
     return SaveOutcome::Failed;
 }
 

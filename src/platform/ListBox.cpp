@@ -6,6 +6,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -20,7 +21,9 @@
 #include <QTimer>
 #include <QtDebug>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <unordered_map>
 
@@ -56,6 +59,32 @@ QStringList rowTexts(const ListModel& list, const std::vector<int>& rows)
     return lines;
 }
 
+// Text widths for column fitting. Characters below U+0300 (Latin, its extensions and
+// spacing marks) are measured once each and summed; a text with anything else (combining
+// marks, other scripts, surrogates, tabs, control characters) is laid out whole.
+class QuickTextWidth {
+public:
+    explicit QuickTextWidth(const QFont& font) : fm_(font) { advances_.fill(-1.0); }
+
+    int operator()(const QString& s)
+    {
+        qreal w = 0;
+        for (const QChar ch : s) {
+            const char16_t u = ch.unicode();
+            if (u < 0x20 || u >= kTable) return int(fm_.horizontalAdvance(s));
+            qreal& a = advances_[u];
+            if (a < 0) a = fm_.horizontalAdvance(ch);
+            w += a;
+        }
+        return int(w);
+    }
+
+private:
+    static constexpr char16_t kTable = 0x0300;
+    QFontMetricsF fm_;
+    std::array<qreal, kTable> advances_;
+};
+
 }  // namespace
 
 // ============================================================================ ListModel
@@ -80,6 +109,12 @@ int ListModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : columnCount_;
 }
 
+void ListModel::warn(const QString& what) const
+{
+    qWarning().noquote() << QStringLiteral("List %1: %2")
+                                .arg(name_.isEmpty() ? QStringLiteral("(unnamed)") : name_, what);
+}
+
 bool ListModel::validCell(int r, int c) const
 {
     return r >= 0 && r < int(rows_.size()) && c >= 0 && c < columnCount_;
@@ -88,7 +123,7 @@ bool ListModel::validCell(int r, int c) const
 void ListModel::setColumnCount(int n)
 {
     if (n < 0) {
-        qWarning().noquote() << "List" << name_ << ": negative column count" << n;
+        warn(QStringLiteral("negative column count %1").arg(n));
         n = 0;
     }
     if (n == columnCount_) return;
@@ -117,7 +152,7 @@ QString ListModel::heading(int c) const
 void ListModel::setHeading(int c, const QString& h)
 {
     if (!validColumn(c)) {
-        qWarning().noquote() << "List" << name_ << ": heading" << c << "out of range";
+        warn(QStringLiteral("heading %1 out of range").arg(c));
         return;
     }
     columns_[size_t(c)].heading = h;
@@ -159,12 +194,11 @@ void ListModel::cellChanged(int r, int c)
 void ListModel::setCell(int r, int c, const QString& text)
 {
     if (!validCell(r, c)) {
-        qWarning().noquote() << "List" << name_ << ": setCell(" << r << "," << c
-                             << ") out of range";
+        warn(QStringLiteral("setCell(%1, %2) out of range").arg(r).arg(c));
         return;
     }
     QString& t = rows_[size_t(r)][size_t(c)].text;
-    if (t == text && t.isNull() == text.isNull()) return;
+    if (t == text) return;
     t = text;
     cellChanged(r, c);
 }
@@ -177,8 +211,7 @@ QVariant ListModel::cellTag(int r, int c) const
 void ListModel::setCellTag(int r, int c, const QVariant& tag)
 {
     if (!validCell(r, c)) {
-        qWarning().noquote() << "List" << name_ << ": setCellTag(" << r << "," << c
-                             << ") out of range";
+        warn(QStringLiteral("setCellTag(%1, %2) out of range").arg(r).arg(c));
         return;
     }
     rows_[size_t(r)][size_t(c)].tag = tag;
@@ -193,8 +226,7 @@ bool ListModel::cellCheck(int r, int c) const
 void ListModel::setCellCheck(int r, int c, bool checked)
 {
     if (!validCell(r, c)) {
-        qWarning().noquote() << "List" << name_ << ": setCellCheck(" << r << "," << c
-                             << ") out of range";
+        warn(QStringLiteral("setCellCheck(%1, %2) out of range").arg(r).arg(c));
         return;
     }
     bool& b = rows_[size_t(r)][size_t(c)].checked;
@@ -252,7 +284,7 @@ void ListModel::insertRow(int r, const QStringList& cells)
 void ListModel::removeRow(int r)
 {
     if (r < 0 || r >= rowCount()) {
-        qWarning().noquote() << "List" << name_ << ": removeRow(" << r << ") out of range";
+        warn(QStringLiteral("removeRow(%1) out of range").arg(r));
         return;
     }
     const bool wasSelected = selected_[size_t(r)] != 0;
@@ -286,8 +318,7 @@ void ListModel::moveRow(int from, int to)
 {
     const int n = rowCount();
     if (from < 0 || from >= n || to < 0 || to >= n) {
-        qWarning().noquote() << "List" << name_ << ": moveRow(" << from << "," << to
-                             << ") out of range";
+        warn(QStringLiteral("moveRow(%1, %2) out of range").arg(from).arg(to));
         return;
     }
     if (from == to) return;
@@ -340,8 +371,7 @@ void ListModel::permuteRows(const std::vector<int>& newOrder)
 {
     const int n = rowCount();
     if (int(newOrder.size()) != n) {
-        qWarning().noquote() << "List" << name_ << ": permutation of" << newOrder.size()
-                             << "rows for a list of" << n;
+        warn(QStringLiteral("a permutation of %1 rows for %2 rows").arg(newOrder.size()).arg(n));
         return;
     }
     std::vector<int> oldToNew(size_t(n), -1);
@@ -349,7 +379,7 @@ void ListModel::permuteRows(const std::vector<int>& newOrder)
     for (int i = 0; i < n; ++i) {
         const int o = newOrder[size_t(i)];
         if (o < 0 || o >= n || oldToNew[size_t(o)] != -1) {
-            qWarning().noquote() << "List" << name_ << ": not a permutation of the rows";
+            warn(QStringLiteral("not a permutation of the rows"));
             return;
         }
         oldToNew[size_t(o)] = i;
@@ -390,7 +420,7 @@ ColumnType ListModel::columnType(int c) const
 void ListModel::setColumnType(int c, ColumnType t)
 {
     if (!validColumn(c)) {
-        qWarning().noquote() << "List" << name_ << ": column type of" << c << "out of range";
+        warn(QStringLiteral("column type of %1 out of range").arg(c));
         return;
     }
     if (columns_[size_t(c)].type == t) return;
@@ -406,7 +436,7 @@ Align ListModel::columnAlignment(int c) const
 void ListModel::setColumnAlignment(int c, Align a)
 {
     if (!validColumn(c)) {
-        qWarning().noquote() << "List" << name_ << ": alignment of" << c << "out of range";
+        warn(QStringLiteral("alignment of %1 out of range").arg(c));
         return;
     }
     if (columns_[size_t(c)].align == a) return;
@@ -510,6 +540,22 @@ QString ListModel::formatColumnWidths(const std::vector<int>& widths)
     return text;
 }
 
+std::vector<int> ListModel::widestTextWidths() const
+{
+    QuickTextWidth width(qfont());
+    std::vector<int> widths(static_cast<size_t>(columnCount_), 0);
+    for (const Row& row : rows_) {
+        for (int c = 0; c < columnCount_; ++c) {
+            const Cell& cell = row[size_t(c)];
+            const int w = showTags_ ? width(tagText(cell.tag)) : width(cell.text);
+            if (w > widths[size_t(c)]) widths[size_t(c)] = w;
+        }
+    }
+    for (int c = 0; c < columnCount_; ++c)
+        widths[size_t(c)] = std::max(widths[size_t(c)], width(columns_[size_t(c)].heading));
+    return widths;
+}
+
 // ---------------------------------------------------------------------------- font
 
 void ListModel::setFont(const QString& name, int size)
@@ -531,6 +577,9 @@ QFont ListModel::qfont() const
     if (!isSystemFontName(fontName_)) f.setFamily(fontName_);
     if (fontSize_ > 0) f.setPointSize(fontSize_);
     f.setBold(bold_);
+    // Without kerning a text is exactly as wide as the sum of its characters, which is what
+    // the quick column fitting measures.
+    f.setKerning(false);
     return f;
 }
 
@@ -555,7 +604,7 @@ void ListModel::setListIndex(int r)
 {
     const bool valid = r >= 0 && r < rowCount();
     if (!valid && r != -1)
-        qWarning().noquote() << "List" << name_ << ": listIndex" << r << "out of range";
+        warn(QStringLiteral("listIndex %1 out of range").arg(r));
     if (valid && selCount_ == 1 && selected_[size_t(r)]) {
         showRow(r);
         return;
@@ -579,7 +628,7 @@ bool ListModel::selected(int r) const
 void ListModel::setSelected(int r, bool on)
 {
     if (r < 0 || r >= rowCount()) {
-        qWarning().noquote() << "List" << name_ << ": setSelected(" << r << ") out of range";
+        warn(QStringLiteral("setSelected(%1) out of range").arg(r));
         return;
     }
     if ((selected_[size_t(r)] != 0) == on) return;
@@ -631,7 +680,7 @@ int ListModel::columnSortDirection(int c) const
 void ListModel::setColumnSortDirection(int c, int direction)
 {
     if (!validColumn(c)) {
-        qWarning().noquote() << "List" << name_ << ": sort direction of" << c << "out of range";
+        warn(QStringLiteral("sort direction of %1 out of range").arg(c));
         return;
     }
     columns_[size_t(c)].sortDirection = direction < 0 ? -1 : (direction > 0 ? 1 : 0);
@@ -677,8 +726,7 @@ void ListModel::sortByKeys(const std::vector<QString>& keys, bool descending)
 {
     const int n = rowCount();
     if (int(keys.size()) != n) {
-        qWarning().noquote() << "List" << name_ << ":" << keys.size() << "sort keys for" << n
-                             << "rows";
+        warn(QStringLiteral("%1 sort keys for %2 rows").arg(keys.size()).arg(n));
         return;
     }
     // Keys are folded once, so that each comparison is a plain one; equal keys keep their
@@ -695,6 +743,19 @@ void ListModel::sortByKeys(const std::vector<QString>& keys, bool descending)
         std::stable_sort(order.begin(), order.end(),
                          [&](int a, int b) { return folded[size_t(a)] < folded[size_t(b)]; });
     permuteRows(order);
+}
+
+QString ListModel::numberSortKey(double v)
+{
+    if (std::isnan(v)) return QStringLiteral("g");  // after every number
+    if (v == 0) v = 0;  // -0 sorts as 0
+    // The bits of a double, with the sign bit flipped for positives and all bits flipped for
+    // negatives, order as unsigned integers exactly as the numbers do.
+    quint64 bits = 0;
+    static_assert(sizeof bits == sizeof v);
+    std::memcpy(&bits, &v, sizeof bits);
+    bits = (bits & 0x8000000000000000ULL) ? ~bits : (bits | 0x8000000000000000ULL);
+    return QStringLiteral("%1").arg(bits, 16, 16, QLatin1Char('0'));
 }
 
 // ---------------------------------------------------------------------------- misc
@@ -870,13 +931,9 @@ Qt::ItemFlags ListModel::flags(const QModelIndex& index) const
 
 class ListDelegate : public QStyledItemDelegate {
 public:
-    ListDelegate(ListBox* owner, ListView* view) : QStyledItemDelegate(nullptr), owner_(owner),
-                                                   view_(view)
-    {
-    }
+    explicit ListDelegate(ListBox* owner) : QStyledItemDelegate(nullptr), owner_(owner) {}
 
     ListBox* owner_;
-    ListView* view_;
     mutable QPointer<QLineEdit> editor_;
     mutable QPersistentModelIndex editIndex_;
     mutable QString original_;
@@ -1067,7 +1124,7 @@ bool decodeRows(const QMimeData* mime, quint64* id, std::vector<int>* rows)
 
 ListView::ListView(ListBox* owner, QWidget* parent) : QTableView(parent), owner_(owner)
 {
-    delegate_ = new ListDelegate(owner, this);
+    delegate_ = new ListDelegate(owner);
     delegate_->setParent(this);
     setItemDelegate(delegate_);
     setModel(owner);

@@ -8,8 +8,9 @@
 //
 // Events are public std::function members named after the events. A handler with a Boolean
 // result returns true when it has dealt with the event itself, false to leave it to the list.
-// Code that changes the list (setCell, setCellCheck, addRow ...) fires no cell events; only the
-// user's edits and clicks do, so a handler may change its own list without recursion.
+// Code that changes cells (setCell, setCellCheck, addRow ...) fires no cell events; only the
+// user's edits and clicks do, so a handler may change its own list without recursion. A change
+// of the selected rows fires Change whoever makes it.
 
 #include <QAbstractTableModel>
 #include <QFont>
@@ -118,6 +119,13 @@ public:
     // The list's width that percentages and shares divide; 0 when unknown (no view, no bounds).
     virtual int availableWidth() const { return 0; }
 
+    // The width in pixels (fraction dropped) of the widest text of each column, its heading
+    // included, in the list's font: what column fitting needs. It measures what the view
+    // shows (the tags while showTags() is on) in every row. Plain Latin texts are measured
+    // by summing cached character advances, many times faster than laying out each text and
+    // exact because the list's font does not kern; other texts are laid out in full.
+    std::vector<int> widestTextWidths() const;
+
     // --- font: "System" and size 0 stand for the application's font and size.
     QString fontName() const { return fontName_; }
     int fontSize() const { return fontSize_; }
@@ -151,6 +159,9 @@ public:
     // direction (a user's second click on the sorted column does, before it presses).
     void pressHeader(int column);
     void sortByKeys(const std::vector<QString>& keys, bool descending);
+    // A sort key for a number: keys of numbers compare as the numbers do (-2 < -1.5 < 0 < 10),
+    // so that a sortKey hook can order rows by a numeric cell or tag.
+    static QString numberSortKey(double v);
     // Row i of the result is old row newOrder[i]; everything of a row travels with it.
     void permuteRows(const std::vector<int>& newOrder);
 
@@ -246,13 +257,14 @@ private:
     };
 
     bool validCell(int r, int c) const;
+    // Misuse by code (a cell out of range ...) is reported and otherwise ignored.
+    void warn(const QString& what) const;
     bool clearSelectionSilently();
     bool validColumn(int c) const { return c >= 0 && c < columnCount_; }
     Row makeRow(const QStringList& cells) const;
     void cellChanged(int r, int c);
     std::vector<int> resolvedWidths() const;
     void fireChange();
-    void endStructural(bool selectionMoved);
 
     QString name_;
     int columnCount_ = 1;

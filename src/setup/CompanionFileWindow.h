@@ -1,11 +1,64 @@
 #pragma once
+// The event's settings for the remote registration service: the four-letter event code, the
+// server directory, the address that receives the registrations, four extra director fields,
+// any number of extra student fields and whether early or late times may be asked for.
+//
+// It is a data window: its controls are the only store of these settings, so a click on
+// its close box must not lose them. The companion file writer (Setup's "Create Companion
+// File for Remote Registration") shows it modally and writes the file from its controls
+// unless the organiser left it by Abort (or its close box), which ticks Abort2.
 
 #include "app/DataWindow.h"
+#include "platform/Controls.h"
+#include "platform/ListBox.h"
 
 class CompanionFileWindow : public DataWindow {
     Q_OBJECT
 public:
     CompanionFileWindow();
+
+    // --- Controls, in creation order ------------------------------------------------------
+    StaticText StaticText1;
+    ListBox DirectorInput;       // four rows: label (editable), required (check box)
+    ListBox StudentInput;        // one row per field: number, label (editable), required
+    CheckBox AllowEarly;
+    CheckBox AllowLate;
+    LittleArrows LittleArrows1;  // adds and removes student field rows
+    StaticText InputCount;       // the number of student field rows, as text
+    EditField EventCode;
+    StaticText FourLetterEventCode;
+    PushButton PushButton1;      // "Continue"
+    PushButton Abort;
+    CheckBox Abort2;             // hidden flag: the organiser aborted
+    EditField ServeDir;
+    StaticText StaticText2;
+    EditField EmailAddress;
+    StaticText StaticText3;
+
+    // --- Handlers ---------------------------------------------------------------------------
+    void DirectorInput_Open();
+    bool DirectorInput_CellKeyDown(int row, int column, int key);
+    void DirectorInput_GotFocus();
+    void StudentInput_Open();
+    bool StudentInput_CellKeyDown(int row, int column, int key);
+    void LittleArrows1_Down();
+    void LittleArrows1_Up();
+    void PushButton1_Action();
+    void Abort_Action();
+    void Event_Activate() override;
+    // The close box does what Abort does, then hides the window (while the event is open).
+    bool Event_CancelClose(bool appQuitting) override;
+
+    // The extra fields become headings of the roster and director lists.
+    void AddColumns();
+    void AddDirectorHeadings();
+    void AddStudentHeadings();
+    // True when the address is to be accepted; asks the organiser when it looks wrong.
+    bool CheckValidEmailAddress(const QString& address);
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void bindHandlers();
 };
 
 CompanionFileWindow& CompanionFile();

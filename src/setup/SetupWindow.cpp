@@ -1,20 +1,420 @@
 #include "setup/SetupWindow.h"
 
+#include "app/App.h"
+#include "platform/Dialogs.h"
+#include "platform/Text.h"
+#include "results/ResultsWindow.h"
+#include "roster/StudentsWindow.h"
+#include "schedule/CardLinkWindow.h"
+
+#include <QApplication>
+
+namespace {
+const char* kJudgeRoomInstructions =
+    "WHO JUDGES WHICH CATEGORIES?\n\n"
+    "You may have judges who will be judging more than one category. For example, you may "
+    "have a high brass judge that will be judging both trumpets and french horns.\n\n"
+    "If you have Multiple Category Judges...\n\n"
+    "1. Drag each appropriate category from the Single Judge Categories box to the Multiple "
+    "Category Judges box.\n\n"
+    "2. When you have finished with one group which will be judged by the same set of judges "
+    "click End of a Group.\n\n"
+    "3. If there are more Multiple Category Judges, continue dragging and clicking End of a "
+    "Group as necessary.\n\n"
+    "4. If you make errors, click Start Over.\n\n"
+    "5. When you are finished with your last group, you are not required to click End of a "
+    "Group.\n\n"
+    "As you indicate who's judging which categories, Tessivar will indicate the number of "
+    "judges rooms required for your event.\n\n"
+    "Note: If you change any active categories in Setup's Category Screen, you will have to "
+    "once again indicate which judges will be judging multiple categories.";
+
+const char* kScoringNotice =
+    "ALERT!\n\n"
+    "Score Values should be whole numbers only.\n\n"
+    "After entering the last score for a set, you must hit return for the value to be "
+    "stored.\n\n"
+    "Click the \"Set\" column  in the Category/Score Links list to indicate each category's "
+    "score set.";
+} // namespace
+
 SetupWindow::SetupWindow()
-    : DataWindow(QStringLiteral("Setup"), QStringLiteral("Setup"), 760, 560,
-                 QStringLiteral("Setup - ")),
+    : DataWindow(QStringLiteral("Setup"), QStringLiteral("Setup"), 957, 638, QStringLiteral("Setup - ")),
+      TabPanel1(this, QStringLiteral("TabPanel1"), 10, 10, 937, 570,
+                {QStringLiteral("Grouping"), QStringLiteral("Categories"), QStringLiteral("Judges"),
+                 QStringLiteral("Scheduling"), QStringLiteral("Scoring")}),
       Groups(this, QStringLiteral("Groups")),
+      AddAGroup(this, QStringLiteral("AddAGroup"), 660, 60, 180, 30, QStringLiteral("Add A Group")),
+      RemoveBottomGroup(this, QStringLiteral("RemoveBottomGroup"), 660, 100, 180, 30,
+                        QStringLiteral("Remove Bottom Group")),
       Category(this, QStringLiteral("Category")),
+      AddACategory(this, QStringLiteral("AddACategory"), 770, 50, 170, 28, QStringLiteral("Add A Category")),
+      RemoveBottomCategory(this, QStringLiteral("RemoveBottomCategory"), 770, 84, 170, 28,
+                           QStringLiteral("Remove Bottom Category")),
+      ShowLinks(this, QStringLiteral("ShowLinks"), 770, 140, 170, 28, QStringLiteral("Show Links")),
+      ClearLinks(this, QStringLiteral("ClearLinks"), 770, 174, 170, 28, QStringLiteral("Clear Links")),
+      StaticText6(this, QStringLiteral("StaticText6"), 770, 210, 170, 60,
+                  QStringLiteral("Double-click categories to link categories."), true),
+      SaveCategoriesAsText(this, QStringLiteral("SaveCategoriesAsText"), 20, 542, 380, 28,
+                           QStringLiteral("Create Companion File for Remote Registration")),
+      SLinks(this, QStringLiteral("SLinks"), 770, 300, 100, 20, QStringLiteral("SLinks")),
+      cTag(this, QStringLiteral("cTag"), 770, 330, 100, 24, QStringLiteral("Cell Tags")),
+      JudgeCount(this, QStringLiteral("JudgeCount"), 20, 50, 300, 22, QStringLiteral("Judge Room Count")),
       SingleCategory(this, QStringLiteral("SingleCategory")),
       MultipleCategory(this, QStringLiteral("MultipleCategory")),
+      StartOver(this, QStringLiteral("StartOver"), 320, 540, 135, 28, QStringLiteral("Start Over")),
+      EndOfAGroup(this, QStringLiteral("EndOfAGroup"), 465, 540, 135, 28, QStringLiteral("End of a Group")),
+      StaticText5(this, QStringLiteral("StaticText5"), 620, 50, 315, 520,
+                  QString::fromLatin1(kJudgeRoomInstructions), true),
       Schedule(this, QStringLiteral("Schedule")),
+      FullName(this, QStringLiteral("FullName"), 20, 480, 910, 22),
+      EnterDummyTimes(this, QStringLiteral("EnterDummyTimes"), 20, 530, 180, 28,
+                      QStringLiteral("Enter Dummy Times")),
+      AdjustTime(this, QStringLiteral("AdjustTime"), 210, 530, 180, 28, QStringLiteral("Adjust Time")),
+      ApplyToSchedule(this, QStringLiteral("ApplyToSchedule"), 400, 530, 180, 28,
+                      QStringLiteral("Apply to Schedule")),
+      StaticText1(this, QStringLiteral("StaticText1"), 20, 52, 160, 22, QStringLiteral("Number of Score Types")),
+      ScoreCount(this, QStringLiteral("ScoreCount"), 185, 52, 40, 22, QStringLiteral("ScoreCount")),
+      UpDown(this, QStringLiteral("UpDown"), 230, 46, 20, 32),
+      Showing(this, QStringLiteral("Showing"), 275, 52, 75, 22, QStringLiteral("Showing...")),
+      PopupMenu1(this, QStringLiteral("PopupMenu1"), 350, 48, 180, 26),
+      StaticText2(this, QStringLiteral("StaticText2"), 560, 45, 370, 160, QString::fromLatin1(kScoringNotice), true),
+      RankTieBrk(this, QStringLiteral("RankTieBrk"), 20, 88, 180, 28, QStringLiteral("Rank Tiebreakers")),
+      StaticText4(this, QStringLiteral("StaticText4"), 20, 128, 300, 22, QStringLiteral("Scoring Definitions/Values")),
       ScoreLines(this, QStringLiteral("ScoreLines")),
+      StaticText3(this, QStringLiteral("StaticText3"), 560, 210, 300, 22, QStringLiteral("Category/Score Links")),
       CategoryScoring(this, QStringLiteral("CategoryScoring")),
-      ExitSetupButton(this, QStringLiteral("ExitSetupButton"), 0, 0, 10, 10)
+      Version(this, QStringLiteral("Version"), 12, 596, 320, 22, QStringLiteral("Untitled")),
+      AutoSaveSign(this, QStringLiteral("AutoSaveSign"), 340, 592, 300, 26,
+                   QStringLiteral("Auto-Backup in Progress! Please standby.")),
+      ExitSetup(this, QStringLiteral("ExitSetup"), 660, 592, 135, 28, QStringLiteral("Exit Tessivar")),
+      Next2(this, QStringLiteral("Next2"), 805, 592, 135, 28, QStringLiteral("Next")),
+      TabNum(this, QStringLiteral("TabNum"), 0, 600, 30, 22, QStringLiteral("0")),
+      ExitSetupButton(this, QStringLiteral("ExitSetupButton"), 0, 600, 30, 20, QStringLiteral("Exit Setup Button")),
+      MustReschedule(this, QStringLiteral("MustReschedule"), 0, 600, 30, 20, QStringLiteral("MustReschedule")),
+      Previous(this, QStringLiteral("Previous"), 500, 660, 100, 28, QStringLiteral("Exit Setup")),
+      CTagScores(this, QStringLiteral("CTagScores"), 620, 660, 100, 28, QStringLiteral("CTagScores")),
+      ScoreSets(1)
 {
-    ExitSetupButton.hide();
+    // Lists: places, columns and headings of the store.
+    Groups.setBounds(30, 60, 610, 400);
     Groups.setColumnCount(2);
-    Groups.addRow({QStringLiteral("Event Name"), QString()});
+    Groups.setHasHeading(false);
+    Groups.setBold(true);
+    Groups.setColumnWidths(QStringLiteral("23%,*,"));
+    Groups.setColumnAlignment(0, Align::Right);
+    Groups.setColumnType(1, ColumnType::Editable);
+
+    Category.setBounds(20, 50, 740, 485);
+    Category.setColumnCount(8);
+    Category.setHasHeading(true);
+    Category.setColumnWidths(QStringLiteral("35,35,200,20,35,20,35,35,"));
+    Category.setColumnType(3, ColumnType::CheckBox);
+    Category.setColumnType(5, ColumnType::CheckBox);
+
+    SingleCategory.setBounds(20, 80, 285, 450);
+    SingleCategory.setColumnCount(1);
+    SingleCategory.setHeadings({QStringLiteral("Single Judge Categories")});
+    SingleCategory.setDragEnabled(true);
+    MultipleCategory.setBounds(320, 80, 285, 450);
+    MultipleCategory.setColumnCount(1);
+    MultipleCategory.setHeadings({QStringLiteral("Multiple Category Judges")});
+
+    Schedule.setBounds(20, 50, 910, 420);
+    Schedule.setColumnCount(17);
+    Schedule.setHeadings({"Categories", "Cnt      ", "Mins      ", "Bgn      ", "End      ", "Min      ",
+                          "Max      ", "BrkBg1  ", "BrkMin", "BrkBg2  ", "BrkMin", "BrkBg3  ", "BrkMin",
+                          "BrkBg4 ", "BrkMin", "BrkBg5  ", "BrkMin"});
+
+    ScoreLines.setBounds(20, 152, 510, 380);
+    ScoreLines.setColumnCount(3);
+    ScoreLines.setHeadings({QStringLiteral("Line"), QStringLiteral("Name"), QStringLiteral("Value")});
+    ScoreLines.setColumnWidths(QStringLiteral("15%,*,25%,"));
+    ScoreLines.setDragReorder(true);
+
+    CategoryScoring.setBounds(560, 235, 370, 300);
+    CategoryScoring.setColumnCount(2);
+    CategoryScoring.setHeadings({QStringLiteral("Category"), QStringLiteral("Set")});
+    CategoryScoring.setColumnWidths(QStringLiteral("*,20%,"));
+
+    // No list of the store is sorted by a click on its headings.
+    for (ListBox* l : {&Groups, &Category, &SingleCategory, &MultipleCategory, &Schedule, &ScoreLines,
+                       &CategoryScoring})
+        for (int c = 0; c < l->columnCount(); ++c) l->setColumnSortDirection(c, 0);
+
+    // Which control stands on which page.
+    auto onPage = [this](int p, std::initializer_list<QWidget*> ws) {
+        for (QWidget* w : ws) TabPanel1.addToPage(p, w);
+    };
+    onPage(Grouping, {Groups.view(), &AddAGroup, &RemoveBottomGroup});
+    onPage(Categories, {Category.view(), &AddACategory, &RemoveBottomCategory, &ShowLinks, &ClearLinks,
+                        &StaticText6, &SaveCategoriesAsText, &SLinks, &cTag});
+    onPage(Judges, {&JudgeCount, SingleCategory.view(), MultipleCategory.view(), &StartOver,
+                    &EndOfAGroup, &StaticText5});
+    onPage(Scheduling, {Schedule.view(), &FullName, &EnterDummyTimes, &AdjustTime, &ApplyToSchedule});
+    onPage(Scoring, {&StaticText1, &ScoreCount, &UpDown, &Showing, &PopupMenu1, &StaticText2, &RankTieBrk,
+                     &StaticText4, ScoreLines.view(), &StaticText3, CategoryScoring.view()});
+
+    // Hidden flags and controls nobody reaches.
+    SLinks.hide();
+    cTag.hide();
+    TabNum.hide();
+    ExitSetupButton.hide();
+    MustReschedule.hide();
+    MustReschedule.setEnabled(false);
+    Previous.hide();
+    CTagScores.hide();
+    AutoSaveSign.setReadOnly(true);
+    AutoSaveSign.setStyleSheet(QStringLiteral("color: #FF0000; background: #FFFF00; font-weight: bold;"));
+    AutoSaveSign.hide();
+    StaticText2.setTextColor(QColor(0x9F, 0x00, 0x00));
+
+    PopupMenu1.addRow(QStringLiteral("Score Set #01"));
+    PopupMenu1.setListIndex(0);
+
+    bindHandlers();
+
+    // The controls' Open events, in creation order.
+    Groups_Open();
+    Category_Open();
+    SingleCategory_Open();
+    MultipleCategory_Open();
+    Schedule_Open();
+    ScoreCount_Open();
+    ScoreLines_Open();
+    CategoryScoring_Open();
+    Version_Open();
+}
+
+void SetupWindow::bindHandlers()
+{
+    TabPanel1.Change = [this] { TabPanel1_Change(); };
+
+    Groups.CellTextChange = [this](int r, int c) { Groups_CellTextChange(r, c); };
+    Groups.CellKeyDown = [this](int r, int c, int k) { return Groups_CellKeyDown(r, c, k); };
+    AddAGroup.Action = [this] { AddAGroup_Action(); };
+    RemoveBottomGroup.Action = [this] { RemoveBottomGroup_Action(); };
+
+    Category.CellClick = [this](int r, int c, int x, int y) { return Category_CellClick(r, c, x, y); };
+    Category.CellKeyDown = [this](int r, int c, int k) { return Category_CellKeyDown(r, c, k); };
+    Category.CellAction = [this](int r, int c) { Category_CellAction(r, c); };
+    Category.CellBackgroundPaint = [this](QPainter& g, int r, int c, const QRect& rc) {
+        return Category_CellBackgroundPaint(g, r, c, rc);
+    };
+    Category.DoubleClick = [this] { Category_DoubleClick(); };
+    AddACategory.Action = [this] { AddACategory_Action(); };
+    RemoveBottomCategory.Action = [this] { RemoveBottomCategory_Action(); };
+    ShowLinks.Action = [this] { ShowLinks_Action(); };
+    ClearLinks.Action = [this] { ClearLinks_Action(); };
+    SaveCategoriesAsText.Action = [this] { SaveCategoriesAsText_Action(); };
+
+    SingleCategory.DragRow = [this](int r) { return SingleCategory_DragRow(r); };
+    SingleCategory.Change = [this] { SingleCategory_Change(); };
+    MultipleCategory.DropRows = [this](ListBox* from, const std::vector<int>& rows, int to) {
+        return MultipleCategory_DropRows(from, rows, to);
+    };
+    MultipleCategory.Change = [this] { MultipleCategory_Change(); };
+    EndOfAGroup.Action = [this] { EndOfAGroup_Action(); };
+    StartOver.Action = [this] { StartOver_Action(); };
+
+    Schedule.CellClick = [this](int r, int c, int x, int y) { return Schedule_CellClick(r, c, x, y); };
+    Schedule.CellKeyDown = [this](int r, int c, int k) { return Schedule_CellKeyDown(r, c, k); };
+    EnterDummyTimes.Action = [this] { EnterDummyTimes_Action(); };
+    AdjustTime.Action = [this] { AdjustTime_Action(); };
+    ApplyToSchedule.Action = [this] { ApplyToSchedule_Action(); };
+
+    UpDown.Up = [this] { UpDown_Up(); };
+    UpDown.Down = [this] { UpDown_Down(); };
+    PopupMenu1.Change = [this] { PopupMenu1_Change(); };
+    PopupMenu1.MouseEnter = [this] { PopupMenu1_MouseEnter(); };
+    CategoryScoring.CellClick = [this](int r, int c, int x, int y) { return CategoryScoring_CellClick(r, c, x, y); };
+    CategoryScoring.CellBackgroundPaint = [this](QPainter& g, int r, int c, const QRect& rc) {
+        return CategoryScoring_CellBackgroundPaint(g, r, c, rc);
+    };
+    ScoreLines.CellClick = [this](int r, int c, int x, int y) { return ScoreLines_CellClick(r, c, x, y); };
+    ScoreLines.KeyDown = [this](int k) { return ScoreLines_KeyDown(k); };
+    ScoreLines.Change = [this] { ScoreLines_Change(); };
+    ScoreLines.CellKeyDown = [this](int r, int c, int k) { return ScoreLines_CellKeyDown(r, c, k); };
+    RankTieBrk.Action = [this] { RankTieBrk_Action(); };
+    CTagScores.Action = [this] { CTagScores_Action(); };
+
+    ExitSetup.Action = [this] { ExitSetup_Action(); };
+    Next2.Action = [this] { Next2_Action(); };
+}
+
+void SetupWindow::Version_Open()
+{
+    Version.setText(QStringLiteral("Tessivar ") + TessivarApp::versionLine());
+}
+
+QString SetupWindow::categoryReference(int row) const
+{
+    QString n = QString::number(row);
+    if (n.size() < 2) n.prepend(QLatin1Char('0'));
+    return n + QLatin1Char('-') + Category.cell(row, 2);
+}
+
+bool SetupWindow::judgingHasBegun()
+{
+    return Results().rList.rowCount() > 0;
+}
+
+void SetupWindow::Event_Activate()
+{
+    DataWindow::Event_Activate();
+    ExitSetupButton.setValue(false);
+    if (SLinks.value()) AllLinks().show();
+    SLinks.setValue(false);
+}
+
+// --- The wizard's walk ---------------------------------------------------------------------
+
+void SetupWindow::Next2_Action()
+{
+    const int leaving = IntVal(TabNum.text());
+    if (leaving == Grouping) {
+        // A name still being typed belongs in the list before it is trimmed and checked, and
+        // a name of blanks must be refused, not accepted and then emptied.
+        if (Groups.view() && Groups.view()->isAncestorOf(QApplication::focusWidget()))
+            Groups.view()->setFocus();
+        const int n = Groups.rowCount();
+        for (int r = 0; r < n; ++r) Groups.setCell(r, 1, Groups.cell(r, 1).trimmed());
+    }
+    if (CheckScreen()) return;
+    if (leaving == Judges) jc = CountTheJudges();
+    // The page's backup is written from the trimmed, recounted set-up.
+    App().AutoSaveNow();
+
+    if (Next2.caption().compare(QLatin1String("Done"), Qt::CaseInsensitive) == 0) {
+        hide();
+        TabNum.setText(QStringLiteral("0"));
+        TabPanel1.setValue(Grouping);
+        Next2.setCaption(QStringLiteral("Next"));
+    } else {
+        int p = TabPanel1.value() + 1;
+        if (p == Scoring) Next2.setCaption(QStringLiteral("Done"));
+        if (p > Scoring) p = Scoring;
+        TabNum.setText(QString::number(p));
+        TabPanel1.setValue(p);
+    }
+}
+
+bool SetupWindow::CheckScreen()
+{
+    switch (TabPanel1.value()) {
+    case Grouping:
+        for (int r = 0; r < Groups.rowCount(); ++r) {
+            if (Groups.cell(r, 1).isEmpty()) {
+                MsgBox(QStringLiteral("Please complete all fields before continuing."));
+                return true;
+            }
+        }
+        return false;
+    case Categories: {
+        const int n = Category.rowCount();
+        auto isPrimary = [this](int r) {
+            return Category.cellTag(r, 0).toString().compare(QLatin1String("Primary"), Qt::CaseInsensitive) == 0;
+        };
+        for (int r = 0; r < n; ++r) {
+            if (Category.cellCheck(r, 3) && Category.cell(r, 4).isEmpty() && !isPrimary(r)) {
+                MsgBox(QStringLiteral("Please indicate the number of judges (1 to 5) in the Jds column that "
+                                      "will be used for each active category. If you don't know for sure, "
+                                      "you can change this later."));
+                return true;
+            }
+        }
+        for (int r = 0; r < n; ++r) {
+            const QString jgs = Category.cell(r, 4).trimmed();
+            Category.setCell(r, 4, jgs);
+            if (isPrimary(r) || !Category.cellCheck(r, 3)) continue;
+            const double v = Val(jgs);
+            if (CiCompare(jgs, QStringLiteral("1")) < 0 || CiCompare(jgs, QStringLiteral("5")) > 0 || v < 1 ||
+                v > 5) {
+                MsgBox(QStringLiteral("Please check the Jds column for errors. Only the numbers 1 - 5 may be used."));
+                return true;
+            }
+        }
+        return CheckCategories2();
+    }
+    case Judges:
+        return false;
+    case Scheduling:
+        return CheckEntireSchedule(false);
+    case Scoring:
+        return SetupErrors();
+    }
+    return false;
+}
+
+void SetupWindow::ExitSetup_Action()
+{
+    Beep();
+    if (AskYesNo(QStringLiteral("You are about to exit Tessivar WITHOUT SAVING!!!") + kEol + kEol +
+                     QStringLiteral("Is this what you want to do?"),
+                 MsgIcon::Caution, Answer::No) != Answer::Yes)
+        return;
+    ExitSetupButton.setValue(true);
+    App().requestQuit();
+}
+
+// --- Propagation of set-up changes on a page change ----------------------------------------
+
+void SetupWindow::TabPanel1_Change()
+{
+    setTitle(QStringLiteral("Setup - ") + Groups.cell(0, 1));
+    if (ExitSetupButton.value()) return;
+    if (TabPanel1.value() != IntVal(TabNum.text())) {
+        MsgBox(QStringLiteral("Please use the buttons at the bottom, right to move between setup screens."));
+        TabPanel1.setValue(IntVal(TabNum.text()));
+        return;
+    }
+
+    // Group columns follow the groups: group g is column 7 + g, headed by its name. The
+    // headings are set one by one, so a tab inside a group name cannot shift the others.
+    Category.setColumnCount(Groups.rowCount() + 7);
+    const QStringList fixed = {"JDG#", "SCR", "CATEGORY", "A", "Jgs", "D", "Reg", "Aud"};
+    for (int c = 0; c < fixed.size(); ++c) Category.setHeading(c, fixed[c]);
+    for (int g = 1; g < Groups.rowCount(); ++g) Category.setHeading(7 + g, Groups.cell(g, 1));
+    for (int c = 0; c < Category.columnCount(); ++c) Category.setColumnAlignment(c, Align::Center);
+
+    if (Changed == 1) {
+        SingleCategory.deleteAllRows();
+        MultipleCategory.deleteAllRows();
+        for (int r = 0; r < Category.rowCount(); ++r) {
+            Category.setCell(r, 0, QString());
+            Category.setCell(r, 1, QString());
+        }
+    }
+    if (MultipleCategory.rowCount() == 0) PopulateSingleCategory();
+
+    if (Changed == 1 || JudgesChanged == 1 || Schedule.rowCount() == 0) {
+        Schedule.deleteAllRows();
+        if (SingleCategory.rowCount() > 0 || MultipleCategory.rowCount() > 0 || Changed == 1) {
+            // One pass over the categories, then one row per room in room order.
+            std::vector<QStringList> rooms(size_t(std::max(jc, 0)));
+            for (int i = 0; i < Category.rowCount(); ++i) {
+                const int room = IntVal(Category.cell(i, 0));
+                if (room >= 1 && room <= jc) rooms[size_t(room - 1)] << categoryReference(i);
+            }
+            for (const QStringList& refs : rooms) Schedule.addRow({refs.join(QLatin1Char(','))});
+        }
+    }
+    App().columnize(Schedule);
+
+    if (Changed == 1 || CategoryScoring.rowCount() == 0) {
+        CategoryScoring.deleteAllRows();
+        for (int i = 0; i < Category.rowCount(); ++i) {
+            if (!Category.cellCheck(i, 3)) continue;
+            CategoryScoring.addRow({categoryReference(i)});
+            if (Category.cellTag(i, 0).toString().compare(QLatin1String("Primary"), Qt::CaseInsensitive) == 0)
+                CategoryScoring.setCell(CategoryScoring.lastIndex(), 1, QStringLiteral("0"));
+        }
+    }
+
+    if ((Changed == 1 || JudgesChanged == 1) && Students().StudentList.rowCount() > 0)
+        MustReschedule.setValue(true);
+    Changed = 0;
+    JudgesChanged = 0;
 }
 
 SetupWindow& Setup() { return windowInstance<SetupWindow>(); }

@@ -1,25 +1,206 @@
 #pragma once
-// The set-up window: the event's name and groups, categories, judge rooms, schedule and
-// score sets. Hidden, it is the one copy of the set-up that the rest of the program reads.
+// The set-up window: a five-page wizard (Grouping, Categories, Judges, Scheduling, Scoring)
+// and, hidden, the set-up store: the one copy of the event's set-up that every other part of
+// the program reads, list by list and cell by cell.
+//
+// The handlers of each page live in a file of their own:
+//   SetupWindow.cpp     construction, activation, the wizard's walk and page checks,
+//                       propagation of set-up changes on a page change
+//   SetupCategories.cpp groups and categories, links, the category checks, rescheduling
+//   SetupJudges.cpp     judge rooms
+//   SetupSchedule.cpp   schedule rows, minutes per audition, the schedule checks
+//   SetupScoring.cpp    score sets and score lines, the score-set checks
+//   SetupCompanion.cpp  the companion categories file
 
 #include "app/DataWindow.h"
 #include "platform/Controls.h"
 #include "platform/ListBox.h"
+
+#include <array>
+#include <vector>
 
 class SetupWindow : public DataWindow {
     Q_OBJECT
 public:
     SetupWindow();
 
+    // Pages of the wizard, the index of the tab shown.
+    enum Page { Grouping = 0, Categories = 1, Judges = 2, Scheduling = 3, Scoring = 4 };
+
+    // One score line: letter, name, value, card line index.
+    using ScoreLine = std::array<QString, 4>;
+    using ScoreSet = std::array<ScoreLine, 12>;
+
+    // --- Controls -------------------------------------------------------------------------
+    TabPanel TabPanel1;
+    // Page 0: Grouping
     ListBox Groups;
+    BevelButton AddAGroup;
+    BevelButton RemoveBottomGroup;
+    // Page 1: Categories
     ListBox Category;
+    BevelButton AddACategory;
+    BevelButton RemoveBottomCategory;
+    PushButton ShowLinks;
+    PushButton ClearLinks;
+    StaticText StaticText6;
+    PushButton SaveCategoriesAsText;
+    CheckBox SLinks;  // hidden flag: categories were just linked
+    PushButton cTag;  // never shown
+    // Page 2: Judges
+    StaticText JudgeCount;
     ListBox SingleCategory;
     ListBox MultipleCategory;
+    BevelButton StartOver;
+    BevelButton EndOfAGroup;
+    StaticText StaticText5;
+    // Page 3: Scheduling
     ListBox Schedule;
+    StaticText FullName;
+    PushButton EnterDummyTimes;
+    PushButton AdjustTime;
+    PushButton ApplyToSchedule;
+    // Page 4: Scoring
+    StaticText StaticText1;
+    StaticText ScoreCount;
+    LittleArrows UpDown;
+    StaticText Showing;
+    PopupMenu PopupMenu1;
+    StaticText StaticText2;
+    PushButton RankTieBrk;
+    StaticText StaticText4;
     ListBox ScoreLines;
+    StaticText StaticText3;
     ListBox CategoryScoring;
-    // Quit-without-saving flag: ticked by Exit and by a second copy's start-up.
-    CheckBox ExitSetupButton;
+    // Bottom strip and hidden flags
+    StaticText Version;
+    EditField AutoSaveSign;
+    PushButton ExitSetup;
+    PushButton Next2;
+    EditField TabNum;           // hidden: the page the wizard last moved to
+    CheckBox ExitSetupButton;   // hidden: quit without saving
+    CheckBox MustReschedule;    // hidden: every student must be rescheduled
+    PushButton Previous;        // never shown
+    PushButton CTagScores;      // never shown
+
+    // --- Properties -----------------------------------------------------------------------
+    int FromRow = 0;
+    int AddCount = 0;
+    int jc = 0;
+    std::vector<ScoreSet> ScoreSets;
+    int page = 0;
+    int Changed = 0;
+    int JudgesChanged = 0;
+    int ScoreLinesColumn = 0;
+
+    // --- Window events and the wizard (SetupWindow.cpp) -----------------------------------
+    void Event_Activate() override;
+    void Version_Open();
+    void TabPanel1_Change();
+    void Next2_Action();
+    void Previous_Action() {}
+    void TabNum_Open() {}
+    void ExitSetup_Action();
+    bool CheckScreen();
+
+    // --- Groups and categories (SetupCategories.cpp) ---------------------------------------
+    void Groups_Open();
+    void Groups_CellTextChange(int row, int column);
+    bool Groups_CellKeyDown(int row, int column, int key);
+    void Category_Open();
+    bool Category_CellClick(int row, int column, int x, int y);
+    bool Category_CellKeyDown(int row, int column, int key);
+    void Category_CellAction(int row, int column);
+    bool Category_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
+    void Category_DoubleClick();
+    void AddAGroup_Action();
+    void RemoveBottomGroup_Action();
+    void AddACategory_Action();
+    void RemoveBottomCategory_Action();
+    void ShowLinks_Action();
+    void ClearLinks_Action();
+    void cTag_Action() {}
+    // True when the category table is not acceptable (a message was shown).
+    bool CheckCategories2();
+    void DeleteStudentsWithNoCategory();
+    void Reschedule();
+    // True once judging has begun (the results list has rows).
+    static bool judgingHasBegun();
+    // The category row whose name cell was last opened for editing, and the name it had
+    // then: a rename is checked against it when the edit is committed.
+    int categoryNameEditRow = -1;
+    QString categoryNameBeforeEdit;
+
+    // --- Judge rooms (SetupJudges.cpp) ------------------------------------------------------
+    void SingleCategory_Open();
+    bool SingleCategory_DragRow(int row);
+    void SingleCategory_Change();
+    void MultipleCategory_Open();
+    bool MultipleCategory_DropRows(ListBox* from, const std::vector<int>& rows, int toRow);
+    void MultipleCategory_Change();
+    void EndOfAGroup_Action();
+    void StartOver_Action();
+    void PopulateSingleCategory();
+    void JudgeNumToCat();
+    void RemoveLastSeporator();
+    int CountTheJudges();
+
+    // --- Schedule (SetupSchedule.cpp) --------------------------------------------------------
+    void Schedule_Open();
+    bool Schedule_CellClick(int row, int column, int x, int y);
+    bool Schedule_CellKeyDown(int row, int column, int key);
+    void EnterDummyTimes_Action();
+    void AdjustTime_Action();
+    void ApplyToSchedule_Action();
+    double TimeToTotalSeconds(const QString& time);
+    bool TimeFormatCk(const QString& time);
+    bool CheckEndTime();
+    bool CkBgnEnd();
+    int ConvertTo24Hours(const QString& time);
+    bool ckBreaks();
+    bool CheckEntireSchedule(bool checkEndTime);
+    bool CheckScheduleBasics();
+
+    // --- Score sets (SetupScoring.cpp) -------------------------------------------------------
+    void ScoreCount_Open();
+    void UpDown_Up();
+    void UpDown_Down();
+    void PopupMenu1_Change();
+    void PopupMenu1_MouseEnter();
+    bool CategoryScoring_CellClick(int row, int column, int x, int y);
+    void CategoryScoring_Open();
+    bool CategoryScoring_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
+    bool ScoreLines_CellClick(int row, int column, int x, int y);
+    bool ScoreLines_KeyDown(int key);
+    void ScoreLines_Open();
+    void ScoreLines_Change();
+    bool ScoreLines_CellKeyDown(int row, int column, int key);
+    void RankTieBrk_Action();
+    void CTagScores_Action();
+    void BuildPopup1();
+    // Shows set `page` in ScoreLines and chooses its item in PopupMenu1.
+    void DisplayScores();
+    void SetPage();
+    // True when a score set is wrong (the error dialog was shown).
+    bool SetupErrors();
+    bool AreScoreValuesCorrect();
+    // Stores the lines shown in ScoreLines into the set they show, set `page`.
+    void LoadScoreSets();
+    // An edit of a score line's cell: the line goes into its set at once.
+    void ScoreLines_CellTextChange(int row, int column);
+    // The most score sets the chooser's two-digit items can name.
+    static constexpr int kMaxScoreSets = 99;
+    // True while BuildPopup1 refills the chooser: its item changes are no choice.
+    bool buildingPopup1 = false;
+
+    // --- Companion categories file (SetupCompanion.cpp) -------------------------------------
+    void SaveCategoriesAsText_Action();
+
+    // The category reference of row r: two digits, a hyphen and the name ("07-Trumpet").
+    QString categoryReference(int row) const;
+
+private:
+    void bindHandlers();
 };
 
 SetupWindow& Setup();

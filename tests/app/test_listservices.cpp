@@ -49,10 +49,11 @@ TEST_F(ListServicesTest, ColumnizeFitsWidestTextCappedAt400PlusTen)
     QStringList w = list.columnWidths().split(QLatin1Char(','));
     ASSERT_EQ(w.size(), 5);  // four entries and the final comma
     EXPECT_TRUE(w[4].isEmpty());
-    EXPECT_EQ(w[0].toInt(), fm.horizontalAdvance(nearCap) + 10);
+    EXPECT_NEAR(w[0].toInt(), fm.horizontalAdvance(nearCap) + 10, 1);
+    EXPECT_LT(w[0].toInt(), 410);
     EXPECT_EQ(w[1].toInt(), 410);
     EXPECT_EQ(w[2].toInt(), 10);
-    EXPECT_EQ(w[3].toInt(), fm.horizontalAdvance(QStringLiteral("A Very Wide Heading Indeed")) + 10);
+    EXPECT_NEAR(w[3].toInt(), fm.horizontalAdvance(QStringLiteral("A Very Wide Heading Indeed")) + 10, 1);
     EXPECT_EQ(list.columnWidth(0), w[0].toInt());
 
     ListBox none;

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -248,6 +249,20 @@ TEST(ListBoxModel, SortIsStableCaseInsensitiveAndCarriesTagsChecksAndSelection)
     list.sort();
     list.pressHeader(0);
     EXPECT_EQ(order(), QStringList({"5", "4", "3", "2", "1", "0"}));
+}
+
+TEST(ListBoxModel, NumberSortKeysOrderAsNumbers)
+{
+    const std::vector<double> ascending = {-1e9, -2, -1.5, -0.25, 0, 0.001, 1, 1.5, 2, 10, 1e12};
+    ListBox list;
+    // Rows in a scrambled order; the keys must bring them back.
+    for (size_t i : {5, 0, 9, 3, 10, 1, 7, 2, 8, 4, 6}) list.addRow({QString::number(ascending[i])});
+    list.sortKey = [&](int r, int) { return ListModel::numberSortKey(list.cell(r, 0).toDouble()); };
+    list.setSortedColumn(0);
+    list.sort();
+    for (size_t i = 0; i < ascending.size(); ++i)
+        EXPECT_EQ(list.cell(int(i), 0).toDouble(), ascending[i]);
+    EXPECT_EQ(ListModel::numberSortKey(-0.0), ListModel::numberSortKey(0.0));
 }
 
 TEST(ListBoxModel, HeadingPressAsksHandlerAndNeverFlipsDirection)
@@ -657,6 +672,43 @@ TEST(ListBoxModel, ColumnWidthsText)
     EXPECT_EQ(ListModel::formatColumnWidths({}), "");
 }
 
+TEST(ListBoxModel, WidestTextWidthsMatchLaidOutTexts)
+{
+    // Each column holds one text; the list's quick measure must agree with a full layout of
+    // that text in the list's font.
+    const QStringList texts = {"",
+                               "1000",
+                               "Jonathan",
+                               "Martinez-Lopez, Isabella",
+                               "AVAVAV WAVE Type",
+                               "Müller-Lüdenscheidt Oberschule",
+                               "St. Mary's Academy of Music and Fine Arts (Oak Park)",
+                               "日本語のテキスト",
+                               "a\tb"};
+    for (int size : {0, 9, 18}) {
+        ListBox list;
+        list.setFont(size ? "Liberation Sans" : "System", size);
+        list.setColumnCount(int(texts.size()) + 1);
+        list.addRow(texts);
+        list.setHeading(int(texts.size()), "A heading wider than its empty column");
+        const std::vector<int> got = list.widestTextWidths();
+        const QFontMetricsF fm(list.qfont());
+        for (int c = 0; c < list.columnCount(); ++c) {
+            const QString t = c < texts.size() ? texts[c] : list.heading(c);
+            const int exact = int(fm.horizontalAdvance(t));
+            EXPECT_NEAR(got[size_t(c)], exact, 1) << t.toStdString() << " size " << size;
+        }
+    }
+
+    // Showing tags measures the tags.
+    ListBox list;
+    list.addRow({"x"});
+    list.setCellTag(0, 0, "a much longer tag than the cell");
+    const int cellWidth = list.widestTextWidths()[0];
+    list.setShowTags(true);
+    EXPECT_GT(list.widestTextWidths()[0], cellWidth);
+}
+
 TEST(ListBoxView, ViewTakesWidthsHeadingAndFont)
 {
     ShownList shown;
@@ -675,7 +727,8 @@ TEST(ListBoxView, ViewTakesWidthsHeadingAndFont)
     EXPECT_EQ(shown.view()->model()->headerData(2, Qt::Horizontal).toString(), "C");
 
     list.setFont("System", 0);
-    EXPECT_EQ(list.qfont(), QApplication::font());
+    EXPECT_EQ(list.qfont().family(), QApplication::font().family());
+    EXPECT_EQ(list.qfont().pointSizeF(), QApplication::font().pointSizeF());
     list.setFont("Liberation Sans", 18);
     EXPECT_EQ(list.qfont().pointSize(), 18);
     EXPECT_EQ(shown.view()->font().pointSize(), 18);

@@ -9,6 +9,10 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <ostream>
+
+// Readable QStrings in test failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 class ScriptedDialogs : public DialogProvider {
 public:

@@ -1,0 +1,6 @@
+#include "imports/Completion.h"
+
+void CompleteImportedStudents()
+{
+    // The import completion pass assigns rooms, slots and times; it is not built yet.
+}

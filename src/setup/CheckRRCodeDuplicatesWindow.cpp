@@ -1,0 +1,76 @@
+#include "setup/CheckRRCodeDuplicatesWindow.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+CheckRRCodeDuplicatesWindow::CheckRRCodeDuplicatesWindow()
+    : Window(QStringLiteral("CheckRRCodeDuplicates"), QStringLiteral("Check RR Code Duplicates"), 470, 300),
+      DataFromCategories(this, QStringLiteral("DataFromCategories")),
+      EventName(this, QStringLiteral("EventName")),
+      Codes(this, QStringLiteral("Codes"))
+{
+    DataFromCategories.setBounds(20, 14, 211, 266);
+    DataFromCategories.setHeadings({QStringLiteral("Data from Categories")});
+    EventName.setBounds(243, 14, 207, 127);
+    EventName.setHeadings({QStringLiteral("Event Name")});
+    Codes.setBounds(243, 153, 207, 127);
+    Codes.setHeadings({QStringLiteral("Codes")});
+    for (ListBox* l : {&DataFromCategories, &EventName, &Codes}) l->setHasHeading(true);
+}
+
+void CheckRRCodeDuplicatesWindow::LoadCategories()
+{
+    const QString path = QDir(DesktopFolder()).filePath(QStringLiteral("Categories.txt"));
+    if (!QFileInfo::exists(path)) return;
+    // A file that cannot be read holds no event we could compare with; writing to it will
+    // fail and say so.
+    const std::optional<QString> text = ReadTextFile(path);
+    if (!text) return;
+    DataFromCategories.deleteAllRows();
+    // Lines may end in LF, CRLF or a lone CR: the file may have been edited elsewhere.
+    for (const QString& line : SplitLines(*text)) DataFromCategories.addRow({line});
+    FindRRCodes();
+}
+
+void CheckRRCodeDuplicatesWindow::FindRRCodes()
+{
+    const int n = DataFromCategories.rowCount();
+    // The header and one event's e-mail and name lines take four lines: a shorter file
+    // (emptied or cut short outside the program) holds no event.
+    if (n < 4) return;
+    EventName.addRow({DataFromCategories.cell(3, 0).mid(3)});
+    for (int k = 4; k < n; ++k) {
+        const QString line = DataFromCategories.cell(k, 0);
+        if (line.startsWith(QStringLiteral("+=+"))) {
+            EventName.addRow({line.mid(3)});
+            Codes.addRow({DataFromCategories.cell(k - 2, 0)});
+        }
+    }
+    Codes.addRow({DataFromCategories.cell(n - 1, 0)});
+}
+
+bool CheckRRCodeDuplicatesWindow::TestForDuplicateCode(const QString& name, const QString& code)
+{
+    LoadCategories();
+    for (int r = 0; r < EventName.rowCount(); ++r) {
+        if (CiEquals(EventName.cell(r, 0), name)) {
+            MsgBox(QStringLiteral("Event Name: ") + name + QStringLiteral(", is already in the categories.txt file.") +
+                   kEol + kEol + QStringLiteral("Operation not allowed."));
+            return true;
+        }
+    }
+    for (int r = 0; r < Codes.rowCount(); ++r) {
+        if (CiEquals(Codes.cell(r, 0), code)) {
+            MsgBox(QStringLiteral("Event Code: ") + code + QStringLiteral(", is already in the categories.txt file.") +
+                   kEol + kEol + QStringLiteral("Operation not allowed."));
+            return true;
+        }
+    }
+    return false;
+}
+
+CheckRRCodeDuplicatesWindow& CheckRRCodeDuplicates() { return windowInstance<CheckRRCodeDuplicatesWindow>(); }

@@ -1,0 +1,394 @@
+// The Grouping and Categories pages of the set-up: the event name and the groups, the
+// category table with its links, the checks of the category table, and the rescheduling of
+// the roster after the set-up changed.
+
+#include "setup/SetupWindow.h"
+
+#include "imports/Completion.h"
+#include "platform/Dialogs.h"
+#include "platform/Text.h"
+#include "results/ResultsWindow.h"
+#include "roster/StudentsWindow.h"
+#include "schedule/CardLinkWindow.h"
+
+#include <QPainter>
+#include <QPointer>
+#include <QSet>
+
+namespace {
+
+// The categories of a new event, in category-number order.
+const char* const kDefaultCategories[] = {
+    "Oboe",          "English Horn",       "Bassoon",     "Flute",         "Eb Sop Clarinet",
+    "Bb Sop Clarinet", "Alto Clarinet",    "Bass Clarinet", "Contra Bass Clarinet",
+    "Alto Saxophone", "Tenor Saxophone",   "Baritone Saxophone", "Trumpet", "French Horn",
+    "Trombone",      "Baritone Horn",      "Tuba",        "Percussion",    "Violin",
+    "Viola",         "Cello",              "String Bass", "Harp",          "Piano",
+    "Organ",         "1st Soprano",        "2nd Soprano", "1st Alto",      "2nd Alto",
+    "1st Tenor",     "2nd Tenor",          "1st Bass",    "2nd Bass",      "Accompanist"};
+constexpr int kDefaultCategoryCount = int(sizeof(kDefaultCategories) / sizeof(kDefaultCategories[0]));
+static_assert(kDefaultCategoryCount == 34);
+
+constexpr int kTab = 9;
+
+bool tagIs(const QVariant& tag, const char* kind)
+{
+    return CiEquals(ListModel::tagText(tag), QLatin1String(kind));
+}
+
+bool isLinked(const ListBox& category, int row)
+{
+    return !ListModel::tagText(category.cellTag(row, 0)).isEmpty();
+}
+
+// True when some linked row's tags name row `row` as its primary or one of its secondaries.
+bool isNamedByLink(const ListBox& category, int row)
+{
+    const int rows = category.rowCount();
+    for (int r = 0; r < rows; ++r) {
+        if (r == row || !isLinked(category, r)) continue;
+        for (int c = 1; c <= 4; ++c)
+            if (LinkedRow(category.cellTag(r, c), rows) == row) return true;
+    }
+    return false;
+}
+
+// Names typed into the set-up end up in headings, window titles, tab-delimited files and the
+// one-value-per-line event file: tabs and line breaks have no place in them.
+QString withoutControlBreaks(QString s)
+{
+    s.remove(QLatin1Char('\t'));
+    s.remove(QLatin1Char('\r'));
+    s.remove(QLatin1Char('\n'));
+    return s;
+}
+
+// The category name a student's category reference carries: everything after its first
+// hyphen, so that "7-Flute" and "07-Flute" both name Flute.
+QString referenceName(const QString& reference)
+{
+    const int h = int(reference.indexOf(QLatin1Char('-')));
+    return h >= 0 ? reference.mid(h + 1) : reference;
+}
+
+bool studentsRegisteredIn(const QString& categoryName)
+{
+    const ListBox& roster = Students().StudentList;
+    for (int r = 0; r < roster.rowCount(); ++r)
+        if (CiEquals(referenceName(roster.cell(r, 3)), categoryName)) return true;
+    return false;
+}
+
+// Removes the flagged rows in one pass: the kept rows move to the front in their order and
+// the rest are cut from the end, so a full roster is not shifted once per removed row.
+void removeFlaggedRows(ListModel& list, const std::vector<char>& drop)
+{
+    const int n = list.rowCount();
+    std::vector<int> order;
+    order.reserve(size_t(n));
+    int dropped = 0;
+    for (int r = 0; r < n; ++r)
+        if (!drop[size_t(r)]) order.push_back(r);
+    for (int r = 0; r < n; ++r)
+        if (drop[size_t(r)]) {
+            order.push_back(r);
+            ++dropped;
+        }
+    if (dropped == 0) return;
+    list.permuteRows(order);
+    for (int i = 0; i < dropped; ++i) list.removeRow(list.lastIndex());
+}
+
+// Opens a cell of the category list for editing; for a name cell, remembers the name it
+// holds now, so that the commit can tell a rename.
+void editCategoryCell(SetupWindow& s, int row, int column)
+{
+    s.Category.editCell(row, column);
+    if (column == 2) {
+        s.categoryNameEditRow = row;
+        s.categoryNameBeforeEdit = s.Category.cell(row, 2);
+    }
+}
+
+} // namespace
+
+// --- Groups ----------------------------------------------------------------------------------
+
+void SetupWindow::Groups_Open()
+{
+    Groups.setColumnAlignment(0, Align::Right);
+    Groups.setColumnType(1, ColumnType::Editable);
+    Groups.addRow({QStringLiteral("Event Name:")});
+    Groups.addRow({QStringLiteral("Top Group:")});
+}
+
+void SetupWindow::Groups_CellTextChange(int row, int column)
+{
+    if (column != 1) return;
+    const QString typed = Groups.cell(row, 1);
+    const QString clean = withoutControlBreaks(typed);
+    if (clean != typed) Groups.setCell(row, 1, clean);
+    if (row == 0) setTitle(QStringLiteral("Setup - ") + clean);
+}
+
+bool SetupWindow::Groups_CellKeyDown(int row, int column, int key)
+{
+    if (key != kTab || Groups.rowCount() == 0) return false;
+    Groups.editCell((row + 1) % Groups.rowCount(), column);
+    return true;
+}
+
+void SetupWindow::AddAGroup_Action()
+{
+    const int n = Groups.rowCount();
+    Groups.addRow({QStringLiteral("Group ") + QString::number(n) + QLatin1Char(':')});
+    Groups.editCell(n, 1);
+}
+
+void SetupWindow::RemoveBottomGroup_Action()
+{
+    // The event name and the top group always stay.
+    if (Groups.rowCount() > 2) Groups.removeRow(Groups.lastIndex());
+}
+
+// --- Categories ------------------------------------------------------------------------------
+
+void SetupWindow::Category_Open()
+{
+    Category.setColumnType(3, ColumnType::CheckBox);
+    Category.setColumnType(5, ColumnType::CheckBox);
+    for (const char* name : kDefaultCategories) Category.addRow({QString(), QString(), QString::fromLatin1(name)});
+    for (int c = 0; c < Category.columnCount(); ++c) Category.setColumnSortDirection(c, 0);
+}
+
+bool SetupWindow::Category_CellClick(int row, int column, int, int)
+{
+    if (row < 0 || row >= Category.rowCount()) return false;
+    // Names of the default categories are fixed; the judge count and the group counts are
+    // typed in place.
+    const bool editable = (row >= kDefaultCategoryCount && column == 2) || column == 4 || column > 7;
+    if (!editable) return false;
+    editCategoryCell(*this, row, column);
+    if (column > 7 && tagIs(Category.cellTag(row, 0), "Secondary"))
+        MsgBox(QStringLiteral("It is not necessary to enter group values for secondary categories."));
+    return true;
+}
+
+bool SetupWindow::Category_CellKeyDown(int row, int column, int key)
+{
+    const int n = Category.rowCount();
+    if (key == kTab) {
+        // Tab goes to the same column of the next active category, round from the bottom.
+        for (int i = 1; i <= n; ++i) {
+            const int r = (row + i) % n;
+            if (Category.cellCheck(r, 3)) {
+                editCategoryCell(*this, r, column);
+                return true;
+            }
+        }
+        return false;
+    }
+    if (column > 7 && key >= 32 && key <= 126) {
+        const QChar ch(key);
+        if (ch.isDigit() || ch == QLatin1Char('-') || ch == QLatin1Char(',') || ch == QLatin1Char('%') ||
+            ch == QLatin1Char('\''))
+            return false;
+        Beep();
+        MsgBox(QStringLiteral("You have typed an inapproprate key.") + kEol + kEol +
+               QStringLiteral("If you're trying to include grade specifications, indicate the count, then the "
+                              "grades using this format...") +
+               kEol + kEol + QStringLiteral("24-9,10,11"));
+        Category.editCell(row, column);
+        return true;
+    }
+    return false;
+}
+
+void SetupWindow::Category_CellAction(int row, int column)
+{
+    if (row < 0 || row >= Category.rowCount()) return;
+    if (column == 3) {
+        if (judgingHasBegun()) {
+            Beep();
+            MsgBox(QStringLiteral("Category changes are not allowed after judging has begun."));
+            Category.setCellCheck(row, 3, !Category.cellCheck(row, 3));
+            return;
+        }
+        Changed = 1;
+        return;
+    }
+    if (column == 2) {
+        const QString typed = Category.cell(row, 2);
+        const QString name = withoutControlBreaks(typed);
+        if (name != typed) Category.setCell(row, 2, name);
+        if (row != categoryNameEditRow) return;
+        const QString before = categoryNameBeforeEdit;
+        categoryNameEditRow = -1;
+        categoryNameBeforeEdit.clear();
+        // Students carry their category by name: renaming theirs would leave them without one,
+        // and the next rescheduling would delete them.
+        if (!before.isEmpty() && !CiEquals(name, before) && studentsRegisteredIn(before)) {
+            Category.setCell(row, 2, before);
+            MsgBox(QStringLiteral("Students are registered in the category \"") + before +
+                   QStringLiteral("\", so it cannot be renamed.") + kEol + kEol +
+                   QStringLiteral("Move or delete those students first."));
+        }
+    }
+}
+
+bool SetupWindow::Category_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell)
+{
+    if (row < 0 || row >= Category.rowCount() || column <= 7) return false;
+    if (!tagIs(Category.cellTag(row, 0), "Secondary")) return false;
+    g.fillRect(cell, QColor(150, 150, 150));
+    return true;
+}
+
+void SetupWindow::Category_DoubleClick()
+{
+    const int r = Category.listIndex();
+    if (r < 0 || r >= Category.rowCount()) return;
+    if (judgingHasBegun()) {
+        Beep();
+        MsgBox(QStringLiteral("Linking categories is not allowed after judging has begun."));
+        return;
+    }
+    if (!Category.cellCheck(r, 3)) {
+        MsgBox(QStringLiteral("This category must be checked before linking."));
+        return;
+    }
+    if (Category.cell(r, 2).isEmpty()) {
+        MsgBox(QStringLiteral("This category must be defined before linking."));
+        return;
+    }
+    if (isLinked(Category, r)) {
+        MsgBox(QStringLiteral("This category is already linked and is not accessible. If you need to make "
+                              "changes, click Clear Links and begin again."));
+        return;
+    }
+    QPointer<CardLinkWindow> dialog(&CardLink());
+    dialog->cIndex = QString::number(r);
+    dialog->showModal();
+    // The dialog lives for one linking only: the next double-click builds its list afresh.
+    if (dialog && !dialog->isClosed()) dialog->close();
+}
+
+void SetupWindow::AddACategory_Action()
+{
+    Category.addRow();
+    editCategoryCell(*this, Category.lastIndex(), 2);
+}
+
+void SetupWindow::RemoveBottomCategory_Action()
+{
+    const int last = Category.lastIndex();
+    if (last < kDefaultCategoryCount) return;
+    const QString name = Category.cell(last, 2);
+    if (isLinked(Category, last) || isNamedByLink(Category, last)) {
+        MsgBox(QStringLiteral("The category \"") + name +
+               QStringLiteral("\" is linked to other categories and cannot be removed. Clear Links first."));
+        return;
+    }
+    const bool active = Category.cellCheck(last, 3);
+    if (active && judgingHasBegun()) {
+        Beep();
+        MsgBox(QStringLiteral("Removing an active category is not allowed after judging has begun."));
+        return;
+    }
+    if (categoryNameEditRow == last) categoryNameEditRow = -1;
+    Category.removeRow(last);
+    // An active category has a judge room, a schedule row and a score-set row: they are
+    // rebuilt at the next page change.
+    if (active) Changed = 1;
+}
+
+void SetupWindow::ShowLinks_Action() { AllLinks().show(); }
+
+void SetupWindow::ClearLinks_Action()
+{
+    if (judgingHasBegun()) {
+        Beep();
+        MsgBox(QStringLiteral("Clear Links is not allowed after judging has begun."));
+        return;
+    }
+    if (AskYesNo(QStringLiteral("You are about to remove all category links. Do you wish to continue?"),
+                 MsgIcon::Question, Answer::Yes) != Answer::Yes)
+        return;
+    for (int r = 0; r < Category.rowCount(); ++r)
+        for (int c = 0; c < Category.columnCount(); ++c)
+            if (!ListModel::tagText(Category.cellTag(r, c)).isEmpty()) Category.setCellTag(r, c, QVariant());
+    // No group cell stays grey.
+    if (Category.view()) Category.view()->viewport()->update();
+    Changed = 1;
+}
+
+// --- Checks of the category table -------------------------------------------------------------
+
+bool SetupWindow::CheckCategories2()
+{
+    const int n = Category.rowCount();
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            if (i != j && CiEquals(Category.cell(i, 2), Category.cell(j, 2))) {
+                MsgBox(QStringLiteral("There may be no identical categories. Please correct."));
+                return true;
+            }
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        if (Category.cell(i, 2).isEmpty()) {
+            MsgBox(QStringLiteral("Blank categories are not allowed. Please correct."));
+            return true;
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        if (Category.cellCheck(i, 3)) return false;
+    MsgBox(QStringLiteral("Please click the Active (A) column for those categories that will be used in the "
+                          "audition. You must select at least one."));
+    return true;
+}
+
+void SetupWindow::DeleteStudentsWithNoCategory()
+{
+    QSet<QString> active;
+    for (int r = 0; r < Category.rowCount(); ++r)
+        if (Category.cellCheck(r, 3)) active.insert(Category.cell(r, 2).toCaseFolded());
+
+    ListBox& roster = Students().StudentList;
+    std::vector<char> drop(size_t(roster.rowCount()), 0);
+    for (int r = 0; r < roster.rowCount(); ++r)
+        drop[size_t(r)] = !active.contains(referenceName(roster.cell(r, 3)).toCaseFolded());
+    removeFlaggedRows(roster, drop);
+}
+
+// --- Rescheduling ----------------------------------------------------------------------------
+
+void SetupWindow::Reschedule()
+{
+    // Rescheduling hands out new times and new secondary records: once scores exist it would
+    // cut judged cards loose from their students.
+    if (judgingHasBegun()) {
+        Beep();
+        MsgBox(QStringLiteral("Rescheduling the students is not allowed after judging has begun."));
+        return;
+    }
+    ListBox& roster = Students().StudentList;
+    for (int r = 0; r < roster.rowCount(); ++r)
+        for (int c = 7; c <= 9; ++c) roster.setCell(r, c, QString());
+
+    // The secondary records are made again from the links by the completion pass.
+    std::vector<char> secondary(size_t(roster.rowCount()), 0);
+    for (int r = 0; r < roster.rowCount(); ++r) secondary[size_t(r)] = tagIs(roster.cellTag(r, 0), "Secondary");
+    removeFlaggedRows(roster, secondary);
+
+    for (int r = 0; r < roster.rowCount(); ++r)
+        for (int c = 0; c < roster.columnCount(); ++c)
+            if (roster.cellTag(r, c).isValid()) roster.setCellTag(r, c, QVariant());
+
+    DeleteStudentsWithNoCategory();
+    // Every slot is free again.
+    Students().redimTime(jc);
+    CompleteImportedStudents();
+    Students().TotalScheduleInstruments();
+    MustReschedule.setValue(false);
+}

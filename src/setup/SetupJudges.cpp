@@ -1,0 +1,178 @@
+// Judge rooms: every active category that is not a secondary linked category starts in a room
+// of its own (SingleCategory); the organiser drags categories into MultipleCategory, where the
+// rows of one shared room follow each other and a "---" row closes the room. Rooms are numbered
+// from the two lists in order, singles first, and each category's room number is written into
+// column 0 (JDG#) of its row of the category table.
+
+#include "setup/SetupWindow.h"
+
+#include "platform/Text.h"
+#include "roster/StudentsWindow.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kSeparator = QStringLiteral("---");
+
+bool isSeparator(const QString& text) { return text.trimmed() == kSeparator; }
+
+// The category row that a reference ("07-Trumpet") names: the digits it begins with, which a
+// hyphen must follow. -1 for a text that is no reference or names a row that no longer exists
+// (the bottom category removed after the room lists were built), so that such rows are skipped
+// by every reader of the room lists instead of landing on some other category.
+int referencedRow(const SetupWindow& s, const QString& ref)
+{
+    const QString t = ref.trimmed();
+    int i = 0;
+    int row = 0;
+    while (i < t.size() && t[i].unicode() >= '0' && t[i].unicode() <= '9') {
+        row = row * 10 + (t[i].unicode() - '0');
+        if (row > 100000) return -1;
+        ++i;
+    }
+    if (i == 0 || i >= t.size() || t[i] != QLatin1Char('-')) return -1;
+    return row < s.Category.rowCount() ? row : -1;
+}
+
+// The judge rooms as the two lists define them, in room order: each room the category rows it
+// holds. Single rooms come first, then the groups of the multiple list; a group still open (no
+// "---" after it) is a room too. References to missing rows are skipped, and so is a room that
+// is left with no category at all, so that counting and numbering always agree.
+std::vector<std::vector<int>> roomsOf(const SetupWindow& s)
+{
+    std::vector<std::vector<int>> rooms;
+    for (int r = 0; r < s.SingleCategory.rowCount(); ++r) {
+        const int row = referencedRow(s, s.SingleCategory.cell(r, 0));
+        if (row >= 0) rooms.push_back({row});
+    }
+    std::vector<int> group;
+    auto close = [&] {
+        if (!group.empty()) rooms.push_back(group);
+        group.clear();
+    };
+    for (int r = 0; r < s.MultipleCategory.rowCount(); ++r) {
+        const QString text = s.MultipleCategory.cell(r, 0);
+        if (isSeparator(text)) {
+            close();
+            continue;
+        }
+        const int row = referencedRow(s, text);
+        if (row >= 0) group.push_back(row);
+    }
+    close();
+    return rooms;
+}
+
+} // namespace
+
+void SetupWindow::SingleCategory_Open()
+{
+    for (int c = 0; c < SingleCategory.columnCount(); ++c) SingleCategory.setColumnSortDirection(c, 0);
+    SingleCategory.setDragEnabled(true);
+}
+
+void SetupWindow::MultipleCategory_Open()
+{
+    for (int c = 0; c < MultipleCategory.columnCount(); ++c) MultipleCategory.setColumnSortDirection(c, 0);
+    // Dropped rows arrive through DropRows (bound with the window's handlers).
+}
+
+bool SetupWindow::SingleCategory_DragRow(int row)
+{
+    if (row < 0 || row >= SingleCategory.rowCount()) return false;
+    FromRow = row;
+    return true;
+}
+
+// A click or a selection that moves because rows went changes no room: only a drop, End of a
+// Group and Start Over regroup the categories. Marking the rooms changed here would make the
+// next page change throw away every time entered on the Scheduling page.
+void SetupWindow::SingleCategory_Change() {}
+
+void SetupWindow::MultipleCategory_Change() {}
+
+bool SetupWindow::MultipleCategory_DropRows(ListBox* from, const std::vector<int>& rows, int toRow)
+{
+    (void)toRow;  // a dropped category always joins the room at the end of the list
+    // Only the single rooms are a source: anything else dropped here is refused.
+    if (from != &SingleCategory) return false;
+    std::vector<int> taken;
+    for (int r : rows)
+        if (r >= 0 && r < SingleCategory.rowCount()) taken.push_back(r);
+    std::sort(taken.begin(), taken.end());
+    taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
+    if (taken.empty()) return false;
+
+    for (int r : taken) {
+        MultipleCategory.addRow({SingleCategory.cell(r, 0)});
+        ++AddCount;
+    }
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it) SingleCategory.removeRow(*it);
+    FromRow = taken.back();
+
+    // The first category of a room keeps its room; each further one merges into it. The count
+    // is taken from the lists, so it stays right also when a category joins a room that was
+    // closed before the page was last left (its "---" is removed then).
+    const int before = jc;
+    jc = int(roomsOf(*this).size());
+    if (jc != before) JudgeCount.setText(QStringLiteral("Judge's Rooms: ") + QString::number(jc));
+    Students().redimTime(jc, 500);
+    JudgeNumToCat();
+    JudgesChanged = 1;
+    return true;
+}
+
+void SetupWindow::EndOfAGroup_Action()
+{
+    // A room needs two categories before it can be closed; otherwise the next category dropped
+    // joins the open room.
+    if (AddCount <= 1) return;
+    MultipleCategory.addRow({kSeparator});
+    AddCount = 0;
+    JudgesChanged = 1;
+}
+
+void SetupWindow::StartOver_Action()
+{
+    MultipleCategory.deleteAllRows();
+    PopulateSingleCategory();
+    AddCount = 0;
+    JudgesChanged = 1;
+    JudgeNumToCat();
+}
+
+void SetupWindow::PopulateSingleCategory()
+{
+    jc = 0;
+    SingleCategory.deleteAllRows();
+    for (int i = 0; i < Category.rowCount(); ++i) {
+        if (!Category.cellCheck(i, 3)) continue;
+        if (CiEquals(Category.cellTag(i, 0).toString(), QStringLiteral("Secondary"))) continue;
+        SingleCategory.addRow({categoryReference(i)});
+        ++jc;
+        JudgeCount.setText(QStringLiteral("Judges' Rooms: ") + QString::number(jc));
+    }
+    Students().redimTime(jc, 500);
+    JudgeNumToCat();
+}
+
+void SetupWindow::JudgeNumToCat()
+{
+    for (int r = 0; r < Category.rowCount(); ++r) Category.setCell(r, 0, QString());
+    const auto rooms = roomsOf(*this);
+    for (size_t k = 0; k < rooms.size(); ++k)
+        for (int row : rooms[k]) Category.setCell(row, 0, QString::number(k + 1));
+}
+
+void SetupWindow::RemoveLastSeporator()
+{
+    const int last = MultipleCategory.lastIndex();
+    if (last >= 0 && isSeparator(MultipleCategory.cell(last, 0))) MultipleCategory.removeRow(last);
+}
+
+int SetupWindow::CountTheJudges()
+{
+    RemoveLastSeporator();
+    return int(roomsOf(*this).size());
+}

@@ -1,0 +1,332 @@
+// The Scheduling page: one row of Setup.Schedule per judge room (Categories, Cnt, Mins, Bgn,
+// End, Min, Max and five breaks), its key filter, the three buttons (Enter Dummy Times, Adjust
+// Time, Apply to Schedule) and the checks that the page change and Adjust Time run.
+//
+// Every schedule time is read by ParseScheduleTime, the one strict reader that the time-slot
+// arithmetic uses as well, so a text the check accepts is always read the same way when the
+// students' times are computed. Spans are minutes of the day (hours * 60 + minutes), never
+// dates, so a daylight-saving day cannot shift them.
+
+#include "setup/SetupWindow.h"
+
+#include "judging/JudgeWindow.h"
+#include "platform/Dialogs.h"
+#include "platform/Text.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int kMins = 2;
+constexpr int kBgn = 3;
+constexpr int kEnd = 4;
+constexpr int kMin = 5;
+constexpr int kMax = 6;
+constexpr int kFirstBreak = 7;
+constexpr int kLastBreak = 15;
+
+bool isTimeColumn(int c)
+{
+    return c == kBgn || c == kEnd || (c >= kFirstBreak && c <= kLastBreak && (c - kFirstBreak) % 2 == 0);
+}
+
+const QString kFormatExamples = QStringLiteral("Examples:   10:00a    9:00p    11:00A    1:00P.");
+
+} // namespace
+
+// --- The list and its editing ----------------------------------------------------------------
+
+void SetupWindow::Schedule_Open()
+{
+    for (int c = 1; c < Schedule.columnCount(); ++c) {
+        if (c >= kMins) Schedule.setColumnType(c, ColumnType::Editable);
+        Schedule.setColumnAlignment(c, Align::Center);
+    }
+    for (int c = 0; c < Schedule.columnCount(); ++c) Schedule.setColumnSortDirection(c, 0);
+}
+
+bool SetupWindow::Schedule_CellKeyDown(int row, int column, int key)
+{
+    (void)row;
+    if (key == 9) {
+        // Tab: on to the same column of the next row, from the last row back to the first.
+        const int n = Schedule.rowCount();
+        if (n > 0) Schedule.editCell((row + 1) % n, column);
+        return true;
+    }
+    if (key == 13 || key == 8 || key == 28 || key == 29) return false;
+
+    QString allowed;
+    QString sentence;
+    QString example;
+    if (isTimeColumn(column)) {
+        allowed = QStringLiteral("0123456789ap:");
+        sentence = QStringLiteral("You may only use numbers and the characters A, P, and : (colon).");
+        example = QStringLiteral("Examples:   10:00a    9:00p.");
+    } else if (column == kMins) {
+        allowed = QStringLiteral("0123456789.");
+        sentence = QStringLiteral("You may only use numbers and periods (decimal point).");
+        example = QStringLiteral("Examples:   5    2.5   6.75");
+    } else {
+        allowed = QStringLiteral("0123456789");
+        sentence = QStringLiteral("You may only use numbers.");
+        example = QStringLiteral("Example: 60");
+    }
+    // A key code beyond one character (a function key, a key with Ctrl held) is never allowed.
+    if (key > 0 && key <= 0xFFFF && allowed.contains(QChar(char16_t(key)), Qt::CaseInsensitive)) return false;
+    Beep();
+    MsgBox(sentence + kEol + kEol + example);
+    return true;
+}
+
+bool SetupWindow::Schedule_CellClick(int row, int column, int x, int y)
+{
+    (void)column;
+    (void)x;
+    (void)y;
+    const QString categories = Schedule.cell(row, 0);
+    FullName.setText(categories);
+    FullName.setToolTip(categories);
+    return false;
+}
+
+// --- The buttons ------------------------------------------------------------------------------
+
+void SetupWindow::EnterDummyTimes_Action()
+{
+    for (int r = 0; r < Schedule.rowCount(); ++r) {
+        Schedule.setCell(r, kMins, QStringLiteral("5"));
+        Schedule.setCell(r, kBgn, QStringLiteral("9:00a"));
+    }
+}
+
+void SetupWindow::AdjustTime_Action()
+{
+    for (int r = 0; r < Schedule.rowCount(); ++r) {
+        if (Schedule.cell(r, 1).isEmpty()) {
+            MsgBox(QStringLiteral("The counts (CNT) column indicates how many students are registered for each "
+                                  "category. If there is none registered, Tessivar will not be able to calculate "
+                                  "the minutes for each audition."));
+            return;
+        }
+    }
+    if (CheckEntireSchedule(true)) return;
+
+    // Rooms without categories go only from the end of the list: row r must stay the row of
+    // room r + 1, which the students' Jdg numbers and the category table refer to.
+    bool removed = false;
+    while (Schedule.rowCount() > 0 && Schedule.cell(Schedule.lastIndex(), 0).trimmed().isEmpty()) {
+        Schedule.removeRow(Schedule.lastIndex());
+        removed = true;
+    }
+    if (removed && jc > Schedule.rowCount()) jc = Schedule.rowCount();
+
+    QStringList leftAlone;
+    for (int r = 0; r < Schedule.rowCount(); ++r) {
+        const double cnt = Val(Schedule.cell(r, 1));
+        if (!(cnt > 0)) continue;
+        const double min = Val(Schedule.cell(r, kMin));
+        const double max = Val(Schedule.cell(r, kMax));
+        const double span = TimeToTotalSeconds(Schedule.cell(r, kEnd)) - TimeToTotalSeconds(Schedule.cell(r, kBgn));
+        double breaks = 0;
+        for (int c = kFirstBreak + 1; c <= kLastBreak + 1; c += 2) breaks += Val(Schedule.cell(r, c)) * 60;
+        const double m = (span - breaks) / cnt / 60;
+        double mins = m;
+        if (m > max && max > 0)
+            mins = max;
+        else if (m < min && min > 0)
+            mins = min;
+        // No time left for auditions (the breaks fill the span, or Bgn equals End): a
+        // minutes-per-audition of zero or less would put every student of the room at the
+        // same time, so the room keeps its value and the organiser is told.
+        if (!std::isfinite(mins) || mins <= 0) {
+            leftAlone << QStringLiteral("Room %1: %2").arg(r + 1).arg(Schedule.cell(r, 0));
+            continue;
+        }
+        Schedule.setCell(r, kMins, FormatNumber(mins, QString()));
+    }
+    if (!leftAlone.isEmpty()) {
+        MsgBox(QStringLiteral("The minutes per audition could not be calculated for these judge rooms: once "
+                              "the breaks are taken off, no time is left between their begin (Bgn) and end "
+                              "(End) times. Their MINS values were left as they were.") +
+               kEol + kEol + leftAlone.join(kEol));
+    }
+}
+
+void SetupWindow::ApplyToSchedule_Action()
+{
+    if (judgingHasBegun()) {
+        MsgBox(QStringLiteral("Apply to Schedule is not allowed after judging has begun."));
+        return;
+    }
+    Reschedule();
+    Judge().RunBackupThread();
+}
+
+// --- Times --------------------------------------------------------------------------------------
+
+double SetupWindow::TimeToTotalSeconds(const QString& time)
+{
+    // Seconds since midnight; a text that is no schedule time has no value (NaN), which the
+    // callers never meet after the checks have passed.
+    const auto minutes = ParseScheduleTime(time);
+    if (!minutes) return std::numeric_limits<double>::quiet_NaN();
+    return double(*minutes) * 60.0;
+}
+
+bool SetupWindow::TimeFormatCk(const QString& time)
+{
+    if (time.isEmpty()) return false;
+    return !ParseScheduleTime(time).has_value();
+}
+
+int SetupWindow::ConvertTo24Hours(const QString& time)
+{
+    // hhmm in 24-hour terms (9:30a 930, 1:15p 1315, 12:30a and 12:30p 1230); -1 for a text
+    // that is no schedule time.
+    const auto minutes = ParseScheduleTime(time);
+    return minutes ? ScheduleHhmm(*minutes) : -1;
+}
+
+// --- The checks ---------------------------------------------------------------------------------
+
+bool SetupWindow::CkBgnEnd()
+{
+    for (int r = 0; r < Schedule.rowCount(); ++r) {
+        const int bgn = ConvertTo24Hours(Schedule.cell(r, kBgn));
+        const int end = ConvertTo24Hours(Schedule.cell(r, kEnd));
+        if (bgn < 0 || end < 0) continue;  // unreadable times are the format checks' to report
+        if (end < bgn) return true;
+    }
+    return false;
+}
+
+bool SetupWindow::ckBreaks()
+{
+    for (int r = 0; r < Schedule.rowCount(); ++r) {
+        for (int j = kFirstBreak; j < kLastBreak; j += 2) {
+            if (Schedule.cell(r, j).isEmpty()) continue;
+            const int first = ConvertTo24Hours(Schedule.cell(r, j));
+            if (first < 0) continue;
+            for (int k = j + 2; k <= kLastBreak; k += 2) {
+                if (Schedule.cell(r, k).isEmpty()) continue;
+                const int later = ConvertTo24Hours(Schedule.cell(r, k));
+                if (later >= 0 && later < first) return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool SetupWindow::CheckScheduleBasics()
+{
+    const int rows = Schedule.rowCount();
+    const int columns = Schedule.columnCount();
+    for (int c : {kBgn, kEnd, 7, 9, 11, 13, 15}) {
+        for (int r = 0; r < rows; ++r) {
+            if (TimeFormatCk(Schedule.cell(r, c))) {
+                MsgBox(QStringLiteral("All times must be in this format... Hour:Minuet plus A or P.") + kEol + kEol +
+                       kFormatExamples);
+                return true;
+            }
+        }
+    }
+    for (int c = kFirstBreak; c <= kLastBreak && c + 1 < columns; c += 2) {
+        for (int r = 0; r < rows; ++r) {
+            if (!Schedule.cell(r, c).isEmpty() && Schedule.cell(r, c + 1).isEmpty()) {
+                MsgBox(QStringLiteral("For every break time, the number of minutes must be specified in the next "
+                                      "column."));
+                return true;
+            }
+        }
+    }
+    for (int c = kFirstBreak + 1; c <= kLastBreak + 1 && c < columns; c += 2) {
+        for (int r = 0; r < rows; ++r) {
+            if (!Schedule.cell(r, c).isEmpty() && Schedule.cell(r, c - 1).isEmpty()) {
+                MsgBox(QStringLiteral("Make sure you specify the beginning of break time for the every break's "
+                                      "number of minutes."));
+                return true;
+            }
+        }
+    }
+    for (int r = 0; r < rows; ++r) {
+        if (Schedule.cell(r, kMins).isEmpty()) {
+            MsgBox(QStringLiteral("You are required to specify the number of minutes for each audition in the MINS "
+                                  "column even if your not going to use a schedule."));
+            return true;
+        }
+    }
+    for (int r = 0; r < rows; ++r) {
+        if (Schedule.cell(r, kBgn).isEmpty()) {
+            MsgBox(QStringLiteral("You are required to specify a begin time for each audition in the BGN column "
+                                  "even if your not going to use a schedule."));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SetupWindow::CheckEndTime()
+{
+    for (int r = 0; r < Schedule.rowCount(); ++r) {
+        if (Schedule.cell(r, kEnd).isEmpty()) {
+            MsgBox(QStringLiteral("You must specifiy an end time for each category in the END column."));
+            return true;
+        }
+        if (Schedule.cell(r, kMin).isEmpty()) {
+            MsgBox(QStringLiteral("You must specifiy the minimum time allowed for each audition in the MIN column."));
+            return true;
+        }
+        if (Schedule.cell(r, kMax).isEmpty()) {
+            MsgBox(QStringLiteral("You must specifiy the maximum time allowed for each audition in the MAX column."));
+            return true;
+        }
+        // A Max of 0 is no upper bound, so it never lies below a Min.
+        const double max = Val(Schedule.cell(r, kMax));
+        if (max > 0 && max < Val(Schedule.cell(r, kMin))) {
+            MsgBox(QStringLiteral("Values in the MIN column may not be greater than the MAX column."));
+            return true;
+        }
+        if (TimeFormatCk(Schedule.cell(r, kEnd))) {
+            MsgBox(QStringLiteral("All ending times must be in this format... Hour:Minuet plus A or P.") + kEol +
+                   kEol + kFormatExamples);
+            return true;
+        }
+    }
+    if (CkBgnEnd()) {
+        MsgBox(QStringLiteral("End times (End column) must be after begin times (Bgn)."));
+        return true;
+    }
+    return false;
+}
+
+bool SetupWindow::CheckEntireSchedule(bool checkEndTime)
+{
+    if (CheckScheduleBasics()) return true;
+    if (ckBreaks()) {
+        MsgBox(QStringLiteral("Break times must be in order. For example, the second break cannot be earlier than "
+                              "the first."));
+        return true;
+    }
+    if (checkEndTime && CheckEndTime()) return true;
+    if (MustReschedule.value()) {
+        const Answer a = AskYesNo(
+            QStringLiteral("WARNING!!! Student IDs and schedules are about to change. Previously printed data will "
+                           "be invalid. Because you've made changes to the setup, it will be necessary to "
+                           "reschedule the event. If you have unchecked categories, students in those categories "
+                           "will be deleted. I hope you've backed up your data! If you're here by accident, exit "
+                           "Tessivar without saving, ignoring warnings, then reopen your file. If you intended to "
+                           "make this change but you do not allow Tessivar to reschedule, it may be become "
+                           "unstable. OK to proceed?"),
+            MsgIcon::Question, Answer::Yes);
+        if (a == Answer::Yes) {
+            // Rescheduling would give judged students new IDs and times; the flag stays set.
+            if (judgingHasBegun())
+                MsgBox(QStringLiteral("Rescheduling the event is not allowed after judging has begun."));
+            else
+                Reschedule();
+        }
+    }
+    return false;
+}

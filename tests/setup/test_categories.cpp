@@ -1,0 +1,542 @@
+// The Grouping and Categories pages as the organiser uses them: groups, the event name, the
+// category table and its cells, the checks of the table, and rescheduling the roster.
+
+#include "app/App.h"
+#include "platform/ListBox.h"
+#include "results/ResultsWindow.h"
+#include "roster/StudentsWindow.h"
+#include "setup/SetupWindow.h"
+#include "support/AppFixture.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace {
+
+class SetupPagesTest : public AppTest {
+protected:
+    SetupWindow& S() { return ::Setup(); }
+    ListBox& cat() { return S().Category; }
+
+    // Typing into a cell being edited: every keystroke lands in the cell.
+    static void type(ListBox& l, int r, int c, const QString& text)
+    {
+        l.setData(l.index(r, c), text, Qt::EditRole);
+    }
+    // Typing a value and committing it (Return, or leaving the cell).
+    static void commit(ListBox& l, int r, int c, const QString& text)
+    {
+        type(l, r, c, text);
+        if (l.CellAction) l.CellAction(r, c);
+    }
+    // A click on a check box cell.
+    static void toggle(ListBox& l, int r, int c)
+    {
+        l.setData(l.index(r, c), l.cellCheck(r, c) ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    }
+    bool click(int r, int c) { return cat().CellClick(r, c, 5, 5); }
+    // Leaves the Grouping page; the page's backup is no concern of these tests.
+    void leaveGrouping()
+    {
+        App().AutoSave = false;
+        S().Next2.push();
+        ASSERT_EQ(S().TabPanel1.value(), SetupWindow::Categories);
+    }
+    int currentRow(ListBox& l) { return l.view()->currentIndex().row(); }
+    int currentColumn(ListBox& l) { return l.view()->currentIndex().column(); }
+    void beginJudging() { Results().rList.addRow({QStringLiteral("1 Band"), QStringLiteral("03-Flute")}); }
+    int addCategory(const QString& name, bool active = false)
+    {
+        S().AddACategory.push();
+        const int r = cat().lastIndex();
+        commit(cat(), r, 2, name);
+        if (active) cat().setCellCheck(r, 3, true);
+        return r;
+    }
+    static void addStudent(const QString& id, const QString& ref)
+    {
+        Students().StudentList.addRow({id, QStringLiteral("Ann"), QStringLiteral("Lee"), ref,
+                                       QStringLiteral("North"), QStringLiteral("10"), QString(),
+                                       QStringLiteral("9:00a"), QStringLiteral("000"), QStringLiteral("01")});
+    }
+    static QStringList rosterIds()
+    {
+        QStringList ids;
+        const ListBox& l = Students().StudentList;
+        for (int r = 0; r < l.rowCount(); ++r) ids << l.cell(r, 0);
+        return ids;
+    }
+};
+
+// --- Groups ----------------------------------------------------------------------------------
+
+TEST_F(SetupPagesTest, GroupsAreAddedAndRemovedAtTheBottomWithTheirLabels)
+{
+    ListBox& g = S().Groups;
+    ASSERT_EQ(g.rowCount(), 2);
+    EXPECT_EQ(g.cell(0, 0), QStringLiteral("Event Name:"));
+    EXPECT_EQ(g.cell(1, 0), QStringLiteral("Top Group:"));
+
+    // Two rows are the minimum: the button does nothing and says nothing.
+    S().RemoveBottomGroup.push();
+    EXPECT_EQ(g.rowCount(), 2);
+
+    S().AddAGroup.push();
+    S().AddAGroup.push();
+    ASSERT_EQ(g.rowCount(), 4);
+    EXPECT_EQ(g.cell(2, 0), QStringLiteral("Group 2:"));
+    EXPECT_EQ(g.cell(3, 0), QStringLiteral("Group 3:"));
+    type(g, 3, 1, QStringLiteral("Concert Band"));
+
+    S().RemoveBottomGroup.push();
+    ASSERT_EQ(g.rowCount(), 3);
+    S().AddAGroup.push();
+    // The label follows the row, and the removed group's name is gone with it.
+    EXPECT_EQ(g.cell(3, 0), QStringLiteral("Group 3:"));
+    EXPECT_EQ(g.cell(3, 1), QString());
+    // The new group's name is opened for typing.
+    EXPECT_EQ(currentRow(g), 3);
+    EXPECT_EQ(currentColumn(g), 1);
+
+    S().RemoveBottomGroup.push();
+    S().RemoveBottomGroup.push();
+    S().RemoveBottomGroup.push();
+    EXPECT_EQ(g.rowCount(), 2);
+    EXPECT_EQ(g.cell(1, 0), QStringLiteral("Top Group:"));
+}
+
+TEST_F(SetupPagesTest, TypingTheEventNameRetitlesTheWindowAtEveryChange)
+{
+    ListBox& g = S().Groups;
+    type(g, 0, 1, QStringLiteral("W"));
+    EXPECT_EQ(S().title(), QStringLiteral("Setup - W"));
+    type(g, 0, 1, QStringLiteral("Winter Festival"));
+    EXPECT_EQ(S().title(), QStringLiteral("Setup - Winter Festival"));
+    type(g, 0, 1, QString());
+    EXPECT_EQ(S().title(), QStringLiteral("Setup - "));
+    // A group name does not touch the title.
+    type(g, 0, 1, QStringLiteral("Winter Festival"));
+    type(g, 1, 1, QStringLiteral("Honor Band"));
+    EXPECT_EQ(S().title(), QStringLiteral("Setup - Winter Festival"));
+}
+
+TEST_F(SetupPagesTest, TabInTheGroupsListMovesDownAndRoundToTheEventName)
+{
+    ListBox& g = S().Groups;
+    S().AddAGroup.push();
+    EXPECT_TRUE(g.CellKeyDown(0, 1, 9));
+    EXPECT_EQ(currentRow(g), 1);
+    EXPECT_TRUE(g.CellKeyDown(2, 1, 9));
+    EXPECT_EQ(currentRow(g), 0);
+    EXPECT_EQ(currentColumn(g), 1);
+    // Other keys are typed as they are.
+    EXPECT_FALSE(g.CellKeyDown(0, 1, 'a'));
+    EXPECT_FALSE(g.CellKeyDown(0, 1, 8));
+}
+
+TEST_F(SetupPagesTest, PastedTabsAndLineBreaksNeverReachAGroupNameOrItsHeading)
+{
+    ListBox& g = S().Groups;
+    type(g, 0, 1, QStringLiteral("Spring\tHonors"));
+    EXPECT_EQ(g.cell(0, 1), QStringLiteral("SpringHonors"));
+    EXPECT_EQ(S().title(), QStringLiteral("Setup - SpringHonors"));
+    type(g, 1, 1, QStringLiteral("Wind\tEnsemble\r\n"));
+    EXPECT_EQ(g.cell(1, 1), QStringLiteral("WindEnsemble"));
+    S().AddAGroup.push();
+    type(g, 2, 1, QStringLiteral("Concert\tBand"));
+
+    leaveGrouping();
+    ASSERT_EQ(cat().columnCount(), 10);
+    EXPECT_EQ(cat().heading(8), QStringLiteral("WindEnsemble"));
+    EXPECT_EQ(cat().heading(9), QStringLiteral("ConcertBand"));
+}
+
+// --- The category table ----------------------------------------------------------------------
+
+TEST_F(SetupPagesTest, ANewTableHoldsTheDefaultCategoriesAndOpensOnlyTheTypedCells)
+{
+    ASSERT_EQ(cat().rowCount(), 34);
+    EXPECT_EQ(cat().cell(0, 2), QStringLiteral("Oboe"));
+    EXPECT_EQ(cat().cell(5, 2), QStringLiteral("Bb Sop Clarinet"));
+    EXPECT_EQ(cat().cell(12, 2), QStringLiteral("Trumpet"));
+    EXPECT_EQ(cat().cell(17, 2), QStringLiteral("Percussion"));
+    EXPECT_EQ(cat().cell(25, 2), QStringLiteral("1st Soprano"));
+    EXPECT_EQ(cat().cell(33, 2), QStringLiteral("Accompanist"));
+    for (int r = 0; r < 34; ++r) {
+        EXPECT_FALSE(cat().cellCheck(r, 3)) << r;
+        EXPECT_FALSE(cat().cellCheck(r, 5)) << r;
+        EXPECT_TRUE(cat().cell(r, 4).isEmpty()) << r;
+        EXPECT_FALSE(cat().cellTag(r, 0).isValid()) << r;
+    }
+    EXPECT_EQ(cat().columnType(3), ColumnType::CheckBox);
+    EXPECT_EQ(cat().columnType(5), ColumnType::CheckBox);
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(cat().columnSortDirection(c), 0) << c;
+
+    const int added = addCategory(QStringLiteral("Marimba"));
+    ASSERT_EQ(added, 34);
+    // Group columns exist from the first page change on.
+    S().Groups.setCell(0, 1, QStringLiteral("Spring Honors"));
+    S().Groups.setCell(1, 1, QStringLiteral("Band"));
+    leaveGrouping();
+    ASSERT_EQ(cat().columnCount(), 9);
+
+    struct Case {
+        int row, column;
+        bool opens;
+    } cases[] = {
+        {33, 2, false}, {0, 2, false},  {34, 2, true}, {0, 4, true},  {34, 4, true}, {0, 8, true},
+        {33, 8, true},  {0, 0, false}, {0, 1, false}, {0, 3, false}, {0, 5, false}, {0, 6, false},
+        {0, 7, false},
+    };
+    for (const Case& k : cases) {
+        cat().view()->setCurrentIndex(QModelIndex());
+        EXPECT_EQ(click(k.row, k.column), k.opens) << k.row << "," << k.column;
+        if (k.opens) {
+            EXPECT_EQ(currentRow(cat()), k.row) << k.row << "," << k.column;
+            EXPECT_EQ(currentColumn(cat()), k.column) << k.row << "," << k.column;
+        }
+    }
+}
+
+TEST_F(SetupPagesTest, GroupCellsOfASecondaryCategoryAdviseAndPaintGrey)
+{
+    S().Groups.setCell(0, 1, QStringLiteral("Spring Honors"));
+    S().Groups.setCell(1, 1, QStringLiteral("Band"));
+    leaveGrouping();
+    cat().setCellTag(12, 0, QStringLiteral("Secondary"));
+    cat().setCellTag(12, 1, 3);
+
+    dialogs().answer(QStringLiteral("It is not necessary to enter group values for secondary categories."));
+    EXPECT_TRUE(click(12, 8));
+    // The value may still be typed.
+    EXPECT_EQ(currentRow(cat()), 12);
+    EXPECT_TRUE(click(3, 8));  // no message for others
+
+    QImage img(20, 10, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    const QRect rc(0, 0, 20, 10);
+    EXPECT_TRUE(cat().CellBackgroundPaint(p, 12, 8, rc));
+    EXPECT_FALSE(cat().CellBackgroundPaint(p, 12, 7, rc));
+    EXPECT_FALSE(cat().CellBackgroundPaint(p, 3, 8, rc));
+    EXPECT_FALSE(cat().CellBackgroundPaint(p, 40, 8, rc));  // the empty space below the rows
+    p.end();
+    EXPECT_EQ(img.pixelColor(10, 5), QColor(150, 150, 150));
+}
+
+TEST_F(SetupPagesTest, GroupCellsTakeCountsAndGradesOnly)
+{
+    for (int key : {int('0'), int('9'), int('-'), int(','), int('%'), int('\''), 8, 13, 28, 200})
+        EXPECT_FALSE(cat().CellKeyDown(3, 8, key)) << key;
+    // The judge count takes any key at entry; the page check judges it.
+    EXPECT_FALSE(cat().CellKeyDown(3, 4, 'x'));
+
+    for (int key : {int('a'), int(' '), int('.'), int('/')}) {
+        dialogs().answer(QStringLiteral("You have typed an inapproprate key."));
+        EXPECT_TRUE(cat().CellKeyDown(3, 8, key)) << key;
+    }
+    EXPECT_EQ(dialogs().beeps, 4);
+    EXPECT_EQ(dialogs().messages.last(),
+              QStringLiteral("You have typed an inapproprate key.\n\nIf you're trying to include grade specifications, "
+                             "indicate the count, then the grades using this format...\n\n24-9,10,11"));
+}
+
+TEST_F(SetupPagesTest, TabInTheCategoryListVisitsTheActiveCategoriesOnly)
+{
+    // With nothing active the list handles the Tab itself.
+    EXPECT_FALSE(cat().CellKeyDown(3, 4, 9));
+
+    cat().setCellCheck(3, 3, true);
+    cat().setCellCheck(12, 3, true);
+    EXPECT_TRUE(cat().CellKeyDown(3, 4, 9));
+    EXPECT_EQ(currentRow(cat()), 12);
+    EXPECT_EQ(currentColumn(cat()), 4);
+    EXPECT_TRUE(cat().CellKeyDown(12, 4, 9));
+    EXPECT_EQ(currentRow(cat()), 3);
+    // The only active row comes back to itself.
+    cat().setCellCheck(12, 3, false);
+    EXPECT_TRUE(cat().CellKeyDown(3, 4, 9));
+    EXPECT_EQ(currentRow(cat()), 3);
+}
+
+TEST_F(SetupPagesTest, TheActiveBoxMarksTheSetChangedUntilJudgingBegins)
+{
+    toggle(cat(), 3, 3);
+    EXPECT_TRUE(cat().cellCheck(3, 3));
+    EXPECT_EQ(S().Changed, 1);
+    S().Changed = 0;
+    toggle(cat(), 3, 3);
+    EXPECT_FALSE(cat().cellCheck(3, 3));
+    EXPECT_EQ(S().Changed, 1);
+    // The D box is not a change of the category set.
+    S().Changed = 0;
+    toggle(cat(), 3, 5);
+    EXPECT_TRUE(cat().cellCheck(3, 5));
+    EXPECT_EQ(S().Changed, 0);
+
+    cat().setCellCheck(12, 3, true);
+    beginJudging();
+    dialogs().answer(QStringLiteral("Category changes are not allowed after judging has begun."));
+    toggle(cat(), 3, 3);
+    EXPECT_FALSE(cat().cellCheck(3, 3));
+    dialogs().answer(QStringLiteral("Category changes are not allowed after judging has begun."));
+    toggle(cat(), 12, 3);
+    EXPECT_TRUE(cat().cellCheck(12, 3));
+    EXPECT_EQ(S().Changed, 0);
+    EXPECT_EQ(dialogs().beeps, 2);
+    // D stays free.
+    toggle(cat(), 3, 5);
+    EXPECT_FALSE(cat().cellCheck(3, 5));
+}
+
+TEST_F(SetupPagesTest, CategoriesAreAddedAndRemovedBelowTheDefaults)
+{
+    S().RemoveBottomCategory.push();
+    EXPECT_EQ(cat().rowCount(), 34);
+
+    S().AddACategory.push();
+    ASSERT_EQ(cat().rowCount(), 35);
+    EXPECT_EQ(cat().cell(34, 2), QString());
+    EXPECT_FALSE(cat().cellCheck(34, 3));
+    EXPECT_EQ(currentRow(cat()), 34);
+    EXPECT_EQ(currentColumn(cat()), 2);
+    commit(cat(), 34, 2, QStringLiteral("Marimba"));
+    EXPECT_EQ(cat().cell(34, 2), QStringLiteral("Marimba"));
+
+    // An inactive category goes quietly.
+    S().RemoveBottomCategory.push();
+    EXPECT_EQ(cat().rowCount(), 34);
+    EXPECT_EQ(S().Changed, 0);
+
+    // An active one has a room: the rooms are rebuilt at the next page change.
+    addCategory(QStringLiteral("Marimba"), true);
+    S().RemoveBottomCategory.push();
+    EXPECT_EQ(cat().rowCount(), 34);
+    EXPECT_EQ(S().Changed, 1);
+}
+
+TEST_F(SetupPagesTest, RemovingALinkedCategoryIsRefusedUntilTheLinksAreCleared)
+{
+    const int tymp = addCategory(QStringLiteral("Tympani"), true);
+    const int snare = addCategory(QStringLiteral("Snare"), true);
+    // The bottom row carries a link.
+    cat().setCellTag(17, 0, QStringLiteral("Primary"));
+    cat().setCellTag(17, 1, tymp);
+    cat().setCellTag(17, 2, snare);
+    cat().setCellTag(tymp, 0, QStringLiteral("Secondary"));
+    cat().setCellTag(tymp, 1, 17);
+    cat().setCellTag(snare, 0, QStringLiteral("Secondary"));
+    cat().setCellTag(snare, 1, 17);
+    dialogs().answer(QStringLiteral("Clear Links first"));
+    S().RemoveBottomCategory.push();
+    EXPECT_EQ(cat().rowCount(), 36);
+    EXPECT_EQ(dialogs().messages.last(),
+              QStringLiteral("The category \"Snare\" is linked to other categories and cannot be removed. Clear "
+                             "Links first."));
+
+    // A row named by another row's link, even without a tag of its own.
+    cat().setCellTag(snare, 0, QVariant());
+    cat().setCellTag(snare, 1, QVariant());
+    dialogs().answer(QStringLiteral("Clear Links first"));
+    S().RemoveBottomCategory.push();
+    EXPECT_EQ(cat().rowCount(), 36);
+    EXPECT_EQ(S().Changed, 0);
+
+    dialogs().answer(QStringLiteral("remove all category links"), QStringLiteral("Yes"));
+    S().ClearLinks.push();
+    S().RemoveBottomCategory.push();
+    EXPECT_EQ(cat().rowCount(), 35);
+}
+
+TEST_F(SetupPagesTest, AfterJudgingBeganOnlyInactiveCategoriesCanBeRemoved)
+{
+    addCategory(QStringLiteral("Marimba"), true);
+    addCategory(QStringLiteral("Vibes"));
+    beginJudging();
+    S().RemoveBottomCategory.push();
+    EXPECT_EQ(cat().rowCount(), 35);
+    dialogs().answer(QStringLiteral("is not allowed after judging has begun."));
+    S().RemoveBottomCategory.push();
+    EXPECT_EQ(cat().rowCount(), 35);
+    EXPECT_EQ(cat().cell(34, 2), QStringLiteral("Marimba"));
+    EXPECT_EQ(S().Changed, 0);
+}
+
+TEST_F(SetupPagesTest, ACategoryWithRegisteredStudentsKeepsItsName)
+{
+    const int marimba = addCategory(QStringLiteral("Marimba"), true);
+    addStudent(QStringLiteral("1001"), QStringLiteral("34-Marimba"));
+
+    click(marimba, 2);
+    type(cat(), marimba, 2, QStringLiteral("Xylo"));
+    type(cat(), marimba, 2, QStringLiteral("Xylophone"));
+    dialogs().answer(QStringLiteral("Students are registered in the category \"Marimba\""));
+    if (cat().CellAction) cat().CellAction(marimba, 2);
+    EXPECT_EQ(cat().cell(marimba, 2), QStringLiteral("Marimba"));
+    EXPECT_EQ(Students().StudentList.cell(0, 3), QStringLiteral("34-Marimba"));
+
+    // A change of letter case names the same category: accepted.
+    click(marimba, 2);
+    commit(cat(), marimba, 2, QStringLiteral("MARIMBA"));
+    EXPECT_EQ(cat().cell(marimba, 2), QStringLiteral("MARIMBA"));
+
+    // A default category reached by Tab, with a student whose reference has a one-digit number.
+    cat().setCellCheck(3, 3, true);
+    addStudent(QStringLiteral("1002"), QStringLiteral("3-Flute"));
+    ASSERT_TRUE(cat().CellKeyDown(marimba, 2, 9));
+    ASSERT_EQ(currentRow(cat()), 3);
+    dialogs().answer(QStringLiteral("Students are registered in the category \"Flute\""));
+    commit(cat(), 3, 2, QStringLiteral("Piccolo"));
+    EXPECT_EQ(cat().cell(3, 2), QStringLiteral("Flute"));
+
+    // Without students a category is renamed freely.
+    const int vibes = addCategory(QStringLiteral("Vibes"), true);
+    click(vibes, 2);
+    commit(cat(), vibes, 2, QStringLiteral("Vibraphone"));
+    EXPECT_EQ(cat().cell(vibes, 2), QStringLiteral("Vibraphone"));
+}
+
+// --- Checks of the table ---------------------------------------------------------------------
+
+TEST_F(SetupPagesTest, CheckCategoriesRefusesRepeatedAndBlankNamesAndANoActiveTable)
+{
+    const QString same = QStringLiteral("There may be no identical categories. Please correct.");
+    const QString blank = QStringLiteral("Blank categories are not allowed. Please correct.");
+    const QString none = QStringLiteral("Please click the Active (A) column for those categories that will be used "
+                                        "in the audition. You must select at least one.");
+    struct Case {
+        const char* what;
+        QStringList extra;   // names of rows added after the defaults
+        int active;          // row whose box is ticked, -1 for none
+        QString message;     // empty: accepted
+    } cases[] = {
+        {"one active", {}, 3, QString()},
+        {"nothing active", {}, -1, none},
+        {"letter case only", {"marimba", "MARIMBA"}, 3, same},
+        {"a repeated default", {"Trumpet"}, 3, same},
+        {"a trailing blank makes a different name", {"Flute "}, 3, QString()},
+        {"one blank name", {""}, 3, blank},
+        {"two blank names are identical first", {"", ""}, 3, same},
+        {"a blank name before no active box", {""}, -1, blank},
+        {"the active box of an added row counts", {"Marimba"}, 34, QString()},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        while (cat().rowCount() > 34) cat().removeRow(cat().lastIndex());
+        for (int r = 0; r < 34; ++r) cat().setCellCheck(r, 3, false);
+        for (const QString& n : k.extra) cat().addRow({QString(), QString(), n});
+        if (k.active >= 0) cat().setCellCheck(k.active, 3, true);
+        const int shown = int(dialogs().messages.size());
+        if (!k.message.isEmpty()) dialogs().answer(k.message);
+        EXPECT_EQ(S().CheckCategories2(), !k.message.isEmpty());
+        EXPECT_EQ(int(dialogs().messages.size()), shown + (k.message.isEmpty() ? 0 : 1));
+        if (!k.message.isEmpty()) EXPECT_EQ(dialogs().messages.last(), k.message);
+    }
+}
+
+TEST_F(SetupPagesTest, StudentsWithoutAnActiveCategoryAreDeletedWhateverTheirReferenceWidth)
+{
+    cat().setCellCheck(3, 3, true);   // Flute
+    cat().setCellCheck(7, 3, true);   // Bass Clarinet
+    cat().setCellCheck(13, 3, true);  // French Horn
+    const int eb = addCategory(QStringLiteral("Eb-Contra"), true);
+    ASSERT_EQ(eb, 34);
+    struct Case {
+        const char* id;
+        const char* reference;
+        bool stays;
+    } cases[] = {
+        {"1001", "03-Flute", true},        {"1002", "3-Flute", true},     {"1003", "3-FLUTE", true},
+        {"1004", "7-Bass Clarinet", true}, {"1005", "13-French Horn", true}, {"1006", "12-Trumpet", false},
+        {"1007", "40-Nothing", false},     {"1008", "03-Oboe", false},    {"1009", "34-Eb-Contra", true},
+        {"1010", "", false},               {"1011", "Flute", true},       {"1012", "03-Flute ", false},
+    };
+    QStringList kept;
+    for (const Case& k : cases) {
+        addStudent(QString::fromLatin1(k.id), QString::fromLatin1(k.reference));
+        if (k.stays) kept << QString::fromLatin1(k.id);
+    }
+    S().DeleteStudentsWithNoCategory();
+    EXPECT_EQ(rosterIds(), kept);
+}
+
+// --- Rescheduling ----------------------------------------------------------------------------
+
+class SetupRescheduleTest : public SetupPagesTest {
+protected:
+    void SetUp() override
+    {
+        SetupPagesTest::SetUp();
+        cat().setCellCheck(3, 3, true);   // Flute
+        cat().setCellCheck(17, 3, true);  // Percussion, a primary
+        cat().setCellCheck(18, 3, true);  // Violin, its secondary
+        cat().setCell(3, 6, QStringLiteral("2"));
+        cat().setCell(17, 6, QStringLiteral("1"));
+        S().Schedule.addRow({QStringLiteral("03-Flute"), QStringLiteral("9")});
+        S().Schedule.addRow({QStringLiteral("17-Percussion")});
+        S().jc = 2;
+
+        ListBox& l = Students().StudentList;
+        addStudent(QStringLiteral("1001"), QStringLiteral("03-Flute"));
+        addStudent(QStringLiteral("1002"), QStringLiteral("17-Percussion"));
+        l.setCellTag(1, 0, QStringLiteral("Primary"));
+        l.setCellTag(1, 1, 1);
+        l.setCellTag(1, 2, QStringLiteral("1003"));
+        addStudent(QStringLiteral("1003"), QStringLiteral("18-Violin"));
+        l.setCellTag(2, 0, QStringLiteral("secondary"));
+        l.setCellTag(2, 1, QStringLiteral("17"));
+        addStudent(QStringLiteral("1004"), QStringLiteral("12-Trumpet"));
+        addStudent(QStringLiteral("1005"), QStringLiteral("3-Flute"));
+        l.setCellTag(4, 7, QStringLiteral("cached"));
+        Students().time[1][0] = true;
+        Students().time[1][1] = true;
+        S().MustReschedule.setValue(true);
+    }
+};
+
+TEST_F(SetupRescheduleTest, RescheduleClearsEveryStudentsPlaceAndRecountsTheRooms)
+{
+    S().Reschedule();
+
+    const ListBox& l = Students().StudentList;
+    // The secondary record and the student of an inactive category are gone; IDs are kept.
+    EXPECT_EQ(rosterIds(), (QStringList{"1001", "1002", "1005"}));
+    for (int r = 0; r < l.rowCount(); ++r) {
+        for (int c = 7; c <= 9; ++c) EXPECT_EQ(l.cell(r, c), QString()) << r << "," << c;
+        for (int c = 0; c < l.columnCount(); ++c) EXPECT_FALSE(l.cellTag(r, c).isValid()) << r << "," << c;
+        EXPECT_EQ(l.cell(r, 1), QStringLiteral("Ann"));
+    }
+    EXPECT_EQ(l.cell(2, 3), QStringLiteral("3-Flute"));
+    // Every slot is free for the new schedule.
+    ASSERT_EQ(Students().time.size(), 3u);
+    for (const auto& room : Students().time)
+        for (bool taken : room) EXPECT_FALSE(taken);
+    // The rooms' counts follow the registrations.
+    EXPECT_EQ(S().Schedule.cell(0, 1), QStringLiteral("2"));
+    EXPECT_EQ(S().Schedule.cell(1, 1), QStringLiteral("1"));
+    EXPECT_FALSE(S().MustReschedule.value());
+    EXPECT_TRUE(dialogs().messages.isEmpty());
+}
+
+TEST_F(SetupRescheduleTest, RescheduleOfAnEmptyRosterOnlyRecountsAndClearsTheFlag)
+{
+    Students().StudentList.deleteAllRows();
+    S().Reschedule();
+    EXPECT_EQ(Students().StudentList.rowCount(), 0);
+    EXPECT_EQ(S().Schedule.cell(0, 1), QStringLiteral("2"));
+    EXPECT_FALSE(S().MustReschedule.value());
+}
+
+TEST_F(SetupRescheduleTest, RescheduleIsRefusedOnceJudgingHasBegun)
+{
+    beginJudging();
+    dialogs().answer(QStringLiteral("Rescheduling the students is not allowed after judging has begun."));
+    S().Reschedule();
+    EXPECT_EQ(Students().StudentList.rowCount(), 5);
+    EXPECT_EQ(Students().StudentList.cell(0, 7), QStringLiteral("9:00a"));
+    EXPECT_EQ(Students().StudentList.cellTag(2, 0).toString(), QStringLiteral("secondary"));
+    EXPECT_TRUE(S().MustReschedule.value());
+}
+
+} // namespace

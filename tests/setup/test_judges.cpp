@@ -1,0 +1,272 @@
+// Judge rooms: the single rooms built from the category table, shared rooms built by dragging
+// categories into the multiple list (in the model and through the view), End of a Group, Start
+// Over, the closing "---", the room count and the JDG# numbering, and what marks the rooms as
+// changed.
+
+#include "platform/ListBox.h"
+#include "roster/StudentsWindow.h"
+#include "setup/SetupWindow.h"
+#include "support/AppFixture.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+
+namespace {
+
+const QStringList kNames = {"Oboe",      "Bassoon",   "Clarinet", "Flute", "Alto Sax",   "Tenor Sax", "Bari Sax",
+                            "Horn",      "Trombone",  "Euphonium", "Tuba", "Percussion", "Trumpet"};
+
+QStringList column0(const ListModel& l)
+{
+    QStringList out;
+    for (int r = 0; r < l.rowCount(); ++r) out << l.cell(r, 0);
+    return out;
+}
+
+class JudgeRoomsTest : public AppTest {
+protected:
+    SetupWindow& S() { return ::Setup(); }
+
+    // Thirteen categories (rows 0 to 12); the given rows are active.
+    void makeCategories(std::initializer_list<int> active)
+    {
+        ListBox& c = S().Category;
+        c.deleteAllRows();
+        for (const QString& n : kNames) c.addRow({QString(), QString(), n});
+        for (int r : active) {
+            c.setCellCheck(r, 3, true);
+            c.setCell(r, 4, QStringLiteral("1"));
+        }
+    }
+    // The JDG# column of the given category rows.
+    QStringList rooms(std::initializer_list<int> rows)
+    {
+        QStringList out;
+        for (int r : rows) out << S().Category.cell(r, 0);
+        return out;
+    }
+    // Drags row r of the single list onto the multiple list, as the mouse would: the drag is
+    // asked first, then the rows are handed to the drop.
+    bool drag(int r)
+    {
+        if (!S().SingleCategory.DragRow(r)) return false;
+        return S().MultipleCategory.dropRowsFrom(S().SingleCategory, {r}, 0);
+    }
+};
+
+TEST_F(JudgeRoomsTest, SingleRoomsAreTheActiveNonSecondaryCategories)
+{
+    makeCategories({0, 2, 3, 12});
+    S().Category.setCellTag(2, 0, QStringLiteral("Secondary"));
+    S().Category.setCell(1, 0, QStringLiteral("9"));  // an old number on an inactive category
+    S().Category.setCell(2, 0, QStringLiteral("4"));
+    EXPECT_EQ(S().JudgeCount.text(), QStringLiteral("Judge Room Count"));
+
+    S().PopulateSingleCategory();
+    EXPECT_EQ(column0(S().SingleCategory), QStringList({"00-Oboe", "03-Flute", "12-Trumpet"}));
+    EXPECT_EQ(S().jc, 3);
+    EXPECT_EQ(rooms({0, 1, 2, 3, 12}), QStringList({"1", "", "", "2", "3"}));
+    EXPECT_EQ(S().JudgeCount.text(), QStringLiteral("Judges' Rooms: 3"));
+    EXPECT_EQ(Students().time.size(), 4u);  // upper bound jc
+    EXPECT_EQ(Students().time[0].size(), 501u);
+    EXPECT_EQ(S().CountTheJudges(), 3);
+}
+
+TEST_F(JudgeRoomsTest, DroppedCategoriesShareARoomUntilEndOfAGroup)
+{
+    makeCategories({0, 3, 7, 12});
+    S().PopulateSingleCategory();
+    ASSERT_EQ(S().jc, 4);
+
+    // The first category of a shared room keeps its room: nothing is counted or captioned.
+    ASSERT_TRUE(drag(0));  // Oboe
+    EXPECT_EQ(column0(S().SingleCategory), QStringList({"03-Flute", "07-Horn", "12-Trumpet"}));
+    EXPECT_EQ(column0(S().MultipleCategory), QStringList({"00-Oboe"}));
+    EXPECT_EQ(S().jc, 4);
+    EXPECT_EQ(S().AddCount, 1);
+    EXPECT_EQ(S().FromRow, 0);
+    EXPECT_EQ(S().JudgeCount.text(), QStringLiteral("Judges' Rooms: 4"));
+    EXPECT_EQ(rooms({3, 7, 12, 0}), QStringList({"1", "2", "3", "4"}));
+    EXPECT_EQ(S().JudgesChanged, 1);
+
+    // End of a Group with one category in the open room adds nothing.
+    S().EndOfAGroup.push();
+    EXPECT_EQ(column0(S().MultipleCategory), QStringList({"00-Oboe"}));
+
+    ASSERT_TRUE(drag(0));  // Flute joins Oboe
+    EXPECT_EQ(S().jc, 3);
+    EXPECT_EQ(S().JudgeCount.text(), QStringLiteral("Judge's Rooms: 3"));
+    EXPECT_EQ(rooms({7, 12, 0, 3}), QStringList({"1", "2", "3", "3"}));
+
+    S().JudgesChanged = 0;
+    S().EndOfAGroup.push();
+    EXPECT_EQ(column0(S().MultipleCategory), QStringList({"00-Oboe", "03-Flute", "---"}));
+    EXPECT_EQ(S().AddCount, 0);
+    EXPECT_EQ(S().JudgesChanged, 1);
+
+    // The next category dropped opens a new room, numbered one higher.
+    ASSERT_TRUE(drag(1));  // Trumpet
+    EXPECT_EQ(rooms({7, 0, 3, 12}), QStringList({"1", "2", "2", "3"}));
+    EXPECT_EQ(S().jc, 3);
+    EXPECT_EQ(Students().time.size(), 4u);
+    EXPECT_EQ(S().CountTheJudges(), 3);
+
+    // Start Over puts every category back into a room of its own.
+    S().JudgesChanged = 0;
+    S().StartOver.push();
+    EXPECT_EQ(S().MultipleCategory.rowCount(), 0);
+    EXPECT_EQ(column0(S().SingleCategory), QStringList({"00-Oboe", "03-Flute", "07-Horn", "12-Trumpet"}));
+    EXPECT_EQ(S().jc, 4);
+    EXPECT_EQ(S().AddCount, 0);
+    EXPECT_EQ(S().JudgesChanged, 1);
+    EXPECT_EQ(rooms({0, 3, 7, 12}), QStringList({"1", "2", "3", "4"}));
+    EXPECT_EQ(S().JudgeCount.text(), QStringLiteral("Judges' Rooms: 4"));
+}
+
+TEST_F(JudgeRoomsTest, OnlyTheSingleListIsADragSource)
+{
+    makeCategories({0, 3, 12});
+    S().PopulateSingleCategory();
+    ASSERT_TRUE(drag(0));
+    ASSERT_TRUE(drag(0));
+    S().JudgesChanged = 0;
+
+    // Rows of the multiple list itself, or of any other list, are refused and change nothing.
+    EXPECT_FALSE(S().MultipleCategory.dropRowsFrom(S().MultipleCategory, {0}, 2));
+    ListBox other;
+    other.addRow({QStringLiteral("12-Trumpet")});
+    EXPECT_FALSE(S().MultipleCategory.dropRowsFrom(other, {0}, 0));
+    EXPECT_FALSE(S().MultipleCategory.dropRowsFrom(S().SingleCategory, {5}, 0));  // no such row
+    EXPECT_EQ(column0(S().MultipleCategory), QStringList({"00-Oboe", "03-Flute"}));
+    EXPECT_EQ(column0(S().SingleCategory), QStringList({"12-Trumpet"}));
+    EXPECT_EQ(other.rowCount(), 1);
+    EXPECT_EQ(S().jc, 2);
+    EXPECT_EQ(S().JudgesChanged, 0);
+    EXPECT_FALSE(S().SingleCategory.DragRow(4));
+}
+
+TEST_F(JudgeRoomsTest, DropThroughTheView)
+{
+    makeCategories({0, 3, 12});
+    S().PopulateSingleCategory();
+    S().show();
+    QTableView* view = S().MultipleCategory.view();
+    ASSERT_NE(view, nullptr);
+
+    // What the single list's drag carries: its id and the dragged row, and the row's text.
+    auto dropRow = [&](int row) {
+        QMimeData mime;
+        mime.setData(QStringLiteral("application/x-tessivar-list-rows"),
+                     QByteArray::number(S().SingleCategory.dragId()) + ':' + QByteArray::number(row));
+        mime.setText(S().SingleCategory.cell(row, 0));
+        const QPoint pos(10, 10);
+        QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(pos), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &drop);
+        return drop.isAccepted();
+    };
+    EXPECT_TRUE(dropRow(2));  // Trumpet
+    EXPECT_TRUE(dropRow(0));  // Oboe
+    EXPECT_EQ(column0(S().MultipleCategory), QStringList({"12-Trumpet", "00-Oboe"}));
+    EXPECT_EQ(column0(S().SingleCategory), QStringList({"03-Flute"}));
+    EXPECT_EQ(S().jc, 2);
+    EXPECT_EQ(rooms({3, 12, 0}), QStringList({"1", "2", "2"}));
+    EXPECT_EQ(S().JudgeCount.text(), QStringLiteral("Judge's Rooms: 2"));
+}
+
+TEST_F(JudgeRoomsTest, CountTheJudgesRemovesTheClosingSeparator)
+{
+    makeCategories({0, 1, 3, 4, 5, 6, 7});
+    for (const char* ref : {"00-Oboe", "01-Bassoon", "03-Flute"}) S().SingleCategory.addRow({ref});
+    for (const char* ref : {"04-Alto Sax", "05-Tenor Sax", "---", "06-Bari Sax", "07-Horn", "---"})
+        S().MultipleCategory.addRow({ref});
+    EXPECT_EQ(S().CountTheJudges(), 5);
+    EXPECT_EQ(S().MultipleCategory.rowCount(), 5);
+    EXPECT_EQ(S().MultipleCategory.cell(4, 0), QStringLiteral("07-Horn"));
+    // Counting again removes nothing more and counts the same.
+    EXPECT_EQ(S().CountTheJudges(), 5);
+    EXPECT_EQ(S().MultipleCategory.rowCount(), 5);
+
+    S().JudgeNumToCat();
+    EXPECT_EQ(rooms({0, 1, 3, 4, 5, 6, 7}), QStringList({"1", "2", "3", "4", "4", "5", "5"}));
+
+    // An open last room is a room; an empty multiple list adds none.
+    S().MultipleCategory.removeRow(4);
+    EXPECT_EQ(S().CountTheJudges(), 5);
+    S().MultipleCategory.deleteAllRows();
+    EXPECT_EQ(S().CountTheJudges(), 3);
+    S().RemoveLastSeporator();  // an empty list: nothing to remove
+    EXPECT_EQ(S().MultipleCategory.rowCount(), 0);
+}
+
+TEST_F(JudgeRoomsTest, ACategoryDroppedAfterLeavingThePageJoinsTheLastRoom)
+{
+    makeCategories({0, 3, 7, 12});
+    S().PopulateSingleCategory();
+    ASSERT_TRUE(drag(0));
+    ASSERT_TRUE(drag(0));
+    S().EndOfAGroup.push();
+    // Leaving the Judges page counts the rooms and takes the closing "---" away.
+    S().jc = S().CountTheJudges();
+    ASSERT_EQ(S().jc, 3);
+    ASSERT_EQ(column0(S().MultipleCategory), QStringList({"00-Oboe", "03-Flute"}));
+
+    // Back on the page, the next category joins Oboe and Flute: the count follows the lists.
+    ASSERT_TRUE(drag(0));  // Horn
+    EXPECT_EQ(S().AddCount, 1);
+    EXPECT_EQ(S().jc, 2);
+    EXPECT_EQ(S().JudgeCount.text(), QStringLiteral("Judge's Rooms: 2"));
+    EXPECT_EQ(rooms({12, 0, 3, 7}), QStringList({"1", "2", "2", "2"}));
+    EXPECT_EQ(S().CountTheJudges(), S().jc);
+}
+
+TEST_F(JudgeRoomsTest, ReferencesToMissingCategoriesAreSkipped)
+{
+    makeCategories({0, 3, 12});
+    // Built when the table still had 15 rows; rows 13 and 14 have gone since.
+    for (const char* ref : {"00-Oboe", "14-Harp", "03-Flute"}) S().SingleCategory.addRow({ref});
+    for (const char* ref : {"13-Piano", "---", "12-Trumpet", ""}) S().MultipleCategory.addRow({ref});
+    S().Category.setCell(0, 0, QStringLiteral("7"));
+
+    S().JudgeNumToCat();
+    // Only real references count: an empty row is no reference to row 0, and a room left
+    // without any category is no room.
+    EXPECT_EQ(rooms({0, 3, 12}), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(S().CountTheJudges(), 3);
+}
+
+TEST_F(JudgeRoomsTest, ASelectionChangeDoesNotWipeTheSchedule)
+{
+    makeCategories({0, 3, 12});
+    // An accepted page change (page 0 shown, TabNum 0) builds the rooms and their schedule rows.
+    S().TabPanel1_Change();
+    ASSERT_EQ(S().Schedule.rowCount(), 3);
+    S().Schedule.setCell(1, 2, QStringLiteral("6"));
+    S().Schedule.setCell(1, 3, QStringLiteral("9:00a"));
+
+    // Clicking rooms in either list is no regrouping.
+    S().SingleCategory.setListIndex(1);
+    S().SingleCategory.setListIndex(2);
+    ASSERT_TRUE(S().SingleCategory.Change);
+    S().SingleCategory.Change();
+    S().MultipleCategory.Change();
+    EXPECT_EQ(S().JudgesChanged, 0);
+    // The next page change rebuilds the single list under the selection; the times stay.
+    S().TabPanel1_Change();
+    EXPECT_EQ(S().Schedule.cell(1, 2), QStringLiteral("6"));
+    EXPECT_EQ(S().Schedule.cell(1, 3), QStringLiteral("9:00a"));
+
+    // A real regrouping does rebuild the rows, for the new number of rooms.
+    ASSERT_TRUE(drag(0));
+    ASSERT_TRUE(drag(0));
+    S().jc = S().CountTheJudges();
+    S().TabPanel1_Change();
+    EXPECT_EQ(column0(S().Schedule), QStringList({"12-Trumpet", "00-Oboe,03-Flute"}));
+    EXPECT_EQ(S().Schedule.cell(1, 2), QString());
+}
+
+} // namespace

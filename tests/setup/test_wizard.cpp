@@ -1,0 +1,205 @@
+// The set-up wizard's walk: a new window, Next and Done with each page's check, refused tab
+// clicks, Exit, and how a page change carries the edits into the later pages.
+
+#include "app/App.h"
+#include "judging/JudgeWindow.h"
+#include "platform/Controls.h"
+#include "platform/ListBox.h"
+#include "results/ResultsWindow.h"
+#include "roster/StudentsWindow.h"
+#include "setup/SetupWindow.h"
+#include "support/AppFixture.h"
+
+#include <QTabBar>
+#include <QTest>
+
+namespace {
+
+class WizardTest : public AppTest {
+protected:
+    SetupWindow& S() { return ::Setup(); }
+    void next() { S().Next2.push(); }
+    // Names the event and its top group, and leaves the Grouping page.
+    void passGrouping(const QString& event = QStringLiteral("Spring Honors"))
+    {
+        S().Groups.setCell(0, 1, event);
+        S().Groups.setCell(1, 1, QStringLiteral("Wind Ensemble"));
+        next();
+        ASSERT_EQ(S().TabPanel1.value(), SetupWindow::Categories);
+    }
+    void activate(int row, const QString& judges = QStringLiteral("3"))
+    {
+        S().Category.setCellCheck(row, 3, true);
+        S().Category.setCell(row, 4, judges);
+        S().Changed = 1;
+    }
+};
+
+TEST_F(WizardTest, NewWindowHoldsTheDesignState)
+{
+    EXPECT_EQ(S().title(), QStringLiteral("Setup"));
+    EXPECT_EQ(S().TabPanel1.value(), SetupWindow::Grouping);
+    EXPECT_EQ(S().TabPanel1.count(), 5);
+    EXPECT_EQ(S().TabPanel1.tabText(4), QStringLiteral("Scoring"));
+    EXPECT_EQ(S().Groups.rowCount(), 2);
+    EXPECT_EQ(S().Category.rowCount(), 34);
+    EXPECT_EQ(S().Category.columnCount(), 8);
+    EXPECT_EQ(S().ScoreLines.rowCount(), 12);
+    EXPECT_EQ(S().ScoreCount.text(), QStringLiteral("1"));
+    EXPECT_EQ(S().PopupMenu1.text(), QStringLiteral("Score Set #01"));
+    EXPECT_EQ(S().TabNum.text(), QStringLiteral("0"));
+    EXPECT_EQ(S().Next2.caption(), QStringLiteral("Next"));
+    EXPECT_EQ(S().Version.text(), QStringLiteral("Tessivar ") + App().versionLine());
+    EXPECT_FALSE(S().MustReschedule.value());
+    EXPECT_FALSE(S().MustReschedule.isEnabled());
+    EXPECT_EQ(S().jc, 0);
+    ASSERT_EQ(S().ScoreSets.size(), 1u);
+}
+
+TEST_F(WizardTest, GroupingPageIsCheckedAfterTrimmingAndBlanksAreRefused)
+{
+    S().show();
+    dialogs().answer(QStringLiteral("Please complete all fields before continuing."));
+    next();
+    EXPECT_EQ(S().TabPanel1.value(), SetupWindow::Grouping);
+
+    // A name of blanks is refused, not accepted and then emptied.
+    S().Groups.setCell(0, 1, QStringLiteral("   "));
+    S().Groups.setCell(1, 1, QStringLiteral("Band"));
+    dialogs().answer(QStringLiteral("Please complete all fields before continuing."));
+    next();
+    EXPECT_EQ(S().TabPanel1.value(), SetupWindow::Grouping);
+
+    S().Groups.setCell(0, 1, QStringLiteral("  Spring Honors "));
+    next();
+    EXPECT_EQ(S().TabPanel1.value(), SetupWindow::Categories);
+    EXPECT_EQ(S().Groups.cell(0, 1), QStringLiteral("Spring Honors"));
+    EXPECT_EQ(S().TabNum.text(), QStringLiteral("1"));
+    EXPECT_EQ(S().title(), QStringLiteral("Setup - Spring Honors"));
+}
+
+TEST_F(WizardTest, JudgeCountsAreCheckedOnTheCategoriesPage)
+{
+    passGrouping();
+    struct Case {
+        const char* jgs;
+        bool passes;
+    } cases[] = {{" 3 ", true}, {"1.5", true}, {"4x", true}, {"0", false},  {"6", false},
+                 {"10", false}, {"5.5", false}, {"-2", false}, {"abc", false}};
+    for (const Case& c : cases) {
+        activate(3, QString::fromLatin1(c.jgs));
+        if (!c.passes)
+            dialogs().answer(QStringLiteral("Please check the Jds column for errors. Only the numbers 1 - 5 may be used."));
+        EXPECT_EQ(S().CheckScreen(), !c.passes) << c.jgs;
+        EXPECT_EQ(S().Category.cell(3, 4), QString::fromLatin1(c.jgs).trimmed()) << c.jgs;
+    }
+    // An empty count is caught first; a primary row is exempt; an inactive one only trimmed.
+    activate(3, QString());
+    dialogs().answer(QStringLiteral("Please indicate the number of judges (1 to 5)"));
+    EXPECT_TRUE(S().CheckScreen());
+    S().Category.setCellTag(3, 0, QStringLiteral("Primary"));
+    EXPECT_FALSE(S().CheckScreen());
+    S().Category.setCell(5, 4, QStringLiteral(" 9 "));
+    EXPECT_FALSE(S().CheckScreen());
+    EXPECT_EQ(S().Category.cell(5, 4), QStringLiteral("9"));
+}
+
+TEST_F(WizardTest, ClickOnATabIsRefusedAndTheRecordedPageShownAgain)
+{
+    S().show();
+    dialogs().answer(QStringLiteral("Please use the buttons at the bottom, right to move between setup screens."));
+    QTabBar* bar = S().TabPanel1.tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(4).center());
+    EXPECT_EQ(S().TabPanel1.value(), SetupWindow::Grouping);
+    EXPECT_EQ(S().TabNum.text(), QStringLiteral("0"));
+}
+
+TEST_F(WizardTest, WalkToDoneAndBackToTheFirstPage)
+{
+    S().show();
+    passGrouping();
+    activate(3);   // Flute
+    activate(12);  // Trumpet
+    next();
+    ASSERT_EQ(S().TabPanel1.value(), SetupWindow::Judges);
+    // One room per active category, in row order.
+    EXPECT_EQ(S().SingleCategory.rowCount(), 2);
+    EXPECT_EQ(S().Category.cell(3, 0), QStringLiteral("1"));
+    EXPECT_EQ(S().Category.cell(12, 0), QStringLiteral("2"));
+    next();
+    ASSERT_EQ(S().TabPanel1.value(), SetupWindow::Scheduling);
+    EXPECT_EQ(S().jc, 2);
+    ASSERT_EQ(S().Schedule.rowCount(), 2);
+    EXPECT_EQ(S().Schedule.cell(0, 0), QStringLiteral("03-Flute"));
+    EXPECT_EQ(S().Schedule.cell(1, 0), QStringLiteral("12-Trumpet"));
+    for (int r = 0; r < 2; ++r) {
+        S().Schedule.setCell(r, 2, QStringLiteral("5"));
+        S().Schedule.setCell(r, 3, QStringLiteral("9:00a"));
+        S().Schedule.setCell(r, 4, QStringLiteral("4:00p"));
+        S().Schedule.setCell(r, 5, QStringLiteral("3"));
+        S().Schedule.setCell(r, 6, QStringLiteral("10"));
+    }
+    next();
+    ASSERT_EQ(S().TabPanel1.value(), SetupWindow::Scoring) << dialogs().messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(S().Next2.caption(), QStringLiteral("Done"));
+    ASSERT_EQ(S().CategoryScoring.rowCount(), 2);
+    EXPECT_EQ(S().CategoryScoring.cell(0, 0), QStringLiteral("03-Flute"));
+    // The times survive a walk without edits.
+    EXPECT_EQ(S().Schedule.cell(1, 3), QStringLiteral("9:00a"));
+}
+
+TEST_F(WizardTest, PageChangeCarriesGroupsIntoCategoryColumns)
+{
+    S().Groups.setCell(0, 1, QStringLiteral("Spring"));
+    S().Groups.setCell(1, 1, QStringLiteral("Wind Ensemble"));
+    S().AddAGroup.push();
+    S().AddAGroup.push();
+    ASSERT_EQ(S().Groups.rowCount(), 4);
+    S().Groups.setCell(2, 1, QStringLiteral("Concert\tBand"));
+    S().Groups.setCell(3, 1, QStringLiteral("Symphonic Band"));
+    next();
+    ASSERT_EQ(S().Category.columnCount(), 11);
+    EXPECT_EQ(S().Category.heading(2), QStringLiteral("CATEGORY"));
+    EXPECT_EQ(S().Category.heading(8), QStringLiteral("Wind Ensemble"));
+    // A tab inside one name does not shift the headings after it.
+    EXPECT_EQ(S().Category.heading(10), QStringLiteral("Symphonic Band"));
+    EXPECT_EQ(S().Category.columnAlignment(4), Align::Center);
+}
+
+TEST_F(WizardTest, CategoryChangeWithStudentsMarksThemForRescheduling)
+{
+    passGrouping();
+    Students().StudentList.addRow({QStringLiteral("1001")});
+    activate(3);
+    next();
+    EXPECT_TRUE(S().MustReschedule.value());
+    EXPECT_EQ(S().Changed, 0);
+    EXPECT_EQ(S().JudgesChanged, 0);
+}
+
+TEST_F(WizardTest, ExitAsksAndQuitsWithoutTheSavePrompt)
+{
+    dialogs().answer(QStringLiteral("You are about to exit Tessivar WITHOUT SAVING!!!\n\nIs this what you want to do?"),
+                     QStringLiteral("No"));
+    S().ExitSetup.push();
+    EXPECT_FALSE(App().hasQuit());
+    EXPECT_FALSE(S().ExitSetupButton.value());
+    EXPECT_GE(dialogs().beeps, 1);
+
+    dialogs().answer(QStringLiteral("WITHOUT SAVING"), QStringLiteral("Yes"));
+    S().ExitSetup.push();
+    EXPECT_TRUE(App().hasQuit());
+}
+
+TEST_F(WizardTest, ActivationClearsTheQuitFlag)
+{
+    S().ExitSetupButton.setValue(true);
+    S().show();
+    EXPECT_FALSE(S().ExitSetupButton.value());
+    S().Groups.setCell(0, 1, QStringLiteral("Winter Festival"));
+    S().hide();
+    S().show();
+    EXPECT_EQ(S().title(), QStringLiteral("Setup - Winter Festival"));
+}
+
+} // namespace
