@@ -207,25 +207,35 @@ void TabPanel::setValue(int i)
     setCurrentIndex(i);
 }
 
+QWidget* TabPanel::layer(int page)
+{
+    if (page < 0) return nullptr;
+    while (int(layers_.size()) <= page) {
+        auto* l = new QWidget(parentWidget());
+        const int top = tabBar()->sizeHint().height();
+        l->setGeometry(geometry().adjusted(1, top + 1, -1, -1));
+        l->setObjectName(objectName() + QStringLiteral("Page%1").arg(layers_.size()));
+        l->setVisible(int(layers_.size()) == currentIndex());
+        layers_.push_back(l);
+    }
+    return layers_[size_t(page)];
+}
+
 void TabPanel::addToPage(int page, QWidget* control)
 {
-    bool visible = !control->isHidden();
-    controls_.push_back({control, page, visible});
-    if (page != currentIndex()) control->hide();
-    control->raise();
+    QWidget* l = layer(page);
+    if (!l) return;
+    const bool hidden = control->isHidden();
+    const QPoint at = control->pos() - l->pos();
+    control->setParent(l);
+    control->move(at);
+    if (!hidden) control->show();
+    l->raise();
 }
 
 void TabPanel::showPage(int page)
 {
-    // Remember what code did to the controls of the page being left, then swap pages.
-    for (PageControl& c : controls_)
-        if (c.page == shownPage_) {
-            c.visible = !c.widget->isHidden();
-            c.widget->hide();
-        }
-    for (PageControl& c : controls_)
-        if (c.page == page) c.widget->setVisible(c.visible);
-    shownPage_ = page;
+    for (size_t i = 0; i < layers_.size(); ++i) layers_[i]->setVisible(int(i) == page);
 }
 
 Shape::Shape(QWidget* parent, const QString& name, int left, int top, int width, int height,

@@ -152,21 +152,17 @@ public:
     int value() const { return currentIndex(); }
     void setValue(int i);
     QWidget* page(int i) const { return widget(i); }
-    // Controls keep their window coordinates: they are children of the window, placed over
-    // the panel, and shown only while their page is the one shown.
+    // A control placed on a page keeps its window coordinates: it goes onto a layer laid
+    // over the panel's page area, one layer per page, and only the shown page's layer is
+    // visible. A control's own hidden state is left alone.
     void addToPage(int page, QWidget* control);
     std::function<bool(int newIndex)> TabChanging;
     std::function<void()> Change;
 
 private:
+    QWidget* layer(int page);
     void showPage(int page);
-    struct PageControl {
-        QWidget* widget;
-        int page;
-        bool visible;
-    };
-    std::vector<PageControl> controls_;
-    int shownPage_ = 0;
+    std::vector<QWidget*> layers_;
 };
 
 // A filled oval (indicators such as the backup light) or a filled rectangle.

@@ -51,6 +51,8 @@ Window::Window(const QString& className, const QString& title, int width, int he
     setObjectName(className);
     setWindowTitle(title);
     resize(width, height);
+    // The design size is the least the window is shown at: controls are placed within it.
+    setMinimumSize(width, height);
     if (kind == Kind::Dialog) setWindowFlags(Qt::Dialog);
     zOrder().push_back(this);
 }
@@ -96,11 +98,10 @@ void Window::show()
 {
     if (closed_) return;
     if (kind_ == Kind::Document && !sub_ && Frame::instance()) {
-        QSize size = this->size();
         sub_ = Frame::instance()->area()->addSubWindow(this);
         sub_->setAttribute(Qt::WA_DeleteOnClose, false);
         sub_->setWindowTitle(title_);
-        sub_->resize(size + (sub_->size() - QWidget::size()).expandedTo(QSize(0, 0)));
+        sub_->adjustSize();
         sub_->installEventFilter(new SubWindowCloseFilter(this));
     }
     shown_ = true;

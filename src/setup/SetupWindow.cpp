@@ -137,6 +137,8 @@ SetupWindow::SetupWindow()
     CategoryScoring.setHeadings({QStringLiteral("Category"), QStringLiteral("Set")});
     CategoryScoring.setColumnWidths(QStringLiteral("*,20%,"));
 
+    for (ListBox* l : {&SingleCategory, &MultipleCategory, &Schedule, &ScoreLines, &CategoryScoring})
+        l->setHasHeading(true);
     // No list of the store is sorted by a click on its headings.
     for (ListBox* l : {&Groups, &Category, &SingleCategory, &MultipleCategory, &Schedule, &ScoreLines,
                        &CategoryScoring})
