@@ -19,6 +19,8 @@
 #include "support/AppFixture.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
 #include <QMdiArea>
 #include <QPointer>
 #include <QTest>
@@ -58,6 +60,12 @@ TEST_F(ShellTest, StartUpHoldsTheDataWindowsHiddenAndShowsTheWelcome)
     EXPECT_EQ(RecentFiles().Recent.rowCount(), 0);
     EXPECT_TRUE(App().eventName().isEmpty());
     EXPECT_EQ(App().menuBar().qmenuBar(), App().frame()->menuBar());
+    EXPECT_TRUE(App().frame()->isVisible());
+    // A picture of the frame as the organiser first sees it, beside the build for a look.
+    Pump(20);
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(App().frame()->grab().save(dir + QStringLiteral("/frame-welcome.png")));
 }
 
 TEST_F(ShellTest, AccessorReturnsOneInstanceUntilItIsClosed)
