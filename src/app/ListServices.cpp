@@ -89,18 +89,6 @@ void TessivarApp::DeleteEmptyRows(ListModel& list, int keyColumn)
 
 // --- Tab-delimited export ----------------------------------------------------------------
 
-namespace {
-// A cell's text as one field: tabs and line breaks inside it would split the record.
-QString field(const QString& text)
-{
-    QString out = text;
-    out.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    for (QChar& ch : out)
-        if (ch == QLatin1Char('\t') || ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
-            ch = QLatin1Char(' ');
-    return out;
-}
-} // namespace
 
 QString TessivarApp::AddStuData(const QString& id)
 {
@@ -108,7 +96,7 @@ QString TessivarApp::AddStuData(const QString& id)
     for (int r = 0; r < list.rowCount(); ++r) {
         if (CiEquals(list.cell(r, 0), id)) {
             QString out;
-            for (int c = 4; c < list.columnCount(); ++c) out += field(list.cell(r, c)) + QLatin1Char('\t');
+            for (int c = 4; c < list.columnCount(); ++c) out += OneLine(list.cell(r, c), true) + QLatin1Char('\t');
             return out;
         }
     }
@@ -124,7 +112,7 @@ QString TessivarApp::AddDirData(const QString& schoolGrade)
         if (CiEquals(list.cell(r, 2), school)) {
             QString out;
             for (int c = 0; c < list.columnCount(); ++c)
-                if (c != 2) out += field(list.cell(r, c)) + QLatin1Char('\t');
+                if (c != 2) out += OneLine(list.cell(r, c), true) + QLatin1Char('\t');
             return out;
         }
     }
@@ -169,7 +157,7 @@ void TessivarApp::SaveListBoxAsText(ListModel& list, bool skipEmpty)
     for (int r = 0; r < list.rowCount(); ++r) {
         if (skipEmpty && list.cell(r, 0).isEmpty()) continue;
         QString line;
-        for (int c = 0; c < list.columnCount(); ++c) line += field(list.cell(r, c)) + QLatin1Char('\t');
+        for (int c = 0; c < list.columnCount(); ++c) line += OneLine(list.cell(r, c), true) + QLatin1Char('\t');
         if (studentJoin) {
             QString id = list.cell(r, 2);
             QString more = AddStuData(id);

@@ -443,3 +443,17 @@ QString StringValueOfTag(const QVariant& tag)
         return tag.toString();
     }
 }
+
+QString OneLine(const QString& s, bool tabsToo)
+{
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('\r') && i + 1 < s.size() && s[i + 1] == QLatin1Char('\n')) continue;
+        const bool lineBreak = c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x0B) ||
+                               c == QChar(0x0C) || c == QChar(0x85) || c == QChar(0x2028) || c == QChar(0x2029);
+        out += (lineBreak || (tabsToo && c == QLatin1Char('\t'))) ? QLatin1Char(' ') : c;
+    }
+    return out;
+}

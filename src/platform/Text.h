@@ -53,6 +53,9 @@ int CiCompare(const QString& a, const QString& b); // -1, 0 or 1
 // The lines of a text: LF, CRLF and a lone CR all end a line; a line end at
 // the very end does not make an extra empty line; "" gives no lines.
 QStringList SplitLines(const QString& text);
+// The text as one line: every line break (CRLF counting as one) and, when tabsToo, every tab
+// becomes one blank. For values written into line- or tab-delimited files.
+QString OneLine(const QString& s, bool tabsToo);
 
 // Schedule times such as "9:00a" and "12:30P": hour 1 to 12 (one or two
 // digits, "09" allowed), a colon, exactly two minute digits 00 to 59, then "a"

@@ -19,12 +19,12 @@ const char* kCardLinkHelp =
     "If you don't see the categories you need, close this window and add the categories. Make "
     "sure you check the active categories in the \"A\" column.";
 
-bool tagIs(const QVariant& tag, const char* kind)
+} // namespace
+
+bool LinkTagIs(const QVariant& tag, const char* kind)
 {
     return CiEquals(ListModel::tagText(tag), QLatin1String(kind));
 }
-
-} // namespace
 
 int LinkedRow(const QVariant& tag, int rowCount)
 {
@@ -148,7 +148,7 @@ void AllLinksWindow::PopulateWithLinks()
     const int rows = category.rowCount();
     QString text;
     for (int r = 0; r < rows; ++r) {
-        if (!tagIs(category.cellTag(r, 0), "Primary")) continue;
+        if (!LinkTagIs(category.cellTag(r, 0), "Primary")) continue;
         text += category.cell(r, 2) + QStringLiteral(" (Primary)") + kEol;
         for (int j = 1; j < category.columnCount(); ++j) {
             const QVariant tag = category.cellTag(r, j);

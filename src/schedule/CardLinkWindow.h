@@ -18,6 +18,8 @@
 // The row a link tag names: its integer value, or -1 when the tag holds no row number or
 // names a row the category table no longer has (such tags are ignored by every reader).
 int LinkedRow(const QVariant& tag, int rowCount);
+// Whether a column-0 link tag reads kind ("Primary", "Secondary"), letter case ignored.
+bool LinkTagIs(const QVariant& tag, const char* kind);
 
 // The modal card-link dialog, opened by a double-click on an active, named, unlinked category.
 class CardLinkWindow : public Window {

@@ -31,11 +31,6 @@ static_assert(kDefaultCategoryCount == 34);
 
 constexpr int kTab = 9;
 
-bool tagIs(const QVariant& tag, const char* kind)
-{
-    return CiEquals(ListModel::tagText(tag), QLatin1String(kind));
-}
-
 bool isLinked(const ListBox& category, int row)
 {
     return !ListModel::tagText(category.cellTag(row, 0)).isEmpty();
@@ -169,7 +164,7 @@ bool SetupWindow::Category_CellClick(int row, int column, int, int)
     const bool editable = (row >= kDefaultCategoryCount && column == 2) || column == 4 || column > 7;
     if (!editable) return false;
     editCategoryCell(*this, row, column);
-    if (column > 7 && tagIs(Category.cellTag(row, 0), "Secondary"))
+    if (column > 7 && LinkTagIs(Category.cellTag(row, 0), "Secondary"))
         MsgBox(QStringLiteral("It is not necessary to enter group values for secondary categories."));
     return true;
 }
@@ -239,7 +234,7 @@ void SetupWindow::Category_CellAction(int row, int column)
 bool SetupWindow::Category_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell)
 {
     if (row < 0 || row >= Category.rowCount() || column <= 7) return false;
-    if (!tagIs(Category.cellTag(row, 0), "Secondary")) return false;
+    if (!LinkTagIs(Category.cellTag(row, 0), "Secondary")) return false;
     g.fillRect(cell, QColor(150, 150, 150));
     return true;
 }
@@ -378,7 +373,7 @@ void SetupWindow::Reschedule()
 
     // The secondary records are made again from the links by the completion pass.
     std::vector<char> secondary(size_t(roster.rowCount()), 0);
-    for (int r = 0; r < roster.rowCount(); ++r) secondary[size_t(r)] = tagIs(roster.cellTag(r, 0), "Secondary");
+    for (int r = 0; r < roster.rowCount(); ++r) secondary[size_t(r)] = LinkTagIs(roster.cellTag(r, 0), "Secondary");
     removeFlaggedRows(roster, secondary);
 
     for (int r = 0; r < roster.rowCount(); ++r)

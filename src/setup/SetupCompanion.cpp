@@ -32,10 +32,7 @@ const QString kFileName = QStringLiteral("Categories.txt");
 // label, name or address can shift the lines the service and the duplicate check count on.
 QString oneLine(const QString& value)
 {
-    static const QRegularExpression breaks(QStringLiteral("\\r\\n|[\\n\\r\\x{000B}\\x{000C}\\x{0085}\\x{2028}\\x{2029}]"));
-    QString s = value;
-    s.replace(breaks, QStringLiteral(" "));
-    return s;
+    return OneLine(value, false);
 }
 
 QString truthWord(bool b)

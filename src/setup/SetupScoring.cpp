@@ -30,11 +30,6 @@ enum Field { Letter = 0, Name = 1, Value = 2, CardLine = 3 };
 
 QString lineLetter(int cardLine) { return QString(QChar(u'A' + cardLine)); }
 
-bool isPrimary(const SetupWindow& s, int categoryRow)
-{
-    return CiEquals(s.Category.cellTag(categoryRow, 0).toString(), QStringLiteral("Primary"));
-}
-
 // The set number a chooser item names: its last two characters ("Score Set #07" -> 7).
 int itemSetNumber(const QString& item) { return IntVal(item.right(2)); }
 
@@ -303,7 +298,7 @@ bool SetupWindow::CategoryScoring_CellClick(int row, int column, int x, int y)
     (void)y;
     if (column != 1 || row < 0 || row >= CategoryScoring.rowCount()) return false;
     const int category = IntVal(CategoryScoring.cell(row, 0));
-    if (isPrimary(*this, category)) {
+    if (isPrimaryCategory(category)) {
         MsgBox(CategoryScoring.cell(row, 0).mid(3) +
                QStringLiteral(" is a primary linked category. You may not assign it a score set. ") +
                QStringLiteral("You may, however, assign it's secondary categories a score."));
@@ -404,7 +399,7 @@ bool SetupWindow::SetupErrors()
     // Every category that is not a primary linked category needs an existing set.
     for (int r = 0; r < CategoryScoring.rowCount(); ++r) {
         const int category = IntVal(CategoryScoring.cell(r, 0));
-        if (isPrimary(*this, category)) continue;
+        if (isPrimaryCategory(category)) continue;
         const int set = IntVal(CategoryScoring.cell(r, 1));
         if (set < 1 || set > n)
             add(QStringLiteral("The value for SET Column, ") + CategoryScoring.cell(r, 0) + QStringLiteral(", is invalid."));

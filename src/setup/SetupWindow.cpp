@@ -256,6 +256,11 @@ QString SetupWindow::categoryReference(int row) const
     return n + QLatin1Char('-') + Category.cell(row, 2);
 }
 
+bool SetupWindow::isPrimaryCategory(int row) const
+{
+    return LinkTagIs(Category.cellTag(row, 0), "Primary");
+}
+
 bool SetupWindow::judgingHasBegun()
 {
     return Results().rList.rowCount() > 0;
@@ -314,11 +319,8 @@ bool SetupWindow::CheckScreen()
         return false;
     case Categories: {
         const int n = Category.rowCount();
-        auto isPrimary = [this](int r) {
-            return Category.cellTag(r, 0).toString().compare(QLatin1String("Primary"), Qt::CaseInsensitive) == 0;
-        };
         for (int r = 0; r < n; ++r) {
-            if (Category.cellCheck(r, 3) && Category.cell(r, 4).isEmpty() && !isPrimary(r)) {
+            if (Category.cellCheck(r, 3) && Category.cell(r, 4).isEmpty() && !isPrimaryCategory(r)) {
                 MsgBox(QStringLiteral("Please indicate the number of judges (1 to 5) in the Jds column that "
                                       "will be used for each active category. If you don't know for sure, "
                                       "you can change this later."));
@@ -328,7 +330,7 @@ bool SetupWindow::CheckScreen()
         for (int r = 0; r < n; ++r) {
             const QString jgs = Category.cell(r, 4).trimmed();
             Category.setCell(r, 4, jgs);
-            if (isPrimary(r) || !Category.cellCheck(r, 3)) continue;
+            if (isPrimaryCategory(r) || !Category.cellCheck(r, 3)) continue;
             const double v = Val(jgs);
             if (CiCompare(jgs, QStringLiteral("1")) < 0 || CiCompare(jgs, QStringLiteral("5")) > 0 || v < 1 ||
                 v > 5) {
@@ -408,7 +410,7 @@ void SetupWindow::TabPanel1_Change()
         for (int i = 0; i < Category.rowCount(); ++i) {
             if (!Category.cellCheck(i, 3)) continue;
             CategoryScoring.addRow({categoryReference(i)});
-            if (Category.cellTag(i, 0).toString().compare(QLatin1String("Primary"), Qt::CaseInsensitive) == 0)
+            if (isPrimaryCategory(i))
                 CategoryScoring.setCell(CategoryScoring.lastIndex(), 1, QStringLiteral("0"));
         }
     }

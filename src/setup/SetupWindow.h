@@ -196,6 +196,9 @@ public:
     // --- Companion categories file (SetupCompanion.cpp) -------------------------------------
     void SaveCategoriesAsText_Action();
 
+    // Whether category row r is a primary linked category (its column-0 tag).
+    bool isPrimaryCategory(int row) const;
+
     // The category reference of row r: two digits, a hyphen and the name ("07-Trumpet").
     QString categoryReference(int row) const;
 
