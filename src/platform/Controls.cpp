@@ -166,36 +166,12 @@ LittleArrows::LittleArrows(QWidget* parent, const QString& name, int left, int t
     });
 }
 
-namespace {
-// Lets the owner refuse a click on a tab before the page changes.
-class TabClickFilter : public QObject {
-public:
-    explicit TabClickFilter(TabPanel* panel) : QObject(panel), panel_(panel) {}
-    bool eventFilter(QObject* obj, QEvent* e) override
-    {
-        if (e->type() == QEvent::MouseButtonPress) {
-            auto* bar = static_cast<QTabBar*>(obj);
-            auto* me = static_cast<QMouseEvent*>(e);
-            int i = bar->tabAt(me->position().toPoint());
-            if (i >= 0 && i != panel_->currentIndex() && panel_->TabChanging &&
-                !panel_->TabChanging(i))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    TabPanel* panel_;
-};
-} // namespace
-
 TabPanel::TabPanel(QWidget* parent, const QString& name, int left, int top, int width,
                    int height, const QStringList& captions)
     : QTabWidget(parent)
 {
     PlaceControl(this, name, left, top, width, height);
     for (const QString& c : captions) addTab(new QWidget, c);
-    tabBar()->installEventFilter(new TabClickFilter(this));
     connect(this, &QTabWidget::currentChanged, this, [this](int i) {
         showPage(i);
         if (Change) Change();

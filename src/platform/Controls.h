@@ -142,8 +142,7 @@ private:
     QPushButton* down_;
 };
 
-// Tab panel: value() is the index of the page shown. A click on a tab asks TabChanging,
-// which may refuse the change by returning false.
+// Tab panel: value() is the index of the page shown; Change follows every change of page.
 class TabPanel : public QTabWidget {
     Q_OBJECT
 public:
@@ -156,7 +155,6 @@ public:
     // over the panel's page area, one layer per page, and only the shown page's layer is
     // visible. A control's own hidden state is left alone.
     void addToPage(int page, QWidget* control);
-    std::function<bool(int newIndex)> TabChanging;
     std::function<void()> Change;
 
 private:

@@ -1,5 +1,7 @@
 #include "platform/ListBox.h"
 
+#include "platform/Text.h"
+
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -237,8 +239,7 @@ void ListModel::setCellCheck(int r, int c, bool checked)
 
 QString ListModel::tagText(const QVariant& tag)
 {
-    if (!tag.isValid()) return QString();
-    return tag.toString();
+    return StringValueOfTag(tag);
 }
 
 QString ListModel::displayText(int r, int c) const
@@ -365,6 +366,24 @@ void ListModel::moveRowsTo(std::vector<int> rows, int insertBefore)
     for (int r = insertBefore; r < n; ++r)
         if (!moving[size_t(r)]) order.push_back(r);
     permuteRows(order);
+}
+
+void ListModel::removeRows(const std::vector<char>& drop)
+{
+    const int n = rowCount();
+    std::vector<int> order;
+    order.reserve(size_t(n));
+    int dropped = 0;
+    for (int r = 0; r < n; ++r)
+        if (r >= int(drop.size()) || !drop[size_t(r)]) order.push_back(r);
+    for (int r = 0; r < n && r < int(drop.size()); ++r)
+        if (drop[size_t(r)]) {
+            order.push_back(r);
+            ++dropped;
+        }
+    if (dropped == 0) return;
+    permuteRows(order);
+    for (int i = 0; i < dropped; ++i) removeRow(lastIndex());
 }
 
 void ListModel::permuteRows(const std::vector<int>& newOrder)

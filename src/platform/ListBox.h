@@ -164,6 +164,9 @@ public:
     static QString numberSortKey(double v);
     // Row i of the result is old row newOrder[i]; everything of a row travels with it.
     void permuteRows(const std::vector<int>& newOrder);
+    // Removes every row r whose drop[r] is set, in one pass: the kept rows keep their order
+    // and are not shifted once per removed row.
+    void removeRows(const std::vector<char>& drop);
 
     // --- showing tags: while on, the view shows each cell's tag in place of its text. The
     // stored texts and tags stay where they are, so cell() and a save made meanwhile see the

@@ -26,16 +26,12 @@ std::vector<Window*>& zOrder()
 class SubWindowCloseFilter : public QObject {
 public:
     explicit SubWindowCloseFilter(Window* w) : QObject(w), w_(w) {}
-    bool eventFilter(QObject* obj, QEvent* e) override
+    bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::Close) {
-            if (w_ && !w_->isClosed()) {
-                e->ignore();
-                w_->close();
-                return true;
-            }
-        } else if (e->type() == QEvent::WindowActivate || e->type() == QEvent::FocusIn) {
-            (void)obj;
+        if (e->type() == QEvent::Close && w_ && !w_->isClosed()) {
+            e->ignore();
+            w_->close();
+            return true;
         }
         return false;
     }

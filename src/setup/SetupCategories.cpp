@@ -74,26 +74,6 @@ bool studentsRegisteredIn(const QString& categoryName)
     return false;
 }
 
-// Removes the flagged rows in one pass: the kept rows move to the front in their order and
-// the rest are cut from the end, so a full roster is not shifted once per removed row.
-void removeFlaggedRows(ListModel& list, const std::vector<char>& drop)
-{
-    const int n = list.rowCount();
-    std::vector<int> order;
-    order.reserve(size_t(n));
-    int dropped = 0;
-    for (int r = 0; r < n; ++r)
-        if (!drop[size_t(r)]) order.push_back(r);
-    for (int r = 0; r < n; ++r)
-        if (drop[size_t(r)]) {
-            order.push_back(r);
-            ++dropped;
-        }
-    if (dropped == 0) return;
-    list.permuteRows(order);
-    for (int i = 0; i < dropped; ++i) list.removeRow(list.lastIndex());
-}
-
 // Opens a cell of the category list for editing; for a name cell, remembers the name it
 // holds now, so that the commit can tell a rename.
 void editCategoryCell(SetupWindow& s, int row, int column)
@@ -153,7 +133,6 @@ void SetupWindow::Category_Open()
     Category.setColumnType(3, ColumnType::CheckBox);
     Category.setColumnType(5, ColumnType::CheckBox);
     for (const char* name : kDefaultCategories) Category.addRow({QString(), QString(), QString::fromLatin1(name)});
-    for (int c = 0; c < Category.columnCount(); ++c) Category.setColumnSortDirection(c, 0);
 }
 
 bool SetupWindow::Category_CellClick(int row, int column, int, int)
@@ -353,7 +332,7 @@ void SetupWindow::DeleteStudentsWithNoCategory()
     std::vector<char> drop(size_t(roster.rowCount()), 0);
     for (int r = 0; r < roster.rowCount(); ++r)
         drop[size_t(r)] = !active.contains(referenceName(roster.cell(r, 3)).toCaseFolded());
-    removeFlaggedRows(roster, drop);
+    roster.removeRows(drop);
 }
 
 // --- Rescheduling ----------------------------------------------------------------------------
@@ -374,7 +353,7 @@ void SetupWindow::Reschedule()
     // The secondary records are made again from the links by the completion pass.
     std::vector<char> secondary(size_t(roster.rowCount()), 0);
     for (int r = 0; r < roster.rowCount(); ++r) secondary[size_t(r)] = LinkTagIs(roster.cellTag(r, 0), "Secondary");
-    removeFlaggedRows(roster, secondary);
+    roster.removeRows(secondary);
 
     for (int r = 0; r < roster.rowCount(); ++r)
         for (int c = 0; c < roster.columnCount(); ++c)

@@ -15,6 +15,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "schedule/CardLinkWindow.h"
 #include "setup/CheckRRCodeDuplicatesWindow.h"
 #include "setup/CompanionFileWindow.h"
 #include "setup/FileExistsWindow.h"
@@ -117,7 +118,7 @@ void SetupWindow::SaveCategoriesAsText_Action()
     lines << QStringLiteral("+=+") + eventName;
     for (int r = 0; r < Category.rowCount(); ++r) {
         if (!Category.cellCheck(r, 3)) continue;
-        if (CiEquals(StringValueOfTag(Category.cellTag(r, 0)), QStringLiteral("Secondary"))) continue;
+        if (LinkTagIs(Category.cellTag(r, 0), "Secondary")) continue;
         lines << QString::number(r) + QLatin1Char('-') + oneLine(Category.cell(r, 2));
     }
     lines << QStringLiteral("!Extras!");

@@ -8,6 +8,7 @@
 
 #include "platform/Text.h"
 #include "roster/StudentsWindow.h"
+#include "schedule/CardLinkWindow.h"
 
 #include <algorithm>
 
@@ -66,17 +67,11 @@ std::vector<std::vector<int>> roomsOf(const SetupWindow& s)
 
 } // namespace
 
-void SetupWindow::SingleCategory_Open()
-{
-    for (int c = 0; c < SingleCategory.columnCount(); ++c) SingleCategory.setColumnSortDirection(c, 0);
-    SingleCategory.setDragEnabled(true);
-}
+// Both room lists are laid out with the window (headings, no sorting, rows draggable out of
+// the single list); dropped rows arrive through DropRows.
+void SetupWindow::SingleCategory_Open() {}
 
-void SetupWindow::MultipleCategory_Open()
-{
-    for (int c = 0; c < MultipleCategory.columnCount(); ++c) MultipleCategory.setColumnSortDirection(c, 0);
-    // Dropped rows arrive through DropRows (bound with the window's handlers).
-}
+void SetupWindow::MultipleCategory_Open() {}
 
 bool SetupWindow::SingleCategory_DragRow(int row)
 {
@@ -148,7 +143,7 @@ void SetupWindow::PopulateSingleCategory()
     SingleCategory.deleteAllRows();
     for (int i = 0; i < Category.rowCount(); ++i) {
         if (!Category.cellCheck(i, 3)) continue;
-        if (CiEquals(Category.cellTag(i, 0).toString(), QStringLiteral("Secondary"))) continue;
+        if (LinkTagIs(Category.cellTag(i, 0), "Secondary")) continue;
         SingleCategory.addRow({categoryReference(i)});
         ++jc;
         JudgeCount.setText(QStringLiteral("Judges' Rooms: ") + QString::number(jc));

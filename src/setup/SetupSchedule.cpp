@@ -43,7 +43,6 @@ void SetupWindow::Schedule_Open()
         if (c >= kMins) Schedule.setColumnType(c, ColumnType::Editable);
         Schedule.setColumnAlignment(c, Align::Center);
     }
-    for (int c = 0; c < Schedule.columnCount(); ++c) Schedule.setColumnSortDirection(c, 0);
 }
 
 bool SetupWindow::Schedule_CellKeyDown(int row, int column, int key)
@@ -320,13 +319,8 @@ bool SetupWindow::CheckEntireSchedule(bool checkEndTime)
                            "make this change but you do not allow Tessivar to reschedule, it may be become "
                            "unstable. OK to proceed?"),
             MsgIcon::Question, Answer::Yes);
-        if (a == Answer::Yes) {
-            // Rescheduling would give judged students new IDs and times; the flag stays set.
-            if (judgingHasBegun())
-                MsgBox(QStringLiteral("Rescheduling the event is not allowed after judging has begun."));
-            else
-                Reschedule();
-        }
+        // Once judging has begun Reschedule refuses by itself and the flag stays set.
+        if (a == Answer::Yes) Reschedule();
     }
     return false;
 }

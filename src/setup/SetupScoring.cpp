@@ -137,7 +137,6 @@ void SetupWindow::CategoryScoring_Open()
     CategoryScoring.setColumnAlignment(0, Align::Center);
     CategoryScoring.setColumnAlignment(1, Align::Center);
     setRowHeight(CategoryScoring, 25);
-    for (int c = 0; c < CategoryScoring.columnCount(); ++c) CategoryScoring.setColumnSortDirection(c, 0);
 }
 
 // --- The number of sets -----------------------------------------------------------------------

@@ -102,15 +102,11 @@ SetupWindow::SetupWindow()
     Groups.setHasHeading(false);
     Groups.setBold(true);
     Groups.setColumnWidths(QStringLiteral("23%,*,"));
-    Groups.setColumnAlignment(0, Align::Right);
-    Groups.setColumnType(1, ColumnType::Editable);
 
     Category.setBounds(20, 50, 740, 485);
     Category.setColumnCount(8);
     Category.setHasHeading(true);
     Category.setColumnWidths(QStringLiteral("35,35,200,20,35,20,35,35,"));
-    Category.setColumnType(3, ColumnType::CheckBox);
-    Category.setColumnType(5, ColumnType::CheckBox);
 
     SingleCategory.setBounds(20, 80, 285, 450);
     SingleCategory.setColumnCount(1);
