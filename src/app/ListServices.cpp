@@ -5,7 +5,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/ListBox.h"
-#include "platform/Text.h"
+#include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
 #include "roster/DirectorWindow.h"
 #include "roster/StudentsWindow.h"

@@ -1,6 +1,6 @@
 #include "platform/ListBox.h"
 
-#include "platform/Text.h"
+#include "platform/core/Text.h"
 
 #include <QApplication>
 #include <QDrag>

@@ -1,8 +1,8 @@
 #include "remote/Dld.h"
 
-#include "platform/Clock.h"
-#include "platform/DateTime.h"
-#include "platform/Files.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Files.h"
 
 #include <QDir>
 #include <QFileInfo>

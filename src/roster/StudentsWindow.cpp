@@ -1,6 +1,6 @@
 #include "roster/StudentsWindow.h"
 
-#include "platform/Text.h"
+#include "platform/core/Text.h"
 #include "setup/SetupWindow.h"
 
 StudentsWindow::StudentsWindow()

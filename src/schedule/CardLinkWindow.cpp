@@ -1,7 +1,7 @@
 #include "schedule/CardLinkWindow.h"
 
 #include "platform/Dialogs.h"
-#include "platform/Text.h"
+#include "platform/core/Text.h"
 #include "setup/SetupWindow.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "setup/CheckRRCodeDuplicatesWindow.h"
 
 #include "platform/Dialogs.h"
-#include "platform/Files.h"
-#include "platform/Text.h"
+#include "platform/core/Files.h"
+#include "platform/core/Text.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "platform/Dialogs.h"
-#include "platform/Text.h"
+#include "platform/core/Text.h"
 #include "roster/DirectorWindow.h"
 #include "roster/StudentsWindow.h"
 

@@ -6,7 +6,7 @@
 
 #include "imports/Completion.h"
 #include "platform/Dialogs.h"
-#include "platform/Text.h"
+#include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/CardLinkWindow.h"

@@ -13,8 +13,8 @@
 #include "setup/SetupWindow.h"
 
 #include "platform/Dialogs.h"
-#include "platform/Files.h"
-#include "platform/Text.h"
+#include "platform/core/Files.h"
+#include "platform/core/Text.h"
 #include "schedule/CardLinkWindow.h"
 #include "setup/CheckRRCodeDuplicatesWindow.h"
 #include "setup/CompanionFileWindow.h"

@@ -6,7 +6,7 @@
 
 #include "setup/SetupWindow.h"
 
-#include "platform/Text.h"
+#include "platform/core/Text.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/CardLinkWindow.h"
 

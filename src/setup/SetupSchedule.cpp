@@ -11,7 +11,7 @@
 
 #include "judging/JudgeWindow.h"
 #include "platform/Dialogs.h"
-#include "platform/Text.h"
+#include "platform/core/Text.h"
 
 #include <cmath>
 #include <limits>

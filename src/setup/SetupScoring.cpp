@@ -11,7 +11,7 @@
 
 #include "app/App.h"
 #include "platform/Dialogs.h"
-#include "platform/Text.h"
+#include "platform/core/Text.h"
 #include "results/RankTieBreakersWindow.h"
 #include "setup/SetupErrorWindow.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "platform/Dialogs.h"
-#include "platform/Text.h"
+#include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/CardLinkWindow.h"

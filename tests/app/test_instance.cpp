@@ -1,6 +1,6 @@
 // One copy of the program per machine, with real processes of the program.
 
-#include "platform/Files.h"
+#include "platform/core/Files.h"
 
 #include <QFile>
 #include <QProcess>

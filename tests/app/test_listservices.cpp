@@ -2,7 +2,7 @@
 // searching, cleaning trailing rows and the tab-delimited export.
 
 #include "app/App.h"
-#include "platform/Files.h"
+#include "platform/core/Files.h"
 #include "platform/ListBox.h"
 #include "results/ResultsWindow.h"
 #include "roster/DirectorWindow.h"

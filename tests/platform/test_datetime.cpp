@@ -1,5 +1,5 @@
-#include "platform/Clock.h"
-#include "platform/DateTime.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DateTime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/Files.h"
+#include "platform/core/Files.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // boxes, and a write that fails.
 
 #include "app/App.h"
-#include "platform/Files.h"
-#include "platform/Text.h"
+#include "platform/core/Files.h"
+#include "platform/core/Text.h"
 #include "roster/DirectorWindow.h"
 #include "roster/StudentsWindow.h"
 #include "setup/CheckRRCodeDuplicatesWindow.h"

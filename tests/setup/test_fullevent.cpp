@@ -3,9 +3,9 @@
 // photographed for a look.
 
 #include "app/App.h"
-#include "platform/Files.h"
+#include "platform/core/Files.h"
 #include "platform/ListBox.h"
-#include "platform/Text.h"
+#include "platform/core/Text.h"
 #include "schedule/CardLinkWindow.h"
 #include "setup/SetupErrorWindow.h"
 #include "setup/SetupWindow.h"

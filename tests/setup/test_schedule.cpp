@@ -6,7 +6,7 @@
 #include "judging/JudgeWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/ListBox.h"
-#include "platform/Text.h"
+#include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
 #include "setup/SetupWindow.h"
 #include "support/AppFixture.h"
