@@ -1,5 +1,6 @@
 #include "platform/ListBox.h"
 
+#include "platform/Keys.h"
 #include "platform/core/Text.h"
 
 #include <QApplication>
@@ -814,54 +815,7 @@ void ListModel::fireOpen()
     }
 }
 
-int ListModel::keyCode(const QKeyEvent& e)
-{
-    const int k = e.key();
-    switch (k) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Meta:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-    case Qt::Key_ScrollLock:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R:
-    case Qt::Key_Mode_switch:
-    case Qt::Key_unknown:
-    case 0:
-        return 0;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return: return 13;
-    case Qt::Key_Enter: return 3;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Left: return 28;
-    case Qt::Key_Right: return 29;
-    case Qt::Key_Up: return 30;
-    case Qt::Key_Down: return 31;
-    case Qt::Key_Delete: return 127;
-    case Qt::Key_Home: return 1;
-    case Qt::Key_End: return 4;
-    case Qt::Key_PageUp: return 11;
-    case Qt::Key_PageDown: return 12;
-    default: break;
-    }
-    const int mods =
-        int(e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    const QString t = e.text();
-    if (mods == 0 && !t.isEmpty()) {
-        const char32_t cp = t.size() > 1 && t.at(0).isHighSurrogate()
-                                ? QChar::surrogateToUcs4(t.at(0), t.at(1))
-                                : char32_t(t.at(0).unicode());
-        if (cp >= 32 && cp != 127) return int(cp);
-    }
-    return k | mods;
-}
+int ListModel::keyCode(const QKeyEvent& e) { return KeyCode(e); }
 
 // ---------------------------------------------------------------------------- model API
 

@@ -1,0 +1,29 @@
+#pragma once
+// One coding of keys for every key event of the program: list cells, list keys, windows and
+// edit fields all receive the same codes. A typed character gives its own code; the control
+// keys give the classic character codes below; any other key gives its Qt::Key, with the
+// Ctrl/Alt/Meta modifiers or-ed in when held. 0 stands for a key that is no event of its own
+// (Shift, Control, ... pressed alone).
+
+class QKeyEvent;
+
+namespace Key {
+constexpr int Home = 1;
+constexpr int Enter = 3;  // the keypad's Enter
+constexpr int End = 4;
+constexpr int Backspace = 8;
+constexpr int Tab = 9;  // Shift+Tab too
+constexpr int PageUp = 11;
+constexpr int PageDown = 12;
+constexpr int Return = 13;
+constexpr int Escape = 27;
+constexpr int Left = 28;
+constexpr int Right = 29;
+constexpr int Up = 30;
+constexpr int Down = 31;
+constexpr int Space = 32;
+constexpr int Delete = 127;  // forward delete
+}  // namespace Key
+
+// The event key code of a key press, as described above.
+int KeyCode(const QKeyEvent& e);
