@@ -6,6 +6,23 @@
 
 #include <vector>
 
+// The columns of Students.StudentList. Columns from Extra on are the event's own fields.
+namespace StudentCol {
+enum : int {
+    ID = 0,
+    FirstName = 1,
+    LastName = 2,
+    Category = 3,
+    School = 4,
+    Gd = 5,
+    EL = 6,
+    Time = 7,
+    PLc = 8,
+    Jdg = 9,
+    Extra = 10,
+};
+}
+
 class StudentsWindow : public DataWindow {
     Q_OBJECT
 public:
