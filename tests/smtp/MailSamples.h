@@ -26,11 +26,19 @@ inline std::function<int(int, int)> SampleRandom()
 // A school's text message: CR line ends as the composer writes them, a
 // non-ASCII subject and name, lines that begin with dots, trailing blanks,
 // a line longer than a mail line may be, an "=" and no line end at the end.
-inline MailMessage SampleTextMessage()
+// From the organiser to the director, as the program's messages carry X-Mailer.
+inline MailMessage SampleFromOrganiser()
 {
     MailMessage m;
     m.from = QStringLiteral("organiser@auditions.example");
     m.addTo(QStringLiteral("director@school.example"));
+    m.addHeader(QStringLiteral("X-Mailer"), QStringLiteral("Tessivar"));
+    return m;
+}
+
+inline MailMessage SampleTextMessage()
+{
+    MailMessage m = SampleFromOrganiser();
     m.addCc(QStringLiteral("office@school.example"));
     m.subject = QStringLiteral("Résultats — Musikschule Zürich");
     m.textBody = QStringLiteral(
@@ -45,21 +53,17 @@ inline MailMessage SampleTextMessage()
         "grade 11, audition at 9:05a in room 3\n"
         "Score = 94.25 (100% judged)\r\n"
         "Last line without an end");
-    m.addHeader(QStringLiteral("X-Mailer"), QStringLiteral("Tessivar"));
     return m;
 }
 
 // Text and HTML alternatives with a file attached.
 inline MailMessage SampleMixedMessage()
 {
-    MailMessage m;
-    m.from = QStringLiteral("organiser@auditions.example");
-    m.addTo(QStringLiteral("director@school.example"));
+    MailMessage m = SampleFromOrganiser();
     m.addTo(QStringLiteral("band@school.example"));
     m.subject = QStringLiteral("Results for Lincoln High");
     m.textBody = QStringLiteral("Results attached.\r");
     m.htmlBody = QStringLiteral("<p>Results <b>attached</b>.</p>\n");
-    m.addHeader(QStringLiteral("X-Mailer"), QStringLiteral("Tessivar"));
     MailAttachment a;
     a.fileName = QStringLiteral("Results ABCD 2024-03-02 14.05.09.txt");
     a.mimeType = QStringLiteral("text/plain");

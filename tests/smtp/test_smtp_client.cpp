@@ -279,18 +279,15 @@ TEST_F(SmtpClientTest, SplitRepliesAndHeloFallback)
 TEST_F(SmtpClientTest, RefusalResetsTheTransactionAndKeepsTheConnection)
 {
     ScriptedSmtpServer server;
-    server.addConnection({
-        {"", {"220 scripted\r\n"}},
-        {"EHLO", {"250 scripted\r\n"}},
-        {"MAIL FROM:", {"250 ok\r\n"}},
+    // Greeting, EHLO and MAIL; the refusal and the reset; then the second
+    // message as a plain delivery goes on from MAIL.
+    SmtpScript script = PlainDelivery().mid(0, 3);
+    script += {
         {"RCPT TO:<refused@school.example>", {"550 no\a such\x1b box " + QByteArray(500, 'z') + "\r\n"}},
         {"RSET", {"250 reset\r\n"}},
-        {"MAIL FROM:", {"250 ok\r\n"}},
-        {"RCPT TO:<director@school.example>", {"250 ok\r\n"}},
-        {"DATA", {"354 go ahead\r\n"}},
-        {".", {"250 queued\r\n"}},
-        {"QUIT", {"221 bye\r\n"}, ScriptStep::Then::Close},
-    });
+    };
+    script += PlainDelivery().mid(2);
+    server.addConnection(script);
     useServer(server.port());
     client.send(simpleMessage(QStringLiteral("refused@school.example"), QStringLiteral("refused")));
     client.send(simpleMessage(QStringLiteral("director@school.example"), QStringLiteral("accepted")));
@@ -313,14 +310,9 @@ TEST_F(SmtpClientTest, RefusalResetsTheTransactionAndKeepsTheConnection)
 TEST_F(SmtpClientTest, ServiceClosingMidMessage)
 {
     ScriptedSmtpServer server;
-    server.addConnection({
-        {"", {"220 scripted\r\n"}},
-        {"EHLO", {"250 scripted\r\n"}},
-        {"MAIL FROM:", {"250 ok\r\n"}},
-        {"RCPT TO:", {"250 ok\r\n"}},
-        {"DATA", {"354 go ahead\r\n"}},
-        {".", {"421 4.3.2 shutting down\r\n"}, ScriptStep::Then::Close},
-    });
+    SmtpScript cutOff = PlainDelivery().mid(0, 5); // up to DATA
+    cutOff.append({".", {"421 4.3.2 shutting down\r\n"}, ScriptStep::Then::Close});
+    server.addConnection(cutOff);
     server.addConnection(PlainDelivery());
     useServer(server.port());
     client.send(simpleMessage(QStringLiteral("director@school.example"), QStringLiteral("cut off")));
@@ -346,10 +338,8 @@ TEST_F(SmtpClientTest, SilenceAndEndlessRepliesEndTheMessage)
     } cases[] = {
         {"no greeting", {{"", {}}}, 300, "failed time-out waiting for the server"},
         {"no reply to EHLO", {{"", {"220 hi\r\n"}}, {"EHLO", {}}}, 300, "failed time-out waiting for the server"},
-        {"no reply to the message",
-         {{"", {"220 hi\r\n"}}, {"EHLO", {"250 hi\r\n"}}, {"MAIL", {"250 ok\r\n"}}, {"RCPT", {"250 ok\r\n"}},
-          {"DATA", {"354 go\r\n"}}, {".", {}}},
-         300, "failed time-out waiting for the server"},
+        {"no reply to the message", PlainDelivery().mid(0, 5) + SmtpScript{{".", {}}}, 300,
+         "failed time-out waiting for the server"},
         // The time-out is far away: the size cap must end this one.
         {"endless line", {{"", {"220 hi\r\n"}}, {"EHLO", {}, ScriptStep::Then::Endless}}, 60000,
          "failed the server's reply is too long"},
