@@ -3,6 +3,7 @@
 // the test, records every message shown, and fails the test on a prompt nobody expected.
 
 #include "platform/Dialogs.h"
+#include "support/headless/QtPrinters.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,9 +11,6 @@
 #include <functional>
 #include <map>
 #include <ostream>
-
-// Readable QStrings in test failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 class ScriptedDialogs : public DialogProvider {
 public:
