@@ -141,14 +141,17 @@ private:
 
     void onError(QSerialPort::SerialPortError e)
     {
-        if (e == QSerialPort::NoError || inCall_ || gone_ || faultPending_) return;
-        const QString text = port_.errorString();
-        // Outside our own calls the port only fails reading or writing, and then the device
-        // is gone: a hung-up line reports the same failure again at every turn of the event
-        // loop. Report it once and close the port. The handler runs from the event loop, not
-        // from inside QSerialPort, which still has work to do after the signal.
-        if (e == QSerialPort::ReadError || e == QSerialPort::WriteError || e == QSerialPort::ResourceError) {
+        if (e == QSerialPort::NoError || gone_) return;
+        // Reading and writing fail only when the device is gone; a hung-up line reports the
+        // same failure again at every turn of the event loop. Report it once, from the event
+        // loop rather than from inside QSerialPort (which still has work to do after the
+        // signal), and close the port. This holds inside our own calls too: a write that
+        // meets a vanished device fails, and the device is reported gone after it.
+        const bool lost =
+            e == QSerialPort::ReadError || e == QSerialPort::WriteError || e == QSerialPort::ResourceError;
+        if (lost) {
             gone_ = true;
+            const QString text = port_.errorString();
             later([this, text] {
                 error_ = text;
                 {
@@ -159,7 +162,10 @@ private:
             });
             return;
         }
+        // Anything else inside a call is answered by the call's result.
+        if (inCall_ || faultPending_) return;
         faultPending_ = true;
+        const QString text = port_.errorString();
         later([this, text] {
             faultPending_ = false;
             error_ = text;
