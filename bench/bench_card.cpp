@@ -2,8 +2,8 @@
 
 #include "formats/CardFramer.h"
 #include "formats/ScoreCard.h"
-#include "support/CardImages.h"
-#include "support/ManualTimer.h"
+#include "support/headless/CardImages.h"
+#include "support/headless/ManualTimer.h"
 
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>

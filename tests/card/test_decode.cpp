@@ -2,7 +2,7 @@
 // builds from their marks, every error text, and random images.
 
 #include "formats/ScoreCard.h"
-#include "support/CardImages.h"
+#include "support/headless/CardImages.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>

@@ -1,11 +1,11 @@
 // Framing a batch of reader text, and gathering the reader's bytes into batches: split
 // frames, leading and doubled terminators, two cards at once and noise.
 
-#include "card/CardStation.h"
+#include "support/headless/CardStation.h"
 #include "formats/CardFramer.h"
 #include "formats/ScoreCard.h"
-#include "support/CardImages.h"
-#include "support/ManualTimer.h"
+#include "support/headless/CardImages.h"
+#include "support/headless/ManualTimer.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>

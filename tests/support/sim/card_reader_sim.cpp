@@ -9,7 +9,7 @@
 //                                   bytes received as hex on standard output and exit
 // The exit status is 0 when everything went as asked, 1 otherwise.
 
-#include "support/CardImages.h"
+#include "support/headless/CardImages.h"
 
 #include <QByteArray>
 #include <QList>

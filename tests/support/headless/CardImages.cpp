@@ -1,4 +1,4 @@
-#include "support/CardImages.h"
+#include "support/headless/CardImages.h"
 
 namespace {
 

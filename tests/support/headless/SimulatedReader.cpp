@@ -1,7 +1,5 @@
-#include "support/SimulatedReader.h"
+#include "support/headless/SimulatedReader.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QThread>
 
 #include <cerrno>
@@ -9,17 +7,6 @@
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
-
-bool WaitUntil(const std::function<bool()>& done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
-    }
-    return true;
-}
 
 SimulatedReader::SimulatedReader(SimModel model) : model_(model), commands_(model)
 {

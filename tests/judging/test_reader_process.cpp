@@ -2,8 +2,8 @@
 // pseudo-terminal pair, the station opens the other end and runs on the program's own timer;
 // then the line between them goes away.
 
-#include "card/CardStation.h"
-#include "support/SimulatedReader.h"
+#include "judging/LinkStation.h"
+#include "support/headless/SimulatedReader.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -40,7 +40,7 @@ TEST(ReaderProcess, CardsCrossASocatPairAndALostLineIsReportedOnce)
     run.reader.start(TESSIVAR_CARD_READER_SIM, {readerEnd, "ACP-200"});
     ASSERT_TRUE(run.reader.waitForStarted(5000));
 
-    CardStation station(ReaderModel::Acp200, -1);
+    LinkStation station(ReaderModel::Acp200, -1);
     ASSERT_TRUE(station.open(stationEnd)) << station.port->errorString().toStdString();
     station.switchOn();
 

@@ -3,7 +3,8 @@
 // portPath() as its serial port; the reader logs the command bytes it receives, follows
 // accept mode, and sends cards, pieces of cards and noise.
 
-#include "support/CardImages.h"
+#include "support/headless/CardImages.h"
+#include "support/headless/EventWait.h"
 
 #include <QObject>
 #include <QSocketNotifier>
@@ -63,6 +64,3 @@ private:
     qint64 sent_ = 0;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
-
-// Runs the event loop until done() holds or ms milliseconds have passed; true when it held.
-bool WaitUntil(const std::function<bool()>& done, int ms = 2000);

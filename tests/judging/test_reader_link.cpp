@@ -2,9 +2,9 @@
 // the port list, line settings, commands, cards whole and in pieces, noise, clearing,
 // bounded writes and a far end that goes away.
 
-#include "card/CardStation.h"
-#include "support/CardImages.h"
-#include "support/SimulatedReader.h"
+#include "judging/LinkStation.h"
+#include "support/headless/CardImages.h"
+#include "support/headless/SimulatedReader.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ struct Link {
         return reader.waitForReceived(1) && WaitUntil([this] { return reader.accepting(); });
     }
     SimulatedReader reader;
-    CardStation station;
+    LinkStation station;
 };
 
 TEST(SerialPorts, TheListIsTheSystemsUnlessATestReplacesIt)
