@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Frame.h"
+#include "platform/Keys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -181,7 +182,9 @@ void Window::mousePressEvent(QMouseEvent* e)
 
 void Window::keyPressEvent(QKeyEvent* e)
 {
-    if (!Event_KeyDown(e->key())) QWidget::keyPressEvent(e);
+    const int code = KeyCode(*e);
+    if (code != 0 && Event_KeyDown(code)) return;
+    QWidget::keyPressEvent(e);
 }
 
 bool Window::event(QEvent* e)

@@ -53,6 +53,8 @@ public:
     virtual bool Event_CancelClose(bool appQuitting) { (void)appQuitting; return false; }
     virtual void Event_Close() {}
     virtual void Event_MouseDown(int x, int y) { (void)x; (void)y; }
+    // A key pressed while the window or a control that leaves it unhandled has the focus, as
+    // the codes of platform/Keys.h; return true to consume it.
     virtual bool Event_KeyDown(int key) { (void)key; return false; }
 
     // A window's own menu handler table: offered a command before the application's.

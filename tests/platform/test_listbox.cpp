@@ -1,3 +1,4 @@
+#include "platform/Keys.h"
 #include "platform/ListBox.h"
 
 #include <QAbstractItemModelTester>
@@ -70,14 +71,14 @@ struct ShownList {
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
-    QTableView* view() const { return list->view(); }
+    QTableView* table() const { return ListViewForTests(*list); }
     QPoint cellCenter(int r, int c) const
     {
-        return view()->visualRect(list->index(r, c)).center();
+        return table()->visualRect(list->index(r, c)).center();
     }
     bool viewSelects(int r) const
     {
-        return view()->selectionModel()->rowIntersectsSelection(r, QModelIndex());
+        return table()->selectionModel()->rowIntersectsSelection(r, QModelIndex());
     }
 };
 
@@ -293,7 +294,7 @@ TEST(ListBoxView, HeadingClicksSortAndSecondClickReverses)
     ListBox& list = *shown.list;
     list.setColumnCount(2);
     for (const char* t : {"b", "c", "a"}) list.addRow({t});
-    QHeaderView* header = shown.view()->horizontalHeader();
+    QHeaderView* header = shown.table()->horizontalHeader();
     emit header->sectionClicked(0);
     EXPECT_EQ(column0(list), QStringList({"a", "b", "c"}));
     emit header->sectionClicked(0);
@@ -410,7 +411,7 @@ TEST(ListBoxView, SelectionIsMirroredBothWays)
     EXPECT_EQ(changes, 1);
 
     // View to model: a click on a row.
-    QTest::mouseClick(shown.view()->viewport(), Qt::LeftButton, {}, shown.cellCenter(5, 0));
+    QTest::mouseClick(shown.table()->viewport(), Qt::LeftButton, {}, shown.cellCenter(5, 0));
     EXPECT_EQ(list.listIndex(), 5);
     EXPECT_EQ(list.selCount(), 1);
     EXPECT_EQ(changes, 2);
@@ -440,7 +441,7 @@ TEST(ListBoxView, SelectionIsMirroredBothWays)
     const int before = list.selCount();
     int unselected = 0;
     while (list.selected(unselected)) ++unselected;
-    QTest::mouseClick(shown.view()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+    QTest::mouseClick(shown.table()->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       shown.cellCenter(unselected, 1));
     EXPECT_EQ(list.selCount(), before + 1);
     EXPECT_TRUE(list.selected(unselected));
@@ -459,7 +460,7 @@ TEST(ListBoxView, EditingThroughTheDelegate)
     list.CellAction = [&](int r, int c) { actions.emplace_back(r, c); };
 
     list.editCell(0, 1);
-    QLineEdit* edit = shown.view()->findChild<QLineEdit*>();
+    QLineEdit* edit = shown.table()->findChild<QLineEdit*>();
     ASSERT_NE(edit, nullptr);
     edit->selectAll();
     QTest::keyClicks(edit, "xy");
@@ -474,7 +475,7 @@ TEST(ListBoxView, EditingThroughTheDelegate)
     list.editCell(1, 1);
     QApplication::processEvents();
     edit = nullptr;
-    for (QLineEdit* e : shown.view()->findChildren<QLineEdit*>())
+    for (QLineEdit* e : shown.table()->findChildren<QLineEdit*>())
         if (e->isVisible()) edit = e;
     ASSERT_NE(edit, nullptr);
     QTest::keyClick(edit, Qt::Key_End);
@@ -498,7 +499,7 @@ TEST(ListBoxView, EditingThroughTheDelegate)
     list.editCell(2, 0);
     QApplication::processEvents();
     edit = nullptr;
-    for (QLineEdit* e : shown.view()->findChildren<QLineEdit*>())
+    for (QLineEdit* e : shown.table()->findChildren<QLineEdit*>())
         if (e->isVisible()) edit = e;
     ASSERT_NE(edit, nullptr);
     edit->selectAll();
@@ -510,7 +511,7 @@ TEST(ListBoxView, EditingThroughTheDelegate)
     EXPECT_EQ(actions.back(), std::make_pair(2, 0));
     QApplication::processEvents();
     QLineEdit* next = nullptr;
-    for (QLineEdit* e : shown.view()->findChildren<QLineEdit*>())
+    for (QLineEdit* e : shown.table()->findChildren<QLineEdit*>())
         if (e->isVisible()) next = e;
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->text(), "r0c0");
@@ -532,15 +533,15 @@ TEST(ListBoxView, ConsumedCellClickDoesNotToggleTheCheckBox)
         return consume;
     };
     QStyleOptionViewItem opt;
-    opt.rect = shown.view()->visualRect(list.index(0, 1));
+    opt.rect = shown.table()->visualRect(list.index(0, 1));
     opt.features |= QStyleOptionViewItem::HasCheckIndicator;
     opt.state |= QStyle::State_Enabled;
-    opt.widget = shown.view();
-    const QPoint box = shown.view()->style()
+    opt.widget = shown.table();
+    const QPoint box = shown.table()->style()
                            ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt,
-                                            shown.view())
+                                            shown.table())
                            .center();
-    QTest::mouseClick(shown.view()->viewport(), Qt::LeftButton, {}, box);
+    QTest::mouseClick(shown.table()->viewport(), Qt::LeftButton, {}, box);
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_EQ(clicks[0][0], 0);
     EXPECT_EQ(clicks[0][1], 1);
@@ -548,7 +549,7 @@ TEST(ListBoxView, ConsumedCellClickDoesNotToggleTheCheckBox)
     EXPECT_FALSE(list.cellCheck(0, 1));
     EXPECT_EQ(list.listIndex(), -1);  // consumed: no selection either
     consume = false;
-    QTest::mouseClick(shown.view()->viewport(), Qt::LeftButton, {}, box);
+    QTest::mouseClick(shown.table()->viewport(), Qt::LeftButton, {}, box);
     EXPECT_TRUE(list.cellCheck(0, 1));
     EXPECT_EQ(actions, 1);
 }
@@ -559,19 +560,19 @@ TEST(ListBoxView, KeyDownConsumesKeys)
     ListBox& list = *shown.list;
     fill(list, 4, 1);
     list.setListIndex(1);
-    shown.view()->setFocus();
+    shown.table()->setFocus();
     std::vector<int> keys;
     bool consume = true;
     list.KeyDown = [&](int key) {
         keys.push_back(key);
         return consume;
     };
-    QTest::keyClick(shown.view(), Qt::Key_Down);
+    QTest::keyClick(shown.table(), Qt::Key_Down);
     EXPECT_EQ(list.listIndex(), 1);
     consume = false;
-    QTest::keyClick(shown.view(), Qt::Key_Down);
+    QTest::keyClick(shown.table(), Qt::Key_Down);
     EXPECT_EQ(list.listIndex(), 2);
-    QTest::keyClick(shown.view(), Qt::Key_Shift);  // a modifier alone is no key event
+    QTest::keyClick(shown.table(), Qt::Key_Shift);  // a modifier alone is no key event
     EXPECT_EQ(keys, std::vector<int>({31, 31}));
 }
 
@@ -604,7 +605,7 @@ TEST(ListBoxModel, KeyCodes)
     };
     for (const Case& k : cases) {
         QKeyEvent e(QEvent::KeyPress, k.key, k.mods, k.text);
-        EXPECT_EQ(ListModel::keyCode(e), k.expected) << "key " << k.key;
+        EXPECT_EQ(KeyCode(e), k.expected) << "key " << k.key;
     }
 }
 
@@ -620,7 +621,7 @@ TEST(ListBoxModel, ShowTagsShowsTagsButCellsKeepTheirData)
     list.setCellTag(0, 1, 12);
     list.setCellTag(1, 1, 2.5);
     list.setShowTags(true);
-    const QAbstractItemModel* m = shown.view()->model();
+    const QAbstractItemModel* m = shown.table()->model();
     EXPECT_EQ(m->data(list.index(0, 0)).toString(), "Primary");
     EXPECT_EQ(m->data(list.index(0, 1)).toString(), "12");
     EXPECT_EQ(m->data(list.index(1, 1)).toString(), "2.5");
@@ -716,7 +717,7 @@ TEST(ListBoxView, ViewTakesWidthsHeadingAndFont)
     list.setColumnCount(3);
     list.setHeadings({"A", "B", "C"});
     list.setColumnWidths("42,0,35,");
-    QHeaderView* header = shown.view()->horizontalHeader();
+    QHeaderView* header = shown.table()->horizontalHeader();
     EXPECT_EQ(header->sectionSize(0), 42);
     EXPECT_EQ(header->sectionSize(1), 0);
     list.setColumnWidths("42,110,35,");  // a hidden column comes back
@@ -724,14 +725,14 @@ TEST(ListBoxView, ViewTakesWidthsHeadingAndFont)
     EXPECT_TRUE(header->isVisible());
     list.setHasHeading(false);
     EXPECT_FALSE(header->isVisible());
-    EXPECT_EQ(shown.view()->model()->headerData(2, Qt::Horizontal).toString(), "C");
+    EXPECT_EQ(shown.table()->model()->headerData(2, Qt::Horizontal).toString(), "C");
 
     list.setFont("System", 0);
     EXPECT_EQ(list.qfont().family(), QApplication::font().family());
     EXPECT_EQ(list.qfont().pointSizeF(), QApplication::font().pointSizeF());
     list.setFont("Liberation Sans", 18);
     EXPECT_EQ(list.qfont().pointSize(), 18);
-    EXPECT_EQ(shown.view()->font().pointSize(), 18);
+    EXPECT_EQ(shown.table()->font().pointSize(), 18);
     EXPECT_EQ(list.fontName(), "Liberation Sans");
 }
 
@@ -750,10 +751,10 @@ TEST(ListBoxView, BackgroundPaintCoversCellsAndTheSpaceBelow)
         g.fillRect(rect, QColor(150, 150, 150));
         return true;
     };
-    const QImage img = shown.view()->viewport()->grab().toImage();
-    const QRect cell = shown.view()->visualRect(list.index(1, 1));
+    const QImage img = shown.table()->viewport()->grab().toImage();
+    const QRect cell = shown.table()->visualRect(list.index(1, 1));
     EXPECT_EQ(QColor(img.pixel(cell.center())), QColor(150, 150, 150));
-    const QRect plain = shown.view()->visualRect(list.index(1, 0));
+    const QRect plain = shown.table()->visualRect(list.index(1, 0));
     EXPECT_NE(QColor(img.pixel(plain.center())), QColor(150, 150, 150));
     // Below the last row the handler is asked for rows that do not exist.
     EXPECT_GT(maxRowAsked, 1);
@@ -819,13 +820,13 @@ TEST(ListBoxView, TextDroppedOnTheViewReachesDropObject)
     };
     QMimeData mime;
     mime.setText("one\r\ntwo");
-    const QRect row1 = shown.view()->visualRect(list.index(1, 0));
+    const QRect row1 = shown.table()->visualRect(list.index(1, 0));
     const QPoint pos(row1.left() + 5, row1.bottom() - 1);
     QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(shown.view()->viewport(), &enter);
+    QApplication::sendEvent(shown.table()->viewport(), &enter);
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(pos), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(shown.view()->viewport(), &drop);
+    QApplication::sendEvent(shown.table()->viewport(), &drop);
     EXPECT_EQ(texts, QStringList({"one", "two"}));
     EXPECT_EQ(toRow, 2);  // the lower half of row 1: in front of row 2
 }
@@ -838,7 +839,7 @@ TEST(ListBoxView, DestructionInEitherOrder)
         fill(*list, 3, 2);
         list->setListIndex(1);
         window.reset();
-        EXPECT_EQ(list->view(), nullptr);
+        EXPECT_EQ(ListViewForTests(*list), nullptr);
         list->addRow({"still works"});
         list->setListIndex(3);
         list->editCell(0, 0);
@@ -848,7 +849,7 @@ TEST(ListBoxView, DestructionInEitherOrder)
         QWidget window;
         auto list = std::make_unique<ListBox>(&window, "L");
         fill(*list, 3, 2);
-        QPointer<QTableView> view = list->view();
+        QPointer<QTableView> view = ListViewForTests(*list);
         list.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(view.isNull());
@@ -856,7 +857,7 @@ TEST(ListBoxView, DestructionInEitherOrder)
     {  // a click handler that destroys its own list
         ShownList shown;
         fill(*shown.list, 3, 2);
-        QPointer<QTableView> view = shown.view();
+        QPointer<QTableView> view = shown.table();
         shown.list->CellClick = [&](int, int, int, int) {
             shown.list.reset();
             return false;

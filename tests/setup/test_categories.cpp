@@ -43,8 +43,8 @@ protected:
         S().Next2.push();
         ASSERT_EQ(S().TabPanel1.value(), SetupWindow::Categories);
     }
-    int currentRow(ListBox& l) { return l.view()->currentIndex().row(); }
-    int currentColumn(ListBox& l) { return l.view()->currentIndex().column(); }
+    int currentRow(ListBox& l) { return ListViewForTests(l)->currentIndex().row(); }
+    int currentColumn(ListBox& l) { return ListViewForTests(l)->currentIndex().column(); }
     void beginJudging() { Results().rList.addRow({QStringLiteral("1 Band"), QStringLiteral("03-Flute")}); }
     int addCategory(const QString& name, bool active = false)
     {
@@ -190,7 +190,7 @@ TEST_F(SetupPagesTest, ANewTableHoldsTheDefaultCategoriesAndOpensOnlyTheTypedCel
         {0, 7, false},
     };
     for (const Case& k : cases) {
-        cat().view()->setCurrentIndex(QModelIndex());
+        ListViewForTests(cat())->setCurrentIndex(QModelIndex());
         EXPECT_EQ(click(k.row, k.column), k.opens) << k.row << "," << k.column;
         if (k.opens) {
             EXPECT_EQ(currentRow(cat()), k.row) << k.row << "," << k.column;

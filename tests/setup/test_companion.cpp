@@ -541,13 +541,13 @@ TEST_F(CompanionTest, TabInAFieldListWrapsToTheFirstRow)
     C().show();
     ListBox& students = C().StudentInput;
     EXPECT_TRUE(students.CellKeyDown(1, 1, 9));
-    EXPECT_EQ(students.view()->currentIndex(), students.index(0, 1));
+    EXPECT_EQ(ListViewForTests(students)->currentIndex(), students.index(0, 1));
     EXPECT_TRUE(students.CellKeyDown(0, 1, 9));
-    EXPECT_EQ(students.view()->currentIndex(), students.index(1, 1));
+    EXPECT_EQ(ListViewForTests(students)->currentIndex(), students.index(1, 1));
     EXPECT_FALSE(students.CellKeyDown(1, 1, 'a'));
     ListBox& directors = C().DirectorInput;
     EXPECT_TRUE(directors.CellKeyDown(3, 0, 9));
-    EXPECT_EQ(directors.view()->currentIndex(), directors.index(0, 0));
+    EXPECT_EQ(ListViewForTests(directors)->currentIndex(), directors.index(0, 0));
 }
 
 // --- A write that fails --------------------------------------------------------------------------

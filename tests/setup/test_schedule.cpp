@@ -115,7 +115,7 @@ TEST_F(ScheduleTest, TypingInTheViewAndTabWrapping)
     S().TabNum.setText(QStringLiteral("3"));
     S().TabPanel1.setValue(SetupWindow::Scheduling);
     makeRooms({"00-Oboe", "03-Flute", "12-Trumpet"});
-    QTableView* view = sched().view();
+    QTableView* view = ListViewForTests(sched());
     ASSERT_NE(view, nullptr);
 
     sched().editCell(2, Bgn);
