@@ -1,7 +1,9 @@
 #include "platform/Keys.h"
 #include "platform/ListBox.h"
+#include "support/Messages.h"
 
 #include <QAbstractItemModelTester>
+#include <functional>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHeaderView>
@@ -97,16 +99,25 @@ TEST(ListBoxModel, CellsAndRowsOutOfRangeAreSafe)
     EXPECT_FALSE(list.cellTag(0, 0).isValid());
     EXPECT_EQ(ListModel::tagText(list.cellTag(0, 0)), QString());
 
-    // Out of range: reads are empty, writes change nothing.
+    // Out of range: reads are empty and quiet; writes change nothing and are reported, since
+    // a write out of range is a fault of the caller.
     EXPECT_EQ(list.cell(5, 0), QString());
     EXPECT_EQ(list.cell(0, -1), QString());
     EXPECT_FALSE(list.cellTag(-1, 0).isValid());
-    list.setCell(2, 0, "x");
-    list.setCell(0, 3, "x");
-    list.setCellTag(9, 9, 1);
-    list.removeRow(7);
-    list.moveRow(0, 5);
+    const std::vector<std::pair<QString, std::function<void()>>> writes = {
+        {"setCell(2, 0) out of range", [&] { list.setCell(2, 0, "x"); }},
+        {"setCell(0, 3) out of range", [&] { list.setCell(0, 3, "x"); }},
+        {"setCellTag(9, 9) out of range", [&] { list.setCellTag(9, 9, 1); }},
+        {"setCellCheck(-1, 0) out of range", [&] { list.setCellCheck(-1, 0, true); }},
+        {"removeRow(7) out of range", [&] { list.removeRow(7); }},
+        {"moveRow(0, 5) out of range", [&] { list.moveRow(0, 5); }},
+    };
+    for (const auto& [message, write] : writes) {
+        ExpectMessage expected(message);
+        write();
+    }
     EXPECT_EQ(column0(list), QStringList({"a", "c"}));
+    EXPECT_FALSE(list.cellCheck(0, 0));
 
     // The column count resizes every row and keeps the cells that stay.
     list.setColumnCount(5);
