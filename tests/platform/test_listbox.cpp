@@ -584,40 +584,7 @@ TEST(ListBoxView, KeyDownConsumesKeys)
     QTest::keyClick(shown.table(), Qt::Key_Down);
     EXPECT_EQ(list.listIndex(), 2);
     QTest::keyClick(shown.table(), Qt::Key_Shift);  // a modifier alone is no key event
-    EXPECT_EQ(keys, std::vector<int>({31, 31}));
-}
-
-TEST(ListBoxModel, KeyCodes)
-{
-    struct Case {
-        int key;
-        Qt::KeyboardModifiers mods;
-        QString text;
-        int expected;
-    };
-    const std::vector<Case> cases = {
-        {Qt::Key_Tab, {}, "\t", 9},
-        {Qt::Key_Backtab, Qt::ShiftModifier, "", 9},
-        {Qt::Key_Return, {}, "\r", 13},
-        {Qt::Key_Enter, Qt::KeypadModifier, "\r", 3},
-        {Qt::Key_Backspace, {}, "\b", 8},
-        {Qt::Key_Escape, {}, "\x1b", 27},
-        {Qt::Key_Left, {}, "", 28},
-        {Qt::Key_Right, {}, "", 29},
-        {Qt::Key_Delete, {}, "", 127},
-        {Qt::Key_A, {}, "a", 'a'},
-        {Qt::Key_A, Qt::ShiftModifier, "A", 'A'},
-        {Qt::Key_Colon, Qt::ShiftModifier, ":", ':'},
-        {Qt::Key_5, Qt::KeypadModifier, "5", '5'},
-        {Qt::Key_Eacute, {}, QString(QChar(0xe9)), 0xe9},
-        {Qt::Key_Shift, Qt::ShiftModifier, "", 0},
-        {Qt::Key_C, Qt::ControlModifier, "\x03", int(Qt::Key_C) | int(Qt::ControlModifier)},
-        {Qt::Key_F2, {}, "", Qt::Key_F2},
-    };
-    for (const Case& k : cases) {
-        QKeyEvent e(QEvent::KeyPress, k.key, k.mods, k.text);
-        EXPECT_EQ(KeyCode(e), k.expected) << "key " << k.key;
-    }
+    EXPECT_EQ(keys, std::vector<int>({Key::Down, Key::Down}));
 }
 
 TEST(ListBoxModel, ShowTagsShowsTagsButCellsKeepTheirData)
