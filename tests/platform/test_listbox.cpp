@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -501,7 +502,7 @@ TEST(ListBoxView, EditingThroughTheDelegate)
     std::vector<int> keys;
     list.CellKeyDown = [&](int r, int c, int key) {
         keys.push_back(key);
-        if (key == 9) {
+        if (key == Key::Tab) {
             list.editCell((r + 1) % list.rowCount(), c);
             return true;
         }
@@ -516,7 +517,7 @@ TEST(ListBoxView, EditingThroughTheDelegate)
     edit->selectAll();
     QTest::keyClicks(edit, "a!");
     QTest::keyClick(edit, Qt::Key_Tab);
-    EXPECT_EQ(keys, std::vector<int>({'a', '!', 9}));
+    EXPECT_EQ(keys, std::vector<int>({'a', '!', Key::Tab}));
     EXPECT_EQ(list.cell(2, 0), "a");
     // The Tab committed row 2 and opened row 0 of the same column.
     EXPECT_EQ(actions.back(), std::make_pair(2, 0));
@@ -738,6 +739,53 @@ TEST(ListBoxView, BackgroundPaintCoversCellsAndTheSpaceBelow)
     EXPECT_GT(maxRowAsked, 1);
     EXPECT_EQ(QColor(img.pixel(cell.center().x(), cell.bottom() + cell.height())),
               QColor(150, 150, 150));
+}
+
+TEST(ListBoxView, EveryChangeOfTextTagOrCheckReachesTheScreen)
+{
+    // What the screen shows, not a fresh rendering: a cell that was not told to repaint
+    // keeps its old picture here.
+    ShownList shown;
+    ListBox& list = *shown.list;
+    list.setColumnCount(3);
+    list.setColumnType(2, ColumnType::CheckBox);
+    list.setColumnWidths("100,100,100,");
+    list.addRow({"", "", ""});
+    list.addRow({"", "", ""});
+    const QColor marked(200, 40, 40);
+    list.CellBackgroundPaint = [&](QPainter& g, int r, int c, const QRect& rect) {
+        if (r >= list.rowCount() || c != 0 || list.cellTag(r, 0).toString() != "Primary") return false;
+        g.fillRect(rect, marked);
+        return true;
+    };
+    QTableView* view = shown.table();
+    auto onScreen = [&](int r, int c) {
+        QApplication::processEvents();
+        const QRect cell = view->visualRect(list.index(r, c));
+        const QPoint at = view->viewport()->mapTo(shown.window.get(), cell.topLeft());
+        QScreen* screen = shown.window->screen();
+        return screen->grabWindow(shown.window->winId(), at.x(), at.y(), cell.width(), cell.height())
+            .toImage();
+    };
+    auto darkPixels = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) n += qGray(img.pixel(x, y)) < 128;
+        return n;
+    };
+    const QImage blankTag = onScreen(1, 0);
+    const QImage blankText = onScreen(1, 1);
+    const QImage blankCheck = onScreen(1, 2);
+
+    list.setCellTag(1, 0, QStringLiteral("Primary"));  // tags are not shown, yet they paint
+    EXPECT_EQ(QColor(onScreen(1, 0).pixel(5, 5)), marked);
+    list.setCellTag(1, 0, QVariant());
+    EXPECT_EQ(onScreen(1, 0), blankTag);
+
+    list.setCell(1, 1, QStringLiteral("WWWW"));
+    EXPECT_GT(darkPixels(onScreen(1, 1)), darkPixels(blankText));
+    list.setCellCheck(1, 2, true);
+    EXPECT_NE(onScreen(1, 2), blankCheck);
 }
 
 TEST(ListBoxModel, DropRowsReordersOrHandsOver)
