@@ -62,6 +62,7 @@ public:
     void setColumnCount(int n);
     QString heading(int c) const;
     void setHeading(int c, const QString& h);
+    // Giving headings shows the heading row (setHasHeading(false) afterwards hides it again).
     // Sets the headings one by one from column 0; adds columns only when there are more
     // headings than columns.
     void setHeadings(const QStringList& headings);
@@ -257,6 +258,7 @@ private:
     };
 
     bool validCell(int r, int c) const;
+    void showHeadingRow();
     // Misuse by code (a cell out of range ...) is reported and otherwise ignored.
     void warn(const QString& what) const;
     bool clearSelectionSilently();

@@ -120,6 +120,7 @@ void ListModel::setHeading(int c, const QString& h)
     }
     columns_[size_t(c)].heading = h;
     emit headerDataChanged(Qt::Horizontal, c, c);
+    showHeadingRow();
 }
 
 void ListModel::setHeadings(const QStringList& headings)
@@ -128,6 +129,13 @@ void ListModel::setHeadings(const QStringList& headings)
     if (headings.size() > columnCount_) setColumnCount(int(headings.size()));
     for (int c = 0; c < headings.size(); ++c) columns_[size_t(c)].heading = headings[c];
     emit headerDataChanged(Qt::Horizontal, 0, int(headings.size()) - 1);
+    showHeadingRow();
+}
+
+void ListModel::showHeadingRow()
+{
+    // Headings are given to be read: a list that has them shows its heading row.
+    if (!hasHeading_) setHasHeading(true);
 }
 
 void ListModel::setHeadingsFromText(const QString& tabSeparated)

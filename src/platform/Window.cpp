@@ -11,6 +11,8 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 bool Window::applicationQuitting = false;
@@ -39,6 +41,104 @@ public:
 
 private:
     QPointer<Window> w_;
+};
+
+// Document windows shown modally, innermost last. A sub-window cannot be modal in Qt's sense
+// (only top-level windows can), so while one is shown modally this filter keeps the user's
+// input from every other part of the frame (the other windows, the menu bar, the frame's close
+// box) and keeps the modal window in front. Windows of their own (message boxes, dialogs,
+// pop-up lists) are left alone.
+class DocumentModality : public QObject {
+public:
+    static DocumentModality& instance()
+    {
+        static DocumentModality* m = new DocumentModality;
+        return *m;
+    }
+
+    void begin(Window* w, QMdiSubWindow* sub)
+    {
+        if (stack_.empty()) {
+            qApp->installEventFilter(this);
+            if (Frame* f = Frame::instance())
+                activation_ = connect(f->area(), &QMdiArea::subWindowActivated, this,
+                                      [this](QMdiSubWindow* s) { keepInFront(s); });
+        }
+        stack_.push_back({w, sub});
+    }
+
+    bool active() const { return front() != nullptr; }
+
+    void end(Window* w)
+    {
+        stack_.erase(std::remove_if(stack_.begin(), stack_.end(),
+                                    [w](const Entry& e) { return e.window == w || !e.window; }),
+                     stack_.end());
+        if (stack_.empty()) {
+            qApp->removeEventFilter(this);
+            disconnect(activation_);
+        }
+    }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+            return blocked(o);
+        case QEvent::Close:
+            // The frame's close box waits until the modal window is done.
+            return e->spontaneous() && o == Frame::instance();
+        default: return false;
+        }
+    }
+
+private:
+    struct Entry {
+        QPointer<Window> window;
+        QPointer<QMdiSubWindow> sub;
+    };
+
+    QMdiSubWindow* front() const
+    {
+        for (auto it = stack_.rbegin(); it != stack_.rend(); ++it)
+            if (it->window && it->sub) return it->sub;
+        return nullptr;
+    }
+
+    bool blocked(QObject* o) const
+    {
+        QMdiSubWindow* sub = front();
+        Frame* frame = Frame::instance();
+        if (!sub || !frame) return false;
+        // Menu commands are refused by the menu bar itself (see MenuBar::choose).
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->window() != frame) return false;
+        return !(w == sub || sub->isAncestorOf(w));
+    }
+
+    void keepInFront(QMdiSubWindow* activated)
+    {
+        QPointer<QMdiSubWindow> sub = front();
+        if (!sub || activated == sub) return;
+        QTimer::singleShot(0, this, [sub] {
+            if (!sub || !Frame::instance()) return;
+            sub->raise();
+            Frame::instance()->area()->setActiveSubWindow(sub);
+        });
+    }
+
+    std::vector<Entry> stack_;
+    QMetaObject::Connection activation_;
 };
 } // namespace
 
@@ -94,17 +194,25 @@ void Window::bringToFront()
 void Window::show()
 {
     if (closed_) return;
+    bool firstShowing = false;
     if (kind_ == Kind::Document && !sub_ && Frame::instance()) {
         sub_ = Frame::instance()->area()->addSubWindow(this);
         sub_->setAttribute(Qt::WA_DeleteOnClose, false);
         sub_->setWindowTitle(title_);
-        sub_->adjustSize();
         sub_->installEventFilter(new SubWindowCloseFilter(this));
+        firstShowing = true;
+    }
+    if (kind_ == Kind::Dialog && !placed_) {
+        placeDialog();
+        placed_ = true;
     }
     shown_ = true;
+    // The window itself is shown before its sub-window is sized: the sub-window's layout
+    // leaves out a hidden widget and would shrink to a bare title bar.
+    QWidget::show();
+    if (sub_) placeSubWindow(firstShowing);
     QWidget* c = container();
     c->show();
-    QWidget::show();
     c->raise();
     if (sub_ && Frame::instance()) Frame::instance()->area()->setActiveSubWindow(sub_);
     else activateWindow();
@@ -112,10 +220,50 @@ void Window::show()
     Event_Activate();
 }
 
+void Window::placeDialog()
+{
+    Frame* frame = Frame::instance();
+    if (!frame || !frame->isVisible()) return;
+    // A dialog belongs to the frame: the window manager keeps it above the frame.
+    winId();
+    if (QWindow* own = windowHandle()) own->setTransientParent(frame->windowHandle());
+    // Centred over the frame, and wholly on the frame as far as it is large enough.
+    const QRect area = frame->geometry();
+    const QSize outer = frameGeometry().size().expandedTo(size());
+    QPoint at = area.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
+    move(at);
+}
+
+void Window::placeSubWindow(bool firstShowing)
+{
+    QMdiArea* area = Frame::instance() ? Frame::instance()->area() : nullptr;
+    if (!area || !sub_) return;
+    const QSize own = sub_->minimumSizeHint().expandedTo(sub_->sizeHint());
+    QPoint at = sub_->pos();
+    if (firstShowing) {
+        sub_->resize(own.expandedTo(sub_->size()).boundedTo(sub_->maximumSize()));
+        // Cascade below the windows already shown, so that none is wholly hidden.
+        int shown = 0;
+        for (QMdiSubWindow* other : area->subWindowList())
+            if (other != sub_ && other->isVisible()) ++shown;
+        const int step = sub_->height() - sub_->widget()->height();
+        at = QPoint(shown * step, shown * step);
+    }
+    // Wholly inside the visible area, as far as it is large enough: the title bar and the
+    // window's top-left corner first.
+    const QSize room = area->viewport()->size();
+    at.setX(std::max(0, std::min(at.x(), room.width() - sub_->width())));
+    at.setY(std::max(0, std::min(at.y(), room.height() - sub_->height())));
+    sub_->move(at);
+}
+
 void Window::hide()
 {
     shown_ = false;
     container()->hide();
+    if (sub_ && Frame::instance()) Frame::instance()->subWindowGone();
 }
 
 void Window::showModal()
@@ -123,13 +271,22 @@ void Window::showModal()
     if (closed_) return;
     ++modalDepth_;
     QPointer<Window> self(this);
+    if (kind_ == Kind::Dialog) {
+        // Qt makes a window modal when it is shown, not when it already shows.
+        if (isVisible()) QWidget::hide();
+        setWindowModality(Qt::ApplicationModal);
+    }
     show();
+    const bool document = sub_ != nullptr;
+    if (document) DocumentModality::instance().begin(this, sub_);
     if (!Dialogs().driveModal(*this)) {
-        if (kind_ == Kind::Dialog) setWindowModality(Qt::ApplicationModal);
         QEventLoop loop;
         while (self && !self->closed_ && self->shown_) loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
-    if (self) --modalDepth_;
+    if (document) DocumentModality::instance().end(self);
+    if (!self) return;
+    --modalDepth_;
+    if (kind_ == Kind::Dialog && !isVisible()) setWindowModality(Qt::NonModal);
 }
 
 bool Window::close()
@@ -142,10 +299,16 @@ bool Window::close()
     Event_Close();
     shown_ = false;
     container()->hide();
+    if (sub_ && Frame::instance()) Frame::instance()->subWindowGone();
     auto& z = zOrder();
     z.erase(std::remove(z.begin(), z.end(), this), z.end());
     deleteLater();
     return true;
+}
+
+bool Window::documentModalShowing()
+{
+    return DocumentModality::instance().active();
 }
 
 std::vector<Window*> Window::openWindows()
