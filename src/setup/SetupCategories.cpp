@@ -131,6 +131,9 @@ void SetupWindow::Category_Open()
 {
     Category.setColumnType(3, ColumnType::CheckBox);
     Category.setColumnType(5, ColumnType::CheckBox);
+    // The judge count is typed in place, like the group counts (see the page change): a key
+    // typed on it starts the editing as in every list.
+    Category.setColumnType(4, ColumnType::Editable);
     for (const char* name : kDefaultCategories) Category.addRow({QString(), QString(), QString::fromLatin1(name)});
 }
 

@@ -381,6 +381,7 @@ void SetupWindow::TabPanel1_Change()
     for (int c = 0; c < fixed.size(); ++c) Category.setHeading(c, fixed[c]);
     for (int g = 1; g < Groups.rowCount(); ++g) Category.setHeading(7 + g, Groups.cell(g, 1));
     for (int c = 0; c < Category.columnCount(); ++c) Category.setColumnAlignment(c, Align::Center);
+    for (int c = 8; c < Category.columnCount(); ++c) Category.setColumnType(c, ColumnType::Editable);
 
     if (Changed == 1) {
         SingleCategory.deleteAllRows();

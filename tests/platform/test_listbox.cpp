@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QPushButton>
 #include <QScreen>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -586,6 +587,54 @@ TEST(ListBoxView, KeyDownConsumesKeys)
     EXPECT_EQ(list.listIndex(), 2);
     QTest::keyClick(shown.table(), Qt::Key_Shift);  // a modifier alone is no key event
     EXPECT_EQ(keys, std::vector<int>({Key::Down, Key::Down}));
+}
+
+TEST(ListBoxView, TabPassesTheFocusOnUnlessAHandlerTakesIt)
+{
+    // A field before the list and a button after it, as on a window.
+    ShownList shown;
+    auto* before = new QLineEdit(shown.window.get());
+    before->setGeometry(10, 320, 100, 22);
+    before->show();
+    auto* after = new QPushButton(QStringLiteral("Next"), shown.window.get());
+    after->setGeometry(120, 320, 100, 22);
+    after->show();
+    QWidget::setTabOrder(before, shown.table());
+    QWidget::setTabOrder(shown.table(), after);
+    QApplication::setActiveWindow(shown.window.get());
+    ListBox& list = *shown.list;
+    fill(list, 3, 2);
+    list.setColumnType(1, ColumnType::Editable);
+    std::vector<std::pair<int, int>> actions;
+    list.CellAction = [&](int r, int c) { actions.emplace_back(r, c); };
+
+    // On the list itself: Tab goes on, Shift+Tab goes back.
+    list.setListIndex(1);
+    list.setFocus();
+    QTest::keyClick(shown.table(), Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+    list.setFocus();
+    QTest::keyClick(shown.table(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(before->hasFocus());
+
+    // In a cell's editor: the text typed is committed, and the focus goes on.
+    list.editCell(1, 1);
+    QLineEdit* edit = shown.table()->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, "new");
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_FALSE(list.editing());
+    EXPECT_EQ(list.cell(1, 1), "new");
+    EXPECT_EQ(actions, (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_TRUE(after->hasFocus());
+
+    // A list whose handler takes Tab keeps it.
+    list.KeyDown = [](int key) { return key == Key::Tab; };
+    list.setFocus();
+    QTest::keyClick(shown.table(), Qt::Key_Tab);
+    EXPECT_TRUE(list.hasFocus());
 }
 
 TEST(ListBoxModel, ShowTagsShowsTagsButCellsKeepTheirData)
