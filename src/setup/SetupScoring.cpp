@@ -311,8 +311,13 @@ void SetupWindow::CTagScores_Action()
 bool SetupWindow::AreScoreValuesCorrect()
 {
     for (int r = 0; r < ScoreLines.rowCount(); ++r) {
-        const double v = Val(ScoreLines.cell(r, 2));
-        const bool whole = v >= double(INT_MIN) && v <= double(INT_MAX) && v == std::trunc(v);
+        // An empty value leaves the line undefined; anything else must read wholly as a whole
+        // number: "abc" or "7 points" is no more a score value than 12.5.
+        const QString text = ScoreLines.cell(r, 2).trimmed();
+        if (text.isEmpty()) continue;
+        bool number = false;
+        const double v = text.toDouble(&number);
+        const bool whole = number && v >= double(INT_MIN) && v <= double(INT_MAX) && v == std::trunc(v);
         if (!whole) {
             Beep();
             MsgBox(QStringLiteral("There's an invalid scoring value in the Scoring Definitions/Values box.") + kEol +

@@ -346,11 +346,12 @@ TEST_F(ScoringTest, OnlyWholeValuesPassTheValueCheck)
 {
     const QString message = QStringLiteral(
         "There's an invalid scoring value in the Scoring Definitions/Values box.\n\nWhole numbers only, please.");
-    for (const char* v : {"10", "-5", "150", "", "abc", "7 points"}) {
+    for (const char* v : {"10", "-5", "150", "", " 20 "}) {
         S().ScoreLines.setCell(4, 2, QString::fromLatin1(v));
         EXPECT_FALSE(S().AreScoreValuesCorrect()) << v;
     }
-    for (const char* v : {"12.5", "3000000000"}) {
+    // Letters are no whole number either: they are refused the same way, not read as 0.
+    for (const char* v : {"12.5", "3000000000", "abc", "7 points", "-"}) {
         S().ScoreLines.setCell(4, 2, QString::fromLatin1(v));
         const int beeps = dialogs().beeps;
         dialogs().answer(message);
