@@ -244,12 +244,37 @@ void Window::placeSubWindow(bool firstShowing)
     QPoint at = sub_->pos();
     if (firstShowing) {
         sub_->resize(own.expandedTo(sub_->size()).boundedTo(sub_->maximumSize()));
-        // Cascade below the windows already shown, so that none is wholly hidden.
-        int shown = 0;
-        for (QMdiSubWindow* other : area->subWindowList())
-            if (other != sub_ && other->isVisible()) ++shown;
-        const int step = sub_->height() - sub_->widget()->height();
-        at = QPoint(shown * step, shown * step);
+        // Cascade: the first place down and right, by the height of a title bar, that no
+        // shown window has its corner at and where the window fits whole; when the cascade
+        // reaches the bottom it starts again at the top, further right. So a new window never
+        // covers another one's title bar exactly.
+        const int step = std::max(8, sub_->height() - sub_->widget()->height());
+        const QSize room = area->viewport()->size();
+        auto free = [&](const QPoint& p) {
+            for (QMdiSubWindow* other : area->subWindowList())
+                if (other != sub_ && other->isVisible() && other->pos() == p) return false;
+            return true;
+        };
+        auto fits = [&](const QPoint& p) {
+            return p.x() + sub_->width() <= room.width() && p.y() + sub_->height() <= room.height();
+        };
+        bool found = false;
+        for (int column = 0; column < 16 && !found; ++column) {
+            for (int k = 0; k < 64; ++k) {
+                const QPoint p(column * 4 * step + k * step, k * step);
+                if (!fits(p)) break;
+                if (free(p)) {
+                    at = p;
+                    found = true;
+                    break;
+                }
+            }
+        }
+        if (!found) {
+            int k = 0;
+            while (k < 64 && !free(QPoint(k * step, k * step))) ++k;
+            at = QPoint(k * step, k * step);
+        }
     }
     // Wholly inside the visible area, as far as it is large enough: the title bar and the
     // window's top-left corner first.

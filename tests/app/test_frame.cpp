@@ -107,7 +107,15 @@ TEST_F(FrameTest, EveryWindowOfTheMenusOpensWholeInsideTheFrameAndInFront)
         ASSERT_NE(front, nullptr) << command;
         EXPECT_EQ(front->className(), QString::fromLatin1(className)) << command;
         expectShownWhole(*front);
+        // No window hides another one exactly.
+        if (QMdiSubWindow* sub = subWindowOf(*front)) {
+            for (QMdiSubWindow* other : area()->subWindowList())
+                if (other != sub && other->isVisible())
+                    EXPECT_NE(other->pos(), sub->pos()) << command << " covers " << other->windowTitle().toStdString();
+        }
         picture(QStringLiteral("%1-%2").arg(n++, 2, 10, QLatin1Char('0')).arg(QString::fromLatin1(className)));
+        // The welcome window goes meanwhile, as its timer has it.
+        if (n == 3) Welcome().close();
     }
 }
 
