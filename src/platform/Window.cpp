@@ -110,8 +110,14 @@ private:
 
     QMdiSubWindow* front() const
     {
+        const Entry* e = top();
+        return e ? e->sub.data() : nullptr;
+    }
+
+    const Entry* top() const
+    {
         for (auto it = stack_.rbegin(); it != stack_.rend(); ++it)
-            if (it->window && it->sub) return it->sub;
+            if (it->window && it->sub) return &*it;
         return nullptr;
     }
 
@@ -128,12 +134,12 @@ private:
 
     void keepInFront(QMdiSubWindow* activated)
     {
-        QPointer<QMdiSubWindow> sub = front();
-        if (!sub || activated == sub) return;
-        QTimer::singleShot(0, this, [sub] {
-            if (!sub || !Frame::instance()) return;
-            sub->raise();
-            Frame::instance()->area()->setActiveSubWindow(sub);
+        const Entry* e = top();
+        if (!e || activated == e->sub) return;
+        // Showing it again raises and activates it and makes it the front window.
+        QPointer<Window> modal = e->window;
+        QTimer::singleShot(0, this, [modal] {
+            if (modal && modal->visible() && !modal->isClosed()) modal->show();
         });
     }
 

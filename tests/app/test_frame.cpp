@@ -10,6 +10,7 @@
 #include "platform/ListBox.h"
 #include "platform/Menu.h"
 #include "platform/core/Files.h"
+#include "roster/StudentsWindow.h"
 #include "schedule/CardLinkWindow.h"
 #include "setup/CompanionFileWindow.h"
 #include "setup/FileExistsWindow.h"
@@ -182,6 +183,8 @@ TEST_F(FrameTest, ModalWindowsOpenWholeInFrontAndBlockSetup)
         EXPECT_EQ(s.Category.rowCount(), 34) << "a category was added beside the modal window";
         App().menuBar().choose(*App().menuBar().find(QStringLiteral("ShowStudents")));
         QTest::mouseClick(subWindowOf(s), Qt::LeftButton, {}, QPoint(200, 10));  // Setup's title bar
+        // A window that code shows meanwhile goes behind it.
+        Students().show();
         Pump(20);
         EXPECT_EQ(area()->activeSubWindow(), subWindowOf(w));
         EXPECT_EQ(area()->subWindowList(QMdiArea::StackingOrder).last(), subWindowOf(w));
