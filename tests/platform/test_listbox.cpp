@@ -1,6 +1,6 @@
 #include "platform/Keys.h"
 #include "platform/ListBox.h"
-#include "support/Messages.h"
+#include "support/headless/Messages.h"
 
 #include <QAbstractItemModelTester>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "support/Messages.h"
+#include "support/headless/Messages.h"
 
 #include <QApplication>
 #include <QFile>
