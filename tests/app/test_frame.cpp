@@ -30,6 +30,8 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -55,6 +57,21 @@ protected:
         }
         p.end();
         EXPECT_TRUE(shot.save(dir + QStringLiteral("/frame-%1.png").arg(name))) << name.toStdString();
+    }
+
+    // Expects a modal dialog of that class: it shows whole, modal and in front; its picture is
+    // taken and `close` pushes the button that ends it. The flag tells that it came.
+    std::shared_ptr<bool> expectModalDialog(const QString& className, std::function<QWidget*()> close)
+    {
+        auto came = std::make_shared<bool>(false);
+        dialogs().onModal(className, [this, came, className, close](Window& w) {
+            *came = true;
+            expectShownWhole(w);
+            EXPECT_EQ(QApplication::activeModalWidget(), &w);
+            picture(QStringLiteral("modal-") + className.toLower());
+            QTest::mouseClick(close(), Qt::LeftButton);
+        });
+        return came;
     }
 
     // The window shows whole at least at its design size, inside the frame's visible area (or
@@ -208,32 +225,18 @@ TEST_F(FrameTest, ModalWindowsOpenWholeInFrontAndBlockSetup)
         ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
         existing.write("an older file\n");
     }
-    bool existsDriven = false;
     dialogs().onModal(QStringLiteral("CompanionFile"), [&](Window&) {
         CompanionFile().ServeDir.setText(QStringLiteral("REGION5"));
         CompanionFile().EmailAddress.setText(QStringLiteral("office@region5.org"));
         QTest::mouseClick(&CompanionFile().PushButton1, Qt::LeftButton);
     });
-    dialogs().onModal(QStringLiteral("FileExists"), [&](Window& w) {
-        existsDriven = true;
-        expectShownWhole(w);
-        EXPECT_EQ(QApplication::activeModalWidget(), &w);
-        picture(QStringLiteral("modal-fileexists"));
-        QTest::mouseClick(&FileExists().Abort, Qt::LeftButton);
-    });
+    const auto exists = expectModalDialog(QStringLiteral("FileExists"), [] { return &FileExists().Abort; });
     QTest::mouseClick(&s.SaveCategoriesAsText, Qt::LeftButton);
-    EXPECT_TRUE(existsDriven);
+    EXPECT_TRUE(*exists);
     QFile::remove(QDir(DesktopFolder()).filePath(QStringLiteral("Categories.txt")));
 
     // Card Link, through a double-click on an active category.
-    bool linkDriven = false;
-    dialogs().onModal(QStringLiteral("CardLink"), [&](Window& w) {
-        linkDriven = true;
-        expectShownWhole(w);
-        EXPECT_EQ(QApplication::activeModalWidget(), &w);
-        picture(QStringLiteral("modal-cardlink"));
-        QTest::mouseClick(&CardLink().Close2, Qt::LeftButton);
-    });
+    const auto link = expectModalDialog(QStringLiteral("CardLink"), [] { return &CardLink().Close2; });
     QTableView* categories = ListViewForTests(s.Category);
     ASSERT_NE(categories, nullptr);
     s.Category.setListIndex(3);  // scrolled into sight
@@ -241,22 +244,15 @@ TEST_F(FrameTest, ModalWindowsOpenWholeInFrontAndBlockSetup)
     ASSERT_TRUE(categories->viewport()->rect().contains(flute.center()));
     QTest::mouseClick(categories->viewport(), Qt::LeftButton, {}, flute.center());
     QTest::mouseDClick(categories->viewport(), Qt::LeftButton, {}, flute.center());
-    EXPECT_TRUE(linkDriven);
+    EXPECT_TRUE(*link);
 
     // The set-up errors, through Done on the Scoring page with nothing defined.
     s.TabNum.setText(QString::number(SetupWindow::Scoring));
     s.TabPanel1.setValue(SetupWindow::Scoring);
     s.Next2.setCaption(QStringLiteral("Done"));
-    bool errorsDriven = false;
-    dialogs().onModal(QStringLiteral("SetupError"), [&](Window& w) {
-        errorsDriven = true;
-        expectShownWhole(w);
-        EXPECT_EQ(QApplication::activeModalWidget(), &w);
-        picture(QStringLiteral("modal-setuperror"));
-        QTest::mouseClick(&SetupError().CloseIt, Qt::LeftButton);
-    });
+    const auto errors = expectModalDialog(QStringLiteral("SetupError"), [] { return &SetupError().CloseIt; });
     QTest::mouseClick(&s.Next2, Qt::LeftButton);
-    EXPECT_TRUE(errorsDriven);
+    EXPECT_TRUE(*errors);
 }
 
 TEST_F(FrameTest, ClosingAWindowAtTheRightEdgeLeavesTheAreaUnscrolled)
