@@ -1,5 +1,8 @@
 #include "platform/Controls.h"
 
+#include "platform/Keys.h"
+#include "platform/ListBox.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTabBar>
@@ -97,7 +100,8 @@ void EditField::setBackColor(const QColor& c)
 
 void EditField::keyPressEvent(QKeyEvent* e)
 {
-    if (KeyDown && KeyDown(e->key(), e->text())) return;
+    const int code = KeyCode(*e);
+    if (code != 0 && KeyDown && KeyDown(code, e->text())) return;
     QLineEdit::keyPressEvent(e);
 }
 
@@ -207,6 +211,11 @@ void TabPanel::addToPage(int page, QWidget* control)
     control->move(at);
     if (!hidden) control->show();
     l->raise();
+}
+
+void TabPanel::addToPage(int page, ListBox& list)
+{
+    if (QWidget* v = list.view()) addToPage(page, v);
 }
 
 void TabPanel::showPage(int page)

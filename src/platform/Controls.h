@@ -20,6 +20,8 @@
 #include <functional>
 #include <vector>
 
+class ListBox;
+
 // Places a widget and names it; shared by every control.
 void PlaceControl(QWidget* w, const QString& name, int left, int top, int width, int height);
 
@@ -75,7 +77,8 @@ public:
     EditField(QWidget* parent, const QString& name, int left, int top, int width, int height,
               const QString& text = {});
     std::function<void()> TextChange;
-    // Return true to consume the key.
+    // A key typed into the field, as the codes of platform/Keys.h, with the text it types;
+    // return true to consume the key.
     std::function<bool(int key, const QString& text)> KeyDown;
     std::function<void()> LostFocus;
     void setBackColor(const QColor& c);
@@ -155,6 +158,7 @@ public:
     // over the panel's page area, one layer per page, and only the shown page's layer is
     // visible. A control's own hidden state is left alone.
     void addToPage(int page, QWidget* control);
+    void addToPage(int page, ListBox& list);
     std::function<void()> Change;
 
 private:

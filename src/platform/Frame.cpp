@@ -1,7 +1,10 @@
 #include "platform/Frame.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMoveEvent>
 
 static Frame* g_frame = nullptr;
 
@@ -21,6 +24,16 @@ Frame::~Frame()
 }
 
 Frame* Frame::instance() { return g_frame; }
+
+void Frame::subWindowGone()
+{
+    // The area fits its scroll range to its shown windows when one of them moves or resizes,
+    // not when one is hidden; a move that moves nothing has it do so now.
+    const QList<QMdiSubWindow*> subs = area_->subWindowList();
+    if (subs.isEmpty()) return;
+    QMoveEvent moved(subs.first()->pos(), subs.first()->pos());
+    QCoreApplication::sendEvent(subs.first(), &moved);
+}
 
 void Frame::closeEvent(QCloseEvent* e)
 {

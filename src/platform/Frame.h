@@ -14,6 +14,9 @@ public:
     Frame();
     ~Frame() override;
     QMdiArea* area() const { return area_; }
+    // A sub-window was hidden or closed: the area's scrolling is fitted to the windows still
+    // shown, so that it is never left scrolled away with nothing to scroll back to.
+    void subWindowGone();
 
     // Called when the user closes the frame; the handler decides whether to quit.
     std::function<void()> quitRequested;

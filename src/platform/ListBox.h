@@ -24,10 +24,10 @@
 #include <vector>
 
 class QItemSelection;
-class QKeyEvent;
 class QPainter;
 class ListBox;
 class ListView;
+class TabPanel;
 
 enum class ColumnType { Default, Editable, CheckBox };
 // Decimal lines the decimal point of the cell's number up at columnAlignmentOffset() pixels in
@@ -62,6 +62,7 @@ public:
     void setColumnCount(int n);
     QString heading(int c) const;
     void setHeading(int c, const QString& h);
+    // Giving headings shows the heading row (setHasHeading(false) afterwards hides it again).
     // Sets the headings one by one from column 0; adds columns only when there are more
     // headings than columns.
     void setHeadings(const QStringList& headings);
@@ -71,7 +72,8 @@ public:
     void setHasHeading(bool on);
 
     // --- cells. Reading out of range gives the empty text (empty tag, unchecked); writing out
-    // of range is ignored with a warning.
+    // of range is ignored with a warning. Every change of a text, tag or check is shown at
+    // once (painting handlers that read tags see the new tag).
     QString cell(int r, int c) const;
     void setCell(int r, int c, const QString& text);
     QVariant cellTag(int r, int c) const;
@@ -187,13 +189,6 @@ public:
     // Fires Open: the window calls it once the list is built.
     void fireOpen();
 
-    // The event key code of a key press: the typed character's code, with the control keys as
-    // the classic character codes (Tab 9, Return 13, Enter 3, Backspace 8, Escape 27, arrows
-    // left 28, right 29, up 30, down 31, forward delete 127, Home 1, End 4, Page Up 11,
-    // Page Down 12); other keys give their Qt::Key, with Ctrl/Alt/Meta or-ed in when held.
-    // 0 for a key that is no event of its own (Shift, Control, ... pressed alone).
-    static int keyCode(const QKeyEvent& e);
-
     // --- QAbstractItemModel
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
@@ -203,9 +198,12 @@ public:
 
     // --- events
     std::function<bool(int row, int column, int x, int y)> CellClick;
-    // A key typed into the editor of a cell being edited (key as keyCode()).
+    // A key typed into the editor of a cell being edited (the codes of platform/Keys.h). A Tab
+    // left to the list ends the editing and passes the focus on.
     std::function<bool(int row, int column, int key)> CellKeyDown;
-    // A key typed on the list while no cell is being edited.
+    // A key typed on the list while no cell is being edited (the codes of platform/Keys.h).
+    // A key left to the list on a selected editable cell starts editing it with that key;
+    // a Tab left to the list passes the focus on.
     std::function<bool(int key)> KeyDown;
     // The selected rows changed: by the user, by code, or because a selected row was
     // removed. Inserting, sorting and moving rows keep the same rows selected and fire nothing.
@@ -260,6 +258,7 @@ private:
     };
 
     bool validCell(int r, int c) const;
+    void showHeadingRow();
     // Misuse by code (a cell out of range ...) is reported and otherwise ignored.
     void warn(const QString& what) const;
     bool clearSelectionSilently();
@@ -303,7 +302,6 @@ public:
 
     // Creates the view on parent when the list has none yet.
     void attachTo(QWidget* parent);
-    QTableView* view() const;
 
     void setBounds(int left, int top, int width, int height);
     QRect bounds() const { return bounds_; }
@@ -311,6 +309,23 @@ public:
     void setVisible(bool on);
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
+
+    // The height of every row in pixels: by default the font's height plus a margin.
+    int rowHeight() const;
+    void setRowHeight(int pixels);
+    bool columnHidden(int c) const;
+    void setColumnHidden(int c, bool hidden);
+    void setToolTip(const QString& text);
+    // Gives the list the keyboard focus; hasFocus() is true also while one of its cells is
+    // being edited.
+    void setFocus();
+    bool hasFocus() const;
+    bool editing() const;
+    // Ends the editing of a cell as Return does: the text typed is committed and CellAction
+    // fires. Nothing happens when no cell is being edited.
+    void commitEdit();
+    // The list itself (not a cell editor) got the keyboard focus.
+    std::function<void()> GotFocus;
 
     int availableWidth() const override;
     void editCell(int r, int c) override;
@@ -333,6 +348,9 @@ protected:
 private:
     friend class ListView;
     friend class ListDelegate;
+    friend class TabPanel;
+    friend QTableView* ListViewForTests(const ListBox& list);
+    QTableView* view() const;
     void applyWidths();
     bool hasRelativeWidths() const;
     void viewSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
@@ -344,5 +362,12 @@ private:
     bool enabled_ = true;
     bool pushing_ = false;      // model -> view selection push in progress
     bool applyingWidths_ = false;
+    int rowHeight_ = 0;  // 0: from the font
+    std::vector<int> hiddenColumns_;
+    QString toolTip_;
     quint64 dragId_ = 0;
 };
+
+// Tests that click, type or drop on a list as the user does reach its view through this
+// hook; the program itself talks to the ListBox only.
+QTableView* ListViewForTests(const ListBox& list);

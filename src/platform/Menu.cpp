@@ -1,5 +1,7 @@
 #include "platform/Menu.h"
 
+#include "platform/Window.h"
+
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
@@ -210,6 +212,8 @@ void MenuBar::refreshEnabled()
 
 void MenuBar::choose(MenuItem& item)
 {
+    // No command runs beside a window that is shown modally, not even from a shortcut.
+    if (Window::documentModalShowing()) return;
     // The rules are checked again at the moment of the command, so a shortcut never runs a
     // command that the current state disables.
     refreshEnabled();

@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Frame.h"
+#include "platform/Keys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,6 +11,8 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 bool Window::applicationQuitting = false;
@@ -38,6 +41,110 @@ public:
 
 private:
     QPointer<Window> w_;
+};
+
+// Document windows shown modally, innermost last. A sub-window cannot be modal in Qt's sense
+// (only top-level windows can), so while one is shown modally this filter keeps the user's
+// input from every other part of the frame (the other windows, the menu bar, the frame's close
+// box) and keeps the modal window in front. Windows of their own (message boxes, dialogs,
+// pop-up lists) are left alone.
+class DocumentModality : public QObject {
+public:
+    static DocumentModality& instance()
+    {
+        static DocumentModality* m = new DocumentModality;
+        return *m;
+    }
+
+    void begin(Window* w, QMdiSubWindow* sub)
+    {
+        if (stack_.empty()) {
+            qApp->installEventFilter(this);
+            if (Frame* f = Frame::instance())
+                activation_ = connect(f->area(), &QMdiArea::subWindowActivated, this,
+                                      [this](QMdiSubWindow* s) { keepInFront(s); });
+        }
+        stack_.push_back({w, sub});
+    }
+
+    bool active() const { return front() != nullptr; }
+
+    void end(Window* w)
+    {
+        stack_.erase(std::remove_if(stack_.begin(), stack_.end(),
+                                    [w](const Entry& e) { return e.window == w || !e.window; }),
+                     stack_.end());
+        if (stack_.empty()) {
+            qApp->removeEventFilter(this);
+            disconnect(activation_);
+        }
+    }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+            return blocked(o);
+        case QEvent::Close:
+            // The frame's close box waits until the modal window is done.
+            return e->spontaneous() && o == Frame::instance();
+        default: return false;
+        }
+    }
+
+private:
+    struct Entry {
+        QPointer<Window> window;
+        QPointer<QMdiSubWindow> sub;
+    };
+
+    QMdiSubWindow* front() const
+    {
+        const Entry* e = top();
+        return e ? e->sub.data() : nullptr;
+    }
+
+    const Entry* top() const
+    {
+        for (auto it = stack_.rbegin(); it != stack_.rend(); ++it)
+            if (it->window && it->sub) return &*it;
+        return nullptr;
+    }
+
+    bool blocked(QObject* o) const
+    {
+        QMdiSubWindow* sub = front();
+        Frame* frame = Frame::instance();
+        if (!sub || !frame) return false;
+        // Menu commands are refused by the menu bar itself (see MenuBar::choose).
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->window() != frame) return false;
+        return !(w == sub || sub->isAncestorOf(w));
+    }
+
+    void keepInFront(QMdiSubWindow* activated)
+    {
+        const Entry* e = top();
+        if (!e || activated == e->sub) return;
+        // Showing it again raises and activates it and makes it the front window.
+        QPointer<Window> modal = e->window;
+        QTimer::singleShot(0, this, [modal] {
+            if (modal && modal->visible() && !modal->isClosed()) modal->show();
+        });
+    }
+
+    std::vector<Entry> stack_;
+    QMetaObject::Connection activation_;
 };
 } // namespace
 
@@ -93,17 +200,25 @@ void Window::bringToFront()
 void Window::show()
 {
     if (closed_) return;
+    bool firstShowing = false;
     if (kind_ == Kind::Document && !sub_ && Frame::instance()) {
         sub_ = Frame::instance()->area()->addSubWindow(this);
         sub_->setAttribute(Qt::WA_DeleteOnClose, false);
         sub_->setWindowTitle(title_);
-        sub_->adjustSize();
         sub_->installEventFilter(new SubWindowCloseFilter(this));
+        firstShowing = true;
+    }
+    if (kind_ == Kind::Dialog && !placed_) {
+        placeDialog();
+        placed_ = true;
     }
     shown_ = true;
+    // The window itself is shown before its sub-window is sized: the sub-window's layout
+    // leaves out a hidden widget and would shrink to a bare title bar.
+    QWidget::show();
+    if (sub_) placeSubWindow(firstShowing);
     QWidget* c = container();
     c->show();
-    QWidget::show();
     c->raise();
     if (sub_ && Frame::instance()) Frame::instance()->area()->setActiveSubWindow(sub_);
     else activateWindow();
@@ -111,10 +226,75 @@ void Window::show()
     Event_Activate();
 }
 
+void Window::placeDialog()
+{
+    Frame* frame = Frame::instance();
+    if (!frame || !frame->isVisible()) return;
+    // A dialog belongs to the frame: the window manager keeps it above the frame.
+    winId();
+    if (QWindow* own = windowHandle()) own->setTransientParent(frame->windowHandle());
+    // Centred over the frame, and wholly on the frame as far as it is large enough.
+    const QRect area = frame->geometry();
+    const QSize outer = frameGeometry().size().expandedTo(size());
+    QPoint at = area.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
+    move(at);
+}
+
+void Window::placeSubWindow(bool firstShowing)
+{
+    QMdiArea* area = Frame::instance() ? Frame::instance()->area() : nullptr;
+    if (!area || !sub_) return;
+    const QSize own = sub_->minimumSizeHint().expandedTo(sub_->sizeHint());
+    QPoint at = sub_->pos();
+    if (firstShowing) {
+        sub_->resize(own.expandedTo(sub_->size()).boundedTo(sub_->maximumSize()));
+        // Cascade: the first place down and right, by the height of a title bar, that no
+        // shown window has its corner at and where the window fits whole; when the cascade
+        // reaches the bottom it starts again at the top, further right. So a new window never
+        // covers another one's title bar exactly.
+        const int step = std::max(8, sub_->height() - sub_->widget()->height());
+        const QSize room = area->viewport()->size();
+        auto free = [&](const QPoint& p) {
+            for (QMdiSubWindow* other : area->subWindowList())
+                if (other != sub_ && other->isVisible() && other->pos() == p) return false;
+            return true;
+        };
+        auto fits = [&](const QPoint& p) {
+            return p.x() + sub_->width() <= room.width() && p.y() + sub_->height() <= room.height();
+        };
+        bool found = false;
+        for (int column = 0; column < 16 && !found; ++column) {
+            for (int k = 0; k < 64; ++k) {
+                const QPoint p(column * 4 * step + k * step, k * step);
+                if (!fits(p)) break;
+                if (free(p)) {
+                    at = p;
+                    found = true;
+                    break;
+                }
+            }
+        }
+        if (!found) {
+            int k = 0;
+            while (k < 64 && !free(QPoint(k * step, k * step))) ++k;
+            at = QPoint(k * step, k * step);
+        }
+    }
+    // Wholly inside the visible area, as far as it is large enough: the title bar and the
+    // window's top-left corner first.
+    const QSize room = area->viewport()->size();
+    at.setX(std::max(0, std::min(at.x(), room.width() - sub_->width())));
+    at.setY(std::max(0, std::min(at.y(), room.height() - sub_->height())));
+    sub_->move(at);
+}
+
 void Window::hide()
 {
     shown_ = false;
     container()->hide();
+    if (sub_ && Frame::instance()) Frame::instance()->subWindowGone();
 }
 
 void Window::showModal()
@@ -122,13 +302,22 @@ void Window::showModal()
     if (closed_) return;
     ++modalDepth_;
     QPointer<Window> self(this);
+    if (kind_ == Kind::Dialog) {
+        // Qt makes a window modal when it is shown, not when it already shows.
+        if (isVisible()) QWidget::hide();
+        setWindowModality(Qt::ApplicationModal);
+    }
     show();
+    const bool document = sub_ != nullptr;
+    if (document) DocumentModality::instance().begin(this, sub_);
     if (!Dialogs().driveModal(*this)) {
-        if (kind_ == Kind::Dialog) setWindowModality(Qt::ApplicationModal);
         QEventLoop loop;
         while (self && !self->closed_ && self->shown_) loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
-    if (self) --modalDepth_;
+    if (document) DocumentModality::instance().end(self);
+    if (!self) return;
+    --modalDepth_;
+    if (kind_ == Kind::Dialog && !isVisible()) setWindowModality(Qt::NonModal);
 }
 
 bool Window::close()
@@ -141,10 +330,16 @@ bool Window::close()
     Event_Close();
     shown_ = false;
     container()->hide();
+    if (sub_ && Frame::instance()) Frame::instance()->subWindowGone();
     auto& z = zOrder();
     z.erase(std::remove(z.begin(), z.end(), this), z.end());
     deleteLater();
     return true;
+}
+
+bool Window::documentModalShowing()
+{
+    return DocumentModality::instance().active();
 }
 
 std::vector<Window*> Window::openWindows()
@@ -181,7 +376,9 @@ void Window::mousePressEvent(QMouseEvent* e)
 
 void Window::keyPressEvent(QKeyEvent* e)
 {
-    if (!Event_KeyDown(e->key())) QWidget::keyPressEvent(e);
+    const int code = KeyCode(*e);
+    if (code != 0 && Event_KeyDown(code)) return;
+    QWidget::keyPressEvent(e);
 }
 
 bool Window::event(QEvent* e)

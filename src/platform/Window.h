@@ -53,6 +53,8 @@ public:
     virtual bool Event_CancelClose(bool appQuitting) { (void)appQuitting; return false; }
     virtual void Event_Close() {}
     virtual void Event_MouseDown(int x, int y) { (void)x; (void)y; }
+    // A key pressed while the window or a control that leaves it unhandled has the focus, as
+    // the codes of platform/Keys.h; return true to consume it.
     virtual bool Event_KeyDown(int key) { (void)key; return false; }
 
     // A window's own menu handler table: offered a command before the application's.
@@ -64,6 +66,9 @@ public:
     // Windows in front-to-back order; hidden windows count as open.
     static std::vector<Window*> openWindows();
     static Window* frontWindow();
+    // True while a document window is shown modally: the rest of the frame, its menu bar
+    // included, takes no input meanwhile.
+    static bool documentModalShowing();
     // True while the application quits: close handlers are told so.
     static bool applicationQuitting;
 
@@ -76,6 +81,11 @@ protected:
 private:
     friend class WindowHost;
     void bringToFront();
+    // Sizes (on its first showing) and places the sub-window of a document window inside the
+    // frame's visible area.
+    void placeSubWindow(bool firstShowing);
+    // Places a dialog window over the frame on its first showing.
+    void placeDialog();
     QWidget* container() const;
 
     QString className_;
@@ -84,6 +94,7 @@ private:
     bool shown_ = false;
     bool closed_ = false;
     int modalDepth_ = 0;
+    bool placed_ = false;
     QPointer<QMdiSubWindow> sub_;
 };
 

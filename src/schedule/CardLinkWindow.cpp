@@ -48,7 +48,7 @@ CardLinkWindow::CardLinkWindow()
     Links.setHasHeading(false);
     Links.setMultiSelect(true);
     Links.setColumnWidths(QStringLiteral("*,0,"));
-    if (Links.view()) Links.view()->setColumnHidden(1, true);
+    Links.setColumnHidden(1, true);
     for (int c = 0; c < Links.columnCount(); ++c) Links.setColumnSortDirection(c, 0);
 
     Close2.Action = [this] { Close2_Action(); };
@@ -116,7 +116,6 @@ void CardLinkWindow::LinkCategories()
             category.setCellTag(p, k, s);
             category.setCellTag(p, 0, QStringLiteral("Primary"));
         }
-        if (category.view()) category.view()->viewport()->update();
     }
     close();
 }

@@ -2,12 +2,11 @@
 
 #include "app/App.h"
 #include "platform/Dialogs.h"
+#include "platform/Keys.h"
 #include "platform/core/Text.h"
 #include "roster/DirectorWindow.h"
 #include "roster/StudentsWindow.h"
 
-#include <QEvent>
-#include <QTableView>
 
 namespace {
 
@@ -38,9 +37,6 @@ const char* kServerDirHelp =
     "association. (For example: NVMEA) Making a mistake in this entry will mean that your Remote "
     "Registration files cannot be saved, or they'll be saved in a wrong location. If you are "
     "unsure, ask the person who looks after your association's registration server.";
-
-// The key code of the tab key in a list's cell editor.
-constexpr int kTabKey = 9;
 
 // Control characters, line breaks among them, and the Unicode line and paragraph separators.
 bool holdsControlCharacter(const QString& s)
@@ -116,11 +112,10 @@ CompanionFileWindow::CompanionFileWindow()
         "To add additional data fields for student input in Remote Registration, click the up arrow "
         "to the left of this box. To remove the last field, click the down arrow. Use the tab key to "
         "move quickly through the list.");
-    if (DirectorInput.view())
-        DirectorInput.view()->setToolTip(QStringLiteral(
-            "You may add up to four additional field for director input in Remote Registration. Use "
-            "the tab key to move quickly through the list."));
-    if (StudentInput.view()) StudentInput.view()->setToolTip(studentHelp);
+    DirectorInput.setToolTip(QStringLiteral(
+        "You may add up to four additional field for director input in Remote Registration. Use "
+        "the tab key to move quickly through the list."));
+    StudentInput.setToolTip(studentHelp);
     LittleArrows1.setToolTip(QStringLiteral(
         "To add additional data fields for student input in Remote Registration, click the up arrow. "
         "To remove the last field, click the down arrow. Use the tab key to move quickly through the "
@@ -144,18 +139,11 @@ void CompanionFileWindow::bindHandlers()
 {
     DirectorInput.CellKeyDown = [this](int r, int c, int k) { return DirectorInput_CellKeyDown(r, c, k); };
     StudentInput.CellKeyDown = [this](int r, int c, int k) { return StudentInput_CellKeyDown(r, c, k); };
-    if (DirectorInput.view()) DirectorInput.view()->installEventFilter(this);
+    DirectorInput.GotFocus = [this] { DirectorInput_GotFocus(); };
     LittleArrows1.Up = [this] { LittleArrows1_Up(); };
     LittleArrows1.Down = [this] { LittleArrows1_Down(); };
     PushButton1.Action = [this] { PushButton1_Action(); };
     Abort.Action = [this] { Abort_Action(); };
-}
-
-bool CompanionFileWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn && DirectorInput.view() && watched == DirectorInput.view())
-        DirectorInput_GotFocus();
-    return DataWindow::eventFilter(watched, event);
 }
 
 // --- The lists -------------------------------------------------------------------------------
@@ -175,7 +163,7 @@ void CompanionFileWindow::DirectorInput_GotFocus()
 
 bool CompanionFileWindow::DirectorInput_CellKeyDown(int row, int column, int key)
 {
-    if (key != kTabKey) return false;
+    if (key != Key::Tab) return false;
     DirectorInput.editCell(nextRowForTab(row, DirectorInput.rowCount()), column);
     return true;
 }
@@ -189,7 +177,7 @@ void CompanionFileWindow::StudentInput_Open()
 
 bool CompanionFileWindow::StudentInput_CellKeyDown(int row, int column, int key)
 {
-    if (key != kTabKey) return false;
+    if (key != Key::Tab) return false;
     StudentInput.editCell(nextRowForTab(row, StudentInput.rowCount()), column);
     return true;
 }

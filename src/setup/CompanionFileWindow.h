@@ -57,7 +57,6 @@ public:
     bool CheckValidEmailAddress(const QString& address);
 
 private:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void bindHandlers();
 };
 

@@ -6,6 +6,7 @@
 
 #include "imports/Completion.h"
 #include "platform/Dialogs.h"
+#include "platform/Keys.h"
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
@@ -28,8 +29,6 @@ const char* const kDefaultCategories[] = {
     "1st Tenor",     "2nd Tenor",          "1st Bass",    "2nd Bass",      "Accompanist"};
 constexpr int kDefaultCategoryCount = int(sizeof(kDefaultCategories) / sizeof(kDefaultCategories[0]));
 static_assert(kDefaultCategoryCount == 34);
-
-constexpr int kTab = 9;
 
 bool isLinked(const ListBox& category, int row)
 {
@@ -108,7 +107,7 @@ void SetupWindow::Groups_CellTextChange(int row, int column)
 
 bool SetupWindow::Groups_CellKeyDown(int row, int column, int key)
 {
-    if (key != kTab || Groups.rowCount() == 0) return false;
+    if (key != Key::Tab || Groups.rowCount() == 0) return false;
     Groups.editCell((row + 1) % Groups.rowCount(), column);
     return true;
 }
@@ -132,6 +131,9 @@ void SetupWindow::Category_Open()
 {
     Category.setColumnType(3, ColumnType::CheckBox);
     Category.setColumnType(5, ColumnType::CheckBox);
+    // The judge count is typed in place, like the group counts (see the page change): a key
+    // typed on it starts the editing as in every list.
+    Category.setColumnType(4, ColumnType::Editable);
     for (const char* name : kDefaultCategories) Category.addRow({QString(), QString(), QString::fromLatin1(name)});
 }
 
@@ -151,7 +153,7 @@ bool SetupWindow::Category_CellClick(int row, int column, int, int)
 bool SetupWindow::Category_CellKeyDown(int row, int column, int key)
 {
     const int n = Category.rowCount();
-    if (key == kTab) {
+    if (key == Key::Tab) {
         // Tab goes to the same column of the next active category, round from the bottom.
         for (int i = 1; i <= n; ++i) {
             const int r = (row + i) % n;
@@ -162,7 +164,8 @@ bool SetupWindow::Category_CellKeyDown(int row, int column, int key)
         }
         return false;
     }
-    if (column > 7 && key >= 32 && key <= 126) {
+    // Printable ASCII: from the space up to, not including, Delete.
+    if (column > 7 && key >= Key::Space && key < Key::Delete) {
         const QChar ch(key);
         if (ch.isDigit() || ch == QLatin1Char('-') || ch == QLatin1Char(',') || ch == QLatin1Char('%') ||
             ch == QLatin1Char('\''))
@@ -291,8 +294,6 @@ void SetupWindow::ClearLinks_Action()
     for (int r = 0; r < Category.rowCount(); ++r)
         for (int c = 0; c < Category.columnCount(); ++c)
             if (!ListModel::tagText(Category.cellTag(r, c)).isEmpty()) Category.setCellTag(r, c, QVariant());
-    // No group cell stays grey.
-    if (Category.view()) Category.view()->viewport()->update();
     Changed = 1;
 }
 

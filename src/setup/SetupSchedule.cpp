@@ -11,6 +11,7 @@
 
 #include "judging/JudgeWindow.h"
 #include "platform/Dialogs.h"
+#include "platform/Keys.h"
 #include "platform/core/Text.h"
 
 #include <cmath>
@@ -48,13 +49,13 @@ void SetupWindow::Schedule_Open()
 bool SetupWindow::Schedule_CellKeyDown(int row, int column, int key)
 {
     (void)row;
-    if (key == 9) {
+    if (key == Key::Tab) {
         // Tab: on to the same column of the next row, from the last row back to the first.
         const int n = Schedule.rowCount();
         if (n > 0) Schedule.editCell((row + 1) % n, column);
         return true;
     }
-    if (key == 13 || key == 8 || key == 28 || key == 29) return false;
+    if (key == Key::Return || key == Key::Backspace || key == Key::Left || key == Key::Right) return false;
 
     QString allowed;
     QString sentence;

@@ -11,14 +11,12 @@
 
 #include "app/App.h"
 #include "platform/Dialogs.h"
+#include "platform/Keys.h"
 #include "platform/core/Text.h"
 #include "results/RankTieBreakersWindow.h"
 #include "setup/SetupErrorWindow.h"
 
-#include <QHeaderView>
-#include <QLineEdit>
 #include <QPainter>
-#include <QTableView>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -71,11 +69,6 @@ void enableScoreLists(SetupWindow& s, bool on)
     s.CategoryScoring.setEnabled(on);
 }
 
-void setRowHeight(ListBox& list, int pixels)
-{
-    if (QTableView* v = list.view()) v->verticalHeader()->setDefaultSectionSize(pixels);
-}
-
 // The lines with values are what judging reads: it counts them (k) and takes the first k
 // positions of the set as card lines A to the k-th letter. A set is usable only when its
 // valued lines fill exactly those positions and carry exactly those card lines, in any
@@ -112,7 +105,7 @@ void SetupWindow::ScoreLines_Open()
     for (int c = 0; c < 3; ++c) ScoreLines.setColumnAlignment(c, Align::Center);
     ScoreLines.setColumnType(1, ColumnType::Editable);
     ScoreLines.setColumnType(2, ColumnType::Editable);
-    setRowHeight(ScoreLines, 30);
+    ScoreLines.setRowHeight(30);
     if (!ScoreSets.empty() && ScoreSets[0][0][Letter].isEmpty()) {
         for (int p = 0; p < kLines; ++p) {
             ScoreLines.addRow({lineLetter(p)});
@@ -136,7 +129,7 @@ void SetupWindow::CategoryScoring_Open()
 {
     CategoryScoring.setColumnAlignment(0, Align::Center);
     CategoryScoring.setColumnAlignment(1, Align::Center);
-    setRowHeight(CategoryScoring, 25);
+    CategoryScoring.setRowHeight(25);
 }
 
 // --- The number of sets -----------------------------------------------------------------------
@@ -213,7 +206,7 @@ void SetupWindow::PopupMenu1_Change()
     // The lines shown belong to the set shown until now: store them there first.
     LoadScoreSets();
     enableScoreLists(*this, true);
-    if (QTableView* v = ScoreLines.view()) v->setFocus();
+    ScoreLines.setFocus();
     SetPage();
     DisplayScores();
 }
@@ -242,31 +235,13 @@ bool SetupWindow::ScoreLines_CellClick(int row, int column, int x, int y)
 
 bool SetupWindow::ScoreLines_CellKeyDown(int row, int column, int key)
 {
-    if (key != 9) return false;
+    if (key != Key::Tab) return false;
     if (column == 1) {
         ScoreLines.editCell(row, 2);
     } else {
         const int n = ScoreLines.rowCount();
         ScoreLines.editCell(n > 0 ? (row + 1) % n : 0, 1);
     }
-    return true;
-}
-
-bool SetupWindow::ScoreLines_KeyDown(int key)
-{
-    // A character typed on a selected line goes into the cell of the column last clicked,
-    // which opens for editing so that the organiser sees and finishes what he types.
-    const int row = ScoreLines.listIndex();
-    if ((ScoreLinesColumn != 1 && ScoreLinesColumn != 2) || row < 0) return false;
-    if (key < 32 || key == 127 || key > 0x10FFFF) return false;
-    const char32_t ch = char32_t(key);
-    ScoreLines.setCell(row, ScoreLinesColumn, ScoreLines.cell(row, ScoreLinesColumn) + QString::fromUcs4(&ch, 1));
-    ScoreLines_CellTextChange(row, ScoreLinesColumn);
-    ScoreLines.editCell(row, ScoreLinesColumn);
-    // The editor opens with its text selected; typing goes on after the character typed.
-    if (QTableView* v = ScoreLines.view())
-        if (auto* editor = qobject_cast<QLineEdit*>(v->indexWidget(ScoreLines.index(row, ScoreLinesColumn))))
-            editor->end(false);
     return true;
 }
 
@@ -336,8 +311,13 @@ void SetupWindow::CTagScores_Action()
 bool SetupWindow::AreScoreValuesCorrect()
 {
     for (int r = 0; r < ScoreLines.rowCount(); ++r) {
-        const double v = Val(ScoreLines.cell(r, 2));
-        const bool whole = v >= double(INT_MIN) && v <= double(INT_MAX) && v == std::trunc(v);
+        // An empty value leaves the line undefined; anything else must read wholly as a whole
+        // number: "abc" or "7 points" is no more a score value than 12.5.
+        const QString text = ScoreLines.cell(r, 2).trimmed();
+        if (text.isEmpty()) continue;
+        bool number = false;
+        const double v = text.toDouble(&number);
+        const bool whole = number && v >= double(INT_MIN) && v <= double(INT_MAX) && v == std::trunc(v);
         if (!whole) {
             Beep();
             MsgBox(QStringLiteral("There's an invalid scoring value in the Scoring Definitions/Values box.") + kEol +

@@ -7,7 +7,6 @@
 #include "roster/StudentsWindow.h"
 #include "schedule/CardLinkWindow.h"
 
-#include <QApplication>
 
 namespace {
 const char* kJudgeRoomInstructions =
@@ -144,14 +143,22 @@ SetupWindow::SetupWindow()
     auto onPage = [this](int p, std::initializer_list<QWidget*> ws) {
         for (QWidget* w : ws) TabPanel1.addToPage(p, w);
     };
-    onPage(Grouping, {Groups.view(), &AddAGroup, &RemoveBottomGroup});
-    onPage(Categories, {Category.view(), &AddACategory, &RemoveBottomCategory, &ShowLinks, &ClearLinks,
-                        &StaticText6, &SaveCategoriesAsText, &SLinks, &cTag});
-    onPage(Judges, {&JudgeCount, SingleCategory.view(), MultipleCategory.view(), &StartOver,
-                    &EndOfAGroup, &StaticText5});
-    onPage(Scheduling, {Schedule.view(), &FullName, &EnterDummyTimes, &AdjustTime, &ApplyToSchedule});
+    TabPanel1.addToPage(Grouping, Groups);
+    onPage(Grouping, {&AddAGroup, &RemoveBottomGroup});
+    TabPanel1.addToPage(Categories, Category);
+    onPage(Categories, {&AddACategory, &RemoveBottomCategory, &ShowLinks, &ClearLinks, &StaticText6,
+                        &SaveCategoriesAsText, &SLinks, &cTag});
+    onPage(Judges, {&JudgeCount});
+    TabPanel1.addToPage(Judges, SingleCategory);
+    TabPanel1.addToPage(Judges, MultipleCategory);
+    onPage(Judges, {&StartOver, &EndOfAGroup, &StaticText5});
+    TabPanel1.addToPage(Scheduling, Schedule);
+    onPage(Scheduling, {&FullName, &EnterDummyTimes, &AdjustTime, &ApplyToSchedule});
     onPage(Scoring, {&StaticText1, &ScoreCount, &UpDown, &Showing, &PopupMenu1, &StaticText2, &RankTieBrk,
-                     &StaticText4, ScoreLines.view(), &StaticText3, CategoryScoring.view()});
+                     &StaticText4});
+    TabPanel1.addToPage(Scoring, ScoreLines);
+    onPage(Scoring, {&StaticText3});
+    TabPanel1.addToPage(Scoring, CategoryScoring);
 
     // Hidden flags and controls nobody reaches.
     SLinks.hide();
@@ -230,7 +237,6 @@ void SetupWindow::bindHandlers()
         return CategoryScoring_CellBackgroundPaint(g, r, c, rc);
     };
     ScoreLines.CellClick = [this](int r, int c, int x, int y) { return ScoreLines_CellClick(r, c, x, y); };
-    ScoreLines.KeyDown = [this](int k) { return ScoreLines_KeyDown(k); };
     ScoreLines.Change = [this] { ScoreLines_Change(); };
     ScoreLines.CellKeyDown = [this](int r, int c, int k) { return ScoreLines_CellKeyDown(r, c, k); };
     RankTieBrk.Action = [this] { RankTieBrk_Action(); };
@@ -278,8 +284,7 @@ void SetupWindow::Next2_Action()
     if (leaving == Grouping) {
         // A name still being typed belongs in the list before it is trimmed and checked, and
         // a name of blanks must be refused, not accepted and then emptied.
-        if (Groups.view() && Groups.view()->isAncestorOf(QApplication::focusWidget()))
-            Groups.view()->setFocus();
+        Groups.commitEdit();
         const int n = Groups.rowCount();
         for (int r = 0; r < n; ++r) Groups.setCell(r, 1, Groups.cell(r, 1).trimmed());
     }
@@ -376,6 +381,7 @@ void SetupWindow::TabPanel1_Change()
     for (int c = 0; c < fixed.size(); ++c) Category.setHeading(c, fixed[c]);
     for (int g = 1; g < Groups.rowCount(); ++g) Category.setHeading(7 + g, Groups.cell(g, 1));
     for (int c = 0; c < Category.columnCount(); ++c) Category.setColumnAlignment(c, Align::Center);
+    for (int c = 8; c < Category.columnCount(); ++c) Category.setColumnType(c, ColumnType::Editable);
 
     if (Changed == 1) {
         SingleCategory.deleteAllRows();

@@ -171,7 +171,6 @@ public:
     void CategoryScoring_Open();
     bool CategoryScoring_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
     bool ScoreLines_CellClick(int row, int column, int x, int y);
-    bool ScoreLines_KeyDown(int key);
     void ScoreLines_Open();
     void ScoreLines_Change();
     bool ScoreLines_CellKeyDown(int row, int column, int key);

@@ -1,11 +1,16 @@
+#include "platform/Keys.h"
 #include "platform/ListBox.h"
+#include "support/headless/Messages.h"
 
 #include <QAbstractItemModelTester>
+#include <functional>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QPushButton>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -70,14 +75,14 @@ struct ShownList {
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
-    QTableView* view() const { return list->view(); }
+    QTableView* table() const { return ListViewForTests(*list); }
     QPoint cellCenter(int r, int c) const
     {
-        return view()->visualRect(list->index(r, c)).center();
+        return table()->visualRect(list->index(r, c)).center();
     }
     bool viewSelects(int r) const
     {
-        return view()->selectionModel()->rowIntersectsSelection(r, QModelIndex());
+        return table()->selectionModel()->rowIntersectsSelection(r, QModelIndex());
     }
 };
 
@@ -96,16 +101,25 @@ TEST(ListBoxModel, CellsAndRowsOutOfRangeAreSafe)
     EXPECT_FALSE(list.cellTag(0, 0).isValid());
     EXPECT_EQ(ListModel::tagText(list.cellTag(0, 0)), QString());
 
-    // Out of range: reads are empty, writes change nothing.
+    // Out of range: reads are empty and quiet; writes change nothing and are reported, since
+    // a write out of range is a fault of the caller.
     EXPECT_EQ(list.cell(5, 0), QString());
     EXPECT_EQ(list.cell(0, -1), QString());
     EXPECT_FALSE(list.cellTag(-1, 0).isValid());
-    list.setCell(2, 0, "x");
-    list.setCell(0, 3, "x");
-    list.setCellTag(9, 9, 1);
-    list.removeRow(7);
-    list.moveRow(0, 5);
+    const std::vector<std::pair<QString, std::function<void()>>> writes = {
+        {"setCell(2, 0) out of range", [&] { list.setCell(2, 0, "x"); }},
+        {"setCell(0, 3) out of range", [&] { list.setCell(0, 3, "x"); }},
+        {"setCellTag(9, 9) out of range", [&] { list.setCellTag(9, 9, 1); }},
+        {"setCellCheck(-1, 0) out of range", [&] { list.setCellCheck(-1, 0, true); }},
+        {"removeRow(7) out of range", [&] { list.removeRow(7); }},
+        {"moveRow(0, 5) out of range", [&] { list.moveRow(0, 5); }},
+    };
+    for (const auto& [message, write] : writes) {
+        ExpectMessage expected(message);
+        write();
+    }
     EXPECT_EQ(column0(list), QStringList({"a", "c"}));
+    EXPECT_FALSE(list.cellCheck(0, 0));
 
     // The column count resizes every row and keeps the cells that stay.
     list.setColumnCount(5);
@@ -293,7 +307,7 @@ TEST(ListBoxView, HeadingClicksSortAndSecondClickReverses)
     ListBox& list = *shown.list;
     list.setColumnCount(2);
     for (const char* t : {"b", "c", "a"}) list.addRow({t});
-    QHeaderView* header = shown.view()->horizontalHeader();
+    QHeaderView* header = shown.table()->horizontalHeader();
     emit header->sectionClicked(0);
     EXPECT_EQ(column0(list), QStringList({"a", "b", "c"}));
     emit header->sectionClicked(0);
@@ -410,7 +424,7 @@ TEST(ListBoxView, SelectionIsMirroredBothWays)
     EXPECT_EQ(changes, 1);
 
     // View to model: a click on a row.
-    QTest::mouseClick(shown.view()->viewport(), Qt::LeftButton, {}, shown.cellCenter(5, 0));
+    QTest::mouseClick(shown.table()->viewport(), Qt::LeftButton, {}, shown.cellCenter(5, 0));
     EXPECT_EQ(list.listIndex(), 5);
     EXPECT_EQ(list.selCount(), 1);
     EXPECT_EQ(changes, 2);
@@ -440,7 +454,7 @@ TEST(ListBoxView, SelectionIsMirroredBothWays)
     const int before = list.selCount();
     int unselected = 0;
     while (list.selected(unselected)) ++unselected;
-    QTest::mouseClick(shown.view()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+    QTest::mouseClick(shown.table()->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       shown.cellCenter(unselected, 1));
     EXPECT_EQ(list.selCount(), before + 1);
     EXPECT_TRUE(list.selected(unselected));
@@ -459,7 +473,7 @@ TEST(ListBoxView, EditingThroughTheDelegate)
     list.CellAction = [&](int r, int c) { actions.emplace_back(r, c); };
 
     list.editCell(0, 1);
-    QLineEdit* edit = shown.view()->findChild<QLineEdit*>();
+    QLineEdit* edit = shown.table()->findChild<QLineEdit*>();
     ASSERT_NE(edit, nullptr);
     edit->selectAll();
     QTest::keyClicks(edit, "xy");
@@ -474,7 +488,7 @@ TEST(ListBoxView, EditingThroughTheDelegate)
     list.editCell(1, 1);
     QApplication::processEvents();
     edit = nullptr;
-    for (QLineEdit* e : shown.view()->findChildren<QLineEdit*>())
+    for (QLineEdit* e : shown.table()->findChildren<QLineEdit*>())
         if (e->isVisible()) edit = e;
     ASSERT_NE(edit, nullptr);
     QTest::keyClick(edit, Qt::Key_End);
@@ -489,7 +503,7 @@ TEST(ListBoxView, EditingThroughTheDelegate)
     std::vector<int> keys;
     list.CellKeyDown = [&](int r, int c, int key) {
         keys.push_back(key);
-        if (key == 9) {
+        if (key == Key::Tab) {
             list.editCell((r + 1) % list.rowCount(), c);
             return true;
         }
@@ -498,19 +512,19 @@ TEST(ListBoxView, EditingThroughTheDelegate)
     list.editCell(2, 0);
     QApplication::processEvents();
     edit = nullptr;
-    for (QLineEdit* e : shown.view()->findChildren<QLineEdit*>())
+    for (QLineEdit* e : shown.table()->findChildren<QLineEdit*>())
         if (e->isVisible()) edit = e;
     ASSERT_NE(edit, nullptr);
     edit->selectAll();
     QTest::keyClicks(edit, "a!");
     QTest::keyClick(edit, Qt::Key_Tab);
-    EXPECT_EQ(keys, std::vector<int>({'a', '!', 9}));
+    EXPECT_EQ(keys, std::vector<int>({'a', '!', Key::Tab}));
     EXPECT_EQ(list.cell(2, 0), "a");
     // The Tab committed row 2 and opened row 0 of the same column.
     EXPECT_EQ(actions.back(), std::make_pair(2, 0));
     QApplication::processEvents();
     QLineEdit* next = nullptr;
-    for (QLineEdit* e : shown.view()->findChildren<QLineEdit*>())
+    for (QLineEdit* e : shown.table()->findChildren<QLineEdit*>())
         if (e->isVisible()) next = e;
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->text(), "r0c0");
@@ -532,15 +546,15 @@ TEST(ListBoxView, ConsumedCellClickDoesNotToggleTheCheckBox)
         return consume;
     };
     QStyleOptionViewItem opt;
-    opt.rect = shown.view()->visualRect(list.index(0, 1));
+    opt.rect = shown.table()->visualRect(list.index(0, 1));
     opt.features |= QStyleOptionViewItem::HasCheckIndicator;
     opt.state |= QStyle::State_Enabled;
-    opt.widget = shown.view();
-    const QPoint box = shown.view()->style()
+    opt.widget = shown.table();
+    const QPoint box = shown.table()->style()
                            ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt,
-                                            shown.view())
+                                            shown.table())
                            .center();
-    QTest::mouseClick(shown.view()->viewport(), Qt::LeftButton, {}, box);
+    QTest::mouseClick(shown.table()->viewport(), Qt::LeftButton, {}, box);
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_EQ(clicks[0][0], 0);
     EXPECT_EQ(clicks[0][1], 1);
@@ -548,7 +562,7 @@ TEST(ListBoxView, ConsumedCellClickDoesNotToggleTheCheckBox)
     EXPECT_FALSE(list.cellCheck(0, 1));
     EXPECT_EQ(list.listIndex(), -1);  // consumed: no selection either
     consume = false;
-    QTest::mouseClick(shown.view()->viewport(), Qt::LeftButton, {}, box);
+    QTest::mouseClick(shown.table()->viewport(), Qt::LeftButton, {}, box);
     EXPECT_TRUE(list.cellCheck(0, 1));
     EXPECT_EQ(actions, 1);
 }
@@ -559,53 +573,68 @@ TEST(ListBoxView, KeyDownConsumesKeys)
     ListBox& list = *shown.list;
     fill(list, 4, 1);
     list.setListIndex(1);
-    shown.view()->setFocus();
+    shown.table()->setFocus();
     std::vector<int> keys;
     bool consume = true;
     list.KeyDown = [&](int key) {
         keys.push_back(key);
         return consume;
     };
-    QTest::keyClick(shown.view(), Qt::Key_Down);
+    QTest::keyClick(shown.table(), Qt::Key_Down);
     EXPECT_EQ(list.listIndex(), 1);
     consume = false;
-    QTest::keyClick(shown.view(), Qt::Key_Down);
+    QTest::keyClick(shown.table(), Qt::Key_Down);
     EXPECT_EQ(list.listIndex(), 2);
-    QTest::keyClick(shown.view(), Qt::Key_Shift);  // a modifier alone is no key event
-    EXPECT_EQ(keys, std::vector<int>({31, 31}));
+    QTest::keyClick(shown.table(), Qt::Key_Shift);  // a modifier alone is no key event
+    EXPECT_EQ(keys, std::vector<int>({Key::Down, Key::Down}));
 }
 
-TEST(ListBoxModel, KeyCodes)
+TEST(ListBoxView, TabPassesTheFocusOnUnlessAHandlerTakesIt)
 {
-    struct Case {
-        int key;
-        Qt::KeyboardModifiers mods;
-        QString text;
-        int expected;
-    };
-    const std::vector<Case> cases = {
-        {Qt::Key_Tab, {}, "\t", 9},
-        {Qt::Key_Backtab, Qt::ShiftModifier, "", 9},
-        {Qt::Key_Return, {}, "\r", 13},
-        {Qt::Key_Enter, Qt::KeypadModifier, "\r", 3},
-        {Qt::Key_Backspace, {}, "\b", 8},
-        {Qt::Key_Escape, {}, "\x1b", 27},
-        {Qt::Key_Left, {}, "", 28},
-        {Qt::Key_Right, {}, "", 29},
-        {Qt::Key_Delete, {}, "", 127},
-        {Qt::Key_A, {}, "a", 'a'},
-        {Qt::Key_A, Qt::ShiftModifier, "A", 'A'},
-        {Qt::Key_Colon, Qt::ShiftModifier, ":", ':'},
-        {Qt::Key_5, Qt::KeypadModifier, "5", '5'},
-        {Qt::Key_Eacute, {}, QString(QChar(0xe9)), 0xe9},
-        {Qt::Key_Shift, Qt::ShiftModifier, "", 0},
-        {Qt::Key_C, Qt::ControlModifier, "\x03", int(Qt::Key_C) | int(Qt::ControlModifier)},
-        {Qt::Key_F2, {}, "", Qt::Key_F2},
-    };
-    for (const Case& k : cases) {
-        QKeyEvent e(QEvent::KeyPress, k.key, k.mods, k.text);
-        EXPECT_EQ(ListModel::keyCode(e), k.expected) << "key " << k.key;
-    }
+    // A field before the list and a button after it, as on a window.
+    ShownList shown;
+    auto* before = new QLineEdit(shown.window.get());
+    before->setGeometry(10, 320, 100, 22);
+    before->show();
+    auto* after = new QPushButton(QStringLiteral("Next"), shown.window.get());
+    after->setGeometry(120, 320, 100, 22);
+    after->show();
+    QWidget::setTabOrder(before, shown.table());
+    QWidget::setTabOrder(shown.table(), after);
+    QApplication::setActiveWindow(shown.window.get());
+    ListBox& list = *shown.list;
+    fill(list, 3, 2);
+    list.setColumnType(1, ColumnType::Editable);
+    std::vector<std::pair<int, int>> actions;
+    list.CellAction = [&](int r, int c) { actions.emplace_back(r, c); };
+
+    // On the list itself: Tab goes on, Shift+Tab goes back.
+    list.setListIndex(1);
+    list.setFocus();
+    QTest::keyClick(shown.table(), Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+    list.setFocus();
+    QTest::keyClick(shown.table(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(before->hasFocus());
+
+    // In a cell's editor: the text typed is committed, and the focus goes on.
+    list.editCell(1, 1);
+    QLineEdit* edit = shown.table()->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, "new");
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_FALSE(list.editing());
+    EXPECT_EQ(list.cell(1, 1), "new");
+    EXPECT_EQ(actions, (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_TRUE(after->hasFocus());
+
+    // A list whose handler takes Tab keeps it.
+    list.KeyDown = [](int key) { return key == Key::Tab; };
+    list.setFocus();
+    QTest::keyClick(shown.table(), Qt::Key_Tab);
+    EXPECT_TRUE(list.hasFocus());
 }
 
 TEST(ListBoxModel, ShowTagsShowsTagsButCellsKeepTheirData)
@@ -620,7 +649,7 @@ TEST(ListBoxModel, ShowTagsShowsTagsButCellsKeepTheirData)
     list.setCellTag(0, 1, 12);
     list.setCellTag(1, 1, 2.5);
     list.setShowTags(true);
-    const QAbstractItemModel* m = shown.view()->model();
+    const QAbstractItemModel* m = shown.table()->model();
     EXPECT_EQ(m->data(list.index(0, 0)).toString(), "Primary");
     EXPECT_EQ(m->data(list.index(0, 1)).toString(), "12");
     EXPECT_EQ(m->data(list.index(1, 1)).toString(), "2.5");
@@ -716,7 +745,7 @@ TEST(ListBoxView, ViewTakesWidthsHeadingAndFont)
     list.setColumnCount(3);
     list.setHeadings({"A", "B", "C"});
     list.setColumnWidths("42,0,35,");
-    QHeaderView* header = shown.view()->horizontalHeader();
+    QHeaderView* header = shown.table()->horizontalHeader();
     EXPECT_EQ(header->sectionSize(0), 42);
     EXPECT_EQ(header->sectionSize(1), 0);
     list.setColumnWidths("42,110,35,");  // a hidden column comes back
@@ -724,14 +753,14 @@ TEST(ListBoxView, ViewTakesWidthsHeadingAndFont)
     EXPECT_TRUE(header->isVisible());
     list.setHasHeading(false);
     EXPECT_FALSE(header->isVisible());
-    EXPECT_EQ(shown.view()->model()->headerData(2, Qt::Horizontal).toString(), "C");
+    EXPECT_EQ(shown.table()->model()->headerData(2, Qt::Horizontal).toString(), "C");
 
     list.setFont("System", 0);
     EXPECT_EQ(list.qfont().family(), QApplication::font().family());
     EXPECT_EQ(list.qfont().pointSizeF(), QApplication::font().pointSizeF());
     list.setFont("Liberation Sans", 18);
     EXPECT_EQ(list.qfont().pointSize(), 18);
-    EXPECT_EQ(shown.view()->font().pointSize(), 18);
+    EXPECT_EQ(shown.table()->font().pointSize(), 18);
     EXPECT_EQ(list.fontName(), "Liberation Sans");
 }
 
@@ -750,15 +779,62 @@ TEST(ListBoxView, BackgroundPaintCoversCellsAndTheSpaceBelow)
         g.fillRect(rect, QColor(150, 150, 150));
         return true;
     };
-    const QImage img = shown.view()->viewport()->grab().toImage();
-    const QRect cell = shown.view()->visualRect(list.index(1, 1));
+    const QImage img = shown.table()->viewport()->grab().toImage();
+    const QRect cell = shown.table()->visualRect(list.index(1, 1));
     EXPECT_EQ(QColor(img.pixel(cell.center())), QColor(150, 150, 150));
-    const QRect plain = shown.view()->visualRect(list.index(1, 0));
+    const QRect plain = shown.table()->visualRect(list.index(1, 0));
     EXPECT_NE(QColor(img.pixel(plain.center())), QColor(150, 150, 150));
     // Below the last row the handler is asked for rows that do not exist.
     EXPECT_GT(maxRowAsked, 1);
     EXPECT_EQ(QColor(img.pixel(cell.center().x(), cell.bottom() + cell.height())),
               QColor(150, 150, 150));
+}
+
+TEST(ListBoxView, EveryChangeOfTextTagOrCheckReachesTheScreen)
+{
+    // What the screen shows, not a fresh rendering: a cell that was not told to repaint
+    // keeps its old picture here.
+    ShownList shown;
+    ListBox& list = *shown.list;
+    list.setColumnCount(3);
+    list.setColumnType(2, ColumnType::CheckBox);
+    list.setColumnWidths("100,100,100,");
+    list.addRow({"", "", ""});
+    list.addRow({"", "", ""});
+    const QColor marked(200, 40, 40);
+    list.CellBackgroundPaint = [&](QPainter& g, int r, int c, const QRect& rect) {
+        if (r >= list.rowCount() || c != 0 || list.cellTag(r, 0).toString() != "Primary") return false;
+        g.fillRect(rect, marked);
+        return true;
+    };
+    QTableView* view = shown.table();
+    auto onScreen = [&](int r, int c) {
+        QApplication::processEvents();
+        const QRect cell = view->visualRect(list.index(r, c));
+        const QPoint at = view->viewport()->mapTo(shown.window.get(), cell.topLeft());
+        QScreen* screen = shown.window->screen();
+        return screen->grabWindow(shown.window->winId(), at.x(), at.y(), cell.width(), cell.height())
+            .toImage();
+    };
+    auto darkPixels = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) n += qGray(img.pixel(x, y)) < 128;
+        return n;
+    };
+    const QImage blankTag = onScreen(1, 0);
+    const QImage blankText = onScreen(1, 1);
+    const QImage blankCheck = onScreen(1, 2);
+
+    list.setCellTag(1, 0, QStringLiteral("Primary"));  // tags are not shown, yet they paint
+    EXPECT_EQ(QColor(onScreen(1, 0).pixel(5, 5)), marked);
+    list.setCellTag(1, 0, QVariant());
+    EXPECT_EQ(onScreen(1, 0), blankTag);
+
+    list.setCell(1, 1, QStringLiteral("WWWW"));
+    EXPECT_GT(darkPixels(onScreen(1, 1)), darkPixels(blankText));
+    list.setCellCheck(1, 2, true);
+    EXPECT_NE(onScreen(1, 2), blankCheck);
 }
 
 TEST(ListBoxModel, DropRowsReordersOrHandsOver)
@@ -819,13 +895,13 @@ TEST(ListBoxView, TextDroppedOnTheViewReachesDropObject)
     };
     QMimeData mime;
     mime.setText("one\r\ntwo");
-    const QRect row1 = shown.view()->visualRect(list.index(1, 0));
+    const QRect row1 = shown.table()->visualRect(list.index(1, 0));
     const QPoint pos(row1.left() + 5, row1.bottom() - 1);
     QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(shown.view()->viewport(), &enter);
+    QApplication::sendEvent(shown.table()->viewport(), &enter);
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(pos), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(shown.view()->viewport(), &drop);
+    QApplication::sendEvent(shown.table()->viewport(), &drop);
     EXPECT_EQ(texts, QStringList({"one", "two"}));
     EXPECT_EQ(toRow, 2);  // the lower half of row 1: in front of row 2
 }
@@ -838,7 +914,7 @@ TEST(ListBoxView, DestructionInEitherOrder)
         fill(*list, 3, 2);
         list->setListIndex(1);
         window.reset();
-        EXPECT_EQ(list->view(), nullptr);
+        EXPECT_EQ(ListViewForTests(*list), nullptr);
         list->addRow({"still works"});
         list->setListIndex(3);
         list->editCell(0, 0);
@@ -848,7 +924,7 @@ TEST(ListBoxView, DestructionInEitherOrder)
         QWidget window;
         auto list = std::make_unique<ListBox>(&window, "L");
         fill(*list, 3, 2);
-        QPointer<QTableView> view = list->view();
+        QPointer<QTableView> view = ListViewForTests(*list);
         list.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(view.isNull());
@@ -856,7 +932,7 @@ TEST(ListBoxView, DestructionInEitherOrder)
     {  // a click handler that destroys its own list
         ShownList shown;
         fill(*shown.list, 3, 2);
-        QPointer<QTableView> view = shown.view();
+        QPointer<QTableView> view = shown.table();
         shown.list->CellClick = [&](int, int, int, int) {
             shown.list.reset();
             return false;

@@ -2,6 +2,7 @@
 // category table and its cells, the checks of the table, and rescheduling the roster.
 
 #include "app/App.h"
+#include "platform/Keys.h"
 #include "platform/ListBox.h"
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
@@ -43,8 +44,8 @@ protected:
         S().Next2.push();
         ASSERT_EQ(S().TabPanel1.value(), SetupWindow::Categories);
     }
-    int currentRow(ListBox& l) { return l.view()->currentIndex().row(); }
-    int currentColumn(ListBox& l) { return l.view()->currentIndex().column(); }
+    int currentRow(ListBox& l) { return ListViewForTests(l)->currentIndex().row(); }
+    int currentColumn(ListBox& l) { return ListViewForTests(l)->currentIndex().column(); }
     void beginJudging() { Results().rList.addRow({QStringLiteral("1 Band"), QStringLiteral("03-Flute")}); }
     int addCategory(const QString& name, bool active = false)
     {
@@ -125,14 +126,14 @@ TEST_F(SetupPagesTest, TabInTheGroupsListMovesDownAndRoundToTheEventName)
 {
     ListBox& g = S().Groups;
     S().AddAGroup.push();
-    EXPECT_TRUE(g.CellKeyDown(0, 1, 9));
+    EXPECT_TRUE(g.CellKeyDown(0, 1, Key::Tab));
     EXPECT_EQ(currentRow(g), 1);
-    EXPECT_TRUE(g.CellKeyDown(2, 1, 9));
+    EXPECT_TRUE(g.CellKeyDown(2, 1, Key::Tab));
     EXPECT_EQ(currentRow(g), 0);
     EXPECT_EQ(currentColumn(g), 1);
     // Other keys are typed as they are.
     EXPECT_FALSE(g.CellKeyDown(0, 1, 'a'));
-    EXPECT_FALSE(g.CellKeyDown(0, 1, 8));
+    EXPECT_FALSE(g.CellKeyDown(0, 1, Key::Backspace));
 }
 
 TEST_F(SetupPagesTest, PastedTabsAndLineBreaksNeverReachAGroupNameOrItsHeading)
@@ -190,7 +191,7 @@ TEST_F(SetupPagesTest, ANewTableHoldsTheDefaultCategoriesAndOpensOnlyTheTypedCel
         {0, 7, false},
     };
     for (const Case& k : cases) {
-        cat().view()->setCurrentIndex(QModelIndex());
+        ListViewForTests(cat())->setCurrentIndex(QModelIndex());
         EXPECT_EQ(click(k.row, k.column), k.opens) << k.row << "," << k.column;
         if (k.opens) {
             EXPECT_EQ(currentRow(cat()), k.row) << k.row << "," << k.column;
@@ -227,7 +228,7 @@ TEST_F(SetupPagesTest, GroupCellsOfASecondaryCategoryAdviseAndPaintGrey)
 
 TEST_F(SetupPagesTest, GroupCellsTakeCountsAndGradesOnly)
 {
-    for (int key : {int('0'), int('9'), int('-'), int(','), int('%'), int('\''), 8, 13, 28, 200})
+    for (int key : {int('0'), int('9'), int('-'), int(','), int('%'), int('\''), Key::Backspace, Key::Return, Key::Left, 200})
         EXPECT_FALSE(cat().CellKeyDown(3, 8, key)) << key;
     // The judge count takes any key at entry; the page check judges it.
     EXPECT_FALSE(cat().CellKeyDown(3, 4, 'x'));
@@ -245,18 +246,18 @@ TEST_F(SetupPagesTest, GroupCellsTakeCountsAndGradesOnly)
 TEST_F(SetupPagesTest, TabInTheCategoryListVisitsTheActiveCategoriesOnly)
 {
     // With nothing active the list handles the Tab itself.
-    EXPECT_FALSE(cat().CellKeyDown(3, 4, 9));
+    EXPECT_FALSE(cat().CellKeyDown(3, 4, Key::Tab));
 
     cat().setCellCheck(3, 3, true);
     cat().setCellCheck(12, 3, true);
-    EXPECT_TRUE(cat().CellKeyDown(3, 4, 9));
+    EXPECT_TRUE(cat().CellKeyDown(3, 4, Key::Tab));
     EXPECT_EQ(currentRow(cat()), 12);
     EXPECT_EQ(currentColumn(cat()), 4);
-    EXPECT_TRUE(cat().CellKeyDown(12, 4, 9));
+    EXPECT_TRUE(cat().CellKeyDown(12, 4, Key::Tab));
     EXPECT_EQ(currentRow(cat()), 3);
     // The only active row comes back to itself.
     cat().setCellCheck(12, 3, false);
-    EXPECT_TRUE(cat().CellKeyDown(3, 4, 9));
+    EXPECT_TRUE(cat().CellKeyDown(3, 4, Key::Tab));
     EXPECT_EQ(currentRow(cat()), 3);
 }
 
@@ -384,7 +385,7 @@ TEST_F(SetupPagesTest, ACategoryWithRegisteredStudentsKeepsItsName)
     // A default category reached by Tab, with a student whose reference has a one-digit number.
     cat().setCellCheck(3, 3, true);
     addStudent(QStringLiteral("1002"), QStringLiteral("3-Flute"));
-    ASSERT_TRUE(cat().CellKeyDown(marimba, 2, 9));
+    ASSERT_TRUE(cat().CellKeyDown(marimba, 2, Key::Tab));
     ASSERT_EQ(currentRow(cat()), 3);
     dialogs().answer(QStringLiteral("Students are registered in the category \"Flute\""));
     commit(cat(), 3, 2, QStringLiteral("Piccolo"));

@@ -3,6 +3,7 @@
 // boxes, and a write that fails.
 
 #include "app/App.h"
+#include "platform/Keys.h"
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"
 #include "roster/DirectorWindow.h"
@@ -540,14 +541,14 @@ TEST_F(CompanionTest, TabInAFieldListWrapsToTheFirstRow)
 {
     C().show();
     ListBox& students = C().StudentInput;
-    EXPECT_TRUE(students.CellKeyDown(1, 1, 9));
-    EXPECT_EQ(students.view()->currentIndex(), students.index(0, 1));
-    EXPECT_TRUE(students.CellKeyDown(0, 1, 9));
-    EXPECT_EQ(students.view()->currentIndex(), students.index(1, 1));
+    EXPECT_TRUE(students.CellKeyDown(1, 1, Key::Tab));
+    EXPECT_EQ(ListViewForTests(students)->currentIndex(), students.index(0, 1));
+    EXPECT_TRUE(students.CellKeyDown(0, 1, Key::Tab));
+    EXPECT_EQ(ListViewForTests(students)->currentIndex(), students.index(1, 1));
     EXPECT_FALSE(students.CellKeyDown(1, 1, 'a'));
     ListBox& directors = C().DirectorInput;
-    EXPECT_TRUE(directors.CellKeyDown(3, 0, 9));
-    EXPECT_EQ(directors.view()->currentIndex(), directors.index(0, 0));
+    EXPECT_TRUE(directors.CellKeyDown(3, 0, Key::Tab));
+    EXPECT_EQ(ListViewForTests(directors)->currentIndex(), directors.index(0, 0));
 }
 
 // --- A write that fails --------------------------------------------------------------------------

@@ -191,12 +191,12 @@ TEST_F(FullEventTest, EveryPageRendersItsControls)
         ASSERT_FALSE(shot.isNull());
         EXPECT_TRUE(shot.save(dir + QStringLiteral("/setup-page-%1.png").arg(p)));
         // Only the page's own lists are visible.
-        EXPECT_EQ(S().Groups.view()->isVisible(), p == SetupWindow::Grouping);
-        EXPECT_EQ(S().Category.view()->isVisible(), p == SetupWindow::Categories);
-        EXPECT_EQ(S().Schedule.view()->isVisible(), p == SetupWindow::Scheduling);
+        EXPECT_EQ(ListViewForTests(S().Groups)->isVisible(), p == SetupWindow::Grouping);
+        EXPECT_EQ(ListViewForTests(S().Category)->isVisible(), p == SetupWindow::Categories);
+        EXPECT_EQ(ListViewForTests(S().Schedule)->isVisible(), p == SetupWindow::Scheduling);
         if (p == SetupWindow::Scheduling)
-            EXPECT_TRUE(S().Schedule.view()->horizontalHeader()->isVisible());
-        EXPECT_EQ(S().ScoreLines.view()->isVisible(), p == SetupWindow::Scoring);
+            EXPECT_TRUE(ListViewForTests(S().Schedule)->horizontalHeader()->isVisible());
+        EXPECT_EQ(ListViewForTests(S().ScoreLines)->isVisible(), p == SetupWindow::Scoring);
         EXPECT_TRUE(S().Next2.isVisible());
         EXPECT_FALSE(S().SLinks.isVisible());
         EXPECT_FALSE(S().cTag.isVisible());

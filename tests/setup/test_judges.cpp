@@ -152,7 +152,7 @@ TEST_F(JudgeRoomsTest, DropThroughTheView)
     makeCategories({0, 3, 12});
     S().PopulateSingleCategory();
     S().show();
-    QTableView* view = S().MultipleCategory.view();
+    QTableView* view = ListViewForTests(S().MultipleCategory);
     ASSERT_NE(view, nullptr);
 
     // What the single list's drag carries: its id and the dragged row, and the row's text.

@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "judging/JudgeWindow.h"
+#include "platform/Keys.h"
 #include "platform/Dialogs.h"
 #include "platform/ListBox.h"
 #include "platform/core/Text.h"
@@ -92,8 +93,8 @@ TEST_F(ScheduleTest, KeyFilterPerColumn)
         {Bgn, '9', {}},   {Bgn, ':', {}},      {Bgn, 'a', {}},      {End, 'P', {}},      {Brk5, 'A', {}},
         {Brk2, '.', times}, {End, 'm', times}, {Bgn, ' ', times},   {Mins, '.', {}},     {Mins, '7', {}},
         {Mins, 'a', mins},  {Mins, ':', mins}, {Min, '5', {}},      {Min, '.', numbers}, {Max, 'p', numbers},
-        {Brk3Min, '.', numbers}, {Brk1Min, 13, {}}, {Brk1Min, 8, {}}, {Bgn, 28, {}},     {Mins, 29, {}},
-        {Min, 30, numbers}, {Bgn, 31, times},  {Mins, 127, mins},   {Max, 27, numbers},  {Min, 3, numbers},
+        {Brk3Min, '.', numbers}, {Brk1Min, Key::Return, {}}, {Brk1Min, Key::Backspace, {}}, {Bgn, Key::Left, {}}, {Mins, Key::Right, {}},
+        {Min, Key::Up, numbers}, {Bgn, Key::Down, times}, {Mins, Key::Delete, mins}, {Max, Key::Escape, numbers}, {Min, Key::Enter, numbers},
     };
     int refused = 0;
     for (const Case& c : cases) {
@@ -115,7 +116,7 @@ TEST_F(ScheduleTest, TypingInTheViewAndTabWrapping)
     S().TabNum.setText(QStringLiteral("3"));
     S().TabPanel1.setValue(SetupWindow::Scheduling);
     makeRooms({"00-Oboe", "03-Flute", "12-Trumpet"});
-    QTableView* view = sched().view();
+    QTableView* view = ListViewForTests(sched());
     ASSERT_NE(view, nullptr);
 
     sched().editCell(2, Bgn);

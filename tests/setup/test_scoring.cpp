@@ -198,7 +198,7 @@ TEST_F(ScoringTest, TypedNamesAndValuesReachTheStoreAsTheyAreTyped)
     S().TabNum.setText(QStringLiteral("4"));
     S().TabPanel1.setValue(SetupWindow::Scoring);
     S().show();
-    QTableView* view = S().ScoreLines.view();
+    QTableView* view = ListViewForTests(S().ScoreLines);
     ASSERT_NE(view, nullptr);
     QApplication::setActiveWindow(view->window());
     Pump();
@@ -236,9 +236,14 @@ TEST_F(ScoringTest, TypedNamesAndValuesReachTheStoreAsTheyAreTyped)
     Pump();
     EXPECT_NE(qobject_cast<QLineEdit*>(view->indexWidget(S().ScoreLines.index(0, 1))), nullptr);
 
-    // With column 0 last clicked, keys open nothing and change nothing.
-    S().ScoreLinesColumn = 0;
-    EXPECT_FALSE(S().ScoreLines_KeyDown('x'));
+    // On the Line column, which is not editable, keys open nothing and change nothing.
+    S().ScoreLines.commitEdit();
+    const QModelIndex letterA = S().ScoreLines.index(0, 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(letterA).center());
+    EXPECT_EQ(S().ScoreLinesColumn, 0);
+    QTest::keyClick(view, 'x');
+    EXPECT_FALSE(S().ScoreLines.editing());
+    EXPECT_EQ(S().ScoreLines.cell(0, 0), QStringLiteral("A"));
     EXPECT_EQ(S().ScoreSets[0][0][0], QStringLiteral("A"));
     S().hide();
 }
@@ -341,11 +346,12 @@ TEST_F(ScoringTest, OnlyWholeValuesPassTheValueCheck)
 {
     const QString message = QStringLiteral(
         "There's an invalid scoring value in the Scoring Definitions/Values box.\n\nWhole numbers only, please.");
-    for (const char* v : {"10", "-5", "150", "", "abc", "7 points"}) {
+    for (const char* v : {"10", "-5", "150", "", " 20 "}) {
         S().ScoreLines.setCell(4, 2, QString::fromLatin1(v));
         EXPECT_FALSE(S().AreScoreValuesCorrect()) << v;
     }
-    for (const char* v : {"12.5", "3000000000"}) {
+    // Letters are no whole number either: they are refused the same way, not read as 0.
+    for (const char* v : {"12.5", "3000000000", "abc", "7 points", "-"}) {
         S().ScoreLines.setCell(4, 2, QString::fromLatin1(v));
         const int beeps = dialogs().beeps;
         dialogs().answer(message);

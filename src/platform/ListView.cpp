@@ -1,0 +1,492 @@
+#include "platform/ListView.h"
+
+#include "platform/Keys.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+
+QStringList ListRowTexts(const ListModel& list, const std::vector<int>& rows)
+{
+    QStringList lines;
+    for (int r : rows) {
+        QStringList cells;
+        for (int c = 0; c < list.columnCount(); ++c) cells << list.cell(r, c);
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines;
+}
+
+namespace {
+
+bool decodeRows(const QMimeData* mime, quint64* id, std::vector<int>* rows)
+{
+    const QString payload = QString::fromLatin1(mime->data(kListRowsMime));
+    const int colon = payload.indexOf(QLatin1Char(':'));
+    if (colon < 0) return false;
+    bool ok = false;
+    *id = payload.left(colon).toULongLong(&ok);
+    if (!ok) return false;
+    rows->clear();
+    const QStringList parts = payload.mid(colon + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& p : parts) {
+        const int r = p.toInt(&ok);
+        if (ok) rows->push_back(r);
+    }
+    return true;
+}
+
+}  // namespace
+
+// ============================================================================ the delegate
+
+QWidget* ListDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const
+{
+    (void)option;
+    auto* edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    if (owner_) edit->setFont(owner_->qfont());
+    editor_ = edit;
+    editIndex_ = index;
+    original_ = index.data(Qt::EditRole).toString();
+    // Every keystroke goes into the cell at once, so that CellTextChange handlers read
+    // the text being typed.
+    QPointer<ListBox> owner(owner_);
+    const QPersistentModelIndex cellIndex(index);
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [owner, cellIndex](const QString& t) {
+        if (owner && cellIndex.isValid()) owner->setData(cellIndex, t, Qt::EditRole);
+    });
+    return edit;
+}
+
+void ListDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        // The cell follows the editor while typing; setting the same text again would
+        // move the cursor to the end.
+        const QString t = index.data(Qt::EditRole).toString();
+        if (edit->text() != t) edit->setText(t);
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void ListDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                const QModelIndex& index) const
+{
+    auto* self = const_cast<ListDelegate*>(this);
+    const int r = index.row();
+    const int c = index.column();
+    self->committing_ = true;
+    if (auto* edit = qobject_cast<QLineEdit*>(editor))
+        model->setData(index, edit->text(), Qt::EditRole);
+    else
+        QStyledItemDelegate::setModelData(editor, model, index);
+    if (owner_ && owner_->CellAction) {
+        auto handler = owner_->CellAction;
+        handler(r, c);
+    }
+    self->committing_ = false;
+}
+
+void ListDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const
+{
+    if (editor == editor_) {
+        editor_ = nullptr;
+        editIndex_ = QPersistentModelIndex();
+    }
+    if (owner_ && owner_->forcedEdit_ == index) owner_->forcedEdit_ = QPersistentModelIndex();
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+bool ListDelegate::eventFilter(QObject* obj, QEvent* ev)
+{
+    if (ev->type() == QEvent::KeyPress && owner_ && obj == editor_ && editIndex_.isValid()) {
+        const int code = KeyCode(*static_cast<QKeyEvent*>(ev));
+        if (code != 0 && owner_->CellKeyDown) {
+            QPointer<QObject> editor(obj);
+            QPointer<ListDelegate> self(this);
+            bool consumed = false;
+            {
+                auto handler = owner_->CellKeyDown;
+                consumed = handler(editIndex_.row(), editIndex_.column(), code);
+            }
+            // The handler may have moved the editing elsewhere or closed the window.
+            if (!self || !editor || consumed || obj != editor_ || !owner_) return true;
+        }
+        if (code == Key::Escape && editIndex_.isValid()) {
+            // Escape gives the cell back the text it had when editing began.
+            owner_->setData(editIndex_, original_, Qt::EditRole);
+        }
+        if (code == Key::Tab) {
+            // A list without a Tab rule of its own does not keep the keyboard: the edit is
+            // committed and the focus goes on to the next control.
+            const auto* key = static_cast<QKeyEvent*>(ev);
+            const bool back =
+                key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier);
+            QPointer<QTableView> view = dynamic_cast<ListView*>(parent());
+            commitAndClose();
+            if (view) static_cast<ListView*>(view.data())->passFocus(!back);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(obj, ev);
+}
+
+void ListDelegate::commitAndClose()
+{
+    QWidget* open = editor_;
+    if (!open) return;
+    emit commitData(open);
+    if (editor_ == open) emit closeEditor(open, QAbstractItemDelegate::NoHint);
+}
+
+void ListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    if (owner_ && owner_->CellBackgroundPaint) {
+        auto handler = owner_->CellBackgroundPaint;
+        painter->save();
+        painter->setClipRect(opt.rect);
+        const bool painted = handler(*painter, index.row(), index.column(), opt.rect);
+        painter->restore();
+        if (painted) {
+            opt.backgroundBrush = Qt::NoBrush;
+            opt.state &= ~QStyle::State(QStyle::State_Selected);
+        }
+    }
+    if (!owner_ || owner_->columnAlignment(index.column()) != Align::Decimal) {
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        return;
+    }
+    // Decimal alignment: the point (or the end of a number without one) stands at the
+    // column's offset in from the right edge.
+    const QString text = opt.text;
+    opt.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    if (text.isEmpty()) return;
+    const QFontMetrics fm(opt.font);
+    const int point = text.indexOf(QLatin1Char('.'));
+    const QString whole = point >= 0 ? text.left(point) : text;
+    const int anchor = opt.rect.right() - owner_->columnAlignmentOffset(index.column());
+    const int x = anchor - fm.horizontalAdvance(whole);
+    const QPalette::ColorGroup group =
+        opt.state.testFlag(QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    painter->save();
+    painter->setClipRect(opt.rect);
+    painter->setFont(opt.font);
+    painter->setPen(opt.palette.color(group, opt.state.testFlag(QStyle::State_Selected)
+                                                 ? QPalette::HighlightedText
+                                                 : QPalette::Text));
+    painter->drawText(QRect(x, opt.rect.top(), fm.horizontalAdvance(text) + 2,
+                            opt.rect.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter->restore();
+}
+
+// ============================================================================ the view
+
+ListView::ListView(ListBox* owner, QWidget* parent) : QTableView(parent), owner_(owner)
+{
+    delegate_ = new ListDelegate(owner);
+    delegate_->setParent(this);
+    setItemDelegate(delegate_);
+    setModel(owner);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setShowGrid(false);
+    setWordWrap(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // One editing rule for every list: a double-click or F2 opens an editable cell, and a
+    // character typed on it starts the editing with that character.
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
+    // Tab is no cursor key here: it passes the focus on (see event()).
+    setTabKeyNavigation(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QHeaderView* header = horizontalHeader();
+    header->setMinimumSectionSize(0);
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Drags start only from rows whose flags allow it (the list's drag settings).
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDropIndicatorShown(false);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int c) {
+        if (owner_) owner_->headerClicked(c);
+    });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& on, const QItemSelection& off) {
+                if (owner_) owner_->viewSelectionChanged(on, off);
+            });
+}
+
+void ListView::detach()
+{
+    owner_ = nullptr;
+    delegate_->owner_ = nullptr;
+    disconnect(horizontalHeader(), nullptr, this, nullptr);
+    if (selectionModel()) disconnect(selectionModel(), nullptr, this, nullptr);
+    setModel(nullptr);
+}
+
+bool ListView::cellClick(QMouseEvent* e)
+{
+    if (!owner_ || !owner_->CellClick || e->button() != Qt::LeftButton) return false;
+    const QPoint pos = e->position().toPoint();
+    const QModelIndex idx = indexAt(pos);
+    if (!idx.isValid()) return false;
+    const QPoint inCell = pos - visualRect(idx).topLeft();
+    auto handler = owner_->CellClick;
+    return handler(idx.row(), idx.column(), inCell.x(), inCell.y());
+}
+
+void ListView::mousePressEvent(QMouseEvent* e)
+{
+    pressConsumed_ = false;
+    QPointer<ListView> self(this);
+    const bool consumed = cellClick(e);
+    if (!self || !owner_) return;
+    if (consumed) {
+        // The release and moves of a consumed click must not toggle or select either.
+        pressConsumed_ = true;
+        e->accept();
+        return;
+    }
+    QTableView::mousePressEvent(e);
+}
+
+void ListView::mouseMoveEvent(QMouseEvent* e)
+{
+    if (pressConsumed_) return;
+    QTableView::mouseMoveEvent(e);
+}
+
+void ListView::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (pressConsumed_) {
+        pressConsumed_ = false;
+        e->accept();
+        return;
+    }
+    QTableView::mouseReleaseEvent(e);
+}
+
+void ListView::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    // The second press of a double click is a click as well.
+    pressConsumed_ = false;
+    QPointer<ListView> self(this);
+    const bool consumed = cellClick(e);
+    if (!self || !owner_) return;
+    if (consumed) pressConsumed_ = true;
+    if (owner_->DoubleClick) {
+        auto handler = owner_->DoubleClick;
+        handler();
+    }
+    if (!self || !owner_) return;
+    if (!consumed) QTableView::mouseDoubleClickEvent(e);
+}
+
+bool ListView::offerKey(QKeyEvent* e)
+{
+    const int code = KeyCode(*e);
+    if (code == 0 || !owner_ || !owner_->KeyDown) return false;
+    QPointer<ListView> self(this);
+    bool consumed = false;
+    {
+        auto handler = owner_->KeyDown;
+        consumed = handler(code);
+    }
+    if (!self) return true;
+    if (consumed || !owner_) {
+        e->accept();
+        return true;
+    }
+    return false;
+}
+
+void ListView::keyPressEvent(QKeyEvent* e)
+{
+    if (offerKey(e)) return;
+    QTableView::keyPressEvent(e);
+}
+
+bool ListView::event(QEvent* e)
+{
+    // Qt moves the focus on Tab before keyPressEvent sees it; the KeyDown handler gets its
+    // say first.
+    if (e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !key->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier)
+            && offerKey(key))
+            return true;
+    }
+    return QTableView::event(e);
+}
+
+void ListView::focusInEvent(QFocusEvent* e)
+{
+    QTableView::focusInEvent(e);
+    if (owner_ && owner_->GotFocus) {
+        auto handler = owner_->GotFocus;
+        handler();
+    }
+}
+
+void ListView::startDrag(Qt::DropActions supportedActions)
+{
+    (void)supportedActions;
+    if (!owner_ || (!owner_->dragReorder() && !owner_->dragEnabled())) return;
+    std::vector<int> rows;
+    for (int r = 0; r < owner_->rowCount(); ++r)
+        if (owner_->selected(r)) rows.push_back(r);
+    if (rows.empty() && currentIndex().isValid()) rows.push_back(currentIndex().row());
+    QPointer<ListView> self(this);
+    if (owner_->DragRow) {
+        auto handler = owner_->DragRow;
+        std::vector<int> allowed;
+        for (int r : rows)
+            if (handler(r)) allowed.push_back(r);
+        rows.swap(allowed);
+    }
+    if (!self || !owner_ || rows.empty()) return;
+    QStringList numbers;
+    for (int r : rows) numbers << QString::number(r);
+    auto* mime = new QMimeData;
+    mime->setData(kListRowsMime,
+                  (QString::number(owner_->dragId()) + QLatin1Char(':') + numbers.join(QLatin1Char(',')))
+                      .toLatin1());
+    mime->setText(ListRowTexts(*owner_, rows).join(QLatin1Char('\n')));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mime);
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+}
+
+bool ListView::acceptsDrop(const QMimeData* mime) const
+{
+    if (!owner_ || !mime) return false;
+    if (mime->hasFormat(kListRowsMime)) {
+        quint64 id = 0;
+        std::vector<int> rows;
+        if (!decodeRows(mime, &id, &rows)) return false;
+        ListBox* source = ListBox::fromDragId(id);
+        if (!source) return false;
+        if (source == owner_) return owner_->dragReorder();
+        return bool(owner_->DropRows) || bool(owner_->DropObject);
+    }
+    return mime->hasText() && bool(owner_->DropObject);
+}
+
+int ListView::dropRow(const QPoint& pos) const
+{
+    const int n = model() ? model()->rowCount() : 0;
+    const int r = rowAt(pos.y());
+    if (r < 0) return n;
+    const int top = rowViewportPosition(r);
+    return pos.y() >= top + rowHeight(r) / 2 ? r + 1 : r;
+}
+
+void ListView::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (acceptsDrop(e->mimeData()))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void ListView::dragMoveEvent(QDragMoveEvent* e)
+{
+    if (acceptsDrop(e->mimeData()))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void ListView::dropEvent(QDropEvent* e)
+{
+    const QMimeData* mime = e->mimeData();
+    if (!acceptsDrop(mime)) {
+        e->ignore();
+        return;
+    }
+    const int toRow = dropRow(e->position().toPoint());
+    QPointer<ListView> self(this);
+    bool taken = false;
+    {
+        if (mime->hasFormat(kListRowsMime)) {
+            quint64 id = 0;
+            std::vector<int> rows;
+            decodeRows(mime, &id, &rows);
+            if (ListBox* source = ListBox::fromDragId(id))
+                taken = owner_->dropRowsFrom(*source, rows, toRow);
+        } else if (owner_->DropObject) {
+            QString text = mime->text();
+            text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            auto handler = owner_->DropObject;
+            handler(text.split(QLatin1Char('\n')), toRow);
+            taken = true;
+        }
+    }
+    if (!self) return;
+    if (taken) {
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+    } else {
+        e->ignore();
+    }
+}
+
+void ListView::paintEvent(QPaintEvent* e)
+{
+    QTableView::paintEvent(e);
+    if (!owner_ || !owner_->CellBackgroundPaint) return;
+    // The empty space below the last row is painted as rows too, so that shading handlers
+    // can fill the whole list.
+    const int n = owner_->rowCount();
+    int y = n > 0 ? rowViewportPosition(n - 1) + rowHeight(n - 1) : 0;
+    const int height = viewport()->height();
+    const int step = std::max(1, verticalHeader()->defaultSectionSize());
+    if (y >= height) return;
+    auto handler = owner_->CellBackgroundPaint;
+    QPainter painter(viewport());
+    for (int row = n; y < height; ++row, y += step) {
+        for (int c = 0; c < owner_->columnCount(); ++c) {
+            const int w = columnWidth(c);
+            if (w <= 0 || isColumnHidden(c)) continue;
+            const QRect cellRect(columnViewportPosition(c), y, w, step);
+            if (!cellRect.intersects(e->rect())) continue;
+            painter.save();
+            painter.setClipRect(cellRect);
+            handler(painter, row, c, cellRect);
+            painter.restore();
+        }
+    }
+}
+
+void ListView::resizeEvent(QResizeEvent* e)
+{
+    QTableView::resizeEvent(e);
+    if (owner_ && owner_->hasRelativeWidths()) owner_->applyWidths();
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The widgets that show a ListBox: the table view and its item delegate (the cell editor and
+// the cell painting). Private to the platform layer: windows and handlers talk to the ListBox.
+
+#include "platform/ListBox.h"
+
+#include <QLineEdit>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+class QMimeData;
+
+// Drags of rows carry the source list's id and the row numbers in this format.
+inline const QString kListRowsMime = QStringLiteral("application/x-tessivar-list-rows");
+
+// Each row's cells joined by tabs: what a drop of rows offers as text.
+QStringList ListRowTexts(const ListModel& list, const std::vector<int>& rows);
+
+class ListDelegate : public QStyledItemDelegate {
+public:
+    explicit ListDelegate(ListBox* owner) : QStyledItemDelegate(nullptr), owner_(owner) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+    // Commits the open editor's text and closes it, as Return does.
+    void commitAndClose();
+
+    ListBox* owner_;
+    mutable QPointer<QLineEdit> editor_;
+    mutable QPersistentModelIndex editIndex_;
+    mutable QString original_;
+    bool committing_ = false;
+};
+
+class ListView : public QTableView {
+public:
+    ListView(ListBox* owner, QWidget* parent);
+    ~ListView() override = default;
+
+    // Cuts the view loose from its list (the list is going away).
+    void detach();
+    // Moves the keyboard focus to the next (or previous) control of the window.
+    void passFocus(bool next) { QAbstractScrollArea::focusNextPrevChild(next); }
+    // Offers a key to the list's KeyDown handler; true when it consumed the key.
+    bool offerKey(QKeyEvent* e);
+
+    ListBox* owner_;
+    ListDelegate* delegate_;
+    bool pressConsumed_ = false;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool event(QEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    bool cellClick(QMouseEvent* e);
+    bool acceptsDrop(const QMimeData* mime) const;
+    int dropRow(const QPoint& pos) const;
+};

@@ -1,0 +1,137 @@
+// The set-up from the keyboard, as an organiser without a mouse meets it: Tab leaves every
+// page's list for the buttons, and every editable list starts editing the same way (a key
+// typed on the selected cell, F2, a double-click).
+
+#include "app/App.h"
+#include "platform/ListBox.h"
+#include "setup/CompanionFileWindow.h"
+#include "setup/SetupWindow.h"
+#include "support/AppFixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+class KeyboardTest : public AppTest {
+protected:
+    SetupWindow& S() { return ::Setup(); }
+
+    void showPage(int page)
+    {
+        S().show();
+        S().TabNum.setText(QString::number(page));
+        S().TabPanel1.setValue(page);
+        QApplication::setActiveWindow(S().window());
+        Pump();
+    }
+
+    static void click(ListBox& list, int row, int column, bool twice = false)
+    {
+        QTableView* view = ListViewForTests(list);
+        const QPoint at = view->visualRect(list.index(row, column)).center();
+        if (twice) QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        else QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        Pump();
+    }
+
+    static QLineEdit* editor(ListBox& list)
+    {
+        for (QLineEdit* e : ListViewForTests(list)->findChildren<QLineEdit*>())
+            if (e->isVisible()) return e;
+        return nullptr;
+    }
+};
+
+TEST_F(KeyboardTest, TabLeavesEachPagesListForNextAndExit)
+{
+    const std::pair<int, ListBox*> pages[] = {
+        {SetupWindow::Grouping, &S().Groups},         {SetupWindow::Categories, &S().Category},
+        {SetupWindow::Judges, &S().SingleCategory},   {SetupWindow::Scheduling, &S().Schedule},
+        {SetupWindow::Scoring, &S().ScoreLines},
+    };
+    for (const auto& [page, list] : pages) {
+        SCOPED_TRACE(list->name().toStdString());
+        showPage(page);
+        list->setFocus();
+        ASSERT_TRUE(list->hasFocus());
+        bool reachedNext = false;
+        bool reachedExit = false;
+        for (int i = 0; i < 40 && !(reachedNext && reachedExit); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reachedNext = reachedNext || S().Next2.hasFocus();
+            reachedExit = reachedExit || S().ExitSetup.hasFocus();
+        }
+        EXPECT_TRUE(reachedNext);
+        EXPECT_TRUE(reachedExit);
+        // And back into the list with Shift+Tab.
+        bool back = false;
+        for (int i = 0; i < 40 && !back; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            back = list->hasFocus();
+        }
+        EXPECT_TRUE(back);
+    }
+}
+
+TEST_F(KeyboardTest, EveryEditableListStartsEditingTheSameWay)
+{
+    S().Schedule.addRow({QStringLiteral("00-Oboe")});
+    S().jc = 1;
+    CompanionFile().StudentInput.addRow({QStringLiteral("1")});
+    struct Case {
+        const char* what;
+        std::function<void()> show;
+        ListBox& list;
+        int row;
+        int column;
+        char key;
+    };
+    const Case cases[] = {
+        {"event name", [&] { showPage(SetupWindow::Grouping); }, S().Groups, 0, 1, 'S'},
+        {"judge count", [&] { showPage(SetupWindow::Categories); }, S().Category, 3, 4, '2'},
+        {"begin time", [&] { showPage(SetupWindow::Scheduling); }, S().Schedule, 0, 3, '9'},
+        {"score value", [&] { showPage(SetupWindow::Scoring); }, S().ScoreLines, 2, 2, '5'},
+        {"director field", [&] { CompanionFile().show(); }, CompanionFile().DirectorInput, 0, 0, 'P'},
+        {"student field", [&] { CompanionFile().show(); }, CompanionFile().StudentInput, 0, 1, 'I'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.show();
+        QApplication::setActiveWindow(ListViewForTests(c.list)->window());
+        ListBox& list = c.list;
+        // Select the cell (a click that opens it at once, as on the Categories page, is
+        // ended first).
+        click(list, c.row, c.column);
+        list.commitEdit();
+        ASSERT_FALSE(list.editing());
+        const QString before = list.cell(c.row, c.column);
+
+        // A key typed on it starts the editing with that key.
+        QTest::keyClick(ListViewForTests(list), c.key);
+        ASSERT_TRUE(list.editing());
+        EXPECT_EQ(list.cell(c.row, c.column), QString(QLatin1Char(c.key)));
+        QLineEdit* e = editor(list);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->text(), QString(QLatin1Char(c.key)));
+        list.commitEdit();
+        EXPECT_FALSE(list.editing());
+        list.setCell(c.row, c.column, before);
+
+        // F2 opens it with its text.
+        QTest::keyClick(ListViewForTests(list), Qt::Key_F2);
+        EXPECT_TRUE(list.editing());
+        list.commitEdit();
+
+        // So does a double-click.
+        click(list, c.row, c.column, true);
+        EXPECT_TRUE(list.editing());
+        list.commitEdit();
+        EXPECT_EQ(list.cell(c.row, c.column), before);
+    }
+}
+
+}  // namespace
