@@ -196,6 +196,11 @@ private:
     Fields m_fields;
 };
 
+// The date column comes after at least three others (type and rights, owner,
+// size), so an owner named like a month, with a small group number and a size
+// of four digits after it, is never taken for a date.
+constexpr int kColumnsBeforeDate = 3;
+
 // The field of the month name. A month followed by a day and then a time or a
 // year is the date column; an owner or a group named like a month is not. A
 // line with none of those takes the first month name, and one without a month
@@ -203,11 +208,16 @@ private:
 int findMonthField(const LineFields& f)
 {
     int first = -1;
+    int columnsBefore = 0;
     for (int j = 0; j <= f.last(); ++j) {
-        if (monthIndex(f.at(j)) < 0)
+        if (monthIndex(f.at(j)) < 0) {
+            columnsBefore += f.at(j).isEmpty() ? 0 : 1;
             continue;
+        }
         if (first < 0)
             first = j;
+        if (columnsBefore++ < kColumnsBeforeDate)
+            continue;
         const int day = f.nonEmptyFrom(j + 1);
         if (!isDay(f.at(day)))
             continue;
@@ -372,7 +382,8 @@ std::optional<Entry> readUnixDateColumns(QStringView line)
             return std::nullopt;
         if (index == 1)
             second = c;
-        if (isTimeOrYear(columnText(line, c)) && isDay(columnText(line, last))
+        if (index >= kColumnsBeforeDate + 2 && isTimeOrYear(columnText(line, c))
+            && isDay(columnText(line, last))
             && monthIndex(columnText(line, beforeLast)) >= 0) {
             QStringView name = line.sliced(std::min(c.end + 1, line.size()));
             if (columnText(line, second).startsWith(u'['))

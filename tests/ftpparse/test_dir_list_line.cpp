@@ -75,6 +75,8 @@ const LineCase kMisleadingLines[] = {
      2048, "Mar 14", "09:30", "rw-r--r--"},
     {"drwxr-xr-x   2 Dec    staff    4096 Nov  7  2008 archive", "archive", true, false, 4096,
      "Nov 7 2008", "00:00", "rwxr-xr-x"},
+    {"-rw-r--r--   1 May    12       2048 Mar 14 09:30 notes.txt", "notes.txt", false, true,
+     2048, "Mar 14", "09:30", "rw-r--r--"},
     // Month words, days and times inside the name.
     {"-rw-r--r--   1 owner  staff    2048 Mar 14 09:30 Jan 5 2019 minutes.txt",
      "Jan 5 2019 minutes.txt", false, true, 2048, "Mar 14", "09:30", "rw-r--r--"},

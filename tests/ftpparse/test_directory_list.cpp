@@ -98,6 +98,9 @@ const ListingCase kTreeLines[] = {
      nullptr},
     {"-rw-r--r--   1 may      12          120 Mar  5 10:30 notes.txt", false, "notes.txt",
      nullptr},
+    {"-rw-r--r--   1 May      12         2048 Mar  5 10:30 notes.txt", false, "notes.txt",
+     nullptr},
+    {"-rw-r--r-- May 12 2048 Mar  5 10:30 no links", false, "no links", nullptr},
     // Windows lines, with and without the server having said it runs Windows.
     {"07-22-09  02:15PM       <DIR>          Spring Entries", true, nullptr, "/pub/Spring Entries"},
     {"07-22-09  02:15PM       <DIR>          Spring Entries", false, nullptr,
