@@ -1,0 +1,44 @@
+#include "ftp/FTPPaths.h"
+
+QString UpOneLocalDirectory(const QString& path, const QString& delimiter)
+{
+    if (delimiter.size() != 1)
+        return {};
+    // The last character is passed over, so a folder path ending in the
+    // delimiter gives its parent.
+    const qsizetype at = path.size() >= 2 ? path.lastIndexOf(delimiter[0], path.size() - 2) : -1;
+    return at < 0 ? QString() : path.left(at + 1);
+}
+
+QString GetFileFromPath(const QString& path)
+{
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+QString StripTrailingSlash(const QString& path)
+{
+    qsizetype end = path.size();
+    while (end > 1 && path[end - 1] == u'/')
+        --end;
+    return path.left(end);
+}
+
+QString JoinServerPath(const QString& directory, const QString& name)
+{
+    if (directory.endsWith(u'/'))
+        return directory + name;
+    return directory + u'/' + name;
+}
+
+ServerNameUse CheckServerName(const QString& name)
+{
+    if (name.isEmpty())
+        return ServerNameUse::Skip;
+    if (name == u"." || name == u"..")
+        return ServerNameUse::Refuse;
+    for (const QChar c : name) {
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            return ServerNameUse::Refuse;
+    }
+    return ServerNameUse::Take;
+}

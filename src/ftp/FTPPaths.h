@@ -1,0 +1,36 @@
+#pragma once
+
+// Path helpers of the tree walks, as pure functions of their texts.
+//
+// Server paths always use "/". Local folder paths use the session's
+// FileDelimiter and end with it ("/" in this program); the helpers take the
+// delimiter as an argument so that they work for any single-character one.
+
+#include <QString>
+
+// The parent folder of a local folder path, with its trailing delimiter: the
+// path up to and including the last delimiter before the path's last
+// character. "" when there is none, and for a delimiter that is not exactly one
+// character. "Disk:Events:Spring:" and "Disk:Events:Spring" -> "Disk:Events:".
+QString UpOneLocalDirectory(const QString& path, const QString& delimiter);
+
+// The text after the last "/" of a server path; the whole path when it holds
+// no "/"; "" when it ends with "/".
+QString GetFileFromPath(const QString& path);
+
+// A server directory as a walk names its root: trailing "/" removed, so that it
+// equals what the server reports for it; "/" itself stays "/".
+QString StripTrailingSlash(const QString& path);
+
+// The server path of an entry of a directory: directory + "/" + name, with no
+// doubled "/" when the directory already ends in one (the root "/").
+QString JoinServerPath(const QString& directory, const QString& name);
+
+// What a walk may do with a name a server listed.
+enum class ServerNameUse {
+    Take,   // a name that can be used as it stands
+    Skip,   // empty: there is nothing to handle
+    Refuse, // ".", "..", or holding "/", "\", NUL or a control character: it
+            // could name a place outside its folder, so the walk must stop
+};
+ServerNameUse CheckServerName(const QString& name);
