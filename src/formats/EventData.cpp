@@ -34,21 +34,23 @@ constexpr FileVersion kTieBreakers{4, 2};
 constexpr FileVersion kMailSettings{5, 1};
 constexpr FileVersion kAutoSaveAndMarkers{6, 0};
 
+bool hasLineEnd(const QString& s)
+{
+    for (const QChar c : s)
+        if (c == u'\r' || c == u'\n')
+            return true;
+    return false;
+}
+
 // The file's line ends: CR, LF and CRLF each end a line, so a value must hold none. `with`
 // takes the place of each (a CRLF pair counting as one).
 QString replaceLineEnds(const QString& s, QChar with)
 {
     const qsizetype n = s.size();
     const QChar* p = s.constData();
-    qsizetype k = 0;
-    while (k < n && p[k] != u'\r' && p[k] != u'\n')
-        ++k;
-    if (k == n)
-        return s;
     QString out;
     out.reserve(n);
-    out.append(p, k);
-    for (; k < n; ++k) {
+    for (qsizetype k = 0; k < n; ++k) {
         const QChar c = p[k];
         if (c == u'\r' || c == u'\n') {
             if (c == u'\r' && k + 1 < n && p[k + 1] == u'\n')
@@ -68,13 +70,19 @@ class Writer {
 public:
     explicit Writer(FileVersion version) : version_(version) { out_.reserve(1 << 16); }
 
-    void text(const QString& s) { line(replaceLineEnds(s, u' ')); }
+    void text(const QString& s)
+    {
+        if (hasLineEnd(s))
+            line(replaceLineEnds(s, u' '));
+        else
+            line(s);
+    }
     void number(qint64 n) { line(QString::number(n)); }
     void boolean(bool b) { line(b ? kTrue : kFalse); }
     void marker(const QString& m) { line(m); }
 
     // A text that may hold several lines: stored on one line with "~" for each line end.
-    void multiLine(const QString& s) { line(replaceLineEnds(s, u'~')); }
+    void multiLine(const QString& s) { line(hasLineEnd(s) ? replaceLineEnds(s, u'~') : s); }
 
     // The column count a list is written with: enough for its widest row and its headings,
     // and at least one when it has rows, since rows without columns cannot be read back.
