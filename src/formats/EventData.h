@@ -168,7 +168,8 @@ struct EventData {
     } Students;
 
     // The master copies of linked records, stored with the roster from 3.5 on: lists with
-    // tags; a list without rows is the single line "0" and reads back with `columns` 0.
+    // tags; a list without rows is the single line "0" and reads back with `columns` 0. Empty
+    // optionals after a read: the file is older and the lists stay as they are.
     struct LinksValues {
         std::optional<DataList> Primary;
         std::optional<DataList> Secondary;
@@ -203,6 +204,8 @@ struct EventData {
         bool operator==(const RankTieBreakersValues&) const = default;
     } RankTieBreakers;
 
+    // The director list comes back with the column count the file gives; the window widens a
+    // list of fewer than 13 columns to 13 after taking it.
     struct DirectorValues {
         DataList DirectorList;        // no tags are stored
         QString DirectorListWidths;   // its column-widths text
@@ -248,7 +251,10 @@ enum class EventReadMode { Full = 0, SetUp = 1, SetUpAndDirectors = 2, AllExcept
 
 // The last section a read took in (the position it passed, whether the file held the section
 // or its marker). A file may end cleanly before the directors, the roster, the judged cards or
-// the results; those sections then stay empty.
+// the results; those sections then stay empty. The window side runs its own steps by it: the
+// score display, the companion columns and the stale-file check once the set-up is in; the
+// roster window shown past the tie-break order; the roster's count past the roster; and, only
+// when `resultsStored`, the column fitting and blank-row removal after the results.
 enum class EventSection { SetUp, TieBreakers, Directors, Roster, Judged, Results };
 
 struct EventReadOptions {
