@@ -622,6 +622,22 @@ void expectMarker(Reader& in, const char* marker)
         throw Damage{QStringLiteral("line %1 should be the marker \"%2\"").arg(in.lineNumber()).arg(QString::fromLatin1(marker))};
 }
 
+// The cards after the begin marker, each cell with its tag, and the end marker after them.
+std::vector<DataRow> judgedCards(Reader& in, int rows, int columns)
+{
+    in.need(qint64(rows) * columns * 2 + 1, "row count");
+    std::vector<DataRow> cards(static_cast<size_t>(rows));
+    for (DataRow& row : cards) {
+        row.resize(size_t(columns));
+        for (DataCell& cell : row) {
+            cell.text = in.take();
+            cell.tag = in.take();
+        }
+    }
+    expectMarker(in, kEndJudged);
+    return cards;
+}
+
 void readJudged(Reader& in, EventRead& r)
 {
     in.section("the judged cards");
@@ -636,18 +652,9 @@ void readJudged(Reader& in, EventRead& r)
     // The begin marker stands between the column count and the cells.
     const int columns = in.columnCount(*rows);
     expectMarker(in, kBeginJudged);
-    in.need(qint64(*rows) * columns * 2 + 1, "row count");
     DataList& list = r.event.Judged.JudgedList;
     list.columns = columns;
-    list.rows.resize(size_t(*rows));
-    for (DataRow& row : list.rows) {
-        row.resize(size_t(columns));
-        for (DataCell& cell : row) {
-            cell.text = in.take();
-            cell.tag = in.take();
-        }
-    }
-    expectMarker(in, kEndJudged);
+    list.rows = judgedCards(in, *rows, columns);
 }
 
 bool readResults(Reader& in, EventRead& r)
@@ -822,16 +829,7 @@ JudgedCards ReadJudgedCards(const QByteArray& bytes, int columns, const QString&
             throw Damage{QStringLiteral("its judged cards have %1 columns where this event's have %2")
                              .arg(fileColumns)
                              .arg(columns)};
-        in.need(qint64(rows) * columns * 2 + 1, "row count");
-        cards.rows.resize(size_t(rows));
-        for (DataRow& row : cards.rows) {
-            row.resize(size_t(columns));
-            for (DataCell& cell : row) {
-                cell.text = in.take();
-                cell.tag = in.take();
-            }
-        }
-        expectMarker(in, kEndJudged);
+        cards.rows = judgedCards(in, rows, columns);
     } catch (const Damage& d) {
         cards.rows.clear();
         const QString name = fileName.isEmpty() ? QStringLiteral("The other event's file")
