@@ -1,12 +1,14 @@
 #include "platform/core/Files.h"
 
+#include "platform/core/Text.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QStringDecoder>
+
 
 namespace {
 
@@ -97,7 +99,7 @@ QString TrashFolder()
             .filePath(QStringLiteral("Trash")));
 }
 
-std::optional<QString> ReadTextFile(const QString& path)
+std::optional<QByteArray> ReadFileBytes(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -105,16 +107,23 @@ std::optional<QString> ReadTextFile(const QString& path)
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        return QString::fromLatin1(bytes);
-    return text;
+    return bytes;
+}
+
+std::optional<QString> ReadTextFile(const QString& path)
+{
+    const std::optional<QByteArray> bytes = ReadFileBytes(path);
+    if (!bytes)
+        return std::nullopt;
+    return DecodeText(*bytes);
 }
 
 bool WriteTextFile(const QString& path, const QString& text, QString* error)
+{
+    return WriteFileBytes(path, text.toUtf8(), error);
+}
+
+bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error)
 {
     const QFileInfo info(path);
     if (!info.absoluteDir().exists()) {
@@ -132,7 +141,6 @@ bool WriteTextFile(const QString& path, const QString& text, QString* error)
         setError(error, path, file.errorString());
         return false;
     }
-    const QByteArray data = text.toUtf8();
     if (file.write(data) != data.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();

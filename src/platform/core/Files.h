@@ -9,6 +9,7 @@
 // the real desktop. The program's folder is the executable's folder unless
 // TESSIVAR_PROGRAM_DIR names another.
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -23,6 +24,14 @@ QString TrashFolder();
 // Latin-1 byte for byte; a leading UTF-8 byte-order mark is dropped. Line ends
 // are left as they are (see SplitLines). nullopt when the file cannot be read.
 std::optional<QString> ReadTextFile(const QString& path);
+
+// The whole content of a file as it stands; nullopt when it cannot be read.
+std::optional<QByteArray> ReadFileBytes(const QString& path);
+
+// Writes the bytes through a temporary file that replaces the old file only once it is
+// complete, so a failure (full disk, missing folder) never destroys the previous copy. On
+// failure returns false and, when error is given, a sentence naming the file and the reason.
+bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // Writes the whole text as UTF-8 through a temporary file that replaces the old
 // file only once it is complete, so a failure (full disk, missing folder) never

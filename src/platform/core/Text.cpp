@@ -1,7 +1,9 @@
 #include "platform/core/Text.h"
 
 #include <QMetaType>
+#include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -34,6 +36,42 @@ QString plainNumberText(double d)
     if (res.ec != std::errc())
         return QString::number(d, 'g', 17);
     return QString::fromLatin1(buf.data(), int(res.ptr - buf.data()));
+}
+
+// The power of ten of the first significant digit of a number written as digits, an optional
+// point with digits and an optional exponent ("123" -> 2, "0.05" -> -2, "4e-3" -> -3). Huge
+// exponents saturate instead of overflowing. A number without a significant digit gives 0.
+long long decimalMagnitude(const std::string& number)
+{
+    const size_t ePos = number.find_first_of("eE");
+    const std::string mantissa = number.substr(0, ePos);
+    const size_t point = mantissa.find('.');
+    const size_t intEnd = point == std::string::npos ? mantissa.size() : point;
+    long long magnitude = 0;
+    bool found = false;
+    for (size_t k = 0; k < intEnd && !found; ++k) {
+        if (mantissa[k] != '0') {
+            magnitude = (long long)(intEnd - k) - 1;
+            found = true;
+        }
+    }
+    for (size_t k = intEnd + 1; k < mantissa.size() && !found; ++k) {
+        if (mantissa[k] != '0') {
+            magnitude = -(long long)(k - intEnd);
+            found = true;
+        }
+    }
+    if (!found) return 0;
+    long long exponent = 0;
+    if (ePos != std::string::npos) {
+        size_t k = ePos + 1;
+        const bool minus = k < number.size() && number[k] == '-';
+        if (k < number.size() && (number[k] == '-' || number[k] == '+')) ++k;
+        constexpr long long cap = 1'000'000'000'000LL;
+        for (; k < number.size(); ++k) exponent = std::min(cap, exponent * 10 + (number[k] - '0'));
+        if (minus) exponent = -exponent;
+    }
+    return magnitude + exponent;
 }
 
 } // namespace
@@ -100,10 +138,9 @@ double Val(const QString& s)
     double value = 0.0;
     const auto res = std::from_chars(buf.data(), buf.data() + buf.size(), value);
     if (res.ec == std::errc::result_out_of_range) {
-        // Either too large or too small. Decide by the exponent of the leading digit.
-        const auto ePos = buf.find('e');
-        const bool tinyExp = ePos != std::string::npos && buf[ePos + 1] == '-';
-        value = tinyExp ? 0.0 : std::numeric_limits<double>::max();
+        // Too large or too small for a double: the magnitude of the number as written
+        // decides, not the sign of its exponent ("0.000...1" is tiny, "1000...e-0" huge).
+        value = decimalMagnitude(buf) > 0 ? std::numeric_limits<double>::max() : 0.0;
     } else if (res.ec != std::errc()) {
         return 0.0;
     }
@@ -336,6 +373,17 @@ int CiCompare(const QString& a, const QString& b)
 
 // ---------------------------------------------------------------------------
 // Lines
+
+QString DecodeText(QByteArray bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return QString::fromLatin1(bytes);
+    return text;
+}
 
 QStringList SplitLines(const QString& text)
 {

@@ -50,6 +50,10 @@ bool CiContains(const QString& hay, const QString& needle);
 int CiIndexOf(const QString& hay, const QString& needle, int from = 0);
 int CiCompare(const QString& a, const QString& b); // -1, 0 or 1
 
+// The text of a file's bytes: UTF-8 when they are valid UTF-8, otherwise Latin-1 byte for
+// byte; a leading UTF-8 byte-order mark is dropped. Line ends are left as they are.
+QString DecodeText(QByteArray bytes);
+
 // The lines of a text: LF, CRLF and a lone CR all end a line; a line end at
 // the very end does not make an extra empty line; "" gives no lines.
 QStringList SplitLines(const QString& text);
