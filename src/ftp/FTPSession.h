@@ -205,7 +205,17 @@ private:
     void enterActiveSetup(const QString& nextStep);
     void chooseDataSetup();
     bool commonDataSetup(const QString& line, int code);
+    bool openSessionDataSetup(const QString& line, int code);
+    bool uploadDataSetup(const QString& line, int code, const std::function<void(const QString&)>& opened);
     void sendType();
+    void transferReply(const QString& line, int code, bool upload, std::function<void()> goOn);
+    std::function<void()> nextOrQuit(const QString& endMessage, const QString& loopStep);
+    std::function<void()> openSuccess(const QString& message);
+    void sendRenameFrom();
+    void sendDelete();
+    bool queuedOperationSteps(const QString& line, int code, const QString& workStep,
+                              const QString& workDescription);
+    void sendRenameTo(const QString& line, int code);
     bool movesData() const;
     bool prepareDownload(const QString& name);
 

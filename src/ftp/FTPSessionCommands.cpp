@@ -107,22 +107,16 @@ void FTPSessionClass::ExecuteChmodSingleFileSteps(const QString& line, int code)
 
 void FTPSessionClass::ExecuteDeleteSingleFileSteps(const QString& line, int code)
 {
+    if (openSessionDataSetup(line, code))
+        return;
     const QString& step = CurrentFTPStep;
-    if (stepIs(step, "START")) {
-        chooseDataSetup();
-        return;
-    }
-    if (!stepIs(step, "LOOP") && commonDataSetup(line, code))
-        return;
     if (stepIs(step, "TYPE")) {
         if (code == 200)
             NextFTPStep(QStringLiteral("DELETEFILE"), QStringLiteral("NOOP"), QStringLiteral("Deleting file..."));
         else
             failReply(line);
     } else if (stepIs(step, "DELETEFILE")) {
-        const QString name = GetNextFileName();
-        DataSocket->PutFileName(name);
-        NextFTPStep(QStringLiteral("DELE"), QStringLiteral("DELE ") + name, QStringLiteral("Deleting ") + name);
+        sendDelete();
     } else if (stepIs(step, "DELE")) {
         code == 250 ? succeedOpenOperation(QStringLiteral("File has been deleted.")) : failReply(line);
     } else {

@@ -16,7 +16,7 @@ bool stepIs(const QString& step, const char* name)
 } // namespace
 
 // ---------------------------------------------------------------------------
-// The data connection's set-up
+// Pieces the file machines share
 
 void FTPSessionClass::chooseDataSetup()
 {
@@ -69,52 +69,165 @@ bool FTPSessionClass::commonDataSetup(const QString& line, int code)
     return false;
 }
 
+// On a logged-on session the transfer machines start with the set-up itself:
+// START chooses PASV or PORT, and both lead on to TYPE.
+bool FTPSessionClass::openSessionDataSetup(const QString& line, int code)
+{
+    if (stepIs(CurrentFTPStep, "START")) {
+        chooseDataSetup();
+        return true;
+    }
+    return !stepIs(CurrentFTPStep, "LOOP") && commonDataSetup(line, code);
+}
+
+// The upload's set-up: once the data connection's port is known (the 227, or
+// the 200 to PORT) the next name is taken and its local file found and opened;
+// only then does `opened` send the command that starts the transfer, so a
+// missing file never truncates the server's copy.
+bool FTPSessionClass::uploadDataSetup(const QString& line, int code,
+                                      const std::function<void(const QString&)>& opened)
+{
+    const QString& step = CurrentFTPStep;
+    if (stepIs(step, "PASV")) {
+        const qint64 port = CalculatePassivePort(line);
+        if (code != 227 || !IsUsablePort(port)) {
+            failReply(line);
+            return true;
+        }
+        const QString name = GetNextFileName();
+        if (!DataSocket->PutFileName(name))
+            return true;
+        SetPassivePort(int(port));
+        opened(name);
+        return true;
+    }
+    if (stepIs(step, "NOTPASV")) {
+        if (code == 200)
+            enterActiveSetup(QStringLiteral("PORT"));
+        else
+            failReply(line);
+        return true;
+    }
+    if (stepIs(step, "PORT")) {
+        if (code != 200) {
+            failReply(line);
+            return true;
+        }
+        const QString name = GetNextFileName();
+        if (DataSocket->PutFileName(name))
+            opened(name);
+        return true;
+    }
+    return false;
+}
+
+// The replies to RETR or STOR: 150 or 125 open the transfer (an upload's first
+// chunk goes out now); the final reply (226, or 250 after an upload) goes on
+// only once the data side has ended too.
+void FTPSessionClass::transferReply(const QString& line, int code, bool upload, std::function<void()> goOn)
+{
+    if (code == 150 || code == 125) {
+        if (upload)
+            DataSocket->StartSending();
+        DataSocket->Poll();
+    } else if (code == 226 || (upload && code == 250)) {
+        Completion.ReplySeen(std::move(goOn));
+    } else {
+        failReply(line);
+    }
+}
+
+// After one item of a queue: QUIT when the queue is empty, else the next
+// item's set-up (on the next data port in active mode).
+std::function<void()> FTPSessionClass::nextOrQuit(const QString& endMessage, const QString& loopStep)
+{
+    return [this, endMessage, loopStep, generation = m_generation] {
+        if (m_ended || generation != m_generation)
+            return;
+        if (GetFileCount() < 0) {
+            sendQuit(endMessage);
+            return;
+        }
+        if (!PassiveMode)
+            NextDataPort();
+        NextFTPStep(loopStep, QStringLiteral("NOOP"), QString());
+    };
+}
+
+std::function<void()> FTPSessionClass::openSuccess(const QString& message)
+{
+    return [this, message, generation = m_generation] {
+        if (generation == m_generation)
+            succeedOpenOperation(message);
+    };
+}
+
+// A rename takes two names from the queue: the current one, then the new one.
+void FTPSessionClass::sendRenameFrom()
+{
+    const QString current = GetNextFileName();
+    NextFTPStep(QStringLiteral("TO"), QStringLiteral("RNFR ") + current, QStringLiteral("Renaming file.") + current);
+}
+
+void FTPSessionClass::sendRenameTo(const QString& line, int code)
+{
+    if (code != 350) {
+        failReply(line);
+        return;
+    }
+    const QString newName = GetNextFileName();
+    NextFTPStep(QStringLiteral("DONE"), QStringLiteral("RNTO ") + newName, QStringLiteral(" to: ") + newName);
+}
+
+// A delete takes the next name from the queue; DELE moves no data, the data
+// connection only records the name.
+void FTPSessionClass::sendDelete()
+{
+    const QString name = GetNextFileName();
+    DataSocket->PutFileName(name);
+    NextFTPStep(QStringLiteral("DELE"), QStringLiteral("DELE ") + name, QStringLiteral("Deleting ") + name);
+}
+
+// The steps the queued download, rename and delete share: the log-on, the data
+// connection's set-up before each item, TYPE, whose 200 goes on to the item's
+// own step without server traffic, and QUIT. False for any other step.
+bool FTPSessionClass::queuedOperationSteps(const QString& line, int code, const QString& workStep,
+                                           const QString& workDescription)
+{
+    if (logonPrologue(line, code, [this] { NextFTPStep(QStringLiteral("LOOP"), QStringLiteral("NOOP"), QString()); }))
+        return true;
+    if (commonDataSetup(line, code))
+        return true;
+    if (stepIs(CurrentFTPStep, "TYPE")) {
+        if (code == 200)
+            NextFTPStep(workStep, QStringLiteral("NOOP"), workDescription);
+        else
+            failReply(line);
+        return true;
+    }
+    if (stepIs(CurrentFTPStep, "QUIT")) {
+        finishQuit();
+        return true;
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------------------
 // Download of queued files
 
 void FTPSessionClass::ExecuteGetFileSteps(const QString& line, int code)
 {
-    if (logonPrologue(line, code, [this] { NextFTPStep(QStringLiteral("LOOP"), QStringLiteral("NOOP"), QString()); }))
-        return;
-    if (commonDataSetup(line, code))
+    if (queuedOperationSteps(line, code, QStringLiteral("GETFILE"), QStringLiteral("Get file ")))
         return;
     const QString& step = CurrentFTPStep;
-    if (stepIs(step, "TYPE")) {
-        if (code == 200)
-            NextFTPStep(QStringLiteral("GETFILE"), QStringLiteral("NOOP"), QStringLiteral("Get file "));
-        else
-            failReply(line);
-    } else if (stepIs(step, "GETFILE")) {
-        if (code != 200) {
-            failReply(line);
-            return;
-        }
+    if (stepIs(step, "GETFILE")) {
         const QString name = GetNextFileName();
         if (!prepareDownload(name))
             return;
         Completion.Begin();
         NextFTPStep(QStringLiteral("RETR"), QStringLiteral("RETR ") + name, QStringLiteral("Get file "));
     } else if (stepIs(step, "RETR")) {
-        if (code == 150 || code == 125) {
-            DataSocket->Poll();
-        } else if (code == 226) {
-            // The next file, or QUIT, only once this file is whole on disk.
-            Completion.ReplySeen([this, generation = m_generation] {
-                if (m_ended || generation != m_generation)
-                    return;
-                if (GetFileCount() < 0) {
-                    sendQuit(QStringLiteral("File Transfer Complete."));
-                    return;
-                }
-                if (!PassiveMode)
-                    NextDataPort();
-                NextFTPStep(QStringLiteral("LOOP"), QStringLiteral("NOOP"), QString());
-            });
-        } else {
-            failReply(line);
-        }
-    } else if (stepIs(step, "QUIT")) {
-        finishQuit();
+        transferReply(line, code, false, nextOrQuit(QStringLiteral("File Transfer Complete."), QStringLiteral("LOOP")));
     } else {
         failUnknownStep();
     }
@@ -135,13 +248,9 @@ void FTPSessionClass::ExecuteRestartGetSingleFileSteps(const QString& line, int 
 
 void FTPSessionClass::getSingleFileSteps(const QString& line, int code, bool restart)
 {
+    if (openSessionDataSetup(line, code))
+        return;
     const QString& step = CurrentFTPStep;
-    if (stepIs(step, "START")) {
-        chooseDataSetup();
-        return;
-    }
-    if (!stepIs(step, "LOOP") && commonDataSetup(line, code))
-        return;
     auto retrieve = [this](const QString& name) {
         Completion.Begin();
         NextFTPStep(QStringLiteral("RETR"), QStringLiteral("RETR ") + name, QStringLiteral("Get file "));
@@ -152,10 +261,6 @@ void FTPSessionClass::getSingleFileSteps(const QString& line, int code, bool res
         else
             failReply(line);
     } else if (stepIs(step, "GETFILE")) {
-        if (code != 200) {
-            failReply(line);
-            return;
-        }
         const QString name = GetNextFileName();
         if (!restart) {
             if (prepareDownload(name))
@@ -173,16 +278,7 @@ void FTPSessionClass::getSingleFileSteps(const QString& line, int code, bool res
         else
             failReply(line);
     } else if (stepIs(step, "RETR")) {
-        if (code == 150 || code == 125) {
-            DataSocket->Poll();
-        } else if (code == 226) {
-            Completion.ReplySeen([this, generation = m_generation] {
-                if (generation == m_generation)
-                    succeedOpenOperation(QStringLiteral("File Transfer Complete."));
-            });
-        } else {
-            failReply(line);
-        }
+        transferReply(line, code, false, openSuccess(QStringLiteral("File Transfer Complete.")));
     } else {
         failUnknownStep();
     }
@@ -196,12 +292,12 @@ void FTPSessionClass::ExecutePutFileSteps(const QString& line, int code)
     if (logonPrologue(line, code, [this] { sendType(); }))
         return;
     const QString& step = CurrentFTPStep;
-    // STOR goes out only once the local file has been found and opened, so a
-    // missing file never truncates the server's copy.
     auto store = [this](const QString& name) {
         Completion.Begin();
         NextFTPStep(QStringLiteral("STOR"), QStringLiteral("STOR ") + name, QStringLiteral("Send file ") + name);
     };
+    if (uploadDataSetup(line, code, store))
+        return;
     if (stepIs(step, "TYPE")) {
         if (code == 200)
             NextFTPStep(QStringLiteral("LOOP"), QStringLiteral("NOOP"), QString());
@@ -212,49 +308,8 @@ void FTPSessionClass::ExecutePutFileSteps(const QString& line, int code)
             chooseDataSetup();
         else
             failReply(line);
-    } else if (stepIs(step, "PASV")) {
-        const qint64 port = CalculatePassivePort(line);
-        if (code != 227 || !IsUsablePort(port)) {
-            failReply(line);
-            return;
-        }
-        const QString name = GetNextFileName();
-        if (!DataSocket->PutFileName(name))
-            return;
-        SetPassivePort(int(port));
-        store(name);
-    } else if (stepIs(step, "NOTPASV")) {
-        if (code == 200)
-            enterActiveSetup(QStringLiteral("PORT"));
-        else
-            failReply(line);
-    } else if (stepIs(step, "PORT")) {
-        if (code != 200) {
-            failReply(line);
-            return;
-        }
-        const QString name = GetNextFileName();
-        if (DataSocket->PutFileName(name))
-            store(name);
     } else if (stepIs(step, "STOR")) {
-        if (code == 150 || code == 125) {
-            DataSocket->StartSending();
-            DataSocket->Poll();
-        } else if (code == 226 || code == 250) {
-            Completion.ReplySeen([this, generation = m_generation] {
-                if (m_ended || generation != m_generation)
-                    return;
-                if (GetFileCount() < 0) {
-                    sendQuit(QStringLiteral("File Transfer Complete."));
-                    return;
-                }
-                if (!PassiveMode)
-                    NextDataPort();
-                NextFTPStep(QStringLiteral("TYPE"), QStringLiteral("NOOP"), QString());
-            });
-        } else {
-            failReply(line);
-        }
+        transferReply(line, code, true, nextOrQuit(QStringLiteral("File Transfer Complete."), QStringLiteral("TYPE")));
     } else if (stepIs(step, "QUIT")) {
         finishQuit();
     } else {
@@ -284,12 +339,14 @@ void FTPSessionClass::putSingleFileSteps(const QString& line, int code, bool res
     };
     // With the local file open: the plain form stores at once, the restarted
     // form first asks how much of it the server already has.
-    auto afterOpen = [&](const QString& name) {
+    auto opened = [&](const QString& name) {
         if (restart)
             NextFTPStep(QStringLiteral("SIZE"), QStringLiteral("SIZE ") + name, QStringLiteral("Send file "));
         else
             store(name);
     };
+    if (uploadDataSetup(line, code, opened))
+        return;
     if (stepIs(step, "START")) {
         sendType();
     } else if (stepIs(step, "TYPE")) {
@@ -297,30 +354,6 @@ void FTPSessionClass::putSingleFileSteps(const QString& line, int code, bool res
             chooseDataSetup();
         else
             failReply(line);
-    } else if (stepIs(step, "PASV")) {
-        const qint64 port = CalculatePassivePort(line);
-        if (code != 227 || !IsUsablePort(port)) {
-            failReply(line);
-            return;
-        }
-        const QString name = GetNextFileName();
-        if (!DataSocket->PutFileName(name))
-            return;
-        SetPassivePort(int(port));
-        afterOpen(name);
-    } else if (stepIs(step, "NOTPASV")) {
-        if (code == 200)
-            enterActiveSetup(QStringLiteral("PORT"));
-        else
-            failReply(line);
-    } else if (stepIs(step, "PORT")) {
-        if (code != 200) {
-            failReply(line);
-            return;
-        }
-        const QString name = GetNextFileName();
-        if (DataSocket->PutFileName(name))
-            afterOpen(name);
     } else if (restart && stepIs(step, "SIZE")) {
         if (code != 213) {
             failReply(line);
@@ -336,17 +369,7 @@ void FTPSessionClass::putSingleFileSteps(const QString& line, int code, bool res
         else
             failReply(line);
     } else if (stepIs(step, "STOR")) {
-        if (code == 150 || code == 125) {
-            DataSocket->StartSending();
-            DataSocket->Poll();
-        } else if (code == 226 || code == 250) {
-            Completion.ReplySeen([this, generation = m_generation] {
-                if (generation == m_generation)
-                    succeedOpenOperation(QStringLiteral("File Transfer Complete."));
-            });
-        } else {
-            failReply(line);
-        }
+        transferReply(line, code, true, openSuccess(QStringLiteral("File Transfer Complete.")));
     } else {
         failUnknownStep();
     }
@@ -357,42 +380,18 @@ void FTPSessionClass::putSingleFileSteps(const QString& line, int code, bool res
 
 void FTPSessionClass::ExecuteRenameFileSteps(const QString& line, int code)
 {
-    if (logonPrologue(line, code, [this] { NextFTPStep(QStringLiteral("LOOP"), QStringLiteral("NOOP"), QString()); }))
-        return;
-    if (commonDataSetup(line, code))
+    if (queuedOperationSteps(line, code, QStringLiteral("FROM"), QStringLiteral("Renaming file.")))
         return;
     const QString& step = CurrentFTPStep;
-    if (stepIs(step, "TYPE")) {
-        if (code == 200)
-            NextFTPStep(QStringLiteral("FROM"), QStringLiteral("NOOP"), QStringLiteral("Renaming file."));
+    if (stepIs(step, "FROM")) {
+        sendRenameFrom();
+    } else if (stepIs(step, "TO")) {
+        sendRenameTo(line, code);
+    } else if (stepIs(step, "DONE")) {
+        if (code == 250)
+            nextOrQuit(QStringLiteral("File Rename Complete."), QStringLiteral("LOOP"))();
         else
             failReply(line);
-    } else if (stepIs(step, "FROM")) {
-        if (code != 200) {
-            failReply(line);
-            return;
-        }
-        const QString current = GetNextFileName();
-        NextFTPStep(QStringLiteral("TO"), QStringLiteral("RNFR ") + current, QStringLiteral("Renaming file.") + current);
-    } else if (stepIs(step, "TO")) {
-        if (code != 350) {
-            failReply(line);
-            return;
-        }
-        const QString newName = GetNextFileName();
-        NextFTPStep(QStringLiteral("DONE"), QStringLiteral("RNTO ") + newName, QStringLiteral(" to: ") + newName);
-    } else if (stepIs(step, "DONE")) {
-        if (code != 250) {
-            failReply(line);
-        } else if (GetFileCount() < 0) {
-            sendQuit(QStringLiteral("File Rename Complete."));
-        } else {
-            if (!PassiveMode)
-                NextDataPort();
-            NextFTPStep(QStringLiteral("LOOP"), QStringLiteral("NOOP"), QString());
-        }
-    } else if (stepIs(step, "QUIT")) {
-        finishQuit();
     } else {
         failUnknownStep();
     }
@@ -402,15 +401,9 @@ void FTPSessionClass::ExecuteRenameSingleFileSteps(const QString& line, int code
 {
     const QString& step = CurrentFTPStep;
     if (stepIs(step, "START")) {
-        const QString current = GetNextFileName();
-        NextFTPStep(QStringLiteral("TO"), QStringLiteral("RNFR ") + current, QStringLiteral("Renaming file.") + current);
+        sendRenameFrom();
     } else if (stepIs(step, "TO")) {
-        if (code != 350) {
-            failReply(line);
-            return;
-        }
-        const QString newName = GetNextFileName();
-        NextFTPStep(QStringLiteral("DONE"), QStringLiteral("RNTO ") + newName, QStringLiteral(" to: ") + newName);
+        sendRenameTo(line, code);
     } else if (stepIs(step, "DONE")) {
         if (code == 250)
             succeedOpenOperation(QStringLiteral("File Rename Complete."));
@@ -426,32 +419,16 @@ void FTPSessionClass::ExecuteRenameSingleFileSteps(const QString& line, int code
 
 void FTPSessionClass::ExecuteDeleteFileSteps(const QString& line, int code)
 {
-    if (logonPrologue(line, code, [this] { NextFTPStep(QStringLiteral("LOOP"), QStringLiteral("NOOP"), QString()); }))
-        return;
-    if (commonDataSetup(line, code))
+    if (queuedOperationSteps(line, code, QStringLiteral("DELETEFILE"), QString()))
         return;
     const QString& step = CurrentFTPStep;
-    if (stepIs(step, "TYPE")) {
-        if (code == 200)
-            NextFTPStep(QStringLiteral("DELETEFILE"), QStringLiteral("NOOP"), QString());
+    if (stepIs(step, "DELETEFILE")) {
+        sendDelete();
+    } else if (stepIs(step, "DELE")) {
+        if (code == 250)
+            nextOrQuit(QStringLiteral("File has been deleted."), QStringLiteral("LOOP"))();
         else
             failReply(line);
-    } else if (stepIs(step, "DELETEFILE")) {
-        const QString name = GetNextFileName();
-        DataSocket->PutFileName(name);
-        NextFTPStep(QStringLiteral("DELE"), QStringLiteral("DELE ") + name, QStringLiteral("Deleting ") + name);
-    } else if (stepIs(step, "DELE")) {
-        if (code != 250) {
-            failReply(line);
-        } else if (GetFileCount() < 0) {
-            sendQuit(QStringLiteral("File has been deleted."));
-        } else {
-            if (!PassiveMode)
-                NextDataPort();
-            NextFTPStep(QStringLiteral("LOOP"), QStringLiteral("NOOP"), QString());
-        }
-    } else if (stepIs(step, "QUIT")) {
-        finishQuit();
     } else {
         failUnknownStep();
     }
