@@ -1,5 +1,6 @@
 #include "ftp/FTPDataSocket.h"
 
+#include "ftp/FTPPaths.h"
 #include "ftp/FTPSession.h"
 #include "ftp/FTPStatus.h"
 #include "platform/core/TcpSocket.h"
@@ -146,7 +147,7 @@ bool FTPDataSocket::PutFileName(const QString& name)
     if (carries == Carries::File || carries == Carries::TreeTransfer) {
         // The name becomes a file inside the local folder, never a path.
         const QString folder = Session->GetLocalDirectoryPathName();
-        if (!IsSafeLocalName(name) || folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        if (CheckServerName(name) != ServerNameUse::Take || folder.isEmpty() || !QFileInfo(folder).isDir()) {
             endWith(FTPTexts::WritingLocalFile + name);
             return false;
         }

@@ -205,7 +205,7 @@ std::optional<qint64> SizeFromReply(const QString& line)
 }
 
 // ---------------------------------------------------------------------------
-// Texts and names
+// Texts and arguments
 
 bool IsFTPEndMessage(const QString& message)
 {
@@ -231,18 +231,6 @@ bool IsFTPEndMessage(const QString& message)
     return false;
 }
 
-bool IsSafeLocalName(const QString& name)
-{
-    if (name.isEmpty() || name == u"." || name == u"..")
-        return false;
-    for (QChar c : name) {
-        const char16_t u = c.unicode();
-        if (u == u'/' || u == u'\\' || u < 0x20 || u == 0x7F)
-            return false;
-    }
-    return true;
-}
-
 bool HasLineBreakOrNul(const QString& text)
 {
     for (QChar c : text) {
@@ -251,12 +239,4 @@ bool HasLineBreakOrNul(const QString& text)
             return true;
     }
     return false;
-}
-
-QString DirFromPath(const QString& path, const QString& delimiter)
-{
-    if (delimiter.isEmpty())
-        return {};
-    const qsizetype at = path.lastIndexOf(delimiter);
-    return at < 0 ? QString() : path.left(at + delimiter.size());
 }

@@ -3,7 +3,7 @@
 // Pure pieces of the FTP client: cutting the control connection's bytes into
 // reply lines, reading reply codes, the two line filters, multi-line reply
 // blocks, the PASV and PORT arithmetic, the SIZE reply, the end messages and the
-// checks on names and command arguments. No sockets, no session: each is tested
+// check on command arguments. No sockets, no session: each is tested
 // on its own.
 
 #include <QByteArray>
@@ -89,16 +89,9 @@ std::optional<qint64> SizeFromReply(const QString& line);
 // ends successfully (compared ignoring letter case, whole text).
 bool IsFTPEndMessage(const QString& message);
 
-// Whether a name from a queue or a server may become a file in the local folder:
-// not empty, not "." or "..", and no "/", "\", NUL or other control character.
-bool IsSafeLocalName(const QString& name);
-
 // Whether a command argument would break the control connection's line
 // structure (CR, LF or NUL inside it).
 bool HasLineBreakOrNul(const QString& text);
-
-// The path up to and including its last delimiter; "" when it holds none.
-QString DirFromPath(const QString& path, const QString& delimiter);
 
 // End texts of the FTP client that more than one file uses.
 namespace FTPTexts {

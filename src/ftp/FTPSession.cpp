@@ -5,6 +5,7 @@
 #include "ftp/FTPSession.h"
 
 #include "ftp/FTPDataSocket.h"
+#include "ftp/FTPPaths.h"
 #include "ftp/FTPStatus.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Text.h"
@@ -178,7 +179,7 @@ void FTPSessionClass::NextDataPort()
 
 QString FTPSessionClass::GetDirFromPath(const QString& path) const
 {
-    return DirFromPath(path, FileDelimiter);
+    return ::GetDirFromPath(path, FileDelimiter);
 }
 
 QString FTPSessionClass::DecodeServerText(const QByteArray& bytes) const
@@ -223,7 +224,7 @@ void FTPSessionClass::SetPassivePort(int port)
 
 void FTPSessionClass::DeleteLocalFile(const QString& name)
 {
-    if (!IsSafeLocalName(name) || LocalDirectory.isEmpty())
+    if (CheckServerName(name) != ServerNameUse::Take || LocalDirectory.isEmpty())
         return;
     const QString path = QDir(LocalDirectory).filePath(name);
     const QFileInfo info(path);

@@ -16,6 +16,7 @@
 // operations (GetSingleFile, MakeDir, ...) until Logoff. Every operation runs
 // under the Timeout timer; an idle open session is not timed.
 
+#include "ftp/FTPDirectory.h"
 #include "ftp/FTPReplies.h"
 #include "ftp/FTPTransferCompletion.h"
 #include "platform/core/TcpSocket.h"
@@ -77,8 +78,8 @@ public:
     // 1..65535 connects nothing and gives false.
     bool CalcSetPassivePort(const QString& line);
     void SetPassivePort(int port);
-    // Deletes the named file of the local folder when it exists (and is a safe
-    // name; see IsSafeLocalName).
+    // Deletes the named file of the local folder when it exists (and the name
+    // is a plain file name; see CheckServerName).
     void DeleteLocalFile(const QString& name);
 
     // ----- The engine
@@ -136,6 +137,7 @@ public:
     int CurrentFileIndex = 0;
     int FileCount = 0;
     QString DirectoryFileList; // raw text of the last listing
+    FTPDirectoryList DirList;  // the nodes of a tree walk
     bool NT = false;           // the greeting named "Microsoft"
     int DataPortStart = 30003;
     int DataPortEnd = 30100;

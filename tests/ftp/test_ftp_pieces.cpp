@@ -262,7 +262,7 @@ TEST(FtpReplies, SizeReplies)
     EXPECT_EQ(SizeFromReply("213 99999999999999999999999"), std::nullopt);
 }
 
-TEST(FtpReplies, EndMessagesAndTexts)
+TEST(FtpReplies, EndMessagesAndArguments)
 {
     EXPECT_TRUE(FTPSessionClass::SuccessfulMessage("File Transfer Complete."));
     EXPECT_TRUE(FTPSessionClass::SuccessfulMessage("file transfer complete."));
@@ -272,17 +272,6 @@ TEST(FtpReplies, EndMessagesAndTexts)
     EXPECT_FALSE(FTPSessionClass::SuccessfulMessage("Transfer Aborted"));
     EXPECT_FALSE(FTPSessionClass::SuccessfulMessage("Connection Lost."));
     EXPECT_FALSE(FTPSessionClass::SuccessfulMessage(""));
-
-    const struct
-    {
-        const char* name;
-        bool safe;
-    } names[] = {{"reg.txt", true}, {"Müller Band.tvd", true}, {"", false}, {".", false},
-                 {"..", false}, {"../x", false}, {"a/b", false}, {"a\\b", false},
-                 {"x\ny", false}, {"tab\there", false}, {"...", true}, {".hidden", true}};
-    for (const auto& n : names)
-        EXPECT_EQ(IsSafeLocalName(QString::fromUtf8(n.name)), n.safe) << n.name;
-    EXPECT_FALSE(IsSafeLocalName(QString("a") + QChar(0) + "b"));
 
     EXPECT_TRUE(HasLineBreakOrNul("CWD a\r\nDELE b"));
     EXPECT_TRUE(HasLineBreakOrNul("x\ny"));
