@@ -738,11 +738,6 @@ void FTPConnectionTimer::Stop()
     m_timer->stop();
 }
 
-bool FTPConnectionTimer::Running() const
-{
-    return m_timer->isActive();
-}
-
 void FTPConnectionTimer::Event_Action()
 {
     m_timer->stop();

@@ -275,7 +275,6 @@ public:
     explicit FTPConnectionTimer(FTPSessionClass* session);
     void Arm(int milliseconds);
     void Stop();
-    bool Running() const;
 
     QPointer<FTPSessionClass> Session;
 

@@ -23,7 +23,6 @@ public:
     // Forgets the transfer and a step still waiting (the operation has ended).
     void Reset();
 
-    bool Active() const { return m_active; }
     bool WaitingForData() const { return m_active && m_replySeen && !m_dataEnded; }
 
 private:

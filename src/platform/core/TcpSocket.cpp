@@ -162,11 +162,6 @@ bool TcpSocket::IsConnected() const
     return m_socket && !m_failed && m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
-bool TcpSocket::IsListening() const
-{
-    return m_server && m_server->isListening();
-}
-
 QHostAddress TcpSocket::LocalAddress() const
 {
     if (m_socket)

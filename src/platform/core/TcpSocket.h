@@ -64,7 +64,6 @@ public:
     // when the peer breaks the connection first).
     virtual void CloseWhenSent();
     virtual bool IsConnected() const;
-    virtual bool IsListening() const;
     virtual QHostAddress LocalAddress() const;
     virtual QHostAddress RemoteAddress() const;
 
