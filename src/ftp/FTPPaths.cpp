@@ -10,6 +10,14 @@ QString UpOneLocalDirectory(const QString& path, const QString& delimiter)
     return at < 0 ? QString() : path.left(at + 1);
 }
 
+QString GetDirFromPath(const QString& path, const QString& delimiter)
+{
+    if (delimiter.size() != 1)
+        return {};
+    const qsizetype at = path.lastIndexOf(delimiter[0]);
+    return at < 0 ? QString() : path.left(at + 1);
+}
+
 QString GetFileFromPath(const QString& path)
 {
     return path.mid(path.lastIndexOf(u'/') + 1);

@@ -14,6 +14,12 @@
 // character. "Disk:Events:Spring:" and "Disk:Events:Spring" -> "Disk:Events:".
 QString UpOneLocalDirectory(const QString& path, const QString& delimiter);
 
+// The folder part of a local path: the path up to and including its last
+// delimiter. A folder path ending in the delimiter comes back unchanged; "" when
+// there is none, and for a delimiter that is not exactly one character.
+// "Disk:Events:entries.txt" -> "Disk:Events:".
+QString GetDirFromPath(const QString& path, const QString& delimiter);
+
 // The text after the last "/" of a server path; the whole path when it holds
 // no "/"; "" when it ends with "/".
 QString GetFileFromPath(const QString& path);

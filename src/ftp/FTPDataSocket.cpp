@@ -1,0 +1,485 @@
+#include "ftp/FTPDataSocket.h"
+
+#include "ftp/FTPPaths.h"
+#include "ftp/FTPSession.h"
+#include "ftp/FTPStatus.h"
+#include "platform/core/TcpSocket.h"
+#include "platform/core/Text.h"
+
+#include <QDebug>
+#include <QDir>
+
+#include <limits>
+
+namespace {
+
+// What the connection carries, by the session's type.
+enum class Carries {
+    Nothing,
+    File,         // a download into the local folder
+    TreeTransfer, // a tree download: its listings (FileList set) and its files
+    OwnListing,   // the session's own listing, kept as text
+    TreeListing,  // a tree delete's listing
+    Upload,       // a file sent from LocalDirectory + FileName
+    TreeUpload,   // a file sent from Paths[CurrentFileIndex]
+    Abort,        // a transfer being abandoned
+};
+
+Carries carriesFor(const QString& type)
+{
+    static const struct
+    {
+        const char* type;
+        Carries carries;
+    } table[] = {
+        {"GetFile", Carries::File},
+        {"GetSingleFile", Carries::File},
+        {"RestartGetSingleFile", Carries::File},
+        {"GetDir", Carries::TreeTransfer},
+        {"GetDirImmediate", Carries::TreeTransfer},
+        {"GetDirList", Carries::OwnListing},
+        {"GetDirListImmediate", Carries::OwnListing},
+        {"DeleteDir", Carries::TreeListing},
+        {"DeleteDirImmediate", Carries::TreeListing},
+        {"PutFile", Carries::Upload},
+        {"PutSingleFile", Carries::Upload},
+        {"RestartPutSingleFile", Carries::Upload},
+        {"PutDir", Carries::TreeUpload},
+        {"PutDirImmediate", Carries::TreeUpload},
+        {"AbortTransfer", Carries::Abort},
+    };
+    for (const auto& row : table)
+        if (CiEquals(type, QLatin1String(row.type)))
+            return row.carries;
+    return Carries::Nothing;
+}
+
+bool isUpload(Carries c)
+{
+    return c == Carries::Upload || c == Carries::TreeUpload;
+}
+
+QString codeText(int code)
+{
+    return QString::number(code);
+}
+
+} // namespace
+
+FTPDataSocket::FTPDataSocket(FTPSessionClass* session)
+    : QObject(session)
+    , Session(session)
+    , Socket(session->SocketFactory(this))
+{
+    connect(Socket, &TcpSocket::Connected, this, &FTPDataSocket::Event_Connected);
+    connect(Socket, &TcpSocket::DataAvailable, this, &FTPDataSocket::Event_DataAvailable);
+    connect(Socket, &TcpSocket::SendComplete, this, &FTPDataSocket::Event_SendComplete);
+    connect(Socket, &TcpSocket::Error, this, &FTPDataSocket::Event_Error);
+    connect(Socket, &TcpSocket::Closed, this, &FTPDataSocket::Event_Closed);
+}
+
+FTPDataSocket::~FTPDataSocket()
+{
+    CloseLocalFiles();
+}
+
+// ---------------------------------------------------------------------------
+// What the step machines call
+
+void FTPDataSocket::SetAddress(const QString& address)
+{
+    Socket->Address = address;
+}
+
+void FTPDataSocket::SetPort(int port)
+{
+    Socket->Port = quint16(port);
+}
+
+void FTPDataSocket::Connect()
+{
+    FileData.clear();
+    Socket->Connect();
+}
+
+bool FTPDataSocket::Listen(const QHostAddress& acceptFrom)
+{
+    FileData.clear();
+    return Socket->Listen(acceptFrom);
+}
+
+void FTPDataSocket::Poll()
+{
+    Socket->Poll();
+}
+
+void FTPDataSocket::Close()
+{
+    CloseLocalFiles();
+    Socket->Close();
+}
+
+bool FTPDataSocket::IsConnected() const
+{
+    return Socket->IsConnected();
+}
+
+int FTPDataSocket::LastErrorCode() const
+{
+    return Socket->LastErrorCode();
+}
+
+void FTPDataSocket::endWith(const QString& text)
+{
+    if (Session)
+        Session->EndFTPSession(text);
+}
+
+bool FTPDataSocket::PutFileName(const QString& name)
+{
+    FileName = name;
+    if (!Session)
+        return false;
+    const QString type = Session->GetFTPSessionType();
+    const Carries carries = carriesFor(type);
+    m_sendAllowed = m_sending = m_sendDone = false;
+
+    if (carries == Carries::File || carries == Carries::TreeTransfer) {
+        // The name becomes a file inside the local folder, never a path.
+        const QString folder = Session->GetLocalDirectoryPathName();
+        if (CheckServerName(name) != ServerNameUse::Take || folder.isEmpty() || !QFileInfo(folder).isDir()) {
+            endWith(FTPTexts::WritingLocalFile + name);
+            return false;
+        }
+        const QString path = QDir(folder).filePath(name);
+        if (!CiEquals(type, QStringLiteral("RestartGetSingleFile")))
+            return openDownload(path);
+        // A restart appends to the file already there.
+        CloseLocalFiles();
+        const QFileInfo info(path);
+        auto file = std::make_unique<QFile>(path);
+        if (info.isSymLink() || !info.isFile()
+            || !file->open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || !file->seek(file->size())) {
+            endWith(FTPTexts::WritingLocalFile + name);
+            return false;
+        }
+        Session->RestartByteCount = file->size();
+        bs = std::move(file);
+        return true;
+    }
+
+    if (isUpload(carries)) {
+        CloseLocalFiles();
+        QString path;
+        if (carries == Carries::Upload) {
+            path = Session->GetLocalDirectoryPathName() + name;
+        } else if (Session->CurrentFileIndex >= 0 && Session->CurrentFileIndex < Session->Paths.size()) {
+            path = Session->Paths.at(Session->CurrentFileIndex);
+        }
+        const QFileInfo info(path);
+        if (path.isEmpty() || !info.exists()) {
+            endWith(QStringLiteral("Cannot Find File: ") + name);
+            return false;
+        }
+        auto file = std::make_unique<QFile>(path);
+        if (info.isDir() || !file->open(QIODevice::ReadOnly)) {
+            endWith(QStringLiteral("Cannot open file: ") + name);
+            return false;
+        }
+        DataStream = std::move(file);
+        BytesSent = 0;
+        return true;
+    }
+    return true;
+}
+
+bool FTPDataSocket::SetFileFolderItem(const QFileInfo& item)
+{
+    FileFolderItem = item;
+    FileName = item.fileName();
+    if (!Session)
+        return false;
+    const QString type = Session->GetFTPSessionType();
+    if (carriesFor(type) == Carries::TreeTransfer || CiEquals(type, QStringLiteral("GetFile"))
+        || CiEquals(type, QStringLiteral("GetSingleFile")))
+        return openDownload(item.absoluteFilePath());
+    return true;
+}
+
+// Creates the download file anew. An existing file or link of that name is
+// removed first and the new file is made exclusively, so nothing is ever
+// written through a link.
+bool FTPDataSocket::openDownload(const QString& path)
+{
+    CloseLocalFiles();
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink()) {
+        if ((info.isDir() && !info.isSymLink()) || !QFile::remove(path)) {
+            endWith(FTPTexts::WritingLocalFile + FileName);
+            return false;
+        }
+    }
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        endWith(FTPTexts::WritingLocalFile + FileName);
+        return false;
+    }
+    bs = std::move(file);
+    return true;
+}
+
+void FTPDataSocket::UpdateTransferStatus(qint64 count)
+{
+    ByteCount = count;
+    if (!Session)
+        return;
+    if (const std::shared_ptr<FTPStatusClass> status = Session->FTPStatusInstance)
+        status->Progress_FTP(int(qBound(qint64(0), count, qint64(std::numeric_limits<int>::max()))));
+}
+
+void FTPDataSocket::StartSending()
+{
+    if (!DataStream || m_sending)
+        return;
+    m_sendAllowed = true;
+    if (Socket->IsConnected())
+        sendNextChunk(true);
+}
+
+void FTPDataSocket::CloseLocalFiles()
+{
+    if (bs) {
+        bs->flush();
+        bs->close();
+        if (bs->error() != QFileDevice::NoError)
+            qDebug() << "FTP: closing" << bs->fileName() << "failed:" << bs->errorString();
+        bs.reset();
+    }
+    if (DataStream) {
+        DataStream->close();
+        DataStream.reset();
+    }
+    m_sendAllowed = m_sending = false;
+}
+
+// ---------------------------------------------------------------------------
+// Receiving
+
+// Writes a chunk of a download; a write the disk refuses ends the operation.
+bool FTPDataSocket::writeToFile(const QByteArray& bytes)
+{
+    if (bs->write(bytes) == bytes.size())
+        return true;
+    endWith(FTPTexts::WritingLocalFile + FileName);
+    return false;
+}
+
+void FTPDataSocket::receiveBytes(const QByteArray& bytes)
+{
+    if (bytes.isEmpty() || !Session)
+        return;
+    const Carries carries = carriesFor(Session->GetFTPSessionType());
+    if (carries == Carries::File || (carries == Carries::TreeTransfer && !FileList)) {
+        FileData = bytes;
+        if (!bs) {
+            qDebug() << "FTP: dropped" << bytes.size() << "data bytes without a local file";
+            return;
+        }
+        if (writeToFile(bytes))
+            UpdateTransferStatus(bs->pos());
+        return;
+    }
+    if (carries == Carries::TreeTransfer || carries == Carries::OwnListing || carries == Carries::TreeListing) {
+        if (FileData.size() + bytes.size() > MaxListing) {
+            FileData.clear();
+            FileList = false;
+            Socket->Close();
+            endWith(FTPTexts::ListingTooLarge);
+            return;
+        }
+        FileData.append(bytes);
+        if (carries != Carries::TreeTransfer)
+            UpdateTransferStatus(FileData.size());
+    }
+}
+
+// Flushes and closes the finished download; false (and the operation ended)
+// when the disk refused the last bytes.
+bool FTPDataSocket::finishReceivedFile()
+{
+    if (!bs)
+        return true;
+    bool ok = bs->flush();
+    bs->close();
+    ok = ok && bs->error() == QFileDevice::NoError;
+    bs.reset();
+    if (!ok)
+        endWith(FTPTexts::WritingLocalFile + FileName);
+    return ok;
+}
+
+void FTPDataSocket::handOverListing()
+{
+    const QString text = Session->DecodeServerText(FileData);
+    FileData.clear();
+    const Carries carries = carriesFor(Session->GetFTPSessionType());
+    if (carries == Carries::OwnListing) {
+        Session->DirectoryFileList = text;
+    } else if (Session->TreeListingHandler) {
+        Session->TreeListingHandler(text);
+    } else {
+        qDebug() << "FTP: a tree listing arrived with nobody to take it";
+    }
+}
+
+void FTPDataSocket::Event_Connected()
+{
+    if (!Session)
+        return;
+    const Carries carries = carriesFor(Session->GetFTPSessionType());
+    if (isUpload(carries) && m_sendAllowed && !m_sending)
+        sendNextChunk(true);
+    else if (carries != Carries::Nothing && !isUpload(carries))
+        Socket->Poll();
+}
+
+void FTPDataSocket::Event_DataAvailable()
+{
+    if (!Session) {
+        qDebug() << "FTP: data arrived for a session that is gone";
+        return;
+    }
+    const Carries carries = carriesFor(Session->GetFTPSessionType());
+    if (carries == Carries::Nothing || isUpload(carries))
+        return;
+    const QByteArray bytes = Socket->ReadAll();
+    if (carries != Carries::Abort)
+        receiveBytes(bytes);
+    if (Session)
+        Session->ResetConnectionTimer();
+}
+
+// The end of the connection. Code 102 (the server closed it) is the normal end
+// of a received transfer: the last bytes are taken, the file closed or the
+// listing handed over, and only then is the data side of the transfer done.
+void FTPDataSocket::Event_Error(int code)
+{
+    if (!Session)
+        return;
+    const Carries carries = carriesFor(Session->GetFTPSessionType());
+    QPointer<FTPSessionClass> session = Session;
+    switch (carries) {
+    case Carries::File:
+    case Carries::TreeTransfer:
+        if (carries == Carries::TreeTransfer && FileList) {
+            if (code != TcpError::PeerClosed) {
+                FileList = false;
+                endWith(QStringLiteral("Error while receiving the directory list: ") + codeText(code));
+                return;
+            }
+            receiveBytes(Socket->ReadAll()); // the last bytes still belong to the listing
+            FileList = false;
+            if (!session || session->OperationEnded())
+                return;
+            handOverListing();
+            ByteCount = 0;
+        } else {
+            if (code != TcpError::PeerClosed) {
+                endWith(QStringLiteral("Error while receiving the file: ") + codeText(code));
+                return;
+            }
+            receiveBytes(Socket->ReadAll());
+            if (!session || session->OperationEnded() || !finishReceivedFile())
+                return;
+            FileData.clear();
+            ByteCount = 0;
+        }
+        break;
+    case Carries::OwnListing:
+    case Carries::TreeListing:
+        if (code != TcpError::PeerClosed) {
+            FileList = false;
+            endWith(QStringLiteral("Error while receiving the directory list: ") + codeText(code));
+            return;
+        }
+        receiveBytes(Socket->ReadAll());
+        FileList = false;
+        if (!session || session->OperationEnded())
+            return;
+        handOverListing();
+        break;
+    case Carries::Upload:
+    case Carries::TreeUpload:
+        endWith(QStringLiteral("Error while sending the file: ") + codeText(code));
+        return;
+    case Carries::Abort:
+        // The server closes the data connection of the transfer it aborts: that
+        // is what the abort asked for, and its reply comes on the control line.
+        CloseLocalFiles();
+        return;
+    case Carries::Nothing:
+        return;
+    }
+    if (session)
+        session->Completion.DataEnded();
+}
+
+// ---------------------------------------------------------------------------
+// Sending
+
+// One chunk at a time: the next is read only when the last has gone out. The
+// chunk after the last one is empty: the file is done and the connection closes
+// once everything has been sent (at once for an empty file).
+void FTPDataSocket::sendNextChunk(bool first)
+{
+    if (!DataStream || !Session)
+        return;
+    if (first) {
+        m_sending = true;
+        BytesSent = 0;
+        if (CiEquals(Session->GetFTPSessionType(), QStringLiteral("RestartPutSingleFile")))
+            DataStream->seek(qMin(Session->RestartByteCount, DataStream->size()));
+    }
+    const QByteArray chunk = DataStream->read(qMax(1, Session->SendBufferSize));
+    if (DataStream->error() != QFileDevice::NoError) {
+        endWith(QStringLiteral("Cannot open file: ") + FileName);
+        return;
+    }
+    if (chunk.isEmpty()) {
+        UpdateTransferStatus(BytesSent);
+        DataStream->close();
+        DataStream.reset();
+        m_sendDone = true;
+        Socket->CloseWhenSent();
+    } else {
+        BytesSent += chunk.size();
+        UpdateTransferStatus(BytesSent);
+        Socket->Write(chunk);
+    }
+    if (Session)
+        Session->ResetConnectionTimer();
+}
+
+void FTPDataSocket::Event_SendComplete()
+{
+    if (!Session)
+        return;
+    const Carries carries = carriesFor(Session->GetFTPSessionType());
+    if (isUpload(carries)) {
+        if (m_sending && !m_sendDone)
+            sendNextChunk(false);
+    } else if (carries == Carries::Abort) {
+        CloseLocalFiles();
+        Socket->Close();
+    }
+}
+
+// The close asked for after the last chunk has finished: every byte is out.
+void FTPDataSocket::Event_Closed()
+{
+    if (!Session || !m_sendDone)
+        return;
+    m_sendDone = false;
+    if (isUpload(carriesFor(Session->GetFTPSessionType())))
+        Session->Completion.DataEnded();
+}

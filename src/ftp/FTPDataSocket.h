@@ -1,0 +1,88 @@
+#pragma once
+
+// The data connection of one FTP session. It learns what it carries from the
+// session's FTPSessionType (and, for a tree walk, from FileList): a file written
+// into the local folder, a listing kept as text, or a local file sent in chunks.
+// It reports progress, re-arms the session's timer on every chunk, tells the
+// session's FTPTransferCompletion when the data side of a transfer has ended,
+// and ends the operation when a transfer fails.
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class FTPSessionClass;
+class TcpSocket;
+
+class FTPDataSocket : public QObject
+{
+    Q_OBJECT
+public:
+    // A listing larger than this ends the operation with an error.
+    static constexpr qsizetype MaxListing = 16 * 1024 * 1024;
+
+    explicit FTPDataSocket(FTPSessionClass* session);
+    ~FTPDataSocket() override;
+
+    // Names the file of the next transfer. For a download it creates the local
+    // file anew (the restarted download opens it to append, and sets the
+    // session's RestartByteCount to its length); for an upload it finds and
+    // opens the local file. False when that failed and the operation has ended.
+    bool PutFileName(const QString& name);
+    QString GetFileName() const { return FileName; }
+    // The next transfer is a tree walk's listing.
+    void SetFileList() { FileList = true; }
+    // PutFileName for a caller that holds the local file already.
+    bool SetFileFolderItem(const QFileInfo& item);
+    void UpdateTransferStatus(qint64 count);
+    // The server has accepted STOR: the first chunk goes out once connected.
+    void StartSending();
+    // Flushes and closes the local files of the current transfer.
+    void CloseLocalFiles();
+
+    // The connection itself.
+    void SetAddress(const QString& address);
+    void SetPort(int port);
+    void Connect();
+    bool Listen(const QHostAddress& acceptFrom);
+    void Poll();
+    void Close();
+    bool IsConnected() const;
+    int LastErrorCode() const;
+
+    QString FileName;
+    bool FileList = false;
+    qint64 BytesSent = 0;
+    qint64 ByteCount = 0;
+    QByteArray FileData;
+    std::unique_ptr<QFile> DataStream; // the local file being sent
+    std::unique_ptr<QFile> bs;         // the local file being received
+    QPointer<FTPSessionClass> Session;
+    QFileInfo FileFolderItem;
+    TcpSocket* Socket;
+
+private:
+    void Event_Connected();
+    void Event_DataAvailable();
+    void Event_SendComplete();
+    void Event_Error(int code);
+    void Event_Closed();
+
+    void receiveBytes(const QByteArray& bytes);
+    bool writeToFile(const QByteArray& bytes);
+    bool finishReceivedFile();
+    void handOverListing();
+    void sendNextChunk(bool first);
+    bool openDownload(const QString& path);
+    void endWith(const QString& text);
+
+    bool m_sendAllowed = false;
+    bool m_sending = false;
+    bool m_sendDone = false;
+};

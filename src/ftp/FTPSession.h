@@ -1,0 +1,309 @@
+#pragma once
+
+// The program's FTP client. One FTPSessionClass holds one conversation with one
+// FTP server: login, folders, a queue of file names, transfer settings, the
+// control connection, the data connection, the inactivity timer and the status
+// object through which every result leaves it.
+//
+// An operation is started and then runs as a step machine on the event loop:
+// every reply line moves the machine that FTPSessionType names, which answers
+// with the next command through NextFTPStep. Nothing waits inside the session;
+// the operation ends with one end text to the status object (see FTPStatus.h).
+//
+// Own-session operations (StartGetFile, StartPutFile, StartRenameFile,
+// StartDeleteFile) connect, log on, work, send QUIT and close both connections.
+// After Logon the session stays logged on for any number of open-session
+// operations (GetSingleFile, MakeDir, ...) until Logoff. Every operation runs
+// under the Timeout timer; an idle open session is not timed.
+
+#include "ftp/FTPDirectory.h"
+#include "ftp/FTPReplies.h"
+#include "ftp/FTPTransferCompletion.h"
+#include "platform/core/TcpSocket.h"
+
+#include <QFileInfo>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringConverter>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class FTPCommandSocket;
+class FTPConnectionTimer;
+class FTPDataSocket;
+class FTPStatusClass;
+
+class FTPSessionClass : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FTPSessionClass(QObject* parent = nullptr);
+    explicit FTPSessionClass(const QString& id, QObject* parent = nullptr);
+    ~FTPSessionClass() override;
+
+    // ----- Settings and the file queue
+    void SetLoginInfo(const QString& address, const QString& user, const QString& password);
+    // Queues a name; the queue is served from its end (last in, first out).
+    void AddFileName(const QString& name);
+    QString GetNextFileName();
+    // The index of the last queued name: -1 when the queue is empty.
+    int GetFileCount() const;
+    void SetLocalDirectoryPathName(const QString& path);
+    QString GetLocalDirectoryPathName() const;
+    void SetServerDirectoryPathName(const QString& path);
+    QString GetServerDirectoryPathName() const;
+    void SetTimeoutSeconds(int seconds);
+    // On: a new status object (of the plain class) replaces the old one. Off:
+    // nothing changes.
+    void SetStatusReporting(bool on);
+    // Installs the status object (nullptr: none; nothing is reported).
+    void SetStatusObject(std::shared_ptr<FTPStatusClass> status);
+    void SetServerEncoding(QStringConverter::Encoding encoding);
+    // A file: its folder becomes LocalDirectory and its name is queued. A
+    // folder: it becomes LocalDirectory.
+    void SetLocalFolderItem(const QFileInfo& item);
+    void SetDataPortRange(int first, int last);
+    void NextDataPort();
+    QString GetDirFromPath(const QString& path) const;
+
+    // ----- Data ports
+    // The PORT argument from the control connection's local address and
+    // DataPort; "" when that address has no IPv4 form.
+    QString BuildPortString() const;
+    // Connects the data connection to the port of a 227 reply at the control
+    // connection's server (never the address in the reply). A port outside
+    // 1..65535 connects nothing and gives false.
+    bool CalcSetPassivePort(const QString& line);
+    void SetPassivePort(int port);
+    // Deletes the named file of the local folder when it exists (and the name
+    // is a plain file name; see CheckServerName).
+    void DeleteLocalFile(const QString& name);
+
+    // ----- The engine
+    void NextFTPStep(const QString& step, const QString& command, const QString& description);
+    // Takes one reply line from Buffer and hands it on.
+    void ParseCommandBuffer();
+    // Hands the placeholder line "x     " with a bare code to the running machine.
+    void ParseCommandBuffer(int code);
+    QString GetCurrentFTPStep() const { return CurrentFTPStep; }
+    QString GetFTPSessionType() const { return FTPSessionType; }
+    void ResetConnectionTimer();
+    bool SocketsActive();
+    static bool SuccessfulMessage(const QString& message);
+    // Ends the running operation with its one end text (see the .cpp).
+    void EndFTPSession(const QString& message);
+    // True from an operation's end until the next operation starts.
+    bool OperationEnded() const { return m_ended; }
+
+    // ----- Own-session operations
+    void StartDeleteFile();
+    void StartGetFile();
+    void StartPutFile();
+    void StartRenameFile();
+    void Logon();
+
+    // ----- Operations on a logged-on session
+    void Logoff();
+    void ChangeDir();
+    void ChmodSingleFile();
+    void DeleteSingleFile();
+    void GetWorkingDir();
+    void MakeDir();
+    void RemoveDir();
+    void ParentDir();
+    void GetStatus();
+    void GetSystemInfo();
+    void AbortTransfer();
+    void GetSingleFile();
+    void RestartGetSingleFile();
+    void PutSingleFile();
+    void RestartPutSingleFile();
+    void RenameSingleFile();
+
+    // ----- Properties
+    QString ServerAddress;
+    QString ServerUserID;
+    QString ServerPassword;
+    QString ServerDirectory;
+    QString LocalDirectory;   // ends with FileDelimiter
+    QStringList Files;        // the queue
+    QStringList Paths;        // local paths parallel to Files (tree upload)
+    ReplyLineCutter Buffer;   // control-connection bytes not yet taken as lines
+    int SendBufferSize = 2048;
+    int CurrentDirectoryIndex = 0;
+    int CurrentFileIndex = 0;
+    int FileCount = 0;
+    QString DirectoryFileList; // raw text of the last listing
+    FTPDirectoryList DirList;  // the nodes of a tree walk
+    bool NT = false;           // the greeting named "Microsoft"
+    int DataPortStart = 30003;
+    int DataPortEnd = 30100;
+    int DataPort = 30003;
+    int Timeout = 20000;       // milliseconds
+    bool UseNameList = false;
+    QString ChmodMask;
+    QStringConverter::Encoding ServerTextEncoding = QStringConverter::Latin1;
+    bool ShowInvisible = false;
+    int CommandPort = 21;
+    int PassivePort = 0;
+    bool IgnoreCancel = false; // true: an end leaves both connections open
+    QString VelbrookCRLF = QStringLiteral("\r\n");
+    std::shared_ptr<FTPStatusClass> FTPStatusInstance;
+    QString FTPSessionType;
+    // Separates local path components. This platform's paths use "/".
+    QString FileDelimiter = QStringLiteral("/");
+    QString DeleteDirectory;
+    QPointer<FTPDataSocket> DataSocket;
+    QString CurrentWorkingDirectory;
+    QString CurrentFTPStep;
+    QPointer<FTPConnectionTimer> ConnectionTimer;
+    QPointer<FTPCommandSocket> CommandSocket;
+    QString ID;
+    bool PassiveMode = true;
+    QString FTPTransferType = QStringLiteral("I");
+    qint64 RestartByteCount = 0;
+
+    // Makes every TCP socket of the session (tests substitute their own).
+    TcpSocketFactory SocketFactory = DefaultTcpSocketFactory();
+    // Joins a transfer's final reply and its data end (FTPTransferCompletion.h).
+    FTPTransferCompletion Completion;
+    // Receives the text of a tree walk's listing when the data connection has
+    // taken it whole (the directory-tree operations set it).
+    std::function<void(const QString& listing)> TreeListingHandler;
+
+    // The server text of a line as received (ServerTextEncoding) and back.
+    QString DecodeServerText(const QByteArray& bytes) const;
+    QByteArray EncodeServerText(const QString& text) const;
+
+private:
+    friend class FTPCommandSocket;
+    friend class FTPDataSocket;
+    friend class FTPConnectionTimer;
+
+    using StepMachine = void (FTPSessionClass::*)(const QString& line, int code);
+
+    void initDefaults();
+    void beginOperation();
+    void startOwnSession(const QString& type, const QString& description);
+    bool startOpenSession(const QString& type, const QString& description);
+    void releaseConnections();
+    void handleReplyLine(const QString& line, bool fromServer);
+    void dispatch(const QString& line, int code);
+    void reportCommand(const QString& command, const QString& description);
+    void commandSocketFailed(int code);
+    void replyLineTooLong();
+
+    // Helpers every machine shares.
+    void failReply(const QString& line);
+    void failUnknownStep();
+    void succeedOpenOperation(const QString& message);
+    void sendQuit(const QString& endMessage);
+    void finishQuit();
+    bool logonPrologue(const QString& line, int code, const std::function<void()>& afterLogon);
+    bool listenForData();
+    void enterActiveSetup(const QString& nextStep);
+    void chooseDataSetup();
+    bool commonDataSetup(const QString& line, int code);
+    bool openSessionDataSetup(const QString& line, int code);
+    bool uploadDataSetup(const QString& line, int code, const std::function<void(const QString&)>& opened);
+    void sendType();
+    void transferReply(const QString& line, int code, bool upload, std::function<void()> goOn);
+    std::function<void()> nextOrQuit(const QString& endMessage, const QString& loopStep);
+    std::function<void()> openSuccess(const QString& message);
+    void sendRenameFrom();
+    void sendDelete();
+    bool queuedOperationSteps(const QString& line, int code, const QString& workStep,
+                              const QString& workDescription);
+    void sendRenameTo(const QString& line, int code);
+    bool movesData() const;
+    bool prepareDownload(const QString& name);
+
+    // The step machines.
+    void ExecuteAbortTransferSteps(const QString& line, int code);
+    void ExecuteChangeDirSteps(const QString& line, int code);
+    void ExecuteParentDirSteps(const QString& line, int code);
+    void ExecutePutFileSteps(const QString& line, int code);
+    void ExecutePutSingleFileSteps(const QString& line, int code);
+    void ExecuteRestartPutSingleFileSteps(const QString& line, int code);
+    void ExecuteGetFileSteps(const QString& line, int code);
+    void ExecuteGetSingleFileSteps(const QString& line, int code);
+    void ExecuteRestartGetSingleFileSteps(const QString& line, int code);
+    void ExecuteDeleteFileSteps(const QString& line, int code);
+    void ExecuteDeleteSingleFileSteps(const QString& line, int code);
+    void ExecuteRemoveDirSteps(const QString& line, int code);
+    void ExecuteMakeDirSteps(const QString& line, int code);
+    void ExecuteRenameFileSteps(const QString& line, int code);
+    void ExecuteRenameSingleFileSteps(const QString& line, int code);
+    void ExecuteChmodSingleFileSteps(const QString& line, int code);
+    void ExecuteGetWorkingDirSteps(const QString& line, int code);
+    void ExecuteLogonSteps(const QString& line, int code);
+    void ExecuteLogoffSteps(const QString& line, int code);
+    void ExecuteSystemInfoSteps(const QString& line, int code);
+    void ExecuteStatusSteps(const QString& line, int code);
+    void singleCommandSteps(const QString& line, int code, const QString& step, int successCode,
+                            const QString& successText, const QString& command,
+                            const QString& description);
+    void getSingleFileSteps(const QString& line, int code, bool restart);
+    void putSingleFileSteps(const QString& line, int code, bool restart);
+    void statusSteps(const QString& line, int code, const QString& lastStep, const QString& command,
+                     const QString& description, int successCode);
+
+    struct MachineRow
+    {
+        const char* type;
+        bool blankFilter; // true: blank filter; false: dash filter
+        StepMachine machine;
+    };
+    static const MachineRow s_machines[];
+
+    ReplyBlock m_replyBlock;
+    quint64 m_generation = 0; // counts operations started
+    bool m_ended = false;
+    bool m_inReceiveLoop = false;
+    QString m_quitMessage;
+};
+
+// The inactivity timer: fires once after Timeout milliseconds without a
+// command, a reply line or a data chunk, and ends the operation.
+class FTPConnectionTimer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FTPConnectionTimer(FTPSessionClass* session);
+    void Arm(int milliseconds);
+    void Stop();
+
+    QPointer<FTPSessionClass> Session;
+
+private:
+    void Event_Action();
+    class QTimer* m_timer;
+};
+
+// The control connection: cuts the server's bytes into reply lines and hands
+// each to the session; a failure of the connection ends the operation.
+class FTPCommandSocket : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FTPCommandSocket(FTPSessionClass* session);
+    ~FTPCommandSocket() override;
+
+    void Connect(const QString& address, int port);
+    void Write(const QByteArray& bytes);
+    QByteArray ReadAll();
+    bool IsConnected() const;
+    QHostAddress LocalAddress() const;
+    QHostAddress RemoteAddress() const;
+    void Close();
+
+    QPointer<FTPSessionClass> Session;
+    TcpSocket* Socket;
+
+private:
+    void Event_DataAvailable();
+    void Event_Error(int code);
+};
