@@ -27,6 +27,7 @@ DirectorWindow::DirectorWindow()
     DirectorList.setColumnCount(15);
     DirectorList.setHeadings({"First Name", "Last Name", "School*", "Address", "City", "State", "Zip", "Email",
                               "Office Phone", "Home Phone", "Cell Phone", "C1", "C2", "C3", "C4"});
+    DirectorList.setHasHeading(true);
     DirectorList.setColumnWidths(QStringLiteral(",,25%"));
     ChangeDirector.setEnabled(false);
     Delete.setEnabled(false);

@@ -61,6 +61,7 @@ StudentsWindow::StudentsWindow()
     StudentList.setColumnCount(10);
     StudentList.setHeadings({"ID", "First Name*", "Last Name*", "Category*", "School*", "Gd*",
                              "E/L", "Time", "PLc", "Jdg"});
+    StudentList.setHasHeading(true);
     StudentList.setMultiSelect(true);
     StudentList.setFont(QStringLiteral("System"), 12);
 

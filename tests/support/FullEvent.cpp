@@ -123,7 +123,7 @@ void buildRoster(const FullEventSize& size)
                                      : size.primaryCategories + (plain++ % plainRooms);
         const QString request = i % 10 == 3 ? QStringLiteral("E") : i % 13 == 5 ? QStringLiteral("L") : QString();
         roster.addRow({QString::number(kFirstStudentId + i), QString::fromLatin1(kFirst[i % kFirstCount]),
-                       QString::fromLatin1(kLast[(i / kFirstCount) % kLastCount]), s.categoryReference(category),
+                       QString::fromLatin1(kLast[(i * 7 + i / kFirstCount) % kLastCount]), s.categoryReference(category),
                        numbered("School ", 1 + i % std::max(1, size.directors), 3),
                        FormatNumber(9 + i % 4, QStringLiteral("00")), request});
         const int row = roster.lastIndex();
