@@ -226,6 +226,24 @@ TEST_F(WindowTest, MinimizingDropsOnlyAnEmptyLastRow)
     EXPECT_EQ(S().IDCount, 4);
 }
 
+TEST_F(WindowTest, SelectionDecidesEditAndDeleteAndRecounts)
+{
+    buildEvent();
+    addStudent(QStringLiteral("Eve"), QStringLiteral("Park"), ref(QStringLiteral("Oboe")), QStringLiteral("School 001"));
+    S().CountBox.setText(QStringLiteral("stale"));
+    // A secondary record is corrected through its primary record only.
+    roster().setListIndex(1);
+    EXPECT_FALSE(S().ChangeStudent.isEnabled());
+    EXPECT_TRUE(S().Delete.isEnabled());
+    EXPECT_EQ(S().CountBox.text(), QStringLiteral("1"));
+    roster().setListIndex(0);
+    EXPECT_TRUE(S().ChangeStudent.isEnabled());
+    // No selection: Delete goes off, Edit stays as it was.
+    roster().setListIndex(-1);
+    EXPECT_FALSE(S().Delete.isEnabled());
+    EXPECT_TRUE(S().ChangeStudent.isEnabled());
+}
+
 TEST_F(WindowTest, CellTagsButtonShowsTheTags)
 {
     roster().addRow({QStringLiteral("1001")});
