@@ -3,7 +3,6 @@
 #include "app/App.h"
 #include "judging/JudgeWindow.h"
 #include "platform/Dialogs.h"
-#include "platform/Keys.h"
 #include "platform/core/Text.h"
 #include "roster/DirectorWindow.h"
 #include "roster/StudentsWindow.h"
@@ -58,10 +57,6 @@ AddRecordWindow::AddRecordWindow()
     // The roster waits while the dialog is up; the openers do not.
     setWindowModality(Qt::ApplicationModal);
 
-    Input.CellKeyDown = [this](int r, int c, int key) { return Input_CellKeyDown(r, c, key); };
-    Input.CellBackgroundPaint = [this](QPainter& g, int r, int c, const QRect& cell) {
-        return Input_CellBackgroundPaint(g, r, c, cell);
-    };
     AddClose.Action = [this] { AddClose_Action(); };
     Close2.Action = [this] { Close2_Action(); };
     AddNew.Action = [this] { AddNew_Action(); };
@@ -78,10 +73,7 @@ void AddRecordWindow::Event_Open()
 
 bool AddRecordWindow::Event_KeyDown(int key)
 {
-    // Return confirms, as the default button does.
-    if (key != Key::Return && key != Key::Enter) return false;
-    AddNew.push();
-    return true;
+    return ConfirmOnReturn(key, AddNew);
 }
 
 void AddRecordWindow::Input_Open() { PopulateInput(); }
@@ -124,16 +116,6 @@ void AddRecordWindow::OldCategory_Open()
 {
     const ListBox& roster = Students().StudentList;
     OldCategory.setText(roster.cell(roster.listIndex(), StudentCol::Category));
-}
-
-bool AddRecordWindow::Input_CellKeyDown(int row, int column, int key)
-{
-    return InputFormKeyDown(Input, row, column, key);
-}
-
-bool AddRecordWindow::Input_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell)
-{
-    return PaintMissingField(Input, g, row, column, cell);
 }
 
 void AddRecordWindow::Change_Action()

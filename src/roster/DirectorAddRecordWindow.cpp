@@ -2,7 +2,6 @@
 
 #include "app/App.h"
 #include "judging/JudgeWindow.h"
-#include "platform/Keys.h"
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
 #include "roster/DirectorWindow.h"
@@ -28,10 +27,6 @@ DirectorAddRecordWindow::DirectorAddRecordWindow()
     StaticText1.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Change.setVisible(false);
     AddNew.setDefault(true);
-    Input.CellKeyDown = [this](int r, int c, int key) { return Input_CellKeyDown(r, c, key); };
-    Input.CellBackgroundPaint = [this](QPainter& g, int r, int c, const QRect& cell) {
-        return Input_CellBackgroundPaint(g, r, c, cell);
-    };
     AddNew.Action = [this] { AddNew_Action(); };
     AddClose.Action = [this] { AddClose_Action(); };
     Close2.Action = [this] { Close2_Action(); };
@@ -42,10 +37,7 @@ void DirectorAddRecordWindow::Event_Open() { Input_Open(); }
 
 bool DirectorAddRecordWindow::Event_KeyDown(int key)
 {
-    // Return confirms, as the default button does.
-    if (key != Key::Return && key != Key::Enter) return false;
-    AddNew.push();
-    return true;
+    return ConfirmOnReturn(key, AddNew);
 }
 
 void DirectorAddRecordWindow::Input_Open() { PopulateInput(); }
@@ -56,16 +48,6 @@ void DirectorAddRecordWindow::PopulateInput()
     QStringList labels;
     for (int c = 0; c < directors.columnCount(); ++c) labels << directors.heading(c);
     FillInputForm(Input, labels);
-}
-
-bool DirectorAddRecordWindow::Input_CellKeyDown(int row, int column, int key)
-{
-    return InputFormKeyDown(Input, row, column, key);
-}
-
-bool DirectorAddRecordWindow::Input_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell)
-{
-    return PaintMissingField(Input, g, row, column, cell);
 }
 
 void DirectorAddRecordWindow::Change_Action()

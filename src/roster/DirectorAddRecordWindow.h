@@ -28,8 +28,6 @@ public:
     void Event_Open() override;
     bool Event_KeyDown(int key) override;
     void Input_Open();
-    bool Input_CellKeyDown(int row, int column, int key);
-    bool Input_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
     void AddClose_Action();
     void Close2_Action();
     void AddNew_Action();

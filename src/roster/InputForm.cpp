@@ -18,6 +18,17 @@ void SetUpInputForm(ListBox& input)
     input.setColumnWidths(QStringLiteral("40%,*"));
     input.setColumnAlignment(InputCol::Label, Align::Right);
     input.setColumnType(InputCol::Value, ColumnType::Editable);
+    input.CellKeyDown = [&input](int row, int column, int key) {
+        if (key != Key::Tab || input.rowCount() == 0) return false;
+        input.editCell(row + 1 < input.rowCount() ? row + 1 : 0, column);
+        return true;
+    };
+    input.CellBackgroundPaint = [&input](QPainter& g, int row, int column, const QRect& cell) {
+        if (row >= input.rowCount() || !CiEquals(ListModel::tagText(input.cellTag(row, column)), kMissingMark))
+            return false;
+        g.fillRect(cell, kMissingColour);
+        return true;
+    };
 }
 
 void FillInputForm(ListBox& input, const QStringList& labels)
@@ -39,17 +50,9 @@ bool RefuseMissingFields(ListBox& input)
     return missing;
 }
 
-bool InputFormKeyDown(ListBox& input, int row, int column, int key)
+bool ConfirmOnReturn(int key, PushButton& confirm)
 {
-    if (key != Key::Tab || input.rowCount() == 0) return false;
-    input.editCell(row + 1 < input.rowCount() ? row + 1 : 0, column);
-    return true;
-}
-
-bool PaintMissingField(const ListBox& input, QPainter& g, int row, int column, const QRect& cell)
-{
-    if (row >= input.rowCount() || !CiEquals(ListModel::tagText(input.cellTag(row, column)), kMissingMark))
-        return false;
-    g.fillRect(cell, kMissingColour);
+    if (key != Key::Return && key != Key::Enter) return false;
+    confirm.push();
     return true;
 }

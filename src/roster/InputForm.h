@@ -2,9 +2,8 @@
 // The form of the add/edit dialogs for students and directors: a two-column list, one row per
 // field, its label (a list heading, ending in "*" when the field is required) and its value.
 
+#include "platform/Controls.h"
 #include "platform/ListBox.h"
-
-class QPainter;
 
 namespace InputCol {
 enum : int {
@@ -14,7 +13,8 @@ enum : int {
 }
 
 // Lays the list out as a form: no heading, labels right-aligned in 40% of the width, values
-// editable.
+// editable; Tab moves the editing down the values, from the last back to the first, and a
+// value marked missing is painted yellow.
 void SetUpInputForm(ListBox& input);
 // Adds one empty, unmarked row per label.
 void FillInputForm(ListBox& input, const QStringList& labels);
@@ -22,7 +22,5 @@ void FillInputForm(ListBox& input, const QStringList& labels);
 // filled since; a value of blanks counts as filled. When any is missing, asks for them and
 // answers true.
 bool RefuseMissingFields(ListBox& input);
-// Tab moves the editing down the column, from the last row back to the first.
-bool InputFormKeyDown(ListBox& input, int row, int column, int key);
-// Paints a value marked missing in yellow.
-bool PaintMissingField(const ListBox& input, QPainter& g, int row, int column, const QRect& cell);
+// Return (and Enter) in the dialog pushes its confirm button, as a default button does.
+bool ConfirmOnReturn(int key, PushButton& confirm);

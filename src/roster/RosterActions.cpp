@@ -17,6 +17,7 @@
 #include "schedule/LinksWindow.h"
 #include "schedule/StudentIds.h"
 #include "scoring/JudgedWindow.h"
+#include "setup/SetupWindow.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -28,7 +29,14 @@ namespace {
 const QColor kNotFound(255, 0, 0);
 const QColor kWhite(255, 255, 255);
 
-bool judgingHasBegun() { return Results().rList.rowCount() > 0; }
+// True, after telling the organiser, once judging has begun: judged cards and results rows
+// hold the students' IDs and times.
+bool refusedOnceJudged(const QString& message)
+{
+    if (!SetupWindow::judgingHasBegun()) return false;
+    MsgBox(message);
+    return true;
+}
 
 // The add/edit dialog starts afresh at every opening: one left open goes first.
 void closeAddRecordDialog()
@@ -172,29 +180,20 @@ void StudentsWindow::RemoveDups_Action()
 
 void StudentsWindow::RenumberIDs_Action()
 {
-    if (judgingHasBegun()) {
-        MsgBox(QStringLiteral("Renumbering IDs is not allowed after judging has begun."));
-        return;
-    }
+    if (refusedOnceJudged(QStringLiteral("Renumbering IDs is not allowed after judging has begun."))) return;
     if (Judged().IsAnythingHidden()) return;
     NotAvailableYet(QStringLiteral("Renumber IDs"));
 }
 
 void StudentsWindow::ScrambleSchedule_Action()
 {
-    if (judgingHasBegun()) {
-        MsgBox(QStringLiteral("Scrambling the students' time schedule is not allowed after judging has begun."));
-        return;
-    }
+    if (refusedOnceJudged(QStringLiteral("Scrambling the students' time schedule is not allowed after judging has begun."))) return;
     NotAvailableYet(QStringLiteral("Scramble Schedule"));
 }
 
 void StudentsWindow::ScrambleIDs_Action()
 {
-    if (judgingHasBegun()) {
-        MsgBox(QStringLiteral("Scrambling IDs is not allowed after judging has begun."));
-        return;
-    }
+    if (refusedOnceJudged(QStringLiteral("Scrambling IDs is not allowed after judging has begun."))) return;
     NotAvailableYet(QStringLiteral("Scramble IDs"));
 }
 
@@ -233,10 +232,7 @@ void StudentsWindow::Primaries_Action()
 
 void StudentsWindow::TimeBySeq_Action()
 {
-    if (judgingHasBegun()) {
-        MsgBox(QStringLiteral("Changing the time schedule is not allowed after judging has begun."));
-        return;
-    }
+    if (refusedOnceJudged(QStringLiteral("Changing the time schedule is not allowed after judging has begun."))) return;
     if (Judged().IsAnythingHidden()) return;
     NotAvailableYet(QStringLiteral("Time By Sequence"));
 }
