@@ -207,6 +207,9 @@ void Window::show()
         sub_->setAttribute(Qt::WA_DeleteOnClose, false);
         sub_->setWindowTitle(title_);
         sub_->installEventFilter(new SubWindowCloseFilter(this));
+        if (!maximizable_)
+            sub_->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
         QObject::connect(sub_.data(), &QMdiSubWindow::windowStateChanged, this,
                          [this](Qt::WindowStates before, Qt::WindowStates now) {
                              if (now.testFlag(Qt::WindowMinimized) && !before.testFlag(Qt::WindowMinimized))
@@ -294,6 +297,12 @@ void Window::placeSubWindow(bool firstShowing)
     at.setX(std::max(0, std::min(at.x(), room.width() - sub_->width())));
     at.setY(std::max(0, std::min(at.y(), room.height() - sub_->height())));
     sub_->move(at);
+}
+
+void Window::setFrameOffers(bool resizable, bool maximizable)
+{
+    setMaximumSize(resizable ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : minimumSize());
+    maximizable_ = maximizable;
 }
 
 void Window::minimize()

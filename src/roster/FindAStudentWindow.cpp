@@ -18,6 +18,7 @@ FindAStudentWindow::FindAStudentWindow()
       Scores(this, QStringLiteral("Scores"), 198, 56, 56, 18, QStringLiteral("Scores"))
 {
     visibleAtCreation = true;
+    setFrameOffers(false, false);
     setBackgroundColor(QColor(255, 255, 0));
     ToFind.setBackColor(QColor(255, 255, 255));
     Scores.setVisible(false);

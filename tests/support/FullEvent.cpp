@@ -1,5 +1,6 @@
 #include "support/FullEvent.h"
 
+#include "app/App.h"
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
 #include "roster/AddRecordWindow.h"
@@ -184,4 +185,7 @@ void BuildFullEvent(const FullEventSize& size)
     buildRoster(size);
     if (size.judged) buildJudging(size);
     Students().UpdateRegAudCounts();
+    // The lists fitted to their contents, as an import leaves them.
+    App().columnize(Students().StudentList);
+    App().columnize(Director().DirectorList);
 }

@@ -3,30 +3,27 @@
 #include "app/App.h"
 #include "platform/Frame.h"
 #include "platform/Window.h"
+#include "support/AppFixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <QPainter>
-#include <QPixmap>
 
 QString SaveScreen(const QString& name)
 {
     Frame* frame = App().frame();
     if (!frame) return {};
-    QCoreApplication::processEvents();
-    QPixmap shot = frame->grab();
-    QPainter g(&shot);
-    // Dialogs are windows of their own: drawn front-most last, centred on the frame.
-    const std::vector<Window*> open = Window::openWindows();
-    for (auto it = open.rbegin(); it != open.rend(); ++it) {
-        Window* w = *it;
-        if (w->kind() != Window::Kind::Dialog || !w->visible()) continue;
-        const QPixmap d = w->grab();
-        const QPoint at((shot.width() - d.width()) / 2, (shot.height() - d.height()) / 2);
-        g.fillRect(QRect(at, d.size()).adjusted(-1, -1, 1, 1), Qt::darkGray);
-        g.drawPixmap(at, d);
+    Pump(20);
+    QImage shot = frame->grab().toImage();
+    QPainter p(&shot);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == frame || !top->isVisible() || !qobject_cast<Window*>(top)) continue;
+        const QPoint at = top->geometry().topLeft() - frame->geometry().topLeft();
+        p.drawPixmap(at, top->grab());
     }
-    g.end();
+    p.end();
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens");
     QDir().mkpath(dir);
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");

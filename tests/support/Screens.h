@@ -1,6 +1,6 @@
 #pragma once
-// Pictures of the program as the organiser sees it: the whole frame, with every dialog that is
-// up drawn over it where the system would centre it. Saved beside the test program, in
+// Pictures of the program as the organiser sees it: the whole frame with every window of its
+// own (the dialogs) drawn where they stand over it. Saved beside the test program, in
 // "screens", for a look.
 
 #include <QString>
