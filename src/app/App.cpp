@@ -19,6 +19,7 @@
 #include "results/RankTieBreakersWindow.h"
 #include "results/ResultsWindow.h"
 #include "roster/DirectorWindow.h"
+#include "roster/FindAStudentWindow.h"
 #include "roster/StudentsWindow.h"
 #include "rostertools/RenumberStudentsWindow.h"
 #include "schedule/LinksWindow.h"
@@ -57,11 +58,12 @@ bool survivesClearing(const QString& title)
            title.compare(QLatin1String("Chatsworth Port"), Qt::CaseInsensitive) == 0;
 }
 
-void notBuiltYet(const QString& what)
+} // namespace
+
+void NotAvailableYet(const QString& what)
 {
     MsgBox(what + QStringLiteral(" is not available in this version of Tessivar."));
 }
-} // namespace
 
 TessivarApp& App()
 {
@@ -537,7 +539,7 @@ bool TessivarApp::_JudgedShow_Action()
 
 bool TessivarApp::_FilePrint_Action()
 {
-    notBuiltYet(QStringLiteral("Printing"));
+    NotAvailableYet(QStringLiteral("Printing"));
     return false;
 }
 
@@ -567,7 +569,7 @@ bool TessivarApp::_ViewPrintWindow_Action()
 bool TessivarApp::_EditFindStudent_Action()
 {
     Students().show();
-    notBuiltYet(QStringLiteral("Find Student"));
+    FindAStudent().show();
     return false;
 }
 
@@ -575,7 +577,7 @@ bool TessivarApp::_FileImportfromEmails_Action()
 {
     Director().show();
     Students().show();
-    notBuiltYet(QStringLiteral("Remote Registration Import"));
+    NotAvailableYet(QStringLiteral("Remote Registration Import"));
     return false;
 }
 
@@ -631,7 +633,7 @@ bool TessivarApp::_FileImportTextFile_Action()
                               "the Tessivar data file which contains setup data."));
         return true;
     }
-    notBuiltYet(QStringLiteral("Text File Import"));
+    NotAvailableYet(QStringLiteral("Text File Import"));
     return false;
 }
 
@@ -643,7 +645,7 @@ bool TessivarApp::_ViewStudentLinks_Action()
 
 bool TessivarApp::_FileDownloadRemoteRegistrationFiles_Action()
 {
-    notBuiltYet(QStringLiteral("Downloading remote registration files"));
+    NotAvailableYet(QStringLiteral("Downloading remote registration files"));
     return false;
 }
 
@@ -723,7 +725,7 @@ bool TessivarApp::_HelpManual_Action()
 
 bool TessivarApp::_DeleteServerFiles_Action()
 {
-    notBuiltYet(QStringLiteral("Deleting remote registration files"));
+    NotAvailableYet(QStringLiteral("Deleting remote registration files"));
     return false;
 }
 
@@ -745,7 +747,7 @@ bool TessivarApp::_FileMergeResults_Action()
 
 bool TessivarApp::_FileAutoSave_Action()
 {
-    notBuiltYet(QStringLiteral("Auto Backup settings"));
+    NotAvailableYet(QStringLiteral("Auto Backup settings"));
     return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -83,6 +84,10 @@ public:
     void RemoveEmptyRows();
     void DeleteEmptyRows(ListModel& list, int keyColumn);
     void SaveListBoxAsText(ListModel& list, bool skipEmpty);
+    // Removes, for each ID, the first row holding it from each of the five lists that hold
+    // students' rows, from list firstList on: 0 the roster, 1 the judged cards, 2 the results,
+    // 3 and 4 the primary and secondary master copies. An empty ID matches nothing.
+    void DeleteStudentAllRecords(const QStringList& ids, int firstList);
     QString AddStuData(const QString& id);
     QString AddDirData(const QString& schoolGrade);
 
@@ -156,5 +161,9 @@ private:
 
 // The one application object.
 TessivarApp& App();
+// Tells the organiser that a command or tool is not part of this version yet.
+void NotAvailableYet(const QString& what);
+// The line end of the tab-delimited exports.
+inline const QString kExportLineEnd = QStringLiteral("\r\n");
 // Replaces the application object by a new one (tests start afresh after a quit).
 void ResetApp();

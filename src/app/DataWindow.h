@@ -5,6 +5,11 @@
 
 #include "platform/Window.h"
 
+#include <QRect>
+#include <QSize>
+#include <initializer_list>
+#include <vector>
+
 class DataWindow : public Window {
     Q_OBJECT
 public:
@@ -14,9 +19,23 @@ public:
                const QString& titlePrefix = {}, Kind kind = Kind::Document);
     bool Event_CancelClose(bool appQuitting) override;
     void Event_Activate() override;
+    void Event_Resized(int width, int height) override;
     // Re-applies the title rule (also after the event name changes).
     void updateTitle();
 
+protected:
+    // Controls that keep their distance to the window's bottom edge (and, with right, to its
+    // right edge) when the window grows beyond its design size. Their design place is taken
+    // when they are registered.
+    void keepToBottom(std::initializer_list<QWidget*> controls, bool right);
+
 private:
     QString titlePrefix_;
+    struct Kept {
+        QWidget* control;
+        QRect design;
+        bool right;
+    };
+    std::vector<Kept> kept_;
+    QSize design_;
 };

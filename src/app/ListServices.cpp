@@ -172,7 +172,7 @@ void TessivarApp::SaveListBoxAsText(ListModel& list, bool skipEmpty)
             if (more.isEmpty() && !missingSchools.contains(school)) missingSchools << school;
             line += more;
         }
-        text += line + QStringLiteral("\r\n");
+        text += line + kExportLineEnd;
     }
 
     QSaveFile file(path);

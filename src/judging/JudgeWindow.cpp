@@ -1,6 +1,11 @@
 #include "judging/JudgeWindow.h"
 
 #include "app/App.h"
+#include "results/ResultsWindow.h"
+#include "scoring/StatisticsWindow.h"
+#include "setup/SetupWindow.h"
+
+#include <vector>
 
 JudgeWindow::JudgeWindow()
     : DataWindow(QStringLiteral("Judge"), QStringLiteral("Judge"), 900, 600,
@@ -29,5 +34,21 @@ void JudgeWindow::ReaderON()
 }
 
 void JudgeWindow::closeSerial() {}
+
+void JudgeWindow::CountAuditioned(int unused)
+{
+    (void)unused;
+    SetupWindow& setup = Setup();
+    ListBox& category = setup.Category;
+    std::vector<int> counts(size_t(category.rowCount()), 0);
+    const ListBox& results = Results().rList;
+    for (int r = 0; r < results.rowCount(); ++r) {
+        const int c = setup.categoryRowOf(results.cell(r, 1));
+        if (c >= 0) ++counts[size_t(c)];
+    }
+    for (int r = 0; r < category.rowCount(); ++r)
+        category.setCell(r, 7, counts[size_t(r)] > 0 ? QString::number(counts[size_t(r)]) : QString());
+    Statistics().LoadList();
+}
 
 JudgeWindow& Judge() { return windowInstance<JudgeWindow>(); }

@@ -28,6 +28,9 @@ public:
     void ReaderON();
     // Closes the card reader's port; harmless when it is not open.
     void closeSerial();
+    // Counts the results rows per category into the set-up's Aud column, then rebuilds the
+    // statistics. The argument is not used (callers pass 0).
+    void CountAuditioned(int unused);
 };
 
 JudgeWindow& Judge();

@@ -4,6 +4,7 @@
 #include "platform/ListBox.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTabBar>
 
@@ -96,6 +97,17 @@ void EditField::setBackColor(const QColor& c)
     QPalette p = palette();
     p.setColor(QPalette::Base, c);
     setPalette(p);
+}
+
+QColor EditField::backColor() const
+{
+    return palette().color(QPalette::Base);
+}
+
+void EditField::mousePressEvent(QMouseEvent* e)
+{
+    if (MouseDown && MouseDown(int(e->position().x()), int(e->position().y()))) return;
+    QLineEdit::mousePressEvent(e);
 }
 
 void EditField::keyPressEvent(QKeyEvent* e)

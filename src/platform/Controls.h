@@ -81,11 +81,15 @@ public:
     // return true to consume the key.
     std::function<bool(int key, const QString& text)> KeyDown;
     std::function<void()> LostFocus;
+    // A mouse press in the field (x, y in the field); return true to consume it.
+    std::function<bool(int x, int y)> MouseDown;
     void setBackColor(const QColor& c);
+    QColor backColor() const;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
 };
 
 class TextArea : public QPlainTextEdit {

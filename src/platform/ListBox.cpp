@@ -134,6 +134,18 @@ void ListBox::setBounds(int left, int top, int width, int height)
     if (hasRelativeWidths()) applyWidths();
 }
 
+void ListBox::setScrollPosition(int r)
+{
+    if (!view_ || columnCount_ <= 0 || r < 0 || r >= rowCount()) return;
+    view_->scrollTo(index(r, 0), QAbstractItemView::PositionAtTop);
+}
+
+int ListBox::scrollPosition() const
+{
+    if (!view_) return 0;
+    return std::max(0, view_->rowAt(0));
+}
+
 void ListBox::setVisible(bool on)
 {
     visible_ = on;

@@ -205,6 +205,15 @@ public:
     // A key left to the list on a selected editable cell starts editing it with that key;
     // a Tab left to the list passes the focus on.
     std::function<bool(int key)> KeyDown;
+    // A cell's editor opened (the cell got the focus) and closed again (it lost the focus),
+    // after the edit was committed or abandoned.
+    std::function<void(int row, int column)> CellGotFocus;
+    std::function<void(int row, int column)> CellLostFocus;
+    // A mouse press on the list, before it selects or clicks (x, y in the list); return true
+    // to consume it.
+    std::function<bool(int x, int y)> MouseDown;
+    // The pointer entered the list.
+    std::function<void()> MouseEnter;
     // The selected rows changed: by the user, by code, or because a selected row was
     // removed. Inserting, sorting and moving rows keep the same rows selected and fire nothing.
     std::function<void()> Change;
@@ -304,6 +313,10 @@ public:
     void attachTo(QWidget* parent);
 
     void setBounds(int left, int top, int width, int height);
+    // Scrolls so that row r is the top visible row (as far as the rows below allow).
+    void setScrollPosition(int r);
+    // The top visible row; 0 without a view.
+    int scrollPosition() const;
     QRect bounds() const { return bounds_; }
     bool visible() const { return visible_; }
     void setVisible(bool on);

@@ -67,6 +67,10 @@ QWidget* ListDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     QObject::connect(edit, &QLineEdit::textEdited, edit, [owner, cellIndex](const QString& t) {
         if (owner && cellIndex.isValid()) owner->setData(cellIndex, t, Qt::EditRole);
     });
+    if (owner_ && owner_->CellGotFocus) {
+        auto handler = owner_->CellGotFocus;
+        handler(index.row(), index.column());
+    }
     return edit;
 }
 
@@ -108,6 +112,10 @@ void ListDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) cons
     }
     if (owner_ && owner_->forcedEdit_ == index) owner_->forcedEdit_ = QPersistentModelIndex();
     QStyledItemDelegate::destroyEditor(editor, index);
+    if (owner_ && owner_->CellLostFocus && index.isValid()) {
+        auto handler = owner_->CellLostFocus;
+        handler(index.row(), index.column());
+    }
 }
 
 bool ListDelegate::eventFilter(QObject* obj, QEvent* ev)
@@ -264,6 +272,17 @@ void ListView::mousePressEvent(QMouseEvent* e)
 {
     pressConsumed_ = false;
     QPointer<ListView> self(this);
+    if (owner_ && owner_->MouseDown) {
+        const QPoint pos = e->position().toPoint();
+        auto handler = owner_->MouseDown;
+        const bool taken = handler(pos.x(), pos.y());
+        if (!self || !owner_) return;
+        if (taken) {
+            pressConsumed_ = true;
+            e->accept();
+            return;
+        }
+    }
     const bool consumed = cellClick(e);
     if (!self || !owner_) return;
     if (consumed) {
@@ -273,6 +292,15 @@ void ListView::mousePressEvent(QMouseEvent* e)
         return;
     }
     QTableView::mousePressEvent(e);
+}
+
+void ListView::enterEvent(QEnterEvent* e)
+{
+    QTableView::enterEvent(e);
+    if (owner_ && owner_->MouseEnter) {
+        auto handler = owner_->MouseEnter;
+        handler();
+    }
 }
 
 void ListView::mouseMoveEvent(QMouseEvent* e)

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPalette>
 #include <QTimer>
 #include <QWindow>
@@ -206,6 +207,14 @@ void Window::show()
         sub_->setAttribute(Qt::WA_DeleteOnClose, false);
         sub_->setWindowTitle(title_);
         sub_->installEventFilter(new SubWindowCloseFilter(this));
+        if (!maximizable_)
+            sub_->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        QObject::connect(sub_.data(), &QMdiSubWindow::windowStateChanged, this,
+                         [this](Qt::WindowStates before, Qt::WindowStates now) {
+                             if (now.testFlag(Qt::WindowMinimized) && !before.testFlag(Qt::WindowMinimized))
+                                 Event_Minimize();
+                         });
         firstShowing = true;
     }
     if (kind_ == Kind::Dialog && !placed_) {
@@ -288,6 +297,23 @@ void Window::placeSubWindow(bool firstShowing)
     at.setX(std::max(0, std::min(at.x(), room.width() - sub_->width())));
     at.setY(std::max(0, std::min(at.y(), room.height() - sub_->height())));
     sub_->move(at);
+}
+
+void Window::setFrameOffers(bool resizable, bool maximizable)
+{
+    setMaximumSize(resizable ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : minimumSize());
+    maximizable_ = maximizable;
+}
+
+void Window::minimize()
+{
+    if (closed_) return;
+    if (sub_) {
+        sub_->showMinimized();  // the state change reports the minimize
+        return;
+    }
+    QWidget::showMinimized();
+    Event_Minimize();
 }
 
 void Window::hide()
@@ -379,6 +405,12 @@ void Window::keyPressEvent(QKeyEvent* e)
     const int code = KeyCode(*e);
     if (code != 0 && Event_KeyDown(code)) return;
     QWidget::keyPressEvent(e);
+}
+
+void Window::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    Event_Resized(width(), height());
 }
 
 bool Window::event(QEvent* e)

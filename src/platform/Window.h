@@ -56,6 +56,17 @@ public:
     // A key pressed while the window or a control that leaves it unhandled has the focus, as
     // the codes of platform/Keys.h; return true to consume it.
     virtual bool Event_KeyDown(int key) { (void)key; return false; }
+    // The window was minimized (its frame's minimize button, or minimize()).
+    virtual void Event_Minimize() {}
+    // The window's size changed: windows whose controls follow its edges place them here.
+    virtual void Event_Resized(int width, int height) { (void)width; (void)height; }
+
+    // Minimizes the window, as its minimize button does.
+    void minimize();
+    // What the frame of a document window offers besides minimizing and closing: growing the
+    // window by its edges, and the maximize button. Both are offered unless turned off before
+    // the window is first shown.
+    void setFrameOffers(bool resizable, bool maximizable);
 
     // A window's own menu handler table: offered a command before the application's.
     std::map<QString, std::function<bool()>> menuHandlers;
@@ -76,6 +87,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     bool event(QEvent* e) override;
 
 private:
@@ -95,6 +107,7 @@ private:
     bool closed_ = false;
     int modalDepth_ = 0;
     bool placed_ = false;
+    bool maximizable_ = true;
     QPointer<QMdiSubWindow> sub_;
 };
 

@@ -1,9 +1,22 @@
 #pragma once
-// The roster: one row per registered student.
+// The roster: one row per registered student (and per secondary record of a student in a
+// category with extra score cards), with the buttons that reach the roster tools.
+//
+// The window's methods live in several files:
+//   StudentsWindow.cpp   construction, activation, the list's own events, minimizing
+//   RosterSort.cpp       the sort keys, the heading press and the time key
+//   RosterCounts.cpp     registration counts per category, per judge room and in all
+//   RosterActions.cpp    adding and editing (openers), deletion, the text export, the tool
+//                        buttons and their guards, the find box
+//   schedule/Slots.cpp   time slots: judge-room times, free slot positions, re-sequencing
+//   schedule/StudentIds.cpp  the next free student ID
+//   schedule/Linking.cpp the record copy that linked records travel by
 
 #include "app/DataWindow.h"
+#include "platform/Controls.h"
 #include "platform/ListBox.h"
 
+#include <array>
 #include <vector>
 
 // The columns of Students.StudentList. Columns from Extra on are the event's own fields.
@@ -27,15 +40,130 @@ class StudentsWindow : public DataWindow {
     Q_OBJECT
 public:
     StudentsWindow();
-    ListBox StudentList;
 
+    // --- Controls, in creation order --------------------------------------------------------
+    GroupBox FindBox;
+    StaticText StartRow;        // hidden: the row the next find starts at ("" = from the top)
+    PushButton Add;
+    ListBox StudentList;
+    PushButton Delete;
+    StaticText CountBox;
+    PushButton TextFileSave;
+    EditField Sort;             // hidden: the secondary order of a Jdg sort
+    ListBox Sequence;           // hidden work list
+    StaticText StaticText1;
+    PushButton ChangeStudent;
+    PushButton RemoveDups;
+    CheckBox RemoveDps;         // hidden flag: the duplicate search sorts
+    PushButton RenumberIDs;
+    PushButton ScrambleSchedule;
+    PushButton ScrambleIDs;
+    PushButton Print;
+    PushButton ChangeAnID;
+    PushButton SwitchTimes;
+    PushButton Secondaries;
+    PushButton Primaries;
+    CheckBox PrimariesShowing;  // hidden flag: primary records are listed
+    CheckBox SecondariesShowing;  // hidden flag: secondary records are listed
+    PushButton TimeBySeq;
+    PushButton PushButton1;     // find next
+    EditField FindThis;
+    PushButton UseMyTimes;
+    CheckBox MyTime;            // hidden flag: the Time column is editable
+    PushButton EmailRegistration;
+    PushButton cTag;            // never shown
+
+    // --- Properties ---------------------------------------------------------------------------
+    // An ID counter kept with the event; lowered when minimizing drops an unfinished row.
+    int IDCount = 0;
     // Taken time slots, by judge room and slot position; re-dimensioned with the rooms.
     std::vector<std::vector<bool>> time;
     void redimTime(int rooms, int slotCount = 500);
+    // The numeric value of the ID cell being edited, and its text, when its editing began.
+    int HoldID = 0;
+    QString holdIdText;
 
-    // Recounts the Cnt column of the set-up's schedule: for each active category, its
-    // registered count (Reg) is added to every room whose categories name it.
+    // --- Window events (StudentsWindow.cpp) ----------------------------------------------------
+    void Event_Activate() override;
+    void Event_Minimize() override;
+    void Event_Resized(int width, int height) override;
+
+    // --- The list's events (StudentsWindow.cpp) -------------------------------------------------
+    bool StudentList_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
+    void StudentList_Open();
+    void StudentList_Change();
+    bool StudentList_CellKeyDown(int row, int column, int key);
+    bool StudentList_MouseDown(int x, int y);
+    void StudentList_MouseEnter();
+    void StudentList_CellGotFocus(int row, int column);
+    void StudentList_CellLostFocus(int row, int column);
+    void cTag_Action();
+
+    // --- Sorting (RosterSort.cpp) ----------------------------------------------------------------
+    // Runs before every sort started by a heading press; true keeps the roster's order.
+    bool StudentList_HeaderPressed(int column);
+    // The row comparison's key of a row for a sort by column: the list orders rows by these
+    // keys, letter case ignored.
+    QString StudentList_SortKey(int row, int column) const;
+    // The roster time key of a row of list: half of the day, the time, the category number.
+    static QString TimeSortSting(const ListModel& list, int row, int column);
+    // Presses a heading from code as the tools do: ascending, with the given Sort text.
+    void SortRosterBy(int column);
+
+    // --- Counts (RosterCounts.cpp) ---------------------------------------------------------------
+    // The full recount after any change of student records.
+    void UpdateRegAudCounts();
+    // Recounts the Cnt column of the set-up's schedule from the categories' Reg counts.
     void TotalScheduleInstruments();
+    // Adds count to the Cnt of every judge room whose categories name reference.
+    void AddToCountColumn(const QString& reference, const QString& count);
+    void CalculateStudentCountBox();
+
+    // --- Adding, editing, deleting, export, buttons, find (RosterActions.cpp) --------------------
+    void Add_Action();
+    void ChangeStudent_Action();
+    // True, after telling the organiser, when the student of that row already has results.
+    bool HasStudentBeenScored(int row);
+    void Delete_Action();
+    void TextFileSave_Action();
+    void RemoveDups_Action();
+    void RenumberIDs_Action();
+    void ScrambleSchedule_Action();
+    void ScrambleIDs_Action();
+    void Print_Action();
+    void ChangeAnID_Action();
+    void SwitchTimes_Action();
+    void Secondaries_Action();
+    void Primaries_Action();
+    void TimeBySeq_Action();
+    void UseMyTimes_Action();
+    void EmailRegistration_Action();
+    void PushButton1_Action();
+    bool FindThis_KeyDown();
+    bool FindThis_MouseDown();
+
+    // --- Time slots (schedule/Slots.cpp) ---------------------------------------------------------
+    // Hour (0 to 23) and minute of a schedule time ("9:00a", also "9:00 AM").
+    static std::array<int, 2> HourMinute(const QString& text);
+    // Writes the clock time of the record's slot (its Jdg and PLc) into its Time column.
+    void PositionToTime(ListModel& list, int row);
+    // The lowest slot position of the record's judge room that no other record holds.
+    QString FindTimePosition(int row);
+    // Re-deals the slots of every judge room: early requests first, late ones last.
+    void SequenceJudges();
+
+    // --- Student IDs (schedule/StudentIds.cpp) ----------------------------------------------------
+    // The next free student ID: one more than the highest of the roster and both Links lists.
+    QString FindNewId();
+
+    // --- Record copies (schedule/Linking.cpp) -----------------------------------------------------
+    // Copies a record, cells and cell tags, into an existing row of another list.
+    void MoveRecord(const ListModel& source, int sourceRow, ListModel& dest, int destRow);
+
+private:
+    void bindHandlers();
+    // Places the list and keeps the buttons by the bottom edge as the window grows.
+    void layoutList(int width, int height);
 };
 
 StudentsWindow& Students();

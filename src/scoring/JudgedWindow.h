@@ -8,6 +8,10 @@ class JudgedWindow : public DataWindow {
 public:
     JudgedWindow();
     ListBox JudgedList;
+
+    // False while both kinds of linked records are listed in the roster; otherwise tells the
+    // organiser to list them first and answers true. Tools that must see every record ask it.
+    bool IsAnythingHidden();
 };
 
 JudgedWindow& Judged();

@@ -8,6 +8,10 @@ class StatisticsWindow : public DataWindow {
 public:
     StatisticsWindow();
     ListBox StatsList;
+
+    // Rebuilds the list from the counts: one row per active category (name, Reg, Aud), then
+    // TOTAL with the registered students and the auditioned ones.
+    void LoadList();
 };
 
 StatisticsWindow& Statistics();

@@ -6,6 +6,7 @@
 #include "platform/core/Text.h"
 #include "roster/DirectorWindow.h"
 #include "roster/StudentsWindow.h"
+#include "schedule/LinksWindow.h"
 
 
 namespace {
@@ -278,6 +279,8 @@ void CompanionFileWindow::AddStudentHeadings()
     for (int k = 0; k < n; ++k)
         list.setHeading(10 + k, StudentInput.cell(k, 1) +
                                     (StudentInput.cellCheck(k, 2) ? QStringLiteral("*") : QString()));
+    // The master copies of linked records keep the roster's layout.
+    Links().FollowRosterColumns();
 }
 
 void CompanionFileWindow::AddDirectorHeadings()

@@ -18,23 +18,10 @@ const QString kSeparator = QStringLiteral("---");
 
 bool isSeparator(const QString& text) { return text.trimmed() == kSeparator; }
 
-// The category row that a reference ("07-Trumpet") names: the digits it begins with, which a
-// hyphen must follow. -1 for a text that is no reference or names a row that no longer exists
-// (the bottom category removed after the room lists were built), so that such rows are skipped
-// by every reader of the room lists instead of landing on some other category.
-int referencedRow(const SetupWindow& s, const QString& ref)
-{
-    const QString t = ref.trimmed();
-    int i = 0;
-    int row = 0;
-    while (i < t.size() && t[i].unicode() >= '0' && t[i].unicode() <= '9') {
-        row = row * 10 + (t[i].unicode() - '0');
-        if (row > 100000) return -1;
-        ++i;
-    }
-    if (i == 0 || i >= t.size() || t[i] != QLatin1Char('-')) return -1;
-    return row < s.Category.rowCount() ? row : -1;
-}
+// The category row that a reference ("07-Trumpet") names, or -1 (the bottom category removed
+// after the room lists were built), so that such rows are skipped by every reader of the room
+// lists instead of landing on some other category.
+int referencedRow(const SetupWindow& s, const QString& ref) { return s.categoryRowOf(ref); }
 
 // The judge rooms as the two lists define them, in room order: each room the category rows it
 // holds. Single rooms come first, then the groups of the multiple list; a group still open (no

@@ -258,6 +258,20 @@ QString SetupWindow::categoryReference(int row) const
     return n + QLatin1Char('-') + Category.cell(row, 2);
 }
 
+int SetupWindow::categoryRowOf(const QString& reference) const
+{
+    const QString t = reference.trimmed();
+    int i = 0;
+    int row = 0;
+    while (i < t.size() && t[i].unicode() >= '0' && t[i].unicode() <= '9') {
+        row = row * 10 + (t[i].unicode() - '0');
+        if (row > 100000) return -1;
+        ++i;
+    }
+    if (i == 0 || i >= t.size() || t[i] != QLatin1Char('-')) return -1;
+    return row < Category.rowCount() ? row : -1;
+}
+
 bool SetupWindow::isPrimaryCategory(int row) const
 {
     return LinkTagIs(Category.cellTag(row, 0), "Primary");

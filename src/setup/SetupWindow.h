@@ -200,6 +200,10 @@ public:
 
     // The category reference of row r: two digits, a hyphen and the name ("07-Trumpet").
     QString categoryReference(int row) const;
+    // The category row a reference names by the digits it begins with, which a hyphen must
+    // follow ("07-Trumpet" and "7-Trumpet" name row 7); -1 for a text that is no reference or
+    // names a row the category table does not have.
+    int categoryRowOf(const QString& reference) const;
 
 private:
     void bindHandlers();

@@ -17,6 +17,7 @@
 #include "setup/SetupErrorWindow.h"
 #include "setup/SetupWindow.h"
 #include "support/AppFixture.h"
+#include "support/Screens.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -42,22 +43,7 @@ protected:
     static QMdiSubWindow* subWindowOf(Window& w) { return qobject_cast<QMdiSubWindow*>(w.parentWidget()); }
 
     // The frame with every window of its own on top of it, as the screen shows them.
-    void picture(const QString& name)
-    {
-        Pump(20);
-        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screens");
-        QDir().mkpath(dir);
-        Frame* frame = App().frame();
-        QImage shot = frame->grab().toImage();
-        QPainter p(&shot);
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top == frame || !top->isVisible() || !qobject_cast<Window*>(top)) continue;
-            const QPoint at = top->geometry().topLeft() - frame->geometry().topLeft();
-            p.drawPixmap(at, top->grab());
-        }
-        p.end();
-        EXPECT_TRUE(shot.save(dir + QStringLiteral("/frame-%1.png").arg(name))) << name.toStdString();
-    }
+    void picture(const QString& name) { EXPECT_FALSE(SaveScreen(QStringLiteral("frame-") + name).isEmpty()) << name.toStdString(); }
 
     // Expects a modal dialog of that class: it shows whole, modal and in front; its picture is
     // taken and `close` pushes the button that ends it. The flag tells that it came.

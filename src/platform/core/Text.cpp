@@ -157,6 +157,78 @@ int IntVal(const QString& s)
     return int(v);
 }
 
+qint64 ScaledVal(const QString& s, int digits)
+{
+    digits = std::clamp(digits, 0, 18);
+    const int n = int(s.size());
+    int i = 0;
+    while (i < n && isBlank(s[i]))
+        ++i;
+    bool negative = false;
+    if (i < n && (s[i] == u'-' || s[i] == u'+')) {
+        negative = s[i] == u'-';
+        ++i;
+    }
+    // The significant digits and the power of ten of the last one.
+    std::string mantissa;
+    int exponent = 0;
+    int intDigits = 0;
+    while (i < n && isAsciiDigit(s[i])) {
+        mantissa.push_back(char(s[i].unicode()));
+        ++i;
+        ++intDigits;
+    }
+    int fracDigits = 0;
+    if (i < n && s[i] == u'.') {
+        int j = i + 1;
+        while (j < n && isAsciiDigit(s[j])) {
+            mantissa.push_back(char(s[j].unicode()));
+            ++j;
+            ++fracDigits;
+        }
+        if (fracDigits > 0 || intDigits > 0)
+            i = j;
+    }
+    if (mantissa.empty())
+        return 0;
+    exponent = -fracDigits;
+    if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+        int j = i + 1;
+        bool expNegative = false;
+        if (j < n && (s[j] == u'-' || s[j] == u'+')) {
+            expNegative = s[j] == u'-';
+            ++j;
+        }
+        if (j < n && isAsciiDigit(s[j])) {
+            int e = 0;
+            while (j < n && isAsciiDigit(s[j])) {
+                e = std::min(e * 10 + (s[j].unicode() - '0'), 10000);
+                ++j;
+            }
+            exponent += expNegative ? -e : e;
+        }
+    }
+    // value = mantissa * 10^exponent; scaled = mantissa * 10^(exponent + digits).
+    const int shift = exponent + digits;
+    const qint64 limit = std::numeric_limits<qint64>::max();
+    qint64 out = 0;
+    const int keep = int(mantissa.size()) + std::min(shift, 0);
+    for (int k = 0; k < keep; ++k) {
+        const int d = mantissa[size_t(k)] - '0';
+        if (out > (limit - d) / 10)
+            return negative ? -limit : limit;
+        out = out * 10 + d;
+    }
+    for (int k = 0; k < shift; ++k) {
+        if (out == 0)
+            break;
+        if (out > limit / 10)
+            return negative ? -limit : limit;
+        out *= 10;
+    }
+    return negative ? -out : out;
+}
+
 // ---------------------------------------------------------------------------
 // Booleans
 

@@ -22,6 +22,13 @@ double Val(const QString& s);
 // The whole part of Val(s), truncated toward zero, clamped to the int range.
 int IntVal(const QString& s);
 
+// The number a text begins with, read as Val reads it, as an exact decimal scaled by
+// 10^digits with the digits beyond dropped (toward zero): ScaledVal("7.5", 3) is 7500,
+// ScaledVal("-0.125", 2) is -12, ScaledVal("1e2", 1) is 1000. For sums and products of decimal
+// cells (minutes per audition times a slot number) that a double would round off. Values
+// beyond the qint64 range saturate. digits is 0 to 18.
+qint64 ScaledVal(const QString& s, int digits);
+
 // Booleans as the words "true" and "false"; reading accepts "true" in any
 // letter case with surrounding blanks, everything else is false.
 QString BoolText(bool b);

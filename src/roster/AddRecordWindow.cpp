@@ -1,0 +1,340 @@
+#include "roster/AddRecordWindow.h"
+
+#include "app/App.h"
+#include "judging/JudgeWindow.h"
+#include "platform/Dialogs.h"
+#include "platform/core/Text.h"
+#include "roster/DirectorWindow.h"
+#include "roster/StudentsWindow.h"
+#include "schedule/CardLinkWindow.h"
+#include "schedule/LinkTags.h"
+#include "schedule/Linking.h"
+#include "schedule/StudentIds.h"
+#include "setup/SetupWindow.h"
+
+
+const QString AddRecordWindow::kAddCaption = QStringLiteral("Add Record - New Input Screen");
+const QString AddRecordWindow::kChangeCaption = QStringLiteral("Change Student Information");
+
+namespace {
+// The roster columns the form's first rows fill; rows from 3 on fill the extra fields.
+constexpr int kFormColumns[] = {StudentCol::FirstName, StudentCol::LastName, StudentCol::Gd};
+constexpr int kFirstExtraRow = 3;
+} // namespace
+
+AddRecordWindow::AddRecordWindow()
+    : Window(QStringLiteral("AddRecord"), QString(), 327, 602, Kind::Dialog),
+      Input(this, QStringLiteral("Input")),
+      AddClose(this, QStringLiteral("AddClose"), 10, 540, 307, 24, QString()),
+      Close2(this, QStringLiteral("Close2"), 10, 568, 307, 24, QStringLiteral("Close - No Save")),
+      Categories(this, QStringLiteral("Categories"), 95, 452, 222, 22),
+      AddNew(this, QStringLiteral("AddNew"), 10, 512, 307, 24, QString()),
+      Category(this, QStringLiteral("Category"), 10, 452, 80, 22, QStringLiteral("Category:")),
+      StaticText1(this, QStringLiteral("StaticText1"), 10, 6, 307, 46,
+                  QStringLiteral("Use the TAB key to move through the list.\n\nItems with an asterisk (*) are required."),
+                  true),
+      SpecialRequests(this, QStringLiteral("SpecialRequests"), 10, 390, 307, 52, QStringLiteral("Special Requests")),
+      Early(this, QStringLiteral("Early"), 30, 412, 80, 20, QStringLiteral("Early")),
+      Late(this, QStringLiteral("Late"), 125, 412, 80, 20, QStringLiteral("Late")),
+      None(this, QStringLiteral("None"), 220, 412, 80, 20, QStringLiteral("None"), true),
+      Change(this, QStringLiteral("Change"), 10, 580, 60, 16, QStringLiteral("Change"), true),
+      Schools(this, QStringLiteral("Schools"), 95, 480, 222, 22),
+      StaticText2(this, QStringLiteral("StaticText2"), 10, 480, 80, 22, QStringLiteral("School:")),
+      OldCategory(this, QStringLiteral("OldCategory"), 80, 580, 100, 16)
+{
+    Input.setBounds(10, 56, 307, 328);
+    SetUpInputForm(Input);
+    Categories.setToolTip(QStringLiteral("Select Category"));
+    Early.setToolTip(QStringLiteral("Request and early audition time."));
+    Late.setToolTip(QStringLiteral("Request a late audition time."));
+    None.setToolTip(QStringLiteral("No special scheduling request."));
+    Category.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    StaticText2.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    StaticText1.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Change.setVisible(false);
+    OldCategory.setVisible(false);
+    AddNew.setDefault(true);
+    // The roster waits while the dialog is up; the openers do not.
+    setWindowModality(Qt::ApplicationModal);
+
+    AddClose.Action = [this] { AddClose_Action(); };
+    Close2.Action = [this] { Close2_Action(); };
+    AddNew.Action = [this] { AddNew_Action(); };
+    Change.Action = [this] { Change_Action(); };
+}
+
+void AddRecordWindow::Event_Open()
+{
+    Input_Open();
+    Categories_Open();
+    Schools_Open();
+    OldCategory_Open();
+}
+
+bool AddRecordWindow::Event_KeyDown(int key)
+{
+    return ConfirmOnReturn(key, AddNew);
+}
+
+void AddRecordWindow::Input_Open() { PopulateInput(); }
+
+void AddRecordWindow::PopulateInput()
+{
+    const ListBox& roster = Students().StudentList;
+    QStringList labels;
+    for (int c : kFormColumns) labels << roster.heading(c);
+    for (int c = StudentCol::Extra; c < roster.columnCount(); ++c) labels << roster.heading(c);
+    FillInputForm(Input, labels);
+}
+
+void AddRecordWindow::Categories_Open()
+{
+    // Active categories that are scored as themselves or carry links; a secondary category is
+    // reached only through its primary.
+    const SetupWindow& setup = Setup();
+    const ListBox& category = setup.Category;
+    Categories.deleteAllRows();
+    for (int r = 0; r < category.rowCount(); ++r)
+        if (category.cellCheck(r, 3) && !LinkTagIs(category.cellTag(r, 0), "Secondary"))
+            Categories.addRow(setup.categoryReference(r));
+    Categories.setListIndex(-1);
+}
+
+void AddRecordWindow::Schools_Open()
+{
+    // The directory is put in school order in place: the Directors window shows it so after.
+    ListBox& directors = Director().DirectorList;
+    directors.setSortedColumn(DirectorCol::School);
+    directors.setColumnSortDirection(DirectorCol::School, 1);
+    directors.sort();
+    Schools.deleteAllRows();
+    for (int r = 0; r < directors.rowCount(); ++r) Schools.addRow(directors.cell(r, DirectorCol::School));
+    Schools.setListIndex(-1);
+}
+
+void AddRecordWindow::OldCategory_Open()
+{
+    const ListBox& roster = Students().StudentList;
+    OldCategory.setText(roster.cell(roster.listIndex(), StudentCol::Category));
+}
+
+void AddRecordWindow::Change_Action()
+{
+    if (Change.value()) return;
+    Input.editCell(0, InputCol::Value);
+}
+
+// --- Opening ----------------------------------------------------------------------------------
+
+void AddRecordWindow::openForAdd()
+{
+    editId_.clear();
+    editIndex_ = QPersistentModelIndex();
+    show();
+    setTitle(QStringLiteral("Add Records"));
+    AddNew.setCaption(kAddCaption);
+    AddClose.setCaption(QStringLiteral("Add Record - Close"));
+    AddClose.setVisible(true);
+    Change.setValue(false);
+    Change_Action();
+}
+
+bool AddRecordWindow::openForEdit(int row)
+{
+    StudentsWindow& students = Students();
+    const ListBox& roster = students.StudentList;
+    if (students.HasStudentBeenScored(row)) {
+        close();
+        return false;
+    }
+    // The record is followed through sorts by its place, and found by its ID when it was
+    // taken out and listed again.
+    editId_ = roster.cell(row, StudentCol::ID);
+    editIndex_ = QPersistentModelIndex(roster.index(row, StudentCol::ID));
+    OldCategory.setText(roster.cell(row, StudentCol::Category));
+    show();
+    Change.setValue(true);
+    setTitle(QStringLiteral("Change Records"));
+    AddNew.setCaption(kChangeCaption);
+    AddClose.setVisible(false);
+    const QString request = roster.cell(row, StudentCol::EL);
+    if (CiEquals(request, QStringLiteral("E"))) Early.setValue(true);
+    else if (CiEquals(request, QStringLiteral("L"))) Late.setValue(true);
+    for (int i = 0; i < kFirstExtraRow; ++i) Input.setCell(i, InputCol::Value, roster.cell(row, kFormColumns[i]));
+    for (int c = StudentCol::Extra; c < roster.columnCount(); ++c)
+        if (c - StudentCol::Extra + kFirstExtraRow < Input.rowCount())
+            Input.setCell(c - StudentCol::Extra + kFirstExtraRow, InputCol::Value, roster.cell(row, c));
+    selectPopup(Categories, roster.cell(row, StudentCol::Category));
+    selectPopup(Schools, roster.cell(row, StudentCol::School));
+    return true;
+}
+
+void AddRecordWindow::selectPopup(PopupMenu& popup, const QString& text)
+{
+    for (int i = 0; i < popup.listCount(); ++i) {
+        if (CiEquals(popup.list(i), text)) {
+            popup.setListIndex(i);
+            return;
+        }
+    }
+    popup.setListIndex(-1);
+}
+
+int AddRecordWindow::editedRow() const
+{
+    const ListBox& roster = Students().StudentList;
+    if (editIndex_.isValid() && CiEquals(roster.cell(editIndex_.row(), StudentCol::ID), editId_))
+        return editIndex_.row();
+    if (editId_.isEmpty()) return -1;
+    for (int r = 0; r < roster.rowCount(); ++r)
+        if (CiEquals(roster.cell(r, StudentCol::ID), editId_) && !IsSecondaryRecord(roster, r)) return r;
+    return -1;
+}
+
+// --- Checking and writing -------------------------------------------------------------------
+
+bool AddRecordWindow::CheckEm()
+{
+    if (RefuseMissingFields(Input)) return true;
+    if (Categories.text().isEmpty()) {
+        MsgBox(QStringLiteral("Please select a category from the drop down box before continuing."));
+        return true;
+    }
+    if (Schools.text().isEmpty()) {
+        MsgBox(QStringLiteral("Please select a school from the drop down box before continuing."));
+        return true;
+    }
+    return false;
+}
+
+int AddRecordWindow::idsNeeded(bool editing) const
+{
+    const int linked = int(SecondaryCategoryRows(Setup().categoryRowOf(Categories.text())).size());
+    if (!editing) return 1 + linked;
+    const int row = editedRow();
+    if (row < 0 || CiEquals(Categories.text(), OldCategory.text())) return 0;
+    const QString kind = RecordKind(Students().StudentList, row);
+    return kind.isEmpty() || CiEquals(kind, kPrimaryKind) ? linked : 0;
+}
+
+bool AddRecordWindow::AddEm(bool editing)
+{
+    StudentsWindow& students = Students();
+    ListBox& roster = students.StudentList;
+    if (!NewIdsAvailable(idsNeeded(editing))) return false;
+    int row = -1;
+    if (editing) {
+        row = editedRow();
+        if (row < 0) {
+            MsgBox(QStringLiteral("This student is no longer in the roster (the record was deleted or "
+                                  "hidden after the dialog opened), so nothing was changed."));
+            return false;
+        }
+    } else {
+        roster.addRow();
+        row = roster.lastIndex();
+    }
+    for (int i = 0; i < kFirstExtraRow; ++i) {
+        const QString value = Input.cell(i, InputCol::Value);
+        roster.setCell(row, kFormColumns[i],
+                       kFormColumns[i] == StudentCol::Gd ? FormatNumber(Val(value), QStringLiteral("00")) : value);
+    }
+    for (int c = StudentCol::Extra; c < roster.columnCount(); ++c)
+        if (c - StudentCol::Extra + kFirstExtraRow < Input.rowCount())
+            roster.setCell(row, c, Input.cell(c - StudentCol::Extra + kFirstExtraRow, InputCol::Value));
+    roster.setCell(row, StudentCol::Category, Categories.text());
+    roster.setCell(row, StudentCol::School, Schools.text());
+    roster.setCell(row, StudentCol::EL,
+                   Early.value() ? QStringLiteral("E") : Late.value() ? QStringLiteral("L") : QString());
+    if (!editing) roster.setCell(row, StudentCol::ID, students.FindNewId());
+    const QString id = roster.cell(row, StudentCol::ID);
+
+    // An edit re-derives the room, slot and time too.
+    roster.setCell(row, StudentCol::Jdg, FindJudgeNumber(row));
+    roster.setCell(row, StudentCol::PLc, students.FindTimePosition(row));
+    students.PositionToTime(roster, row);
+
+    const QString newCategory = Categories.text();
+    const bool moved = !CiEquals(newCategory, OldCategory.text());
+    const QString kind = RecordKind(roster, row);
+    if (!editing) {
+        HandleLinks(row);
+    } else if (moved && kind.isEmpty()) {
+        HandleLinks(row);
+    } else if (moved && CiEquals(kind, kPrimaryKind)) {
+        ClearLinkTags(roster, row);
+        DeleteOldSecondariesPrimaries(row);
+        // Secondary records listed above it have gone: it stands higher now.
+        row = editedRow();
+        if (row >= 0) HandleLinks(row);
+    } else if (CiEquals(kind, kPrimaryKind)) {
+        UpdateOtherRecords(row);
+    }
+
+    students.UpdateRegAudCounts();
+    App().columnize(roster);
+    // The written record is selected where it stands; a new primary record that left the
+    // roster (primaries hidden) leaves nothing selected.
+    int written = -1;
+    for (int r = 0; r < roster.rowCount() && written < 0; ++r)
+        if (CiEquals(roster.cell(r, StudentCol::ID), id) && !IsSecondaryRecord(roster, r)) written = r;
+    roster.setListIndex(written);
+    return true;
+}
+
+void AddRecordWindow::ClearEm()
+{
+    PopulateInput();
+    Categories.setListIndex(-1);
+    Schools.setListIndex(-1);
+    None.setValue(true);
+    Change.setValue(false);
+    // The next student is typed at once.
+    Change_Action();
+}
+
+QString AddRecordWindow::FindJudgeNumber(int row)
+{
+    const QString reference = Students().StudentList.cell(row, StudentCol::Category);
+    const int hyphen = int(reference.indexOf(QLatin1Char('-')));
+    const QString name = hyphen >= 0 ? reference.mid(hyphen + 1) : reference;
+    const ListBox& category = Setup().Category;
+    for (int r = 0; r < category.rowCount(); ++r)
+        if (CiEquals(category.cell(r, 2), name)) return FormatNumber(Val(category.cell(r, 0)), QStringLiteral("00"));
+    MsgBox(QStringLiteral("Error: No match was found."));
+    return QString();
+}
+
+// --- Buttons ----------------------------------------------------------------------------------
+
+void AddRecordWindow::AddNew_Action()
+{
+    bool done = false;
+    if (CiEquals(AddNew.caption(), kAddCaption)) {
+        if (!CheckEm() && AddEm(false)) ClearEm();
+    } else if (CiEquals(AddNew.caption(), kChangeCaption)) {
+        if (!CheckEm()) {
+            // Written, or the record is gone: either way the edit is over. Out of IDs, the
+            // organiser may still choose another category.
+            done = AddEm(true) || editedRow() < 0;
+        }
+    }
+    Students().UpdateRegAudCounts();
+    Judge().RunBackupThread();
+    if (done) close();
+}
+
+void AddRecordWindow::AddClose_Action()
+{
+    if (!CiEquals(AddNew.caption(), kAddCaption)) return;
+    if (CheckEm() || !AddEm(false)) return;
+    Judge().RunBackupThread();
+    close();
+}
+
+void AddRecordWindow::Close2_Action()
+{
+    close();
+}
+
+AddRecordWindow& AddRecord() { return windowInstance<AddRecordWindow>(); }

@@ -1,0 +1,98 @@
+#pragma once
+// The add/edit student dialog: a form of the roster's typed fields, the category and school
+// pop-ups and the early/late request. Adding writes a new record with a new ID, the judge room
+// of its category, the first free slot and its time, and the linked records of a category with
+// extra score cards; editing rewrites the record it was opened for, keeping its ID.
+//
+// The linked-record operations live on this class too (schedule/Linking.cpp): the imports'
+// completion pass reaches them through a hidden instance.
+
+#include "platform/Controls.h"
+#include "platform/ListBox.h"
+#include "platform/Window.h"
+#include "roster/InputForm.h"
+
+#include <QPersistentModelIndex>
+#include <vector>
+
+class AddRecordWindow : public Window {
+    Q_OBJECT
+public:
+    AddRecordWindow();
+
+    // --- Controls, in creation order ---------------------------------------------------------
+    ListBox Input;
+    PushButton AddClose;
+    PushButton Close2;
+    PopupMenu Categories;
+    PushButton AddNew;
+    StaticText Category;
+    StaticText StaticText1;
+    GroupBox SpecialRequests;
+    RadioButton Early;
+    RadioButton Late;
+    RadioButton None;
+    CheckBox Change;       // hidden: ticked while editing
+    PopupMenu Schools;
+    StaticText StaticText2;
+    StaticText OldCategory;  // hidden: the category before an edit
+
+    // The captions that tell the mode.
+    static const QString kAddCaption;
+    static const QString kChangeCaption;
+
+    void Event_Open() override;
+    bool Event_KeyDown(int key) override;
+    void Input_Open();
+    void AddClose_Action();
+    void Close2_Action();
+    void Categories_Open();
+    void AddNew_Action();
+    void Change_Action();
+    void Schools_Open();
+    void OldCategory_Open();
+
+    // True when the input is refused (the organiser has been told).
+    bool CheckEm();
+    // Writes the input into the roster: a new record, or the record the dialog was opened
+    // for. False when nothing was written (no ID left, or the edited record is gone).
+    bool AddEm(bool editing);
+    void ClearEm();
+    void PopulateInput();
+    // The judge room ("03") of the category in column 3 of roster row `row`; empty, after a
+    // message, when no category of that name exists.
+    QString FindJudgeNumber(int row);
+
+    // --- Linked records (schedule/Linking.cpp) --------------------------------------------------
+    // Makes the record in roster row `row` a primary record with one secondary record per
+    // linked category, when its category is a primary category.
+    void HandleLinks(int row);
+    // Empties both Links lists and links every record of the roster anew.
+    void HandleAllLinks();
+    // Removes the secondary records and the master copy of the record in roster row `row`.
+    void DeleteOldSecondariesPrimaries(int row);
+    // Carries the edited values of the primary record in roster row `row` to its group.
+    void UpdateOtherRecords(int row);
+
+    // --- Opening (from the Students window) ------------------------------------------------------
+    void openForAdd();
+    // Opens the dialog for the record in roster row `row`; closes it again and answers false
+    // when the student already has results.
+    bool openForEdit(int row);
+    // The roster row of the record being edited, wherever it stands now; -1 when it is gone.
+    int editedRow() const;
+
+private:
+    // Links roster row `row` with secondary IDs from firstId on. A record whose removal
+    // from the roster is due (primaries hidden) is marked in dropLater when given, else
+    // removed at once. Answers the number of IDs used.
+    int linkRecord(int row, int firstId, std::vector<char>* dropLater);
+    // The number of new IDs that writing the input needs.
+    int idsNeeded(bool editing) const;
+    void selectPopup(PopupMenu& popup, const QString& text);
+
+    QString editId_;
+    QPersistentModelIndex editIndex_;
+};
+
+AddRecordWindow& AddRecord();

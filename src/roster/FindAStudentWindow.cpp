@@ -1,0 +1,95 @@
+#include "roster/FindAStudentWindow.h"
+
+#include "platform/Dialogs.h"
+#include "roster/StudentsWindow.h"
+
+namespace {
+// The column the dialog starts on: Last Name.
+constexpr int kStartColumn = StudentCol::LastName;
+} // namespace
+
+FindAStudentWindow::FindAStudentWindow()
+    : DataWindow(QStringLiteral("FindAStudent"), QStringLiteral("Find A Student"), 268, 94, QString()),
+      PopupMenu1(this, QStringLiteral("PopupMenu1"), 20, 23, 166, 20),
+      StaticText1(this, QStringLiteral("StaticText1"), 20, 4, 166, 20, QStringLiteral("Category")),
+      StaticText2(this, QStringLiteral("StaticText2"), 204, 23, 41, 20, QStringLiteral("Find")),
+      LittleArrows1(this, QStringLiteral("LittleArrows1"), 241, 23, 13, 23),
+      ToFind(this, QStringLiteral("ToFind"), 20, 55, 166, 22),
+      Scores(this, QStringLiteral("Scores"), 198, 56, 56, 18, QStringLiteral("Scores"))
+{
+    visibleAtCreation = true;
+    setFrameOffers(false, false);
+    setBackgroundColor(QColor(255, 255, 0));
+    ToFind.setBackColor(QColor(255, 255, 255));
+    Scores.setVisible(false);
+    Scores.setEnabled(false);
+    LittleArrows1.Up = [this] { LittleArrows1_Up(); };
+    LittleArrows1.Down = [this] { LittleArrows1_Down(); };
+}
+
+void FindAStudentWindow::Event_Open()
+{
+    PopupMenu1_Open();
+}
+
+void FindAStudentWindow::PopupMenu1_Open()
+{
+    StudentsWindow& students = Students();
+    students.show();
+    // The entries are the headings of the roster as it is now; they stay while the dialog lives.
+    for (int c = 0; c < students.StudentList.columnCount(); ++c) PopupMenu1.addRow(students.StudentList.heading(c));
+    if (PopupMenu1.listCount() > kStartColumn) PopupMenu1.setListIndex(kStartColumn);
+}
+
+void FindAStudentWindow::Event_Activate()
+{
+    DataWindow::Event_Activate();
+    Scores.setEnabled(Students().StudentList.listIndex() >= 0);
+}
+
+void FindAStudentWindow::LittleArrows1_Up()
+{
+    ListBox& roster = Students().StudentList;
+    if (roster.rowCount() < 2) return;
+    const int selected = roster.listIndex();
+    int from = roster.lastIndex();
+    if (selected >= 0) {
+        roster.setSelected(selected, false);
+        from = selected - 1;
+    }
+    searchFrom(from, -1);
+}
+
+void FindAStudentWindow::LittleArrows1_Down()
+{
+    ListBox& roster = Students().StudentList;
+    if (roster.rowCount() < 2) return;
+    const int selected = roster.listIndex();
+    int from = 0;
+    if (selected >= 0) {
+        roster.setSelected(selected, false);
+        from = selected + 1;
+    }
+    searchFrom(from, 1);
+}
+
+void FindAStudentWindow::searchFrom(int from, int step)
+{
+    ListBox& roster = Students().StudentList;
+    const QString text = ToFind.text().trimmed();
+    ToFind.setText(text);
+    const int column = PopupMenu1.listIndex();
+    if (from < 0 || from >= roster.rowCount() || text.isEmpty() || column < 0) return;
+    for (int r = from; r >= 0 && r < roster.rowCount(); r += step) {
+        if (roster.cell(r, column).startsWith(text, Qt::CaseInsensitive)) {
+            roster.setScrollPosition(r);
+            roster.setListIndex(r);
+            Scores.setEnabled(true);
+            return;
+        }
+    }
+    Beep();
+    Scores.setEnabled(false);
+}
+
+FindAStudentWindow& FindAStudent() { return windowInstance<FindAStudentWindow>(); }

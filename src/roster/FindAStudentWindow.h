@@ -1,0 +1,32 @@
+#pragma once
+// Finding a student by the beginning of one column's value: the organiser chooses the column,
+// types the beginning and steps up or down the roster through the rows that match.
+
+#include "app/DataWindow.h"
+#include "platform/Controls.h"
+
+class FindAStudentWindow : public DataWindow {
+    Q_OBJECT
+public:
+    FindAStudentWindow();
+
+    PopupMenu PopupMenu1;   // the column to search: entry i is roster column i
+    StaticText StaticText1;
+    StaticText StaticText2;
+    LittleArrows LittleArrows1;
+    EditField ToFind;
+    PushButton Scores;      // never shown
+
+    void Event_Open() override;
+    void Event_Activate() override;
+    void PopupMenu1_Open();
+    void LittleArrows1_Up();
+    void LittleArrows1_Down();
+
+private:
+    // Searches from row `from` by `step` (-1 up, +1 down) for a row whose chosen cell begins
+    // with the text; selects it and scrolls it to the top, or beeps.
+    void searchFrom(int from, int step);
+};
+
+FindAStudentWindow& FindAStudent();

@@ -1,0 +1,316 @@
+// What the organiser does with the roster's buttons: adding and editing students (the openers of
+// the dialog), deleting a student everywhere, the text export, the tool buttons with their
+// guards, changing single IDs by hand and the find box.
+
+#include "roster/StudentsWindow.h"
+
+#include "app/App.h"
+#include "judging/JudgeWindow.h"
+#include "mail/EmailResultsWindow.h"
+#include "platform/Dialogs.h"
+#include "platform/core/Files.h"
+#include "platform/core/Text.h"
+#include "results/ResultsWindow.h"
+#include "roster/AddRecordWindow.h"
+#include "roster/DirectorWindow.h"
+#include "schedule/LinkTags.h"
+#include "schedule/LinksWindow.h"
+#include "schedule/StudentIds.h"
+#include "scoring/JudgedWindow.h"
+#include "setup/SetupWindow.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QTimer>
+
+namespace {
+
+const QColor kNotFound(255, 0, 0);
+const QColor kWhite(255, 255, 255);
+
+// True, after telling the organiser, once judging has begun: judged cards and results rows
+// hold the students' IDs and times.
+bool refusedOnceJudged(const QString& message)
+{
+    if (!SetupWindow::judgingHasBegun()) return false;
+    MsgBox(message);
+    return true;
+}
+
+// The add/edit dialog starts afresh at every opening: one left open goes first.
+void closeAddRecordDialog()
+{
+    for (Window* w : Window::openWindows())
+        if (w->className() == QLatin1String("AddRecord")) w->close();
+}
+
+} // namespace
+
+// --- Adding and editing -------------------------------------------------------------------------
+
+void StudentsWindow::Add_Action()
+{
+    closeAddRecordDialog();
+    AddRecord().openForAdd();
+}
+
+void StudentsWindow::ChangeStudent_Action()
+{
+    const int row = StudentList.listIndex();
+    if (row < 0) return;
+    closeAddRecordDialog();
+    AddRecord().openForEdit(row);
+}
+
+bool StudentsWindow::HasStudentBeenScored(int row)
+{
+    const QString id = StudentList.cell(row, StudentCol::ID);
+    if (id.isEmpty()) return false;
+    const ListBox& results = Results().rList;
+    for (int r = 0; r < results.rowCount(); ++r) {
+        // A linked student's results rows carry his primary record's ID as their link key.
+        if (!CiEquals(results.cell(r, 2), id) && !CiEquals(ListModel::tagText(results.cellTag(r, 1)), id)) continue;
+        Beep();
+        MsgBox(QStringLiteral("Scores have already been generated for ") + StudentList.cell(row, StudentCol::FirstName) +
+               QLatin1Char(' ') + StudentList.cell(row, StudentCol::LastName) + QLatin1Char('.') + kEol + kEol +
+               QStringLiteral("If you would like to change this record, delete the student from the results screen."));
+        return true;
+    }
+    return false;
+}
+
+// --- Deleting -----------------------------------------------------------------------------------
+
+void StudentsWindow::Delete_Action()
+{
+    const int row = StudentList.listIndex();
+    if (row < 0) return;
+    if (AskYesNo(QStringLiteral("Are you sure you want to delete ") + StudentList.cell(row, StudentCol::FirstName) +
+                     QLatin1Char(' ') + StudentList.cell(row, StudentCol::LastName) + QLatin1Char('?'),
+                 MsgIcon::Question, Answer::Yes) != Answer::Yes)
+        return;
+    // The whole link group goes, listed or hidden: the primary and every secondary record.
+    const QString own = StudentList.cell(row, StudentCol::ID);
+    QStringList group;
+    if (IsPrimaryRecord(StudentList, row)) {
+        group = LinkedIds(StudentList, row);
+    } else if (IsSecondaryRecord(StudentList, row)) {
+        group << LinkKey(StudentList, row);
+        group += LinkedIds(StudentList, row);
+    }
+    // The row chosen goes itself (another row may carry the same ID by mistake); the rest of
+    // the student's rows go by ID.
+    StudentList.removeRow(row);
+    App().DeleteStudentAllRecords({own}, 1);
+    App().DeleteStudentAllRecords(group, 0);
+    CalculateStudentCountBox();
+    Judge().RunBackupThread();
+}
+
+// --- The text export ----------------------------------------------------------------------------
+
+void StudentsWindow::TextFileSave_Action()
+{
+    if (StudentList.rowCount() == 0) return;
+    MsgBox(QStringLiteral("This module allows the data in this screen to be saved as a text file with tabs after "
+                          "each field and a carriage return at the end of each record. This is commonly called a "
+                          "tab delimited text file.") +
+           kEol + kEol + QStringLiteral("The file can be imported to most spreadsheets and data bases."));
+    const Answer answer = AskYesNoCancel(QStringLiteral("Would you like to add the data from the DIRECTORS' screen?"),
+                                         MsgIcon::Question, Answer::Cancel);
+    if (answer == Answer::Cancel) return;
+    const bool withDirectors = answer == Answer::Yes;
+    // The title carries the event name, which may hold characters a file name cannot.
+    QString proposed = title() + (withDirectors ? QStringLiteral(" with Directors") : QString()) +
+                       QStringLiteral(" - Text File.txt");
+    for (QChar bad : {QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char(':')}) proposed.replace(bad, QLatin1Char('-'));
+    const QString path =
+        Dialogs().saveFile(QStringLiteral("Save as Text"), proposed, QStringLiteral("Text (*.txt)"), QStringLiteral("txt"));
+    if (path.isEmpty()) return;
+
+    // Each school's first director record, found once for the whole roster.
+    const ListBox& directors = Director().DirectorList;
+    QHash<QString, int> directorOf;
+    for (int d = directors.rowCount() - 1; d >= 0; --d)
+        directorOf[directors.cell(d, DirectorCol::School).toCaseFolded()] = d;
+    QStringList missing;
+    QSet<QString> missingKeys;
+
+    QString text;
+    for (int r = 0; r < StudentList.rowCount(); ++r) {
+        QString line;
+        for (int c = 0; c < StudentList.columnCount(); ++c)
+            line += OneLine(StudentList.cell(r, c), true) + QLatin1Char('\t');
+        if (withDirectors) {
+            const QString school = StudentList.cell(r, StudentCol::School);
+            const int d = directorOf.value(school.toCaseFolded(), -1);
+            if (d >= 0) {
+                for (int c = 0; c < directors.columnCount(); ++c)
+                    if (c != DirectorCol::School) line += OneLine(directors.cell(d, c), true) + QLatin1Char('\t');
+            } else if (!missingKeys.contains(school.toCaseFolded())) {
+                missingKeys.insert(school.toCaseFolded());
+                missing << school;
+            }
+        }
+        text += line + kExportLineEnd;
+    }
+    QString error;
+    if (!WriteTextFile(path, text, &error)) {
+        Beep();
+        MsgBox(error, MsgIcon::Stop);
+        return;
+    }
+    if (!missing.isEmpty()) {
+        QStringList lines;
+        for (const QString& school : missing) lines << school + QStringLiteral(" was not found in the Director listing.");
+        MsgBox(lines.join(kEol));
+    }
+    Beep();
+    MsgBox(QFileInfo(path).fileName() + QStringLiteral(" has been saved."));
+}
+
+// --- The tool buttons ---------------------------------------------------------------------------
+
+void StudentsWindow::RemoveDups_Action()
+{
+    if (Judged().IsAnythingHidden()) return;
+    NotAvailableYet(QStringLiteral("Remove Duplicates"));
+}
+
+void StudentsWindow::RenumberIDs_Action()
+{
+    if (refusedOnceJudged(QStringLiteral("Renumbering IDs is not allowed after judging has begun."))) return;
+    if (Judged().IsAnythingHidden()) return;
+    NotAvailableYet(QStringLiteral("Renumber IDs"));
+}
+
+void StudentsWindow::ScrambleSchedule_Action()
+{
+    if (refusedOnceJudged(QStringLiteral("Scrambling the students' time schedule is not allowed after judging has begun."))) return;
+    NotAvailableYet(QStringLiteral("Scramble Schedule"));
+}
+
+void StudentsWindow::ScrambleIDs_Action()
+{
+    if (refusedOnceJudged(QStringLiteral("Scrambling IDs is not allowed after judging has begun."))) return;
+    NotAvailableYet(QStringLiteral("Scramble IDs"));
+}
+
+void StudentsWindow::Print_Action()
+{
+    App()._FilePrint_Action();
+}
+
+void StudentsWindow::ChangeAnID_Action()
+{
+    const Answer a = AskYesNo(
+        QStringLiteral("This button allows ID numbers to be changed one at a time. Double click anywhere in the ID "
+                       "column to make a change. Use Tab to move through the column. When you're done, click the "
+                       "'Change an ID' button again and answer NO to protect the column from further changes. Back "
+                       "up before proceeding.      WARNING!!!    Wrong IDs can reek havock with your audition!  "
+                       "Manually modifying IDs is NOT recommended. Do you wish to continue?"),
+        MsgIcon::Caution, Answer::No);
+    StudentList.setColumnType(StudentCol::ID, a == Answer::Yes ? ColumnType::Editable : ColumnType::Default);
+}
+
+void StudentsWindow::SwitchTimes_Action()
+{
+    MsgBox(QStringLiteral("To switch times between two students with the same judge number, while holding down "
+                          "the Ctrl key, click on the two students."));
+}
+
+void StudentsWindow::Secondaries_Action()
+{
+    NotAvailableYet(QStringLiteral("Hiding and showing secondary records"));
+}
+
+void StudentsWindow::Primaries_Action()
+{
+    NotAvailableYet(QStringLiteral("Hiding and showing primary records"));
+}
+
+void StudentsWindow::TimeBySeq_Action()
+{
+    if (refusedOnceJudged(QStringLiteral("Changing the time schedule is not allowed after judging has begun."))) return;
+    if (Judged().IsAnythingHidden()) return;
+    NotAvailableYet(QStringLiteral("Time By Sequence"));
+}
+
+void StudentsWindow::UseMyTimes_Action()
+{
+    NotAvailableYet(QStringLiteral("Use My Times"));
+}
+
+void StudentsWindow::EmailRegistration_Action()
+{
+    EmailResults().setTitle(QStringLiteral("Email Registration - ") + App().eventName());
+    NotAvailableYet(QStringLiteral("Email Registration"));
+}
+
+// --- Changing an ID by hand ---------------------------------------------------------------------
+
+void StudentsWindow::StudentList_CellGotFocus(int row, int column)
+{
+    if (column != StudentCol::ID || StudentList.columnType(StudentCol::ID) != ColumnType::Editable) return;
+    holdIdText = StudentList.cell(row, StudentCol::ID);
+    HoldID = IntVal(holdIdText);
+}
+
+void StudentsWindow::StudentList_CellLostFocus(int row, int column)
+{
+    if (column != StudentCol::ID || StudentList.columnType(StudentCol::ID) != ColumnType::Editable) return;
+    const QString typed = StudentList.cell(row, StudentCol::ID);
+    if (typed == holdIdText) return;
+    // Judged cards, results and link tags find a student by his ID: an ID that no card can
+    // carry, or one that another record holds, would send scores to the wrong student.
+    QString problem;
+    const int number = IntVal(typed);
+    if (!IsWellFormedStudentId(typed)) {
+        problem = QStringLiteral("\"%1\" is not a student ID: IDs are four digits from %2 to %3, optionally "
+                                 "followed by *.")
+                      .arg(typed)
+                      .arg(kFirstStudentId)
+                      .arg(kLastStudentId);
+    } else if (number != HoldID) {
+        bool taken = false;
+        for (int r = 0; r < StudentList.rowCount() && !taken; ++r)
+            taken = r != row && IntVal(StudentList.cell(r, StudentCol::ID)) == number;
+        LinksWindow& links = Links();
+        for (const ListBox* list : {&links.Primary, &links.Secondary})
+            for (int r = 0; r < list->rowCount() && !taken; ++r)
+                taken = IntVal(list->cell(r, StudentCol::ID)) == number;
+        if (taken) problem = QStringLiteral("ID %1 belongs to another student.").arg(number);
+    }
+    if (!problem.isEmpty()) {
+        StudentList.setCell(row, StudentCol::ID, holdIdText);
+        // Told once the editor has gone, so that the message does not interrupt the list.
+        const QString text = problem + QStringLiteral(" The ID %1 was put back.").arg(holdIdText);
+        QTimer::singleShot(0, this, [text] { MsgBox(text); });
+        return;
+    }
+    if (number != HoldID) Judge().RunBackupThread();
+}
+
+// --- The find box -------------------------------------------------------------------------------
+
+void StudentsWindow::PushButton1_Action()
+{
+    if (FindThis.text().isEmpty()) return;
+    StartRow.setText(App().Search(StartRow.text(), FindThis.text(), StudentList));
+    if (StartRow.text().isEmpty()) FindThis.setBackColor(kNotFound);
+}
+
+bool StudentsWindow::FindThis_KeyDown()
+{
+    // A new text starts a new search from the top.
+    StartRow.setText(QString());
+    FindThis.setBackColor(kWhite);
+    return false;
+}
+
+bool StudentsWindow::FindThis_MouseDown()
+{
+    FindThis.setBackColor(kWhite);
+    return false;
+}

@@ -1,0 +1,72 @@
+// Registration counts, always recomputed from the lists: per category (Reg), per judge room
+// (Cnt), for the whole event (the Registered count) and, through the judging window, the
+// auditioned counts.
+//
+// Each record is counted once: plain records from the roster, primary and secondary records
+// from their master copies in the Links lists, whether or not the roster lists them.
+
+#include "roster/StudentsWindow.h"
+
+#include "judging/JudgeWindow.h"
+#include "platform/core/Text.h"
+#include "schedule/LinkTags.h"
+#include "schedule/LinksWindow.h"
+#include "setup/SetupWindow.h"
+
+void StudentsWindow::UpdateRegAudCounts()
+{
+    SetupWindow& setup = Setup();
+    ListBox& category = setup.Category;
+    std::vector<int> counts(size_t(category.rowCount()), 0);
+    // A record whose category reference names no category row (an empty cell, a row since
+    // removed) is counted nowhere, rather than under category 0.
+    auto count = [&](const ListModel& list, int row) {
+        const int c = setup.categoryRowOf(list.cell(row, StudentCol::Category));
+        if (c >= 0) ++counts[size_t(c)];
+    };
+    for (int r = 0; r < StudentList.rowCount(); ++r)
+        if (RecordKind(StudentList, r).isEmpty()) count(StudentList, r);
+    LinksWindow& links = Links();
+    for (const ListBox* list : {&links.Primary, &links.Secondary})
+        for (int r = 0; r < list->rowCount(); ++r) count(*list, r);
+    for (int r = 0; r < category.rowCount(); ++r)
+        category.setCell(r, 6, counts[size_t(r)] > 0 ? QString::number(counts[size_t(r)]) : QString());
+    TotalScheduleInstruments();
+    CalculateStudentCountBox();
+    Judge().CountAuditioned(0);
+}
+
+void StudentsWindow::TotalScheduleInstruments()
+{
+    ListBox& schedule = Setup().Schedule;
+    ListBox& category = Setup().Category;
+    for (int s = 0; s < schedule.rowCount(); ++s) schedule.setCell(s, 1, QString());
+    for (int r = 0; r < category.rowCount(); ++r)
+        if (category.cellCheck(r, 3)) AddToCountColumn(Setup().categoryReference(r), category.cell(r, 6));
+}
+
+void StudentsWindow::AddToCountColumn(const QString& reference, const QString& count)
+{
+    ListBox& schedule = Setup().Schedule;
+    for (int s = 0; s < schedule.rowCount(); ++s) {
+        // A room's categories are whole references joined by commas: "03-Flute" must not count
+        // in a room of "13-Flute 2".
+        const QStringList refs = schedule.cell(s, 0).split(QLatin1Char(','));
+        for (const QString& x : refs) {
+            if (CiEquals(x.trimmed(), reference)) {
+                schedule.setCell(s, 1, QString::number(IntVal(count) + IntVal(schedule.cell(s, 1))));
+                break;
+            }
+        }
+    }
+}
+
+void StudentsWindow::CalculateStudentCountBox()
+{
+    // Every record that is not a secondary record, whatever the roster shows.
+    int n = StudentList.rowCount();
+    LinksWindow& links = Links();
+    if (!PrimariesShowing.value()) n += links.Primary.rowCount();
+    if (SecondariesShowing.value()) n -= links.Secondary.rowCount();
+    CountBox.setText(QString::number(n));
+}

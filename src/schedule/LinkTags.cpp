@@ -1,0 +1,42 @@
+#include "schedule/LinkTags.h"
+
+#include "platform/core/Text.h"
+
+#include <algorithm>
+
+QString RecordKind(const ListModel& list, int row)
+{
+    return ListModel::tagText(list.cellTag(row, LinkTag::Kind));
+}
+
+bool IsPrimaryRecord(const ListModel& list, int row)
+{
+    return CiEquals(RecordKind(list, row), kPrimaryKind);
+}
+
+bool IsSecondaryRecord(const ListModel& list, int row)
+{
+    return CiEquals(RecordKind(list, row), kSecondaryKind);
+}
+
+QString LinkKey(const ListModel& list, int row)
+{
+    if (!IsSecondaryRecord(list, row)) return {};
+    return ListModel::tagText(list.cellTag(row, LinkTag::Key));
+}
+
+QStringList LinkedIds(const ListModel& list, int row)
+{
+    const int room = std::max(0, list.columnCount() - LinkTag::FirstId);
+    const int n = std::clamp(IntVal(ListModel::tagText(list.cellTag(row, LinkTag::Count))), 0,
+                             std::min(LinkTag::kMaxSecondaries, room));
+    QStringList ids;
+    for (int k = 0; k < n; ++k) ids << ListModel::tagText(list.cellTag(row, LinkTag::FirstId + k));
+    return ids;
+}
+
+void ClearLinkTags(ListModel& list, int row)
+{
+    for (int c = 0; c < list.columnCount(); ++c)
+        if (list.cellTag(row, c).isValid()) list.setCellTag(row, c, QVariant());
+}

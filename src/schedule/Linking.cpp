@@ -1,0 +1,164 @@
+// Linked records. A student in a primary category (one with extra score cards) is one primary
+// record in his own category and one secondary record per linked category: the same person,
+// school, grade, request, room, slot and time, each with an ID of its own. The Links window
+// keeps the master copy of every one of them; the roster lists them while their kind is shown.
+
+#include "schedule/Linking.h"
+
+#include "platform/core/Text.h"
+#include "roster/AddRecordWindow.h"
+#include "roster/StudentsWindow.h"
+#include "schedule/CardLinkWindow.h"
+#include "schedule/LinkTags.h"
+#include "schedule/LinksWindow.h"
+#include "schedule/StudentIds.h"
+#include "setup/SetupWindow.h"
+
+std::vector<int> SecondaryCategoryRows(int row)
+{
+    const SetupWindow& setup = Setup();
+    const ListBox& category = setup.Category;
+    std::vector<int> rows;
+    if (row < 0 || row >= category.rowCount() || !setup.isPrimaryCategory(row)) return rows;
+    for (int t = 1; t < category.columnCount() && int(rows.size()) < LinkTag::kMaxSecondaries; ++t) {
+        const QVariant tag = category.cellTag(row, t);
+        if (ListModel::tagText(tag).isEmpty()) break;
+        const int s = LinkedRow(tag, category.rowCount());
+        if (s >= 0) rows.push_back(s);
+    }
+    return rows;
+}
+
+void StudentsWindow::MoveRecord(const ListModel& source, int sourceRow, ListModel& dest, int destRow)
+{
+    // Columns the source does not have arrive empty, text and tag: a master copy made before
+    // the roster gained a field fills that field with nothing rather than keeping stale data.
+    for (int c = 0; c < dest.columnCount(); ++c) {
+        const bool has = c < source.columnCount();
+        dest.setCell(destRow, c, has ? source.cell(sourceRow, c) : QString());
+        dest.setCellTag(destRow, c, has ? source.cellTag(sourceRow, c) : QVariant());
+    }
+}
+
+int AddRecordWindow::linkRecord(int row, int firstId, std::vector<char>* dropLater)
+{
+    StudentsWindow& students = Students();
+    ListBox& roster = students.StudentList;
+    SetupWindow& setup = Setup();
+    const std::vector<int> secondaries =
+        SecondaryCategoryRows(setup.categoryRowOf(roster.cell(row, StudentCol::Category)));
+    const int n = int(secondaries.size());
+    if (n == 0) return 0;
+    // No ID beyond the last: the record stays plain rather than getting IDs a card cannot hold.
+    if (qint64(firstId) + n - 1 > kLastStudentId) return 0;
+
+    LinksWindow& links = Links();
+    links.FollowRosterColumns();
+    const QString key = roster.cell(row, StudentCol::ID);
+    const QString primaryCategory = roster.cell(row, StudentCol::Category);
+    QStringList ids;
+    for (int j = 0; j < n; ++j) ids << QString::number(firstId + j);
+
+    roster.setCellTag(row, LinkTag::Kind, kPrimaryKind);
+    roster.setCellTag(row, LinkTag::Count, n);
+    for (int j = 0; j < n; ++j) roster.setCellTag(row, LinkTag::FirstId + j, ids[j]);
+    links.Primary.addRow();
+    students.MoveRecord(roster, row, links.Primary, links.Primary.lastIndex());
+
+    ListBox& secondary = links.Secondary;
+    const int firstNew = secondary.rowCount();
+    for (int j = 0; j < n; ++j) {
+        secondary.addRow();
+        const int s = secondary.lastIndex();
+        for (int c = 0; c < roster.columnCount() && c < secondary.columnCount(); ++c)
+            secondary.setCell(s, c, roster.cell(row, c));
+        secondary.setCell(s, StudentCol::ID, ids[j]);
+        secondary.setCell(s, StudentCol::Category, setup.categoryReference(secondaries[size_t(j)]));
+        secondary.setCellTag(s, LinkTag::Kind, kSecondaryKind);
+        secondary.setCellTag(s, LinkTag::PrimaryCategory, primaryCategory);
+        secondary.setCellTag(s, LinkTag::Key, key);
+        secondary.setCellTag(s, LinkTag::Count, n - 1);
+        int t = LinkTag::FirstId;
+        for (int k = 0; k < n; ++k)
+            if (k != j) secondary.setCellTag(s, t++, ids[k]);
+    }
+
+    if (!students.PrimariesShowing.value()) {
+        if (dropLater)
+            (*dropLater)[size_t(row)] = 1;
+        else
+            roster.removeRow(row);
+    }
+    if (students.SecondariesShowing.value()) {
+        for (int s = firstNew; s < secondary.rowCount(); ++s) {
+            roster.addRow();
+            students.MoveRecord(secondary, s, roster, roster.lastIndex());
+        }
+    }
+    return n;
+}
+
+void AddRecordWindow::HandleLinks(int row)
+{
+    linkRecord(row, IntVal(Students().FindNewId()), nullptr);
+}
+
+void AddRecordWindow::HandleAllLinks()
+{
+    StudentsWindow& students = Students();
+    ListBox& roster = students.StudentList;
+    LinksWindow& links = Links();
+    links.Primary.deleteAllRows();
+    links.Secondary.deleteAllRows();
+    // One search for the next free ID, then counting on: each group's IDs follow the last
+    // group's, in roster order. Records leave the roster (primaries hidden) in one pass at the
+    // end, so every record present now is visited once, at the row it holds.
+    int next = IntVal(students.FindNewId());
+    const int n = roster.rowCount();
+    std::vector<char> drop(size_t(n), 0);
+    for (int r = 0; r < n; ++r) next += linkRecord(r, next, &drop);
+    roster.removeRows(drop);
+}
+
+void AddRecordWindow::DeleteOldSecondariesPrimaries(int row)
+{
+    StudentsWindow& students = Students();
+    const QString key = students.StudentList.cell(row, StudentCol::ID);
+    // A record without an ID has no group; an empty key would match every plain record.
+    if (!key.isEmpty()) {
+        LinksWindow& links = Links();
+        for (ListBox* list : {&students.StudentList, &links.Primary, &links.Secondary}) {
+            std::vector<char> drop(size_t(list->rowCount()), 0);
+            for (int r = 0; r < list->rowCount(); ++r) {
+                const bool secondaryOfKey = CiEquals(ListModel::tagText(list->cellTag(r, LinkTag::Key)), key);
+                const bool masterCopy = list == &links.Primary && CiEquals(list->cell(r, StudentCol::ID), key);
+                drop[size_t(r)] = secondaryOfKey || masterCopy;
+            }
+            list->removeRows(drop);
+        }
+    }
+    students.UpdateRegAudCounts();
+}
+
+void AddRecordWindow::UpdateOtherRecords(int row)
+{
+    StudentsWindow& students = Students();
+    ListBox& roster = students.StudentList;
+    const QString key = roster.cell(row, StudentCol::ID);
+    if (!key.isEmpty()) {
+        LinksWindow& links = Links();
+        for (ListBox* list : {&roster, &links.Primary, &links.Secondary}) {
+            const int columns = std::min(list->columnCount(), roster.columnCount());
+            for (int r = list->lastIndex(); r >= 0; --r) {
+                if (list == &roster && r == row) continue;
+                if (!CiEquals(list->cell(r, StudentCol::ID), key) &&
+                    !CiEquals(ListModel::tagText(list->cellTag(r, LinkTag::Key)), key))
+                    continue;
+                // Each keeps its own ID and category.
+                for (int c = StudentCol::FirstName; c < columns; ++c)
+                    if (c != StudentCol::Category) list->setCell(r, c, roster.cell(row, c));
+            }
+        }
+    }
+    students.UpdateRegAudCounts();
+}

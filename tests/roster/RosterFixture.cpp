@@ -1,0 +1,93 @@
+#include "RosterFixture.h"
+
+#include "app/App.h"
+#include "platform/core/Text.h"
+
+void RosterTest::SetUp()
+{
+    AppTest::SetUp();
+    for (ListModel* m : std::initializer_list<ListModel*>{&Students().StudentList, &Links().Primary,
+                                                          &Links().Secondary, &Director().DirectorList})
+        testers_.push_back(std::make_unique<QAbstractItemModelTester>(
+            m, QAbstractItemModelTester::FailureReportingMode::Fatal));
+}
+
+void RosterTest::TearDown()
+{
+    testers_.clear();
+    AppTest::TearDown();
+}
+
+FullEventSize RosterTest::smallSize()
+{
+    FullEventSize size;
+    size.rooms = 4;
+    size.judges = 3;
+    size.directors = 3;
+    size.plainStudents = 0;
+    size.linkGroups = 0;
+    size.primaryCategories = 1;
+    size.secondariesPerGroup = 2;
+    size.judged = false;
+    return size;
+}
+
+void RosterTest::buildEvent(const FullEventSize& size)
+{
+    BuildFullEvent(size);
+    Students().show();
+}
+
+QString RosterTest::ref(const QString& name)
+{
+    const ListBox& cat = ::Setup().Category;
+    for (int r = 0; r < cat.rowCount(); ++r)
+        if (cat.cell(r, 2) == name) return ::Setup().categoryReference(r);
+    ADD_FAILURE() << "no category " << name.toStdString();
+    return {};
+}
+
+int RosterTest::rowOf(const ListModel& list, const QString& id)
+{
+    for (int r = 0; r < list.rowCount(); ++r)
+        if (list.cell(r, StudentCol::ID) == id) return r;
+    return -1;
+}
+
+int RosterTest::addStudent(const QString& first, const QString& last, const QString& category,
+                           const QString& school, const QString& grade, const QString& request)
+{
+    S().Add.push();
+    AddRecordWindow& d = AddRecord();
+    d.Input.setCell(0, InputCol::Value, first);
+    d.Input.setCell(1, InputCol::Value, last);
+    d.Input.setCell(2, InputCol::Value, grade);
+    for (int i = 0; i < d.Categories.listCount(); ++i)
+        if (d.Categories.list(i) == category) d.Categories.setListIndex(i);
+    for (int i = 0; i < d.Schools.listCount(); ++i)
+        if (d.Schools.list(i) == school) d.Schools.setListIndex(i);
+    if (request == QLatin1String("E")) d.Early.setValue(true);
+    if (request == QLatin1String("L")) d.Late.setValue(true);
+    d.AddClose.push();
+    return roster().listIndex();
+}
+
+bool RosterTest::requestsBackup(const std::function<void()>& action)
+{
+    App().AutoSave = true;
+    Judge().MissedBackup = false;
+    Judge().SaveMonitor.setFillColor(JudgeWindow::red());
+    action();
+    Judge().SaveMonitor.setFillColor(JudgeWindow::green());
+    const bool requested = Judge().MissedBackup;
+    Judge().MissedBackup = false;
+    return requested;
+}
+
+void RosterTest::hideKind(const QString& kind)
+{
+    std::vector<char> drop(size_t(roster().rowCount()), 0);
+    for (int r = 0; r < roster().rowCount(); ++r) drop[size_t(r)] = CiEquals(RecordKind(roster(), r), kind);
+    roster().removeRows(drop);
+    (kind == kPrimaryKind ? S().PrimariesShowing : S().SecondariesShowing).setValue(false);
+}

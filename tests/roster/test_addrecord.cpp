@@ -1,0 +1,415 @@
+// Registering and correcting students through the add/edit dialog, as the organiser does it.
+
+#include "RosterFixture.h"
+
+#include "app/App.h"
+#include "platform/Keys.h"
+#include "results/ResultsWindow.h"
+
+namespace {
+
+class AddRecordTest : public RosterTest {
+protected:
+    void SetUp() override
+    {
+        RosterTest::SetUp();
+        buildEvent();
+    }
+    QStringList cells(int r)
+    {
+        QStringList out;
+        for (int c = 0; c < roster().columnCount(); ++c) out << roster().cell(r, c);
+        return out;
+    }
+    AddRecordWindow& dialog() { return AddRecord(); }
+    bool dialogOpen()
+    {
+        for (Window* w : Window::openWindows())
+            if (w->className() == QLatin1String("AddRecord")) return true;
+        return false;
+    }
+    void chooseCategory(const QString& reference)
+    {
+        for (int i = 0; i < dialog().Categories.listCount(); ++i)
+            if (dialog().Categories.list(i) == reference) dialog().Categories.setListIndex(i);
+    }
+    void edit(int row)
+    {
+        roster().setListIndex(row);
+        S().ChangeStudent.push();
+    }
+};
+
+TEST_F(AddRecordTest, PlainStudentsGetIdsRoomsSlotsAndTimes)
+{
+    const QString horn = ref(QStringLiteral("English Horn"));
+    EXPECT_TRUE(requestsBackup([&] {
+        EXPECT_EQ(addStudent(QStringLiteral("Ann"), QStringLiteral("Lee"), horn, QStringLiteral("School 002"),
+                             QStringLiteral("9"), QStringLiteral("E")),
+                  0);
+    }));
+    EXPECT_EQ(cells(0), QStringList({"1001", "Ann", "Lee", horn, "School 002", "09", "E", "8:00 AM", "000", "02"}));
+    EXPECT_FALSE(dialogOpen());
+    addStudent(QStringLiteral("Bo"), QStringLiteral("Ray"), horn, QStringLiteral("School 001"), QStringLiteral("K"));
+    addStudent(QStringLiteral("Cy"), QStringLiteral("Oz"), ref(QStringLiteral("Flute")), QStringLiteral("School 003"),
+               QStringLiteral("12"), QStringLiteral("L"));
+    EXPECT_EQ(cells(1), QStringList({"1002", "Bo", "Ray", horn, "School 001", "00", "", "8:04 AM", "001", "02"}));
+    EXPECT_EQ(cells(2).mid(5), QStringList({"12", "L", "8:00 AM", "000", "04"}));
+    // A new student goes at the end whatever the roster's order, and is selected.
+    roster().setSortedColumn(StudentCol::ID);
+    roster().setColumnSortDirection(StudentCol::ID, -1);
+    roster().sort();
+    EXPECT_EQ(addStudent(QStringLiteral("Di"), QStringLiteral("Lu"), horn, QStringLiteral("School 001")), 3);
+    EXPECT_EQ(cells(3).mid(7), QStringList({"8:08 AM", "002", "02"}));
+    EXPECT_EQ(S().CountBox.text(), QStringLiteral("4"));
+    EXPECT_EQ(::Setup().Category.cell(1, 6), QStringLiteral("3"));
+    EXPECT_TRUE(LinksAreConsistent());
+}
+
+TEST_F(AddRecordTest, LinkedCategoryMakesAPrimaryAndItsSecondaries)
+{
+    addStudent(QStringLiteral("Ann"), QStringLiteral("Lee"), ref(QStringLiteral("Flute")), QStringLiteral("School 001"));
+    const int row = addStudent(QStringLiteral("Eve"), QStringLiteral("Park"), ref(QStringLiteral("Oboe")),
+                               QStringLiteral("School 002"), QStringLiteral("11"), QStringLiteral("E"));
+    ASSERT_EQ(roster().rowCount(), 4);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(cells(1), QStringList({"1002", "Eve", "Park", "00-Oboe", "School 002", "11", "E", "8:00 AM", "000", "01"}));
+    EXPECT_EQ(RecordKind(roster(), 1), kPrimaryKind);
+    EXPECT_EQ(LinkedIds(roster(), 1), QStringList({"1003", "1004"}));
+    // The secondary records follow at the end: the same person, room, slot and time.
+    EXPECT_EQ(cells(2), QStringList({"1003", "Eve", "Park", "04-Card 04", "School 002", "11", "E", "8:00 AM", "000", "01"}));
+    EXPECT_EQ(cells(3)[3], QStringLiteral("05-Card 05"));
+    EXPECT_EQ(ListModel::tagText(roster().cellTag(3, LinkTag::Key)), QStringLiteral("1002"));
+    EXPECT_EQ(ListModel::tagText(roster().cellTag(3, LinkTag::PrimaryCategory)), QStringLiteral("00-Oboe"));
+    EXPECT_EQ(LinkedIds(roster(), 3), QStringList({"1003"}));
+    EXPECT_EQ(primaries().rowCount(), 1);
+    EXPECT_EQ(secondaries().rowCount(), 2);
+    EXPECT_EQ(primaries().columnCount(), roster().columnCount());
+    // One registered student each, counted once; the secondary cards count in their categories.
+    EXPECT_EQ(S().CountBox.text(), QStringLiteral("2"));
+    EXPECT_EQ(::Setup().Category.cell(0, 6), QStringLiteral("1"));
+    EXPECT_EQ(::Setup().Category.cell(4, 6), QStringLiteral("1"));
+    EXPECT_EQ(::Setup().Schedule.cell(0, 1), QStringLiteral("1"));
+    EXPECT_TRUE(LinksAreConsistent());
+
+    // The next student in the room takes the slot after the primary's.
+    addStudent(QStringLiteral("Fay"), QStringLiteral("Ng"), ref(QStringLiteral("Oboe")), QStringLiteral("School 001"));
+    EXPECT_EQ(roster().cell(rowOf(roster(), QStringLiteral("1005")), StudentCol::PLc), QStringLiteral("001"));
+    EXPECT_EQ(LinkedIds(roster(), rowOf(roster(), QStringLiteral("1005"))), QStringList({"1006", "1007"}));
+    EXPECT_TRUE(LinksAreConsistent());
+}
+
+TEST_F(AddRecordTest, LinkedAddsWithAKindHidden)
+{
+    const QString oboe = ref(QStringLiteral("Oboe"));
+    hideKind(kPrimaryKind);
+    EXPECT_EQ(addStudent(QStringLiteral("Eve"), QStringLiteral("Park"), oboe, QStringLiteral("School 001")), -1);
+    // The primary lives only in its master copy; its secondaries are listed.
+    ASSERT_EQ(roster().rowCount(), 2);
+    EXPECT_TRUE(IsSecondaryRecord(roster(), 0));
+    EXPECT_EQ(primaries().cell(0, StudentCol::ID), QStringLiteral("1001"));
+    EXPECT_EQ(S().CountBox.text(), QStringLiteral("1"));
+    EXPECT_TRUE(LinksAreConsistent());
+
+    // A hidden primary still holds its slot.
+    addStudent(QStringLiteral("Fay"), QStringLiteral("Ng"), oboe, QStringLiteral("School 001"));
+    EXPECT_EQ(primaries().cell(1, StudentCol::PLc), QStringLiteral("001"));
+
+    hideKind(kSecondaryKind);
+    addStudent(QStringLiteral("Gus"), QStringLiteral("Oh"), oboe, QStringLiteral("School 001"));
+    EXPECT_EQ(roster().rowCount(), 0);
+    EXPECT_EQ(primaries().rowCount(), 3);
+    EXPECT_EQ(secondaries().rowCount(), 6);
+    EXPECT_EQ(S().CountBox.text(), QStringLiteral("3"));
+    EXPECT_TRUE(LinksAreConsistent());
+}
+
+TEST_F(AddRecordTest, RefusedInputIsHighlightedAndExplained)
+{
+    // An optional extra field stays unmarked; the required one empty is marked.
+    S().StudentList.setColumnCount(12);
+    S().StudentList.setHeading(10, QStringLiteral("Instrument Make"));
+    S().StudentList.setHeading(11, QStringLiteral("Teacher*"));
+    S().Add.push();
+    AddRecordWindow& d = dialog();
+    ASSERT_EQ(d.Input.rowCount(), 5);
+    EXPECT_EQ(d.Input.cell(4, InputCol::Label), QStringLiteral("Teacher*"));
+    d.Input.setCell(1, InputCol::Value, QStringLiteral("Lee"));
+    d.Input.setCell(2, InputCol::Value, QStringLiteral("10"));
+    dialogs().answer(QStringLiteral("Please complete the highlighted fields before continuing."));
+    EXPECT_TRUE(requestsBackup([&] { d.AddNew.push(); }));
+    auto marked = [&](int r) { return ListModel::tagText(d.Input.cellTag(r, InputCol::Value)) == QLatin1String("Yes"); };
+    EXPECT_TRUE(marked(0));
+    EXPECT_FALSE(marked(1));
+    EXPECT_FALSE(marked(3));
+    EXPECT_TRUE(marked(4));
+    EXPECT_EQ(roster().rowCount(), 0);
+
+    // Filled since: the marks go; then the pop-ups are asked for one at a time.
+    d.Input.setCell(0, InputCol::Value, QStringLiteral("Ann"));
+    d.Input.setCell(4, InputCol::Value, QStringLiteral(" "));
+    dialogs().answer(QStringLiteral("Please select a category from the drop down box before continuing."));
+    EXPECT_FALSE(requestsBackup([&] { d.AddClose.push(); }));
+    EXPECT_FALSE(marked(0));
+    EXPECT_FALSE(marked(4));
+    chooseCategory(ref(QStringLiteral("Flute")));
+    dialogs().answer(QStringLiteral("Please select a school from the drop down box before continuing."));
+    d.AddClose.push();
+    EXPECT_EQ(roster().rowCount(), 0);
+    EXPECT_TRUE(dialogOpen());
+
+    d.Schools.setListIndex(0);
+    d.AddNew.push();
+    ASSERT_EQ(roster().rowCount(), 1);
+    EXPECT_EQ(roster().cell(0, 11), QStringLiteral(" "));
+    // "New Input Screen" leaves an empty form for the next student.
+    EXPECT_TRUE(dialogOpen());
+    EXPECT_TRUE(d.Input.cell(0, InputCol::Value).isEmpty());
+    EXPECT_EQ(d.Categories.listIndex(), -1);
+    EXPECT_TRUE(d.None.value());
+}
+
+TEST_F(AddRecordTest, PopupsOfferActiveUnlinkedOrPrimaryCategoriesAndSortedSchools)
+{
+    ListBox& dirs = Director().DirectorList;
+    dirs.addRow({QString(), QString(), QStringLiteral("Adams Middle")});
+    S().Add.push();
+    QStringList cats;
+    for (int i = 0; i < dialog().Categories.listCount(); ++i) cats << dialog().Categories.list(i);
+    EXPECT_EQ(cats, QStringList({"00-Oboe", "01-English Horn", "02-Bassoon", "03-Flute"}));
+    QStringList schools;
+    for (int i = 0; i < dialog().Schools.listCount(); ++i) schools << dialog().Schools.list(i);
+    EXPECT_EQ(schools, QStringList({"Adams Middle", "School 001", "School 002", "School 003"}));
+    // The directory itself is left in that order.
+    EXPECT_EQ(dirs.cell(0, DirectorCol::School), QStringLiteral("Adams Middle"));
+}
+
+TEST_F(AddRecordTest, FormTabWrapsFromTheLastFieldToTheFirst)
+{
+    S().Add.push();
+    AddRecordWindow& d = dialog();
+    EXPECT_TRUE(d.Input.CellKeyDown(0, InputCol::Value, Key::Tab));
+    EXPECT_TRUE(d.Input.CellKeyDown(d.Input.lastIndex(), InputCol::Value, Key::Tab));
+    EXPECT_FALSE(d.Input.CellKeyDown(0, InputCol::Value, 'a'));
+}
+
+TEST_F(AddRecordTest, EditsKeepTheIdAndRederiveTheSlot)
+{
+    const QString horn = ref(QStringLiteral("English Horn"));
+    addStudent(QStringLiteral("Ann"), QStringLiteral("Lee"), horn, QStringLiteral("School 001"));
+    addStudent(QStringLiteral("Bo"), QStringLiteral("Ray"), horn, QStringLiteral("School 001"));
+    // Ann leaves her slot: Bo's edit moves him to the lowest free one.
+    roster().setCell(0, StudentCol::PLc, QStringLiteral("007"));
+    edit(1);
+    AddRecordWindow& d = dialog();
+    EXPECT_EQ(d.title(), QStringLiteral("Change Records"));
+    EXPECT_FALSE(d.AddClose.isVisible());
+    EXPECT_EQ(d.Input.cell(0, InputCol::Value), QStringLiteral("Bo"));
+    EXPECT_EQ(d.Categories.text(), horn);
+    EXPECT_EQ(d.Schools.text(), QStringLiteral("School 001"));
+    d.Input.setCell(1, InputCol::Value, QStringLiteral("Rayburn"));
+    EXPECT_TRUE(requestsBackup([&] { d.AddNew.push(); }));
+    EXPECT_FALSE(dialogOpen());
+    EXPECT_EQ(cells(1), QStringList({"1002", "Bo", "Rayburn", horn, "School 001", "10", "", "8:00 AM", "000", "02"}));
+
+    // Opened again, the dialog starts afresh: add mode shows its second button again.
+    S().Add.push();
+    EXPECT_TRUE(dialog().AddClose.isVisible());
+    EXPECT_TRUE(dialog().Input.cell(0, InputCol::Value).isEmpty());
+    dialog().Close2.push();
+    EXPECT_EQ(roster().rowCount(), 2);
+}
+
+TEST_F(AddRecordTest, EditingAPrimaryCarriesToItsGroupAndKeepsItsSlot)
+{
+    const QString oboe = ref(QStringLiteral("Oboe"));
+    addStudent(QStringLiteral("Ann"), QStringLiteral("Lee"), oboe, QStringLiteral("School 001"));
+    addStudent(QStringLiteral("Eve"), QStringLiteral("Park"), oboe, QStringLiteral("School 002"), QStringLiteral("10"));
+    const int eve = rowOf(roster(), QStringLiteral("1004"));
+    ASSERT_EQ(roster().cell(eve, StudentCol::PLc), QStringLiteral("001"));
+    edit(eve);
+    dialog().Input.setCell(0, InputCol::Value, QStringLiteral("Evelyn"));
+    dialog().Late.setValue(true);
+    dialog().AddNew.push();
+    // Her own master copy holds slot 001: she keeps it, and her whole group shows the edit.
+    for (const ListBox* list : {&roster(), &primaries(), &secondaries()})
+        for (int r = 0; r < list->rowCount(); ++r) {
+            if (!list->cell(r, StudentCol::LastName).startsWith(QLatin1String("Park"))) continue;
+            EXPECT_EQ(list->cell(r, StudentCol::FirstName), QStringLiteral("Evelyn"));
+            EXPECT_EQ(list->cell(r, StudentCol::EL), QStringLiteral("L"));
+            EXPECT_EQ(list->cell(r, StudentCol::PLc), QStringLiteral("001"));
+            EXPECT_EQ(list->cell(r, StudentCol::Time), QStringLiteral("8:04 AM"));
+        }
+    EXPECT_EQ(secondaries().cell(2, StudentCol::ID), QStringLiteral("1005"));
+    EXPECT_EQ(secondaries().cell(2, StudentCol::Category), QStringLiteral("04-Card 04"));
+    EXPECT_TRUE(LinksAreConsistent());
+}
+
+TEST_F(AddRecordTest, CategoryMovesIntoAndOutOfLinkedCategories)
+{
+    const QString oboe = ref(QStringLiteral("Oboe"));
+    const QString flute = ref(QStringLiteral("Flute"));
+    addStudent(QStringLiteral("Ann"), QStringLiteral("Lee"), flute, QStringLiteral("School 001"));
+    addStudent(QStringLiteral("Eve"), QStringLiteral("Park"), oboe, QStringLiteral("School 002"));
+
+    // Out of the linked category: the secondaries go everywhere, the record stays, plain.
+    edit(rowOf(roster(), QStringLiteral("1002")));
+    chooseCategory(flute);
+    dialog().AddNew.push();
+    ASSERT_EQ(roster().rowCount(), 2);
+    const int eve = rowOf(roster(), QStringLiteral("1002"));
+    EXPECT_TRUE(RecordKind(roster(), eve).isEmpty());
+    EXPECT_EQ(roster().cell(eve, StudentCol::Jdg), QStringLiteral("04"));
+    EXPECT_EQ(roster().cell(eve, StudentCol::PLc), QStringLiteral("001"));
+    EXPECT_EQ(primaries().rowCount(), 0);
+    EXPECT_EQ(secondaries().rowCount(), 0);
+    EXPECT_EQ(::Setup().Category.cell(4, 6), QString());
+    EXPECT_TRUE(LinksAreConsistent());
+
+    // Into it: the plain record becomes a primary with new secondaries.
+    edit(rowOf(roster(), QStringLiteral("1001")));
+    chooseCategory(oboe);
+    dialog().AddNew.push();
+    const int ann = rowOf(roster(), QStringLiteral("1001"));
+    EXPECT_EQ(RecordKind(roster(), ann), kPrimaryKind);
+    EXPECT_EQ(LinkedIds(roster(), ann), QStringList({"1003", "1004"}));
+    EXPECT_EQ(roster().cell(ann, StudentCol::Jdg), QStringLiteral("01"));
+    EXPECT_EQ(roster().rowCount(), 4);
+    EXPECT_TRUE(LinksAreConsistent());
+}
+
+TEST_F(AddRecordTest, PrimaryMovedToAnotherPrimaryCategoryFromBelowItsSecondaries)
+{
+    // Two primary categories: Oboe (cards in rows 4, 5) and English Horn (rows 6, 7).
+    App().CloseOpenAllWindows();
+    FullEventSize size = smallSize();
+    size.primaryCategories = 2;
+    BuildFullEvent(size);
+    Students().show();
+    addStudent(QStringLiteral("Eve"), QStringLiteral("Park"), ref(QStringLiteral("Oboe")), QStringLiteral("School 001"));
+    // The primary below its own secondary records.
+    roster().moveRow(0, roster().lastIndex());
+    ASSERT_EQ(roster().cell(2, StudentCol::ID), QStringLiteral("1001"));
+    edit(2);
+    chooseCategory(ref(QStringLiteral("English Horn")));
+    dialog().AddNew.push();
+    ASSERT_EQ(roster().rowCount(), 3);
+    EXPECT_EQ(roster().cell(0, StudentCol::ID), QStringLiteral("1001"));
+    EXPECT_EQ(roster().cell(0, StudentCol::Category), ref(QStringLiteral("English Horn")));
+    EXPECT_EQ(LinkedIds(roster(), 0), QStringList({"1002", "1003"}));
+    EXPECT_EQ(roster().cell(1, StudentCol::Category), QStringLiteral("06-Card 06"));
+    EXPECT_TRUE(LinksAreConsistent());
+}
+
+TEST_F(AddRecordTest, ScoredStudentsAreNotOpenedForEditing)
+{
+    addStudent(QStringLiteral("Ann"), QStringLiteral("Lee"), ref(QStringLiteral("Flute")), QStringLiteral("School 001"));
+    addStudent(QStringLiteral("Eve"), QStringLiteral("Park"), ref(QStringLiteral("Oboe")), QStringLiteral("School 001"));
+    ListBox& results = Results().rList;
+    results.addRow({QString(), QStringLiteral("03-Flute"), QStringLiteral("1001")});
+    // A secondary card's results row names the primary by its link key.
+    results.addRow({QString(), QStringLiteral("04-Card 04"), QStringLiteral("1003")});
+    results.setCellTag(1, 1, QStringLiteral("1002"));
+    for (const char* id : {"1001", "1002"}) {
+        const int r = rowOf(roster(), QString::fromLatin1(id));
+        dialogs().answer(QStringLiteral("Scores have already been generated for ") + roster().cell(r, 1) +
+                         QLatin1Char(' ') + roster().cell(r, 2) + QStringLiteral(".\n\nIf you would like to change"));
+        const int beeps = dialogs().beeps;
+        edit(r);
+        EXPECT_EQ(dialogs().beeps, beeps + 1);
+        EXPECT_FALSE(dialogOpen());
+    }
+    // Without a selection Edit Student does nothing.
+    roster().setListIndex(-1);
+    S().ChangeStudent_Action();
+    EXPECT_FALSE(dialogOpen());
+}
+
+TEST_F(AddRecordTest, AnEditFollowsItsRecordOrTellsThatItIsGone)
+{
+    const QString horn = ref(QStringLiteral("English Horn"));
+    addStudent(QStringLiteral("Ann"), QStringLiteral("Lee"), horn, QStringLiteral("School 001"));
+    addStudent(QStringLiteral("Bo"), QStringLiteral("Ray"), horn, QStringLiteral("School 001"));
+    edit(0);
+    dialog().Input.setCell(0, InputCol::Value, QStringLiteral("Anna"));
+    // Meanwhile the roster is resorted and another row selected.
+    S().SortRosterBy(StudentCol::LastName);
+    roster().setSortedColumn(StudentCol::ID);
+    roster().setColumnSortDirection(StudentCol::ID, -1);
+    roster().sort();
+    roster().setListIndex(0);
+    dialog().AddNew.push();
+    EXPECT_EQ(roster().cell(rowOf(roster(), QStringLiteral("1001")), StudentCol::FirstName), QStringLiteral("Anna"));
+    EXPECT_EQ(roster().cell(rowOf(roster(), QStringLiteral("1002")), StudentCol::FirstName), QStringLiteral("Bo"));
+
+    edit(rowOf(roster(), QStringLiteral("1002")));
+    dialog().Input.setCell(0, InputCol::Value, QStringLiteral("Bob"));
+    roster().removeRow(rowOf(roster(), QStringLiteral("1002")));
+    dialogs().answer(QStringLiteral("This student is no longer in the roster"));
+    dialog().AddNew.push();
+    EXPECT_FALSE(dialogOpen());
+    EXPECT_EQ(roster().rowCount(), 1);
+    EXPECT_EQ(roster().cell(0, StudentCol::FirstName), QStringLiteral("Anna"));
+}
+
+TEST_F(AddRecordTest, NoIdBeyond9999IsHandedOut)
+{
+    roster().addRow({QStringLiteral("9998"), QStringLiteral("Old"), QStringLiteral("Hand"), ref(QStringLiteral("Flute")),
+                     QStringLiteral("School 001"), QStringLiteral("10")});
+    // A linked student needs three IDs: refused before anything is written.
+    S().Add.push();
+    dialog().Input.setCell(0, InputCol::Value, QStringLiteral("Eve"));
+    dialog().Input.setCell(1, InputCol::Value, QStringLiteral("Park"));
+    dialog().Input.setCell(2, InputCol::Value, QStringLiteral("10"));
+    chooseCategory(ref(QStringLiteral("Oboe")));
+    dialog().Schools.setListIndex(0);
+    dialogs().answer(QStringLiteral("There are not enough student IDs left"));
+    dialog().AddClose.push();
+    EXPECT_EQ(roster().rowCount(), 1);
+    EXPECT_TRUE(dialogOpen());
+    // A plain one still fits: 9999 is the last.
+    chooseCategory(ref(QStringLiteral("Flute")));
+    dialog().AddClose.push();
+    EXPECT_EQ(roster().cell(1, StudentCol::ID), QStringLiteral("9999"));
+    dialogs().answer(QStringLiteral("There are not enough student IDs left"));
+    addStudent(QStringLiteral("Zed"), QStringLiteral("Last"), ref(QStringLiteral("Flute")), QStringLiteral("School 001"));
+    EXPECT_EQ(roster().rowCount(), 2);
+}
+
+TEST_F(AddRecordTest, FindJudgeNumberByCategoryName)
+{
+    ListBox& cat = ::Setup().Category;
+    roster().addRow({QStringLiteral("1001"), QString(), QString(), QStringLiteral("Flute")});
+    roster().addRow({QStringLiteral("1002"), QString(), QString(), QStringLiteral("17-flute")});
+    roster().addRow({QStringLiteral("1003"), QString(), QString(), QStringLiteral("40-Alto-Sax")});
+    roster().addRow({QStringLiteral("1004"), QString(), QString(), QStringLiteral("03-Harmonica")});
+    cat.setCell(20, 2, QStringLiteral("Alto-Sax"));
+    cat.setCell(20, 0, QStringLiteral("7"));
+    cat.setCell(21, 2, QStringLiteral("Alto-Sax"));
+    cat.setCell(21, 0, QStringLiteral("9"));
+    S().Add.push();
+    EXPECT_EQ(dialog().FindJudgeNumber(0), QStringLiteral("04"));
+    EXPECT_EQ(dialog().FindJudgeNumber(1), QStringLiteral("04"));
+    // Only the first hyphen separates; the upper of two rows of one name answers.
+    EXPECT_EQ(dialog().FindJudgeNumber(2), QStringLiteral("07"));
+    dialogs().answer(QStringLiteral("Error: No match was found."));
+    EXPECT_EQ(dialog().FindJudgeNumber(3), QString());
+}
+
+TEST_F(AddRecordTest, ACategoryThatLostItsNameLeavesNoSlot)
+{
+    S().Add.push();
+    dialog().Input.setCell(0, InputCol::Value, QStringLiteral("Ann"));
+    dialog().Input.setCell(1, InputCol::Value, QStringLiteral("Lee"));
+    dialog().Input.setCell(2, InputCol::Value, QStringLiteral("10"));
+    chooseCategory(ref(QStringLiteral("Flute")));
+    dialog().Schools.setListIndex(0);
+    // The set-up changed while the dialog was open.
+    ::Setup().Category.setCell(3, 2, QStringLiteral("Piccolo"));
+    dialogs().answer(QStringLiteral("Error: No match was found."));
+    dialog().AddClose.push();
+    ASSERT_EQ(roster().rowCount(), 1);
+    EXPECT_EQ(cells(0).mid(7), QStringList({"", "", ""}));
+}
+
+} // namespace

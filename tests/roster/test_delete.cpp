@@ -1,0 +1,166 @@
+// Deleting a student from the roster, the judged cards, the results and both Links lists.
+
+#include "RosterFixture.h"
+
+#include "results/ResultsWindow.h"
+#include "scoring/JudgedWindow.h"
+
+namespace {
+
+class DeleteTest : public RosterTest {
+protected:
+    void SetUp() override
+    {
+        RosterTest::SetUp();
+        buildEvent();
+        flute = ref(QStringLiteral("Flute"));
+        oboe = ref(QStringLiteral("Oboe"));
+    }
+    // A judged card and a results row for the ID.
+    void judge(const QString& id, const QString& category)
+    {
+        Judged().JudgedList.addRow({id, QStringLiteral("90.00")});
+        Results().rList.addRow({QString(), category, id});
+    }
+    QStringList ids(const ListModel& list, int column = StudentCol::ID)
+    {
+        QStringList out;
+        for (int r = 0; r < list.rowCount(); ++r) out << list.cell(r, column);
+        return out;
+    }
+    void deleteRow(int row, const QString& question, const QString& answer = QStringLiteral("Yes"))
+    {
+        roster().setListIndex(row);
+        dialogs().answer(question, answer);
+        S().Delete.push();
+    }
+    QString flute, oboe;
+};
+
+TEST_F(DeleteTest, AJudgedPlainStudentLeavesEveryList)
+{
+    addStudent(QStringLiteral("Ann"), QStringLiteral("Lee"), flute, QStringLiteral("School 001"));
+    addStudent(QStringLiteral("Bo"), QStringLiteral("Ray"), flute, QStringLiteral("School 002"));
+    judge(QStringLiteral("1001"), flute);
+    judge(QStringLiteral("1002"), flute);
+    S().UpdateRegAudCounts();
+    ASSERT_EQ(::Setup().Category.cell(3, 6), QStringLiteral("2"));
+
+    roster().setListIndex(-1);
+    EXPECT_FALSE(S().Delete.isEnabled());
+    EXPECT_TRUE(requestsBackup([&] { deleteRow(0, QStringLiteral("Are you sure you want to delete Ann Lee?")); }));
+    EXPECT_EQ(ids(roster()), QStringList({"1002"}));
+    EXPECT_EQ(ids(Judged().JudgedList), QStringList({"1002"}));
+    EXPECT_EQ(ids(Results().rList, 2), QStringList({"1002"}));
+    EXPECT_EQ(::Setup().Category.cell(3, 6), QStringLiteral("1"));
+    EXPECT_EQ(::Setup().Category.cell(3, 7), QStringLiteral("1"));
+    EXPECT_EQ(S().CountBox.text(), QStringLiteral("1"));
+
+    // No keeps everything and asks for no backup.
+    EXPECT_FALSE(requestsBackup([&] { deleteRow(0, QStringLiteral("delete Bo Ray?"), QStringLiteral("No")); }));
+    EXPECT_EQ(roster().rowCount(), 1);
+    // The last one: Reg goes empty, not "0".
+    deleteRow(0, QStringLiteral("delete Bo Ray?"));
+    EXPECT_EQ(::Setup().Category.cell(3, 6), QString());
+    EXPECT_EQ(::Setup().Category.cell(3, 7), QString());
+    EXPECT_EQ(S().CountBox.text(), QStringLiteral("0"));
+}
+
+TEST_F(DeleteTest, AnyMemberOfALinkGroupTakesTheWholeGroup)
+{
+    // Ann 1001 (plain), Eve 1002 with 1003 and 1004, Fay 1005 with 1006 and 1007.
+    addStudent(QStringLiteral("Ann"), QStringLiteral("Lee"), flute, QStringLiteral("School 001"));
+    addStudent(QStringLiteral("Eve"), QStringLiteral("Park"), oboe, QStringLiteral("School 001"));
+    addStudent(QStringLiteral("Fay"), QStringLiteral("Ng"), oboe, QStringLiteral("School 001"));
+    for (const char* id : {"1002", "1003", "1004", "1005"}) judge(QString::fromLatin1(id), oboe);
+
+    // A secondary record selected: its primary and its sibling go too, cards and results included.
+    deleteRow(rowOf(roster(), QStringLiteral("1004")), QStringLiteral("delete Eve Park?"));
+    EXPECT_EQ(ids(roster()), QStringList({"1001", "1005", "1006", "1007"}));
+    EXPECT_EQ(ids(primaries()), QStringList({"1005"}));
+    EXPECT_EQ(ids(secondaries()), QStringList({"1006", "1007"}));
+    EXPECT_EQ(ids(Judged().JudgedList), QStringList({"1005"}));
+    EXPECT_EQ(ids(Results().rList, 2), QStringList({"1005"}));
+    EXPECT_EQ(S().CountBox.text(), QStringLiteral("2"));
+    EXPECT_TRUE(LinksAreConsistent());
+
+    // A primary selected while the secondaries are hidden: they leave their master list too.
+    hideKind(kSecondaryKind);
+    deleteRow(rowOf(roster(), QStringLiteral("1005")), QStringLiteral("delete Fay Ng?"));
+    EXPECT_EQ(ids(roster()), QStringList({"1001"}));
+    EXPECT_EQ(primaries().rowCount(), 0);
+    EXPECT_EQ(secondaries().rowCount(), 0);
+    EXPECT_EQ(::Setup().Category.cell(4, 6), QString());
+    EXPECT_TRUE(LinksAreConsistent());
+}
+
+TEST_F(DeleteTest, ASecondaryWhilePrimariesAreHidden)
+{
+    addStudent(QStringLiteral("Eve"), QStringLiteral("Park"), oboe, QStringLiteral("School 001"));
+    hideKind(kPrimaryKind);
+    deleteRow(rowOf(roster(), QStringLiteral("1002")), QStringLiteral("delete Eve Park?"));
+    EXPECT_EQ(roster().rowCount(), 0);
+    EXPECT_EQ(primaries().rowCount(), 0);
+    EXPECT_EQ(secondaries().rowCount(), 0);
+    EXPECT_EQ(S().CountBox.text(), QStringLiteral("0"));
+}
+
+TEST_F(DeleteTest, OnlyTheUpperOfTwoSelectedRowsGoes)
+{
+    roster().addRow({QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"), flute});
+    roster().addRow({QStringLiteral("1002"), QStringLiteral("Bo"), QString(), flute});
+    roster().addRow({QStringLiteral("1003"), QStringLiteral("Cy"), QStringLiteral("Oz"), flute});
+    roster().setListIndex(1);
+    roster().setSelected(2, true);
+    EXPECT_EQ(roster().selCount(), 2);
+    // An empty last name is asked about with a blank before the question mark.
+    dialogs().answer(QStringLiteral("Are you sure you want to delete Bo ?"), QStringLiteral("Yes"));
+    S().Delete.push();
+    EXPECT_EQ(ids(roster()), QStringList({"1001", "1003"}));
+}
+
+TEST_F(DeleteTest, TheSelectedRowGoesItselfAndAnEmptyIdMatchesNothing)
+{
+    // The same student entered twice by hand: the second entry goes, not the first.
+    roster().addRow({QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"), flute});
+    roster().addRow({QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee-Twice"), flute});
+    // Rows without an ID, here and in the results.
+    roster().addRow({QString(), QStringLiteral("No"), QStringLiteral("Id"), flute});
+    roster().addRow({QString(), QStringLiteral("Nor"), QStringLiteral("This"), flute});
+    Results().rList.addRow({QString(), flute, QString()});
+    Judged().JudgedList.addRow({QString()});
+    judge(QStringLiteral("1001"), flute);
+
+    deleteRow(1, QStringLiteral("delete Ann Lee-Twice?"));
+    EXPECT_EQ(roster().cell(0, StudentCol::LastName), QStringLiteral("Lee"));
+    EXPECT_EQ(roster().rowCount(), 3);
+    // Its card and results row went; the rows without an ID stay.
+    EXPECT_EQ(ids(Results().rList, 2), QStringList({""}));
+    EXPECT_EQ(ids(Judged().JudgedList), QStringList({""}));
+    deleteRow(1, QStringLiteral("delete No Id?"));
+    EXPECT_EQ(roster().rowCount(), 2);
+    EXPECT_EQ(roster().cell(1, StudentCol::FirstName), QStringLiteral("Nor"));
+    EXPECT_EQ(Results().rList.rowCount(), 1);
+    EXPECT_EQ(Judged().JudgedList.rowCount(), 1);
+}
+
+TEST_F(DeleteTest, ADamagedLinkCountIsKeptWithinTheRecord)
+{
+    addStudent(QStringLiteral("Ann"), QStringLiteral("Lee"), flute, QStringLiteral("School 001"));
+    addStudent(QStringLiteral("Eve"), QStringLiteral("Park"), oboe, QStringLiteral("School 001"));
+    addStudent(QStringLiteral("Fay"), QStringLiteral("Ng"), oboe, QStringLiteral("School 001"));
+    // Eve's count says 99: her two secondaries and nothing past her tags go.
+    const int eve = rowOf(roster(), QStringLiteral("1002"));
+    roster().setCellTag(eve, LinkTag::Count, QStringLiteral("99"));
+    deleteRow(eve, QStringLiteral("delete Eve Park?"));
+    EXPECT_EQ(ids(roster()), QStringList({"1001", "1005", "1006", "1007"}));
+    EXPECT_EQ(ids(secondaries()), QStringList({"1006", "1007"}));
+    // A negative count names nothing: only the record itself and its master copy go.
+    const int fay = rowOf(roster(), QStringLiteral("1005"));
+    roster().setCellTag(fay, LinkTag::Count, -3);
+    deleteRow(fay, QStringLiteral("delete Fay Ng?"));
+    EXPECT_EQ(ids(roster()), QStringList({"1001", "1006", "1007"}));
+    EXPECT_EQ(primaries().rowCount(), 0);
+}
+
+} // namespace

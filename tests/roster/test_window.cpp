@@ -1,0 +1,259 @@
+// The Students window itself: activation rules, the tool buttons' guards, changing an ID by
+// hand, shading, Tab, the editable Time column and minimizing.
+
+#include "RosterFixture.h"
+
+#include "app/App.h"
+#include "mail/EmailResultsWindow.h"
+#include "platform/Keys.h"
+#include "results/ResultsWindow.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTest>
+
+namespace {
+
+const char* const kHidden = "Before proceeding, go back to the Students Screen and make sure there are no Primary or "
+                            "Secondary records hidden.";
+
+class WindowTest : public RosterTest {
+protected:
+    void judgingBegins() { Results().rList.addRow({QString(), QStringLiteral("03-Flute"), QStringLiteral("1001")}); }
+    std::vector<PushButton*> guarded()
+    {
+        return {&S().TimeBySeq, &S().SwitchTimes, &S().RemoveDups, &S().ScrambleSchedule, &S().ScrambleIDs,
+                &S().RenumberIDs};
+    }
+};
+
+TEST_F(WindowTest, ActivationNamesEnablesAndGuards)
+{
+    S().show();
+    EXPECT_EQ(S().title(), QStringLiteral("Students"));
+    EXPECT_FALSE(S().Add.isEnabled());
+    EXPECT_EQ(S().CountBox.text(), QStringLiteral("0"));
+    ::Setup().Groups.setCell(0, 1, QStringLiteral("Spring Honors"));
+    judgingBegins();
+    S().show();
+    EXPECT_EQ(S().title(), QStringLiteral("Students - Spring Honors"));
+    EXPECT_TRUE(S().Add.isEnabled());
+    for (PushButton* b : guarded()) EXPECT_FALSE(b->isEnabled()) << b->caption().toStdString();
+    for (PushButton* b : {&S().Print, &S().ChangeAnID, &S().UseMyTimes, &S().EmailRegistration})
+        EXPECT_TRUE(b->isEnabled()) << b->caption().toStdString();
+    Results().rList.deleteAllRows();
+    S().show();
+    for (PushButton* b : guarded()) EXPECT_TRUE(b->isEnabled()) << b->caption().toStdString();
+
+    // Captions brought back from a file as "0" are repaired, both kinds listed.
+    S().Primaries.setCaption(QStringLiteral("0"));
+    S().PrimariesShowing.setValue(false);
+    S().SecondariesShowing.setValue(false);
+    S().show();
+    EXPECT_EQ(S().Primaries.caption(), QStringLiteral("Hide Primaries"));
+    EXPECT_EQ(S().Secondaries.caption(), QStringLiteral("Hide Secondaries"));
+    EXPECT_TRUE(S().PrimariesShowing.value());
+    EXPECT_TRUE(S().SecondariesShowing.value());
+}
+
+TEST_F(WindowTest, ToolButtonGuardsAsATable)
+{
+    ::Setup().Groups.setCell(0, 1, QStringLiteral("Spring Honors"));
+    enum State { Open, Judged, Hidden };
+    const QString notYet = QStringLiteral(" is not available in this version of Tessivar.");
+    const struct {
+        void (StudentsWindow::*press)();
+        State state;
+        QString message;
+    } cases[] = {
+        {&StudentsWindow::RemoveDups_Action, Open, QStringLiteral("Remove Duplicates") + notYet},
+        {&StudentsWindow::RemoveDups_Action, Judged, QStringLiteral("Remove Duplicates") + notYet},
+        {&StudentsWindow::RemoveDups_Action, Hidden, QString::fromLatin1(kHidden)},
+        {&StudentsWindow::RenumberIDs_Action, Open, QStringLiteral("Renumber IDs") + notYet},
+        {&StudentsWindow::RenumberIDs_Action, Judged, QStringLiteral("Renumbering IDs is not allowed after judging has begun.")},
+        {&StudentsWindow::RenumberIDs_Action, Hidden, QString::fromLatin1(kHidden)},
+        {&StudentsWindow::ScrambleSchedule_Action, Judged,
+         QStringLiteral("Scrambling the students' time schedule is not allowed after judging has begun.")},
+        {&StudentsWindow::ScrambleSchedule_Action, Hidden, QStringLiteral("Scramble Schedule") + notYet},
+        {&StudentsWindow::ScrambleIDs_Action, Judged, QStringLiteral("Scrambling IDs is not allowed after judging has begun.")},
+        {&StudentsWindow::ScrambleIDs_Action, Hidden, QStringLiteral("Scramble IDs") + notYet},
+        {&StudentsWindow::TimeBySeq_Action, Open, QStringLiteral("Time By Sequence") + notYet},
+        {&StudentsWindow::TimeBySeq_Action, Judged, QStringLiteral("Changing the time schedule is not allowed after judging has begun.")},
+        {&StudentsWindow::TimeBySeq_Action, Hidden, QString::fromLatin1(kHidden)},
+        {&StudentsWindow::SwitchTimes_Action, Judged,
+         QStringLiteral("To switch times between two students with the same judge number, while holding down the Ctrl "
+                        "key, click on the two students.")},
+        {&StudentsWindow::UseMyTimes_Action, Judged, QStringLiteral("Use My Times") + notYet},
+        {&StudentsWindow::EmailRegistration_Action, Judged, QStringLiteral("Email Registration") + notYet},
+        {&StudentsWindow::Print_Action, Judged, QStringLiteral("Printing") + notYet},
+    };
+    for (const auto& c : cases) {
+        Results().rList.deleteAllRows();
+        S().SecondariesShowing.setValue(true);
+        if (c.state == Judged) judgingBegins();
+        if (c.state == Hidden) S().SecondariesShowing.setValue(false);
+        dialogs().messages.clear();
+        dialogs().answer(c.message);
+        (S().*c.press)();
+        EXPECT_EQ(dialogs().messages, QStringList({c.message}));
+    }
+    EXPECT_EQ(EmailResults().title(), QStringLiteral("Email Registration - Spring Honors"));
+}
+
+TEST_F(WindowTest, ChangeAnIdOpensAndProtectsTheColumn)
+{
+    const QString warning = QStringLiteral("This button allows ID numbers to be changed one at a time.");
+    dialogs().answer(warning, QStringLiteral("Yes"));
+    S().ChangeAnID.push();
+    EXPECT_EQ(roster().columnType(StudentCol::ID), ColumnType::Editable);
+    dialogs().answer(QStringLiteral("Wrong IDs can reek havock with your audition!  Manually"), QStringLiteral("Yes"));
+    S().ChangeAnID.push();
+    EXPECT_EQ(roster().columnType(StudentCol::ID), ColumnType::Editable);
+    dialogs().answer(warning, QStringLiteral("No"));
+    S().ChangeAnID.push();
+    EXPECT_EQ(roster().columnType(StudentCol::ID), ColumnType::Default);
+}
+
+TEST_F(WindowTest, TypedIdsAreCheckedAndBackedUp)
+{
+    buildEvent();
+    addStudent(QStringLiteral("Ann"), QStringLiteral("Lee"), ref(QStringLiteral("Flute")), QStringLiteral("School 001"));
+    addStudent(QStringLiteral("Bo"), QStringLiteral("Ray"), ref(QStringLiteral("Flute")), QStringLiteral("School 001"));
+    addStudent(QStringLiteral("Eve"), QStringLiteral("Park"), ref(QStringLiteral("Oboe")), QStringLiteral("School 001"));
+    hideKind(kSecondaryKind);  // 1004 and 1005 are held only by Links.Secondary now
+    roster().setColumnType(StudentCol::ID, ColumnType::Editable);
+    const struct {
+        const char* typed;
+        const char* kept;
+        bool backup;
+        const char* message;
+    } cases[] = {
+        {"1010", "1010", true, nullptr},
+        {"1010*", "1010*", false, nullptr},  // the fixed-slot mark: the same student number
+        {"", "1010*", false, "\"\" is not a student ID"},
+        {"12", "1010*", false, "\"12\" is not a student ID"},
+        {"01011", "1010*", false, "\"01011\" is not a student ID"},
+        {"10000", "1010*", false, "\"10000\" is not a student ID"},
+        {"1002", "1010*", false, "ID 1002 belongs to another student."},
+        {"1005", "1010*", false, "ID 1005 belongs to another student."},
+        {"1003", "1010*", false, "ID 1003 belongs to another student."},
+        {"9999", "9999", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        roster().CellGotFocus(0, StudentCol::ID);
+        roster().setCell(0, StudentCol::ID, QString::fromLatin1(c.typed));
+        if (c.message) dialogs().answer(QString::fromLatin1(c.message));
+        EXPECT_EQ(requestsBackup([&] {
+                      roster().CellLostFocus(0, StudentCol::ID);
+                      Pump();
+                  }),
+                  c.backup)
+            << c.typed;
+        EXPECT_EQ(roster().cell(0, StudentCol::ID), QString::fromLatin1(c.kept)) << c.typed;
+    }
+    // Other columns are nobody's business here.
+    EXPECT_FALSE(requestsBackup([&] {
+        roster().CellGotFocus(0, StudentCol::Time);
+        roster().setCell(0, StudentCol::Time, QStringLiteral("9:99"));
+        roster().CellLostFocus(0, StudentCol::Time);
+    }));
+}
+
+TEST_F(WindowTest, TabMovesTheEditDownTheColumnAndWraps)
+{
+    S().show();
+    for (int i = 0; i < 3; ++i) roster().addRow({QString::number(1001 + i)});
+    roster().setColumnType(StudentCol::ID, ColumnType::Editable);
+    roster().editCell(2, StudentCol::ID);
+    Pump();
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(S().holdIdText, QStringLiteral("1003"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    Pump();
+    // The edit went on at row 0, same column.
+    EXPECT_EQ(S().holdIdText, QStringLiteral("1001"));
+    EXPECT_FALSE(roster().CellKeyDown(0, StudentCol::ID, 'x'));
+}
+
+TEST_F(WindowTest, RowsShadeInThreesUnlessSelected)
+{
+    for (int i = 0; i < 7; ++i) roster().addRow({QString::number(1001 + i)});
+    roster().setListIndex(3);
+    QImage img(10, 10, QImage::Format_RGB32);
+    QPainter g(&img);
+    QStringList shaded;
+    for (int r = 0; r < 8; ++r)
+        if (roster().CellBackgroundPaint(g, r, 0, QRect(0, 0, 10, 10))) shaded << QString::number(r);
+    EXPECT_EQ(shaded, QStringList({"0", "6"}));
+    EXPECT_EQ(QColor(img.pixel(5, 5)), QColor(226, 226, 255));
+}
+
+TEST_F(WindowTest, TimeColumnEditableWhileMyTimeIsSet)
+{
+    S().MyTime.setValue(true);
+    roster().MouseEnter();
+    EXPECT_EQ(roster().columnType(StudentCol::Time), ColumnType::Editable);
+    S().MyTime.setValue(false);
+    EXPECT_EQ(roster().columnType(StudentCol::Time), ColumnType::Editable);  // until the pointer comes back
+    roster().MouseEnter();
+    EXPECT_EQ(roster().columnType(StudentCol::Time), ColumnType::Default);
+}
+
+TEST_F(WindowTest, MinimizingDropsOnlyAnEmptyLastRow)
+{
+    S().show();
+    S().IDCount = 5;
+    roster().addRow({"1001", "Ann", "Lee", "03-Flute", "Lincoln"});
+    // A row with nothing in its first five cells goes when the window is minimized.
+    roster().addRow({"", "", "", "", "", "10", "E"});
+    S().minimize();
+    EXPECT_EQ(roster().rowCount(), 1);
+    EXPECT_EQ(S().IDCount, 4);
+    // A started record, its school not yet chosen, stays; so does an empty one of a link group.
+    roster().addRow({"1002", "Bo", "Ray", "03-Flute", ""});
+    S().Event_Minimize();
+    EXPECT_EQ(roster().rowCount(), 2);
+    roster().addRow({"", "", "", "", ""});
+    roster().setCellTag(2, LinkTag::Kind, kSecondaryKind);
+    S().Event_Minimize();
+    EXPECT_EQ(roster().rowCount(), 3);
+    EXPECT_EQ(S().IDCount, 4);
+    roster().deleteAllRows();
+    S().Event_Minimize();
+    EXPECT_EQ(S().IDCount, 4);
+}
+
+TEST_F(WindowTest, SelectionDecidesEditAndDeleteAndRecounts)
+{
+    buildEvent();
+    addStudent(QStringLiteral("Eve"), QStringLiteral("Park"), ref(QStringLiteral("Oboe")), QStringLiteral("School 001"));
+    S().CountBox.setText(QStringLiteral("stale"));
+    // A secondary record is corrected through its primary record only.
+    roster().setListIndex(1);
+    EXPECT_FALSE(S().ChangeStudent.isEnabled());
+    EXPECT_TRUE(S().Delete.isEnabled());
+    EXPECT_EQ(S().CountBox.text(), QStringLiteral("1"));
+    roster().setListIndex(0);
+    EXPECT_TRUE(S().ChangeStudent.isEnabled());
+    // No selection: Delete goes off, Edit stays as it was.
+    roster().setListIndex(-1);
+    EXPECT_FALSE(S().Delete.isEnabled());
+    EXPECT_TRUE(S().ChangeStudent.isEnabled());
+}
+
+TEST_F(WindowTest, CellTagsButtonShowsTheTags)
+{
+    roster().addRow({QStringLiteral("1001")});
+    roster().setCellTag(0, 0, QStringLiteral("Primary"));
+    S().cTag.push();
+    EXPECT_TRUE(roster().showTags());
+    EXPECT_EQ(roster().displayText(0, 0), QStringLiteral("Primary"));
+    EXPECT_EQ(roster().cell(0, 0), QStringLiteral("1001"));
+    S().cTag.push();
+    EXPECT_FALSE(roster().showTags());
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+#include "support/FullEvent.h"
+
+#include "app/App.h"
+#include "platform/core/Text.h"
+#include "results/ResultsWindow.h"
+#include "roster/AddRecordWindow.h"
+#include "roster/DirectorWindow.h"
+#include "roster/StudentsWindow.h"
+#include "schedule/CardLinkWindow.h"
+#include "schedule/LinkTags.h"
+#include "schedule/StudentIds.h"
+#include "scoring/JudgedWindow.h"
+#include "setup/SetupWindow.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+const char* const kFirst[] = {"Anna",  "Ben",   "Chloe",  "Daniel", "Elif",   "Farid", "Grace",
+                              "Hiro",  "Isla",  "Jonah",  "Keira",  "Liam",   "Maya",  "Noah",
+                              "Olive", "Priya", "Quinn",  "Rosa",   "Samir",  "Tess"};
+// Some last names are long enough to reach the padding rules of the roster's sort keys.
+const char* const kLast[] = {"Smith",   "Okafor",  "Nguyen",   "Garcia",  "Kowalski", "Andersson",
+                             "Chen",    "Brown",   "Ito",      "Smithers", "Martinez-Lopez",
+                             "Montgomery-Worthington", "Abernathy-Fairweather-Ellington", "Lee",
+                             "Fischer", "Moreau",  "Haddad",   "Novak",   "Silva",    "Kim"};
+constexpr int kFirstCount = int(sizeof(kFirst) / sizeof(kFirst[0]));
+constexpr int kLastCount = int(sizeof(kLast) / sizeof(kLast[0]));
+constexpr int kDefaultCategories = 34;
+
+QString numbered(const char* stem, int n, int width)
+{
+    return QString::fromLatin1(stem) + QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
+}
+
+void buildSetup(const FullEventSize& size)
+{
+    SetupWindow& s = Setup();
+    s.Groups.setCell(0, 1, QString::fromLatin1(kFullEventName));
+    s.Groups.setCell(1, 1, QStringLiteral("Honor Band"));
+    s.AddAGroup_Action();
+    s.Groups.setCell(2, 1, QStringLiteral("Concert Band"));
+    // On to the categories: the table gains a column per group.
+    s.TabNum.setText(QString::number(SetupWindow::Categories));
+    s.TabPanel1.setValue(SetupWindow::Categories);
+
+    // Rooms' categories first, then the linked cards of the primary categories.
+    ListBox& cat = s.Category;
+    const int cards = size.primaryCategories * size.secondariesPerGroup;
+    const int total = size.rooms + cards;
+    while (cat.rowCount() < total) {
+        s.AddACategory_Action();
+        cat.setCell(cat.lastIndex(), 2, numbered("Category ", cat.lastIndex(), 2));
+    }
+    for (int r = 0; r < total; ++r) {
+        if (r >= size.rooms && r < kDefaultCategories) cat.setCell(r, 2, numbered("Card ", r, 2));
+        cat.setCellCheck(r, 3, true);
+        cat.CellAction(r, 3);
+        cat.setCell(r, 4, QString::number(size.judges));
+        cat.setCellCheck(r, 5, size.judges > 2);
+        cat.setCell(r, 8, QStringLiteral("12"));
+        cat.setCell(r, 9, QStringLiteral("12"));
+    }
+    // Links made as the organiser makes them: the primary chosen, its cards picked in the
+    // card-link dialog.
+    for (int p = 0; p < size.primaryCategories; ++p) {
+        cat.setListIndex(p);
+        CardLinkWindow& link = CardLink();
+        QSet<QString> wanted;
+        for (int k = 0; k < size.secondariesPerGroup; ++k)
+            wanted.insert(QString::number(size.rooms + p * size.secondariesPerGroup + k));
+        for (int i = 0; i < link.Links.rowCount(); ++i) link.Links.setSelected(i, wanted.contains(link.Links.cell(i, 1)));
+        link.LinkCategories();
+    }
+    cat.setListIndex(-1);
+
+    // The wizard's page change makes the rooms and the schedule rows; every room runs from
+    // 8:00a at 4 minutes a student, with lunch at noon.
+    s.TabNum.setText(QString::number(SetupWindow::Scheduling));
+    s.TabPanel1.setValue(SetupWindow::Scheduling);
+    ListBox& schedule = s.Schedule;
+    for (int r = 0; r < schedule.rowCount(); ++r) {
+        schedule.setCell(r, 2, QStringLiteral("4"));
+        schedule.setCell(r, 3, QStringLiteral("8:00a"));
+        schedule.setCell(r, 4, QStringLiteral("5:30p"));
+        schedule.setCell(r, 5, QStringLiteral("3"));
+        schedule.setCell(r, 6, QStringLiteral("6"));
+        schedule.setCell(r, 7, QStringLiteral("12:00p"));
+        schedule.setCell(r, 8, QStringLiteral("45"));
+    }
+}
+
+void buildDirectors(const FullEventSize& size)
+{
+    ListBox& list = Director().DirectorList;
+    for (int d = 0; d < size.directors; ++d) {
+        list.addRow({QString::fromLatin1(kFirst[(d * 7) % kFirstCount]), numbered("Director-", d + 1, 3),
+                     numbered("School ", d + 1, 3), numbered("", 100 + d, 0) + QStringLiteral(" Main Street"),
+                     QStringLiteral("Springfield"), QStringLiteral("IL"), numbered("", 62700 + d, 5),
+                     numbered("director", d + 1, 3) + QStringLiteral("@school.example.org"),
+                     QStringLiteral("555-0100"), QStringLiteral("555-0101"), QStringLiteral("555-0102"),
+                     QString(), QString(), QString(), QString()});
+    }
+}
+
+void buildRoster(const FullEventSize& size)
+{
+    StudentsWindow& students = Students();
+    ListBox& roster = students.StudentList;
+    SetupWindow& s = Setup();
+    const int total = size.plainStudents + size.linkGroups;
+    const int plainRooms = std::max(1, size.rooms - size.primaryCategories);
+    std::vector<int> nextSlot(size_t(std::max(size.rooms, 1)), 0);
+    int plain = 0;
+    int linked = 0;
+    AddRecordWindow& dialog = AddRecord();
+    dialog.hide();
+    for (int i = 0; i < total; ++i) {
+        // Linked students spread evenly through the roster.
+        const bool primary = qint64(i + 1) * size.linkGroups / total > qint64(i) * size.linkGroups / total;
+        const int category = primary ? (linked++ % std::max(1, size.primaryCategories))
+                                     : size.primaryCategories + (plain++ % plainRooms);
+        const QString request = i % 10 == 3 ? QStringLiteral("E") : i % 13 == 5 ? QStringLiteral("L") : QString();
+        roster.addRow({QString::number(kFirstStudentId + i), QString::fromLatin1(kFirst[i % kFirstCount]),
+                       QString::fromLatin1(kLast[(i * 7 + i / kFirstCount) % kLastCount]), s.categoryReference(category),
+                       numbered("School ", 1 + i % std::max(1, size.directors), 3),
+                       FormatNumber(9 + i % 4, QStringLiteral("00")), request});
+        const int row = roster.lastIndex();
+        roster.setCell(row, StudentCol::Jdg, dialog.FindJudgeNumber(row));
+        const int room = IntVal(roster.cell(row, StudentCol::Jdg)) - 1;
+        if (room >= 0 && room < int(nextSlot.size()))
+            roster.setCell(row, StudentCol::PLc, FormatNumber(nextSlot[size_t(room)]++, QStringLiteral("000")));
+        students.PositionToTime(roster, row);
+    }
+    dialog.HandleAllLinks();
+    dialog.close();
+}
+
+// Stand-in judged cards and results rows: one of each per record, in the layout the judged
+// store and the results keep, with scores that differ from student to student.
+void buildJudging(const FullEventSize& size)
+{
+    const ListBox& roster = Students().StudentList;
+    ListBox& judged = Judged().JudgedList;
+    ListBox& results = Results().rList;
+    judged.setColumnCount(std::max(63, 3 + size.judges * 12));
+    SetupWindow& s = Setup();
+    for (int r = 0; r < roster.rowCount(); ++r) {
+        const QString id = roster.cell(r, StudentCol::ID);
+        const QString kind = RecordKind(roster, r);
+        const QString key = IsSecondaryRecord(roster, r) ? LinkKey(roster, r) : kind.isEmpty() ? QString() : id;
+        QStringList card{id, QString(), QStringLiteral("3/14/2026 %1:%2:05 AM").arg(8 + r % 4).arg(r % 60, 2, 10, QLatin1Char('0'))};
+        int total = 0;
+        for (int j = 0; j < size.judges; ++j)
+            for (int line = 0; line < 12; ++line) {
+                const int score = (r * 7 + j * 3 + line * 5) % 50;
+                total += score;
+                card << QString::number(score);
+            }
+        const double score = double(total) / std::max(1, size.judges);
+        card[1] = FormatNumber(score, QStringLiteral("0.00"));
+        judged.addRow(card);
+        judged.setCellTag(judged.lastIndex(), 0, kind);
+        judged.setCellTag(judged.lastIndex(), 1, key);
+        const int category = std::max(0, s.categoryRowOf(roster.cell(r, StudentCol::Category)));
+        results.addRow({QString(), roster.cell(r, StudentCol::Category), id, roster.cell(r, StudentCol::FirstName),
+                        roster.cell(r, StudentCol::LastName),
+                        roster.cell(r, StudentCol::School) + QLatin1Char('-') + roster.cell(r, StudentCol::Gd),
+                        FormatNumber(score, QStringLiteral("0.00")),
+                        FormatNumber(99 - category, QStringLiteral("00")) + QLatin1Char('*') +
+                            FormatNumber(score, QStringLiteral("0000.00"))});
+        results.setCellTag(results.lastIndex(), 0, kind);
+        results.setCellTag(results.lastIndex(), 1, key);
+    }
+}
+
+} // namespace
+
+void BuildFullEvent(const FullEventSize& size)
+{
+    buildSetup(size);
+    buildDirectors(size);
+    buildRoster(size);
+    if (size.judged) buildJudging(size);
+    Students().UpdateRegAudCounts();
+    // The lists fitted to their contents, as an import leaves them.
+    App().columnize(Students().StudentList);
+    App().columnize(Director().DirectorList);
+}

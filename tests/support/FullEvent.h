@@ -1,0 +1,30 @@
+#pragma once
+// The one generator of whole events, for tests and for every benchmark: an event built in the
+// running program with the program's own services, at any size up to an event's ceiling.
+//
+// The default size is the ceiling: 60 judge rooms of one category each, 5 judges, 300 school
+// directors, and every student ID from 1001 to 9999 in use: 5,999 students in plain categories
+// and 1,000 in the first five categories, which carry two linked score cards each (a primary
+// record and two secondary records per student), all of them judged.
+//
+// Later parts of the program extend it (score sets, real scored cards); there is no second one.
+
+struct FullEventSize {
+    int rooms = 60;                // one active category per room
+    int judges = 5;
+    int directors = 300;
+    int plainStudents = 5999;      // students in categories without links
+    int linkGroups = 1000;         // students in primary categories
+    int primaryCategories = 5;     // the first rooms' categories carry links
+    int secondariesPerGroup = 2;   // linked categories of each primary category (1 to 4)
+    bool judged = true;            // a judged card and a results row for every record
+};
+
+// The event's name as the generator gives it.
+inline constexpr const char* kFullEventName = "Region Honors Full Event";
+
+// Builds the event into the running program (which must have been started, with an empty
+// event): the set-up (groups, categories and their links, rooms, schedule), the directors,
+// the roster with IDs from 1001 in roster order, rooms, slots and times, the linked records,
+// the counts, and, when judged, the stand-in judged cards and results rows.
+void BuildFullEvent(const FullEventSize& size = FullEventSize());
