@@ -4,6 +4,20 @@
 #include "platform/ListBox.h"
 #include "platform/Controls.h"
 
+// The columns of Results.rList, one scored student per row.
+namespace ResultsCol {
+enum : int {
+    Group = 0,  // seat number and group name
+    Category = 1,
+    ID = 2,
+    FirstName = 3,
+    LastName = 4,
+    School = 5,
+    Score = 6,
+    SortString = 7,
+};
+}
+
 class ResultsWindow : public DataWindow {
     Q_OBJECT
 public:
