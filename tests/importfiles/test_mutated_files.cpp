@@ -1,9 +1,9 @@
 // Thousands of damaged copies of the fixtures (cut short, bytes flipped, counts changed, lines
 // dropped, doubled or spliced from another file) through both readers: nothing crashes, and
-// whatever is given back keeps the readers' promises.
+// whatever is given back keeps the promises the fuzz target checks (fuzz/ImportFilesFuzz.h).
 
 #include "ImportFixtures.h"
-#include "formats/TabImportFile.h"
+#include "fuzz/ImportFilesFuzz.h"
 #include "platform/core/Text.h"
 
 #include <QDirIterator>
@@ -97,55 +97,6 @@ private:
     std::mt19937 random_;
 };
 
-void checkRemote(const QByteArray& bytes, std::map<RemoteFileReading::Outcome, int>& seen)
-{
-    using O = RemoteFileReading::Outcome;
-    const RemoteFileReading r = ReadRemoteRegistration(bytes, kEvent);
-    ++seen[r.outcome];
-    ASSERT_NE(r.outcome, O::Unreadable);  // only an item of a folder can be unreadable
-    ASSERT_EQ(r.reason.isEmpty(), r.outcome != O::Damaged) << r.reason.toStdString();
-    if (r.outcome != O::Registration) {
-        ASSERT_TRUE(r.registration.director.isEmpty());
-        ASSERT_TRUE(r.registration.students.isEmpty());
-        return;
-    }
-    const RemoteRegistration& reg = r.registration;
-    ASSERT_EQ(reg.director.size(), 15);
-    // Every value the reader gave came from a line of its own: 23 lines before the values,
-    // five fixed values and the extras per student, the closing line.
-    const qsizetype lines = SplitLines(DecodeText(bytes)).size();
-    const qsizetype extras = reg.students.isEmpty() ? 0 : reg.students.first().extras.size();
-    ASSERT_LE(23 + reg.students.size() * (5 + extras) + 1, lines);
-    for (const RemoteStudent& s : reg.students) {
-        ASSERT_EQ(s.extras.size(), extras);
-        for (const QString& v : QStringList{s.firstName, s.lastName, s.grade, s.category, s.earlyLate} + s.extras)
-            ASSERT_FALSE(v.contains(u'\n') || v.contains(u'\r'));
-    }
-}
-
-void checkTab(const QByteArray& bytes)
-{
-    const TabFileReading r = ReadTabBytes(bytes);
-    if (!r.ok()) {
-        ASSERT_EQ(r.table.rowCount(), 0);
-        return;
-    }
-    const TabTable& t = r.table;
-    ASSERT_EQ(t.rowCount(), std::max<qsizetype>(1, SplitLines(DecodeText(bytes)).size()));
-    ASSERT_GE(t.columnCount, 1);
-    ASSERT_LE(t.columnCount, kTabFileMaxFields);
-    for (const QStringList& row : t.rows) {
-        ASSERT_LE(row.size(), t.columnCount);
-        for (const QString& field : row) {
-            ASSERT_EQ(field, field.trimmed());
-            ASSERT_FALSE(field.contains(u'\t') || field.contains(u'\n') || field.contains(u'\r'));
-        }
-    }
-    TabTable dropped = t;
-    DropTrailingBlankRows(dropped);
-    ASSERT_TRUE(dropped.rowCount() == 0 || !dropped.isBlankRow(dropped.rowCount() - 1));
-}
-
 TEST(MutatedFiles, ReadersSurviveThousandsOfDamagedFixtures)
 {
     const QList<QByteArray> inputs = seeds();
@@ -156,12 +107,11 @@ TEST(MutatedFiles, ReadersSurviveThousandsOfDamagedFixtures)
         const QByteArray& seed = inputs[qsizetype(mutator.below(size_t(inputs.size())))];
         const QByteArray& other = inputs[qsizetype(mutator.below(size_t(inputs.size())))];
         const QByteArray bytes = mutator.mutate(seed, other);
-        checkRemote(bytes, seen);
-        checkTab(bytes);
-        if (HasFatalFailure()) {
-            ADD_FAILURE() << "round " << round << ", input " << bytes.toBase64().constData();
-            return;
-        }
+        RemoteFileReading::Outcome outcome{};
+        const QString breach = ImportFilesBreach(bytes, &outcome);
+        ASSERT_TRUE(breach.isEmpty()) << breach.toStdString() << " in round " << round << ", input "
+                                      << bytes.toBase64().constData();
+        ++seen[outcome];
     }
     // The damage reached every branch of the remote reader, not only the marker test.
     for (auto o : {RemoteFileReading::Outcome::Registration, RemoteFileReading::Outcome::NotDataFile,
