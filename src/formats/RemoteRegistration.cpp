@@ -1,5 +1,6 @@
 #include "formats/RemoteRegistration.h"
 
+#include "platform/core/FolderItems.h"
 #include "platform/core/Text.h"
 
 #include <QDir>

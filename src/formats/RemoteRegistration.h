@@ -22,8 +22,6 @@
 // with a file that is skipped; ReadRemoteRegistrationItem adds the careful reading of one
 // item of a folder.
 
-#include "platform/core/FolderItems.h"
-
 #include <QByteArrayView>
 #include <QList>
 #include <QString>

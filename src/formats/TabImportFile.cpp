@@ -40,8 +40,14 @@ TabFileReading ReadTabText(const QString& text)
         table.columnCount = std::max(table.columnCount, fieldCount);
         QStringList fields;
         fields.reserve(fieldCount);
-        for (const QStringView field : QStringView(line).split(u'\t'))
-            fields.append(field.trimmed().toString());
+        for (qsizetype start = 0;;) {
+            const qsizetype tab = line.indexOf(u'\t', start);
+            const qsizetype end = tab < 0 ? line.size() : tab;
+            fields.append(QStringView(line).sliced(start, end - start).trimmed().toString());
+            if (tab < 0)
+                break;
+            start = tab + 1;
+        }
         while (!fields.isEmpty() && fields.constLast().isEmpty())
             fields.removeLast();
         table.rows.append(std::move(fields));

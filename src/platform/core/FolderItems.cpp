@@ -45,6 +45,17 @@ FileRead tooLarge(QByteArray head, qint64 maxBytes)
     return r;
 }
 
+// What was read, up to one byte past the bound: the file, or too large.
+FileRead finished(QByteArray bytes, qint64 maxBytes)
+{
+    if (bytes.size() > maxBytes)
+        return tooLarge(std::move(bytes), maxBytes);
+    FileRead r;
+    r.status = FileRead::Status::Read;
+    r.bytes = std::move(bytes);
+    return r;
+}
+
 bool isInside(const QString& canonicalPath, const QString& canonicalFolder)
 {
     if (canonicalFolder == QLatin1String("/"))
@@ -111,12 +122,7 @@ FileRead readRegular(const QByteArray& target, qint64 maxBytes, bool noFollow)
         got += n;
     }
     bytes.truncate(qsizetype(got));
-    if (knownTooLarge || got > maxBytes)
-        return tooLarge(std::move(bytes), maxBytes);
-    FileRead r;
-    r.status = FileRead::Status::Read;
-    r.bytes = std::move(bytes);
-    return r;
+    return knownTooLarge ? tooLarge(std::move(bytes), maxBytes) : finished(std::move(bytes), maxBytes);
 }
 #else
 FileRead readRegular(const QString& target, qint64 maxBytes)
@@ -134,12 +140,7 @@ FileRead readRegular(const QString& target, qint64 maxBytes)
     if (file.error() != QFileDevice::NoError)
         return refused(FileRead::Status::Unreadable,
                        QStringLiteral("it cannot be read (%1)").arg(file.errorString()));
-    if (bytes.size() > maxBytes)
-        return tooLarge(std::move(bytes), maxBytes);
-    FileRead r;
-    r.status = FileRead::Status::Read;
-    r.bytes = std::move(bytes);
-    return r;
+    return finished(std::move(bytes), maxBytes);
 }
 #endif
 
