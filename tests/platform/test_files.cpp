@@ -130,6 +130,36 @@ TEST_F(FilesTest, ReadingFallsBackToLatin1ForInvalidUtf8)
     }
 }
 
+TEST_F(FilesTest, ReadingFollowsAByteOrderMark)
+{
+    const QString text = QString::fromUtf8("Café\r\nnaïve\n");
+    QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+    for (const QChar c : text) {
+        le += char(c.unicode() & 0xFF);
+        le += char(c.unicode() >> 8);
+        be += char(c.unicode() >> 8);
+        be += char(c.unicode() & 0xFF);
+    }
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {le, text},
+        {be, text},
+        {QByteArray("\xEF\xBB\xBF") + text.toUtf8(), text},
+        {QByteArray("\xFF\xFE"), QString()},
+        // a last odd byte of UTF-16 is a damaged character, not a reason to fail
+        {QByteArray("\xFF\xFEo\x00k\x00!", 7), QString::fromUtf8("ok\uFFFD")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString path = workPath(QString("bom%1.txt").arg(n++));
+        writeBytes(path, c.bytes);
+        EXPECT_EQ(ReadTextFile(path), c.text) << c.bytes.toHex().constData();
+    }
+}
+
 TEST_F(FilesTest, ReadingWhatIsNotAFileGivesNothing)
 {
     EXPECT_FALSE(ReadTextFile(workPath("missing.txt")).has_value());

@@ -20,9 +20,9 @@ QString DocumentsFolder();
 QString ProgramFolder();
 QString TrashFolder();
 
-// The whole text of a file: UTF-8 when the bytes are valid UTF-8, otherwise
-// Latin-1 byte for byte; a leading UTF-8 byte-order mark is dropped. Line ends
-// are left as they are (see SplitLines). nullopt when the file cannot be read.
+// The whole text of a file, decoded by DecodeText (a byte-order mark, else UTF-8
+// when valid, else Latin-1). Line ends are left as they are (see SplitLines).
+// nullopt when the file cannot be read.
 std::optional<QString> ReadTextFile(const QString& path);
 
 // The whole content of a file as it stands; nullopt when it cannot be read.

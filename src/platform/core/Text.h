@@ -57,8 +57,11 @@ bool CiContains(const QString& hay, const QString& needle);
 int CiIndexOf(const QString& hay, const QString& needle, int from = 0);
 int CiCompare(const QString& a, const QString& b); // -1, 0 or 1
 
-// The text of a file's bytes: UTF-8 when they are valid UTF-8, otherwise Latin-1 byte for
-// byte; a leading UTF-8 byte-order mark is dropped. Line ends are left as they are.
+// The text of a file's bytes. A byte-order mark decides the encoding: EF BB BF is UTF-8,
+// FF FE UTF-16 little-endian, FE FF UTF-16 big-endian (the mark itself is dropped). Without
+// one, and after a UTF-8 mark, the bytes are UTF-8 when they are valid UTF-8 and Latin-1
+// byte for byte otherwise, so a file from an older system never fails to read. Line ends
+// are left as they are (see SplitLines).
 QString DecodeText(QByteArray bytes);
 
 // The lines of a text: LF, CRLF and a lone CR all end a line; a line end at

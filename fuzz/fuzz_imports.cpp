@@ -1,0 +1,111 @@
+// Fuzz target: the remote-registration reader and the tab-delimited import reader over
+// arbitrary bytes.
+//
+// Beyond not crashing, it checks what the import windows rely on:
+//   - a remote file gives a registration, or is passed over, or is damaged with a reason,
+//     never a half: only a registration carries a director and students;
+//   - a registration has fifteen director fields, every student as many extra values as the
+//     others, and every value came from a line of its own (the values and the 24 lines
+//     around them fit in the file);
+//   - no value and no field holds a line end; no field holds a tab or blanks at its ends;
+//   - a table is as wide as its widest line and no wider than the bound, one row a line;
+//     a refused table is empty.
+//
+// The mutation test (tests/importfiles) runs the same checks in the ordinary test build.
+
+#include "ImportFilesFuzz.h"
+
+#include "formats/TabImportFile.h"
+#include "platform/core/Text.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+
+namespace {
+
+bool holdsLineEnd(const QString& s)
+{
+    return s.contains(u'\n') || s.contains(u'\r');
+}
+
+QString remoteBreach(QByteArrayView bytes, qsizetype lineCount, RemoteFileReading::Outcome* outcome)
+{
+    using O = RemoteFileReading::Outcome;
+    const RemoteFileReading r = ReadRemoteRegistration(bytes, QStringLiteral("Spring Festival 2025"));
+    if (outcome)
+        *outcome = r.outcome;
+    if (r.outcome == O::Unreadable)
+        return QStringLiteral("bytes read as an unreadable item");
+    if (r.reason.isEmpty() != (r.outcome != O::Damaged))
+        return QStringLiteral("a reason given without damage, or damage without a reason");
+    if (r.outcome != O::Registration)
+        return r.registration.director.isEmpty() && r.registration.students.isEmpty()
+                   ? QString()
+                   : QStringLiteral("records given with a skipped file");
+
+    const RemoteRegistration& reg = r.registration;
+    if (reg.director.size() != 15)
+        return QStringLiteral("%1 director fields").arg(reg.director.size());
+    const qsizetype extras = reg.students.isEmpty() ? 0 : reg.students.first().extras.size();
+    if (23 + reg.students.size() * (5 + extras) + 1 > lineCount)
+        return QStringLiteral("more values than lines");
+    for (const QString& v : reg.director)
+        if (holdsLineEnd(v))
+            return QStringLiteral("a director field holds a line end");
+    for (const RemoteStudent& s : reg.students) {
+        if (s.extras.size() != extras)
+            return QStringLiteral("students with different numbers of values");
+        for (const QString& v : QStringList{s.firstName, s.lastName, s.grade, s.category, s.earlyLate} + s.extras)
+            if (holdsLineEnd(v))
+                return QStringLiteral("a student value holds a line end");
+    }
+    return QString();
+}
+
+QString tabBreach(QByteArrayView bytes, qsizetype lineCount)
+{
+    const TabFileReading r = ReadTabBytes(bytes);
+    const TabTable& t = r.table;
+    if (!r.ok())
+        return t.rowCount() == 0 ? QString() : QStringLiteral("a refused file left rows");
+    if (t.rowCount() != std::max<qsizetype>(1, lineCount))
+        return QStringLiteral("%1 rows for %2 lines").arg(t.rowCount()).arg(lineCount);
+    if (t.columnCount < 1 || t.columnCount > kTabFileMaxFields)
+        return QStringLiteral("%1 columns").arg(t.columnCount);
+    for (const QStringList& row : t.rows) {
+        if (row.size() > t.columnCount)
+            return QStringLiteral("a row wider than the table");
+        for (const QString& field : row)
+            if (field != field.trimmed() || field.contains(u'\t') || holdsLineEnd(field))
+                return QStringLiteral("a field with blanks at its ends, a tab or a line end");
+    }
+    TabTable dropped = t;
+    DropTrailingBlankRows(dropped);
+    if (dropped.rowCount() > 0 && dropped.isBlankRow(dropped.rowCount() - 1))
+        return QStringLiteral("a blank row left at the end");
+    return QString();
+}
+
+} // namespace
+
+QString ImportFilesBreach(QByteArrayView bytes, RemoteFileReading::Outcome* outcome)
+{
+    const qsizetype lineCount = SplitLines(DecodeText(bytes.toByteArray())).size();
+    const QString remote = remoteBreach(bytes, lineCount, outcome);
+    if (!remote.isEmpty())
+        return QStringLiteral("remote file: ") + remote;
+    const QString tab = tabBreach(bytes, lineCount);
+    return tab.isEmpty() ? QString() : QStringLiteral("tab file: ") + tab;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString breach = ImportFilesBreach(QByteArrayView(data, qsizetype(size)));
+    if (!breach.isEmpty()) {
+        std::fprintf(stderr, "%s\n", breach.toLocal8Bit().constData());
+        std::abort();
+    }
+    return 0;
+}

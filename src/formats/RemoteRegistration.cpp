@@ -1,0 +1,184 @@
+#include "formats/RemoteRegistration.h"
+
+#include "platform/core/FolderItems.h"
+#include "platform/core/Text.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Rows of the data once the marker, the header, the event line and the closing line are
+// taken away: row 0 is the director's First Name.
+constexpr qsizetype kDataStart = 5;  // line 6
+constexpr int kDirectorFields = 11;  // First Name .. Cell Phone
+constexpr qsizetype kExtensionRow = 11;
+constexpr qsizetype kDirectorExtraRow = 12;
+constexpr int kDirectorExtras = 4;
+constexpr qsizetype kStudentCountRow = 16;
+constexpr qsizetype kValueCountRow = 17;
+constexpr qsizetype kFirstValueRow = 18;
+constexpr int kOfficePhone = 8;
+constexpr int kFixedStudentValues = 5;
+
+// The doubled-line-breaks test needs lines 2 to 10.
+constexpr qsizetype kMinLines = 10;
+
+RemoteFileReading outcome(RemoteFileReading::Outcome o, const QString& reason = QString())
+{
+    RemoteFileReading r;
+    r.outcome = o;
+    r.reason = reason;
+    return r;
+}
+
+RemoteFileReading damaged(const QString& reason)
+{
+    return outcome(RemoteFileReading::Outcome::Damaged, reason);
+}
+
+// Whole counts read from a line: the number at its start with the fraction dropped, held
+// well inside 64 bits so that no product or sum below can overflow.
+qint64 wholeCount(const QString& line)
+{
+    constexpr double cap = 1e15;
+    const double v = std::trunc(Val(line));
+    return qint64(std::clamp(v, -cap, cap));
+}
+
+// The first line with any characters of code 256 or more at its start dropped (a byte-order
+// mark that survived decoding, or one written twice), compared with the marker.
+bool isMarkerLine(const QString& line)
+{
+    qsizetype k = 0;
+    while (k < line.size() && line.at(k).unicode() >= 256)
+        ++k;
+    return CiEquals(line.sliced(k), QLatin1String(kRemoteRegistrationMarker));
+}
+
+bool startsWithMarker(QByteArrayView bytes)
+{
+    const QStringList lines = SplitLines(DecodeText(bytes.toByteArray()));
+    return !lines.isEmpty() && isMarkerLine(lines.first());
+}
+
+// Lines 2, 4, 6, 8 and 10 empty: every value is followed by an empty line. Keep lines 1,
+// 3, 5, ... (the even indexes).
+void repairDoubledLineBreaks(QStringList& lines)
+{
+    for (qsizetype k = 1; k < kMinLines; k += 2)
+        if (!lines.at(k).isEmpty())
+            return;
+    QStringList kept;
+    kept.reserve(lines.size() / 2 + 1);
+    for (qsizetype k = 0; k < lines.size(); k += 2)
+        kept.append(std::move(lines[k]));
+    lines = std::move(kept);
+}
+
+} // namespace
+
+QString RemoteEventLine(const QString& eventName)
+{
+    return QStringLiteral("~`~") + eventName + QStringLiteral("@#$");
+}
+
+RemoteFileReading ReadRemoteRegistration(QByteArrayView bytes, const QString& eventName)
+{
+    QStringList lines = SplitLines(DecodeText(bytes.toByteArray()));
+    if (lines.isEmpty() || !isMarkerLine(lines.first()))
+        return outcome(RemoteFileReading::Outcome::NotDataFile);
+
+    for (const QString& line : lines)
+        if (line.size() > kRemoteLineMaxChars)
+            return damaged(QStringLiteral("a line is longer than %1 characters").arg(kRemoteLineMaxChars));
+    if (lines.size() < kMinLines)
+        return damaged(QStringLiteral("it is too short"));
+
+    repairDoubledLineBreaks(lines);
+    if (!CiEquals(lines.at(4), RemoteEventLine(eventName)))
+        return outcome(RemoteFileReading::Outcome::OtherEvent);
+
+    // The data rows run from line 6 to the line before the closing line.
+    const qsizetype dataRows = lines.size() - 1 - kDataStart;
+    const auto row = [&](qsizetype r) -> const QString& { return lines.at(kDataStart + r); };
+    if (dataRows < kFirstValueRow)
+        return damaged(QStringLiteral("it is too short"));
+
+    const qint64 students = wholeCount(row(kStudentCountRow));
+    const qint64 valuesEach = wholeCount(row(kValueCountRow));
+    if (students < 0)
+        return damaged(QStringLiteral("its number of students (%1) is below 0").arg(students));
+    if (valuesEach < kFixedStudentValues)
+        return damaged(QStringLiteral("its number of values per student (%1) is below %2")
+                           .arg(valuesEach)
+                           .arg(kFixedStudentValues));
+    // students x valuesEach <= valueRows, asked without forming a product that may overflow.
+    const qint64 valueRows = dataRows - kFirstValueRow;
+    if (students > 0 && valuesEach > valueRows / students)
+        return damaged(QStringLiteral("it ends before the values of its %1 students").arg(students));
+
+    RemoteFileReading result = outcome(RemoteFileReading::Outcome::Registration);
+    RemoteRegistration& reg = result.registration;
+    reg.director.reserve(kDirectorFields + kDirectorExtras);
+    for (int f = 0; f < kDirectorFields; ++f)
+        reg.director.append(row(f));
+    for (int f = 0; f < kDirectorExtras; ++f)
+        reg.director.append(row(kDirectorExtraRow + f));
+    const QString& extension = row(kExtensionRow);
+    if (!extension.isEmpty())
+        reg.director[kOfficePhone] += QStringLiteral(" x") + extension;
+
+    reg.students.reserve(qsizetype(students));
+    for (qint64 i = 0; i < students; ++i) {
+        const qsizetype base = kFirstValueRow + qsizetype(i * valuesEach);
+        RemoteStudent s;
+        s.firstName = row(base);
+        s.lastName = row(base + 1);
+        s.grade = row(base + 2);
+        s.category = row(base + 3);
+        s.earlyLate = row(base + 4);
+        for (qsizetype j = kFixedStudentValues; j < valuesEach; ++j)
+            s.extras.append(row(base + j));
+        reg.students.append(std::move(s));
+    }
+    return result;
+}
+
+RemoteFileReading ReadRemoteRegistrationItem(const QString& folder, const QString& name,
+                                             const QString& eventName)
+{
+    const FileRead file = ReadBoundedFile(QDir(folder).filePath(name), kRemoteFileMaxBytes, folder);
+    switch (file.status) {
+    case FileRead::Status::Read:
+        return ReadRemoteRegistration(file.bytes, eventName);
+    case FileRead::Status::TooLarge:
+        // Its first bytes say whether it meant to be a data file.
+        if (startsWithMarker(file.bytes))
+            return damaged(file.reason);
+        return outcome(RemoteFileReading::Outcome::NotDataFile);
+    case FileRead::Status::Folder:
+        return outcome(RemoteFileReading::Outcome::NotDataFile);
+    case FileRead::Status::NotRegular:
+    case FileRead::Status::OutsideFolder:
+    case FileRead::Status::Unreadable:
+        break;
+    }
+    return outcome(RemoteFileReading::Outcome::Unreadable, file.reason);
+}
+
+QString TwoDigitCategoryReference(const QString& value, const QList<CategoryName>& categories)
+{
+    qsizetype digits = 0;
+    while (digits < value.size() && value.at(digits) >= u'0' && value.at(digits) <= u'9')
+        ++digits;
+    if (digits == 0 || digits >= value.size() || value.at(digits) != u'-')
+        return value;
+    const QStringView name = QStringView(value).sliced(digits + 1);
+    for (const CategoryName& c : categories)
+        if (name.compare(c.name, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("%1-%2").arg(c.row, 2, 10, QLatin1Char('0')).arg(c.name);
+    return value;
+}

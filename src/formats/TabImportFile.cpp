@@ -1,0 +1,78 @@
+#include "formats/TabImportFile.h"
+
+#include "platform/core/FolderItems.h"
+#include "platform/core/Text.h"
+
+QString TabTable::cell(qsizetype row, qsizetype column) const
+{
+    if (row < 0 || row >= rows.size())
+        return QString();
+    const QStringList& fields = rows.at(row);
+    return column >= 0 && column < fields.size() ? fields.at(column) : QString();
+}
+
+bool TabTable::isBlankRow(qsizetype row) const
+{
+    // Trailing empty fields are never stored, so a blank row holds no fields at all.
+    return row >= 0 && row < rows.size() && rows.at(row).isEmpty();
+}
+
+TabFileReading ReadTabText(const QString& text)
+{
+    TabFileReading result;
+    TabTable& table = result.table;
+    QStringList lines = SplitLines(text);
+    if (lines.isEmpty())
+        lines.append(QString());
+    table.rows.reserve(lines.size());
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const QString& line = lines.at(k);
+        // Counted before splitting, so a hostile line is refused before it costs anything.
+        const qsizetype fieldCount = line.count(u'\t') + 1;
+        if (fieldCount > kTabFileMaxFields) {
+            result.table = TabTable();
+            result.error = QStringLiteral("line %1 has %2 fields, more than %3")
+                               .arg(k + 1)
+                               .arg(fieldCount)
+                               .arg(kTabFileMaxFields);
+            return result;
+        }
+        table.columnCount = std::max(table.columnCount, fieldCount);
+        QStringList fields;
+        fields.reserve(fieldCount);
+        for (qsizetype start = 0;;) {
+            const qsizetype tab = line.indexOf(u'\t', start);
+            const qsizetype end = tab < 0 ? line.size() : tab;
+            fields.append(QStringView(line).sliced(start, end - start).trimmed().toString());
+            if (tab < 0)
+                break;
+            start = tab + 1;
+        }
+        while (!fields.isEmpty() && fields.constLast().isEmpty())
+            fields.removeLast();
+        table.rows.append(std::move(fields));
+    }
+    return result;
+}
+
+TabFileReading ReadTabBytes(QByteArrayView bytes)
+{
+    return ReadTabText(DecodeText(bytes.toByteArray()));
+}
+
+TabFileReading ReadTabFile(const QString& path)
+{
+    const FileRead file = ReadBoundedFile(path, kTabFileMaxBytes);
+    if (!file.ok()) {
+        TabFileReading result;
+        result.error = file.reason;
+        return result;
+    }
+    return ReadTabBytes(file.bytes);
+}
+
+void DropTrailingBlankRows(TabTable& table)
+{
+    while (!table.rows.isEmpty() && table.rows.constLast().isEmpty())
+        table.rows.removeLast();
+}

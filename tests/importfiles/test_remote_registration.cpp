@@ -1,0 +1,247 @@
+// Remote-registration data files: the fields as written, every encoding and line-break form,
+// the files that are passed over in silence, the damaged files and their reasons, and the
+// category references.
+
+#include "ImportFixtures.h"
+#include "platform/core/Text.h"
+
+#include <QStringEncoder>
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+// The school of remote-variants/*.txt, field for field as the file writes it.
+const QStringList kLincoln = {
+    QString::fromUtf8("director: Ana | Hernández | Lincoln High School | 1200 Oak St. | Springfield | IL | "
+                      "62704 | ahernández@school.example | 555-0100 x214 | 555-0111 | 555-0122 | "
+                      "Band Room B |   two spaces either side   |  | Yes"),
+    QString::fromUtf8("student: María | Núñez | 9 | 7-Trumpet | E | Jazz band | "),
+    QString::fromUtf8("student: Tom | O'Brien | 10 | 07-Trumpet |  |  | Row 3"),
+    QString::fromUtf8("student: Lee | Chen | 11 | Flute | L |  Piccolo too  | "),
+};
+
+// The single-break file as lines, to be edited by a test and joined again.
+QStringList lincolnLines()
+{
+    return SplitLines(QString::fromUtf8(fixtureBytes("remote-variants/single-lf.txt")));
+}
+
+QByteArray joined(const QStringList& lines)
+{
+    return (lines.join(u'\n') + u'\n').toUtf8();
+}
+
+// Line numbers of the single-break file, from 0.
+constexpr int kMarkerLine = 0;
+constexpr int kEventLine = 4;
+constexpr int kExtensionLine = 16;
+constexpr int kStudentsLine = 21;
+constexpr int kValuesLine = 22;
+
+TEST(RemoteRegistration, EveryEncodingAndLineBreakFormReadsTheSameSchool)
+{
+    const char* const variants[] = {
+        "single-lf.txt",   "doubled-lf.txt",   "utf8-bom.txt", "utf16le-bom.txt", "utf16be-bom.txt",
+        "crlf.txt",        "crlf-doubled.txt", "lone-cr.txt",  "latin1.txt",
+    };
+    for (const char* name : variants) {
+        const RemoteFileReading r =
+            ReadRemoteRegistration(fixtureBytes(QStringLiteral("remote-variants/") + name), kEvent);
+        ASSERT_EQ(r.outcome, RemoteFileReading::Outcome::Registration) << name << ": " << r.reason.toStdString();
+        EXPECT_EQ(describe(r.registration), kLincoln) << name;
+        EXPECT_EQ(r.registration.school(), "Lincoln High School") << name;
+    }
+}
+
+TEST(RemoteRegistration, OneNonEmptyLineAmongLinesTwoToTenKeepsTheFileSingle)
+{
+    // Empty header lines and an empty director First Name are no doubled breaks as long as
+    // one of lines 2, 4, 6, 8 and 10 holds text.
+    QStringList lines = lincolnLines();
+    for (int k : {1, 3, 5, 7})
+        lines[k].clear();
+    const RemoteFileReading r = ReadRemoteRegistration(joined(lines), kEvent);
+    ASSERT_EQ(r.outcome, RemoteFileReading::Outcome::Registration) << r.reason.toStdString();
+    EXPECT_EQ(r.registration.director.at(0), "");
+    EXPECT_EQ(r.registration.school(), "");
+    EXPECT_EQ(r.registration.students.size(), 3);
+}
+
+// Registrations of random content written by an independent writer in every form read back
+// field for field.
+TEST(RemoteRegistration, RandomRegistrationsReadBackInEveryForm)
+{
+    std::mt19937 random(20250314);
+    const QStringList words = {QString(),  QStringLiteral("Lee"), QStringLiteral(" x "),
+                               QString::fromUtf8("Ñandú"), QStringLiteral("9th"), QStringLiteral("12-Tuba"),
+                               QStringLiteral("E"), QString::fromUtf8("€ 5"), QStringLiteral("\t")};
+    const auto word = [&] { return words[int(random() % words.size())]; };
+    for (int round = 0; round < 200; ++round) {
+        const int n = int(random() % 6);
+        const int f = 5 + int(random() % 4);
+        QStringList lines = {QStringLiteral("warning!!! warning!!! never open remote registration files this way."),
+                             QStringLiteral("h2"), QStringLiteral("h3"), QStringLiteral("h4"),
+                             RemoteEventLine(kEvent.toUpper())};
+        QStringList director;
+        for (int k = 0; k < 11; ++k) {
+            // Lines 6, 8 and 10 are never all empty, else the file reads as doubled.
+            director << (k == 0 ? QStringLiteral("First") : word());
+            lines << director.last();
+        }
+        const QString extension = random() % 2 ? QStringLiteral("77") : QString();
+        lines << extension;
+        for (int k = 0; k < 4; ++k) {
+            director << word();
+            lines << director.last();
+        }
+        if (!extension.isEmpty())
+            director[8] += QStringLiteral(" x77");
+        lines << QString::number(n) << QString::number(f);
+        QStringList expected{QStringLiteral("director: ") + director.join(QStringLiteral(" | "))};
+        for (int i = 0; i < n; ++i) {
+            QStringList values;
+            for (int j = 0; j < f; ++j)
+                values << word();
+            lines << values;
+            expected << QStringLiteral("student: ") + values.join(QStringLiteral(" | "));
+        }
+        lines << QStringLiteral("end");
+
+        QStringList doubled;
+        for (const QString& line : lines)
+            doubled << line << QString();
+        QStringEncoder utf16(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom);
+        const QByteArray forms[] = {
+            joined(lines),
+            (doubled.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8(),
+            QByteArray(utf16.encode(lines.join(u'\r'))),
+        };
+        for (const QByteArray& bytes : forms) {
+            const RemoteFileReading r = ReadRemoteRegistration(bytes, kEvent);
+            ASSERT_EQ(r.outcome, RemoteFileReading::Outcome::Registration) << r.reason.toStdString();
+            ASSERT_EQ(describe(r.registration), expected) << "round " << round;
+        }
+    }
+}
+
+TEST(RemoteRegistration, WhatIsPassedOverAndWhatIsDamaged)
+{
+    using O = RemoteFileReading::Outcome;
+    struct Case {
+        const char* what;
+        std::function<void(QStringList&)> edit;
+        O outcome;
+        const char* reason;  // a part of the reason of a damaged file
+    };
+    const auto set = [](int line, const QString& text) {
+        return [=](QStringList& l) { l[line] = text; };
+    };
+    const auto keep = [](int count) { return [=](QStringList& l) { l = l.mid(0, count); }; };
+    const Case cases[] = {
+        {"the marker in capitals", set(kMarkerLine, QString::fromLatin1(kRemoteRegistrationMarker).toUpper()),
+         O::Registration, ""},
+        {"the event name in another case", set(kEventLine, "~`~spring FESTIVAL 2025@#$"), O::Registration, ""},
+        {"marks of code 256 or more before the marker",
+         [](QStringList& l) { l[0].prepend(QString::fromUtf8("\uFEFF\u4E00")); }, O::Registration, ""},
+        {"N with a fraction and words", set(kStudentsLine, "3.9 students"), O::Registration, ""},
+        {"no marker", set(kMarkerLine, "Dear organiser,"), O::NotDataFile, ""},
+        {"a character below 256 before the marker",
+         [](QStringList& l) { l[0].prepend(QString::fromUtf8("é")); }, O::NotDataFile, ""},
+        {"the marker with a blank after it", [](QStringList& l) { l[0] += u' '; }, O::NotDataFile, ""},
+        {"another event", set(kEventLine, "~`~Winter Clinic 2025@#$"), O::OtherEvent, ""},
+        {"another event, cut short",
+         [](QStringList& l) { l[kEventLine] = "~`~Winter Clinic 2025@#$"; l = l.mid(0, 12); }, O::OtherEvent, ""},
+        {"the marker alone", keep(1), O::Damaged, "too short"},
+        {"nine lines", keep(9), O::Damaged, "too short"},
+        {"cut before the counts", keep(22), O::Damaged, "too short"},
+        {"cut inside the students", keep(40), O::Damaged, "ends before the values of its 3 students"},
+        {"no closing line", keep(44), O::Damaged, "ends before the values of its 3 students"},
+        {"N below 0", set(kStudentsLine, "-1"), O::Damaged, "number of students (-1) is below 0"},
+        {"N beyond 64 bits", set(kStudentsLine, "99999999999999999999"), O::Damaged, "ends before the values"},
+        {"N of 1e308", set(kStudentsLine, "1e308"), O::Damaged, "ends before the values"},
+        {"N times F beyond 64 bits",
+         [](QStringList& l) { l[kStudentsLine] = "4000000000"; l[kValuesLine] = "4000000000"; }, O::Damaged,
+         "ends before the values"},
+        {"F below 5", set(kValuesLine, "4"), O::Damaged, "values per student (4) is below 5"},
+        {"F without a number", set(kValuesLine, "seven"), O::Damaged, "values per student (0) is below 5"},
+        {"a line over 64 KiB", set(30, QString(64 * 1024 + 1, u'x')), O::Damaged, "longer than 65536 characters"},
+    };
+    for (const Case& c : cases) {
+        QStringList lines = lincolnLines();
+        c.edit(lines);
+        const RemoteFileReading r = ReadRemoteRegistration(joined(lines), kEvent);
+        EXPECT_EQ(r.outcome, c.outcome) << c.what << ": " << r.reason.toStdString();
+        if (c.outcome == O::Damaged)
+            EXPECT_TRUE(r.reason.contains(QLatin1String(c.reason))) << c.what << ": " << r.reason.toStdString();
+        else
+            EXPECT_TRUE(r.reason.isEmpty()) << c.what;
+        if (c.outcome == O::Registration)
+            EXPECT_EQ(r.registration.students.size(), 3) << c.what;
+    }
+
+    EXPECT_EQ(ReadRemoteRegistration(QByteArray(), kEvent).outcome, O::NotDataFile);
+    EXPECT_EQ(ReadRemoteRegistration(fixtureBytes("remote-damaged/truncated.txt"), kEvent).outcome, O::Damaged);
+    EXPECT_EQ(ReadRemoteRegistration(fixtureBytes("remote-damaged/absurd-counts.txt"), kEvent).outcome, O::Damaged);
+}
+
+TEST(RemoteRegistration, CountsAndExtensionAtTheirEdges)
+{
+    // N = 0: the director alone, whatever lines follow.
+    QStringList lines = lincolnLines();
+    lines[kStudentsLine] = "0";
+    RemoteFileReading r = ReadRemoteRegistration(joined(lines), kEvent);
+    ASSERT_EQ(r.outcome, RemoteFileReading::Outcome::Registration);
+    EXPECT_TRUE(r.registration.students.isEmpty());
+    EXPECT_EQ(r.registration.director.size(), 15);
+
+    // An empty extension leaves the Office Phone as written.
+    lines = lincolnLines();
+    lines[kExtensionLine].clear();
+    r = ReadRemoteRegistration(joined(lines), kEvent);
+    EXPECT_EQ(r.registration.director.at(8), "555-0100");
+
+    // F = 5: no extra fields; the 21 value lines now hold four students and a line to spare.
+    lines = lincolnLines();
+    lines[kStudentsLine] = "4";
+    lines[kValuesLine] = "5";
+    r = ReadRemoteRegistration(joined(lines), kEvent);
+    ASSERT_EQ(r.outcome, RemoteFileReading::Outcome::Registration) << r.reason.toStdString();
+    ASSERT_EQ(r.registration.students.size(), 4);
+    EXPECT_EQ(r.registration.students.at(1).firstName, "Jazz band");  // María's sixth value
+    EXPECT_EQ(r.registration.students.at(1).grade, "Tom");
+    EXPECT_EQ(r.registration.students.at(3).firstName, "Chen");
+    EXPECT_TRUE(r.registration.students.at(3).extras.isEmpty());
+
+    // Exactly enough lines: 21 values for N = 3, F = 7, then the closing line.
+    lines = lincolnLines();
+    ASSERT_EQ(lines.size(), 23 + 3 * 7 + 1);
+    EXPECT_EQ(ReadRemoteRegistration(joined(lines), kEvent).outcome, RemoteFileReading::Outcome::Registration);
+}
+
+TEST(RemoteRegistration, CategoryWithOneDigitBecomesTheTwoDigitReference)
+{
+    const QList<CategoryName> active = {{3, "Clarinet"}, {7, "Trumpet"}, {12, "Alto Sax"}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"7-Trumpet", "07-Trumpet"},
+        {"7-trumpet", "07-Trumpet"},
+        {"07-TRUMPET", "07-Trumpet"},
+        {"3-Trumpet", "07-Trumpet"},  // the name decides, not the number sent
+        {"12-alto sax", "12-Alto Sax"},
+        {"0003-Clarinet", "03-Clarinet"},
+        {"Trumpet", "Trumpet"},
+        {"7-Tuba", "7-Tuba"},
+        {"7 - Trumpet", "7 - Trumpet"},
+        {"7-Trumpet ", "7-Trumpet "},
+        {"-Trumpet", "-Trumpet"},
+        {"x7-Trumpet", "x7-Trumpet"},
+        {"7-", "7-"},
+        {"", ""},
+    };
+    for (const auto& [sent, kept] : cases)
+        EXPECT_EQ(TwoDigitCategoryReference(sent, active), kept) << sent;
+    EXPECT_EQ(TwoDigitCategoryReference("7-Trumpet", {}), "7-Trumpet");
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+// The text import's file read into the wizard's first table: fields, widths, quotes, blank
+// lines and line ends, and the files that are refused.
+
+#include "ImportFixtures.h"
+#include "formats/TabImportFile.h"
+
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+// The table as the wizard's list shows it: every row as wide as the table.
+QList<QStringList> grid(const TabTable& table)
+{
+    QList<QStringList> out;
+    for (qsizetype r = 0; r < table.rowCount(); ++r) {
+        QStringList row;
+        for (qsizetype c = 0; c < table.columnCount; ++c)
+            row << table.cell(r, c);
+        out << row;
+    }
+    return out;
+}
+
+void PrintTo(const QList<QStringList>& rows, std::ostream* os)
+{
+    for (const QStringList& row : rows) {
+        ::PrintTo(row, os);
+        *os << '\n';
+    }
+}
+
+// Read, then the trailing blank rows taken away, as the wizard does on leaving step 1.
+TabTable loaded(const TabFileReading& reading)
+{
+    TabTable table = reading.table;
+    DropTrailingBlankRows(table);
+    return table;
+}
+
+TEST(TabImportFile, FixtureFiles)
+{
+    struct Case {
+        const char* file;
+        qsizetype columns;
+        QList<QStringList> rows;
+    };
+    const Case cases[] = {
+        {"crlf.txt", 4,
+         {{"School", "First", "Last", "Category"}, {"Lincoln", "Ana", "Ruiz", "Flute"}, {"Adams", "Bo", "Kim", "Tuba"}}},
+        // Quotation marks belong to their field; a field of blanks is empty.
+        {"quotes.txt", 4,
+         {{"\"Lincoln\"", "\"Ana\"", "Ruiz", "\"Flute, 1st\""}, {"Adams", "", "Kim", "Tuba"}}},
+        // The blank line between two records stays; the blank lines at the end go, also a
+        // line of tabs only and a line of blanks.
+        {"blank-lines.txt", 4, {{"Lincoln", "Ana", "Ruiz", "Flute"}, {"", "", "", ""}, {"Adams", "Bo", "Kim", "Tuba"}}},
+        {"ragged.txt", 5, {{"Lincoln", "Ana", "", "", ""}, {"Adams", "Bo", "Kim", "Tuba", "E"}, {"Solo", "", "", "", ""}}},
+    };
+    for (const Case& c : cases) {
+        const TabFileReading reading = ReadTabFile(importData(QStringLiteral("tab/") + c.file));
+        ASSERT_TRUE(reading.ok()) << c.file << ": " << reading.error.toStdString();
+        const TabTable table = loaded(reading);
+        EXPECT_EQ(table.columnCount, c.columns) << c.file;
+        EXPECT_EQ(grid(table), c.rows) << c.file;
+    }
+}
+
+TEST(TabImportFile, WidthsBlankLinesAndEncodings)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        qsizetype columns;
+        QList<QStringList> rows;  // after the trailing blank rows are dropped
+    };
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    const Case cases[] = {
+        {"no tabs", "Lincoln\nAdams\n", 1, {{"Lincoln"}, {"Adams"}}},
+        {"two fields, then five", "a\tb\nc\td\te\tf\tg\n", 5, {{"a", "b", "", "", ""}, {"c", "d", "e", "f", "g"}}},
+        {"one field more than the columns so far", "a\tb\nc\td\te\n", 3, {{"a", "b", ""}, {"c", "d", "e"}}},
+        {"trailing empty fields still widen", "a\t\t\nb\n", 3, {{"a", "", ""}, {"b", "", ""}}},
+        {"an empty file", "", 1, {}},
+        {"blank lines only", "\n\r\n \t \n", 2, {}},
+        {"three trailing blank lines", "a\n\nb\n\n\n\n", 1, {{"a"}, {""}, {"b"}}},
+        {"no line end at the end", "a\tb", 2, {{"a", "b"}}},
+        {"lone CR line ends", "a\rb\r", 1, {{"a"}, {"b"}}},
+        {"Latin-1", "Caf\xE9\tNu\xF1" "ez\n", 2, {{QString::fromUtf8("Café"), QString::fromUtf8("Nuñez")}}},
+        {"UTF-16 with its mark", QByteArray(utf16.encode(QString::fromUtf8("Café\tx\r\n"))), 2,
+         {{QString::fromUtf8("Café"), "x"}}},
+        {"UTF-8 with its mark", "\xEF\xBB\xBFSchool\tx\n", 2, {{"School", "x"}}},
+    };
+    for (const Case& c : cases) {
+        const TabFileReading reading = ReadTabBytes(c.bytes);
+        ASSERT_TRUE(reading.ok()) << c.what;
+        const TabTable table = loaded(reading);
+        EXPECT_EQ(table.columnCount, c.columns) << c.what;
+        EXPECT_EQ(grid(table), c.rows) << c.what;
+    }
+    // Before the blank rows are dropped, an empty file is one empty line.
+    EXPECT_EQ(ReadTabBytes("").table.rowCount(), 1);
+}
+
+TEST(TabImportFile, CellsOutsideTheTableReadEmpty)
+{
+    const TabTable table = ReadTabBytes("a\tb\nc\n").table;
+    EXPECT_EQ(table.cell(0, 1), "b");
+    for (const auto& [row, column] : {std::pair{-1, 0}, {0, -1}, {2, 0}, {1, 1}, {0, 2}, {0, 1000000}})
+        EXPECT_EQ(table.cell(row, column), "") << row << "," << column;
+}
+
+TEST(TabImportFile, RefusedFiles)
+{
+    // A thousand fields are a wide spreadsheet; a thousand and one are refused, on any line.
+    const QByteArray wide = QByteArray("x") + QByteArray("\tx").repeated(kTabFileMaxFields - 1);
+    const TabFileReading ok = ReadTabBytes("a\n" + wide + "\n");
+    ASSERT_TRUE(ok.ok()) << ok.error.toStdString();
+    EXPECT_EQ(ok.table.columnCount, kTabFileMaxFields);
+
+    const TabFileReading tooWide = ReadTabBytes("a\n" + wide + "\t\n");
+    EXPECT_FALSE(tooWide.ok());
+    EXPECT_EQ(tooWide.error, "line 2 has 1001 fields, more than 1000");
+    EXPECT_EQ(tooWide.table.rowCount(), 0);
+
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QFile big(dir.filePath("big.txt"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(kTabFileMaxBytes + 1));
+    big.close();
+    for (const QString& path : {dir.filePath("missing.txt"), dir.path(), fifo, big.fileName()}) {
+        const TabFileReading r = ReadTabFile(path);
+        EXPECT_FALSE(r.ok()) << path.toStdString();
+        EXPECT_EQ(r.table.rowCount(), 0) << path.toStdString();
+    }
+}
+
+} // namespace
