@@ -233,4 +233,42 @@ TEST(RecordingPrinters, APdfJobPrintsWhatItsRecordingSays)
                          .isNull());
 }
 
+// Five numbered pages, of which only those in the job's range are drawn; a sheet is started
+// only for a page that follows one in the range, as the label sheet does.
+void numberedPages(PageGraphics& g)
+{
+    const PageRange& range = g.pageRange();
+    for (int p = 1; p <= 5; ++p) {
+        if (p > 1 && p - 1 >= range.first && range.hasPageAfter(p - 1))
+            g.nextPage();
+        if (range.contains(p))
+            g.drawText(QStringLiteral("Page %1").arg(p), 12, 18);
+    }
+}
+
+TEST(RecordingPrinters, APdfTargetPrintsTheChosenRangeAndNothingOnCancel)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PrinterScript printers;
+    printers->toPdf(dir.path());
+    printers->cancel().print({2, 3}).print();
+
+    EXPECT_EQ(Printers().printerDialog(PageRangeChoice::Offered), nullptr);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty()) << "a cancel prints nothing";
+    EXPECT_TRUE(printers->jobs.empty());
+
+    for (int run = 0; run < 2; ++run) {
+        std::unique_ptr<PageGraphics> g = Printers().printerDialog(PageRangeChoice::Offered);
+        ASSERT_NE(g, nullptr);
+        numberedPages(*g);
+        ASSERT_TRUE(g->end()) << g->errorText().toStdString();
+    }
+    ASSERT_EQ(printers->jobs.size(), 2u);
+    std::vector<QStringList> ranged = PdfPageLines(printers->jobs[0]->pdfPath);
+    EXPECT_EQ(ranged, (std::vector<QStringList>{{QStringLiteral("Page 2")}, {QStringLiteral("Page 3")}}))
+        << "page 1 counted but not drawn; no sheet for page 4";
+    EXPECT_EQ(PdfPageCount(printers->jobs[1]->pdfPath), 5);
+}
+
 } // namespace
