@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "platform/core/Files.h"
 #include "platform/Frame.h"
+#include "platform/KeyMonitor.h"
 #include "platform/ListBox.h"
 #include "platform/core/SingleInstance.h"
 #include "remote/Dld.h"
@@ -104,6 +105,8 @@ QString TessivarApp::eventName() const
 
 bool TessivarApp::startUp()
 {
+    // Escape is watched from the start, so a key held down before a run asks is known.
+    Keyboard();
     frame_ = std::make_unique<Frame>();
     frame_->quitRequested = [this] { requestQuit(); };
     menuBar_ = MakeMenuBar1();

@@ -73,7 +73,8 @@ TEST_F(FilesTest, FoldersLiveUnderTheTestHome)
     EXPECT_EQ(PreferencesFolder(), homePath("Preferences"));
     EXPECT_EQ(DocumentsFolder(), homePath("Documents"));
     EXPECT_EQ(TrashFolder(), homePath("Trash"));
-    for (const char* sub : {"Desktop", "Preferences", "Documents", "Trash"})
+    EXPECT_EQ(DataFolder(), homePath("Data"));
+    for (const char* sub : {"Desktop", "Preferences", "Documents", "Trash", "Data"})
         EXPECT_TRUE(QFileInfo(homePath(sub)).isDir()) << sub << " is created on demand";
 
     EXPECT_EQ(ProgramFolder(), QCoreApplication::applicationDirPath());
@@ -87,6 +88,25 @@ TEST_F(FilesTest, FoldersFollowTheVariableWhenItChanges)
     ASSERT_TRUE(other.isValid());
     qputenv("TESSIVAR_HOME", QFile::encodeName(other.path()));
     EXPECT_EQ(DesktopFolder(), QDir::cleanPath(other.filePath("Desktop")));
+}
+
+TEST_F(FilesTest, TheDataFolderIsTheApplicationsOwnWithoutTheVariable)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const bool hadData = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    qunsetenv("TESSIVAR_HOME");
+    const QString folder = DataFolder();
+    if (hadData)
+        qputenv("XDG_DATA_HOME", oldData);
+    else
+        qunsetenv("XDG_DATA_HOME");
+    // A folder of this application's own inside the user's data folder, made on demand.
+    EXPECT_TRUE(folder.startsWith(QDir::cleanPath(data.path()) + QLatin1Char('/'))) << folder.toStdString();
+    EXPECT_TRUE(folder.endsWith(QLatin1Char('/') + QCoreApplication::applicationName())) << folder.toStdString();
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
 TEST_F(FilesTest, RoundTripIsUtf8WithoutByteOrderMark)

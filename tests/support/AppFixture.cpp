@@ -33,6 +33,7 @@ void AppTest::SetUp()
 {
     TestHome();
     dialogs_ = std::make_unique<DialogScript>();
+    printers_ = std::make_unique<PrinterScript>();
     ResetApp();
     ASSERT_TRUE(App().startUp());
 }
@@ -41,6 +42,7 @@ void AppTest::TearDown()
 {
     dialogs_.reset();
     ResetApp();
+    printers_.reset();
 }
 
 QString AppTest::home() const { return TestHome(); }

@@ -1,8 +1,9 @@
 #pragma once
 // A test that runs against the started program: a fresh application object (frame, menu
-// bar, hidden data windows) in a private home folder, with scripted dialogs.
+// bar, hidden data windows) in a private home folder, with scripted dialogs and printers.
 
 #include "support/ScriptedDialogs.h"
+#include "support/ScriptedPrinters.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -16,6 +17,9 @@ protected:
     QString home() const;
     std::unique_ptr<DialogScript> dialogs_;
     ScriptedDialogs& dialogs() { return **dialogs_; }
+    // The printers: a printer dialog nobody expected fails the test (it never opens for real).
+    std::unique_ptr<PrinterScript> printers_;
+    ScriptedPrinters& printers() { return **printers_; }
 };
 
 // Makes TESSIVAR_HOME point at a temporary folder for the whole test executable.

@@ -45,24 +45,6 @@ void setError(QString* error, const QString& path, const QString& reason)
                      .arg(QDir::toNativeSeparators(path), reason);
 }
 
-QString uniqueNameIn(const QDir& dir, const QString& fileName)
-{
-    if (!QFileInfo::exists(dir.filePath(fileName)) && !QFileInfo(dir.filePath(fileName)).isSymLink())
-        return dir.filePath(fileName);
-    const QFileInfo fi(fileName);
-    QString base = fi.completeBaseName();
-    QString suffix = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
-    if (base.isEmpty()) { // a name such as ".profile"
-        base = fileName;
-        suffix.clear();
-    }
-    for (int n = 2;; ++n) {
-        const QString candidate = dir.filePath(base + QLatin1Char(' ') + QString::number(n) + suffix);
-        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
-            return candidate;
-    }
-}
-
 } // namespace
 
 QString DesktopFolder()
@@ -97,6 +79,33 @@ QString TrashFolder()
     return QDir::cleanPath(
         QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
             .filePath(QStringLiteral("Trash")));
+}
+
+QString DataFolder()
+{
+    return folder("Data", QStandardPaths::AppDataLocation);
+}
+
+QString UnusedFilePath(const QString& folderPath, const QString& fileName)
+{
+    const QDir dir(folderPath);
+    auto taken = [](const QString& path) {
+        return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+    };
+    if (!taken(dir.filePath(fileName)))
+        return dir.filePath(fileName);
+    const QFileInfo fi(fileName);
+    QString base = fi.completeBaseName();
+    QString suffix = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
+    if (base.isEmpty()) { // a name such as ".profile"
+        base = fileName;
+        suffix.clear();
+    }
+    for (int n = 2;; ++n) {
+        const QString candidate = dir.filePath(base + QLatin1Char(' ') + QString::number(n) + suffix);
+        if (!taken(candidate))
+            return candidate;
+    }
 }
 
 std::optional<QByteArray> ReadFileBytes(const QString& path)
@@ -177,8 +186,7 @@ bool MoveToTrash(const QString& path)
     if (homeOverride().isEmpty())
         return QFile::moveToTrash(path);
 
-    const QDir trash(TrashFolder());
-    const QString target = uniqueNameIn(trash, info.fileName());
+    const QString target = UnusedFilePath(TrashFolder(), info.fileName());
     if (info.isDir() && !info.isSymLink())
         return QDir().rename(info.absoluteFilePath(), target);
     return QFile::rename(info.absoluteFilePath(), target);

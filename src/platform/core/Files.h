@@ -2,11 +2,11 @@
 
 // Folders the program uses and whole-file text reading and writing.
 //
-// The desktop, preferences, documents and trash folders come from the system's
-// standard locations. When the environment variable TESSIVAR_HOME names a
-// folder, all four are its sub-folders "Desktop", "Preferences", "Documents"
-// and "Trash" instead, created on demand: tests set it so that they never touch
-// the real desktop. The program's folder is the executable's folder unless
+// The desktop, preferences, documents, data and trash folders come from the
+// system's standard locations. When the environment variable TESSIVAR_HOME names a
+// folder, all five are its sub-folders "Desktop", "Preferences", "Documents",
+// "Data" and "Trash" instead, created on demand: tests set it so that they never
+// touch the real desktop. The program's folder is the executable's folder unless
 // TESSIVAR_PROGRAM_DIR names another.
 
 #include <QByteArray>
@@ -19,6 +19,13 @@ QString PreferencesFolder();
 QString DocumentsFolder();
 QString ProgramFolder();
 QString TrashFolder();
+// The program's own writable folder for files it keeps between runs (the application's data
+// location), created on demand. The program's folder itself may not be writable.
+QString DataFolder();
+
+// A path in the folder for a file of that name that is not taken: the name itself, or
+// "name 2.ext", "name 3.ext" ... when it is.
+QString UnusedFilePath(const QString& folder, const QString& fileName);
 
 // The whole text of a file, decoded by DecodeText (a byte-order mark, else UTF-8
 // when valid, else Latin-1). Line ends are left as they are (see SplitLines).

@@ -1,0 +1,125 @@
+#pragma once
+// Page graphics: what every printout draws on. Positions and sizes are in points (1/72 inch),
+// x from the left and y downwards from the top-left corner of the printable area; the y given
+// to drawText is the baseline of the text. The text style in force (font, size, bold, italic,
+// underline, colour) applies to every later measure and drawing until it is changed.
+//
+// A job is one object: pages are started with nextPage, and end() (or releasing the object)
+// ends the job and sends its pages. A job in which nothing was drawn is abandoned: no page
+// and no file come out of it.
+
+#include <QColor>
+#include <QString>
+
+#include <limits>
+#include <memory>
+
+class QPageLayout;
+class QPrinter;
+
+// The pages a job is asked to produce, from the printer dialog. "All pages" is 1 to NoLimit.
+struct PageRange {
+    static constexpr int NoLimit = std::numeric_limits<int>::max();
+    int first = 1;
+    int last = NoLimit;
+
+    bool contains(int page) const { return page >= first && page <= last; }
+    // Whether page + 1 still lies inside the upper limit; written without the addition, so
+    // that it holds at the limit of an int as well.
+    bool hasPageAfter(int page) const { return page < last; }
+    bool isAll() const { return first <= 1 && last == NoLimit; }
+    friend bool operator==(const PageRange&, const PageRange&) = default;
+};
+
+struct TextStyle {
+    QString font = QStringLiteral("Times New Roman");
+    int size = 12;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    QColor color = QColor(0, 0, 0);
+    friend bool operator==(const TextStyle&, const TextStyle&) = default;
+};
+
+class PageGraphics {
+public:
+    virtual ~PageGraphics();
+    PageGraphics(const PageGraphics&) = delete;
+    PageGraphics& operator=(const PageGraphics&) = delete;
+
+    // The text style in force.
+    void setFont(const QString& family) { style_.font = family; }
+    void setSize(int points) { style_.size = points; }
+    void setBold(bool on) { style_.bold = on; }
+    void setItalic(bool on) { style_.italic = on; }
+    void setUnderline(bool on) { style_.underline = on; }
+    void setColor(const QColor& c) { style_.color = c; }
+    const TextStyle& style() const { return style_; }
+
+    // The advance width of the text in the style in force, in points (with its fraction).
+    double stringWidth(const QString& text);
+    // The line height of the style in force: the font's ascent, descent and leading, in whole
+    // points, rounded up so that lines set this far apart never overlap.
+    int textHeight();
+    // Draws the text with its left end at x and its baseline at y; never wrapped or cut.
+    void drawText(const QString& text, double x, double y);
+    // Starts the next sheet. The style in force stays.
+    void nextPage();
+    // The sheet being drawn on, from 1.
+    int page() const { return page_; }
+    // The pages the job was asked for (everything when no range was chosen).
+    const PageRange& pageRange() const { return range_; }
+    // Whether anything visible has been drawn so far.
+    bool hasDrawn() const { return drawn_; }
+
+    // Ends the job and sends its pages; a job with nothing drawn is abandoned. False when the
+    // job failed (the printer or the file could not be opened or written): errorText() says
+    // why. Further calls and drawings after the end do nothing.
+    bool end();
+    bool ended() const { return ended_; }
+    QString errorText() const { return error_; }
+
+protected:
+    // A kind of page graphics ends its job in its own destructor (end()), so that releasing
+    // the object sends the pages.
+    explicit PageGraphics(PageRange range) : range_(range) {}
+
+    virtual double measure(const TextStyle& style, const QString& text) = 0;
+    virtual int lineHeight(const TextStyle& style) = 0;
+    // Every drawText comes here, empty texts included, with the sheet it is on.
+    virtual void draw(const TextStyle& style, const QString& text, double x, double y, int page) = 0;
+    // nextPage: `page` is the number of the sheet that begins.
+    virtual void newSheet(int page) = 0;
+    // Ends the job; `drawn` says whether anything visible was drawn. False on failure.
+    virtual bool finish(bool drawn) = 0;
+    // A failure found while drawing: later drawings are dropped and end() reports it.
+    void fail(const QString& reason);
+    bool failed() const { return !error_.isEmpty(); }
+
+private:
+    TextStyle style_;
+    PageRange range_;
+    int page_ = 1;
+    bool drawn_ = false;
+    bool ended_ = false;
+    QString error_;
+};
+
+// Every job is laid out on US Letter, portrait, with the same fixed margins on all four sides;
+// the origin of the page graphics is the top-left corner inside the margins.
+constexpr double kPageMargin = 18;
+QPageLayout DefaultPageLayout();
+// The width of the printable area of that default set-up (612 - 2 x 18 = 576 points).
+double DefaultPageWidth();
+// Puts the default set-up on a printer.
+void SetUpPage(QPrinter& printer);
+
+// The families the printouts name are not free fonts; the metric-compatible Liberation
+// families stand in for them ("Times New Roman" -> "Liberation Serif", "Arial Narrow" ->
+// "Liberation Sans Narrow"). Installed once; every page graphics calls it.
+void SetUpPrintFonts();
+
+// Page graphics over a QPainter on the printer, scaled to points.
+std::unique_ptr<PageGraphics> PrinterGraphics(std::unique_ptr<QPrinter> printer, PageRange range = {});
+// Page graphics whose job is written as a PDF file at path, on the default set-up.
+std::unique_ptr<PageGraphics> PdfFileGraphics(const QString& path, PageRange range = {});

@@ -1,0 +1,139 @@
+#include "platform/Printers.h"
+
+#include "platform/core/Files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <algorithm>
+#include <optional>
+
+PageRange ChosenPageRange(const QPrinter& printer)
+{
+    if (printer.printRange() != QPrinter::PageRange || printer.fromPage() < 1)
+        return {};
+    return {printer.fromPage(), std::max(printer.fromPage(), printer.toPage())};
+}
+
+namespace {
+
+const QString kDocName = QStringLiteral("Tessivar");
+
+// The system's printers through Qt's print dialog. The printer chosen in the dialog stays the
+// current printer for the jobs that follow without a dialog.
+class SystemPrinters : public PrinterProvider {
+public:
+    std::unique_ptr<PageGraphics> printerDialog(PageRangeChoice choice) override
+    {
+        error_.clear();
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        SetUpPage(*printer);
+        printer->setDocName(kDocName);
+        QPrintDialog dialog(printer.get(), nullptr);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, choice == PageRangeChoice::Offered);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        if (dialog.exec() != QDialog::Accepted)
+            return nullptr;
+        if (printer->outputFormat() == QPrinter::PdfFormat)
+            printer->setOutputFileName(fileTarget(printer->outputFileName()));
+        // Whatever paper the dialog chose, the origin stays inside the same margins.
+        printer->setPageMargins(QMarginsF(kPageMargin, kPageMargin, kPageMargin, kPageMargin),
+                                QPageLayout::Point);
+        remember(*printer);
+        const PageRange range =
+            choice == PageRangeChoice::Offered ? ChosenPageRange(*printer) : PageRange{};
+        return PrinterGraphics(std::move(printer), range);
+    }
+
+    std::unique_ptr<PageGraphics> currentPrinter() override
+    {
+        error_.clear();
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setDocName(kDocName);
+        if (!chosen_) {
+            const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+            if (info.isNull()) {
+                error_ = QStringLiteral("No printer has been chosen, and this computer has no default printer.");
+                return nullptr;
+            }
+            printer->setPrinterName(info.printerName());
+            SetUpPage(*printer);
+        } else if (chosen_->format == QPrinter::PdfFormat) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            // A later job never overwrites an earlier job's file.
+            const QFileInfo file(chosen_->fileName);
+            printer->setOutputFileName(UnusedFilePath(file.absolutePath(), file.fileName()));
+            printer->setPageLayout(chosen_->layout);
+        } else {
+            if (QPrinterInfo::printerInfo(chosen_->printerName).isNull()) {
+                error_ = QStringLiteral("The printer \"%1\" is no longer available.").arg(chosen_->printerName);
+                return nullptr;
+            }
+            printer->setPrinterName(chosen_->printerName);
+            printer->setPageLayout(chosen_->layout);
+            printer->setCopyCount(chosen_->copies);
+            printer->setDuplex(chosen_->duplex);
+            printer->setColorMode(chosen_->color);
+        }
+        return PrinterGraphics(std::move(printer));
+    }
+
+    QString errorText() const override { return error_; }
+
+private:
+    struct Chosen {
+        QPrinter::OutputFormat format;
+        QString printerName;
+        QString fileName;
+        QPageLayout layout;
+        int copies;
+        QPrinter::DuplexMode duplex;
+        QPrinter::ColorMode color;
+    };
+
+    void remember(const QPrinter& p)
+    {
+        chosen_ = Chosen{p.outputFormat(), p.printerName(), p.outputFileName(), p.pageLayout(),
+                         p.copyCount(), p.duplex(), p.colorMode()};
+    }
+
+    // The dialog's file name, or a file in the folder it names (the dialog offers a bare
+    // folder where it has no name to propose), never an existing file that was not chosen.
+    static QString fileTarget(const QString& chosen)
+    {
+        if (!chosen.isEmpty() && !QFileInfo(chosen).isDir())
+            return chosen;
+        const QString folder = chosen.isEmpty() ? DocumentsFolder() : chosen;
+        return UnusedFilePath(folder, kDocName + QStringLiteral(".pdf"));
+    }
+
+    std::optional<Chosen> chosen_;
+    QString error_;
+};
+
+std::unique_ptr<PrinterProvider>& current()
+{
+    static std::unique_ptr<PrinterProvider> p;
+    return p;
+}
+
+} // namespace
+
+PrinterProvider& Printers()
+{
+    if (!current())
+        current() = std::make_unique<SystemPrinters>();
+    return *current();
+}
+
+std::unique_ptr<PrinterProvider> SetPrinterProvider(std::unique_ptr<PrinterProvider> p)
+{
+    std::unique_ptr<PrinterProvider> old = std::move(current());
+    current() = std::move(p);
+    return old;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Where printouts get their page graphics: the printer dialog, or the printer chosen last
+// without a dialog. The program's provider uses Qt's print dialog and the system's printers;
+// tests put their own in its place (a PDF file per job, or a recording of every drawing).
+
+#include "platform/PageGraphics.h"
+
+#include <QString>
+#include <memory>
+
+class QPrinter;
+
+// Whether the printer dialog lets the user choose a page range. Only printouts that honour
+// the range offer it; the others print every page.
+enum class PageRangeChoice { NotOffered, Offered };
+
+class PrinterProvider {
+public:
+    virtual ~PrinterProvider() = default;
+
+    // Shows the printer dialog, opened on the default page set-up and without a parent window.
+    // Page graphics for the printer chosen, with the page range chosen (everything when none
+    // was, or none was offered); nothing when the user cancelled or the printer cannot be
+    // used, in which case errorText() is empty after a cancel and says why otherwise.
+    virtual std::unique_ptr<PageGraphics> printerDialog(PageRangeChoice range = PageRangeChoice::NotOffered) = 0;
+    // Page graphics for the printer chosen last in the dialog (the system's default printer
+    // before any), without a dialog and for every page; nothing when there is none or it
+    // cannot be used (errorText() says why).
+    virtual std::unique_ptr<PageGraphics> currentPrinter() = 0;
+    // Why the last call gave no page graphics; empty when the user cancelled.
+    virtual QString errorText() const = 0;
+    // The printable width of a new default page set-up, in points: the width printouts centre
+    // and align on, whatever the printer chosen.
+    virtual double defaultPageWidth() const { return DefaultPageWidth(); }
+};
+
+PrinterProvider& Printers();
+// Replaces the provider (tests); returns the previous one. Passing null restores the system's.
+std::unique_ptr<PrinterProvider> SetPrinterProvider(std::unique_ptr<PrinterProvider> p);
+
+// The page range a printer was given by Qt's print dialog: all pages, or its first to its
+// last page (a dialog that takes several ranges gives the first page of the first and the
+// last page of the last).
+PageRange ChosenPageRange(const QPrinter& printer);
