@@ -137,13 +137,21 @@ void FTPSessionClass::transferReply(const QString& line, int code, bool upload, 
     }
 }
 
+// step, to be run later (when a transfer's data has ended): it does nothing once
+// its operation has ended or another has started.
+std::function<void()> FTPSessionClass::whileRunning(std::function<void()> step)
+{
+    return [this, step = std::move(step), generation = m_generation] {
+        if (!m_ended && generation == m_generation)
+            step();
+    };
+}
+
 // After one item of a queue: QUIT when the queue is empty, else the next
 // item's set-up (on the next data port in active mode).
 std::function<void()> FTPSessionClass::nextOrQuit(const QString& endMessage, const QString& loopStep)
 {
-    return [this, endMessage, loopStep, generation = m_generation] {
-        if (m_ended || generation != m_generation)
-            return;
+    return whileRunning([this, endMessage, loopStep] {
         if (GetFileCount() < 0) {
             sendQuit(endMessage);
             return;
@@ -151,15 +159,12 @@ std::function<void()> FTPSessionClass::nextOrQuit(const QString& endMessage, con
         if (!PassiveMode)
             NextDataPort();
         NextFTPStep(loopStep, QStringLiteral("NOOP"), QString());
-    };
+    });
 }
 
 std::function<void()> FTPSessionClass::openSuccess(const QString& message)
 {
-    return [this, message, generation = m_generation] {
-        if (generation == m_generation)
-            succeedOpenOperation(message);
-    };
+    return whileRunning([this, message] { succeedOpenOperation(message); });
 }
 
 // A rename takes two names from the queue: the current one, then the new one.
