@@ -373,6 +373,51 @@ TEST_P(FtpTreesReal, HostileNamesEndTheWalkAndWriteNothingOutsideTheChosenFolder
     EXPECT_TRUE(QFileInfo::exists(server->path("h7/a\\b")));
 }
 
+TEST_P(FtpTreesReal, NothingIsWrittenThroughALinkInTheChosenFolder)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    ASSERT_TRUE(QDir().mkpath(server->path("r/s")));
+    ASSERT_TRUE(writeFile(server->path("r/a.txt"), "server a"));
+    ASSERT_TRUE(writeFile(server->path("r/s/b.txt"), "server b"));
+    const struct
+    {
+        const char* what;
+        const char* link;   // inside the chosen folder
+        const char* target; // inside the outside folder
+        bool completes;
+    } cases[] = {
+        {"the top folder is a link", "r", "", false},
+        {"a subfolder is a link", "r/s", "", false},
+        {"a file is a link", "r/a.txt", "a.txt", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir parent;
+        const QString chosen = parent.filePath("chosen");
+        const QString outsideFolder = parent.filePath("outside");
+        ASSERT_TRUE(QDir().mkpath(chosen + "/" + QFileInfo(c.link).path()) && QDir().mkpath(outsideFolder));
+        ASSERT_TRUE(writeFile(outsideFolder + "/a.txt", "keep"));
+        ASSERT_TRUE(QFile::link(outsideFolder + "/" + c.target, chosen + "/" + c.link));
+        const QMap<QString, QByteArray> before = snapshot(outsideFolder);
+
+        FtpRun run;
+        ASSERT_NO_FATAL_FAILURE(configure(*run.session));
+        run.session->SetLocalDirectoryPathName(chosen + "/");
+        run.session->SetServerDirectoryPathName("/r");
+        run.session->StartGetDir();
+        ASSERT_TRUE(run.waitForEnd());
+        ASSERT_EQ(run.status->ends.size(), 1);
+        if (c.completes) {
+            EXPECT_EQ(run.lastEnd(), "OK: Directory Transfer Complete.");
+            EXPECT_FALSE(QFileInfo(chosen + "/r/a.txt").isSymLink());
+            EXPECT_EQ(readFile(chosen + "/r/a.txt"), "server a");
+        } else {
+            EXPECT_TRUE(run.lastEnd().startsWith("ERR: Error: 200 ")) << run.lastEnd().toStdString();
+        }
+        EXPECT_EQ(snapshot(outsideFolder), before);
+    }
+}
+
 // The conversations the operations are documented with, as the server heard
 // them after the log-on (PORT shown as PASV in active mode).
 TEST_P(FtpTreesReal, TheWorkedConversations)
