@@ -39,6 +39,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class FTPCommandSocket;
@@ -261,6 +262,11 @@ private:
     void enterActiveSetup(const QString& nextStep,
                           const QString& descriptionPrefix = QStringLiteral("Set data port to: "));
     void chooseDataSetup();
+    bool passiveAccepted(const QString& line, int code);
+    void activeReply(const QString& line, int code, const QString& nextStep,
+                     const QString& descriptionPrefix = QStringLiteral("Set data port to: "));
+    bool dataSetupSteps(const QString& line, int code, const std::function<void()>& then);
+    bool dataSetupThenNext(const QString& line, int code);
     bool commonDataSetup(const QString& line, int code);
     bool openSessionDataSetup(const QString& line, int code);
     bool uploadDataSetup(const QString& line, int code, const std::function<void(const QString&)>& opened);
@@ -279,13 +285,19 @@ private:
     std::function<void()> whileRunning(std::function<void()> step);
 
     // Pieces of the listings and tree walks (FTPSessionTrees.cpp).
+    void finishOperation(bool open, const QString& message);
+    void quitOrUnknownStep(bool open);
     void listingSteps(const QString& line, int code, bool open);
     void beginWalk(const QString& rootName);
     void treeListingArrived(const QString& listing);
     bool walkPrologue(const QString& line, int code, bool open);
-    bool walkDirectoryCycle(const QString& line, int code, std::function<void()> afterListing);
+    bool walkSteps(const QString& line, int code, bool open, std::function<void()> afterListing);
+    void chooseWalkDataSetup(const QString& prefix, const QString& descriptionPrefix);
+    bool walkDataSetup(const QString& line, int code, const QString& prefix, const QString& descriptionPrefix);
     FTPDirectoryClass* walkNode(const QString& line);
     QString takeWalkFile(FTPDirectoryClass* node);
+    std::optional<QString> enterNextSubDirectory(const QString& line);
+    std::optional<QString> leaveWalkDirectory(const QString& line, int code);
     bool walkBackUp(const QString& line, int code);
     bool makeLocalFolder(const QString& name, const QString& line);
     void treeDownloadSteps(const QString& line, int code, bool open);

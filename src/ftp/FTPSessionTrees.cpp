@@ -98,6 +98,26 @@ FTPParsedDirListLineClass FTPSessionClass::ParseDirListLine(const QString& line)
     return ::ParseDirListLine(line);
 }
 
+// The end of a listing or tree operation: QUIT on a session of its own, the end
+// report straight away on a logged-on one.
+void FTPSessionClass::finishOperation(bool open, const QString& message)
+{
+    if (open)
+        succeedOpenOperation(message);
+    else
+        sendQuit(message);
+}
+
+// The last rows of every machine here: the answer to QUIT (own session), or a
+// step the machine does not know.
+void FTPSessionClass::quitOrUnknownStep(bool open)
+{
+    if (!open && stepIs(CurrentFTPStep, "QUIT"))
+        finishQuit();
+    else
+        failUnknownStep();
+}
+
 // ---------------------------------------------------------------------------
 // The listing of one directory
 
@@ -123,22 +143,12 @@ void FTPSessionClass::listingSteps(const QString& line, int code, bool open)
     };
     if (!open && logonPrologue(line, code, sendTypeA))
         return;
+    if (dataSetupThenNext(line, code))
+        return;
     if (!open && stepIs(step, "TYPE")) {
         code == 200 ? chooseDataSetup() : failReply(line);
     } else if (open && stepIs(step, "START")) {
         chooseDataSetup();
-    } else if (stepIs(step, "PASV")) {
-        if (code == 227 && CalcSetPassivePort(line))
-            NextFTPStep(QStringLiteral("NEXT"), QStringLiteral("NOOP"), QStringLiteral("NOOP"));
-        else
-            failReply(line);
-    } else if (stepIs(step, "NOTPASV")) {
-        code == 200 ? enterActiveSetup(QStringLiteral("PORT")) : failReply(line);
-    } else if (stepIs(step, "PORT")) {
-        if (code == 200)
-            NextFTPStep(QStringLiteral("NEXT"), QStringLiteral("NOOP"), QStringLiteral("NOOP"));
-        else
-            failReply(line);
     } else if (stepIs(step, "NEXT")) {
         NextFTPStep(QStringLiteral("PWD"), QStringLiteral("PWD"), QStringLiteral("Get working directory for "));
     } else if (stepIs(step, "PWD")) {
@@ -167,14 +177,9 @@ void FTPSessionClass::listingSteps(const QString& line, int code, bool open)
             failReply(line);
         }
     } else if (stepIs(step, "LISTEND")) {
-        if (open)
-            succeedOpenOperation(kListEnd);
-        else
-            sendQuit(kListEnd);
-    } else if (!open && stepIs(step, "QUIT")) {
-        finishQuit();
+        finishOperation(open, kListEnd);
     } else {
-        failUnknownStep();
+        quitOrUnknownStep(open);
     }
 }
 
@@ -243,26 +248,55 @@ bool FTPSessionClass::walkPrologue(const QString& line, int code, bool open)
         return true;
     }
     if (stepIs(step, "PASV")) {
-        if (code == 227 && CalcSetPassivePort(line))
+        if (passiveAccepted(line, code))
             NextFTPStep(QStringLiteral("PORT"), QStringLiteral("NOOP"), QString());
-        else
-            failReply(line);
         return true;
     }
     if (stepIs(step, "NOTPASV")) {
-        code == 200 ? enterActiveSetup(QStringLiteral("PORT")) : failReply(line);
+        activeReply(line, code, QStringLiteral("PORT"));
         return true;
     }
     return false;
 }
 
-// CWD, PWD and LIST of the directory being entered. The PWD reply must name
-// the node the walk expects (m_expectedNode): a server that reports another
-// path, or none, ends the walk instead of sending it round in circles. The
-// listing is read only once both its 226 and its data end have come; then
-// afterListing goes on.
-bool FTPSessionClass::walkDirectoryCycle(const QString& line, int code, std::function<void()> afterListing)
+// The data connection of a file or a subdirectory's listing: PASV, or PORT in
+// active mode, under the step names prefix + "PASV" and prefix + "NOTPASV".
+void FTPSessionClass::chooseWalkDataSetup(const QString& prefix, const QString& descriptionPrefix)
 {
+    if (PassiveMode)
+        NextFTPStep(prefix + QStringLiteral("PASV"), QStringLiteral("PASV"), descriptionPrefix + QStringLiteral("Passive Mode"));
+    else
+        NextFTPStep(prefix + QStringLiteral("NOTPASV"), QStringLiteral("NOOP"), descriptionPrefix + QStringLiteral("Active Mode"));
+}
+
+// The answers of that set-up: both lead on to prefix + "PORT". False for any
+// other step.
+bool FTPSessionClass::walkDataSetup(const QString& line, int code, const QString& prefix,
+                                    const QString& descriptionPrefix)
+{
+    const QString portStep = prefix + QStringLiteral("PORT");
+    if (CiEquals(CurrentFTPStep, prefix + QStringLiteral("PASV"))) {
+        if (passiveAccepted(line, code))
+            NextFTPStep(portStep, QStringLiteral("NOOP"), descriptionPrefix + QStringLiteral("Connect to host-supplied port."));
+        return true;
+    }
+    if (CiEquals(CurrentFTPStep, prefix + QStringLiteral("NOTPASV"))) {
+        activeReply(line, code, portStep, descriptionPrefix + QStringLiteral("Set data port to: "));
+        return true;
+    }
+    return false;
+}
+
+// The steps every walk shares: the log-on or start (walkPrologue), then CWD,
+// PWD and LIST of the directory being entered. The PWD reply must name the
+// node the walk expects (m_expectedNode): a server that reports another path,
+// or none, ends the walk instead of sending it round in circles. The listing
+// is read only once both its 226 and its data end have come; then afterListing
+// goes on. False for any other step.
+bool FTPSessionClass::walkSteps(const QString& line, int code, bool open, std::function<void()> afterListing)
+{
+    if (walkPrologue(line, code, open))
+        return true;
     const QString& step = CurrentFTPStep;
     if (stepIs(step, "CWD")) {
         if (code == 250)
@@ -319,6 +353,46 @@ QString FTPSessionClass::takeWalkFile(FTPDirectoryClass* node)
     while (name.isEmpty() && node->GetFileCount() >= 0)
         name = node->TakeNextFileName();
     return name;
+}
+
+// The node's next subdirectory becomes the working directory and the node the
+// next PWD must name: its path, "" when none is left, nullopt when the walk has
+// ended (no node for the working directory or for the subdirectory).
+std::optional<QString> FTPSessionClass::enterNextSubDirectory(const QString& line)
+{
+    FTPDirectoryClass* node = walkNode(line);
+    if (!node)
+        return std::nullopt;
+    const QString sub = node->GetNextSubDirectoryName();
+    if (sub.isEmpty())
+        return sub;
+    const int child = DirList.GetCurrentDirectoryIndex(sub);
+    if (child < 0) {
+        failReply(line);
+        return std::nullopt;
+    }
+    CurrentWorkingDirectory = sub;
+    CurrentDirectoryIndex = child;
+    m_expectedNode = sub;
+    return sub;
+}
+
+// The answer to CDUP (250, or 200 as some servers send): the node of the
+// directory left is removed, and the next PWD must name its parent. The path of
+// the directory left, or nullopt when the walk has ended.
+std::optional<QString> FTPSessionClass::leaveWalkDirectory(const QString& line, int code)
+{
+    if (code != 250 && code != 200) {
+        failReply(line);
+        return std::nullopt;
+    }
+    FTPDirectoryClass* node = walkNode(line);
+    if (!node)
+        return std::nullopt;
+    const QString left = node->GetName();
+    m_expectedNode = node->GetParentDirectoryName();
+    DirList.RemoveAt(CurrentDirectoryIndex);
+    return left;
 }
 
 // The answer to the PWD after a directory has been left: it must name the
@@ -402,14 +476,13 @@ void FTPSessionClass::ExecuteGetDirImmediateSteps(const QString& line, int code)
 // once its data has been written or taken whole.
 void FTPSessionClass::treeDownloadSteps(const QString& line, int code, bool open)
 {
-    if (walkPrologue(line, code, open))
-        return;
-    const bool handled = walkDirectoryCycle(line, code, [this] {
+    const bool handled = walkSteps(line, code, open, [this] {
         if (!PassiveMode)
             NextDataPort();
         NextFTPStep(QStringLiteral("GETFILELOOP"), QStringLiteral("NOOP"), QStringLiteral("NOOP"));
     });
-    if (handled)
+    if (handled || walkDataSetup(line, code, QStringLiteral("NEXT"), QString())
+        || walkDataSetup(line, code, QStringLiteral("NEXTSUB"), QStringLiteral("Handle Subdirectory ")))
         return;
     const QString& step = CurrentFTPStep;
     if (stepIs(step, "PORT")) {
@@ -426,19 +499,10 @@ void FTPSessionClass::treeDownloadSteps(const QString& line, int code, bool open
         NextFTPStep(QStringLiteral("NEXTTYPE"), QStringLiteral("TYPE ") + FTPTransferType,
                     QStringLiteral("Handle File Loop Change transfer type."));
     } else if (stepIs(step, "NEXTTYPE")) {
-        if (code != 200)
-            failReply(line);
-        else if (PassiveMode)
-            NextFTPStep(QStringLiteral("NEXTPASV"), QStringLiteral("PASV"), QStringLiteral("Passive Mode"));
-        else
-            NextFTPStep(QStringLiteral("NEXTNOTPASV"), QStringLiteral("NOOP"), QStringLiteral("Active Mode"));
-    } else if (stepIs(step, "NEXTPASV")) {
-        if (code == 227 && CalcSetPassivePort(line))
-            NextFTPStep(QStringLiteral("NEXTPORT"), QStringLiteral("NOOP"), QStringLiteral("Connect to host-supplied port."));
+        if (code == 200)
+            chooseWalkDataSetup(QStringLiteral("NEXT"), QString());
         else
             failReply(line);
-    } else if (stepIs(step, "NEXTNOTPASV")) {
-        code == 200 ? enterActiveSetup(QStringLiteral("NEXTPORT")) : failReply(line);
     } else if (stepIs(step, "NEXTPORT")) {
         if (code != 200)
             return failReply(line);
@@ -475,45 +539,25 @@ void FTPSessionClass::treeDownloadSteps(const QString& line, int code, bool open
             failReply(line);
         }
     } else if (stepIs(step, "NEXTSUBDIR")) {
-        FTPDirectoryClass* node = walkNode(line);
-        if (!node)
+        const std::optional<QString> sub = enterNextSubDirectory(line);
+        if (!sub)
             return;
-        const int depth = node->GetDepth();
-        const QString sub = node->GetNextSubDirectoryName();
-        if (sub.isEmpty()) {
+        if (sub->isEmpty()) {
             NextFTPStep(QStringLiteral("PARENT"), QStringLiteral("CDUP"),
                         QStringLiteral("Handle Subdirectory Handle parent directory "));
             return;
         }
-        const int child = DirList.GetCurrentDirectoryIndex(sub);
-        if (child < 0 || depth >= m_localFolders.size())
+        // The subdirectory's folder goes inside its parent's, one level below.
+        const int parentDepth = DirList.At(CurrentDirectoryIndex)->GetDepth() - 1;
+        if (parentDepth < 0 || parentDepth >= m_localFolders.size())
             return failReply(line);
-        CurrentWorkingDirectory = sub;
-        CurrentDirectoryIndex = child;
-        m_expectedNode = sub;
-        m_localFolders.resize(depth + 1);
+        m_localFolders.resize(parentDepth + 1);
         LocalDirectory = m_localFolders.last();
-        if (!makeLocalFolder(GetFileFromPath(sub), line))
+        if (!makeLocalFolder(GetFileFromPath(*sub), line))
             return;
-        if (PassiveMode) {
-            NextFTPStep(QStringLiteral("NEXTSUBPASV"), QStringLiteral("PASV"),
-                        QStringLiteral("Handle Subdirectory Passive Mode"));
-        } else {
+        if (!PassiveMode)
             NextDataPort();
-            NextFTPStep(QStringLiteral("NEXTSUBNOTPASV"), QStringLiteral("NOOP"),
-                        QStringLiteral("Handle Subdirectory Active Mode"));
-        }
-    } else if (stepIs(step, "NEXTSUBPASV")) {
-        if (code == 227 && CalcSetPassivePort(line))
-            NextFTPStep(QStringLiteral("NEXTSUBPORT"), QStringLiteral("NOOP"),
-                        QStringLiteral("Handle Subdirectory Connect to host-supplied port."));
-        else
-            failReply(line);
-    } else if (stepIs(step, "NEXTSUBNOTPASV")) {
-        if (code == 200)
-            enterActiveSetup(QStringLiteral("NEXTSUBPORT"), QStringLiteral("Handle Subdirectory Set data port to: "));
-        else
-            failReply(line);
+        chooseWalkDataSetup(QStringLiteral("NEXTSUB"), QStringLiteral("Handle Subdirectory "));
     } else if (stepIs(step, "NEXTSUBPORT")) {
         if (code == 200)
             NextFTPStep(QStringLiteral("CWD"), QStringLiteral("CWD ") + CurrentWorkingDirectory,
@@ -521,16 +565,10 @@ void FTPSessionClass::treeDownloadSteps(const QString& line, int code, bool open
         else
             failReply(line);
     } else if (stepIs(step, "PARENT")) {
-        // Some servers answer CDUP with 200, as the command's own definition has it.
-        if (code != 250 && code != 200)
-            return failReply(line);
-        FTPDirectoryClass* node = walkNode(line);
-        if (!node)
+        if (!leaveWalkDirectory(line, code))
             return;
-        m_expectedNode = node->GetParentDirectoryName();
-        DirList.RemoveAt(CurrentDirectoryIndex);
         if (DirList.IsEmpty()) {
-            open ? succeedOpenOperation(kTreeEnd) : sendQuit(kTreeEnd);
+            finishOperation(open, kTreeEnd);
             return;
         }
         NextFTPStep(QStringLiteral("PARENTPWD"), QStringLiteral("PWD"),
@@ -539,10 +577,8 @@ void FTPSessionClass::treeDownloadSteps(const QString& line, int code, bool open
         if (walkBackUp(line, code))
             NextFTPStep(QStringLiteral("NEXTSUBDIR"), QStringLiteral("NOOP"),
                         QStringLiteral("Handle parent directory Next subdirectory."));
-    } else if (!open && stepIs(step, "QUIT")) {
-        finishQuit();
     } else {
-        failUnknownStep();
+        quitOrUnknownStep(open);
     }
 }
 
@@ -564,12 +600,10 @@ void FTPSessionClass::ExecuteDeleteDirImmediateSteps(const QString& line, int co
 // up; at last the RMD of the top directory.
 void FTPSessionClass::treeDeleteSteps(const QString& line, int code, bool open)
 {
-    if (walkPrologue(line, code, open))
-        return;
-    const bool handled = walkDirectoryCycle(line, code, [this] {
+    const bool handled = walkSteps(line, code, open, [this] {
         NextFTPStep(QStringLiteral("DELETEFILELOOP"), QStringLiteral("NOOP"), QStringLiteral("NOOP"));
     });
-    if (handled)
+    if (handled || walkDataSetup(line, code, QStringLiteral("NEXT"), QString()))
         return;
     const QString& step = CurrentFTPStep;
     if (stepIs(step, "PORT")) {
@@ -595,33 +629,16 @@ void FTPSessionClass::treeDeleteSteps(const QString& line, int code, bool open)
         else
             failReply(line);
     } else if (stepIs(step, "NEXTSUBDIR")) {
-        FTPDirectoryClass* node = walkNode(line);
-        if (!node)
+        const std::optional<QString> sub = enterNextSubDirectory(line);
+        if (!sub)
             return;
-        const QString sub = node->GetNextSubDirectoryName();
-        if (sub.isEmpty()) {
+        if (sub->isEmpty()) {
             NextFTPStep(QStringLiteral("PARENT"), QStringLiteral("CDUP"), QStringLiteral("Handle parent directory "));
             return;
         }
-        const int child = DirList.GetCurrentDirectoryIndex(sub);
-        if (child < 0)
-            return failReply(line);
-        CurrentWorkingDirectory = sub;
-        CurrentDirectoryIndex = child;
-        m_expectedNode = sub;
-        if (PassiveMode) {
-            NextFTPStep(QStringLiteral("NEXTPASV"), QStringLiteral("PASV"), QStringLiteral("Passive Mode"));
-        } else {
+        if (!PassiveMode)
             NextDataPort();
-            NextFTPStep(QStringLiteral("NEXTNOTPASV"), QStringLiteral("NOOP"), QStringLiteral("Active Mode"));
-        }
-    } else if (stepIs(step, "NEXTPASV")) {
-        if (code == 227 && CalcSetPassivePort(line))
-            NextFTPStep(QStringLiteral("NEXTPORT"), QStringLiteral("NOOP"), QStringLiteral("Connect to host-supplied port."));
-        else
-            failReply(line);
-    } else if (stepIs(step, "NEXTNOTPASV")) {
-        code == 200 ? enterActiveSetup(QStringLiteral("NEXTPORT")) : failReply(line);
+        chooseWalkDataSetup(QStringLiteral("NEXT"), QString());
     } else if (stepIs(step, "NEXTPORT")) {
         if (code == 200)
             NextFTPStep(QStringLiteral("CWD"), QStringLiteral("CWD ") + CurrentWorkingDirectory,
@@ -629,23 +646,17 @@ void FTPSessionClass::treeDeleteSteps(const QString& line, int code, bool open)
         else
             failReply(line);
     } else if (stepIs(step, "PARENT")) {
-        if (code != 250 && code != 200)
-            return failReply(line);
-        FTPDirectoryClass* node = walkNode(line);
-        if (!node)
+        const std::optional<QString> left = leaveWalkDirectory(line, code);
+        if (!left)
             return;
-        const QString left = node->GetName();
-        const QString parent = node->GetParentDirectoryName();
-        DirList.RemoveAt(CurrentDirectoryIndex);
         if (DirList.IsEmpty()) {
             NextFTPStep(QStringLiteral("REMOVETOPDIR"), QStringLiteral("RMD ") + CurrentWorkingDirectory,
                         QStringLiteral("Deleting ") + CurrentWorkingDirectory);
             return;
         }
-        if (FTPDirectoryClass* up = DirList.Find(parent))
-            up->DeleteSubDirectory(left);
-        m_expectedNode = parent;
-        NextFTPStep(QStringLiteral("REMOVESUBDIR"), QStringLiteral("RMD ") + left, QStringLiteral("Deleting ") + left);
+        if (FTPDirectoryClass* parent = DirList.Find(m_expectedNode))
+            parent->DeleteSubDirectory(*left);
+        NextFTPStep(QStringLiteral("REMOVESUBDIR"), QStringLiteral("RMD ") + *left, QStringLiteral("Deleting ") + *left);
     } else if (stepIs(step, "REMOVESUBDIR")) {
         if (code == 250)
             NextFTPStep(QStringLiteral("PARENTPWD"), QStringLiteral("PWD"), QStringLiteral("Get working directory for "));
@@ -655,16 +666,9 @@ void FTPSessionClass::treeDeleteSteps(const QString& line, int code, bool open)
         if (walkBackUp(line, code))
             NextFTPStep(QStringLiteral("NEXTSUBDIR"), QStringLiteral("NOOP"), QStringLiteral("Next subdirectory."));
     } else if (stepIs(step, "REMOVETOPDIR")) {
-        if (code != 250)
-            failReply(line);
-        else if (open)
-            succeedOpenOperation(kDeleteEnd);
-        else
-            sendQuit(kDeleteEnd);
-    } else if (!open && stepIs(step, "QUIT")) {
-        finishQuit();
+        code == 250 ? finishOperation(open, kDeleteEnd) : failReply(line);
     } else {
-        failUnknownStep();
+        quitOrUnknownStep(open);
     }
 }
 
@@ -845,7 +849,7 @@ void FTPSessionClass::treeUploadSteps(const QString& line, int code, bool open)
         PassivePort = int(port);
         NextFTPStep(QStringLiteral("SENDFILE"), QStringLiteral("NOOP"), QStringLiteral("Send file "));
     } else if (stepIs(step, "NOTPASV")) {
-        code == 200 ? enterActiveSetup(QStringLiteral("PORT")) : failReply(line);
+        activeReply(line, code, QStringLiteral("PORT"));
     } else if (stepIs(step, "PORT")) {
         if (code == 200)
             NextFTPStep(QStringLiteral("SENDFILE"), QStringLiteral("NOOP"), QStringLiteral("Send file "));
@@ -880,13 +884,9 @@ void FTPSessionClass::treeUploadSteps(const QString& line, int code, bool open)
     } else if (stepIs(step, "NEXT")) {
         if (CurrentFileIndex <= FileCount)
             NextFTPStep(QStringLiteral("LOOP"), QStringLiteral("NOOP"), QStringLiteral("Top of transfer loop"));
-        else if (open)
-            succeedOpenOperation(kTreeEnd);
         else
-            sendQuit(kTreeEnd);
-    } else if (!open && stepIs(step, "QUIT")) {
-        finishQuit();
+            finishOperation(open, kTreeEnd);
     } else {
-        failUnknownStep();
+        quitOrUnknownStep(open);
     }
 }

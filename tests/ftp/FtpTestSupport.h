@@ -17,6 +17,7 @@
 #include <QMap>
 #include <QRandomGenerator>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -142,4 +143,25 @@ inline void aim(FTPSessionClass& s, const ScriptedFtpServer& server, const QStri
 inline ScriptedFtpServer& logon(ScriptedFtpServer& server)
 {
     return server.greet("220 Scripted\r\n").expect("USER u").reply("331 Pass\r\n").expect("PASS pw").reply("230 In\r\n");
+}
+
+// A chosen folder inside a parent folder of its own, so that a test can see
+// that nothing outside the chosen folder changed.
+struct ChosenFolder
+{
+    QTemporaryDir parent;
+    QString path = parent.filePath(QStringLiteral("chosen"));
+    ChosenFolder() { QDir().mkpath(path); }
+};
+
+// Starts a tree operation or listing of `run`'s session, set up already, on
+// the server directory `serverDirectory` and the local folder `folder`, and
+// waits (bounded) for its end; true when one came.
+inline bool runWalk(FtpRun& run, void (FTPSessionClass::*start)(), const QString& serverDirectory,
+                    const QString& folder, int milliseconds = 30000)
+{
+    run.session->SetLocalDirectoryPathName(folder + "/");
+    run.session->SetServerDirectoryPathName(serverDirectory);
+    (run.session.get()->*start)();
+    return run.waitForEnd(milliseconds);
 }

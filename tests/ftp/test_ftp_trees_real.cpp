@@ -62,25 +62,20 @@ TEST_P(FtpTreesReal, ATreeIsMirroredByteForByteInsideTheChosenFolder)
     // trailing "/", each into a chosen folder that already holds a file.
     for (const QString& serverDirectory : {QStringLiteral("/DataArea/Spring Event"), QStringLiteral("/DataArea/Spring Event/")}) {
         SCOPED_TRACE(serverDirectory.toStdString());
-        QTemporaryDir parent;
-        const QString chosen = parent.filePath("chosen");
-        ASSERT_TRUE(QDir().mkpath(chosen));
-        ASSERT_TRUE(writeFile(chosen + "/keep.txt", "keep"));
-        const QMap<QString, QByteArray> before = snapshot(parent.path());
+        ChosenFolder chosen;
+        ASSERT_TRUE(writeFile(chosen.path + "/keep.txt", "keep"));
+        const QMap<QString, QByteArray> before = snapshot(chosen.parent.path());
 
         FtpRun run;
         ASSERT_NO_FATAL_FAILURE(configure(*run.session));
-        run.session->SetLocalDirectoryPathName(chosen + "/");
-        run.session->SetServerDirectoryPathName(serverDirectory);
-        run.session->StartGetDir();
-        ASSERT_TRUE(run.waitForEnd(60000));
+        ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartGetDir, serverDirectory, chosen.path, 60000));
         EXPECT_EQ(run.status->ends, QStringList({"OK: Directory Transfer Complete."}));
 
-        const QMap<QString, QByteArray> after = snapshot(parent.path());
+        const QMap<QString, QByteArray> after = snapshot(chosen.parent.path());
         EXPECT_EQ(below(after, "chosen/Spring Event/"), tree);
         EXPECT_EQ(outside(after, "chosen/Spring Event/"), before);
         EXPECT_TRUE(run.session->DirList.IsEmpty());
-        EXPECT_EQ(run.session->LocalDirectory, chosen + "/Spring Event/");
+        EXPECT_EQ(run.session->LocalDirectory, chosen.path + "/Spring Event/");
         EXPECT_TRUE(run.session->CommandSocket.isNull());
         EXPECT_FALSE(server->commandLog().contains("RETR /DataArea/other.txt"));
     }
@@ -131,10 +126,8 @@ TEST_P(FtpTreesReal, ListingsComeWholeInEveryFormOnBothKindsOfSession)
             ASSERT_NO_FATAL_FAILURE(configure(*run.session));
             run.session->UseNameList = form.nameList;
             run.session->ShowInvisible = form.invisible;
-            run.session->SetServerDirectoryPathName(directory);
             run.session->DirectoryFileList = "left over from before";
-            run.session->StartGetDirList();
-            ASSERT_TRUE(run.waitForEnd(30000));
+            ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartGetDirList, directory, local.path()));
             EXPECT_EQ(run.status->ends, QStringList({"OK: The file list has been transferred."}));
             if (QLatin1String(directory) == QLatin1String("/empty"))
                 EXPECT_EQ(run.session->DirectoryFileList, "");
@@ -178,9 +171,7 @@ TEST_P(FtpTreesReal, ATreeDeleteLeavesNothingBehind)
     const QMap<QString, QByteArray> kept = snapshot(server->path("pub/kept"));
     FtpRun run;
     ASSERT_NO_FATAL_FAILURE(configure(*run.session));
-    run.session->SetServerDirectoryPathName("/pub/gone");
-    run.session->StartDeleteDir();
-    ASSERT_TRUE(run.waitForEnd(60000));
+    ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartDeleteDir, "/pub/gone", local.path(), 60000));
     EXPECT_EQ(run.status->ends, QStringList({"OK: The directory has been deleted."}))
         << server->commandLog().join('\n').toStdString();
     EXPECT_FALSE(QFileInfo::exists(server->path("pub/gone")));
@@ -245,20 +236,14 @@ TEST_P(FtpTreesReal, AnUploadedTreeComesBackIdentical)
 
     FtpRun up;
     ASSERT_NO_FATAL_FAILURE(configure(*up.session));
-    up.session->SetLocalDirectoryPathName(site + "/");
-    up.session->SetServerDirectoryPathName("/target");
-    up.session->StartPutDir();
-    ASSERT_TRUE(up.waitForEnd(60000));
+    ASSERT_TRUE(runWalk(up, &FTPSessionClass::StartPutDir, "/target", site, 60000));
     EXPECT_EQ(up.status->ends, QStringList({"OK: Directory Transfer Complete."}));
     EXPECT_EQ(snapshot(server->path("target")), sent);
 
     QTemporaryDir back;
     FtpRun down;
     ASSERT_NO_FATAL_FAILURE(configure(*down.session));
-    down.session->SetLocalDirectoryPathName(back.path() + "/");
-    down.session->SetServerDirectoryPathName("/target");
-    down.session->StartGetDir();
-    ASSERT_TRUE(down.waitForEnd(60000));
+    ASSERT_TRUE(runWalk(down, &FTPSessionClass::StartGetDir, "/target", back.path(), 60000));
     EXPECT_EQ(down.status->ends, QStringList({"OK: Directory Transfer Complete."}));
     EXPECT_EQ(snapshot(back.filePath("target")), sent);
 }
@@ -280,10 +265,7 @@ TEST_P(FtpTreesReal, ListingsInTheWindowsAndBracketedFormsAreWalked)
     QTemporaryDir chosen;
     FtpRun run;
     ASSERT_NO_FATAL_FAILURE(configure(*run.session));
-    run.session->SetLocalDirectoryPathName(chosen.path() + "/");
-    run.session->SetServerDirectoryPathName("/win");
-    run.session->StartGetDir();
-    ASSERT_TRUE(run.waitForEnd());
+    ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartGetDir, "/win", chosen.path()));
     EXPECT_EQ(run.status->ends, QStringList({"OK: Directory Transfer Complete."}));
     EXPECT_FALSE(run.session->NT); // the lines themselves told their form
     EXPECT_EQ(snapshot(chosen.filePath("win")), snapshot(server->path("win")));
@@ -291,9 +273,7 @@ TEST_P(FtpTreesReal, ListingsInTheWindowsAndBracketedFormsAreWalked)
     // The server file list reads the same lines by their columns.
     FtpRun list;
     ASSERT_NO_FATAL_FAILURE(configure(*list.session));
-    list.session->SetServerDirectoryPathName("/win/Spring Entries");
-    list.session->StartGetDirList();
-    ASSERT_TRUE(list.waitForEnd());
+    ASSERT_TRUE(runWalk(list, &FTPSessionClass::StartGetDirList, "/win/Spring Entries", chosen.path()));
     EXPECT_EQ(list.session->DirectoryFileList, options.cannedLists["/win/Spring Entries"]);
     const QStringList lines = list.session->DirectoryFileList.split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
@@ -336,21 +316,17 @@ TEST_P(FtpTreesReal, HostileNamesEndTheWalkAndWriteNothingOutsideTheChosenFolder
     ASSERT_TRUE(writeFile(server->path("h7/a\\b"), "backslash"));
     ASSERT_TRUE(writeFile(server->path("h8/evil\nname"), "line feed"));
 
-    QTemporaryDir parent;
-    const QString chosen = parent.filePath("chosen");
-    ASSERT_TRUE(QDir().mkpath(chosen));
-    ASSERT_TRUE(writeFile(parent.filePath("outside.txt"), "keep me"));
-    ASSERT_TRUE(writeFile(parent.filePath("up.txt"), "keep me too"));
-    const QMap<QString, QByteArray> before = snapshot(parent.path());
+    ChosenFolder chosen;
+    ASSERT_TRUE(writeFile(chosen.parent.filePath("outside.txt"), "keep me"));
+    ASSERT_TRUE(writeFile(chosen.parent.filePath("up.txt"), "keep me too"));
+    const QMap<QString, QByteArray> before = snapshot(chosen.parent.path());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.directory);
         for (bool download : {true, false}) {
             FtpRun run;
             ASSERT_NO_FATAL_FAILURE(configure(*run.session));
-            run.session->SetLocalDirectoryPathName(chosen + "/");
-            run.session->SetServerDirectoryPathName(c.directory);
-            download ? run.session->StartGetDir() : run.session->StartDeleteDir();
-            ASSERT_TRUE(run.waitForEnd());
+            ASSERT_TRUE(runWalk(run, download ? &FTPSessionClass::StartGetDir : &FTPSessionClass::StartDeleteDir,
+                                c.directory, chosen.path));
             ASSERT_EQ(run.status->ends.size(), 1);
             if (download) {
                 EXPECT_EQ(run.lastEnd(), c.end);
@@ -369,7 +345,7 @@ TEST_P(FtpTreesReal, HostileNamesEndTheWalkAndWriteNothingOutsideTheChosenFolder
     for (const auto& c : cases)
         expected.insert("chosen" + QString(c.directory), "<dir>");
     expected.insert("chosen/h8/evil", "");
-    EXPECT_EQ(snapshot(parent.path()), expected);
+    EXPECT_EQ(snapshot(chosen.parent.path()), expected);
     EXPECT_TRUE(QFileInfo::exists(server->path("h7/a\\b")));
 }
 
@@ -392,25 +368,21 @@ TEST_P(FtpTreesReal, NothingIsWrittenThroughALinkInTheChosenFolder)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir parent;
-        const QString chosen = parent.filePath("chosen");
-        const QString outsideFolder = parent.filePath("outside");
-        ASSERT_TRUE(QDir().mkpath(chosen + "/" + QFileInfo(c.link).path()) && QDir().mkpath(outsideFolder));
+        ChosenFolder chosen;
+        const QString outsideFolder = chosen.parent.filePath("outside");
+        ASSERT_TRUE(QDir().mkpath(chosen.path + "/" + QFileInfo(c.link).path()) && QDir().mkpath(outsideFolder));
         ASSERT_TRUE(writeFile(outsideFolder + "/a.txt", "keep"));
-        ASSERT_TRUE(QFile::link(outsideFolder + "/" + c.target, chosen + "/" + c.link));
+        ASSERT_TRUE(QFile::link(outsideFolder + "/" + c.target, chosen.path + "/" + c.link));
         const QMap<QString, QByteArray> before = snapshot(outsideFolder);
 
         FtpRun run;
         ASSERT_NO_FATAL_FAILURE(configure(*run.session));
-        run.session->SetLocalDirectoryPathName(chosen + "/");
-        run.session->SetServerDirectoryPathName("/r");
-        run.session->StartGetDir();
-        ASSERT_TRUE(run.waitForEnd());
+        ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartGetDir, "/r", chosen.path));
         ASSERT_EQ(run.status->ends.size(), 1);
         if (c.completes) {
             EXPECT_EQ(run.lastEnd(), "OK: Directory Transfer Complete.");
-            EXPECT_FALSE(QFileInfo(chosen + "/r/a.txt").isSymLink());
-            EXPECT_EQ(readFile(chosen + "/r/a.txt"), "server a");
+            EXPECT_FALSE(QFileInfo(chosen.path + "/r/a.txt").isSymLink());
+            EXPECT_EQ(readFile(chosen.path + "/r/a.txt"), "server a");
         } else {
             EXPECT_TRUE(run.lastEnd().startsWith("ERR: Error: 200 ")) << run.lastEnd().toStdString();
         }

@@ -77,10 +77,8 @@ TEST(FtpTreesScripted, A226BeforeTheListingsDataSkipsNothing)
             .expect("CDUP").reply("250 Ok\r\n").expect("QUIT").reply("221 Bye\r\n");
         QTemporaryDir chosen;
         FtpRun run;
-        aim(*run.session, server, chosen.path());
-        run.session->SetServerDirectoryPathName("/r");
-        run.session->StartGetDir();
-        ASSERT_TRUE(run.waitForEnd());
+        aim(*run.session, server);
+        ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartGetDir, "/r", chosen.path()));
         EXPECT_EQ(run.status->ends, QStringList({"OK: Directory Transfer Complete."}));
         EXPECT_EQ(snapshot(chosen.filePath("r")),
                   (QMap<QString, QByteArray>{{"a.txt", "AAA"}, {"s", "<dir>"}, {"s/b.txt", "BBB"}}));
@@ -99,9 +97,7 @@ TEST(FtpTreesScripted, A226BeforeTheListingsDataSkipsNothing)
             .expect("QUIT").reply("221 Bye\r\n");
         FtpRun run;
         aim(*run.session, server);
-        run.session->SetServerDirectoryPathName("/r");
-        run.session->StartDeleteDir();
-        ASSERT_TRUE(run.waitForEnd());
+        ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartDeleteDir, "/r", QString()));
         EXPECT_EQ(run.status->ends, QStringList({"OK: The directory has been deleted."}));
         EXPECT_EQ(server.failure(), "");
     }
@@ -145,10 +141,8 @@ TEST(FtpTreesScripted, AStaleCloseOfAnUnusedDataConnectionNeverEndsTheNextListin
         .expect("CDUP").reply("250 Ok\r\n").expect("QUIT").reply("221 Bye\r\n");
     QTemporaryDir chosen;
     FtpRun run;
-    aim(*run.session, server, chosen.path());
-    run.session->SetServerDirectoryPathName("/r");
-    run.session->StartGetDir();
-    ASSERT_TRUE(run.waitForEnd());
+    aim(*run.session, server);
+    ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartGetDir, "/r", chosen.path()));
     EXPECT_EQ(run.status->ends, QStringList({"OK: Directory Transfer Complete."}));
     EXPECT_EQ(readFile(chosen.filePath("r/s/f.txt")), "F");
     EXPECT_EQ(server.failure(), "");
@@ -203,21 +197,18 @@ TEST(FtpTreesScripted, APwdReplyThatNamesNoDirectoryOfTheWalkEndsIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir parent;
-        const QString chosen = parent.filePath("chosen");
-        ASSERT_TRUE(QDir().mkpath(chosen));
+        ChosenFolder chosen;
         ScriptedFtpServer server;
         const QByteArray offending = c.script(server);
         FtpRun run;
-        aim(*run.session, server, chosen);
-        run.session->SetServerDirectoryPathName("/r");
-        c.download ? run.session->StartGetDir() : run.session->StartDeleteDir();
-        ASSERT_TRUE(run.waitForEnd());
+        aim(*run.session, server);
+        ASSERT_TRUE(runWalk(run, c.download ? &FTPSessionClass::StartGetDir : &FTPSessionClass::StartDeleteDir, "/r",
+                            chosen.path));
         EXPECT_EQ(run.status->ends, QStringList({"ERR: Error: " + QString::fromLatin1(offending) + "\r"}));
         EXPECT_EQ(server.failure(), "");
         EXPECT_FALSE(server.received().contains("RMD /r\r\n"));
         // Nothing but the walk's empty folders appeared.
-        for (const QByteArray& value : snapshot(parent.path()))
+        for (const QByteArray& value : snapshot(chosen.parent.path()))
             EXPECT_EQ(value, "<dir>");
     }
 }
@@ -238,17 +229,13 @@ TEST(FtpTreesScripted, EndlessAndOversizedTreesEndTheWalk)
                 server.expect("TYPE I").reply("200 Type\r\n").expect("PASV").reply(server.pasvReply());
             path += "/sub";
         }
-        QTemporaryDir parent;
-        const QString chosen = parent.filePath("chosen");
-        ASSERT_TRUE(QDir().mkpath(chosen));
+        ChosenFolder chosen;
         FtpRun run;
-        aim(*run.session, server, chosen);
-        run.session->SetServerDirectoryPathName("/r");
-        run.session->StartGetDir();
-        ASSERT_TRUE(run.waitForEnd(30000));
+        aim(*run.session, server);
+        ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartGetDir, "/r", chosen.path));
         EXPECT_EQ(run.status->ends, QStringList({"ERR: " + FTPTexts::TreeTooDeep}));
         EXPECT_EQ(server.failure(), "");
-        const QMap<QString, QByteArray> made = snapshot(parent.path());
+        const QMap<QString, QByteArray> made = snapshot(chosen.parent.path());
         EXPECT_EQ(made.size(), 1 + 1 + FTPSessionClass::MaxTreeDepth); // chosen, r and the subs
         for (auto it = made.cbegin(); it != made.cend(); ++it)
             EXPECT_TRUE(it.key() == "chosen" || it.key().startsWith("chosen/r")) << it.key().toStdString();
@@ -262,10 +249,8 @@ TEST(FtpTreesScripted, EndlessAndOversizedTreesEndTheWalk)
         listDirectory(walkStart(server), "/r", listing);
         QTemporaryDir chosen;
         FtpRun run;
-        aim(*run.session, server, chosen.path());
-        run.session->SetServerDirectoryPathName("/r");
-        run.session->StartGetDir();
-        ASSERT_TRUE(run.waitForEnd(30000));
+        aim(*run.session, server);
+        ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartGetDir, "/r", chosen.path()));
         EXPECT_EQ(run.status->ends, QStringList({"ERR: " + FTPTexts::TreeTooLarge}));
         EXPECT_FALSE(server.received().contains("RETR"));
     }
@@ -285,12 +270,10 @@ TEST(FtpTreesScripted, HostileNamesEndAWalkOnALoggedOnSession)
         // A line feed ends the line: the name before it is no file of the server.
         {fileLine("evil\nname"), "ERR: Error: 550 No such file.\r"},
     };
-    QTemporaryDir parent;
-    const QString chosen = parent.filePath("chosen");
-    ASSERT_TRUE(QDir().mkpath(chosen));
-    ASSERT_TRUE(writeFile(parent.filePath("x"), "keep"));
-    ASSERT_TRUE(writeFile(parent.filePath("abs"), "keep"));
-    const QMap<QString, QByteArray> before = snapshot(parent.path());
+    ChosenFolder chosen;
+    ASSERT_TRUE(writeFile(chosen.parent.filePath("x"), "keep"));
+    ASSERT_TRUE(writeFile(chosen.parent.filePath("abs"), "keep"));
+    const QMap<QString, QByteArray> before = snapshot(chosen.parent.path());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.end.toStdString());
         ScriptedFtpServer server;
@@ -299,7 +282,7 @@ TEST(FtpTreesScripted, HostileNamesEndAWalkOnALoggedOnSession)
         server.expect("TYPE I").reply("200 Type\r\n").expect("PASV").reply(server.pasvReply())
             .expect("RETR /r/evil").reply("550 No such file.\r\n");
         FtpRun run;
-        aim(*run.session, server, chosen);
+        aim(*run.session, server, chosen.path);
         run.session->Logon();
         ASSERT_TRUE(run.waitForEnds(1));
         run.session->SetServerDirectoryPathName("/r");
@@ -310,9 +293,9 @@ TEST(FtpTreesScripted, HostileNamesEndAWalkOnALoggedOnSession)
         // The error leaves the session logged on.
         EXPECT_FALSE(run.session->CommandSocket.isNull());
         EXPECT_EQ(server.failure(), "");
-        QDir(chosen + "/r").removeRecursively();
+        QDir(chosen.path + "/r").removeRecursively();
     }
-    EXPECT_EQ(snapshot(parent.path()), before);
+    EXPECT_EQ(snapshot(chosen.parent.path()), before);
 }
 
 TEST(FtpTreesScripted, AnUploadTakesCdupAnswered200AndMakesAFolderOnlyOnce)
@@ -330,10 +313,8 @@ TEST(FtpTreesScripted, AnUploadTakesCdupAnswered200AndMakesAFolderOnlyOnce)
             .expect("PASV").reply(server.pasvReply()).expect("CDUP").reply("250 Ok\r\n")
             .expect("QUIT").reply("221 Bye\r\n");
         FtpRun run;
-        aim(*run.session, server, source.filePath("Site"));
-        run.session->SetServerDirectoryPathName("/www");
-        run.session->StartPutDir();
-        ASSERT_TRUE(run.waitForEnd());
+        aim(*run.session, server);
+        ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartPutDir, "/www", source.filePath("Site")));
         EXPECT_EQ(run.status->ends, QStringList({"OK: Directory Transfer Complete."}));
         EXPECT_EQ(server.failure(), "");
     }
@@ -351,10 +332,8 @@ TEST(FtpTreesScripted, AnUploadTakesCdupAnswered200AndMakesAFolderOnlyOnce)
                 .expect("MKD a").reply("257 Made\r\n").expect("CWD a").reply("550 Still no\r\n");
         }
         FtpRun run;
-        aim(*run.session, server, source.filePath("Site"));
-        run.session->SetServerDirectoryPathName("/www");
-        run.session->StartPutDir();
-        ASSERT_TRUE(run.waitForEnd());
+        aim(*run.session, server);
+        ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartPutDir, "/www", source.filePath("Site")));
         EXPECT_EQ(run.status->ends, QStringList({"ERR: Error: 550 Still no\r"})) << top;
         EXPECT_EQ(server.failure(), "");
     }
