@@ -81,7 +81,13 @@ QString FTPDirectoryClass::GetCurrentSubDirectoryName() const
 
 void FTPDirectoryClass::DeleteSubDirectory(const QString& path)
 {
-    const qsizetype removed = removeFirstEqual(SubDirectories, path);
+    // An entry of exactly this path first: its twin in other letter case is
+    // another server directory, which must still be handed out.
+    qsizetype removed = SubDirectories.indexOf(path);
+    if (removed >= 0)
+        SubDirectories.removeAt(removed);
+    else
+        removed = removeFirstEqual(SubDirectories, path);
     // An entry not yet handed out moves the ones before the cursor down by one;
     // the cursor follows, so none of them is skipped or handed out twice.
     if (removed >= 0 && removed <= CurrentSubDirectory)

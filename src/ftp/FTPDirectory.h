@@ -50,8 +50,8 @@ public:
     QString GetNextSubDirectoryName();
     // The entry the next GetNextSubDirectoryName will give; the cursor stays.
     QString GetCurrentSubDirectoryName() const;
-    // Removes the first entry equal to path, ignoring letter case. Entries not
-    // yet handed out are still each handed out once.
+    // Removes the first entry equal to path, else the first equal ignoring
+    // letter case. Entries not yet handed out are still each handed out once.
     void DeleteSubDirectory(const QString& path);
 
     QString GetName() const { return Name; }

@@ -204,6 +204,27 @@ std::optional<qint64> SizeFromReply(const QString& line)
     return size;
 }
 
+std::optional<QString> QuotedPath(const QString& line)
+{
+    const qsizetype open = line.indexOf(u'"');
+    if (open < 0)
+        return std::nullopt;
+    QString path;
+    for (qsizetype i = open + 1; i < line.size(); ++i) {
+        if (line[i] != u'"') {
+            path += line[i];
+            continue;
+        }
+        if (i + 1 < line.size() && line[i + 1] == u'"') {
+            path += u'"';
+            ++i;
+            continue;
+        }
+        return path;
+    }
+    return std::nullopt; // no closing quote
+}
+
 // ---------------------------------------------------------------------------
 // Texts and arguments
 

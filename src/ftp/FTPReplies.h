@@ -85,6 +85,11 @@ std::optional<QString> PortArgument(const QHostAddress& local, int port);
 // digits of the size (trailing blanks allowed); nullopt for anything else.
 std::optional<qint64> SizeFromReply(const QString& line);
 
+// The path of a PWD reply ("257 \"/a/b\" is the current directory."): the text
+// between the first double quote and the closing one, a doubled quote inside it
+// standing for one quote. nullopt when the line holds no quoted path.
+std::optional<QString> QuotedPath(const QString& line);
+
 // Whether a text is one of the fourteen messages with which an FTP operation
 // ends successfully (compared ignoring letter case, whole text).
 bool IsFTPEndMessage(const QString& message);
@@ -103,4 +108,8 @@ inline const QString ListingTooLarge = QStringLiteral("Error: The directory list
 inline const QString BadArgument =
     QStringLiteral("Error: A command argument holds a line break or NUL; nothing was sent.");
 inline const QString NoIPv4 = QStringLiteral("Error: The data port needs an IPv4 address.");
+inline const QString CannotFindPath = QStringLiteral("Cannot find this path: ");
+inline const QString UnsafeName = QStringLiteral("Error: Unsafe name: ");
+inline const QString TreeTooDeep = QStringLiteral("Error: The directory tree is more than 32 levels deep.");
+inline const QString TreeTooLarge = QStringLiteral("Error: The directory tree holds more than 100000 entries.");
 } // namespace FTPTexts

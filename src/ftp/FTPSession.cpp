@@ -55,6 +55,14 @@ const FTPSessionClass::MachineRow FTPSessionClass::s_machines[] = {
     {"Logoff", false, &FTPSessionClass::ExecuteLogoffSteps},
     {"GetSystemInfo", false, &FTPSessionClass::ExecuteSystemInfoSteps},
     {"GetStatus", false, &FTPSessionClass::ExecuteStatusSteps},
+    {"GetDirList", false, &FTPSessionClass::ExecuteGetDirListSteps},
+    {"GetDirListImmediate", false, &FTPSessionClass::ExecuteGetDirListImmediateSteps},
+    {"GetDir", false, &FTPSessionClass::ExecuteGetDirSteps},
+    {"GetDirImmediate", false, &FTPSessionClass::ExecuteGetDirImmediateSteps},
+    {"DeleteDir", false, &FTPSessionClass::ExecuteDeleteDirSteps},
+    {"DeleteDirImmediate", false, &FTPSessionClass::ExecuteDeleteDirImmediateSteps},
+    {"PutDir", false, &FTPSessionClass::ExecutePutDirSteps},
+    {"PutDirImmediate", false, &FTPSessionClass::ExecutePutDirImmediateSteps},
 };
 
 // ---------------------------------------------------------------------------
@@ -251,7 +259,7 @@ bool FTPSessionClass::listenForData()
     return true;
 }
 
-void FTPSessionClass::enterActiveSetup(const QString& nextStep)
+void FTPSessionClass::enterActiveSetup(const QString& nextStep, const QString& descriptionPrefix)
 {
     const QString argument = BuildPortString();
     if (argument.isEmpty()) {
@@ -260,8 +268,7 @@ void FTPSessionClass::enterActiveSetup(const QString& nextStep)
     }
     if (!listenForData())
         return;
-    NextFTPStep(nextStep, QStringLiteral("PORT ") + argument,
-                QStringLiteral("Set data port to: ") + QString::number(DataPort));
+    NextFTPStep(nextStep, QStringLiteral("PORT ") + argument, descriptionPrefix + QString::number(DataPort));
 }
 
 bool FTPSessionClass::movesData() const
@@ -508,9 +515,10 @@ void FTPSessionClass::finishQuit()
 }
 
 // The log-on of every own-session machine: the greeting, USER, PASS and, with a
-// server directory, CWD. afterLogon runs the machine's own first step. False
-// when the step is not one of these.
-bool FTPSessionClass::logonPrologue(const QString& line, int code, const std::function<void()>& afterLogon)
+// server directory and changeDirectory, CWD. afterLogon runs the machine's own
+// first step. False when the step is not one of these.
+bool FTPSessionClass::logonPrologue(const QString& line, int code, const std::function<void()>& afterLogon,
+                                    bool changeDirectory)
 {
     const QString& step = CurrentFTPStep;
     if (CiEquals(step, QStringLiteral("CONNECT"))) {
@@ -533,14 +541,14 @@ bool FTPSessionClass::logonPrologue(const QString& line, int code, const std::fu
     if (CiEquals(step, QStringLiteral("PASS"))) {
         if (code != 230)
             failReply(line);
-        else if (GetServerDirectoryPathName().isEmpty())
+        else if (!changeDirectory || GetServerDirectoryPathName().isEmpty())
             afterLogon();
         else
             NextFTPStep(QStringLiteral("CWD"), QStringLiteral("CWD ") + ServerDirectory,
                         QStringLiteral("Change directory to: ") + ServerDirectory);
         return true;
     }
-    if (CiEquals(step, QStringLiteral("CWD"))) {
+    if (changeDirectory && CiEquals(step, QStringLiteral("CWD"))) {
         if (code == 250)
             afterLogon();
         else
@@ -565,7 +573,7 @@ void FTPSessionClass::beginOperation()
         ConnectionTimer = new FTPConnectionTimer(this);
 }
 
-void FTPSessionClass::startOwnSession(const QString& type, const QString& description)
+void FTPSessionClass::startOwnSession(const QString& type, const QString& description, const QString& firstStep)
 {
     const bool logon = type == QStringLiteral("Logon");
     FTPSessionType = type;
@@ -573,7 +581,7 @@ void FTPSessionClass::startOwnSession(const QString& type, const QString& descri
     if (!logon)
         IgnoreCancel = false;
     beginOperation();
-    NextFTPStep(QStringLiteral("CONNECT"), QString(), description);
+    NextFTPStep(firstStep, QString(), description);
     Buffer.Clear();
     ResetConnectionTimer();
     releaseConnections();
@@ -584,7 +592,8 @@ void FTPSessionClass::startOwnSession(const QString& type, const QString& descri
     CommandSocket->Connect(ServerAddress, CommandPort);
 }
 
-bool FTPSessionClass::startOpenSession(const QString& type, const QString& description)
+bool FTPSessionClass::startOpenSession(const QString& type, const QString& description,
+                                       const std::function<void()>& setUp, const QString& firstStep)
 {
     beginOperation();
     if (!SocketsActive())
@@ -592,8 +601,10 @@ bool FTPSessionClass::startOpenSession(const QString& type, const QString& descr
     FTPSessionType = type;
     NT = false;
     IgnoreCancel = true;
+    if (setUp)
+        setUp();
     Buffer.Clear();
-    NextFTPStep(QStringLiteral("START"), QStringLiteral("NOOP"), description);
+    NextFTPStep(firstStep, QStringLiteral("NOOP"), description);
     ResetConnectionTimer();
     return true;
 }

@@ -11,10 +11,18 @@
 // the operation ends with one end text to the status object (see FTPStatus.h).
 //
 // Own-session operations (StartGetFile, StartPutFile, StartRenameFile,
-// StartDeleteFile) connect, log on, work, send QUIT and close both connections.
-// After Logon the session stays logged on for any number of open-session
-// operations (GetSingleFile, MakeDir, ...) until Logoff. Every operation runs
-// under the Timeout timer; an idle open session is not timed.
+// StartDeleteFile, StartGetDirList, StartGetDir, StartDeleteDir, StartPutDir)
+// connect, log on, work, send QUIT and close both connections. After Logon the
+// session stays logged on for any number of open-session operations
+// (GetSingleFile, MakeDir, GetDirList, GetDir, ...) until Logoff. Every
+// operation runs under the Timeout timer; an idle open session is not timed.
+//
+// Tree walks (GetDir, DeleteDir and their own-session forms) keep one node per
+// server directory in DirList and find a node again by the path the server
+// reports in its PWD reply. A walk fails closed: a PWD path other than the one
+// the walk expects, a name that could leave the walk's folder, a tree deeper
+// than MaxTreeDepth or larger than MaxTreeEntries, or a local folder that cannot
+// be made ends it with an error, never with its end message.
 
 #include "ftp/FTPDirectory.h"
 #include "ftp/FTPReplies.h"
@@ -24,12 +32,15 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringConverter>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class FTPCommandSocket;
 class FTPConnectionTimer;
@@ -123,6 +134,44 @@ public:
     void RestartPutSingleFile();
     void RenameSingleFile();
 
+    // ----- Listings and directory trees
+    // The listing of ServerDirectory (own session) or of the working directory
+    // (open session) into DirectoryFileList: LIST, or NLST with UseNameList,
+    // with "-a" when ShowInvisible. Ends "The file list has been transferred."
+    // once the listing's data has been taken whole.
+    void StartGetDirList();
+    void GetDirList();
+    // Mirrors the server tree ServerDirectory into a new folder of its name
+    // inside LocalDirectory. Ends "Directory Transfer Complete.".
+    void StartGetDir();
+    void GetDir();
+    // Removes the server tree ServerDirectory. Ends "The directory has been
+    // deleted.".
+    void StartDeleteDir();
+    void DeleteDir();
+    // Stores the local tree LocalDirectory below ServerDirectory (own session)
+    // or the working directory (open session). Ends "Directory Transfer
+    // Complete.".
+    void StartPutDir();
+    void PutDir();
+
+    // The walk's node named path (exact, else ignoring letter case); -1 when none.
+    int GetCurrentDirectoryIndex(const QString& path) const { return DirList.GetCurrentDirectoryIndex(path); }
+    QString UpOneLocalDirectory(const QString& path) const;
+    static QString GetFileFromPath(const QString& path);
+    static FTPParsedDirListLineClass ParseDirListLine(const QString& line);
+    // The tree upload's scan: appends the folder at path (a folder marker "*" +
+    // its name, its items sorted by name ignoring letter case, then "*UP") or
+    // the file at path (its name; files of length 0 are left out) to Files,
+    // with the local paths ("Ignore" for markers) in Paths. Links are
+    // followed; a folder reached a second time is left out. A start path that
+    // is no folder, an item that cannot be found and a name that cannot be
+    // sent end the operation.
+    void GetFiles(const QString& path);
+
+    static constexpr int MaxTreeDepth = 32;
+    static constexpr int MaxTreeEntries = 100000;
+
     // ----- Properties
     QString ServerAddress;
     QString ServerUserID;
@@ -187,8 +236,12 @@ private:
 
     void initDefaults();
     void beginOperation();
-    void startOwnSession(const QString& type, const QString& description);
-    bool startOpenSession(const QString& type, const QString& description);
+    void startOwnSession(const QString& type, const QString& description,
+                         const QString& firstStep = QStringLiteral("CONNECT"));
+    // setUp runs once the sockets have been found active, before the first step.
+    bool startOpenSession(const QString& type, const QString& description,
+                          const std::function<void()>& setUp = {},
+                          const QString& firstStep = QStringLiteral("START"));
     void releaseConnections();
     void handleReplyLine(const QString& line, bool fromServer);
     void dispatch(const QString& line, int code);
@@ -202,10 +255,18 @@ private:
     void succeedOpenOperation(const QString& message);
     void sendQuit(const QString& endMessage);
     void finishQuit();
-    bool logonPrologue(const QString& line, int code, const std::function<void()>& afterLogon);
+    // changeDirectory: with a server directory, CWD to it before afterLogon.
+    bool logonPrologue(const QString& line, int code, const std::function<void()>& afterLogon,
+                       bool changeDirectory = true);
     bool listenForData();
-    void enterActiveSetup(const QString& nextStep);
+    void enterActiveSetup(const QString& nextStep,
+                          const QString& descriptionPrefix = QStringLiteral("Set data port to: "));
     void chooseDataSetup();
+    bool passiveAccepted(const QString& line, int code);
+    void activeReply(const QString& line, int code, const QString& nextStep,
+                     const QString& descriptionPrefix = QStringLiteral("Set data port to: "));
+    bool dataSetupSteps(const QString& line, int code, const std::function<void()>& then);
+    bool dataSetupThenNext(const QString& line, int code);
     bool commonDataSetup(const QString& line, int code);
     bool openSessionDataSetup(const QString& line, int code);
     bool uploadDataSetup(const QString& line, int code, const std::function<void(const QString&)>& opened);
@@ -220,6 +281,31 @@ private:
     void sendRenameTo(const QString& line, int code);
     bool movesData() const;
     bool prepareDownload(const QString& name);
+    // step, wrapped to run only while the operation that made it still runs.
+    std::function<void()> whileRunning(std::function<void()> step);
+
+    // Pieces of the listings and tree walks (FTPSessionTrees.cpp).
+    void finishOperation(bool open, const QString& message);
+    void quitOrUnknownStep(bool open);
+    void listingSteps(const QString& line, int code, bool open);
+    void beginWalk(const QString& rootName);
+    void treeListingArrived(const QString& listing);
+    bool walkPrologue(const QString& line, int code, bool open);
+    bool walkSteps(const QString& line, int code, bool open, std::function<void()> afterListing);
+    void chooseWalkDataSetup(const QString& prefix, const QString& descriptionPrefix);
+    bool walkDataSetup(const QString& line, int code, const QString& prefix, const QString& descriptionPrefix);
+    FTPDirectoryClass* walkNode(const QString& line);
+    QString takeWalkFile(FTPDirectoryClass* node);
+    std::optional<QString> enterNextSubDirectory(const QString& line);
+    std::optional<QString> leaveWalkDirectory(const QString& line, int code);
+    bool walkBackUp(const QString& line, int code);
+    bool makeLocalFolder(const QString& name, const QString& line);
+    void treeDownloadSteps(const QString& line, int code, bool open);
+    void treeDeleteSteps(const QString& line, int code, bool open);
+    void treeUploadSteps(const QString& line, int code, bool open);
+    bool scanLocalItem(const QString& path, bool top);
+    void scanForUpload();
+    void uploadEntry(const QString& line);
 
     // The step machines.
     void ExecuteAbortTransferSteps(const QString& line, int code);
@@ -243,6 +329,14 @@ private:
     void ExecuteLogoffSteps(const QString& line, int code);
     void ExecuteSystemInfoSteps(const QString& line, int code);
     void ExecuteStatusSteps(const QString& line, int code);
+    void ExecuteGetDirListSteps(const QString& line, int code);
+    void ExecuteGetDirListImmediateSteps(const QString& line, int code);
+    void ExecuteGetDirSteps(const QString& line, int code);
+    void ExecuteGetDirImmediateSteps(const QString& line, int code);
+    void ExecuteDeleteDirSteps(const QString& line, int code);
+    void ExecuteDeleteDirImmediateSteps(const QString& line, int code);
+    void ExecutePutDirSteps(const QString& line, int code);
+    void ExecutePutDirImmediateSteps(const QString& line, int code);
     void singleCommandSteps(const QString& line, int code, const QString& step, int successCode,
                             const QString& successText, const QString& command,
                             const QString& description);
@@ -264,6 +358,21 @@ private:
     bool m_ended = false;
     bool m_inReceiveLoop = false;
     QString m_quitMessage;
+
+    // A tree walk's own state: the local folder of each level of the branch
+    // being walked (index = node depth), the node the next PWD must name, and
+    // the entries its listings have added.
+    QStringList m_localFolders;
+    QString m_expectedNode;
+    int m_walkEntries = 0;
+    // The tree upload: what each entry of Files is, kept apart from its name so
+    // that a folder named "UP" or a file named "*x" is never taken for a marker;
+    // the folders scanned so far (by their canonical path); whether the folder
+    // being entered has just been made (a second refusal then ends the upload).
+    enum class UploadEntry : quint8 { File, Folder, Up };
+    std::vector<UploadEntry> m_uploadKinds;
+    QSet<QString> m_scannedFolders;
+    bool m_madeFolder = false;
 };
 
 // The inactivity timer: fires once after Timeout milliseconds without a

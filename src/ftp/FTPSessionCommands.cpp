@@ -134,25 +134,10 @@ void FTPSessionClass::statusSteps(const QString& line, int code, const QString& 
                                   const QString& command, const QString& description, int successCode)
 {
     const QString& step = CurrentFTPStep;
+    if (dataSetupThenNext(line, code))
+        return;
     if (stepIs(step, "START")) {
         chooseDataSetup();
-    } else if (stepIs(step, "PASV")) {
-        if (code == 227) {
-            CalcSetPassivePort(line);
-            NextFTPStep(QStringLiteral("NEXT"), QStringLiteral("NOOP"), QStringLiteral("NOOP"));
-        } else {
-            failReply(line);
-        }
-    } else if (stepIs(step, "NOTPASV")) {
-        if (code == 200)
-            enterActiveSetup(QStringLiteral("PORT"));
-        else
-            failReply(line);
-    } else if (stepIs(step, "PORT")) {
-        if (code == 200)
-            NextFTPStep(QStringLiteral("NEXT"), QStringLiteral("NOOP"), QStringLiteral("NOOP"));
-        else
-            failReply(line);
     } else if (stepIs(step, "NEXT")) {
         if (code == 200)
             NextFTPStep(lastStep, command, description);

@@ -32,41 +32,72 @@ void FTPSessionClass::sendType()
                 QStringLiteral("Change transfer type."));
 }
 
+// The answer to PASV: the data connection is pointed at the port it names.
+// False, with the operation ended, for another code or, when the operation
+// moves data, a reply that names no usable port.
+bool FTPSessionClass::passiveAccepted(const QString& line, int code)
+{
+    if (code == 227 && (CalcSetPassivePort(line) || !movesData()))
+        return true;
+    failReply(line);
+    return false;
+}
+
+// The made-up 200 before PORT: listen, then send PORT.
+void FTPSessionClass::activeReply(const QString& line, int code, const QString& nextStep,
+                                  const QString& descriptionPrefix)
+{
+    if (code == 200)
+        enterActiveSetup(nextStep, descriptionPrefix);
+    else
+        failReply(line);
+}
+
+// PASV, or NOTPASV and PORT: then runs once the data connection's way is
+// open. False for any other step.
+bool FTPSessionClass::dataSetupSteps(const QString& line, int code, const std::function<void()>& then)
+{
+    const QString& step = CurrentFTPStep;
+    if (stepIs(step, "PASV")) {
+        if (passiveAccepted(line, code))
+            then();
+        return true;
+    }
+    if (stepIs(step, "NOTPASV")) {
+        activeReply(line, code, QStringLiteral("PORT"));
+        return true;
+    }
+    if (stepIs(step, "PORT")) {
+        if (code == 200)
+            then();
+        else
+            failReply(line);
+        return true;
+    }
+    return false;
+}
+
+// The set-up of the listing, STAT and SYST, leading on to NEXT without server
+// traffic.
+bool FTPSessionClass::dataSetupThenNext(const QString& line, int code)
+{
+    return dataSetupSteps(line, code,
+                          [this] { NextFTPStep(QStringLiteral("NEXT"), QStringLiteral("NOOP"), QStringLiteral("NOOP")); });
+}
+
 // LOOP chooses PASV or PORT, and both lead on to TYPE. A 227 that names no
 // usable port connects nothing: an operation that moves data cannot go on,
 // the others never use the connection.
 bool FTPSessionClass::commonDataSetup(const QString& line, int code)
 {
-    const QString& step = CurrentFTPStep;
-    if (stepIs(step, "LOOP")) {
+    if (stepIs(CurrentFTPStep, "LOOP")) {
         if (code == 200)
             chooseDataSetup();
         else
             failReply(line);
         return true;
     }
-    if (stepIs(step, "PASV")) {
-        if (code != 227 || (!CalcSetPassivePort(line) && movesData()))
-            failReply(line);
-        else
-            sendType();
-        return true;
-    }
-    if (stepIs(step, "NOTPASV")) {
-        if (code == 200)
-            enterActiveSetup(QStringLiteral("PORT"));
-        else
-            failReply(line);
-        return true;
-    }
-    if (stepIs(step, "PORT")) {
-        if (code == 200)
-            sendType();
-        else
-            failReply(line);
-        return true;
-    }
-    return false;
+    return dataSetupSteps(line, code, [this] { sendType(); });
 }
 
 // On a logged-on session the transfer machines start with the set-up itself:
@@ -102,10 +133,7 @@ bool FTPSessionClass::uploadDataSetup(const QString& line, int code,
         return true;
     }
     if (stepIs(step, "NOTPASV")) {
-        if (code == 200)
-            enterActiveSetup(QStringLiteral("PORT"));
-        else
-            failReply(line);
+        activeReply(line, code, QStringLiteral("PORT"));
         return true;
     }
     if (stepIs(step, "PORT")) {
@@ -137,13 +165,21 @@ void FTPSessionClass::transferReply(const QString& line, int code, bool upload, 
     }
 }
 
+// step, to be run later (when a transfer's data has ended): it does nothing once
+// its operation has ended or another has started.
+std::function<void()> FTPSessionClass::whileRunning(std::function<void()> step)
+{
+    return [this, step = std::move(step), generation = m_generation] {
+        if (!m_ended && generation == m_generation)
+            step();
+    };
+}
+
 // After one item of a queue: QUIT when the queue is empty, else the next
 // item's set-up (on the next data port in active mode).
 std::function<void()> FTPSessionClass::nextOrQuit(const QString& endMessage, const QString& loopStep)
 {
-    return [this, endMessage, loopStep, generation = m_generation] {
-        if (m_ended || generation != m_generation)
-            return;
+    return whileRunning([this, endMessage, loopStep] {
         if (GetFileCount() < 0) {
             sendQuit(endMessage);
             return;
@@ -151,15 +187,12 @@ std::function<void()> FTPSessionClass::nextOrQuit(const QString& endMessage, con
         if (!PassiveMode)
             NextDataPort();
         NextFTPStep(loopStep, QStringLiteral("NOOP"), QString());
-    };
+    });
 }
 
 std::function<void()> FTPSessionClass::openSuccess(const QString& message)
 {
-    return [this, message, generation = m_generation] {
-        if (generation == m_generation)
-            succeedOpenOperation(message);
-    };
+    return whileRunning([this, message] { succeedOpenOperation(message); });
 }
 
 // A rename takes two names from the queue: the current one, then the new one.

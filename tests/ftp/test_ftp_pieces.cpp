@@ -262,6 +262,25 @@ TEST(FtpReplies, SizeReplies)
     EXPECT_EQ(SizeFromReply("213 99999999999999999999999"), std::nullopt);
 }
 
+TEST(FtpReplies, PathOfAPwdReply)
+{
+    const struct
+    {
+        const char* line;
+        std::optional<QString> path;
+    } cases[] = {
+        {"257 \"/a/b\" is the current directory.", QStringLiteral("/a/b")},
+        {"257 \"/with \"\"quotes\"\" inside\" is current", QStringLiteral("/with \"quotes\" inside")},
+        {"257 \"/Spring Event\"", QStringLiteral("/Spring Event")},
+        {"257 \"\"", QStringLiteral("")},
+        {"257 /a/b is current", std::nullopt},
+        {"257 \"/never closed", std::nullopt},
+        {"257 \"/ends in a doubled quote\"\"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QuotedPath(QString::fromLatin1(c.line)), c.path) << c.line;
+}
+
 TEST(FtpReplies, EndMessagesAndArguments)
 {
     EXPECT_TRUE(FTPSessionClass::SuccessfulMessage("File Transfer Complete."));
@@ -334,4 +353,68 @@ TEST(TcpSocketCodes, FixedCodesForQtErrors)
                                   TcpErrorCode(QAbstractSocket::UnknownSocketError)};
     EXPECT_EQ(others.size(), 4u);
     EXPECT_EQ(others.count(102) + others.count(103), 0u);
+}
+
+// The tree upload's scan of a local folder, with a session of its own per case
+// (a failed scan ends the operation).
+TEST(FtpUploadScan, TheWorkedFolderGivesMarkersAndPaths)
+{
+    QTemporaryDir disk;
+    const QString site = disk.filePath("Site");
+    ASSERT_TRUE(QDir().mkpath(site + "/img") && QDir().mkpath(site + "/old"));
+    ASSERT_TRUE(writeFile(site + "/a.txt", patternBytes(120)));
+    ASSERT_TRUE(writeFile(site + "/empty.txt", ""));
+    ASSERT_TRUE(writeFile(site + "/img/c.png", "png"));
+    ASSERT_TRUE(writeFile(site + "/z.html", "<html>"));
+    FtpRun run;
+    run.session->GetFiles(site + "/");
+    EXPECT_EQ(run.session->Files,
+              QStringList({"*Site", "a.txt", "*img", "c.png", "*UP", "*old", "*UP", "z.html", "*UP"}));
+    EXPECT_EQ(run.session->Paths, QStringList({"Ignore", site + "/a.txt", "Ignore", site + "/img/c.png", "Ignore",
+                                               "Ignore", "Ignore", site + "/z.html", "Ignore"}));
+    EXPECT_TRUE(run.status->ends.isEmpty());
+}
+
+TEST(FtpUploadScan, ItemsComeByNameIgnoringCaseAndLinksAreFollowedOnce)
+{
+    QTemporaryDir disk;
+    const QString top = disk.filePath("F");
+    const QString elsewhere = disk.filePath("E");
+    ASSERT_TRUE(QDir().mkpath(top + "/UP") && QDir().mkpath(elsewhere));
+    for (const char* name : {"b.txt", "A.txt", "*x", "UP/in.txt"})
+        ASSERT_TRUE(writeFile(top + "/" + name, name));
+    ASSERT_TRUE(writeFile(elsewhere + "/e.txt", "e"));
+    ASSERT_TRUE(QFile::link(elsewhere, top + "/ext"));   // followed
+    ASSERT_TRUE(QFile::link(top, top + "/loop"));        // the folder itself: left out
+    ASSERT_TRUE(QFile::link(elsewhere, top + "/ext2"));  // reached a second time: left out
+    FtpRun run;
+    run.session->GetFiles(top);
+    EXPECT_EQ(run.session->Files, QStringList({"*F", "*x", "A.txt", "b.txt", "*ext", "e.txt", "*UP", "*UP",
+                                               "in.txt", "*UP", "*UP"}));
+    EXPECT_EQ(run.session->Paths.at(5), top + "/ext/e.txt");
+    EXPECT_TRUE(run.status->ends.isEmpty());
+}
+
+TEST(FtpUploadScan, PathsAndNamesItCannotSendEndTheOperation)
+{
+    QTemporaryDir disk;
+    ASSERT_TRUE(writeFile(disk.filePath("file.txt"), "x"));
+    ASSERT_TRUE(QDir().mkpath(disk.filePath("control")) && QDir().mkpath(disk.filePath("dangling")));
+    ASSERT_TRUE(writeFile(disk.filePath("control/a") + QChar(1) + "b", "x"));
+    ASSERT_TRUE(QFile::link(disk.filePath("gone"), disk.filePath("dangling/link")));
+    const struct
+    {
+        QString path;
+        QString end;
+    } cases[] = {
+        {disk.filePath("file.txt"), "ERR: Cannot find this path: " + disk.filePath("file.txt")},
+        {disk.filePath("missing"), "ERR: Cannot find this path: " + disk.filePath("missing")},
+        {disk.filePath("dangling"), "ERR: Cannot find this path: " + disk.filePath("dangling/link")},
+        {disk.filePath("control"), "ERR: " + FTPTexts::UnsafeName + "a" + QChar(1) + "b"},
+    };
+    for (const auto& c : cases) {
+        FtpRun run;
+        run.session->GetFiles(c.path);
+        EXPECT_EQ(run.status->ends, QStringList({c.end})) << c.path.toStdString();
+    }
 }

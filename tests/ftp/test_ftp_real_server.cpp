@@ -3,7 +3,7 @@
 // session, restarts, deletes, renames, a logged-on session carrying every
 // command, and the server's refusals and failures.
 
-#include "FtpTestSupport.h"
+#include "RealFtpFixture.h"
 
 #include "ftp/FTPDataSocket.h"
 #include "support/headless/FtpServer.h"
@@ -22,46 +22,8 @@
 
 namespace {
 
-class FtpRealServer : public ::testing::TestWithParam<bool>
+class FtpRealServer : public RealFtpFixture
 {
-protected:
-    bool passive() const { return GetParam(); }
-
-    // Starts the server; a failure to start fails the test.
-    void startServer(FtpServerOptions options = {})
-    {
-        server = std::make_unique<FtpServer>(std::move(options));
-        QString why;
-        ASSERT_TRUE(server->start(&why)) << why.toStdString();
-    }
-
-    // A session for this server, in this test's mode, downloading into `local`.
-    void configure(FTPSessionClass& s)
-    {
-        s.SetLoginInfo(QStringLiteral("127.0.0.1"), server->user(), server->password());
-        s.CommandPort = server->port();
-        s.SetTimeoutSeconds(10);
-        s.PassiveMode = passive();
-        s.SetLocalDirectoryPathName(local.path() + "/");
-        if (!passive()) {
-            const auto [first, last] = freePortRange(10);
-            ASSERT_NE(first, 0);
-            s.SetDataPortRange(first, last);
-        }
-    }
-
-    // Records the last progress of each file by the data connection's file name.
-    static void trackProgress(FtpRun& run, std::map<QString, int>& finalProgress)
-    {
-        FTPSessionClass* session = run.session.get();
-        run.status->onProgress = [session, &finalProgress](int bytes) {
-            if (session->DataSocket)
-                finalProgress[session->DataSocket->GetFileName()] = bytes;
-        };
-    }
-
-    std::unique_ptr<FtpServer> server;
-    QTemporaryDir local;
 };
 
 INSTANTIATE_TEST_SUITE_P(Modes, FtpRealServer, ::testing::Values(true, false),

@@ -16,38 +16,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
-
-// A session aimed at a scripted server, in passive mode, downloading into `folder`.
-void aim(FTPSessionClass& s, const ScriptedFtpServer& server, const QString& folder = QString())
-{
-    s.SetLoginInfo(QStringLiteral("127.0.0.1"), QStringLiteral("u"), QStringLiteral("pw"));
-    s.CommandPort = server.port();
-    s.SetTimeoutSeconds(5);
-    if (!folder.isEmpty())
-        s.SetLocalDirectoryPathName(folder + "/");
-}
-
-// The usual log-on: greeting, USER, PASS.
-ScriptedFtpServer& logon(ScriptedFtpServer& server)
-{
-    return server.greet("220 Scripted\r\n").expect("USER u").reply("331 Pass\r\n").expect("PASS pw").reply("230 In\r\n");
-}
-
-// Every file below a folder with its bytes, for before-and-after comparisons.
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(path, QFileInfo(path).isFile() ? readFile(path) : QByteArray("<dir>"));
-    }
-    return files;
-}
-
-} // namespace
 
 TEST(FtpScripted, SplitCodelessAndMultiLineReplies)
 {

@@ -52,6 +52,32 @@ QString trimmed(const QByteArray& reply)
     return QString::fromLatin1(reply.trimmed());
 }
 
+// Runs one case against a scripted server (after a Logon for an open-session
+// case) and compares the status object's transcript with the expected one.
+void runCase(const MachineCase& c, const QString& folder)
+{
+    ScriptedFtpServer server;
+    server.greet("220 Scripted\r\n").expect("USER u").reply("331 Pass\r\n").expect("PASS pw").reply("230 In\r\n");
+    c.script(server);
+    FtpRun run;
+    FTPSessionClass& s = *run.session;
+    s.SetLoginInfo("127.0.0.1", "u", "pw");
+    s.CommandPort = server.port();
+    s.SetTimeoutSeconds(5);
+    s.SetLocalDirectoryPathName(folder + "/");
+    if (c.openSession) {
+        s.Logon();
+        ASSERT_TRUE(run.waitForEnd());
+        ASSERT_EQ(run.lastEnd(), "OK: Logon Complete.");
+        run.status->transcript.clear();
+        run.status->ends.clear();
+    }
+    c.start(s);
+    ASSERT_TRUE(run.waitForEnd());
+    EXPECT_EQ(run.status->transcript, c.expected(trimmed(server.pasvReply())).lines);
+    EXPECT_EQ(server.failure(), "");
+}
+
 } // namespace
 
 TEST(FtpTranscripts, EveryMachineSaysWhatItDoes)
@@ -257,26 +283,186 @@ TEST(FtpTranscripts, EveryMachineSaysWhatItDoes)
     for (const MachineCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(writeFile(folder.filePath("g.txt"), "part-"));
-        ScriptedFtpServer server;
-        server.greet("220 Scripted\r\n").expect("USER u").reply("331 Pass\r\n").expect("PASS pw").reply("230 In\r\n");
-        c.script(server);
-        FtpRun run;
-        FTPSessionClass& s = *run.session;
-        s.SetLoginInfo("127.0.0.1", "u", "pw");
-        s.CommandPort = server.port();
-        s.SetTimeoutSeconds(5);
-        s.SetLocalDirectoryPathName(folder.path() + "/");
-        if (c.openSession) {
-            s.Logon();
-            ASSERT_TRUE(run.waitForEnd());
-            ASSERT_EQ(run.lastEnd(), "OK: Logon Complete.");
-            run.status->transcript.clear();
-            run.status->ends.clear();
-        }
-        c.start(s);
-        ASSERT_TRUE(run.waitForEnd());
-        EXPECT_EQ(run.status->transcript, c.expected(trimmed(server.pasvReply())).lines);
-        EXPECT_EQ(server.failure(), "");
+        runCase(c, folder.path());
     }
     EXPECT_EQ(readFile(folder.filePath("a.txt")), "A");
+}
+
+TEST(FtpTranscripts, ListingAndTreeMachinesSayWhatTheyDo)
+{
+    QTemporaryDir folder;
+    QTemporaryDir site;
+    ASSERT_TRUE(QDir().mkpath(site.filePath("img")));
+    ASSERT_TRUE(writeFile(site.filePath("a.txt"), "a"));
+    ASSERT_TRUE(writeFile(site.filePath("img/c.png"), "c"));
+    const QByteArray unixDate = " 1 owner group 1 Jan 01 10:00 ";
+    auto listing = [&](std::initializer_list<const char*> entries) {
+        QByteArray text;
+        for (const char* entry : entries)
+            text += (entry[0] == '/' ? "drwxr-xr-x" + unixDate + (entry + 1) : "-rw-r--r--" + unixDate + entry) + "\r\n";
+        return text;
+    };
+    auto list = [](ScriptedFtpServer& s, const QByteArray& command, const QByteArray& text) -> ScriptedFtpServer& {
+        return s.expect(command).reply("150 Go\r\n").sendData(text).closeData().reply("226 Done\r\n");
+    };
+    auto pwd = [](const QByteArray& path) { return "257 \"" + path + "\"\r\n"; };
+
+    const MachineCase cases[] = {
+        {"GetDirList", false,
+         [&](ScriptedFtpServer& s) {
+             s.expect("CWD /in").reply("250 Ok\r\n").expect("TYPE A").reply("200 Type\r\n")
+                 .expect("PASV").reply(s.pasvReply()).expect("PWD").reply(pwd("/in"));
+             list(s, "LIST", listing({"x.txt"})).expect("QUIT").reply("221 Bye\r\n");
+         },
+         [](FTPSessionClass& s) { s.SetServerDirectoryPathName("/in"); s.StartGetDirList(); },
+         [](const QString& pasv) {
+             return Expect().cmd("", "Start Get Directory List Sequence").rep("220 Scripted")
+                 .cmd("USER u", "Send UserID").rep("331 Pass").cmd("PASS", "Send Password").rep("230 In")
+                 .cmd("CWD /in", "Change directory to: /in").rep("250 Ok")
+                 .cmd("TYPE A", "Change transfer type to ASCII.").rep("200 Type")
+                 .cmd("PASV", "Passive Mode").rep(pasv).noop()
+                 .cmd("PWD", "Get working directory for ").rep("257 \"/in\"")
+                 .cmd("LIST", "Get full directory list for /in").rep("150 Go").rep("226 Done").noop()
+                 .cmd("QUIT", "FTP Session Complete.").rep("221 Bye").ok("The file list has been transferred.");
+         }},
+        {"GetDirListImmediate", true,
+         [&](ScriptedFtpServer& s) {
+             s.expect("PASV").reply(s.pasvReply()).expect("PWD").reply(pwd("/in"));
+             list(s, "NLST -a", "x.txt\r\n");
+         },
+         [](FTPSessionClass& s) { s.UseNameList = true; s.ShowInvisible = true; s.GetDirList(); },
+         [](const QString& pasv) {
+             return Expect().noop().cmd("PASV", "Passive Mode").rep(pasv).noop()
+                 .cmd("PWD", "Get working directory for ").rep("257 \"/in\"")
+                 .cmd("NLST -a", "Get full directory list for /in").rep("150 Go").rep("226 Done").noop()
+                 .ok("The file list has been transferred.");
+         }},
+        // The download's own worked example: /incoming/spring holds a.txt, b.txt
+        // and late, which holds c.txt.
+        {"GetDir", false,
+         [&](ScriptedFtpServer& s) {
+             s.expect("TYPE A").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply())
+                 .expect("CWD /incoming/spring").reply("250 Ok\r\n").expect("PWD").reply(pwd("/incoming/spring"));
+             list(s, "LIST -a", listing({"a.txt", "b.txt", "/late"}));
+             for (const char* name : {"b.txt", "a.txt"}) {
+                 s.expect("TYPE I").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply());
+                 list(s, QByteArray("RETR /incoming/spring/") + name, name);
+             }
+             s.expect("PASV").reply(s.pasvReply()).expect("CWD /incoming/spring/late").reply("250 Ok\r\n")
+                 .expect("PWD").reply(pwd("/incoming/spring/late"));
+             list(s, "LIST -a", listing({"c.txt"}));
+             s.expect("TYPE I").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply());
+             list(s, "RETR /incoming/spring/late/c.txt", "c.txt");
+             s.expect("CDUP").reply("250 Up\r\n").expect("PWD").reply(pwd("/incoming/spring"))
+                 .expect("CDUP").reply("250 Up\r\n").expect("QUIT").reply("221 Bye\r\n");
+         },
+         [](FTPSessionClass& s) { s.SetServerDirectoryPathName("/incoming/spring"); s.StartGetDir(); },
+         [](const QString& pasv) {
+             Expect e;
+             e.cmd("", "Start Get Directory Sequence").rep("220 Scripted").cmd("USER u", "Send UserID")
+                 .rep("331 Pass").cmd("PASS", "Send Password").rep("230 In")
+                 .cmd("TYPE A", "Change transfer type to ASCII.").rep("200 Type")
+                 .cmd("PASV", "Passive Mode").rep(pasv).noop()
+                 .cmd("CWD /incoming/spring", "Change directory to: /incoming/spring").rep("250 Ok")
+                 .cmd("PWD", "Get working directory for ").rep("257 \"/incoming/spring\"")
+                 .cmd("LIST -a", "Get full directory list for /incoming/spring").rep("150 Go").rep("226 Done")
+                 .noop();
+             for (const char* name : {"b.txt", "a.txt"}) {
+                 const QString path = QStringLiteral("/incoming/spring/") + name;
+                 e.cmd("TYPE I", "Handle File Loop Change transfer type.").rep("200 Type")
+                     .cmd("PASV", "Passive Mode").rep(pasv).noop()
+                     .cmd("RETR " + path, "Get file " + path).rep("150 Go").rep("226 Done").noop();
+             }
+             e.cmd("PASV", "Handle Subdirectory Passive Mode").rep(pasv).noop()
+                 .cmd("CWD /incoming/spring/late", "Handle Subdirectory Change directory to: /incoming/spring/late")
+                 .rep("250 Ok").cmd("PWD", "Get working directory for ").rep("257 \"/incoming/spring/late\"")
+                 .cmd("LIST -a", "Get full directory list for /incoming/spring/late").rep("150 Go").rep("226 Done")
+                 .noop().cmd("TYPE I", "Handle File Loop Change transfer type.").rep("200 Type")
+                 .cmd("PASV", "Passive Mode").rep(pasv).noop()
+                 .cmd("RETR /incoming/spring/late/c.txt", "Get file /incoming/spring/late/c.txt").rep("150 Go")
+                 .rep("226 Done").noop()
+                 .cmd("CDUP", "Handle Subdirectory Handle parent directory ").rep("250 Up")
+                 .cmd("PWD", "Handle parent directory Get working directory for ").rep("257 \"/incoming/spring\"")
+                 .noop().cmd("CDUP", "Handle Subdirectory Handle parent directory ").rep("250 Up")
+                 .cmd("QUIT", "FTP Session Complete.").rep("221 Bye").ok("Directory Transfer Complete.");
+             return e;
+         }},
+        // The open-session delete's own worked example: /t holds f and s, which
+        // holds g.
+        {"DeleteDirImmediate", true,
+         [&](ScriptedFtpServer& s) {
+             s.expect("PASV").reply(s.pasvReply()).expect("CWD /t").reply("250 Ok\r\n").expect("PWD").reply(pwd("/t"));
+             list(s, "LIST -a", listing({"f", "/s"}));
+             s.expect("DELE /t/f").reply("250 Gone\r\n").expect("PASV").reply(s.pasvReply())
+                 .expect("CWD /t/s").reply("250 Ok\r\n").expect("PWD").reply(pwd("/t/s"));
+             list(s, "LIST -a", listing({"g"}));
+             s.expect("DELE /t/s/g").reply("250 Gone\r\n").expect("CDUP").reply("250 Up\r\n")
+                 .expect("RMD /t/s").reply("250 Removed\r\n").expect("PWD").reply(pwd("/t"))
+                 .expect("CDUP").reply("250 Up\r\n").expect("RMD /t").reply("250 Removed\r\n");
+         },
+         [](FTPSessionClass& s) { s.SetServerDirectoryPathName("/t"); s.DeleteDir(); },
+         [](const QString& pasv) {
+             return Expect().noop().cmd("PASV", "Passive Mode").rep(pasv).noop()
+                 .cmd("CWD /t", "Change directory to: /t").rep("250 Ok")
+                 .cmd("PWD", "Get working directory for ").rep("257 \"/t\"")
+                 .cmd("LIST -a", "Get full directory list for /t").rep("150 Go").rep("226 Done").noop()
+                 .cmd("DELE /t/f", "Delete: /t/f").rep("250 Gone").noop().noop()
+                 .cmd("PASV", "Passive Mode").rep(pasv).noop()
+                 .cmd("CWD /t/s", "Change directory to: /t/s").rep("250 Ok")
+                 .cmd("PWD", "Get working directory for ").rep("257 \"/t/s\"")
+                 .cmd("LIST -a", "Get full directory list for /t/s").rep("150 Go").rep("226 Done").noop()
+                 .cmd("DELE /t/s/g", "Delete: /t/s/g").rep("250 Gone").noop().noop()
+                 .cmd("CDUP", "Handle parent directory ").rep("250 Up")
+                 .cmd("RMD /t/s", "Deleting /t/s").rep("250 Removed")
+                 .cmd("PWD", "Get working directory for ").rep("257 \"/t\"").noop()
+                 .cmd("CDUP", "Handle parent directory ").rep("250 Up")
+                 .cmd("RMD /t", "Deleting /t").rep("250 Removed").ok("The directory has been deleted.");
+         }},
+        {"PutDir", false,
+         [&](ScriptedFtpServer& s) {
+             s.expect("CWD /www").reply("550 No\r\n").expect("MKD /www").reply("257 Made\r\n")
+                 .expect("CWD /www").reply("250 Ok\r\n").expect("TYPE I").reply("200 Type\r\n")
+                 .expect("PASV").reply(s.pasvReply()).expect("STOR a.txt").reply("150 Go\r\n").awaitDataEnd()
+                 .reply("226 Done\r\n").expect("PASV").reply(s.pasvReply()).expect("CWD img").reply("550 No\r\n")
+                 .expect("MKD img").reply("257 Made\r\n").expect("CWD img").reply("250 Ok\r\n")
+                 .expect("PASV").reply(s.pasvReply()).expect("STOR c.png").reply("150 Go\r\n").awaitDataEnd()
+                 .reply("226 Done\r\n").expect("PASV").reply(s.pasvReply()).expect("CDUP").reply("250 Up\r\n")
+                 .expect("PASV").reply(s.pasvReply()).expect("CDUP").reply("250 Up\r\n")
+                 .expect("QUIT").reply("221 Bye\r\n");
+         },
+         [&](FTPSessionClass& s) {
+             s.SetLocalDirectoryPathName(site.path() + "/");
+             s.SetServerDirectoryPathName("/www");
+             s.StartPutDir();
+         },
+         [](const QString& pasv) {
+             Expect e;
+             e.cmd("", "Start Put Directory Sequence").rep("220 Scripted").noop()
+                 .cmd("USER u", "Send UserID").rep("331 Pass").cmd("PASS", "Send Password").rep("230 In")
+                 .cmd("CWD /www", "Change directory to: /www").rep("550 No")
+                 .cmd("MKD /www", "Create directory: /www").rep("257 Made")
+                 .cmd("CWD /www", "Change directory to: /www").rep("250 Ok")
+                 .cmd("TYPE I", "Change transfer type.").rep("200 Type").noop()
+                 .cmd("PASV", "Passive Mode").rep(pasv).noop()
+                 .cmd("STOR a.txt", "Send file a.txt").rep("150 Go").rep("226 Done").noop().noop()
+                 .cmd("PASV", "Passive Mode").rep(pasv).noop()
+                 .cmd("CWD img", "Change directory to: img").rep("550 No")
+                 .cmd("MKD img", "Create directory: ").rep("257 Made")
+                 .cmd("CWD img", "Change directory to: img").rep("250 Ok").noop().noop()
+                 .cmd("PASV", "Passive Mode").rep(pasv).noop()
+                 .cmd("STOR c.png", "Send file c.png").rep("150 Go").rep("226 Done").noop().noop();
+             for (int up = 0; up < 2; ++up)
+                 e.cmd("PASV", "Passive Mode").rep(pasv).noop()
+                     .cmd("CDUP", "Going up one directory level.").rep("250 Up").noop().noop();
+             e.lines.removeLast(); // the last NEXT goes on to QUIT, not LOOP
+             e.cmd("QUIT", "FTP Session Complete.").rep("221 Bye").ok("Directory Transfer Complete.");
+             return e;
+         }},
+    };
+    for (const MachineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        runCase(c, folder.path());
+    }
+    EXPECT_EQ(snapshot(folder.filePath("spring")),
+              (QMap<QString, QByteArray>{{"a.txt", "a.txt"}, {"b.txt", "b.txt"}, {"late", "<dir>"}, {"late/c.txt", "c.txt"}}));
 }

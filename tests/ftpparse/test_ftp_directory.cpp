@@ -105,6 +105,15 @@ TEST(FtpDirectoryNode, DeletingSubDirectoriesNeverSkipsOrRepeatsOne)
         other.AddSubDirectory(QString::fromLatin1(n));
     other.DeleteSubDirectory(QStringLiteral("c"));
     EXPECT_EQ(takeAllSubDirectories(other), QStringList({"b", "a"}));
+
+    // Two directories whose paths differ only in letter case are two
+    // directories: deleting the one handed out leaves the other to come.
+    FTPDirectoryClass twins(QStringLiteral("/t"), QString());
+    for (const char* n : {"/t/Dir", "/t/dir"})
+        twins.AddSubDirectory(QString::fromLatin1(n));
+    EXPECT_EQ(twins.GetNextSubDirectoryName(), QStringLiteral("/t/dir"));
+    twins.DeleteSubDirectory(QStringLiteral("/t/dir"));
+    EXPECT_EQ(takeAllSubDirectories(twins), QStringList({"/t/Dir"}));
 }
 
 TEST(FtpDirectoryList, LookupPrefersExactMatchThenIgnoresCase)

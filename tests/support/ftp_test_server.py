@@ -29,10 +29,19 @@ parser.add_argument("--quit-unanswered", action="store_true",
                     help="close the connection at QUIT without a reply")
 parser.add_argument("--drop-after", type=int, default=-1,
                     help="drop every RETR's data connection after this many bytes")
+parser.add_argument("--canned-list", action="append", default=[],
+                    help="PATH=FILE: answer LIST of the directory PATH with the bytes of FILE "
+                         "(listings in other forms, hostile names)")
 parser.add_argument("--log", help="file receiving every command (PASS masked)")
 args = parser.parse_args()
 
 logging.basicConfig(level=logging.WARNING, stream=sys.stderr)
+
+CANNED_LISTS = {}
+for item in args.canned_list:
+    listed_path, _, listing_file = item.partition("=")
+    with open(listing_file, "rb") as f:
+        CANNED_LISTS[listed_path] = f.read()
 
 GREETINGS = {
     "plain": "Tessivar test server ready.",
@@ -85,6 +94,9 @@ class Handler(FTPHandler):
             shown = "PASS ******" if cmd.upper() == "PASS" else line
             with open(args.log, "a", encoding="utf-8") as log:
                 log.write(shown + "\n")
+        # Like LIST, and as most servers do, NLST takes "-a" as an option.
+        if cmd.upper() == "NLST" and arg.lower() in ("-a", "-l", "-al", "-la"):
+            arg = ""
         return super().pre_process_command(line, cmd, arg)
 
     def respond(self, resp, logfun=logging.debug):
@@ -109,6 +121,13 @@ class Handler(FTPHandler):
     def ftp_DELE(self, path):
         if not self._refused(path):
             return super().ftp_DELE(path)
+
+    def ftp_LIST(self, path):
+        canned = CANNED_LISTS.get(self.fs.fs2ftp(path))
+        if canned is None:
+            return super().ftp_LIST(path)
+        self.push_dtp_data(canned, cmd="LIST")
+        return path
 
     def ftp_QUIT(self, line):
         if args.quit_unanswered:

@@ -37,6 +37,14 @@ bool FtpServer::start(QString* error)
         arguments << QStringLiteral("--quit-unanswered");
     if (m_options.dropAfter >= 0)
         arguments << QStringLiteral("--drop-after") << QString::number(m_options.dropAfter);
+    int canned = 0;
+    for (auto it = m_options.cannedLists.cbegin(); it != m_options.cannedLists.cend(); ++it) {
+        const QString file = m_logDir.filePath(QStringLiteral("list%1.txt").arg(canned++));
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(it.value()) != it.value().size())
+            return fail(QStringLiteral("cannot write a canned listing"));
+        arguments << QStringLiteral("--canned-list") << it.key() + QLatin1Char('=') + file;
+    }
 
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start(QStringLiteral("/usr/bin/python3"), arguments);

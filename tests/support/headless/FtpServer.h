@@ -5,6 +5,7 @@
 // temporary root of its own. Started by start(), killed by process id when the
 // object goes (or by kill(), which tests use to lose the server mid-session).
 
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,9 @@ struct FtpServerOptions
     QStringList refuse;                         // names answered 550 for RETR, STOR, DELE
     bool quitUnanswered = false;                // close at QUIT without a reply
     qint64 dropAfter = -1;                      // drop RETR data after so many bytes
+    // LIST of a directory (its server path, "/a/b") answered with these bytes
+    // instead of its real listing: other listing forms, hostile names.
+    QMap<QString, QByteArray> cannedLists;
 };
 
 class FtpServer

@@ -1,0 +1,489 @@
+// Listings and directory trees against the real FTP server (python3-pyftpdlib
+// on 127.0.0.1), in passive and in active mode: trees mirrored byte for byte,
+// listings in every form, trees deleted and uploaded, listings in the other
+// forms and with hostile names, and the worked conversations as the server
+// logged them.
+
+#include "RealFtpFixture.h"
+
+#include "ftp/FTPListing.h"
+#include "ftp/FTPReplies.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FtpTreesReal : public RealFtpFixture
+{
+protected:
+    // The entries of a snapshot below `prefix` ("a/b/"), with the prefix cut off.
+    static QMap<QString, QByteArray> below(const QMap<QString, QByteArray>& entries, const QString& prefix)
+    {
+        QMap<QString, QByteArray> inside;
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+            if (it.key().startsWith(prefix))
+                inside.insert(it.key().mid(prefix.size()), it.value());
+        return inside;
+    }
+    // The entries of a snapshot outside `prefix`.
+    static QMap<QString, QByteArray> outside(QMap<QString, QByteArray> entries, const QString& prefix)
+    {
+        entries.removeIf([&](const auto& it) { return it.key() == prefix.chopped(1) || it.key().startsWith(prefix); });
+        return entries;
+    }
+    // The commands the server received, PORT arguments shown as "PASV", from
+    // the first one after the log-on (USER, PASS) on.
+    QStringList commandsAfterLogon(qsizetype skip = 2) const
+    {
+        QStringList commands = server->commandLog();
+        for (QString& c : commands)
+            if (c.startsWith("PORT "))
+                c = "PASV";
+        return commands.mid(skip);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, FtpTreesReal, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Passive" : "Active"; });
+
+} // namespace
+
+TEST_P(FtpTreesReal, ATreeIsMirroredByteForByteInsideTheChosenFolder)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    ASSERT_TRUE(buildSampleTree(server->path("DataArea/Spring Event")));
+    ASSERT_TRUE(writeFile(server->path("DataArea/other.txt"), "not part of the tree"));
+    const QMap<QString, QByteArray> tree = snapshot(server->path("DataArea/Spring Event"));
+
+    // The same tree with the server directory written with and without a
+    // trailing "/", each into a chosen folder that already holds a file.
+    for (const QString& serverDirectory : {QStringLiteral("/DataArea/Spring Event"), QStringLiteral("/DataArea/Spring Event/")}) {
+        SCOPED_TRACE(serverDirectory.toStdString());
+        ChosenFolder chosen;
+        ASSERT_TRUE(writeFile(chosen.path + "/keep.txt", "keep"));
+        const QMap<QString, QByteArray> before = snapshot(chosen.parent.path());
+
+        FtpRun run;
+        ASSERT_NO_FATAL_FAILURE(configure(*run.session));
+        ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartGetDir, serverDirectory, chosen.path, 60000));
+        EXPECT_EQ(run.status->ends, QStringList({"OK: Directory Transfer Complete."}));
+
+        const QMap<QString, QByteArray> after = snapshot(chosen.parent.path());
+        EXPECT_EQ(below(after, "chosen/Spring Event/"), tree);
+        EXPECT_EQ(outside(after, "chosen/Spring Event/"), before);
+        EXPECT_TRUE(run.session->DirList.IsEmpty());
+        EXPECT_EQ(run.session->LocalDirectory, chosen.path + "/Spring Event/");
+        EXPECT_TRUE(run.session->CommandSocket.isNull());
+        EXPECT_FALSE(server->commandLog().contains("RETR /DataArea/other.txt"));
+    }
+}
+
+TEST_P(FtpTreesReal, ListingsComeWholeInEveryFormOnBothKindsOfSession)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    // Enough names for a listing of several hundred kilobytes: it comes in
+    // many pieces.
+    QSet<QString> names;
+    ASSERT_TRUE(QDir().mkpath(server->path("big")));
+    ASSERT_TRUE(QDir().mkpath(server->path("empty")));
+    for (int i = 0; i < 3000; ++i) {
+        const QString name = QStringLiteral("registration file of school number %1.txt").arg(i, 4, 10, QLatin1Char('0'));
+        ASSERT_TRUE(writeFile(server->path("big/" + name), "x"));
+        names.insert(name);
+    }
+    ASSERT_TRUE(writeFile(server->path("big/.hidden"), "h"));
+    names.insert(".hidden");
+
+    // The names a listing gives: NLST lines as they stand, LIST lines through
+    // the column reader (all plain files).
+    auto listedNames = [](const QString& listing, bool nameList) {
+        QSet<QString> found;
+        for (const QString& line : listing.split("\r\n", Qt::SkipEmptyParts)) {
+            if (nameList) {
+                found.insert(line);
+                continue;
+            }
+            const FTPParsedDirListLineClass parsed = ParseDirListLine(line);
+            EXPECT_TRUE(parsed.IsFile && !parsed.IsDir) << line.toStdString();
+            found.insert(parsed.Name);
+        }
+        return found;
+    };
+    const struct
+    {
+        bool nameList;
+        bool invisible;
+        const char* command;
+    } forms[] = {{false, false, "LIST"}, {false, true, "LIST -a"}, {true, false, "NLST"}, {true, true, "NLST -a"}};
+
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.command);
+        for (const char* directory : {"/big", "/empty"}) {
+            FtpRun run;
+            ASSERT_NO_FATAL_FAILURE(configure(*run.session));
+            run.session->UseNameList = form.nameList;
+            run.session->ShowInvisible = form.invisible;
+            run.session->DirectoryFileList = "left over from before";
+            ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartGetDirList, directory, local.path()));
+            EXPECT_EQ(run.status->ends, QStringList({"OK: The file list has been transferred."}));
+            if (QLatin1String(directory) == QLatin1String("/empty"))
+                EXPECT_EQ(run.session->DirectoryFileList, "");
+            else
+                EXPECT_EQ(listedNames(run.session->DirectoryFileList, form.nameList), names);
+            EXPECT_TRUE(server->commandLog().contains(form.command));
+        }
+    }
+
+    // The same four listings, one after another on one logged-on session.
+    FtpRun run;
+    FTPSessionClass& s = *run.session;
+    ASSERT_NO_FATAL_FAILURE(configure(s));
+    s.Logon();
+    ASSERT_TRUE(run.waitForEnds(1));
+    s.SetServerDirectoryPathName("/big");
+    s.ChangeDir();
+    ASSERT_TRUE(run.waitForEnds(2));
+    int ends = 2;
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.command);
+        s.UseNameList = form.nameList;
+        s.ShowInvisible = form.invisible;
+        s.GetDirList();
+        ASSERT_TRUE(run.waitForEnds(++ends, 30000));
+        EXPECT_EQ(run.lastEnd(), "OK: The file list has been transferred.");
+        EXPECT_EQ(listedNames(s.DirectoryFileList, form.nameList), names);
+    }
+    s.Logoff();
+    ASSERT_TRUE(run.waitForEnds(++ends));
+    // Each listing reported its end once, and nothing more came.
+    EXPECT_FALSE(WaitUntil([&] { return run.status->ends.size() > ends; }, 300));
+    EXPECT_EQ(run.status->ends.count("OK: The file list has been transferred."), 4);
+}
+
+TEST_P(FtpTreesReal, ATreeDeleteLeavesNothingBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    ASSERT_TRUE(buildSampleTree(server->path("pub/gone"), 40));
+    ASSERT_TRUE(buildSampleTree(server->path("pub/kept"), 3));
+    const QMap<QString, QByteArray> kept = snapshot(server->path("pub/kept"));
+    FtpRun run;
+    ASSERT_NO_FATAL_FAILURE(configure(*run.session));
+    ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartDeleteDir, "/pub/gone", local.path(), 60000));
+    EXPECT_EQ(run.status->ends, QStringList({"OK: The directory has been deleted."}))
+        << server->commandLog().join('\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(server->path("pub/gone")));
+    EXPECT_EQ(QDir(server->path("pub")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({"kept"}));
+    EXPECT_EQ(snapshot(server->path("pub/kept")), kept);
+    EXPECT_TRUE(run.session->DirList.IsEmpty());
+}
+
+TEST_P(FtpTreesReal, OneLoggedOnSessionDownloadsListsDeletesAndUploadsTrees)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    ASSERT_TRUE(buildSampleTree(server->path("tree"), 25));
+    const QMap<QString, QByteArray> tree = snapshot(server->path("tree"));
+    QTemporaryDir back;
+    FtpRun run;
+    FTPSessionClass& s = *run.session;
+    ASSERT_NO_FATAL_FAILURE(configure(s));
+    s.SetLocalDirectoryPathName(back.path() + "/");
+    int ends = 0;
+    auto step = [&](const std::function<void()>& start, const QString& expectedEnd) {
+        start();
+        ASSERT_TRUE(run.waitForEnds(++ends, 60000)) << expectedEnd.toStdString();
+        ASSERT_EQ(run.lastEnd(), expectedEnd);
+        ASSERT_FALSE(s.CommandSocket.isNull());
+    };
+
+    step([&] { s.Logon(); }, "OK: Logon Complete.");
+    step([&] { s.SetServerDirectoryPathName("/tree"); s.GetDir(); }, "OK: Directory Transfer Complete.");
+    EXPECT_EQ(snapshot(back.filePath("tree")), tree);
+    // The walk ended where it began: in the tree's parent.
+    step([&] { s.UseNameList = true; s.GetDirList(); }, "OK: The file list has been transferred.");
+    EXPECT_EQ(s.DirectoryFileList, "tree\r\n");
+    step([&] { s.DeleteDir(); }, "OK: The directory has been deleted.");
+    EXPECT_FALSE(QFileInfo::exists(server->path("tree")));
+    // The downloaded copy goes back up into a new folder.
+    step([&] { s.SetServerDirectoryPathName("again"); s.MakeDir(); }, "OK: Directory Created.");
+    step([&] { s.ChangeDir(); }, "OK: Directory Change Complete.");
+    step([&] { s.SetLocalDirectoryPathName(back.filePath("tree") + "/"); s.PutDir(); }, "OK: Directory Transfer Complete.");
+    EXPECT_EQ(snapshot(server->path("again")), tree);
+    s.Logoff();
+    ASSERT_TRUE(run.waitForEnds(++ends));
+    EXPECT_EQ(run.lastEnd(), "OK: Logoff Complete.");
+    EXPECT_TRUE(s.CommandSocket.isNull());
+}
+
+TEST_P(FtpTreesReal, AnUploadedTreeComesBackIdentical)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    QTemporaryDir source;
+    const QString site = source.filePath("Site");
+    ASSERT_TRUE(buildSampleTree(site, 30));
+    // Names that look like the upload list's own markers land as themselves.
+    ASSERT_TRUE(QDir().mkpath(site + "/UP/up"));
+    ASSERT_TRUE(writeFile(site + "/UP/up/inside.txt", "inside UP/up"));
+    ASSERT_TRUE(writeFile(site + "/*x", "star"));
+    ASSERT_TRUE(QDir().mkpath(site + "/*star"));
+    ASSERT_TRUE(writeFile(site + "/*star/s.txt", "in a starred folder"));
+    const QMap<QString, QByteArray> sent = snapshot(site);
+    // A file of length 0 is never sent.
+    ASSERT_TRUE(writeFile(site + "/nothing.txt", ""));
+
+    FtpRun up;
+    ASSERT_NO_FATAL_FAILURE(configure(*up.session));
+    ASSERT_TRUE(runWalk(up, &FTPSessionClass::StartPutDir, "/target", site, 60000));
+    EXPECT_EQ(up.status->ends, QStringList({"OK: Directory Transfer Complete."}));
+    EXPECT_EQ(snapshot(server->path("target")), sent);
+
+    QTemporaryDir back;
+    FtpRun down;
+    ASSERT_NO_FATAL_FAILURE(configure(*down.session));
+    ASSERT_TRUE(runWalk(down, &FTPSessionClass::StartGetDir, "/target", back.path(), 60000));
+    EXPECT_EQ(down.status->ends, QStringList({"OK: Directory Transfer Complete."}));
+    EXPECT_EQ(snapshot(back.filePath("target")), sent);
+}
+
+TEST_P(FtpTreesReal, ListingsInTheWindowsAndBracketedFormsAreWalked)
+{
+    FtpServerOptions options;
+    options.cannedLists["/win"] = "07-22-09  02:15PM       <DIR>          Spring Entries\r\n"
+                                  "07-22-09  02:16PM                    8 School A.txt\r\n";
+    options.cannedLists["/win/Spring Entries"] = "total 1\r\n"
+                                                 "- [RWCEAFMS] owner                  5 Apr 02 11:07    b  c.txt\r\n"
+                                                 "d [RWCEAFMS] owner                512 Apr 02 11:07    late\r\n";
+    options.cannedLists["/win/Spring Entries/late"] = "";
+    ASSERT_NO_FATAL_FAILURE(startServer(options));
+    ASSERT_TRUE(QDir().mkpath(server->path("win/Spring Entries/late")));
+    ASSERT_TRUE(writeFile(server->path("win/School A.txt"), "school A"));
+    ASSERT_TRUE(writeFile(server->path("win/Spring Entries/b  c.txt"), "b  c"));
+
+    QTemporaryDir chosen;
+    FtpRun run;
+    ASSERT_NO_FATAL_FAILURE(configure(*run.session));
+    ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartGetDir, "/win", chosen.path()));
+    EXPECT_EQ(run.status->ends, QStringList({"OK: Directory Transfer Complete."}));
+    EXPECT_FALSE(run.session->NT); // the lines themselves told their form
+    EXPECT_EQ(snapshot(chosen.filePath("win")), snapshot(server->path("win")));
+
+    // The server file list reads the same lines by their columns.
+    FtpRun list;
+    ASSERT_NO_FATAL_FAILURE(configure(*list.session));
+    ASSERT_TRUE(runWalk(list, &FTPSessionClass::StartGetDirList, "/win/Spring Entries", chosen.path()));
+    EXPECT_EQ(list.session->DirectoryFileList, options.cannedLists["/win/Spring Entries"]);
+    const QStringList lines = list.session->DirectoryFileList.split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    const FTPParsedDirListLineClass file = ParseDirListLine(lines[1]);
+    EXPECT_EQ(file.Name, "b  c.txt");
+    EXPECT_TRUE(file.IsFile);
+    EXPECT_EQ(file.Size, 5);
+    const FTPParsedDirListLineClass folder = ParseDirListLine(lines[2]);
+    EXPECT_EQ(folder.Name, "late");
+    EXPECT_TRUE(folder.IsDir);
+}
+
+TEST_P(FtpTreesReal, HostileNamesEndTheWalkAndWriteNothingOutsideTheChosenFolder)
+{
+    const QByteArray date = " 1 owner group 5 Jan 01 10:00 ";
+    const struct
+    {
+        const char* directory;
+        QByteArray listing; // "" for the directory's real listing
+        QString end;
+    } cases[] = {
+        {"/h1", "-rw-r--r--" + date + "../outside.txt\r\n", "ERR: Error writing local file: ../outside.txt"},
+        {"/h2", "drwxr-xr-x" + date + "x/..\r\n", "ERR: Error writing local file: x/.."},
+        {"/h3", "-rw-r--r--" + date + "/abs\r\n", "ERR: Error writing local file: /abs"},
+        {"/h4", "-rw-r--r--" + date + "a\\b\r\n", "ERR: Error writing local file: a\\b"},
+        {"/h5", "-rw-r--r--" + date + "..\r\n", "ERR: Error writing local file: .."},
+        {"/h6", "07-22-09  02:16PM                    8 ..\\up.txt\r\n", "ERR: Error writing local file: ..\\up.txt"},
+        // Real files with a backslash and with a line feed in their names. The
+        // line feed cuts the line: the name before it is no file of the server.
+        {"/h7", "", "ERR: Error writing local file: a\\b"},
+        {"/h8", "", "ERR: Error: 550 No such file or directory.\r"},
+    };
+    FtpServerOptions options;
+    for (const auto& c : cases)
+        if (!c.listing.isEmpty())
+            options.cannedLists[c.directory] = c.listing;
+    ASSERT_NO_FATAL_FAILURE(startServer(options));
+    for (const auto& c : cases)
+        ASSERT_TRUE(QDir().mkpath(server->path(QString(c.directory).mid(1))));
+    ASSERT_TRUE(writeFile(server->path("h7/a\\b"), "backslash"));
+    ASSERT_TRUE(writeFile(server->path("h8/evil\nname"), "line feed"));
+
+    ChosenFolder chosen;
+    ASSERT_TRUE(writeFile(chosen.parent.filePath("outside.txt"), "keep me"));
+    ASSERT_TRUE(writeFile(chosen.parent.filePath("up.txt"), "keep me too"));
+    const QMap<QString, QByteArray> before = snapshot(chosen.parent.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.directory);
+        for (bool download : {true, false}) {
+            FtpRun run;
+            ASSERT_NO_FATAL_FAILURE(configure(*run.session));
+            ASSERT_TRUE(runWalk(run, download ? &FTPSessionClass::StartGetDir : &FTPSessionClass::StartDeleteDir,
+                                c.directory, chosen.path));
+            ASSERT_EQ(run.status->ends.size(), 1);
+            if (download) {
+                EXPECT_EQ(run.lastEnd(), c.end);
+            } else {
+                // A delete never sends a hostile name either.
+                EXPECT_TRUE(run.lastEnd().startsWith("ERR: ")) << run.lastEnd().toStdString();
+                EXPECT_TRUE(QFileInfo::exists(server->path(QString(c.directory).mid(1))));
+            }
+        }
+        const QStringList log = server->commandLog();
+        EXPECT_TRUE(log.filter(QRegularExpression("^(RETR|DELE|RMD) .*(\\.\\.|\\\\|/abs)")).isEmpty()) << log.join('\n').toStdString();
+    }
+    // Inside the chosen folder only the walks' root folders appeared, and the
+    // empty local file of the one RETR the server refused.
+    QMap<QString, QByteArray> expected = before;
+    for (const auto& c : cases)
+        expected.insert("chosen" + QString(c.directory), "<dir>");
+    expected.insert("chosen/h8/evil", "");
+    EXPECT_EQ(snapshot(chosen.parent.path()), expected);
+    EXPECT_TRUE(QFileInfo::exists(server->path("h7/a\\b")));
+}
+
+TEST_P(FtpTreesReal, NothingIsWrittenThroughALinkInTheChosenFolder)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    ASSERT_TRUE(QDir().mkpath(server->path("r/s")));
+    ASSERT_TRUE(writeFile(server->path("r/a.txt"), "server a"));
+    ASSERT_TRUE(writeFile(server->path("r/s/b.txt"), "server b"));
+    const struct
+    {
+        const char* what;
+        const char* link;   // inside the chosen folder
+        const char* target; // inside the outside folder
+        bool completes;
+    } cases[] = {
+        {"the top folder is a link", "r", "", false},
+        {"a subfolder is a link", "r/s", "", false},
+        {"a file is a link", "r/a.txt", "a.txt", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChosenFolder chosen;
+        const QString outsideFolder = chosen.parent.filePath("outside");
+        ASSERT_TRUE(QDir().mkpath(chosen.path + "/" + QFileInfo(c.link).path()) && QDir().mkpath(outsideFolder));
+        ASSERT_TRUE(writeFile(outsideFolder + "/a.txt", "keep"));
+        ASSERT_TRUE(QFile::link(outsideFolder + "/" + c.target, chosen.path + "/" + c.link));
+        const QMap<QString, QByteArray> before = snapshot(outsideFolder);
+
+        FtpRun run;
+        ASSERT_NO_FATAL_FAILURE(configure(*run.session));
+        ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartGetDir, "/r", chosen.path));
+        ASSERT_EQ(run.status->ends.size(), 1);
+        if (c.completes) {
+            EXPECT_EQ(run.lastEnd(), "OK: Directory Transfer Complete.");
+            EXPECT_FALSE(QFileInfo(chosen.path + "/r/a.txt").isSymLink());
+            EXPECT_EQ(readFile(chosen.path + "/r/a.txt"), "server a");
+        } else {
+            EXPECT_TRUE(run.lastEnd().startsWith("ERR: Error: 200 ")) << run.lastEnd().toStdString();
+        }
+        EXPECT_EQ(snapshot(outsideFolder), before);
+    }
+}
+
+// The conversations the operations are documented with, as the server heard
+// them after the log-on (PORT shown as PASV in active mode).
+TEST_P(FtpTreesReal, TheWorkedConversations)
+{
+    struct Case
+    {
+        const char* name;
+        std::map<QString, QByteArray> serverFiles; // "" marks a folder
+        std::function<void(FTPSessionClass&)> start;
+        bool open;
+        QStringList commands;
+        const char* end;
+    };
+    const QString site = local.filePath("Site");
+    const Case cases[] = {
+        {"tree download",
+         {{"incoming/spring/a.txt", "a"}, {"incoming/spring/b.txt", "b"}, {"incoming/spring/late/c.txt", "c"}},
+         [](FTPSessionClass& s) { s.SetServerDirectoryPathName("/incoming/spring"); s.StartGetDir(); },
+         false,
+         {"TYPE A", "PASV", "CWD /incoming/spring", "PWD", "LIST -a", "TYPE I", "PASV",
+          "RETR /incoming/spring/b.txt", "TYPE I", "PASV", "RETR /incoming/spring/a.txt", "PASV",
+          "CWD /incoming/spring/late", "PWD", "LIST -a", "TYPE I", "PASV", "RETR /incoming/spring/late/c.txt",
+          "CDUP", "PWD", "CDUP", "QUIT"},
+         "OK: Directory Transfer Complete."},
+        {"tree download on a logged-on session",
+         {{"r/f1", "1"}, {"r/A/f2", "2"}, {"r/A/B/f3", "3"}},
+         [](FTPSessionClass& s) { s.SetServerDirectoryPathName("/r"); s.GetDir(); },
+         true,
+         {"PASV", "CWD /r", "PWD", "LIST -a", "TYPE I", "PASV", "RETR /r/f1", "PASV", "CWD /r/A", "PWD",
+          "LIST -a", "TYPE I", "PASV", "RETR /r/A/f2", "PASV", "CWD /r/A/B", "PWD", "LIST -a", "TYPE I",
+          "PASV", "RETR /r/A/B/f3", "CDUP", "PWD", "CDUP", "PWD", "CDUP"},
+         "OK: Directory Transfer Complete."},
+        {"tree delete",
+         {{"pub/T/f1", "1"}, {"pub/T/f2", "2"}, {"pub/T/A/a1", "a"}, {"pub/T/B", ""}},
+         [](FTPSessionClass& s) { s.SetServerDirectoryPathName("/pub/T"); s.StartDeleteDir(); },
+         false,
+         {"TYPE A", "PASV", "CWD /pub/T", "PWD", "LIST -a", "DELE /pub/T/f2", "DELE /pub/T/f1", "PASV",
+          "CWD /pub/T/B", "PWD", "LIST -a", "CDUP", "RMD /pub/T/B", "PWD", "PASV", "CWD /pub/T/A", "PWD",
+          "LIST -a", "DELE /pub/T/A/a1", "CDUP", "RMD /pub/T/A", "PWD", "CDUP", "RMD /pub/T", "QUIT"},
+         "OK: The directory has been deleted."},
+        {"tree delete on a logged-on session",
+         {{"t/f", "f"}, {"t/s/g", "g"}},
+         [](FTPSessionClass& s) { s.SetServerDirectoryPathName("/t"); s.DeleteDir(); },
+         true,
+         {"PASV", "CWD /t", "PWD", "LIST -a", "DELE /t/f", "PASV", "CWD /t/s", "PWD", "LIST -a", "DELE /t/s/g",
+          "CDUP", "RMD /t/s", "PWD", "CDUP", "RMD /t"},
+         "OK: The directory has been deleted."},
+        {"tree upload",
+         {},
+         [site](FTPSessionClass& s) {
+             s.SetLocalDirectoryPathName(site + "/");
+             s.SetServerDirectoryPathName("/www");
+             s.StartPutDir();
+         },
+         false,
+         {"CWD /www", "MKD /www", "CWD /www", "TYPE I", "PASV", "STOR a.txt", "PASV", "CWD img", "MKD img",
+          "CWD img", "PASV", "STOR c.png", "PASV", "CDUP", "PASV", "CWD old", "MKD old", "CWD old", "PASV",
+          "CDUP", "PASV", "STOR z.html", "PASV", "CDUP", "QUIT"},
+         "OK: Directory Transfer Complete."},
+        {"listing",
+         {{"in/x.txt", "x"}},
+         [](FTPSessionClass& s) { s.SetServerDirectoryPathName("/in"); s.StartGetDirList(); },
+         false,
+         {"CWD /in", "TYPE A", "PASV", "PWD", "LIST", "QUIT"},
+         "OK: The file list has been transferred."},
+    };
+    ASSERT_TRUE(QDir().mkpath(site + "/img") && QDir().mkpath(site + "/old"));
+    ASSERT_TRUE(writeFile(site + "/a.txt", patternBytes(120)));
+    ASSERT_TRUE(writeFile(site + "/empty.txt", ""));
+    ASSERT_TRUE(writeFile(site + "/img/c.png", "png"));
+    ASSERT_TRUE(writeFile(site + "/z.html", "<html>"));
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(startServer());
+        for (const auto& [path, bytes] : c.serverFiles) {
+            if (bytes.isEmpty()) {
+                ASSERT_TRUE(QDir().mkpath(server->path(path)));
+            } else {
+                ASSERT_TRUE(QDir().mkpath(QFileInfo(server->path(path)).path()));
+                ASSERT_TRUE(writeFile(server->path(path), bytes));
+            }
+        }
+        QTemporaryDir into;
+        FtpRun run;
+        ASSERT_NO_FATAL_FAILURE(configure(*run.session));
+        run.session->SetLocalDirectoryPathName(into.path() + "/");
+        if (c.open) {
+            run.session->Logon();
+            ASSERT_TRUE(run.waitForEnds(1));
+        }
+        c.start(*run.session);
+        ASSERT_TRUE(run.waitForEnds(c.open ? 2 : 1));
+        EXPECT_EQ(run.lastEnd(), c.end);
+        EXPECT_EQ(commandsAfterLogon(), c.commands);
+    }
+}

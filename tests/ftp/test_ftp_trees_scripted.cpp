@@ -1,0 +1,340 @@
+// Listings and tree walks against a scripted server, for what a real server
+// will not do: a 226 before the listing's data, a stale close of an unused
+// data connection, PWD replies that name no directory of the walk, endless and
+// oversized trees, hostile names on a logged-on session, and refusals an upload
+// could loop on.
+
+#include "FtpTestSupport.h"
+
+#include "ftp/FTPReplies.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray fileLine(const QByteArray& name)
+{
+    return "-rw-r--r--   1 owner group        1 Jan 01 10:00 " + name + "\r\n";
+}
+
+QByteArray dirLine(const QByteArray& name)
+{
+    return "drwxr-xr-x   2 owner group     4096 Jan 01 10:00 " + name + "\r\n";
+}
+
+QByteArray pwdReply(const QByteArray& path)
+{
+    return "257 \"" + path + "\" is the current directory.\r\n";
+}
+
+// CWD, PWD and LIST -a of one directory of a walk. late: the 226 comes before
+// any of the listing's data, which then follows in two pieces.
+ScriptedFtpServer& listDirectory(ScriptedFtpServer& s, const QByteArray& path, const QByteArray& listing,
+                                 bool late = false)
+{
+    s.expect("CWD " + path).reply("250 Ok\r\n").expect("PWD").reply(pwdReply(path)).expect("LIST -a");
+    if (late)
+        s.reply("150 Go\r\n226 Done\r\n").pause(100).sendData(listing.left(listing.size() / 2)).pause(50)
+            .sendData(listing.mid(listing.size() / 2)).closeData();
+    else
+        s.reply("150 Go\r\n").sendData(listing).closeData().reply("226 Done\r\n");
+    return s;
+}
+
+// TYPE I, PASV and RETR of one file; late as above.
+ScriptedFtpServer& fetchFile(ScriptedFtpServer& s, const QByteArray& path, const QByteArray& bytes, bool late = false)
+{
+    s.expect("TYPE I").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply()).expect("RETR " + path);
+    if (late)
+        s.reply("150 Go\r\n226 Done\r\n").pause(100).sendData(bytes).closeData();
+    else
+        s.reply("150 Go\r\n").sendData(bytes).closeData().reply("226 Done\r\n");
+    return s;
+}
+
+// The log-on of an own-session walk and the top directory's data connection.
+ScriptedFtpServer& walkStart(ScriptedFtpServer& s)
+{
+    return logon(s).expect("TYPE A").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply());
+}
+
+} // namespace
+
+TEST(FtpTreesScripted, A226BeforeTheListingsDataSkipsNothing)
+{
+    // The tree download: every listing and file comes after its 226; one CDUP
+    // is answered 200, as some servers do.
+    {
+        ScriptedFtpServer server;
+        walkStart(server);
+        listDirectory(server, "/r", fileLine("a.txt") + dirLine("s"), true);
+        fetchFile(server, "/r/a.txt", "AAA", true);
+        server.expect("PASV").reply(server.pasvReply());
+        listDirectory(server, "/r/s", fileLine("b.txt"), true);
+        fetchFile(server, "/r/s/b.txt", "BBB", true);
+        server.expect("CDUP").reply("200 Ok\r\n").expect("PWD").reply(pwdReply("/r"))
+            .expect("CDUP").reply("250 Ok\r\n").expect("QUIT").reply("221 Bye\r\n");
+        QTemporaryDir chosen;
+        FtpRun run;
+        aim(*run.session, server);
+        ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartGetDir, "/r", chosen.path()));
+        EXPECT_EQ(run.status->ends, QStringList({"OK: Directory Transfer Complete."}));
+        EXPECT_EQ(snapshot(chosen.filePath("r")),
+                  (QMap<QString, QByteArray>{{"a.txt", "AAA"}, {"s", "<dir>"}, {"s/b.txt", "BBB"}}));
+        EXPECT_EQ(server.failure(), "");
+    }
+    // The tree delete deletes what the late listing names.
+    {
+        ScriptedFtpServer server;
+        walkStart(server);
+        listDirectory(server, "/r", fileLine("a.txt") + dirLine("s"), true);
+        server.expect("DELE /r/a.txt").reply("250 Gone\r\n").expect("PASV").reply(server.pasvReply());
+        listDirectory(server, "/r/s", fileLine("b.txt"), true);
+        server.expect("DELE /r/s/b.txt").reply("250 Gone\r\n").expect("CDUP").reply("250 Ok\r\n")
+            .expect("RMD /r/s").reply("250 Removed\r\n").expect("PWD").reply(pwdReply("/r"))
+            .expect("CDUP").reply("250 Ok\r\n").expect("RMD /r").reply("250 Removed\r\n")
+            .expect("QUIT").reply("221 Bye\r\n");
+        FtpRun run;
+        aim(*run.session, server);
+        ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartDeleteDir, "/r", QString()));
+        EXPECT_EQ(run.status->ends, QStringList({"OK: The directory has been deleted."}));
+        EXPECT_EQ(server.failure(), "");
+    }
+    // The listing on a logged-on session: the text comes whole, the end is
+    // reported once, and a stray reply afterwards changes nothing.
+    {
+        const QByteArray listing = fileLine("one.txt") + fileLine("two.txt") + dirLine("three");
+        ScriptedFtpServer server;
+        logon(server).expect("PASV").reply(server.pasvReply()).expect("PWD").reply(pwdReply("/in"))
+            .expect("LIST").reply("150 Go\r\n226 Done\r\n").pause(100).sendData(listing.left(30)).pause(50)
+            .sendData(listing.mid(30)).closeData().pause(50).reply("200 Stray\r\n");
+        FtpRun run;
+        aim(*run.session, server);
+        run.session->Logon();
+        ASSERT_TRUE(run.waitForEnds(1));
+        run.session->GetDirList();
+        ASSERT_TRUE(run.waitForEnds(2));
+        EXPECT_EQ(run.lastEnd(), "OK: The file list has been transferred.");
+        EXPECT_EQ(run.session->DirectoryFileList, QString::fromLatin1(listing));
+        EXPECT_TRUE(WaitUntil([&] { return run.status->responses().contains("200 Stray"); }));
+        EXPECT_EQ(run.status->ends.size(), 2);
+        EXPECT_EQ(server.failure(), "");
+    }
+}
+
+TEST(FtpTreesScripted, AStaleCloseOfAnUnusedDataConnectionNeverEndsTheNextListing)
+{
+    // The top directory holds no file: the data connection set up for its
+    // files is never used, and the server closes it only while the
+    // subdirectory's listing is under way.
+    ScriptedFtpServer server;
+    walkStart(server);
+    listDirectory(server, "/r", dirLine("s"));
+    server.expect("TYPE I").reply("200 Type\r\n").expect("PASV").reply(server.pasvReply())
+        .expect("PASV").reply(server.pasvReply())
+        .expect("CWD /r/s").reply("250 Ok\r\n").expect("PWD").reply(pwdReply("/r/s"))
+        .expect("LIST -a").closeData().reply("150 Go\r\n").sendData(fileLine("f.txt")).closeData()
+        .reply("226 Done\r\n");
+    fetchFile(server, "/r/s/f.txt", "F");
+    server.expect("CDUP").reply("250 Ok\r\n").expect("PWD").reply(pwdReply("/r"))
+        .expect("CDUP").reply("250 Ok\r\n").expect("QUIT").reply("221 Bye\r\n");
+    QTemporaryDir chosen;
+    FtpRun run;
+    aim(*run.session, server);
+    ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartGetDir, "/r", chosen.path()));
+    EXPECT_EQ(run.status->ends, QStringList({"OK: Directory Transfer Complete."}));
+    EXPECT_EQ(readFile(chosen.filePath("r/s/f.txt")), "F");
+    EXPECT_EQ(server.failure(), "");
+}
+
+TEST(FtpTreesScripted, APwdReplyThatNamesNoDirectoryOfTheWalkEndsIt)
+{
+    struct Case
+    {
+        const char* what;
+        bool download;
+        std::function<QByteArray(ScriptedFtpServer&)> script; // gives the offending reply
+    };
+    const Case cases[] = {
+        {"no quotes at the top", true,
+         [](ScriptedFtpServer& s) {
+             walkStart(s).expect("CWD /r").reply("250 Ok\r\n").expect("PWD").reply("257 /r is current.\r\n");
+             return QByteArray("257 /r is current.");
+         }},
+        {"another path at the top", true,
+         [](ScriptedFtpServer& s) {
+             walkStart(s).expect("CWD /r").reply("250 Ok\r\n").expect("PWD").reply(pwdReply("/elsewhere"));
+             return QByteArray("257 \"/elsewhere\" is the current directory.");
+         }},
+        {"a subdirectory that says it is its parent", true,
+         [](ScriptedFtpServer& s) {
+             listDirectory(walkStart(s), "/r", dirLine("s"));
+             s.expect("TYPE I").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply())
+                 .expect("PASV").closeData().reply(s.pasvReply())
+                 .expect("CWD /r/s").reply("250 Ok\r\n").expect("PWD").reply(pwdReply("/r"));
+             return QByteArray("257 \"/r\" is the current directory.");
+         }},
+        {"a CDUP that climbed to the server's root", true,
+         [](ScriptedFtpServer& s) {
+             listDirectory(walkStart(s), "/r", dirLine("s"));
+             s.expect("TYPE I").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply())
+                 .expect("PASV").closeData().reply(s.pasvReply());
+             listDirectory(s, "/r/s", "");
+             s.expect("TYPE I").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply())
+                 .expect("CDUP").reply("250 Ok\r\n").expect("PWD").reply(pwdReply("/"));
+             return QByteArray("257 \"/\" is the current directory.");
+         }},
+        {"a delete whose CDUP went nowhere", false,
+         [](ScriptedFtpServer& s) {
+             listDirectory(walkStart(s), "/r", dirLine("s"));
+             s.expect("PASV").reply(s.pasvReply());
+             listDirectory(s, "/r/s", "");
+             s.expect("CDUP").reply("250 Ok\r\n").expect("RMD /r/s").reply("250 Removed\r\n")
+                 .expect("PWD").reply(pwdReply("/r/s"));
+             return QByteArray("257 \"/r/s\" is the current directory.");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChosenFolder chosen;
+        ScriptedFtpServer server;
+        const QByteArray offending = c.script(server);
+        FtpRun run;
+        aim(*run.session, server);
+        ASSERT_TRUE(runWalk(run, c.download ? &FTPSessionClass::StartGetDir : &FTPSessionClass::StartDeleteDir, "/r",
+                            chosen.path));
+        EXPECT_EQ(run.status->ends, QStringList({"ERR: Error: " + QString::fromLatin1(offending) + "\r"}));
+        EXPECT_EQ(server.failure(), "");
+        EXPECT_FALSE(server.received().contains("RMD /r\r\n"));
+        // Nothing but the walk's empty folders appeared.
+        for (const QByteArray& value : snapshot(chosen.parent.path()))
+            EXPECT_EQ(value, "<dir>");
+    }
+}
+
+TEST(FtpTreesScripted, EndlessAndOversizedTreesEndTheWalk)
+{
+    // Every directory holds one more: the walk stops at its depth limit, with
+    // every folder it made inside the chosen one.
+    {
+        ScriptedFtpServer server;
+        walkStart(server);
+        QByteArray path = "/r";
+        for (int depth = 0; depth <= FTPSessionClass::MaxTreeDepth; ++depth) {
+            if (depth > 0)
+                server.expect("PASV").closeData().reply(server.pasvReply());
+            listDirectory(server, path, dirLine("sub"));
+            if (depth < FTPSessionClass::MaxTreeDepth)
+                server.expect("TYPE I").reply("200 Type\r\n").expect("PASV").reply(server.pasvReply());
+            path += "/sub";
+        }
+        ChosenFolder chosen;
+        FtpRun run;
+        aim(*run.session, server);
+        ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartGetDir, "/r", chosen.path));
+        EXPECT_EQ(run.status->ends, QStringList({"ERR: " + FTPTexts::TreeTooDeep}));
+        EXPECT_EQ(server.failure(), "");
+        const QMap<QString, QByteArray> made = snapshot(chosen.parent.path());
+        EXPECT_EQ(made.size(), 1 + 1 + FTPSessionClass::MaxTreeDepth); // chosen, r and the subs
+        for (auto it = made.cbegin(); it != made.cend(); ++it)
+            EXPECT_TRUE(it.key() == "chosen" || it.key().startsWith("chosen/r")) << it.key().toStdString();
+    }
+    // One listing of more entries than a walk takes.
+    {
+        QByteArray listing;
+        for (int i = 0; i <= FTPSessionClass::MaxTreeEntries; ++i)
+            listing += fileLine("f" + QByteArray::number(i));
+        ScriptedFtpServer server;
+        listDirectory(walkStart(server), "/r", listing);
+        QTemporaryDir chosen;
+        FtpRun run;
+        aim(*run.session, server);
+        ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartGetDir, "/r", chosen.path()));
+        EXPECT_EQ(run.status->ends, QStringList({"ERR: " + FTPTexts::TreeTooLarge}));
+        EXPECT_FALSE(server.received().contains("RETR"));
+    }
+}
+
+TEST(FtpTreesScripted, HostileNamesEndAWalkOnALoggedOnSession)
+{
+    const struct
+    {
+        QByteArray line;
+        QString end;
+    } cases[] = {
+        {fileLine("../x"), "ERR: Error writing local file: ../x"},
+        {dirLine("x/.."), "ERR: Error writing local file: x/.."},
+        {fileLine("/abs"), "ERR: Error writing local file: /abs"},
+        {fileLine("a\\b"), "ERR: Error writing local file: a\\b"},
+        // A line feed ends the line: the name before it is no file of the server.
+        {fileLine("evil\nname"), "ERR: Error: 550 No such file.\r"},
+    };
+    ChosenFolder chosen;
+    ASSERT_TRUE(writeFile(chosen.parent.filePath("x"), "keep"));
+    ASSERT_TRUE(writeFile(chosen.parent.filePath("abs"), "keep"));
+    const QMap<QString, QByteArray> before = snapshot(chosen.parent.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end.toStdString());
+        ScriptedFtpServer server;
+        logon(server).expect("PASV").reply(server.pasvReply());
+        listDirectory(server, "/r", fileLine("first.txt") + c.line);
+        server.expect("TYPE I").reply("200 Type\r\n").expect("PASV").reply(server.pasvReply())
+            .expect("RETR /r/evil").reply("550 No such file.\r\n");
+        FtpRun run;
+        aim(*run.session, server, chosen.path);
+        run.session->Logon();
+        ASSERT_TRUE(run.waitForEnds(1));
+        run.session->SetServerDirectoryPathName("/r");
+        run.session->GetDir();
+        ASSERT_TRUE(run.waitForEnds(2));
+        EXPECT_EQ(run.lastEnd(), c.end);
+        EXPECT_FALSE(server.received().contains("RETR /r/first.txt"));
+        // The error leaves the session logged on.
+        EXPECT_FALSE(run.session->CommandSocket.isNull());
+        EXPECT_EQ(server.failure(), "");
+        QDir(chosen.path + "/r").removeRecursively();
+    }
+    EXPECT_EQ(snapshot(chosen.parent.path()), before);
+}
+
+TEST(FtpTreesScripted, AnUploadTakesCdupAnswered200AndMakesAFolderOnlyOnce)
+{
+    QTemporaryDir source;
+    ASSERT_TRUE(QDir().mkpath(source.filePath("Site/a")) && QDir().mkpath(source.filePath("Site/b")));
+    // CDUP answered 200 goes on like 250.
+    {
+        ScriptedFtpServer server;
+        logon(server).expect("CWD /www").reply("250 Ok\r\n").expect("TYPE I").reply("200 Type\r\n")
+            .expect("PASV").reply(server.pasvReply()).expect("CWD a").reply("250 Ok\r\n")
+            .expect("PASV").reply(server.pasvReply()).expect("CDUP").reply("200 Ok\r\n")
+            .expect("PASV").reply(server.pasvReply()).expect("CWD b").reply("250 Ok\r\n")
+            .expect("PASV").reply(server.pasvReply()).expect("CDUP").reply("200 Ok\r\n")
+            .expect("PASV").reply(server.pasvReply()).expect("CDUP").reply("250 Ok\r\n")
+            .expect("QUIT").reply("221 Bye\r\n");
+        FtpRun run;
+        aim(*run.session, server);
+        ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartPutDir, "/www", source.filePath("Site")));
+        EXPECT_EQ(run.status->ends, QStringList({"OK: Directory Transfer Complete."}));
+        EXPECT_EQ(server.failure(), "");
+    }
+    // A folder the server says it made but still refuses to enter ends the
+    // upload instead of being made again and again.
+    for (bool top : {true, false}) {
+        ScriptedFtpServer server;
+        logon(server);
+        if (top) {
+            server.expect("CWD /www").reply("550 No\r\n").expect("MKD /www").reply("257 Made\r\n")
+                .expect("CWD /www").reply("550 Still no\r\n");
+        } else {
+            server.expect("CWD /www").reply("250 Ok\r\n").expect("TYPE I").reply("200 Type\r\n")
+                .expect("PASV").reply(server.pasvReply()).expect("CWD a").reply("550 No\r\n")
+                .expect("MKD a").reply("257 Made\r\n").expect("CWD a").reply("550 Still no\r\n");
+        }
+        FtpRun run;
+        aim(*run.session, server);
+        ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartPutDir, "/www", source.filePath("Site")));
+        EXPECT_EQ(run.status->ends, QStringList({"ERR: Error: 550 Still no\r"})) << top;
+        EXPECT_EQ(server.failure(), "");
+    }
+}
