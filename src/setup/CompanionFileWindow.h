@@ -53,6 +53,9 @@ public:
     void AddColumns();
     void AddDirectorHeadings();
     void AddStudentHeadings();
+    // False, after telling the organiser, when an extra field's name would break the
+    // companion file (it begins with the event mark).
+    bool CheckFieldNames();
     // True when the address is to be accepted; asks the organiser when it looks wrong.
     bool CheckValidEmailAddress(const QString& address);
 

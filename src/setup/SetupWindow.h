@@ -19,6 +19,8 @@
 #include <array>
 #include <vector>
 
+struct CompanionEvent;
+
 class SetupWindow : public DataWindow {
     Q_OBJECT
 public:
@@ -194,6 +196,9 @@ public:
 
     // --- Companion categories file (SetupCompanion.cpp) -------------------------------------
     void SaveCategoriesAsText_Action();
+    // The event as the companion file carries it, gathered from this store and the
+    // companion settings window.
+    CompanionEvent CompanionEventToWrite();
 
     // Whether category row r is a primary linked category (its column-0 tag).
     bool isPrimaryCategory(int row) const;

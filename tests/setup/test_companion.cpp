@@ -20,6 +20,8 @@
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 QByteArray readBytes(const QString& path)
@@ -93,6 +95,7 @@ protected:
         C().DirectorInput_GotFocus();
         C().DirectorInput.setCell(0, 0, QStringLiteral("Association Number"));
         C().DirectorInput.setCellCheck(0, 1, true);
+        C().DirectorInput.setCell(1, 0, QString());
         C().DirectorInput.setCell(2, 0, QStringLiteral("Fax"));
         C().DirectorInput.setCell(3, 0, QStringLiteral("Region"));
         C().DirectorInput.setCellCheck(3, 1, true);
@@ -486,6 +489,73 @@ TEST_F(CompanionTest, EmailAddressThatLooksWrongIsAskedAbout)
     C().PushButton1.push();
     EXPECT_FALSE(C().visible());
     EXPECT_EQ(C().EmailAddress.text(), QStringLiteral("Reg@Example.ORG"));
+}
+
+TEST_F(CompanionTest, ValuesThatWouldStartAnotherEventAreRefusedAtContinue)
+{
+    const QString note = QStringLiteral("Note: It may not begin with \"+=+\"; in the companion file that starts a new event.");
+    struct Case {
+        const char* label;
+        std::function<void(CompanionFileWindow&)> spoil;
+        QString message;
+    };
+    const Case cases[] = {
+        {"director field", [](CompanionFileWindow& c) { c.DirectorInput.setCell(1, 0, QStringLiteral("+=+Winter Choir")); },
+         QStringLiteral("Please correct the director field \"+=+Winter Choir\".\n\n") + note},
+        {"student field", [](CompanionFileWindow& c) { c.StudentInput.setCell(1, 1, QStringLiteral("+=+")); },
+         QStringLiteral("Please correct the student field \"+=+\".\n\n") + note},
+        // The address is trimmed first, so leading blanks do not hide the mark.
+        {"e-mail address", [](CompanionFileWindow& c) { c.EmailAddress.setText(QStringLiteral("  +=+reg@example.org")); },
+         QStringLiteral("Please correct the email address.\n\n") + note},
+        {"event code", [](CompanionFileWindow& c) { c.EventCode.setText(QStringLiteral("+=+W")); },
+         QStringLiteral("Please correct the four letter event code.\n\n") + note},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fillEvent();
+        C().show();
+        c.spoil(C());
+        dialogs().answer(c.message);
+        C().PushButton1.push();
+        EXPECT_TRUE(C().visible());
+        EXPECT_EQ(Director().DirectorList.heading(11), QString());  // headings not applied
+        EXPECT_EQ(dialogs().messages.value(dialogs().messages.size() - 1), c.message);
+    }
+    // The mark elsewhere than at the start is an ordinary text.
+    fillEvent();
+    C().DirectorInput.setCell(1, 0, QStringLiteral(" +=+Winter Choir"));
+    C().StudentInput.setCell(1, 1, QStringLiteral("Winter +=+"));
+    C().EventCode.setText(QStringLiteral("W+=+"));
+    C().PushButton1.push();
+    EXPECT_FALSE(C().visible());
+}
+
+TEST_F(CompanionTest, AFieldNamedLikeAnEventNeverBlocksThatEventLater)
+{
+    // A director field typed as "+=+Winter Choir" is refused; corrected, the file is written,
+    // and appending the real Winter Choir event afterwards is not taken for a duplicate.
+    dialogs().answer(QStringLiteral("Please correct the director field"));
+    dialogs().onModal(QStringLiteral("CompanionFile"), [](Window& w) {
+        auto& c = static_cast<CompanionFileWindow&>(w);
+        c.DirectorInput.setCell(1, 0, QStringLiteral("+=+Winter Choir"));
+        c.PushButton1.push();
+        EXPECT_TRUE(c.visible());
+        c.DirectorInput.setCell(1, 0, QStringLiteral("Winter Choir Contact"));
+        c.PushButton1.push();
+    });
+    dialogs().answer(kCreated);
+    save();
+    const auto firstEvent = SplitLines(QString::fromUtf8(desktopFile()));
+    EXPECT_EQ(firstEvent.value(11), QStringLiteral("Winter Choir Contact"));
+
+    secondEvent();
+    continueSettings();
+    choose(false);
+    dialogs().answer(QStringLiteral("leave the email address blank"), QStringLiteral("Yes"));
+    dialogs().answer(kCreated);
+    save();
+    EXPECT_TRUE(desktopFile().contains("\n+=+Winter Choir\n"));
+    EXPECT_EQ(dialogs().messages.filter(QStringLiteral("already in the categories.txt")).size(), 0);
 }
 
 TEST_F(CompanionTest, ContinueGivesTheExtraFieldsTheirHeadings)
