@@ -47,7 +47,7 @@ void JudgeWindow::CountAuditioned(int unused)
         if (c >= 0) ++counts[size_t(c)];
     }
     for (int r = 0; r < category.rowCount(); ++r)
-        category.setCell(r, 7, counts[size_t(r)] > 0 ? QString::number(counts[size_t(r)]) : QString());
+        category.setCell(r, CategoryCol::Auditioned, counts[size_t(r)] > 0 ? QString::number(counts[size_t(r)]) : QString());
     Statistics().LoadList();
 }
 

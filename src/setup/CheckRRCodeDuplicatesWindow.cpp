@@ -41,7 +41,7 @@ void CheckRRCodeDuplicatesWindow::LoadCategories()
 void CheckRRCodeDuplicatesWindow::FindRRCodes()
 {
     QStringList lines;
-    for (int k = 0; k < DataFromCategories.rowCount(); ++k) lines << DataFromCategories.cell(k, 0);
+    for (int k = 0; k < DataFromCategories.rowCount(); ++k) lines << DataFromCategories.cell(k, DuplicateCheckCol::Text);
     const CompanionEvents found = FindCompanionEvents(lines);
     for (const QString& name : found.names) EventName.addRow({name});
     for (const QString& code : found.codes) Codes.addRow({code});
@@ -51,14 +51,14 @@ bool CheckRRCodeDuplicatesWindow::TestForDuplicateCode(const QString& name, cons
 {
     LoadCategories();
     for (int r = 0; r < EventName.rowCount(); ++r) {
-        if (CiEquals(EventName.cell(r, 0), name)) {
+        if (CiEquals(EventName.cell(r, DuplicateCheckCol::Text), name)) {
             MsgBox(QStringLiteral("Event Name: ") + name + QStringLiteral(", is already in the categories.txt file.") +
                    kEol + kEol + QStringLiteral("Operation not allowed."));
             return true;
         }
     }
     for (int r = 0; r < Codes.rowCount(); ++r) {
-        if (CiEquals(Codes.cell(r, 0), code)) {
+        if (CiEquals(Codes.cell(r, DuplicateCheckCol::Text), code)) {
             MsgBox(QStringLiteral("Event Code: ") + code + QStringLiteral(", is already in the categories.txt file.") +
                    kEol + kEol + QStringLiteral("Operation not allowed."));
             return true;

@@ -8,6 +8,11 @@
 #include "platform/ListBox.h"
 #include "platform/Window.h"
 
+// The one column of each of the check's lists.
+namespace DuplicateCheckCol {
+enum : int { Text = 0 };
+}
+
 class CheckRRCodeDuplicatesWindow : public Window {
     Q_OBJECT
 public:

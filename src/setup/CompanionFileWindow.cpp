@@ -158,8 +158,8 @@ void CompanionFileWindow::bindHandlers()
 
 void CompanionFileWindow::DirectorInput_Open()
 {
-    DirectorInput.setColumnType(0, ColumnType::Editable);
-    DirectorInput.setColumnType(1, ColumnType::CheckBox);
+    DirectorInput.setColumnType(DirectorInputCol::Label, ColumnType::Editable);
+    DirectorInput.setColumnType(DirectorInputCol::Required, ColumnType::CheckBox);
 }
 
 void CompanionFileWindow::DirectorInput_GotFocus()
@@ -178,8 +178,8 @@ bool CompanionFileWindow::DirectorInput_CellKeyDown(int row, int column, int key
 
 void CompanionFileWindow::StudentInput_Open()
 {
-    StudentInput.setColumnType(1, ColumnType::Editable);
-    StudentInput.setColumnType(2, ColumnType::CheckBox);
+    StudentInput.setColumnType(StudentInputCol::Label, ColumnType::Editable);
+    StudentInput.setColumnType(StudentInputCol::Required, ColumnType::CheckBox);
     InputCount.setText(QString::number(StudentInput.rowCount()));
 }
 
@@ -267,9 +267,9 @@ bool CompanionFileWindow::CheckFieldNames()
         return true;
     };
     for (int k = 0; k < DirectorInput.rowCount(); ++k)
-        if (refused(QStringLiteral("director field"), DirectorInput.cell(k, 0))) return false;
+        if (refused(QStringLiteral("director field"), DirectorInput.cell(k, DirectorInputCol::Label))) return false;
     for (int k = 0; k < StudentInput.rowCount(); ++k)
-        if (refused(QStringLiteral("student field"), StudentInput.cell(k, 1))) return false;
+        if (refused(QStringLiteral("student field"), StudentInput.cell(k, StudentInputCol::Label))) return false;
     return true;
 }
 
@@ -308,10 +308,10 @@ void CompanionFileWindow::AddStudentHeadings()
     // Without student fields the roster keeps whatever extra columns it has.
     if (n == 0) return;
     ListBox& list = Students().StudentList;
-    list.setColumnCount(10 + n);
+    list.setColumnCount(StudentCol::Extra + n);
     for (int k = 0; k < n; ++k)
-        list.setHeading(10 + k, StudentInput.cell(k, 1) +
-                                    (StudentInput.cellCheck(k, 2) ? QStringLiteral("*") : QString()));
+        list.setHeading(StudentCol::Extra + k, StudentInput.cell(k, StudentInputCol::Label) +
+                                    (StudentInput.cellCheck(k, StudentInputCol::Required) ? QStringLiteral("*") : QString()));
     // The master copies of linked records keep the roster's layout.
     Links().FollowRosterColumns();
 }
@@ -320,10 +320,10 @@ void CompanionFileWindow::AddDirectorHeadings()
 {
     DirectorInput_GotFocus();
     ListBox& list = Director().DirectorList;
-    list.setColumnCount(15);
+    list.setColumnCount(DirectorCol::Extra4 + 1);
     for (int k = 0; k < 4; ++k)
-        list.setHeading(11 + k, DirectorInput.cell(k, 0) +
-                                    (DirectorInput.cellCheck(k, 1) ? QStringLiteral("*") : QString()));
+        list.setHeading(DirectorCol::Extra1 + k, DirectorInput.cell(k, DirectorInputCol::Label) +
+                                    (DirectorInput.cellCheck(k, DirectorInputCol::Required) ? QStringLiteral("*") : QString()));
 }
 
 bool CompanionFileWindow::CheckValidEmailAddress(const QString& address)

@@ -9,7 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"
-#include "schedule/CardLinkWindow.h"
+#include "schedule/LinkTags.h"
 #include "setup/CheckRRCodeDuplicatesWindow.h"
 #include "setup/CompanionFileWindow.h"
 #include "setup/FileExistsWindow.h"
@@ -94,18 +94,18 @@ CompanionEvent SetupWindow::CompanionEventToWrite()
     e.version = QStringLiteral("%1.%2").arg(TESSIVAR_VERSION_MAJOR).arg(TESSIVAR_VERSION_MINOR);
     e.serverDirectory = settings.ServeDir.text();
     e.emailAddress = settings.EmailAddress.text();
-    e.eventName = Groups.cell(0, 1);
+    e.eventName = Groups.cell(GroupsRow::EventName, GroupsCol::Name);
     for (int r = 0; r < Category.rowCount(); ++r) {
-        if (!Category.cellCheck(r, 3)) continue;
-        if (LinkTagIs(Category.cellTag(r, 0), "Secondary")) continue;
-        e.categories.append({r, Category.cell(r, 2)});
+        if (!Category.cellCheck(r, CategoryCol::Active)) continue;
+        if (LinkTagIs(Category.cellTag(r, CategoryLinkTag::Kind), kSecondaryKind)) continue;
+        e.categories.append({r, Category.cell(r, CategoryCol::Name)});
     }
     // Always four director fields: a list that is short of rows gives empty, optional ones.
     const ListBox& directors = settings.DirectorInput;
     for (int k = 0; k < int(e.directorFields.size()); ++k)
-        e.directorFields[size_t(k)] = {directors.cell(k, 0), k < directors.rowCount() && directors.cellCheck(k, 1)};
+        e.directorFields[size_t(k)] = {directors.cell(k, DirectorInputCol::Label), k < directors.rowCount() && directors.cellCheck(k, DirectorInputCol::Required)};
     const ListBox& students = settings.StudentInput;
-    for (int k = 0; k < students.rowCount(); ++k) e.studentFields.append({students.cell(k, 1), students.cellCheck(k, 2)});
+    for (int k = 0; k < students.rowCount(); ++k) e.studentFields.append({students.cell(k, StudentInputCol::Label), students.cellCheck(k, StudentInputCol::Required)});
     e.allowEarly = settings.AllowEarly.value();
     e.allowLate = settings.AllowLate.value();
     e.eventCode = settings.EventCode.text();
