@@ -172,7 +172,7 @@ TEST_F(MenuTest, EnablingRulesFollowTheStateOfTheEvent)
                  "FileMergeResults", "ToolsForceReaderOn", "FileCheckForCurrentVersion"}));
 
     // A named event without students: the registration imports open up.
-    ::Setup().Groups.setCell(0, 1, QStringLiteral("Spring Honors"));
+    ::Setup().Groups.setCell(0, GroupsCol::Name, QStringLiteral("Spring Honors"));
     EXPECT_EQ(disabledItems(), (S{"FileMergeResults", "ToolsForceReaderOn", "FileCheckForCurrentVersion"}));
 
     // One student: the registration imports close again; merge still needs results.

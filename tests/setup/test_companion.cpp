@@ -11,6 +11,7 @@
 #include "setup/CheckRRCodeDuplicatesWindow.h"
 #include "setup/CompanionFileWindow.h"
 #include "setup/FileExistsWindow.h"
+#include "schedule/LinkTags.h"
 #include "setup/SetupWindow.h"
 #include "support/AppFixture.h"
 
@@ -79,38 +80,38 @@ protected:
     {
         SetupWindow& s = ::Setup();
         while (s.Groups.rowCount() < 2) s.Groups.addRow();
-        s.Groups.setCell(0, 1, QStringLiteral("Spring Honors"));
-        s.Groups.setCell(1, 1, QStringLiteral("Wind Ensemble"));
+        s.Groups.setCell(0, GroupsCol::Name, QStringLiteral("Spring Honors"));
+        s.Groups.setCell(1, GroupsCol::Name, QStringLiteral("Wind Ensemble"));
         s.Category.deleteAllRows();
         const QStringList names = {"Flute", "Oboe", "Clarinet", "Alto Sax", "Tenor Sax", "Bari Sax", "Horn",
                                    "Trumpet", "Trombone", "Euphonium", "Tuba", "Bass", "Percussion"};
         for (const QString& n : names) s.Category.addRow({QString(), QString(), n});
-        for (int r : {0, 2, 3, 7, 12}) s.Category.setCellCheck(r, 3, true);
-        s.Category.setCellTag(3, 0, QStringLiteral("Secondary"));
-        s.Category.setCellTag(2, 0, QStringLiteral("Primary"));
+        for (int r : {0, 2, 3, 7, 12}) s.Category.setCellCheck(r, CategoryCol::Active, true);
+        s.Category.setCellTag(3, LinkTagCol::Kind, QStringLiteral("Secondary"));
+        s.Category.setCellTag(2, LinkTagCol::Kind, QStringLiteral("Primary"));
 
         C().EventCode.setText(QStringLiteral("SPHB"));
         C().ServeDir.setText(QStringLiteral(" cvmea "));
         C().EmailAddress.setText(QStringLiteral("reg@example.org"));
         C().DirectorInput_GotFocus();
-        C().DirectorInput.setCell(0, 0, QStringLiteral("Association Number"));
-        C().DirectorInput.setCellCheck(0, 1, true);
-        C().DirectorInput.setCell(1, 0, QString());
-        C().DirectorInput.setCell(2, 0, QStringLiteral("Fax"));
-        C().DirectorInput.setCell(3, 0, QStringLiteral("Region"));
-        C().DirectorInput.setCellCheck(3, 1, true);
+        C().DirectorInput.setCell(0, DirectorInputCol::Label, QStringLiteral("Association Number"));
+        C().DirectorInput.setCellCheck(0, DirectorInputCol::Required, true);
+        C().DirectorInput.setCell(1, DirectorInputCol::Label, QString());
+        C().DirectorInput.setCell(2, DirectorInputCol::Label, QStringLiteral("Fax"));
+        C().DirectorInput.setCell(3, DirectorInputCol::Label, QStringLiteral("Region"));
+        C().DirectorInput.setCellCheck(3, DirectorInputCol::Required, true);
         C().LittleArrows1.Up();
         C().LittleArrows1.Up();
-        C().StudentInput.setCell(0, 1, QStringLiteral("Shirt Size"));
-        C().StudentInput.setCellCheck(0, 2, true);
-        C().StudentInput.setCell(1, 1, QStringLiteral("Instrument Make"));
+        C().StudentInput.setCell(0, StudentInputCol::Label, QStringLiteral("Shirt Size"));
+        C().StudentInput.setCellCheck(0, StudentInputCol::Required, true);
+        C().StudentInput.setCell(1, StudentInputCol::Label, QStringLiteral("Instrument Make"));
         C().AllowEarly.setValue(true);
     }
 
     // The second event of appended.txt: another name and code, no address, no student fields.
     void secondEvent()
     {
-        ::Setup().Groups.setCell(0, 1, QStringLiteral("Winter Choir"));
+        ::Setup().Groups.setCell(0, GroupsCol::Name, QStringLiteral("Winter Choir"));
         C().EventCode.setText(QStringLiteral("WNCH"));
         C().EmailAddress.setText(QString());
         C().LittleArrows1.Down();
@@ -234,7 +235,7 @@ TEST_F(CompanionTest, AppendOfAnEventAlreadyInTheFileIsRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         writeBytes(path(), three);
-        ::Setup().Groups.setCell(0, 1, QString::fromUtf8(c.name));
+        ::Setup().Groups.setCell(0, GroupsCol::Name, QString::fromUtf8(c.name));
         C().EventCode.setText(QString::fromUtf8(c.code));
         continueSettings();
         choose(false);
@@ -288,10 +289,10 @@ TEST_F(CompanionTest, DuplicateCheckOfShortOrOddFiles)
 
 TEST_F(CompanionTest, LineBreaksInsideValuesNeverBreakTheFile)
 {
-    ::Setup().Groups.setCell(0, 1, QStringLiteral("Spring\nHonors"));
-    ::Setup().Category.setCell(7, 2, QStringLiteral("Trum\r\npet"));
-    C().StudentInput.setCell(0, 1, QStringLiteral("Shirt\rSize"));
-    C().DirectorInput.setCell(2, 0, QString::fromUtf8("Fax\u2028"));
+    ::Setup().Groups.setCell(0, GroupsCol::Name, QStringLiteral("Spring\nHonors"));
+    ::Setup().Category.setCell(7, CategoryCol::Name, QStringLiteral("Trum\r\npet"));
+    C().StudentInput.setCell(0, StudentInputCol::Label, QStringLiteral("Shirt\rSize"));
+    C().DirectorInput.setCell(2, DirectorInputCol::Label, QString::fromUtf8("Fax\u2028"));
     continueSettings();
     dialogs().answer(kCreated);
     save();
@@ -500,9 +501,9 @@ TEST_F(CompanionTest, ValuesThatWouldStartAnotherEventAreRefusedAtContinue)
         QString message;
     };
     const Case cases[] = {
-        {"director field", [](CompanionFileWindow& c) { c.DirectorInput.setCell(1, 0, QStringLiteral("+=+Winter Choir")); },
+        {"director field", [](CompanionFileWindow& c) { c.DirectorInput.setCell(1, DirectorInputCol::Label, QStringLiteral("+=+Winter Choir")); },
          QStringLiteral("Please correct the director field \"+=+Winter Choir\".\n\n") + note},
-        {"student field", [](CompanionFileWindow& c) { c.StudentInput.setCell(1, 1, QStringLiteral("+=+")); },
+        {"student field", [](CompanionFileWindow& c) { c.StudentInput.setCell(1, StudentInputCol::Label, QStringLiteral("+=+")); },
          QStringLiteral("Please correct the student field \"+=+\".\n\n") + note},
         // The address is trimmed first, so leading blanks do not hide the mark.
         {"e-mail address", [](CompanionFileWindow& c) { c.EmailAddress.setText(QStringLiteral("  +=+reg@example.org")); },
@@ -523,8 +524,8 @@ TEST_F(CompanionTest, ValuesThatWouldStartAnotherEventAreRefusedAtContinue)
     }
     // The mark elsewhere than at the start is an ordinary text.
     fillEvent();
-    C().DirectorInput.setCell(1, 0, QStringLiteral(" +=+Winter Choir"));
-    C().StudentInput.setCell(1, 1, QStringLiteral("Winter +=+"));
+    C().DirectorInput.setCell(1, DirectorInputCol::Label, QStringLiteral(" +=+Winter Choir"));
+    C().StudentInput.setCell(1, StudentInputCol::Label, QStringLiteral("Winter +=+"));
     C().EventCode.setText(QStringLiteral("W+=+"));
     C().PushButton1.push();
     EXPECT_FALSE(C().visible());
@@ -537,10 +538,10 @@ TEST_F(CompanionTest, AFieldNamedLikeAnEventNeverBlocksThatEventLater)
     dialogs().answer(QStringLiteral("Please correct the director field"));
     dialogs().onModal(QStringLiteral("CompanionFile"), [](Window& w) {
         auto& c = static_cast<CompanionFileWindow&>(w);
-        c.DirectorInput.setCell(1, 0, QStringLiteral("+=+Winter Choir"));
+        c.DirectorInput.setCell(1, DirectorInputCol::Label, QStringLiteral("+=+Winter Choir"));
         c.PushButton1.push();
         EXPECT_TRUE(c.visible());
-        c.DirectorInput.setCell(1, 0, QStringLiteral("Winter Choir Contact"));
+        c.DirectorInput.setCell(1, DirectorInputCol::Label, QStringLiteral("Winter Choir Contact"));
         c.PushButton1.push();
     });
     dialogs().answer(kCreated);
@@ -561,9 +562,9 @@ TEST_F(CompanionTest, AFieldNamedLikeAnEventNeverBlocksThatEventLater)
 TEST_F(CompanionTest, ContinueGivesTheExtraFieldsTheirHeadings)
 {
     C().LittleArrows1.Up();
-    C().StudentInput.setCell(2, 1, QStringLiteral("Years Played"));
+    C().StudentInput.setCell(2, StudentInputCol::Label, QStringLiteral("Years Played"));
     EXPECT_EQ(C().InputCount.text(), QStringLiteral("3"));
-    EXPECT_EQ(C().StudentInput.cell(2, 0), QStringLiteral("3"));
+    EXPECT_EQ(C().StudentInput.cell(2, StudentInputCol::Number), QStringLiteral("3"));
     C().PushButton1.push();
     ListBox& roster = Students().StudentList;
     ASSERT_EQ(roster.columnCount(), 13);
