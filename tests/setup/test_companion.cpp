@@ -119,6 +119,17 @@ protected:
         C().AllowLate.setValue(true);
     }
 
+    // Appends the second event through the dialogs: Continue, Append, Yes to the blank address.
+    void appendSecondEvent()
+    {
+        secondEvent();
+        continueSettings();
+        choose(false);
+        dialogs().answer(QStringLiteral("Did you mean to leave the email address blank?"), QStringLiteral("Yes"));
+        dialogs().answer(kCreated);
+        save();
+    }
+
     void continueSettings()
     {
         dialogs().onModal(QStringLiteral("CompanionFile"), [](Window& w) {
@@ -173,11 +184,7 @@ TEST_F(CompanionTest, AppendAddsTheBlockWithoutHeader)
     continueSettings();
     dialogs().answer(kCreated);
     save();
-    secondEvent();
-    choose(false);
-    dialogs().answer(QStringLiteral("Did you mean to leave the email address blank?"), QStringLiteral("Yes"));
-    dialogs().answer(kCreated);
-    save();
+    appendSecondEvent();
     EXPECT_EQ(desktopFile(), fixture(QStringLiteral("appended.txt")));
     // Without student fields the roster keeps the columns it had.
     EXPECT_EQ(Students().StudentList.columnCount(), 12);
@@ -188,12 +195,7 @@ TEST_F(CompanionTest, AppendAfterALastLineWithoutLineEndStartsANewLine)
     QByteArray old = fixture(QStringLiteral("new.txt"));
     old.chop(1);  // the code line lost its line end outside the program
     writeBytes(path(), old);
-    secondEvent();
-    continueSettings();
-    choose(false);
-    dialogs().answer(QStringLiteral("leave the email address blank"), QStringLiteral("Yes"));
-    dialogs().answer(kCreated);
-    save();
+    appendSecondEvent();
     EXPECT_EQ(desktopFile(), fixture(QStringLiteral("appended.txt")));
 }
 
@@ -204,12 +206,7 @@ TEST_F(CompanionTest, AppendKeepsTheLineEndsOfTheExistingFile)
         QByteArray old = fixture(QStringLiteral("new.txt"));
         old.replace("\n", eol);
         writeBytes(path(), old);
-        secondEvent();
-        continueSettings();
-        choose(false);
-        dialogs().answer(QStringLiteral("leave the email address blank"), QStringLiteral("Yes"));
-        dialogs().answer(kCreated);
-        save();
+        appendSecondEvent();
         QByteArray expected = fixture(QStringLiteral("appended.txt"));
         expected.replace("\n", eol);
         EXPECT_EQ(desktopFile(), expected);
@@ -549,12 +546,7 @@ TEST_F(CompanionTest, AFieldNamedLikeAnEventNeverBlocksThatEventLater)
     const auto firstEvent = SplitLines(QString::fromUtf8(desktopFile()));
     EXPECT_EQ(firstEvent.value(11), QStringLiteral("Winter Choir Contact"));
 
-    secondEvent();
-    continueSettings();
-    choose(false);
-    dialogs().answer(QStringLiteral("leave the email address blank"), QStringLiteral("Yes"));
-    dialogs().answer(kCreated);
-    save();
+    appendSecondEvent();
     EXPECT_TRUE(desktopFile().contains("\n+=+Winter Choir\n"));
     EXPECT_EQ(dialogs().messages.filter(QStringLiteral("already in the categories.txt")).size(), 0);
 }
