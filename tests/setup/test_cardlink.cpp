@@ -93,13 +93,13 @@ TEST_F(SetupCardLinkTest, LinkingMakesAPrimaryWithItsSecondariesAndTheOverviewSh
     // Active categories other than the primary, in category order, with their rows.
     EXPECT_EQ(list, (QStringList{"Flute=3", "Trumpet=12", "Tympani=34", "Snare=35", "Mallets=36", "Drum Set=37",
                                  "Auxiliary=38"}));
-    EXPECT_EQ(ListModel::tagText(cat().cellTag(17, LinkTagCol::Kind)), QStringLiteral("Primary"));
+    EXPECT_EQ(ListModel::tagText(cat().cellTag(17, CategoryLinkTag::Kind)), QStringLiteral("Primary"));
     expectIntTag(17, 1, 34);
     expectIntTag(17, 2, 35);
     expectIntTag(17, 3, 36);
     EXPECT_FALSE(cat().cellTag(17, 4).isValid());
     for (int s : {34, 35, 36}) {
-        EXPECT_EQ(ListModel::tagText(cat().cellTag(s, LinkTagCol::Kind)), QStringLiteral("Secondary"));
+        EXPECT_EQ(ListModel::tagText(cat().cellTag(s, CategoryLinkTag::Kind)), QStringLiteral("Secondary"));
         expectIntTag(s, 1, 17);
         EXPECT_FALSE(cat().cellTag(s, 2).isValid());
     }
@@ -157,8 +157,8 @@ TEST_F(SetupCardLinkTest, FourSecondariesAreTheLimit)
 
     link(17, {"Tympani", "Snare", "Mallets", "Drum Set"});
     expectIntTag(17, 4, 37);
-    EXPECT_EQ(ListModel::tagText(cat().cellTag(37, LinkTagCol::Kind)), QStringLiteral("Secondary"));
-    EXPECT_TRUE(ListModel::tagText(cat().cellTag(38, LinkTagCol::Kind)).isEmpty());
+    EXPECT_EQ(ListModel::tagText(cat().cellTag(37, CategoryLinkTag::Kind)), QStringLiteral("Secondary"));
+    EXPECT_TRUE(ListModel::tagText(cat().cellTag(38, CategoryLinkTag::Kind)).isEmpty());
 }
 
 TEST_F(SetupCardLinkTest, LinkWithNothingChosenLinksNothingButStillShowsTheOverview)
@@ -220,7 +220,7 @@ TEST_F(SetupCardLinkTest, ClearLinksRemovesEveryTagAfterAYes)
     EXPECT_FALSE(cat().CellBackgroundPaint(p, 34, 8, QRect(0, 0, 4, 4)));
     p.end();
     link(34, {"Snare"});
-    EXPECT_EQ(ListModel::tagText(cat().cellTag(34, LinkTagCol::Kind)), QStringLiteral("Primary"));
+    EXPECT_EQ(ListModel::tagText(cat().cellTag(34, CategoryLinkTag::Kind)), QStringLiteral("Primary"));
 }
 
 TEST_F(SetupCardLinkTest, LinksCannotBeClearedOrMadeOnceJudgingHasBegun)
@@ -241,19 +241,19 @@ TEST_F(SetupCardLinkTest, TheOverviewReadsTagsAsAReopenedEventHoldsThemAndSkipsM
     EXPECT_EQ(AllLinks().Links.text(), QString());
 
     // Row numbers come back from the event file as decimal text; an inactive primary is listed.
-    cat().setCellTag(12, LinkTagCol::Kind, QStringLiteral("primary"));
-    cat().setCellTag(12, LinkTagCol::FirstLinked, QStringLiteral("35"));
+    cat().setCellTag(12, CategoryLinkTag::Kind, QStringLiteral("primary"));
+    cat().setCellTag(12, CategoryLinkTag::FirstLinked, QStringLiteral("35"));
     cat().setCellTag(12, 2, QStringLiteral("99"));  // a row the table no longer has
     cat().setCellTag(12, 3, QStringLiteral("34"));
-    cat().setCellTag(35, LinkTagCol::Kind, QStringLiteral("Secondary"));
-    cat().setCellTag(35, LinkTagCol::FirstLinked, QStringLiteral("12"));
-    cat().setCellTag(34, LinkTagCol::Kind, QStringLiteral("Secondary"));
-    cat().setCellTag(34, LinkTagCol::FirstLinked, QStringLiteral("12"));
+    cat().setCellTag(35, CategoryLinkTag::Kind, QStringLiteral("Secondary"));
+    cat().setCellTag(35, CategoryLinkTag::FirstLinked, QStringLiteral("12"));
+    cat().setCellTag(34, CategoryLinkTag::Kind, QStringLiteral("Secondary"));
+    cat().setCellTag(34, CategoryLinkTag::FirstLinked, QStringLiteral("12"));
     cat().setCellCheck(12, CategoryCol::Active, false);
-    cat().setCellTag(3, LinkTagCol::Kind, QStringLiteral("Primary"));
-    cat().setCellTag(3, LinkTagCol::FirstLinked, 36);
-    cat().setCellTag(36, LinkTagCol::Kind, QStringLiteral("Secondary"));
-    cat().setCellTag(36, LinkTagCol::FirstLinked, 3);
+    cat().setCellTag(3, CategoryLinkTag::Kind, QStringLiteral("Primary"));
+    cat().setCellTag(3, CategoryLinkTag::FirstLinked, 36);
+    cat().setCellTag(36, CategoryLinkTag::Kind, QStringLiteral("Secondary"));
+    cat().setCellTag(36, CategoryLinkTag::FirstLinked, 3);
 
     // Show Links again shows the links as they are now.
     S().ShowLinks.push();

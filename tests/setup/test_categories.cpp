@@ -169,7 +169,7 @@ TEST_F(SetupPagesTest, ANewTableHoldsTheDefaultCategoriesAndOpensOnlyTheTypedCel
         EXPECT_FALSE(cat().cellCheck(r, CategoryCol::Active)) << r;
         EXPECT_FALSE(cat().cellCheck(r, CategoryCol::DropHighLow)) << r;
         EXPECT_TRUE(cat().cell(r, CategoryCol::Judges).isEmpty()) << r;
-        EXPECT_FALSE(cat().cellTag(r, LinkTagCol::Kind).isValid()) << r;
+        EXPECT_FALSE(cat().cellTag(r, CategoryLinkTag::Kind).isValid()) << r;
     }
     EXPECT_EQ(cat().columnType(CategoryCol::Active), ColumnType::CheckBox);
     EXPECT_EQ(cat().columnType(CategoryCol::DropHighLow), ColumnType::CheckBox);
@@ -206,8 +206,8 @@ TEST_F(SetupPagesTest, GroupCellsOfASecondaryCategoryAdviseAndPaintGrey)
     S().Groups.setCell(0, GroupsCol::Name, QStringLiteral("Spring Honors"));
     S().Groups.setCell(1, GroupsCol::Name, QStringLiteral("Band"));
     leaveGrouping();
-    cat().setCellTag(12, LinkTagCol::Kind, QStringLiteral("Secondary"));
-    cat().setCellTag(12, LinkTagCol::FirstLinked, 3);
+    cat().setCellTag(12, CategoryLinkTag::Kind, QStringLiteral("Secondary"));
+    cat().setCellTag(12, CategoryLinkTag::FirstLinked, 3);
 
     dialogs().answer(QStringLiteral("It is not necessary to enter group values for secondary categories."));
     EXPECT_TRUE(click(12, 8));
@@ -323,13 +323,13 @@ TEST_F(SetupPagesTest, RemovingALinkedCategoryIsRefusedUntilTheLinksAreCleared)
     const int tymp = addCategory(QStringLiteral("Tympani"), true);
     const int snare = addCategory(QStringLiteral("Snare"), true);
     // The bottom row carries a link.
-    cat().setCellTag(17, LinkTagCol::Kind, QStringLiteral("Primary"));
-    cat().setCellTag(17, LinkTagCol::FirstLinked, tymp);
+    cat().setCellTag(17, CategoryLinkTag::Kind, QStringLiteral("Primary"));
+    cat().setCellTag(17, CategoryLinkTag::FirstLinked, tymp);
     cat().setCellTag(17, 2, snare);
-    cat().setCellTag(tymp, LinkTagCol::Kind, QStringLiteral("Secondary"));
-    cat().setCellTag(tymp, LinkTagCol::FirstLinked, 17);
-    cat().setCellTag(snare, LinkTagCol::Kind, QStringLiteral("Secondary"));
-    cat().setCellTag(snare, LinkTagCol::FirstLinked, 17);
+    cat().setCellTag(tymp, CategoryLinkTag::Kind, QStringLiteral("Secondary"));
+    cat().setCellTag(tymp, CategoryLinkTag::FirstLinked, 17);
+    cat().setCellTag(snare, CategoryLinkTag::Kind, QStringLiteral("Secondary"));
+    cat().setCellTag(snare, CategoryLinkTag::FirstLinked, 17);
     dialogs().answer(QStringLiteral("Clear Links first"));
     S().RemoveBottomCategory.push();
     EXPECT_EQ(cat().rowCount(), 36);
@@ -338,8 +338,8 @@ TEST_F(SetupPagesTest, RemovingALinkedCategoryIsRefusedUntilTheLinksAreCleared)
                              "Links first."));
 
     // A row named by another row's link, even without a tag of its own.
-    cat().setCellTag(snare, LinkTagCol::Kind, QVariant());
-    cat().setCellTag(snare, LinkTagCol::FirstLinked, QVariant());
+    cat().setCellTag(snare, CategoryLinkTag::Kind, QVariant());
+    cat().setCellTag(snare, CategoryLinkTag::FirstLinked, QVariant());
     dialogs().answer(QStringLiteral("Clear Links first"));
     S().RemoveBottomCategory.push();
     EXPECT_EQ(cat().rowCount(), 36);

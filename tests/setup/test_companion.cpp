@@ -87,8 +87,8 @@ protected:
                                    "Trumpet", "Trombone", "Euphonium", "Tuba", "Bass", "Percussion"};
         for (const QString& n : names) s.Category.addRow({QString(), QString(), n});
         for (int r : {0, 2, 3, 7, 12}) s.Category.setCellCheck(r, CategoryCol::Active, true);
-        s.Category.setCellTag(3, LinkTagCol::Kind, QStringLiteral("Secondary"));
-        s.Category.setCellTag(2, LinkTagCol::Kind, QStringLiteral("Primary"));
+        s.Category.setCellTag(3, CategoryLinkTag::Kind, QStringLiteral("Secondary"));
+        s.Category.setCellTag(2, CategoryLinkTag::Kind, QStringLiteral("Primary"));
 
         C().EventCode.setText(QStringLiteral("SPHB"));
         C().ServeDir.setText(QStringLiteral(" cvmea "));

@@ -60,7 +60,7 @@ protected:
 TEST_F(JudgeRoomsTest, SingleRoomsAreTheActiveNonSecondaryCategories)
 {
     makeCategories({0, 2, 3, 12});
-    S().Category.setCellTag(2, LinkTagCol::Kind, QStringLiteral("Secondary"));
+    S().Category.setCellTag(2, CategoryLinkTag::Kind, QStringLiteral("Secondary"));
     S().Category.setCell(1, CategoryCol::JudgeRoom, QStringLiteral("9"));  // an old number on an inactive category
     S().Category.setCell(2, CategoryCol::JudgeRoom, QStringLiteral("4"));
     EXPECT_EQ(S().JudgeCount.text(), QStringLiteral("Judge Room Count"));

@@ -68,7 +68,7 @@ protected:
     void addCategoryRow(int category, const QString& set, bool primary = false)
     {
         S().CategoryScoring.addRow({S().categoryReference(category), set});
-        if (primary) S().Category.setCellTag(category, LinkTagCol::Kind, QStringLiteral("Primary"));
+        if (primary) S().Category.setCellTag(category, CategoryLinkTag::Kind, QStringLiteral("Primary"));
     }
 };
 

@@ -98,7 +98,7 @@ TEST_F(WizardTest, JudgeCountsAreCheckedOnTheCategoriesPage)
     activate(3, QString());
     dialogs().answer(QStringLiteral("Please indicate the number of judges (1 to 5)"));
     EXPECT_TRUE(S().CheckScreen());
-    S().Category.setCellTag(3, LinkTagCol::Kind, QStringLiteral("Primary"));
+    S().Category.setCellTag(3, CategoryLinkTag::Kind, QStringLiteral("Primary"));
     EXPECT_FALSE(S().CheckScreen());
     S().Category.setCell(5, CategoryCol::Judges, QStringLiteral(" 9 "));
     EXPECT_FALSE(S().CheckScreen());
