@@ -43,7 +43,7 @@ void JudgeWindow::CountAuditioned(int unused)
     std::vector<int> counts(size_t(category.rowCount()), 0);
     const ListBox& results = Results().rList;
     for (int r = 0; r < results.rowCount(); ++r) {
-        const int c = setup.categoryRowOf(results.cell(r, 1));
+        const int c = setup.categoryRowOf(results.cell(r, ResultsCol::Category));
         if (c >= 0) ++counts[size_t(c)];
     }
     for (int r = 0; r < category.rowCount(); ++r)

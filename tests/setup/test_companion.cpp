@@ -513,10 +513,11 @@ TEST_F(CompanionTest, ValuesThatWouldStartAnotherEventAreRefusedAtContinue)
         fillEvent();
         C().show();
         c.spoil(C());
+        const QString heading = Director().DirectorList.heading(DirectorCol::Extra1);
         dialogs().answer(c.message);
         C().PushButton1.push();
         EXPECT_TRUE(C().visible());
-        EXPECT_EQ(Director().DirectorList.heading(11), QString());  // headings not applied
+        EXPECT_EQ(Director().DirectorList.heading(DirectorCol::Extra1), heading);  // headings not applied
         EXPECT_EQ(dialogs().messages.value(dialogs().messages.size() - 1), c.message);
     }
     // The mark elsewhere than at the start is an ordinary text.
