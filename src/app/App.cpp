@@ -98,7 +98,7 @@ QString TessivarApp::versionLine()
 
 QString TessivarApp::eventName() const
 {
-    return Setup().Groups.cell(0, 1);
+    return Setup().Groups.cell(GroupsRow::EventName, GroupsCol::Name);
 }
 
 // --- Start-up ------------------------------------------------------------------------
@@ -558,7 +558,7 @@ bool TessivarApp::_FileImportAllExceptScores_Action()
     setupOnly = 3;
     OpenAll();
     ListBox& cat = Setup().Category;
-    for (int r = 0; r < cat.rowCount(); ++r) cat.setCell(r, 7, QString());
+    for (int r = 0; r < cat.rowCount(); ++r) cat.setCell(r, CategoryCol::Auditioned, QString());
     Judge().RunBackupThread();
     return false;
 }
@@ -630,7 +630,7 @@ bool TessivarApp::_FileImportTextFile_Action()
 {
     ListBox& cat = Setup().Category;
     bool active = false;
-    for (int r = 0; r < cat.rowCount() && !active; ++r) active = cat.cellCheck(r, 3);
+    for (int r = 0; r < cat.rowCount() && !active; ++r) active = cat.cellCheck(r, CategoryCol::Active);
     if (!active) {
         MsgBox(QStringLiteral("Please setup Tessivar before importing. Perhaps you did not open "
                               "the Tessivar data file which contains setup data."));

@@ -60,18 +60,18 @@ QString TessivarApp::Search(const QString& start, const QString& find, ListModel
 void TessivarApp::RemoveEmptyRows()
 {
     DeletedRowCount = 0;
-    DeleteEmptyRows(Students().StudentList, 0);
-    DeleteEmptyRows(Results().rList, 2);
-    DeleteEmptyRows(Setup().Groups, 0);
-    DeleteEmptyRows(Setup().Category, 2);
-    DeleteEmptyRows(Setup().SingleCategory, 0);
-    DeleteEmptyRows(Setup().MultipleCategory, 0);
-    DeleteEmptyRows(Setup().Schedule, 0);
-    DeleteEmptyRows(Setup().ScoreLines, 0);
-    DeleteEmptyRows(Setup().CategoryScoring, 0);
-    DeleteEmptyRows(Director().DirectorList, 2);
-    DeleteEmptyRows(Statistics().StatsList, 0);
-    DeleteEmptyRows(Judged().JudgedList, 0);
+    DeleteEmptyRows(Students().StudentList, StudentCol::ID);
+    DeleteEmptyRows(Results().rList, ResultsCol::ID);
+    DeleteEmptyRows(Setup().Groups, GroupsCol::Label);
+    DeleteEmptyRows(Setup().Category, CategoryCol::Name);
+    DeleteEmptyRows(Setup().SingleCategory, RoomListCol::Category);
+    DeleteEmptyRows(Setup().MultipleCategory, RoomListCol::Category);
+    DeleteEmptyRows(Setup().Schedule, ScheduleCol::Categories);
+    DeleteEmptyRows(Setup().ScoreLines, ScoreLinesCol::Letter);
+    DeleteEmptyRows(Setup().CategoryScoring, CategoryScoringCol::Category);
+    DeleteEmptyRows(Director().DirectorList, DirectorCol::School);
+    DeleteEmptyRows(Statistics().StatsList, StatsCol::Category);
+    DeleteEmptyRows(Judged().JudgedList, JudgedCol::ID);
     if (DeletedRowCount > 0)
         MsgBox(QStringLiteral("Blank Rows automatically removed: ") + QString::number(DeletedRowCount));
 }
@@ -94,9 +94,9 @@ QString TessivarApp::AddStuData(const QString& id)
 {
     ListBox& list = Students().StudentList;
     for (int r = 0; r < list.rowCount(); ++r) {
-        if (CiEquals(list.cell(r, 0), id)) {
+        if (CiEquals(list.cell(r, StudentCol::ID), id)) {
             QString out;
-            for (int c = 4; c < list.columnCount(); ++c) out += OneLine(list.cell(r, c), true) + QLatin1Char('\t');
+            for (int c = StudentCol::School; c < list.columnCount(); ++c) out += OneLine(list.cell(r, c), true) + QLatin1Char('\t');
             return out;
         }
     }
@@ -109,10 +109,10 @@ QString TessivarApp::AddDirData(const QString& schoolGrade)
     QString school = hyphen < 0 ? QString() : schoolGrade.left(hyphen);
     ListBox& list = Director().DirectorList;
     for (int r = 0; r < list.rowCount(); ++r) {
-        if (CiEquals(list.cell(r, 2), school)) {
+        if (CiEquals(list.cell(r, DirectorCol::School), school)) {
             QString out;
             for (int c = 0; c < list.columnCount(); ++c)
-                if (c != 2) out += OneLine(list.cell(r, c), true) + QLatin1Char('\t');
+                if (c != DirectorCol::School) out += OneLine(list.cell(r, c), true) + QLatin1Char('\t');
             return out;
         }
     }
@@ -159,13 +159,13 @@ void TessivarApp::SaveListBoxAsText(ListModel& list, bool skipEmpty)
         QString line;
         for (int c = 0; c < list.columnCount(); ++c) line += OneLine(list.cell(r, c), true) + QLatin1Char('\t');
         if (studentJoin) {
-            QString id = list.cell(r, 2);
+            QString id = list.cell(r, ResultsCol::ID);
             QString more = AddStuData(id);
             if (more.isEmpty() && !missingStudents.contains(id)) missingStudents << id;
             line += more;
         }
         if (resultsExport && results.IncludeDirectorsTextOut.value()) {
-            QString key = list.cell(r, 5);
+            QString key = list.cell(r, ResultsCol::School);
             QString more = AddDirData(key);
             int hyphen = key.lastIndexOf(QLatin1Char('-'));
             QString school = hyphen < 0 ? QString() : key.left(hyphen);

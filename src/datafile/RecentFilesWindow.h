@@ -3,13 +3,21 @@
 #include "app/DataWindow.h"
 #include "platform/ListBox.h"
 
+// The columns of RecentFiles.Recent: newest first, at most ten rows.
+namespace RecentCol {
+enum : int {
+    Name = 0,  // the file's name, the caption of its Open Recent entry
+    File = 1,  // its tag holds the file itself
+};
+}
+
 class RecentFilesWindow : public DataWindow {
     Q_OBJECT
 public:
     RecentFilesWindow();
     // Reads the preferences file (card-reader port and recent files), when there is one.
     void OpenPrefs();
-    // Newest first, at most 10 rows: the file's name, and its path in the tag of column 1.
+    // RecentCol
     ListBox Recent;
 };
 

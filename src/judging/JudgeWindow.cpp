@@ -43,11 +43,11 @@ void JudgeWindow::CountAuditioned(int unused)
     std::vector<int> counts(size_t(category.rowCount()), 0);
     const ListBox& results = Results().rList;
     for (int r = 0; r < results.rowCount(); ++r) {
-        const int c = setup.categoryRowOf(results.cell(r, 1));
+        const int c = setup.categoryRowOf(results.cell(r, ResultsCol::Category));
         if (c >= 0) ++counts[size_t(c)];
     }
     for (int r = 0; r < category.rowCount(); ++r)
-        category.setCell(r, 7, counts[size_t(r)] > 0 ? QString::number(counts[size_t(r)]) : QString());
+        category.setCell(r, CategoryCol::Auditioned, counts[size_t(r)] > 0 ? QString::number(counts[size_t(r)]) : QString());
     Statistics().LoadList();
 }
 

@@ -56,7 +56,14 @@ MenuItem* MenuItem::append(std::unique_ptr<MenuItem> item)
 QMenu* MenuItem::ensureMenu()
 {
     if (menu_) return menu_;
-    menu_ = new QMenu(text_);
+    // Every menu is owned by the menu that shows it (or by the Qt bar), so that it goes with
+    // the bar instead of living on unowned.
+    QWidget* owner = nullptr;
+    if (parent_) owner = parent_->menu_;
+    if (!owner) {
+        if (MenuBar* b = bar()) owner = b->qmenuBar();
+    }
+    menu_ = new QMenu(text_, owner);
     MenuBar* b = bar();
     QObject::connect(menu_, &QMenu::aboutToShow, [b] {
         if (b) b->refreshEnabled();
@@ -163,15 +170,16 @@ MenuBar::MenuBar(const QString& name) : MenuItem(name, {}), qbar_(new QMenuBar)
 
 MenuBar::~MenuBar()
 {
-    // Items own their QMenus; the Qt bar may be owned by the frame already.
-    for (auto& c : children_)
-        if (c->menu_) c->menu_->deleteLater();
+    // The Qt bar owns every menu (a submenu through the menu that shows it). It goes with
+    // the items whose actions call back into them, even while a frame still shows it: a
+    // frame that was deleted first has taken it along already.
+    delete qbar_.data();
 }
 
 void MenuBar::attachChild(MenuItem* child)
 {
     // A child of the bar is a menu title.
-    child->menu_ = new QMenu(child->text_);
+    child->menu_ = new QMenu(child->text_, qbar_);
     child->menu_->setObjectName(child->name_);
     MenuBar* self = this;
     QObject::connect(child->menu_, &QMenu::aboutToShow, [self] { self->refreshEnabled(); });

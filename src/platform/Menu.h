@@ -3,6 +3,8 @@
 // within a family of items that share one name, and a tag. Commands are dispatched by item
 // name; the enabled state is refreshed before a menu opens and before a shortcut acts.
 
+#include <QMenuBar>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -11,7 +13,6 @@
 
 class QAction;
 class QMenu;
-class QMenuBar;
 class QKeySequence;
 
 class MenuItem {
@@ -88,5 +89,5 @@ protected:
     void attachChild(MenuItem* child) override;
 
 private:
-    QMenuBar* qbar_;
+    QPointer<QMenuBar> qbar_;
 };

@@ -18,6 +18,12 @@ enum : int {
 };
 }
 
+// The cell tags of a results row that other windows read: the row's link kind ("Primary",
+// "Secondary" or empty) and, on a linked row, the primary record's ID (the link key).
+namespace ResultsTag {
+enum : int { Kind = 0, LinkKey = 1 };
+}
+
 class ResultsWindow : public DataWindow {
     Q_OBJECT
 public:

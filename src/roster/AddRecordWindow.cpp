@@ -95,7 +95,7 @@ void AddRecordWindow::Categories_Open()
     const ListBox& category = setup.Category;
     Categories.deleteAllRows();
     for (int r = 0; r < category.rowCount(); ++r)
-        if (category.cellCheck(r, 3) && !LinkTagIs(category.cellTag(r, 0), "Secondary"))
+        if (category.cellCheck(r, CategoryCol::Active) && !LinkTagIs(category.cellTag(r, CategoryLinkTag::Kind), kSecondaryKind))
             Categories.addRow(setup.categoryReference(r));
     Categories.setListIndex(-1);
 }
@@ -300,7 +300,7 @@ QString AddRecordWindow::FindJudgeNumber(int row)
     const QString name = hyphen >= 0 ? reference.mid(hyphen + 1) : reference;
     const ListBox& category = Setup().Category;
     for (int r = 0; r < category.rowCount(); ++r)
-        if (CiEquals(category.cell(r, 2), name)) return FormatNumber(Val(category.cell(r, 0)), QStringLiteral("00"));
+        if (CiEquals(category.cell(r, CategoryCol::Name), name)) return FormatNumber(Val(category.cell(r, CategoryCol::JudgeRoom)), QStringLiteral("00"));
     MsgBox(QStringLiteral("Error: No match was found."));
     return QString();
 }

@@ -95,9 +95,9 @@ void DirectorAddRecordWindow::UpdateSchools()
     // A results row names the school in its school-grade cell: school, hyphen, two-character grade.
     ListBox& results = Results().rList;
     for (int r = 0; r < results.rowCount(); ++r) {
-        const QString cell = results.cell(r, 5);
+        const QString cell = results.cell(r, ResultsCol::School);
         if (cell.size() >= 3 && CiEquals(cell.left(cell.size() - 3), OldSchool))
-            results.setCell(r, 5, school + cell.right(3));
+            results.setCell(r, ResultsCol::School, school + cell.right(3));
     }
 }
 

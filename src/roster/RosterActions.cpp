@@ -70,7 +70,9 @@ bool StudentsWindow::HasStudentBeenScored(int row)
     const ListBox& results = Results().rList;
     for (int r = 0; r < results.rowCount(); ++r) {
         // A linked student's results rows carry his primary record's ID as their link key.
-        if (!CiEquals(results.cell(r, 2), id) && !CiEquals(ListModel::tagText(results.cellTag(r, 1)), id)) continue;
+        if (!CiEquals(results.cell(r, ResultsCol::ID), id) &&
+            !CiEquals(ListModel::tagText(results.cellTag(r, ResultsTag::LinkKey)), id))
+            continue;
         Beep();
         MsgBox(QStringLiteral("Scores have already been generated for ") + StudentList.cell(row, StudentCol::FirstName) +
                QLatin1Char(' ') + StudentList.cell(row, StudentCol::LastName) + QLatin1Char('.') + kEol + kEol +

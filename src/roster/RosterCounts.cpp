@@ -30,7 +30,7 @@ void StudentsWindow::UpdateRegAudCounts()
     for (const ListBox* list : {&links.Primary, &links.Secondary})
         for (int r = 0; r < list->rowCount(); ++r) count(*list, r);
     for (int r = 0; r < category.rowCount(); ++r)
-        category.setCell(r, 6, counts[size_t(r)] > 0 ? QString::number(counts[size_t(r)]) : QString());
+        category.setCell(r, CategoryCol::Registered, counts[size_t(r)] > 0 ? QString::number(counts[size_t(r)]) : QString());
     TotalScheduleInstruments();
     CalculateStudentCountBox();
     Judge().CountAuditioned(0);
@@ -40,9 +40,9 @@ void StudentsWindow::TotalScheduleInstruments()
 {
     ListBox& schedule = Setup().Schedule;
     ListBox& category = Setup().Category;
-    for (int s = 0; s < schedule.rowCount(); ++s) schedule.setCell(s, 1, QString());
+    for (int s = 0; s < schedule.rowCount(); ++s) schedule.setCell(s, ScheduleCol::Count, QString());
     for (int r = 0; r < category.rowCount(); ++r)
-        if (category.cellCheck(r, 3)) AddToCountColumn(Setup().categoryReference(r), category.cell(r, 6));
+        if (category.cellCheck(r, CategoryCol::Active)) AddToCountColumn(Setup().categoryReference(r), category.cell(r, CategoryCol::Registered));
 }
 
 void StudentsWindow::AddToCountColumn(const QString& reference, const QString& count)
@@ -51,10 +51,10 @@ void StudentsWindow::AddToCountColumn(const QString& reference, const QString& c
     for (int s = 0; s < schedule.rowCount(); ++s) {
         // A room's categories are whole references joined by commas: "03-Flute" must not count
         // in a room of "13-Flute 2".
-        const QStringList refs = schedule.cell(s, 0).split(QLatin1Char(','));
+        const QStringList refs = schedule.cell(s, ScheduleCol::Categories).split(QLatin1Char(','));
         for (const QString& x : refs) {
             if (CiEquals(x.trimmed(), reference)) {
-                schedule.setCell(s, 1, QString::number(IntVal(count) + IntVal(schedule.cell(s, 1))));
+                schedule.setCell(s, ScheduleCol::Count, QString::number(IntVal(count) + IntVal(schedule.cell(s, ScheduleCol::Count))));
                 break;
             }
         }

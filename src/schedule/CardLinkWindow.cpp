@@ -21,19 +21,6 @@ const char* kCardLinkHelp =
 
 } // namespace
 
-bool LinkTagIs(const QVariant& tag, const char* kind)
-{
-    return CiEquals(ListModel::tagText(tag), QLatin1String(kind));
-}
-
-int LinkedRow(const QVariant& tag, int rowCount)
-{
-    bool ok = false;
-    const int row = ListModel::tagText(tag).trimmed().toInt(&ok);
-    if (!ok || row < 0 || row >= rowCount) return -1;
-    return row;
-}
-
 // --- The card-link dialog ------------------------------------------------------------------
 
 CardLinkWindow::CardLinkWindow()
@@ -48,7 +35,7 @@ CardLinkWindow::CardLinkWindow()
     Links.setHasHeading(false);
     Links.setMultiSelect(true);
     Links.setColumnWidths(QStringLiteral("*,0,"));
-    Links.setColumnHidden(1, true);
+    Links.setColumnHidden(CardLinkCol::Row, true);
     for (int c = 0; c < Links.columnCount(); ++c) Links.setColumnSortDirection(c, 0);
 
     Close2.Action = [this] { Close2_Action(); };
@@ -65,7 +52,7 @@ int CardLinkWindow::primaryRow() const
 void CardLinkWindow::Event_Open()
 {
     Links_Open();
-    setTitle(QStringLiteral("Create Sub-Categories for ") + Setup().Category.cell(primaryRow(), 2));
+    setTitle(QStringLiteral("Create Sub-Categories for ") + Setup().Category.cell(primaryRow(), CategoryCol::Name));
 }
 
 void CardLinkWindow::Links_Open()
@@ -76,9 +63,9 @@ void CardLinkWindow::Links_Open()
     const int p = primaryRow();
     Links.deleteAllRows();
     for (int r = 0; r < category.rowCount(); ++r) {
-        if (!category.cellCheck(r, 3) || r == p) continue;
-        if (!ListModel::tagText(category.cellTag(r, 0)).isEmpty()) continue;
-        Links.addRow({category.cell(r, 2), QString::number(r)});
+        if (!category.cellCheck(r, CategoryCol::Active) || r == p) continue;
+        if (!ListModel::tagText(category.cellTag(r, CategoryLinkTag::Kind)).isEmpty()) continue;
+        Links.addRow({category.cell(r, CategoryCol::Name), QString::number(r)});
     }
 }
 
@@ -108,13 +95,13 @@ void CardLinkWindow::LinkCategories()
         int k = 0;
         for (int i = 0; i < Links.rowCount(); ++i) {
             if (!Links.selected(i)) continue;
-            const int s = LinkedRow(Links.cell(i, 1), category.rowCount());
+            const int s = LinkedRow(Links.cell(i, CardLinkCol::Row), category.rowCount());
             if (s < 0 || s == p) continue;
-            category.setCellTag(s, 0, QStringLiteral("Secondary"));
-            category.setCellTag(s, 1, p);
+            category.setCellTag(s, CategoryLinkTag::Kind, kSecondaryKind);
+            category.setCellTag(s, CategoryLinkTag::FirstLinked, p);
             ++k;
             category.setCellTag(p, k, s);
-            category.setCellTag(p, 0, QStringLiteral("Primary"));
+            category.setCellTag(p, CategoryLinkTag::Kind, kPrimaryKind);
         }
     }
     close();
@@ -147,15 +134,15 @@ void AllLinksWindow::PopulateWithLinks()
     const int rows = category.rowCount();
     QString text;
     for (int r = 0; r < rows; ++r) {
-        if (!LinkTagIs(category.cellTag(r, 0), "Primary")) continue;
-        text += category.cell(r, 2) + QStringLiteral(" (Primary)") + kEol;
+        if (!LinkTagIs(category.cellTag(r, CategoryLinkTag::Kind), kPrimaryKind)) continue;
+        text += category.cell(r, CategoryCol::Name) + QStringLiteral(" (Primary)") + kEol;
         for (int j = 1; j < category.columnCount(); ++j) {
             const QVariant tag = category.cellTag(r, j);
             if (ListModel::tagText(tag).isEmpty()) break;
             // A tag that names no existing row (a table cut short by hand) is passed over.
             const int s = LinkedRow(tag, rows);
             if (s < 0) continue;
-            text += QStringLiteral("   ") + category.cell(s, 2) + QStringLiteral(" (Secondary)") + kEol;
+            text += QStringLiteral("   ") + category.cell(s, CategoryCol::Name) + QStringLiteral(" (Secondary)") + kEol;
         }
     }
     Links.setText(text);

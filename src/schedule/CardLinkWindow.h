@@ -2,24 +2,20 @@
 // Category links: the card-link dialog, which makes a category a primary one with up to four
 // secondary categories (each scored on a card of its own), and the window that lists every
 // link of the event.
-//
-// Links live in the cell tags of the set-up's category table, columns 0 to 4 of a row:
-//   unlinked   tag 0 empty
-//   primary    tag 0 "Primary",   tags 1..n the rows of its n secondary categories (n <= 4)
-//   secondary  tag 0 "Secondary", tag 1 the row of its primary category
-// Row numbers are integers, or their decimal text in an event read back from a file.
+// (How a link is kept in the category table's cell tags: schedule/LinkTags.h.)
 
 #include "platform/Controls.h"
 #include "platform/ListBox.h"
 #include "platform/Window.h"
+#include "schedule/LinkTags.h"
 
-#include <QVariant>
-
-// The row a link tag names: its integer value, or -1 when the tag holds no row number or
-// names a row the category table no longer has (such tags are ignored by every reader).
-int LinkedRow(const QVariant& tag, int rowCount);
-// Whether a column-0 link tag reads kind ("Primary", "Secondary"), letter case ignored.
-bool LinkTagIs(const QVariant& tag, const char* kind);
+// The columns of CardLink.Links.
+namespace CardLinkCol {
+enum : int {
+    Name = 0,  // the category's name
+    Row = 1,   // hidden: the category's row in the set-up's category table
+};
+}
 
 // The modal card-link dialog, opened by a double-click on an active, named, unlinked category.
 class CardLinkWindow : public Window {
@@ -27,7 +23,7 @@ class CardLinkWindow : public Window {
 public:
     CardLinkWindow();
 
-    ListBox Links;  // column 0 the category name, hidden column 1 its row number
+    ListBox Links;  // one row per category that can be linked (CardLinkCol)
     StaticText StaticText1;
     PushButton Close2;
     PushButton Link;

@@ -40,3 +40,16 @@ void ClearLinkTags(ListModel& list, int row)
     for (int c = 0; c < list.columnCount(); ++c)
         if (list.cellTag(row, c).isValid()) list.setCellTag(row, c, QVariant());
 }
+
+bool LinkTagIs(const QVariant& tag, const QString& kind)
+{
+    return CiEquals(ListModel::tagText(tag), kind);
+}
+
+int LinkedRow(const QVariant& tag, int rowCount)
+{
+    bool ok = false;
+    const int row = ListModel::tagText(tag).trimmed().toInt(&ok);
+    if (!ok || row < 0 || row >= rowCount) return -1;
+    return row;
+}

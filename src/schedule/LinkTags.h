@@ -43,3 +43,24 @@ QString LinkKey(const ListModel& list, int row);
 QStringList LinkedIds(const ListModel& list, int row);
 // Empties every cell tag of the row.
 void ClearLinkTags(ListModel& list, int row);
+
+// The link tags of a category, a row of the set-up's category table (Setup.Category), in the
+// tags of columns 0 to 4:
+//   unlinked   tag Kind empty
+//   primary    tag Kind "Primary",   tags FirstLinked.. the rows of its n secondaries (n <= 4)
+//   secondary  tag Kind "Secondary", tag FirstLinked the row of its primary
+// Row numbers are integers, or their decimal text in an event read back from a file.
+namespace CategoryLinkTag {
+enum : int {
+    Kind = 0,
+    FirstLinked = 1,  // a secondary's primary; a primary's first secondary
+    LastLinked = FirstLinked + LinkTag::kMaxSecondaries - 1,
+};
+}
+
+// The row a category link tag names: its integer value, or -1 when the tag holds no row
+// number or names a row the category table no longer has (such tags are ignored by every
+// reader).
+int LinkedRow(const QVariant& tag, int rowCount);
+// Whether a kind tag reads that kind (kPrimaryKind, kSecondaryKind), letter case ignored.
+bool LinkTagIs(const QVariant& tag, const QString& kind);

@@ -20,7 +20,7 @@ std::vector<int> SecondaryCategoryRows(int row)
     const ListBox& category = setup.Category;
     std::vector<int> rows;
     if (row < 0 || row >= category.rowCount() || !setup.isPrimaryCategory(row)) return rows;
-    for (int t = 1; t < category.columnCount() && int(rows.size()) < LinkTag::kMaxSecondaries; ++t) {
+    for (int t = CategoryLinkTag::FirstLinked; t < category.columnCount() && int(rows.size()) < LinkTag::kMaxSecondaries; ++t) {
         const QVariant tag = category.cellTag(row, t);
         if (ListModel::tagText(tag).isEmpty()) break;
         const int s = LinkedRow(tag, category.rowCount());

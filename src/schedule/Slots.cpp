@@ -26,9 +26,6 @@ constexpr qint64 kUnit = 1'000'000'000;
 constexpr qint64 kDay = 86'400 * kUnit;
 
 // Schedule columns read here.
-constexpr int kMins = 2;
-constexpr int kBgn = 3;
-constexpr int kFirstBreak = 7;  // begin; its length follows; five pairs
 constexpr int kBreaks = 5;
 
 qint64 saturatingMul(qint64 a, qint64 b)
@@ -75,19 +72,19 @@ void StudentsWindow::PositionToTime(ListModel& list, int row)
         return;
     }
     const ListBox& schedule = Setup().Schedule;
-    const auto start = HourMinute(schedule.cell(room, kBgn));
-    const qint64 perAudition = ScaledVal(schedule.cell(room, kMins), kDigits);
+    const auto start = HourMinute(schedule.cell(room, ScheduleCol::Begin));
+    const qint64 perAudition = ScaledVal(schedule.cell(room, ScheduleCol::Minutes), kDigits);
     const qint64 position = IntVal(list.cell(row, StudentCol::PLc));
     // Whole minutes past the start hour: the fraction is dropped, never rounded.
     const qint64 offset = saturatingMul(start[1], kUnit) + saturatingMul(perAudition, position);
     const qint64 minutes = offset / kUnit;
     qint64 t = saturatingMul(qint64(start[0]) * 3600 + saturatingMul(minutes, 60), kUnit);
     for (int k = 0; k < kBreaks; ++k) {
-        const QString begin = schedule.cell(room, kFirstBreak + 2 * k);
+        const QString begin = schedule.cell(room, ScheduleCol::FirstBreakBegin + 2 * k);
         if (begin.isEmpty()) continue;
         // A break counts once the running time has reached it, earlier breaks included.
         if (t >= clockOf(begin))
-            t += saturatingMul(ScaledVal(schedule.cell(room, kFirstBreak + 2 * k + 1), kDigits), 60);
+            t += saturatingMul(ScaledVal(schedule.cell(room, ScheduleCol::FirstBreakMinutes + 2 * k), kDigits), 60);
     }
     // Only the clock is shown: a day that runs past midnight starts again at 12:00 AM.
     const qint64 inDay = ((t % kDay) + kDay) % kDay;

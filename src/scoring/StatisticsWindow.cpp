@@ -19,7 +19,7 @@ void StatisticsWindow::LoadList()
     StatsList.deleteAllRows();
     const ListBox& category = Setup().Category;
     for (int r = 0; r < category.rowCount(); ++r)
-        if (category.cellCheck(r, 3)) StatsList.addRow({category.cell(r, 2), category.cell(r, 6), category.cell(r, 7)});
+        if (category.cellCheck(r, CategoryCol::Active)) StatsList.addRow({category.cell(r, CategoryCol::Name), category.cell(r, CategoryCol::Registered), category.cell(r, CategoryCol::Auditioned)});
     Students().CalculateStudentCountBox();
     // Each student once: a linked student's secondary results rows are his extra cards.
     const ListBox& results = Results().rList;

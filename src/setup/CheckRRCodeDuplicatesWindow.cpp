@@ -1,5 +1,6 @@
 #include "setup/CheckRRCodeDuplicatesWindow.h"
 
+#include "formats/CompanionCategories.h"
 #include "platform/Dialogs.h"
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"
@@ -28,43 +29,36 @@ void CheckRRCodeDuplicatesWindow::LoadCategories()
     if (!QFileInfo::exists(path)) return;
     // A file that cannot be read holds no event we could compare with; writing to it will
     // fail and say so.
-    const std::optional<QString> text = ReadTextFile(path);
-    if (!text) return;
+    const std::optional<QByteArray> bytes = ReadFileBytes(path);
+    if (!bytes) return;
+    const Result<CompanionEvents> read = ReadCompanionEvents(*bytes);
+    if (!read.ok()) return;
     DataFromCategories.deleteAllRows();
-    // Lines may end in LF, CRLF or a lone CR: the file may have been edited elsewhere.
-    for (const QString& line : SplitLines(*text)) DataFromCategories.addRow({line});
+    for (const QString& line : read.value.lines) DataFromCategories.addRow({line});
     FindRRCodes();
 }
 
 void CheckRRCodeDuplicatesWindow::FindRRCodes()
 {
-    const int n = DataFromCategories.rowCount();
-    // The header and one event's e-mail and name lines take four lines: a shorter file
-    // (emptied or cut short outside the program) holds no event.
-    if (n < 4) return;
-    EventName.addRow({DataFromCategories.cell(3, 0).mid(3)});
-    for (int k = 4; k < n; ++k) {
-        const QString line = DataFromCategories.cell(k, 0);
-        if (line.startsWith(QStringLiteral("+=+"))) {
-            EventName.addRow({line.mid(3)});
-            Codes.addRow({DataFromCategories.cell(k - 2, 0)});
-        }
-    }
-    Codes.addRow({DataFromCategories.cell(n - 1, 0)});
+    QStringList lines;
+    for (int k = 0; k < DataFromCategories.rowCount(); ++k) lines << DataFromCategories.cell(k, DuplicateCheckCol::Text);
+    const CompanionEvents found = FindCompanionEvents(lines);
+    for (const QString& name : found.names) EventName.addRow({name});
+    for (const QString& code : found.codes) Codes.addRow({code});
 }
 
 bool CheckRRCodeDuplicatesWindow::TestForDuplicateCode(const QString& name, const QString& code)
 {
     LoadCategories();
     for (int r = 0; r < EventName.rowCount(); ++r) {
-        if (CiEquals(EventName.cell(r, 0), name)) {
+        if (CiEquals(EventName.cell(r, DuplicateCheckCol::Text), name)) {
             MsgBox(QStringLiteral("Event Name: ") + name + QStringLiteral(", is already in the categories.txt file.") +
                    kEol + kEol + QStringLiteral("Operation not allowed."));
             return true;
         }
     }
     for (int r = 0; r < Codes.rowCount(); ++r) {
-        if (CiEquals(Codes.cell(r, 0), code)) {
+        if (CiEquals(Codes.cell(r, DuplicateCheckCol::Text), code)) {
             MsgBox(QStringLiteral("Event Code: ") + code + QStringLiteral(", is already in the categories.txt file.") +
                    kEol + kEol + QStringLiteral("Operation not allowed."));
             return true;

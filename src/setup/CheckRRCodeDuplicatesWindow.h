@@ -2,13 +2,16 @@
 // The duplicate-event check of the companion categories file. The window is never shown: it
 // lends its lists to one check and is closed afterwards, so every check starts empty.
 //
-// What it reads of "Categories.txt": lines 0 and 1 are the header; each event block begins
-// with its e-mail line, then "+=+" and the event name, and ends with the event code. The
-// first name line is line 3; every later line that begins with "+=+" starts another event,
-// whose predecessor's code is the line two above it; the last line is the last event's code.
+// The file is read, and its names and codes found, by formats/CompanionCategories; the lists
+// hold what it found: the file's lines, the event names and the event codes.
 
 #include "platform/ListBox.h"
 #include "platform/Window.h"
+
+// The one column of each of the check's lists.
+namespace DuplicateCheckCol {
+enum : int { Text = 0 };
+}
 
 class CheckRRCodeDuplicatesWindow : public Window {
     Q_OBJECT

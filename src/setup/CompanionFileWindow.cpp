@@ -1,6 +1,7 @@
 #include "setup/CompanionFileWindow.h"
 
 #include "app/App.h"
+#include "formats/CompanionCategories.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
 #include "platform/core/Text.h"
@@ -62,6 +63,12 @@ bool badServerDirectory(const QString& dir)
 qsizetype characterCount(const QString& s)
 {
     return s.toUcs4().size();
+}
+
+QString markNote()
+{
+    return QStringLiteral("Note: It may not begin with \"%1\"; in the companion file that starts a new event.")
+        .arg(QString::fromLatin1(kCompanionEventMark));
 }
 
 // The next row for the tab key: the row below, or the first after the last.
@@ -151,8 +158,8 @@ void CompanionFileWindow::bindHandlers()
 
 void CompanionFileWindow::DirectorInput_Open()
 {
-    DirectorInput.setColumnType(0, ColumnType::Editable);
-    DirectorInput.setColumnType(1, ColumnType::CheckBox);
+    DirectorInput.setColumnType(DirectorInputCol::Label, ColumnType::Editable);
+    DirectorInput.setColumnType(DirectorInputCol::Required, ColumnType::CheckBox);
 }
 
 void CompanionFileWindow::DirectorInput_GotFocus()
@@ -171,8 +178,8 @@ bool CompanionFileWindow::DirectorInput_CellKeyDown(int row, int column, int key
 
 void CompanionFileWindow::StudentInput_Open()
 {
-    StudentInput.setColumnType(1, ColumnType::Editable);
-    StudentInput.setColumnType(2, ColumnType::CheckBox);
+    StudentInput.setColumnType(StudentInputCol::Label, ColumnType::Editable);
+    StudentInput.setColumnType(StudentInputCol::Required, ColumnType::CheckBox);
     InputCount.setText(QString::number(StudentInput.rowCount()));
 }
 
@@ -209,6 +216,12 @@ void CompanionFileWindow::PushButton1_Action()
         MsgBox(QStringLiteral("Please correct the four letter event code."));
         return;
     }
+    // A line of the companion file that begins with the event mark reads back as another
+    // event, so no value that stands on a line of its own may begin with it.
+    if (StartsCompanionEvent(code)) {
+        MsgBox(QStringLiteral("Please correct the four letter event code.") + kEol + kEol + markNote());
+        return;
+    }
 
     ServeDir.setText(ServeDir.text().toUpper());
     ServeDir.setText(ServeDir.text().trimmed());
@@ -229,6 +242,10 @@ void CompanionFileWindow::PushButton1_Action()
         return;
 
     EmailAddress.setText(EmailAddress.text().trimmed());
+    if (StartsCompanionEvent(EmailAddress.text())) {
+        MsgBox(QStringLiteral("Please correct the email address.") + kEol + kEol + markNote());
+        return;
+    }
     if (!EmailAddress.text().isEmpty()) {
         if (!CheckValidEmailAddress(EmailAddress.text())) return;
     } else if (AskYesNo(QStringLiteral("Did you mean to leave the email address blank?"), MsgIcon::Question,
@@ -236,8 +253,24 @@ void CompanionFileWindow::PushButton1_Action()
         return;
     }
 
+    if (!CheckFieldNames()) return;
+
     AddColumns();
     hide();
+}
+
+bool CompanionFileWindow::CheckFieldNames()
+{
+    auto refused = [](const QString& which, const QString& name) {
+        if (!StartsCompanionEvent(name)) return false;
+        MsgBox(QStringLiteral("Please correct the %1 \"%2\".").arg(which, name) + kEol + kEol + markNote());
+        return true;
+    };
+    for (int k = 0; k < DirectorInput.rowCount(); ++k)
+        if (refused(QStringLiteral("director field"), DirectorInput.cell(k, DirectorInputCol::Label))) return false;
+    for (int k = 0; k < StudentInput.rowCount(); ++k)
+        if (refused(QStringLiteral("student field"), StudentInput.cell(k, StudentInputCol::Label))) return false;
+    return true;
 }
 
 void CompanionFileWindow::Abort_Action()
@@ -275,10 +308,10 @@ void CompanionFileWindow::AddStudentHeadings()
     // Without student fields the roster keeps whatever extra columns it has.
     if (n == 0) return;
     ListBox& list = Students().StudentList;
-    list.setColumnCount(10 + n);
+    list.setColumnCount(StudentCol::Extra + n);
     for (int k = 0; k < n; ++k)
-        list.setHeading(10 + k, StudentInput.cell(k, 1) +
-                                    (StudentInput.cellCheck(k, 2) ? QStringLiteral("*") : QString()));
+        list.setHeading(StudentCol::Extra + k, StudentInput.cell(k, StudentInputCol::Label) +
+                                    (StudentInput.cellCheck(k, StudentInputCol::Required) ? QStringLiteral("*") : QString()));
     // The master copies of linked records keep the roster's layout.
     Links().FollowRosterColumns();
 }
@@ -287,10 +320,10 @@ void CompanionFileWindow::AddDirectorHeadings()
 {
     DirectorInput_GotFocus();
     ListBox& list = Director().DirectorList;
-    list.setColumnCount(15);
+    list.setColumnCount(DirectorCol::Extra4 + 1);
     for (int k = 0; k < 4; ++k)
-        list.setHeading(11 + k, DirectorInput.cell(k, 0) +
-                                    (DirectorInput.cellCheck(k, 1) ? QStringLiteral("*") : QString()));
+        list.setHeading(DirectorCol::Extra1 + k, DirectorInput.cell(k, DirectorInputCol::Label) +
+                                    (DirectorInput.cellCheck(k, DirectorInputCol::Required) ? QStringLiteral("*") : QString()));
 }
 
 bool CompanionFileWindow::CheckValidEmailAddress(const QString& address)

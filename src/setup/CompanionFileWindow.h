@@ -12,6 +12,23 @@
 #include "platform/Controls.h"
 #include "platform/ListBox.h"
 
+// The columns of CompanionFile.DirectorInput: four rows, extra director fields 1 to 4.
+namespace DirectorInputCol {
+enum : int {
+    Label = 0,     // editable
+    Required = 1,  // check box
+};
+}
+
+// The columns of CompanionFile.StudentInput: one row per extra student field.
+namespace StudentInputCol {
+enum : int {
+    Number = 0,    // the field's number, 1, 2, ... from the top
+    Label = 1,     // editable
+    Required = 2,  // check box
+};
+}
+
 class CompanionFileWindow : public DataWindow {
     Q_OBJECT
 public:
@@ -19,8 +36,8 @@ public:
 
     // --- Controls, in creation order ------------------------------------------------------
     StaticText StaticText1;
-    ListBox DirectorInput;       // four rows: label (editable), required (check box)
-    ListBox StudentInput;        // one row per field: number, label (editable), required
+    ListBox DirectorInput;       // DirectorInputCol
+    ListBox StudentInput;        // StudentInputCol
     CheckBox AllowEarly;
     CheckBox AllowLate;
     LittleArrows LittleArrows1;  // adds and removes student field rows
@@ -53,6 +70,9 @@ public:
     void AddColumns();
     void AddDirectorHeadings();
     void AddStudentHeadings();
+    // False, after telling the organiser, when an extra field's name would break the
+    // companion file (it begins with the event mark).
+    bool CheckFieldNames();
     // True when the address is to be accepted; asks the organiser when it looks wrong.
     bool CheckValidEmailAddress(const QString& address);
 

@@ -32,7 +32,7 @@ static_assert(kDefaultCategoryCount == 34);
 
 bool isLinked(const ListBox& category, int row)
 {
-    return !ListModel::tagText(category.cellTag(row, 0)).isEmpty();
+    return !ListModel::tagText(category.cellTag(row, CategoryLinkTag::Kind)).isEmpty();
 }
 
 // True when some linked row's tags name row `row` as its primary or one of its secondaries.
@@ -41,7 +41,7 @@ bool isNamedByLink(const ListBox& category, int row)
     const int rows = category.rowCount();
     for (int r = 0; r < rows; ++r) {
         if (r == row || !isLinked(category, r)) continue;
-        for (int c = 1; c <= 4; ++c)
+        for (int c = CategoryLinkTag::FirstLinked; c <= CategoryLinkTag::LastLinked; ++c)
             if (LinkedRow(category.cellTag(r, c), rows) == row) return true;
     }
     return false;
@@ -69,7 +69,7 @@ bool studentsRegisteredIn(const QString& categoryName)
 {
     const ListBox& roster = Students().StudentList;
     for (int r = 0; r < roster.rowCount(); ++r)
-        if (CiEquals(referenceName(roster.cell(r, 3)), categoryName)) return true;
+        if (CiEquals(referenceName(roster.cell(r, StudentCol::Category)), categoryName)) return true;
     return false;
 }
 
@@ -78,9 +78,9 @@ bool studentsRegisteredIn(const QString& categoryName)
 void editCategoryCell(SetupWindow& s, int row, int column)
 {
     s.Category.editCell(row, column);
-    if (column == 2) {
+    if (column == CategoryCol::Name) {
         s.categoryNameEditRow = row;
-        s.categoryNameBeforeEdit = s.Category.cell(row, 2);
+        s.categoryNameBeforeEdit = s.Category.cell(row, CategoryCol::Name);
     }
 }
 
@@ -90,18 +90,18 @@ void editCategoryCell(SetupWindow& s, int row, int column)
 
 void SetupWindow::Groups_Open()
 {
-    Groups.setColumnAlignment(0, Align::Right);
-    Groups.setColumnType(1, ColumnType::Editable);
+    Groups.setColumnAlignment(GroupsCol::Label, Align::Right);
+    Groups.setColumnType(GroupsCol::Name, ColumnType::Editable);
     Groups.addRow({QStringLiteral("Event Name:")});
     Groups.addRow({QStringLiteral("Top Group:")});
 }
 
 void SetupWindow::Groups_CellTextChange(int row, int column)
 {
-    if (column != 1) return;
-    const QString typed = Groups.cell(row, 1);
+    if (column != GroupsCol::Name) return;
+    const QString typed = Groups.cell(row, GroupsCol::Name);
     const QString clean = withoutControlBreaks(typed);
-    if (clean != typed) Groups.setCell(row, 1, clean);
+    if (clean != typed) Groups.setCell(row, GroupsCol::Name, clean);
     if (row == 0) setTitle(QStringLiteral("Setup - ") + clean);
 }
 
@@ -116,7 +116,7 @@ void SetupWindow::AddAGroup_Action()
 {
     const int n = Groups.rowCount();
     Groups.addRow({QStringLiteral("Group ") + QString::number(n) + QLatin1Char(':')});
-    Groups.editCell(n, 1);
+    Groups.editCell(n, GroupsCol::Name);
 }
 
 void SetupWindow::RemoveBottomGroup_Action()
@@ -129,11 +129,11 @@ void SetupWindow::RemoveBottomGroup_Action()
 
 void SetupWindow::Category_Open()
 {
-    Category.setColumnType(3, ColumnType::CheckBox);
-    Category.setColumnType(5, ColumnType::CheckBox);
+    Category.setColumnType(CategoryCol::Active, ColumnType::CheckBox);
+    Category.setColumnType(CategoryCol::DropHighLow, ColumnType::CheckBox);
     // The judge count is typed in place, like the group counts (see the page change): a key
     // typed on it starts the editing as in every list.
-    Category.setColumnType(4, ColumnType::Editable);
+    Category.setColumnType(CategoryCol::Judges, ColumnType::Editable);
     for (const char* name : kDefaultCategories) Category.addRow({QString(), QString(), QString::fromLatin1(name)});
 }
 
@@ -142,10 +142,11 @@ bool SetupWindow::Category_CellClick(int row, int column, int, int)
     if (row < 0 || row >= Category.rowCount()) return false;
     // Names of the default categories are fixed; the judge count and the group counts are
     // typed in place.
-    const bool editable = (row >= kDefaultCategoryCount && column == 2) || column == 4 || column > 7;
+    const bool editable = (row >= kDefaultCategoryCount && column == CategoryCol::Name) || column == CategoryCol::Judges ||
+                          column >= CategoryCol::FirstGroup;
     if (!editable) return false;
     editCategoryCell(*this, row, column);
-    if (column > 7 && LinkTagIs(Category.cellTag(row, 0), "Secondary"))
+    if (column >= CategoryCol::FirstGroup && LinkTagIs(Category.cellTag(row, CategoryLinkTag::Kind), kSecondaryKind))
         MsgBox(QStringLiteral("It is not necessary to enter group values for secondary categories."));
     return true;
 }
@@ -157,7 +158,7 @@ bool SetupWindow::Category_CellKeyDown(int row, int column, int key)
         // Tab goes to the same column of the next active category, round from the bottom.
         for (int i = 1; i <= n; ++i) {
             const int r = (row + i) % n;
-            if (Category.cellCheck(r, 3)) {
+            if (Category.cellCheck(r, CategoryCol::Active)) {
                 editCategoryCell(*this, r, column);
                 return true;
             }
@@ -165,7 +166,7 @@ bool SetupWindow::Category_CellKeyDown(int row, int column, int key)
         return false;
     }
     // Printable ASCII: from the space up to, not including, Delete.
-    if (column > 7 && key >= Key::Space && key < Key::Delete) {
+    if (column >= CategoryCol::FirstGroup && key >= Key::Space && key < Key::Delete) {
         const QChar ch(key);
         if (ch.isDigit() || ch == QLatin1Char('-') || ch == QLatin1Char(',') || ch == QLatin1Char('%') ||
             ch == QLatin1Char('\''))
@@ -184,20 +185,20 @@ bool SetupWindow::Category_CellKeyDown(int row, int column, int key)
 void SetupWindow::Category_CellAction(int row, int column)
 {
     if (row < 0 || row >= Category.rowCount()) return;
-    if (column == 3) {
+    if (column == CategoryCol::Active) {
         if (judgingHasBegun()) {
             Beep();
             MsgBox(QStringLiteral("Category changes are not allowed after judging has begun."));
-            Category.setCellCheck(row, 3, !Category.cellCheck(row, 3));
+            Category.setCellCheck(row, CategoryCol::Active, !Category.cellCheck(row, CategoryCol::Active));
             return;
         }
         Changed = 1;
         return;
     }
-    if (column == 2) {
-        const QString typed = Category.cell(row, 2);
+    if (column == CategoryCol::Name) {
+        const QString typed = Category.cell(row, CategoryCol::Name);
         const QString name = withoutControlBreaks(typed);
-        if (name != typed) Category.setCell(row, 2, name);
+        if (name != typed) Category.setCell(row, CategoryCol::Name, name);
         if (row != categoryNameEditRow) return;
         const QString before = categoryNameBeforeEdit;
         categoryNameEditRow = -1;
@@ -205,7 +206,7 @@ void SetupWindow::Category_CellAction(int row, int column)
         // Students carry their category by name: renaming theirs would leave them without one,
         // and the next rescheduling would delete them.
         if (!before.isEmpty() && !CiEquals(name, before) && studentsRegisteredIn(before)) {
-            Category.setCell(row, 2, before);
+            Category.setCell(row, CategoryCol::Name, before);
             MsgBox(QStringLiteral("Students are registered in the category \"") + before +
                    QStringLiteral("\", so it cannot be renamed.") + kEol + kEol +
                    QStringLiteral("Move or delete those students first."));
@@ -215,8 +216,8 @@ void SetupWindow::Category_CellAction(int row, int column)
 
 bool SetupWindow::Category_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell)
 {
-    if (row < 0 || row >= Category.rowCount() || column <= 7) return false;
-    if (!LinkTagIs(Category.cellTag(row, 0), "Secondary")) return false;
+    if (row < 0 || row >= Category.rowCount() || column < CategoryCol::FirstGroup) return false;
+    if (!LinkTagIs(Category.cellTag(row, CategoryLinkTag::Kind), kSecondaryKind)) return false;
     g.fillRect(cell, QColor(150, 150, 150));
     return true;
 }
@@ -230,11 +231,11 @@ void SetupWindow::Category_DoubleClick()
         MsgBox(QStringLiteral("Linking categories is not allowed after judging has begun."));
         return;
     }
-    if (!Category.cellCheck(r, 3)) {
+    if (!Category.cellCheck(r, CategoryCol::Active)) {
         MsgBox(QStringLiteral("This category must be checked before linking."));
         return;
     }
-    if (Category.cell(r, 2).isEmpty()) {
+    if (Category.cell(r, CategoryCol::Name).isEmpty()) {
         MsgBox(QStringLiteral("This category must be defined before linking."));
         return;
     }
@@ -260,13 +261,13 @@ void SetupWindow::RemoveBottomCategory_Action()
 {
     const int last = Category.lastIndex();
     if (last < kDefaultCategoryCount) return;
-    const QString name = Category.cell(last, 2);
+    const QString name = Category.cell(last, CategoryCol::Name);
     if (isLinked(Category, last) || isNamedByLink(Category, last)) {
         MsgBox(QStringLiteral("The category \"") + name +
                QStringLiteral("\" is linked to other categories and cannot be removed. Clear Links first."));
         return;
     }
-    const bool active = Category.cellCheck(last, 3);
+    const bool active = Category.cellCheck(last, CategoryCol::Active);
     if (active && judgingHasBegun()) {
         Beep();
         MsgBox(QStringLiteral("Removing an active category is not allowed after judging has begun."));
@@ -304,20 +305,20 @@ bool SetupWindow::CheckCategories2()
     const int n = Category.rowCount();
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
-            if (i != j && CiEquals(Category.cell(i, 2), Category.cell(j, 2))) {
+            if (i != j && CiEquals(Category.cell(i, CategoryCol::Name), Category.cell(j, CategoryCol::Name))) {
                 MsgBox(QStringLiteral("There may be no identical categories. Please correct."));
                 return true;
             }
         }
     }
     for (int i = 0; i < n; ++i) {
-        if (Category.cell(i, 2).isEmpty()) {
+        if (Category.cell(i, CategoryCol::Name).isEmpty()) {
             MsgBox(QStringLiteral("Blank categories are not allowed. Please correct."));
             return true;
         }
     }
     for (int i = 0; i < n; ++i)
-        if (Category.cellCheck(i, 3)) return false;
+        if (Category.cellCheck(i, CategoryCol::Active)) return false;
     MsgBox(QStringLiteral("Please click the Active (A) column for those categories that will be used in the "
                           "audition. You must select at least one."));
     return true;
@@ -327,12 +328,12 @@ void SetupWindow::DeleteStudentsWithNoCategory()
 {
     QSet<QString> active;
     for (int r = 0; r < Category.rowCount(); ++r)
-        if (Category.cellCheck(r, 3)) active.insert(Category.cell(r, 2).toCaseFolded());
+        if (Category.cellCheck(r, CategoryCol::Active)) active.insert(Category.cell(r, CategoryCol::Name).toCaseFolded());
 
     ListBox& roster = Students().StudentList;
     std::vector<char> drop(size_t(roster.rowCount()), 0);
     for (int r = 0; r < roster.rowCount(); ++r)
-        drop[size_t(r)] = !active.contains(referenceName(roster.cell(r, 3)).toCaseFolded());
+        drop[size_t(r)] = !active.contains(referenceName(roster.cell(r, StudentCol::Category)).toCaseFolded());
     roster.removeRows(drop);
 }
 
@@ -349,11 +350,11 @@ void SetupWindow::Reschedule()
     }
     ListBox& roster = Students().StudentList;
     for (int r = 0; r < roster.rowCount(); ++r)
-        for (int c = 7; c <= 9; ++c) roster.setCell(r, c, QString());
+        for (int c : {StudentCol::Time, StudentCol::PLc, StudentCol::Jdg}) roster.setCell(r, c, QString());
 
     // The secondary records are made again from the links by the completion pass.
     std::vector<char> secondary(size_t(roster.rowCount()), 0);
-    for (int r = 0; r < roster.rowCount(); ++r) secondary[size_t(r)] = LinkTagIs(roster.cellTag(r, 0), "Secondary");
+    for (int r = 0; r < roster.rowCount(); ++r) secondary[size_t(r)] = IsSecondaryRecord(roster, r);
     roster.removeRows(secondary);
 
     for (int r = 0; r < roster.rowCount(); ++r)

@@ -1,21 +1,15 @@
 // The companion categories file: "Categories.txt" on the desktop tells the remote
-// registration service an event's categories and registration options. A new file holds a
-// two-line header (program version, server directory) and one event block; further events
-// are appended as blocks of their own. One value per line:
-//
-//   e-mail address | "+=+" event name | one "r-Name" line per active, non-secondary category |
-//   "!Extras!" | four director fields (label, True/False) | number of student fields |
-//   the student fields (label, True/False) | early allowed | late allowed | event code
-//
-// The duplicate check (CheckRRCodeDuplicates) reads names and codes back by that layout, so
-// no value may break a line.
+// registration service an event's categories and registration options. The file's layout
+// lives in formats/CompanionCategories; this handler runs the dialogs, gathers the event from
+// the set-up store and the settings window, and writes the bytes the layout gives.
 
 #include "setup/SetupWindow.h"
 
+#include "formats/CompanionCategories.h"
 #include "platform/Dialogs.h"
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"
-#include "schedule/CardLinkWindow.h"
+#include "schedule/LinkTags.h"
 #include "setup/CheckRRCodeDuplicatesWindow.h"
 #include "setup/CompanionFileWindow.h"
 #include "setup/FileExistsWindow.h"
@@ -27,30 +21,6 @@
 namespace {
 
 const QString kFileName = QStringLiteral("Categories.txt");
-
-// A value as one line of the file: every line break inside it becomes a blank, so that no
-// label, name or address can shift the lines the service and the duplicate check count on.
-QString oneLine(const QString& value)
-{
-    return OneLine(value, false);
-}
-
-QString truthWord(bool b)
-{
-    return b ? QStringLiteral("True") : QStringLiteral("False");
-}
-
-// The line end an existing file uses, so that an appended block matches it; a new file gets
-// the platform's.
-QString lineEndOf(const QString& text)
-{
-    const qsizetype lf = text.indexOf(QLatin1Char('\n'));
-    const qsizetype cr = text.indexOf(QLatin1Char('\r'));
-    if (cr < 0) return QStringLiteral("\n");
-    if (lf == cr + 1) return QStringLiteral("\r\n");
-    if (lf < 0 || cr < lf) return QStringLiteral("\r");
-    return QStringLiteral("\n");
-}
 
 void reportWriteFailure(const QString& error)
 {
@@ -69,8 +39,7 @@ void SetupWindow::SaveCategoriesAsText_Action()
     // A window closed meanwhile (the event was cleared) counts as cancelled.
     if (!settings || settings->isClosed() || settings->Abort2.value()) return;
 
-    const QString eventName = oneLine(Groups.cell(0, 1));
-    const QString eventCode = oneLine(settings->EventCode.text());
+    const CompanionEvent event = CompanionEventToWrite();
     const QString path = QDir(DesktopFolder()).filePath(kFileName);
 
     bool append = false;
@@ -92,64 +61,53 @@ void SetupWindow::SaveCategoriesAsText_Action()
 
     if (append) {
         CheckRRCodeDuplicates().hide();
-        const bool duplicate = CheckRRCodeDuplicates().TestForDuplicateCode(eventName, eventCode);
+        const bool duplicate = CheckRRCodeDuplicates().TestForDuplicateCode(OneLine(event.eventName, false),
+                                                                                  OneLine(event.eventCode, false));
         CheckRRCodeDuplicates().close();
         if (duplicate) return;
     }
 
-    // The existing text, when appending: the block goes after it, and it decides the line end.
-    QString existing;
+    Result<QByteArray> bytes;
     if (append) {
-        const std::optional<QString> old = QFileInfo(path).isFile() ? ReadTextFile(path) : std::nullopt;
+        const std::optional<QByteArray> old = QFileInfo(path).isFile() ? ReadFileBytes(path) : std::nullopt;
         if (!old) {
             reportWriteFailure(QStringLiteral("Could not read the file \"%1\".").arg(QDir::toNativeSeparators(path)));
             return;
         }
-        existing = *old;
+        bytes = AppendCompanionEvent(*old, event);
+    } else {
+        bytes = WriteCompanionFile(event);
     }
-    const QString eol = append ? lineEndOf(existing) : QStringLiteral("\n");
-
-    QStringList lines;
-    if (!append) {
-        lines << QStringLiteral("%1.%2").arg(TESSIVAR_VERSION_MAJOR).arg(TESSIVAR_VERSION_MINOR);
-        lines << oneLine(settings->ServeDir.text());
-    }
-    lines << oneLine(settings->EmailAddress.text());
-    lines << QStringLiteral("+=+") + eventName;
-    for (int r = 0; r < Category.rowCount(); ++r) {
-        if (!Category.cellCheck(r, 3)) continue;
-        if (LinkTagIs(Category.cellTag(r, 0), "Secondary")) continue;
-        lines << QString::number(r) + QLatin1Char('-') + oneLine(Category.cell(r, 2));
-    }
-    lines << QStringLiteral("!Extras!");
-    // Always four director fields: a list that is short of rows gives empty, optional ones.
-    const ListBox& directors = settings->DirectorInput;
-    for (int k = 0; k < 4; ++k) {
-        lines << oneLine(directors.cell(k, 0));
-        lines << truthWord(k < directors.rowCount() && directors.cellCheck(k, 1));
-    }
-    const ListBox& students = settings->StudentInput;
-    lines << QString::number(students.rowCount());
-    for (int k = 0; k < students.rowCount(); ++k) {
-        lines << oneLine(students.cell(k, 1));
-        lines << truthWord(students.cellCheck(k, 2));
-    }
-    lines << truthWord(settings->AllowEarly.value());
-    lines << truthWord(settings->AllowLate.value());
-    lines << eventCode;
-
-    QString text = lines.join(eol) + eol;
-    if (append) {
-        // A last line without its line end would otherwise run into the new e-mail line.
-        if (!existing.isEmpty() && !existing.endsWith(QLatin1Char('\n')) && !existing.endsWith(QLatin1Char('\r')))
-            existing += eol;
-        text = existing + text;
-    }
-
-    QString error;
-    if (!WriteTextFile(path, text, &error)) {
+    QString error = bytes.error;
+    if (bytes.ok()) WriteFileBytes(path, bytes.value, &error);
+    if (!error.isEmpty()) {
         reportWriteFailure(error);
         return;
     }
     MsgBox(QStringLiteral("The file, CATEGORIES.TXT, has been created on your desktop."));
+}
+
+CompanionEvent SetupWindow::CompanionEventToWrite()
+{
+    const CompanionFileWindow& settings = CompanionFile();
+    CompanionEvent e;
+    e.version = QStringLiteral("%1.%2").arg(TESSIVAR_VERSION_MAJOR).arg(TESSIVAR_VERSION_MINOR);
+    e.serverDirectory = settings.ServeDir.text();
+    e.emailAddress = settings.EmailAddress.text();
+    e.eventName = Groups.cell(GroupsRow::EventName, GroupsCol::Name);
+    for (int r = 0; r < Category.rowCount(); ++r) {
+        if (!Category.cellCheck(r, CategoryCol::Active)) continue;
+        if (LinkTagIs(Category.cellTag(r, CategoryLinkTag::Kind), kSecondaryKind)) continue;
+        e.categories.append({r, Category.cell(r, CategoryCol::Name)});
+    }
+    // Always four director fields: a list that is short of rows gives empty, optional ones.
+    const ListBox& directors = settings.DirectorInput;
+    for (int k = 0; k < int(e.directorFields.size()); ++k)
+        e.directorFields[size_t(k)] = {directors.cell(k, DirectorInputCol::Label), k < directors.rowCount() && directors.cellCheck(k, DirectorInputCol::Required)};
+    const ListBox& students = settings.StudentInput;
+    for (int k = 0; k < students.rowCount(); ++k) e.studentFields.append({students.cell(k, StudentInputCol::Label), students.cellCheck(k, StudentInputCol::Required)});
+    e.allowEarly = settings.AllowEarly.value();
+    e.allowLate = settings.AllowLate.value();
+    e.eventCode = settings.EventCode.text();
+    return e;
 }

@@ -8,7 +8,7 @@
 
 #include "platform/core/Text.h"
 #include "roster/StudentsWindow.h"
-#include "schedule/CardLinkWindow.h"
+#include "schedule/LinkTags.h"
 
 #include <algorithm>
 
@@ -31,7 +31,7 @@ std::vector<std::vector<int>> roomsOf(const SetupWindow& s)
 {
     std::vector<std::vector<int>> rooms;
     for (int r = 0; r < s.SingleCategory.rowCount(); ++r) {
-        const int row = referencedRow(s, s.SingleCategory.cell(r, 0));
+        const int row = referencedRow(s, s.SingleCategory.cell(r, RoomListCol::Category));
         if (row >= 0) rooms.push_back({row});
     }
     std::vector<int> group;
@@ -40,7 +40,7 @@ std::vector<std::vector<int>> roomsOf(const SetupWindow& s)
         group.clear();
     };
     for (int r = 0; r < s.MultipleCategory.rowCount(); ++r) {
-        const QString text = s.MultipleCategory.cell(r, 0);
+        const QString text = s.MultipleCategory.cell(r, RoomListCol::Category);
         if (isSeparator(text)) {
             close();
             continue;
@@ -87,7 +87,7 @@ bool SetupWindow::MultipleCategory_DropRows(ListBox* from, const std::vector<int
     if (taken.empty()) return false;
 
     for (int r : taken) {
-        MultipleCategory.addRow({SingleCategory.cell(r, 0)});
+        MultipleCategory.addRow({SingleCategory.cell(r, RoomListCol::Category)});
         ++AddCount;
     }
     for (auto it = taken.rbegin(); it != taken.rend(); ++it) SingleCategory.removeRow(*it);
@@ -129,8 +129,8 @@ void SetupWindow::PopulateSingleCategory()
     jc = 0;
     SingleCategory.deleteAllRows();
     for (int i = 0; i < Category.rowCount(); ++i) {
-        if (!Category.cellCheck(i, 3)) continue;
-        if (LinkTagIs(Category.cellTag(i, 0), "Secondary")) continue;
+        if (!Category.cellCheck(i, CategoryCol::Active)) continue;
+        if (LinkTagIs(Category.cellTag(i, CategoryLinkTag::Kind), kSecondaryKind)) continue;
         SingleCategory.addRow({categoryReference(i)});
         ++jc;
         JudgeCount.setText(QStringLiteral("Judges' Rooms: ") + QString::number(jc));
@@ -141,16 +141,16 @@ void SetupWindow::PopulateSingleCategory()
 
 void SetupWindow::JudgeNumToCat()
 {
-    for (int r = 0; r < Category.rowCount(); ++r) Category.setCell(r, 0, QString());
+    for (int r = 0; r < Category.rowCount(); ++r) Category.setCell(r, CategoryCol::JudgeRoom, QString());
     const auto rooms = roomsOf(*this);
     for (size_t k = 0; k < rooms.size(); ++k)
-        for (int row : rooms[k]) Category.setCell(row, 0, QString::number(k + 1));
+        for (int row : rooms[k]) Category.setCell(row, CategoryCol::JudgeRoom, QString::number(k + 1));
 }
 
 void SetupWindow::RemoveLastSeporator()
 {
     const int last = MultipleCategory.lastIndex();
-    if (last >= 0 && isSeparator(MultipleCategory.cell(last, 0))) MultipleCategory.removeRow(last);
+    if (last >= 0 && isSeparator(MultipleCategory.cell(last, RoomListCol::Category))) MultipleCategory.removeRow(last);
 }
 
 int SetupWindow::CountTheJudges()

@@ -19,17 +19,9 @@
 
 namespace {
 
-constexpr int kMins = 2;
-constexpr int kBgn = 3;
-constexpr int kEnd = 4;
-constexpr int kMin = 5;
-constexpr int kMax = 6;
-constexpr int kFirstBreak = 7;
-constexpr int kLastBreak = 15;
-
 bool isTimeColumn(int c)
 {
-    return c == kBgn || c == kEnd || (c >= kFirstBreak && c <= kLastBreak && (c - kFirstBreak) % 2 == 0);
+    return c == ScheduleCol::Begin || c == ScheduleCol::End || (c >= ScheduleCol::FirstBreakBegin && c <= ScheduleCol::LastBreakBegin && (c - ScheduleCol::FirstBreakBegin) % 2 == 0);
 }
 
 const QString kFormatExamples = QStringLiteral("Examples:   10:00a    9:00p    11:00A    1:00P.");
@@ -40,8 +32,8 @@ const QString kFormatExamples = QStringLiteral("Examples:   10:00a    9:00p    1
 
 void SetupWindow::Schedule_Open()
 {
-    for (int c = 1; c < Schedule.columnCount(); ++c) {
-        if (c >= kMins) Schedule.setColumnType(c, ColumnType::Editable);
+    for (int c = ScheduleCol::Count; c < Schedule.columnCount(); ++c) {
+        if (c >= ScheduleCol::Minutes) Schedule.setColumnType(c, ColumnType::Editable);
         Schedule.setColumnAlignment(c, Align::Center);
     }
 }
@@ -64,7 +56,7 @@ bool SetupWindow::Schedule_CellKeyDown(int row, int column, int key)
         allowed = QStringLiteral("0123456789ap:");
         sentence = QStringLiteral("You may only use numbers and the characters A, P, and : (colon).");
         example = QStringLiteral("Examples:   10:00a    9:00p.");
-    } else if (column == kMins) {
+    } else if (column == ScheduleCol::Minutes) {
         allowed = QStringLiteral("0123456789.");
         sentence = QStringLiteral("You may only use numbers and periods (decimal point).");
         example = QStringLiteral("Examples:   5    2.5   6.75");
@@ -85,7 +77,7 @@ bool SetupWindow::Schedule_CellClick(int row, int column, int x, int y)
     (void)column;
     (void)x;
     (void)y;
-    const QString categories = Schedule.cell(row, 0);
+    const QString categories = Schedule.cell(row, ScheduleCol::Categories);
     FullName.setText(categories);
     FullName.setToolTip(categories);
     return false;
@@ -96,15 +88,15 @@ bool SetupWindow::Schedule_CellClick(int row, int column, int x, int y)
 void SetupWindow::EnterDummyTimes_Action()
 {
     for (int r = 0; r < Schedule.rowCount(); ++r) {
-        Schedule.setCell(r, kMins, QStringLiteral("5"));
-        Schedule.setCell(r, kBgn, QStringLiteral("9:00a"));
+        Schedule.setCell(r, ScheduleCol::Minutes, QStringLiteral("5"));
+        Schedule.setCell(r, ScheduleCol::Begin, QStringLiteral("9:00a"));
     }
 }
 
 void SetupWindow::AdjustTime_Action()
 {
     for (int r = 0; r < Schedule.rowCount(); ++r) {
-        if (Schedule.cell(r, 1).isEmpty()) {
+        if (Schedule.cell(r, ScheduleCol::Count).isEmpty()) {
             MsgBox(QStringLiteral("The counts (CNT) column indicates how many students are registered for each "
                                   "category. If there is none registered, Tessivar will not be able to calculate "
                                   "the minutes for each audition."));
@@ -116,7 +108,7 @@ void SetupWindow::AdjustTime_Action()
     // Rooms without categories go only from the end of the list: row r must stay the row of
     // room r + 1, which the students' Jdg numbers and the category table refer to.
     bool removed = false;
-    while (Schedule.rowCount() > 0 && Schedule.cell(Schedule.lastIndex(), 0).trimmed().isEmpty()) {
+    while (Schedule.rowCount() > 0 && Schedule.cell(Schedule.lastIndex(), ScheduleCol::Categories).trimmed().isEmpty()) {
         Schedule.removeRow(Schedule.lastIndex());
         removed = true;
     }
@@ -124,13 +116,13 @@ void SetupWindow::AdjustTime_Action()
 
     QStringList leftAlone;
     for (int r = 0; r < Schedule.rowCount(); ++r) {
-        const double cnt = Val(Schedule.cell(r, 1));
+        const double cnt = Val(Schedule.cell(r, ScheduleCol::Count));
         if (!(cnt > 0)) continue;
-        const double min = Val(Schedule.cell(r, kMin));
-        const double max = Val(Schedule.cell(r, kMax));
-        const double span = TimeToTotalSeconds(Schedule.cell(r, kEnd)) - TimeToTotalSeconds(Schedule.cell(r, kBgn));
+        const double min = Val(Schedule.cell(r, ScheduleCol::MinMinutes));
+        const double max = Val(Schedule.cell(r, ScheduleCol::MaxMinutes));
+        const double span = TimeToTotalSeconds(Schedule.cell(r, ScheduleCol::End)) - TimeToTotalSeconds(Schedule.cell(r, ScheduleCol::Begin));
         double breaks = 0;
-        for (int c = kFirstBreak + 1; c <= kLastBreak + 1; c += 2) breaks += Val(Schedule.cell(r, c)) * 60;
+        for (int c = ScheduleCol::FirstBreakMinutes; c <= ScheduleCol::LastBreakMinutes; c += 2) breaks += Val(Schedule.cell(r, c)) * 60;
         const double m = (span - breaks) / cnt / 60;
         double mins = m;
         if (m > max && max > 0)
@@ -141,10 +133,10 @@ void SetupWindow::AdjustTime_Action()
         // minutes-per-audition of zero or less would put every student of the room at the
         // same time, so the room keeps its value and the organiser is told.
         if (!std::isfinite(mins) || mins <= 0) {
-            leftAlone << QStringLiteral("Room %1: %2").arg(r + 1).arg(Schedule.cell(r, 0));
+            leftAlone << QStringLiteral("Room %1: %2").arg(r + 1).arg(Schedule.cell(r, ScheduleCol::Categories));
             continue;
         }
-        Schedule.setCell(r, kMins, FormatNumber(mins, QString()));
+        Schedule.setCell(r, ScheduleCol::Minutes, FormatNumber(mins, QString()));
     }
     if (!leftAlone.isEmpty()) {
         MsgBox(QStringLiteral("The minutes per audition could not be calculated for these judge rooms: once "
@@ -194,8 +186,8 @@ int SetupWindow::ConvertTo24Hours(const QString& time)
 bool SetupWindow::CkBgnEnd()
 {
     for (int r = 0; r < Schedule.rowCount(); ++r) {
-        const int bgn = ConvertTo24Hours(Schedule.cell(r, kBgn));
-        const int end = ConvertTo24Hours(Schedule.cell(r, kEnd));
+        const int bgn = ConvertTo24Hours(Schedule.cell(r, ScheduleCol::Begin));
+        const int end = ConvertTo24Hours(Schedule.cell(r, ScheduleCol::End));
         if (bgn < 0 || end < 0) continue;  // unreadable times are the format checks' to report
         if (end < bgn) return true;
     }
@@ -205,11 +197,11 @@ bool SetupWindow::CkBgnEnd()
 bool SetupWindow::ckBreaks()
 {
     for (int r = 0; r < Schedule.rowCount(); ++r) {
-        for (int j = kFirstBreak; j < kLastBreak; j += 2) {
+        for (int j = ScheduleCol::FirstBreakBegin; j < ScheduleCol::LastBreakBegin; j += 2) {
             if (Schedule.cell(r, j).isEmpty()) continue;
             const int first = ConvertTo24Hours(Schedule.cell(r, j));
             if (first < 0) continue;
-            for (int k = j + 2; k <= kLastBreak; k += 2) {
+            for (int k = j + 2; k <= ScheduleCol::LastBreakBegin; k += 2) {
                 if (Schedule.cell(r, k).isEmpty()) continue;
                 const int later = ConvertTo24Hours(Schedule.cell(r, k));
                 if (later >= 0 && later < first) return true;
@@ -223,7 +215,8 @@ bool SetupWindow::CheckScheduleBasics()
 {
     const int rows = Schedule.rowCount();
     const int columns = Schedule.columnCount();
-    for (int c : {kBgn, kEnd, 7, 9, 11, 13, 15}) {
+    for (int c = ScheduleCol::Begin; c <= ScheduleCol::LastBreakBegin; ++c) {
+        if (!isTimeColumn(c)) continue;
         for (int r = 0; r < rows; ++r) {
             if (TimeFormatCk(Schedule.cell(r, c))) {
                 MsgBox(QStringLiteral("All times must be in this format... Hour:Minuet plus A or P.") + kEol + kEol +
@@ -232,7 +225,7 @@ bool SetupWindow::CheckScheduleBasics()
             }
         }
     }
-    for (int c = kFirstBreak; c <= kLastBreak && c + 1 < columns; c += 2) {
+    for (int c = ScheduleCol::FirstBreakBegin; c <= ScheduleCol::LastBreakBegin && c + 1 < columns; c += 2) {
         for (int r = 0; r < rows; ++r) {
             if (!Schedule.cell(r, c).isEmpty() && Schedule.cell(r, c + 1).isEmpty()) {
                 MsgBox(QStringLiteral("For every break time, the number of minutes must be specified in the next "
@@ -241,7 +234,7 @@ bool SetupWindow::CheckScheduleBasics()
             }
         }
     }
-    for (int c = kFirstBreak + 1; c <= kLastBreak + 1 && c < columns; c += 2) {
+    for (int c = ScheduleCol::FirstBreakMinutes; c <= ScheduleCol::LastBreakMinutes && c < columns; c += 2) {
         for (int r = 0; r < rows; ++r) {
             if (!Schedule.cell(r, c).isEmpty() && Schedule.cell(r, c - 1).isEmpty()) {
                 MsgBox(QStringLiteral("Make sure you specify the beginning of break time for the every break's "
@@ -251,14 +244,14 @@ bool SetupWindow::CheckScheduleBasics()
         }
     }
     for (int r = 0; r < rows; ++r) {
-        if (Schedule.cell(r, kMins).isEmpty()) {
+        if (Schedule.cell(r, ScheduleCol::Minutes).isEmpty()) {
             MsgBox(QStringLiteral("You are required to specify the number of minutes for each audition in the MINS "
                                   "column even if your not going to use a schedule."));
             return true;
         }
     }
     for (int r = 0; r < rows; ++r) {
-        if (Schedule.cell(r, kBgn).isEmpty()) {
+        if (Schedule.cell(r, ScheduleCol::Begin).isEmpty()) {
             MsgBox(QStringLiteral("You are required to specify a begin time for each audition in the BGN column "
                                   "even if your not going to use a schedule."));
             return true;
@@ -270,25 +263,25 @@ bool SetupWindow::CheckScheduleBasics()
 bool SetupWindow::CheckEndTime()
 {
     for (int r = 0; r < Schedule.rowCount(); ++r) {
-        if (Schedule.cell(r, kEnd).isEmpty()) {
+        if (Schedule.cell(r, ScheduleCol::End).isEmpty()) {
             MsgBox(QStringLiteral("You must specifiy an end time for each category in the END column."));
             return true;
         }
-        if (Schedule.cell(r, kMin).isEmpty()) {
+        if (Schedule.cell(r, ScheduleCol::MinMinutes).isEmpty()) {
             MsgBox(QStringLiteral("You must specifiy the minimum time allowed for each audition in the MIN column."));
             return true;
         }
-        if (Schedule.cell(r, kMax).isEmpty()) {
+        if (Schedule.cell(r, ScheduleCol::MaxMinutes).isEmpty()) {
             MsgBox(QStringLiteral("You must specifiy the maximum time allowed for each audition in the MAX column."));
             return true;
         }
         // A Max of 0 is no upper bound, so it never lies below a Min.
-        const double max = Val(Schedule.cell(r, kMax));
-        if (max > 0 && max < Val(Schedule.cell(r, kMin))) {
+        const double max = Val(Schedule.cell(r, ScheduleCol::MaxMinutes));
+        if (max > 0 && max < Val(Schedule.cell(r, ScheduleCol::MinMinutes))) {
             MsgBox(QStringLiteral("Values in the MIN column may not be greater than the MAX column."));
             return true;
         }
-        if (TimeFormatCk(Schedule.cell(r, kEnd))) {
+        if (TimeFormatCk(Schedule.cell(r, ScheduleCol::End))) {
             MsgBox(QStringLiteral("All ending times must be in this format... Hour:Minuet plus A or P.") + kEol +
                    kEol + kFormatExamples);
             return true;

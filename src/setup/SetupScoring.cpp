@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int kLines = 12;
-enum Field { Letter = 0, Name = 1, Value = 2, CardLine = 3 };
+using namespace ScoreLineField;
 
 QString lineLetter(int cardLine) { return QString(QChar(u'A' + cardLine)); }
 
@@ -36,8 +36,8 @@ bool validSet(const SetupWindow& s, int set) { return set >= 0 && set < int(s.Sc
 // Line `row` of the list as a line of the store.
 SetupWindow::ScoreLine lineOfRow(const SetupWindow& s, int row)
 {
-    return {s.ScoreLines.cell(row, 0), s.ScoreLines.cell(row, 1), s.ScoreLines.cell(row, 2),
-            ListModel::tagText(s.ScoreLines.cellTag(row, 0))};
+    return {s.ScoreLines.cell(row, ScoreLinesCol::Letter), s.ScoreLines.cell(row, ScoreLinesCol::Name), s.ScoreLines.cell(row, ScoreLinesCol::Value),
+            ListModel::tagText(s.ScoreLines.cellTag(row, ScoreLinesCol::Letter))};
 }
 
 // Shows set `page` in the list (a set never shown gets its letters and card lines first),
@@ -56,10 +56,10 @@ void showLines(SetupWindow& s)
     while (s.ScoreLines.rowCount() < kLines) s.ScoreLines.addRow();
     for (int p = 0; p < kLines; ++p) {
         const SetupWindow::ScoreLine& line = set[size_t(p)];
-        s.ScoreLines.setCell(p, 0, line[Letter]);
-        s.ScoreLines.setCell(p, 1, line[Name]);
-        s.ScoreLines.setCell(p, 2, line[Value]);
-        s.ScoreLines.setCellTag(p, 0, line[CardLine]);
+        s.ScoreLines.setCell(p, ScoreLinesCol::Letter, line[Letter]);
+        s.ScoreLines.setCell(p, ScoreLinesCol::Name, line[Name]);
+        s.ScoreLines.setCell(p, ScoreLinesCol::Value, line[Value]);
+        s.ScoreLines.setCellTag(p, ScoreLinesCol::Letter, line[CardLine]);
     }
 }
 
@@ -102,20 +102,20 @@ void SetupWindow::ScoreCount_Open()
 
 void SetupWindow::ScoreLines_Open()
 {
-    for (int c = 0; c < 3; ++c) ScoreLines.setColumnAlignment(c, Align::Center);
-    ScoreLines.setColumnType(1, ColumnType::Editable);
-    ScoreLines.setColumnType(2, ColumnType::Editable);
+    for (int c = 0; c < ScoreLines.columnCount(); ++c) ScoreLines.setColumnAlignment(c, Align::Center);
+    ScoreLines.setColumnType(ScoreLinesCol::Name, ColumnType::Editable);
+    ScoreLines.setColumnType(ScoreLinesCol::Value, ColumnType::Editable);
     ScoreLines.setRowHeight(30);
     if (!ScoreSets.empty() && ScoreSets[0][0][Letter].isEmpty()) {
         for (int p = 0; p < kLines; ++p) {
             ScoreLines.addRow({lineLetter(p)});
             ScoreSets[0][size_t(p)][Letter] = lineLetter(p);
             ScoreSets[0][size_t(p)][CardLine] = QString::number(p);
-            ScoreLines.setCellTag(p, 0, p);
+            ScoreLines.setCellTag(p, ScoreLinesCol::Letter, p);
         }
         page = 0;
     }
-    for (int c = 0; c < 3; ++c) ScoreLines.setColumnSortDirection(c, 0);
+    for (int c = 0; c < ScoreLines.columnCount(); ++c) ScoreLines.setColumnSortDirection(c, 0);
 
     // Every edit of a line reaches its set at once, and so does a new order of the lines
     // made by dragging: what the list shows is always what the store holds.
@@ -127,8 +127,8 @@ void SetupWindow::ScoreLines_Open()
 
 void SetupWindow::CategoryScoring_Open()
 {
-    CategoryScoring.setColumnAlignment(0, Align::Center);
-    CategoryScoring.setColumnAlignment(1, Align::Center);
+    CategoryScoring.setColumnAlignment(CategoryScoringCol::Category, Align::Center);
+    CategoryScoring.setColumnAlignment(CategoryScoringCol::Set, Align::Center);
     CategoryScoring.setRowHeight(25);
 }
 
@@ -236,11 +236,11 @@ bool SetupWindow::ScoreLines_CellClick(int row, int column, int x, int y)
 bool SetupWindow::ScoreLines_CellKeyDown(int row, int column, int key)
 {
     if (key != Key::Tab) return false;
-    if (column == 1) {
-        ScoreLines.editCell(row, 2);
+    if (column == ScoreLinesCol::Name) {
+        ScoreLines.editCell(row, ScoreLinesCol::Value);
     } else {
         const int n = ScoreLines.rowCount();
-        ScoreLines.editCell(n > 0 ? (row + 1) % n : 0, 1);
+        ScoreLines.editCell(n > 0 ? (row + 1) % n : 0, ScoreLinesCol::Name);
     }
     return true;
 }
@@ -270,10 +270,10 @@ bool SetupWindow::CategoryScoring_CellClick(int row, int column, int x, int y)
 {
     (void)x;
     (void)y;
-    if (column != 1 || row < 0 || row >= CategoryScoring.rowCount()) return false;
-    const int category = IntVal(CategoryScoring.cell(row, 0));
+    if (column != CategoryScoringCol::Set || row < 0 || row >= CategoryScoring.rowCount()) return false;
+    const int category = IntVal(CategoryScoring.cell(row, CategoryScoringCol::Category));
     if (isPrimaryCategory(category)) {
-        MsgBox(CategoryScoring.cell(row, 0).mid(3) +
+        MsgBox(CategoryScoring.cell(row, CategoryScoringCol::Category).mid(3) +
                QStringLiteral(" is a primary linked category. You may not assign it a score set. ") +
                QStringLiteral("You may, however, assign it's secondary categories a score."));
         return true;
@@ -281,15 +281,15 @@ bool SetupWindow::CategoryScoring_CellClick(int row, int column, int x, int y)
     // Without a chosen set (right after either arrow) there is nothing to assign.
     if (PopupMenu1.listIndex() < 0) return false;
     const QString set = QString::number(itemSetNumber(PopupMenu1.text()));
-    CategoryScoring.setCell(row, 1, set);
-    if (category >= 0 && category < Category.rowCount()) Category.setCell(category, 1, set);
+    CategoryScoring.setCell(row, CategoryScoringCol::Set, set);
+    if (category >= 0 && category < Category.rowCount()) Category.setCell(category, CategoryCol::ScoreSet, set);
     return false;
 }
 
 bool SetupWindow::CategoryScoring_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell)
 {
-    if (row < 0 || row >= CategoryScoring.rowCount() || column != 1) return false;
-    if (CategoryScoring.cell(row, 1) != QLatin1String("0")) return false;
+    if (row < 0 || row >= CategoryScoring.rowCount() || column != CategoryScoringCol::Set) return false;
+    if (CategoryScoring.cell(row, CategoryScoringCol::Set) != QLatin1String("0")) return false;
     g.fillRect(cell, QColor(150, 150, 150));
     return true;
 }
@@ -313,7 +313,7 @@ bool SetupWindow::AreScoreValuesCorrect()
     for (int r = 0; r < ScoreLines.rowCount(); ++r) {
         // An empty value leaves the line undefined; anything else must read wholly as a whole
         // number: "abc" or "7 points" is no more a score value than 12.5.
-        const QString text = ScoreLines.cell(r, 2).trimmed();
+        const QString text = ScoreLines.cell(r, ScoreLinesCol::Value).trimmed();
         if (text.isEmpty()) continue;
         bool number = false;
         const double v = text.toDouble(&number);
@@ -377,11 +377,11 @@ bool SetupWindow::SetupErrors()
     }
     // Every category that is not a primary linked category needs an existing set.
     for (int r = 0; r < CategoryScoring.rowCount(); ++r) {
-        const int category = IntVal(CategoryScoring.cell(r, 0));
+        const int category = IntVal(CategoryScoring.cell(r, CategoryScoringCol::Category));
         if (isPrimaryCategory(category)) continue;
-        const int set = IntVal(CategoryScoring.cell(r, 1));
+        const int set = IntVal(CategoryScoring.cell(r, CategoryScoringCol::Set));
         if (set < 1 || set > n)
-            add(QStringLiteral("The value for SET Column, ") + CategoryScoring.cell(r, 0) + QStringLiteral(", is invalid."));
+            add(QStringLiteral("The value for SET Column, ") + CategoryScoring.cell(r, CategoryScoringCol::Category) + QStringLiteral(", is invalid."));
     }
 
     if (errors.isEmpty()) return false;

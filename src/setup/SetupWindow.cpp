@@ -103,7 +103,7 @@ SetupWindow::SetupWindow()
     Groups.setColumnWidths(QStringLiteral("23%,*,"));
 
     Category.setBounds(20, 50, 740, 485);
-    Category.setColumnCount(8);
+    Category.setColumnCount(CategoryCol::FirstGroup);
     Category.setHasHeading(true);
     Category.setColumnWidths(QStringLiteral("35,35,200,20,35,20,35,35,"));
 
@@ -116,7 +116,7 @@ SetupWindow::SetupWindow()
     MultipleCategory.setHeadings({QStringLiteral("Multiple Category Judges")});
 
     Schedule.setBounds(20, 50, 910, 420);
-    Schedule.setColumnCount(17);
+    Schedule.setColumnCount(ScheduleCol::LastBreakMinutes + 1);
     Schedule.setHeadings({"Categories", "Cnt      ", "Mins      ", "Bgn      ", "End      ", "Min      ",
                           "Max      ", "BrkBg1  ", "BrkMin", "BrkBg2  ", "BrkMin", "BrkBg3  ", "BrkMin",
                           "BrkBg4 ", "BrkMin", "BrkBg5  ", "BrkMin"});
@@ -255,7 +255,7 @@ QString SetupWindow::categoryReference(int row) const
 {
     QString n = QString::number(row);
     if (n.size() < 2) n.prepend(QLatin1Char('0'));
-    return n + QLatin1Char('-') + Category.cell(row, 2);
+    return n + QLatin1Char('-') + Category.cell(row, CategoryCol::Name);
 }
 
 int SetupWindow::categoryRowOf(const QString& reference) const
@@ -274,7 +274,7 @@ int SetupWindow::categoryRowOf(const QString& reference) const
 
 bool SetupWindow::isPrimaryCategory(int row) const
 {
-    return LinkTagIs(Category.cellTag(row, 0), "Primary");
+    return LinkTagIs(Category.cellTag(row, CategoryLinkTag::Kind), kPrimaryKind);
 }
 
 bool SetupWindow::judgingHasBegun()
@@ -300,7 +300,7 @@ void SetupWindow::Next2_Action()
         // a name of blanks must be refused, not accepted and then emptied.
         Groups.commitEdit();
         const int n = Groups.rowCount();
-        for (int r = 0; r < n; ++r) Groups.setCell(r, 1, Groups.cell(r, 1).trimmed());
+        for (int r = 0; r < n; ++r) Groups.setCell(r, GroupsCol::Name, Groups.cell(r, GroupsCol::Name).trimmed());
     }
     if (CheckScreen()) return;
     if (leaving == Judges) jc = CountTheJudges();
@@ -326,7 +326,7 @@ bool SetupWindow::CheckScreen()
     switch (TabPanel1.value()) {
     case Grouping:
         for (int r = 0; r < Groups.rowCount(); ++r) {
-            if (Groups.cell(r, 1).isEmpty()) {
+            if (Groups.cell(r, GroupsCol::Name).isEmpty()) {
                 MsgBox(QStringLiteral("Please complete all fields before continuing."));
                 return true;
             }
@@ -335,7 +335,7 @@ bool SetupWindow::CheckScreen()
     case Categories: {
         const int n = Category.rowCount();
         for (int r = 0; r < n; ++r) {
-            if (Category.cellCheck(r, 3) && Category.cell(r, 4).isEmpty() && !isPrimaryCategory(r)) {
+            if (Category.cellCheck(r, CategoryCol::Active) && Category.cell(r, CategoryCol::Judges).isEmpty() && !isPrimaryCategory(r)) {
                 MsgBox(QStringLiteral("Please indicate the number of judges (1 to 5) in the Jds column that "
                                       "will be used for each active category. If you don't know for sure, "
                                       "you can change this later."));
@@ -343,9 +343,9 @@ bool SetupWindow::CheckScreen()
             }
         }
         for (int r = 0; r < n; ++r) {
-            const QString jgs = Category.cell(r, 4).trimmed();
-            Category.setCell(r, 4, jgs);
-            if (isPrimaryCategory(r) || !Category.cellCheck(r, 3)) continue;
+            const QString jgs = Category.cell(r, CategoryCol::Judges).trimmed();
+            Category.setCell(r, CategoryCol::Judges, jgs);
+            if (isPrimaryCategory(r) || !Category.cellCheck(r, CategoryCol::Active)) continue;
             const double v = Val(jgs);
             if (CiCompare(jgs, QStringLiteral("1")) < 0 || CiCompare(jgs, QStringLiteral("5")) > 0 || v < 1 ||
                 v > 5) {
@@ -380,7 +380,7 @@ void SetupWindow::ExitSetup_Action()
 
 void SetupWindow::TabPanel1_Change()
 {
-    setTitle(QStringLiteral("Setup - ") + Groups.cell(0, 1));
+    setTitle(QStringLiteral("Setup - ") + Groups.cell(GroupsRow::EventName, GroupsCol::Name));
     if (ExitSetupButton.value()) return;
     if (TabPanel1.value() != IntVal(TabNum.text())) {
         MsgBox(QStringLiteral("Please use the buttons at the bottom, right to move between setup screens."));
@@ -388,12 +388,12 @@ void SetupWindow::TabPanel1_Change()
         return;
     }
 
-    // Group columns follow the groups: group g is column 7 + g, headed by its name. The
+    // Group columns follow the groups: group g is column GroupBase + g, headed by its name. The
     // headings are set one by one, so a tab inside a group name cannot shift the others.
-    Category.setColumnCount(Groups.rowCount() + 7);
+    Category.setColumnCount(CategoryCol::GroupBase + Groups.rowCount());
     const QStringList fixed = {"JDG#", "SCR", "CATEGORY", "A", "Jgs", "D", "Reg", "Aud"};
     for (int c = 0; c < fixed.size(); ++c) Category.setHeading(c, fixed[c]);
-    for (int g = 1; g < Groups.rowCount(); ++g) Category.setHeading(7 + g, Groups.cell(g, 1));
+    for (int g = 1; g < Groups.rowCount(); ++g) Category.setHeading(CategoryCol::GroupBase + g, Groups.cell(g, GroupsCol::Name));
     for (int c = 0; c < Category.columnCount(); ++c) Category.setColumnAlignment(c, Align::Center);
     for (int c = 8; c < Category.columnCount(); ++c) Category.setColumnType(c, ColumnType::Editable);
 
@@ -401,8 +401,8 @@ void SetupWindow::TabPanel1_Change()
         SingleCategory.deleteAllRows();
         MultipleCategory.deleteAllRows();
         for (int r = 0; r < Category.rowCount(); ++r) {
-            Category.setCell(r, 0, QString());
-            Category.setCell(r, 1, QString());
+            Category.setCell(r, CategoryCol::JudgeRoom, QString());
+            Category.setCell(r, CategoryCol::ScoreSet, QString());
         }
     }
     if (MultipleCategory.rowCount() == 0) PopulateSingleCategory();
@@ -413,7 +413,7 @@ void SetupWindow::TabPanel1_Change()
             // One pass over the categories, then one row per room in room order.
             std::vector<QStringList> rooms(size_t(std::max(jc, 0)));
             for (int i = 0; i < Category.rowCount(); ++i) {
-                const int room = IntVal(Category.cell(i, 0));
+                const int room = IntVal(Category.cell(i, CategoryCol::JudgeRoom));
                 if (room >= 1 && room <= jc) rooms[size_t(room - 1)] << categoryReference(i);
             }
             for (const QStringList& refs : rooms) Schedule.addRow({refs.join(QLatin1Char(','))});
@@ -424,10 +424,10 @@ void SetupWindow::TabPanel1_Change()
     if (Changed == 1 || CategoryScoring.rowCount() == 0) {
         CategoryScoring.deleteAllRows();
         for (int i = 0; i < Category.rowCount(); ++i) {
-            if (!Category.cellCheck(i, 3)) continue;
+            if (!Category.cellCheck(i, CategoryCol::Active)) continue;
             CategoryScoring.addRow({categoryReference(i)});
             if (isPrimaryCategory(i))
-                CategoryScoring.setCell(CategoryScoring.lastIndex(), 1, QStringLiteral("0"));
+                CategoryScoring.setCell(CategoryScoring.lastIndex(), CategoryScoringCol::Set, QStringLiteral("0"));
         }
     }
 

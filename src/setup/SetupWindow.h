@@ -19,6 +19,82 @@
 #include <array>
 #include <vector>
 
+struct CompanionEvent;
+
+// --- The columns of the set-up store's lists ----------------------------------------------
+
+// Setup.Groups: row EventName holds the event's name, row g >= 1 the name of group g.
+namespace GroupsRow {
+enum : int { EventName = 0, TopGroup = 1 };
+}
+namespace GroupsCol {
+enum : int {
+    Label = 0,  // "Event Name:", "Top Group:", "Group 2:" ...
+    Name = 1,
+};
+}
+
+// Setup.Category: one row per category, the row being the category's number. Column
+// GroupBase + g holds the seats of group g (from 1): "24" or "24-9,10,11". The link between
+// categories lives in the cell tags (schedule/LinkTags.h).
+namespace CategoryCol {
+enum : int {
+    JudgeRoom = 0,    // JDG#: the judge room's number, empty for none
+    ScoreSet = 1,     // SCR: the score set's number, empty until assigned
+    Name = 2,         // CATEGORY
+    Active = 3,       // A (check box): the category has auditions
+    Judges = 4,       // Jgs: 1 to 5
+    DropHighLow = 5,  // D (check box): drop the highest and lowest judge's score
+    Registered = 6,   // Reg
+    Auditioned = 7,   // Aud
+    GroupBase = 7,    // group g's seats are in column GroupBase + g
+    FirstGroup = 8,
+};
+}
+
+// Setup.SingleCategory and Setup.MultipleCategory: one category reference per row ("---"
+// closes a shared room in the second).
+namespace RoomListCol {
+enum : int { Category = 0 };
+}
+
+// Setup.Schedule: one row per judge room. Each of the five breaks has its begin (a schedule
+// time) in a column from FirstBreakBegin to LastBreakBegin and its minutes in the column after.
+namespace ScheduleCol {
+enum : int {
+    Categories = 0,  // the room's category references, joined by ","
+    Count = 1,       // Cnt: registered students
+    Minutes = 2,     // Mins: minutes per audition
+    Begin = 3,       // Bgn
+    End = 4,
+    MinMinutes = 5,  // Min
+    MaxMinutes = 6,  // Max
+    FirstBreakBegin = 7,
+    FirstBreakMinutes = 8,
+    LastBreakBegin = 15,
+    LastBreakMinutes = 16,
+};
+}
+
+// Setup.CategoryScoring: one row per active category.
+namespace CategoryScoringCol {
+enum : int {
+    Category = 0,  // its category reference
+    Set = 1,       // its score set's number; "0" for a primary category
+};
+}
+
+// Setup.ScoreLines: the twelve lines of the score set shown. The tag of column Letter holds
+// the line's card line index.
+namespace ScoreLinesCol {
+enum : int { Letter = 0, Name = 1, Value = 2 };
+}
+
+// The fields of one line of Setup.ScoreSets.
+namespace ScoreLineField {
+enum : int { Letter = 0, Name = 1, Value = 2, CardLine = 3 };
+}
+
 class SetupWindow : public DataWindow {
     Q_OBJECT
 public:
@@ -194,6 +270,9 @@ public:
 
     // --- Companion categories file (SetupCompanion.cpp) -------------------------------------
     void SaveCategoriesAsText_Action();
+    // The event as the companion file carries it, gathered from this store and the
+    // companion settings window.
+    CompanionEvent CompanionEventToWrite();
 
     // Whether category row r is a primary linked category (its column-0 tag).
     bool isPrimaryCategory(int row) const;

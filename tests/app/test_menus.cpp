@@ -18,7 +18,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <functional>
 #include <set>
+#include <QPointer>
 
 namespace {
 
@@ -163,6 +165,31 @@ TEST_F(MenuTest, RecentEntriesJoinTheFamilyWithTheNextIndex)
     EXPECT_EQ(FileRecentFiles()->menu()->actions().size(), 3);
 }
 
+TEST(MenuOwnership, EveryMenuGoesWithItsBar)
+{
+    // Menus, submenus (Open Recent) and recent entries added later are owned by the bar, so
+    // that none of them outlives it: each start of the program would otherwise leak them.
+    std::vector<QPointer<QMenu>> menus;
+    {
+        std::unique_ptr<MenuBar> bar = MakeMenuBar1();
+        MenuItem* recent = bar->find(QStringLiteral("FileRecentFiles"));
+        ASSERT_NE(recent, nullptr);
+        ASSERT_NE(recent->menu(), nullptr);
+        bar->installClone(std::make_unique<MenuItem>(QStringLiteral("RecentFilesFileItem"), QStringLiteral("b.tsv")));
+        std::function<void(MenuItem*)> walk = [&](MenuItem* m) {
+            for (const auto& c : m->children()) {
+                if (c->menu()) {
+                    menus.emplace_back(c->menu());
+                    EXPECT_NE(c->menu()->parent(), nullptr) << c->name().toStdString();
+                }
+                walk(c.get());
+            }
+        };
+        walk(bar.get());
+    }
+    for (const QPointer<QMenu>& m : menus) EXPECT_TRUE(m.isNull());
+}
+
 TEST_F(MenuTest, EnablingRulesFollowTheStateOfTheEvent)
 {
     using S = std::set<QString>;
@@ -172,7 +199,7 @@ TEST_F(MenuTest, EnablingRulesFollowTheStateOfTheEvent)
                  "FileMergeResults", "ToolsForceReaderOn", "FileCheckForCurrentVersion"}));
 
     // A named event without students: the registration imports open up.
-    ::Setup().Groups.setCell(0, 1, QStringLiteral("Spring Honors"));
+    ::Setup().Groups.setCell(0, GroupsCol::Name, QStringLiteral("Spring Honors"));
     EXPECT_EQ(disabledItems(), (S{"FileMergeResults", "ToolsForceReaderOn", "FileCheckForCurrentVersion"}));
 
     // One student: the registration imports close again; merge still needs results.

@@ -106,7 +106,7 @@ TEST_F(ShellTest, TitlesCarryTheEventNameOnActivation)
 {
     Students().show();
     EXPECT_EQ(Students().title(), QStringLiteral("Students"));
-    ::Setup().Groups.setCell(0, 1, QStringLiteral("Region 5 Honor Band"));
+    ::Setup().Groups.setCell(0, GroupsCol::Name, QStringLiteral("Region 5 Honor Band"));
     Students().hide();
     Students().show();
     EXPECT_EQ(Students().title(), QStringLiteral("Students - Region 5 Honor Band"));
@@ -116,7 +116,7 @@ TEST_F(ShellTest, TitlesCarryTheEventNameOnActivation)
 
 TEST_F(ShellTest, ClearingRecreatesTheDataWindowsAndKeepsTheThreeSurvivors)
 {
-    ::Setup().Groups.setCell(0, 1, QStringLiteral("Spring"));
+    ::Setup().Groups.setCell(0, GroupsCol::Name, QStringLiteral("Spring"));
     Students().StudentList.addRow({QStringLiteral("1001")});
     Director().DirectorList.addRow({QStringLiteral("Pat")});
     ::Setup().ExitSetupButton.setValue(true);
@@ -255,7 +255,7 @@ TEST_F(ShellTest, DesktopOpenIsRefusedWhileTheFilterIsOpen)
     App().FilterOpen = false;
 
     // With a named event, Cancel to the save question opens nothing and keeps the event.
-    ::Setup().Groups.setCell(0, 1, QStringLiteral("Spring"));
+    ::Setup().Groups.setCell(0, GroupsCol::Name, QStringLiteral("Spring"));
     dialogs().answer(QStringLiteral("Would you like to save before opening a different event?"), QStringLiteral("Cancel"));
     App().Event_OpenDocument(home() + QStringLiteral("/x.tvd"));
     EXPECT_EQ(App().eventName(), QStringLiteral("Spring"));

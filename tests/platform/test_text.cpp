@@ -40,6 +40,42 @@ TEST(TextVal, ReadsDecimalsExactlyAndSurvivesExtremes)
     EXPECT_EQ(Val(QString::fromUtf8("\u0663")), 0.0);
 }
 
+TEST(TextVal, NumbersOutOfRangeGoByTheirMagnitude)
+{
+    const double max = std::numeric_limits<double>::max();
+    const QString zeros323(323, QLatin1Char('0'));
+    const QString zeros400(400, QLatin1Char('0'));
+    struct Case {
+        QString text;
+        double value;
+    };
+    const Case cases[] = {
+        // Tiny numbers underflow to zero, whatever their exponent says.
+        {QStringLiteral("0.") + zeros323 + QStringLiteral("1"), 0.0},
+        {QStringLiteral("-0.") + zeros323 + QStringLiteral("1"), 0.0},
+        {QStringLiteral("0.") + zeros400 + QStringLiteral("1e+5"), 0.0},
+        {QStringLiteral("1e-99999999999999999999999"), 0.0},
+        // Huge numbers overflow to the largest value, their sign kept.
+        {QStringLiteral("1") + zeros400 + QStringLiteral("e-0"), max},
+        {QStringLiteral("1") + zeros400 + QStringLiteral("e-50"), max},
+        {QStringLiteral("-1") + zeros400 + QStringLiteral("e-0"), -max},
+        {QStringLiteral("123") + zeros400 + QStringLiteral("x"), max},
+        {QStringLiteral("0.") + zeros400 + QStringLiteral("1e99999999999999999999"), max},
+        {QStringLiteral("-1e+99999999999999999999"), -max},
+        // Many digits that still make a number in range read as that number.
+        {QStringLiteral("1") + zeros400 + QStringLiteral("e-500"), 1e-100},
+        {QStringLiteral("0.") + zeros400 + QStringLiteral("1e400"), 1e-1},
+        {QStringLiteral("4.9e-324"), std::numeric_limits<double>::denorm_min()},
+        {QStringLiteral("1.7976931348623157e308"), max},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.left(12).toStdString() + "... (" + std::to_string(c.text.size()) + " characters)");
+        EXPECT_DOUBLE_EQ(Val(c.text), c.value);
+    }
+    // The sign of a tiny negative number is kept on its zero.
+    EXPECT_TRUE(std::signbit(Val(QStringLiteral("-0.") + zeros323 + QStringLiteral("1"))));
+}
+
 TEST(TextVal, IntValTruncatesTowardZeroAndSaturates)
 {
     EXPECT_EQ(IntVal("3.9"), 3);

@@ -25,7 +25,7 @@ protected:
         // Percussion (row 17) with its instruments added as categories 34 to 38.
         for (const char* n : {"Tympani", "Snare", "Mallets", "Drum Set", "Auxiliary"})
             cat().addRow({QString(), QString(), QString::fromLatin1(n)});
-        for (int r : {3, 12, 17, 34, 35, 36, 37, 38}) cat().setCellCheck(r, 3, true);
+        for (int r : {3, 12, 17, 34, 35, 36, 37, 38}) cat().setCellCheck(r, CategoryCol::Active, true);
     }
 
     void doubleClick(int row)
@@ -38,7 +38,7 @@ protected:
     {
         dialogs().onModal(QStringLiteral("CardLink"), [names](Window& w) {
             auto& d = static_cast<CardLinkWindow&>(w);
-            for (int i = 0; i < d.Links.rowCount(); ++i) d.Links.setSelected(i, names.contains(d.Links.cell(i, 0)));
+            for (int i = 0; i < d.Links.rowCount(); ++i) d.Links.setSelected(i, names.contains(d.Links.cell(i, CardLinkCol::Name)));
             d.Link.push();
         });
         doubleClick(row);
@@ -46,7 +46,7 @@ protected:
     static QStringList offered(CardLinkWindow& d)
     {
         QStringList out;
-        for (int i = 0; i < d.Links.rowCount(); ++i) out << d.Links.cell(i, 0) + QLatin1Char('=') + d.Links.cell(i, 1);
+        for (int i = 0; i < d.Links.rowCount(); ++i) out << d.Links.cell(i, CardLinkCol::Name) + QLatin1Char('=') + d.Links.cell(i, CardLinkCol::Row);
         return out;
     }
     static bool isOpen(const QString& className)
@@ -93,13 +93,13 @@ TEST_F(SetupCardLinkTest, LinkingMakesAPrimaryWithItsSecondariesAndTheOverviewSh
     // Active categories other than the primary, in category order, with their rows.
     EXPECT_EQ(list, (QStringList{"Flute=3", "Trumpet=12", "Tympani=34", "Snare=35", "Mallets=36", "Drum Set=37",
                                  "Auxiliary=38"}));
-    EXPECT_EQ(ListModel::tagText(cat().cellTag(17, 0)), QStringLiteral("Primary"));
+    EXPECT_EQ(ListModel::tagText(cat().cellTag(17, CategoryLinkTag::Kind)), QStringLiteral("Primary"));
     expectIntTag(17, 1, 34);
     expectIntTag(17, 2, 35);
     expectIntTag(17, 3, 36);
     EXPECT_FALSE(cat().cellTag(17, 4).isValid());
     for (int s : {34, 35, 36}) {
-        EXPECT_EQ(ListModel::tagText(cat().cellTag(s, 0)), QStringLiteral("Secondary"));
+        EXPECT_EQ(ListModel::tagText(cat().cellTag(s, CategoryLinkTag::Kind)), QStringLiteral("Secondary"));
         expectIntTag(s, 1, 17);
         EXPECT_FALSE(cat().cellTag(s, 2).isValid());
     }
@@ -157,8 +157,8 @@ TEST_F(SetupCardLinkTest, FourSecondariesAreTheLimit)
 
     link(17, {"Tympani", "Snare", "Mallets", "Drum Set"});
     expectIntTag(17, 4, 37);
-    EXPECT_EQ(ListModel::tagText(cat().cellTag(37, 0)), QStringLiteral("Secondary"));
-    EXPECT_TRUE(ListModel::tagText(cat().cellTag(38, 0)).isEmpty());
+    EXPECT_EQ(ListModel::tagText(cat().cellTag(37, CategoryLinkTag::Kind)), QStringLiteral("Secondary"));
+    EXPECT_TRUE(ListModel::tagText(cat().cellTag(38, CategoryLinkTag::Kind)).isEmpty());
 }
 
 TEST_F(SetupCardLinkTest, LinkWithNothingChosenLinksNothingButStillShowsTheOverview)
@@ -180,10 +180,10 @@ TEST_F(SetupCardLinkTest, ADoubleClickOpensTheDialogOnlyForAnActiveNamedUnlinked
 
     dialogs().answer(QStringLiteral("This category must be checked before linking."));
     doubleClick(0);
-    cat().setCell(0, 2, QString());  // inactive and unnamed: the active box is asked first
+    cat().setCell(0, CategoryCol::Name, QString());  // inactive and unnamed: the active box is asked first
     dialogs().answer(QStringLiteral("This category must be checked before linking."));
     doubleClick(0);
-    cat().setCellCheck(0, 3, true);
+    cat().setCellCheck(0, CategoryCol::Active, true);
     dialogs().answer(QStringLiteral("This category must be defined before linking."));
     doubleClick(0);
     EXPECT_EQ(dialogs().messages.size(), 3);
@@ -220,7 +220,7 @@ TEST_F(SetupCardLinkTest, ClearLinksRemovesEveryTagAfterAYes)
     EXPECT_FALSE(cat().CellBackgroundPaint(p, 34, 8, QRect(0, 0, 4, 4)));
     p.end();
     link(34, {"Snare"});
-    EXPECT_EQ(ListModel::tagText(cat().cellTag(34, 0)), QStringLiteral("Primary"));
+    EXPECT_EQ(ListModel::tagText(cat().cellTag(34, CategoryLinkTag::Kind)), QStringLiteral("Primary"));
 }
 
 TEST_F(SetupCardLinkTest, LinksCannotBeClearedOrMadeOnceJudgingHasBegun)
@@ -241,19 +241,19 @@ TEST_F(SetupCardLinkTest, TheOverviewReadsTagsAsAReopenedEventHoldsThemAndSkipsM
     EXPECT_EQ(AllLinks().Links.text(), QString());
 
     // Row numbers come back from the event file as decimal text; an inactive primary is listed.
-    cat().setCellTag(12, 0, QStringLiteral("primary"));
-    cat().setCellTag(12, 1, QStringLiteral("35"));
+    cat().setCellTag(12, CategoryLinkTag::Kind, QStringLiteral("primary"));
+    cat().setCellTag(12, CategoryLinkTag::FirstLinked, QStringLiteral("35"));
     cat().setCellTag(12, 2, QStringLiteral("99"));  // a row the table no longer has
     cat().setCellTag(12, 3, QStringLiteral("34"));
-    cat().setCellTag(35, 0, QStringLiteral("Secondary"));
-    cat().setCellTag(35, 1, QStringLiteral("12"));
-    cat().setCellTag(34, 0, QStringLiteral("Secondary"));
-    cat().setCellTag(34, 1, QStringLiteral("12"));
-    cat().setCellCheck(12, 3, false);
-    cat().setCellTag(3, 0, QStringLiteral("Primary"));
-    cat().setCellTag(3, 1, 36);
-    cat().setCellTag(36, 0, QStringLiteral("Secondary"));
-    cat().setCellTag(36, 1, 3);
+    cat().setCellTag(35, CategoryLinkTag::Kind, QStringLiteral("Secondary"));
+    cat().setCellTag(35, CategoryLinkTag::FirstLinked, QStringLiteral("12"));
+    cat().setCellTag(34, CategoryLinkTag::Kind, QStringLiteral("Secondary"));
+    cat().setCellTag(34, CategoryLinkTag::FirstLinked, QStringLiteral("12"));
+    cat().setCellCheck(12, CategoryCol::Active, false);
+    cat().setCellTag(3, CategoryLinkTag::Kind, QStringLiteral("Primary"));
+    cat().setCellTag(3, CategoryLinkTag::FirstLinked, 36);
+    cat().setCellTag(36, CategoryLinkTag::Kind, QStringLiteral("Secondary"));
+    cat().setCellTag(36, CategoryLinkTag::FirstLinked, 3);
 
     // Show Links again shows the links as they are now.
     S().ShowLinks.push();

@@ -6,6 +6,7 @@
 #include "platform/ListBox.h"
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
+#include "schedule/LinkTags.h"
 #include "setup/SetupWindow.h"
 #include "support/AppFixture.h"
 
@@ -52,7 +53,7 @@ protected:
         S().AddACategory.push();
         const int r = cat().lastIndex();
         commit(cat(), r, 2, name);
-        if (active) cat().setCellCheck(r, 3, true);
+        if (active) cat().setCellCheck(r, CategoryCol::Active, true);
         return r;
     }
     static void addStudent(const QString& id, const QString& ref)
@@ -158,27 +159,27 @@ TEST_F(SetupPagesTest, PastedTabsAndLineBreaksNeverReachAGroupNameOrItsHeading)
 TEST_F(SetupPagesTest, ANewTableHoldsTheDefaultCategoriesAndOpensOnlyTheTypedCells)
 {
     ASSERT_EQ(cat().rowCount(), 34);
-    EXPECT_EQ(cat().cell(0, 2), QStringLiteral("Oboe"));
-    EXPECT_EQ(cat().cell(5, 2), QStringLiteral("Bb Sop Clarinet"));
-    EXPECT_EQ(cat().cell(12, 2), QStringLiteral("Trumpet"));
-    EXPECT_EQ(cat().cell(17, 2), QStringLiteral("Percussion"));
-    EXPECT_EQ(cat().cell(25, 2), QStringLiteral("1st Soprano"));
-    EXPECT_EQ(cat().cell(33, 2), QStringLiteral("Accompanist"));
+    EXPECT_EQ(cat().cell(0, CategoryCol::Name), QStringLiteral("Oboe"));
+    EXPECT_EQ(cat().cell(5, CategoryCol::Name), QStringLiteral("Bb Sop Clarinet"));
+    EXPECT_EQ(cat().cell(12, CategoryCol::Name), QStringLiteral("Trumpet"));
+    EXPECT_EQ(cat().cell(17, CategoryCol::Name), QStringLiteral("Percussion"));
+    EXPECT_EQ(cat().cell(25, CategoryCol::Name), QStringLiteral("1st Soprano"));
+    EXPECT_EQ(cat().cell(33, CategoryCol::Name), QStringLiteral("Accompanist"));
     for (int r = 0; r < 34; ++r) {
-        EXPECT_FALSE(cat().cellCheck(r, 3)) << r;
-        EXPECT_FALSE(cat().cellCheck(r, 5)) << r;
-        EXPECT_TRUE(cat().cell(r, 4).isEmpty()) << r;
-        EXPECT_FALSE(cat().cellTag(r, 0).isValid()) << r;
+        EXPECT_FALSE(cat().cellCheck(r, CategoryCol::Active)) << r;
+        EXPECT_FALSE(cat().cellCheck(r, CategoryCol::DropHighLow)) << r;
+        EXPECT_TRUE(cat().cell(r, CategoryCol::Judges).isEmpty()) << r;
+        EXPECT_FALSE(cat().cellTag(r, CategoryLinkTag::Kind).isValid()) << r;
     }
-    EXPECT_EQ(cat().columnType(3), ColumnType::CheckBox);
-    EXPECT_EQ(cat().columnType(5), ColumnType::CheckBox);
+    EXPECT_EQ(cat().columnType(CategoryCol::Active), ColumnType::CheckBox);
+    EXPECT_EQ(cat().columnType(CategoryCol::DropHighLow), ColumnType::CheckBox);
     for (int c = 0; c < 8; ++c) EXPECT_EQ(cat().columnSortDirection(c), 0) << c;
 
     const int added = addCategory(QStringLiteral("Marimba"));
     ASSERT_EQ(added, 34);
     // Group columns exist from the first page change on.
-    S().Groups.setCell(0, 1, QStringLiteral("Spring Honors"));
-    S().Groups.setCell(1, 1, QStringLiteral("Band"));
+    S().Groups.setCell(0, GroupsCol::Name, QStringLiteral("Spring Honors"));
+    S().Groups.setCell(1, GroupsCol::Name, QStringLiteral("Band"));
     leaveGrouping();
     ASSERT_EQ(cat().columnCount(), 9);
 
@@ -202,11 +203,11 @@ TEST_F(SetupPagesTest, ANewTableHoldsTheDefaultCategoriesAndOpensOnlyTheTypedCel
 
 TEST_F(SetupPagesTest, GroupCellsOfASecondaryCategoryAdviseAndPaintGrey)
 {
-    S().Groups.setCell(0, 1, QStringLiteral("Spring Honors"));
-    S().Groups.setCell(1, 1, QStringLiteral("Band"));
+    S().Groups.setCell(0, GroupsCol::Name, QStringLiteral("Spring Honors"));
+    S().Groups.setCell(1, GroupsCol::Name, QStringLiteral("Band"));
     leaveGrouping();
-    cat().setCellTag(12, 0, QStringLiteral("Secondary"));
-    cat().setCellTag(12, 1, 3);
+    cat().setCellTag(12, CategoryLinkTag::Kind, QStringLiteral("Secondary"));
+    cat().setCellTag(12, CategoryLinkTag::FirstLinked, 3);
 
     dialogs().answer(QStringLiteral("It is not necessary to enter group values for secondary categories."));
     EXPECT_TRUE(click(12, 8));
@@ -248,15 +249,15 @@ TEST_F(SetupPagesTest, TabInTheCategoryListVisitsTheActiveCategoriesOnly)
     // With nothing active the list handles the Tab itself.
     EXPECT_FALSE(cat().CellKeyDown(3, 4, Key::Tab));
 
-    cat().setCellCheck(3, 3, true);
-    cat().setCellCheck(12, 3, true);
+    cat().setCellCheck(3, CategoryCol::Active, true);
+    cat().setCellCheck(12, CategoryCol::Active, true);
     EXPECT_TRUE(cat().CellKeyDown(3, 4, Key::Tab));
     EXPECT_EQ(currentRow(cat()), 12);
     EXPECT_EQ(currentColumn(cat()), 4);
     EXPECT_TRUE(cat().CellKeyDown(12, 4, Key::Tab));
     EXPECT_EQ(currentRow(cat()), 3);
     // The only active row comes back to itself.
-    cat().setCellCheck(12, 3, false);
+    cat().setCellCheck(12, CategoryCol::Active, false);
     EXPECT_TRUE(cat().CellKeyDown(3, 4, Key::Tab));
     EXPECT_EQ(currentRow(cat()), 3);
 }
@@ -264,31 +265,31 @@ TEST_F(SetupPagesTest, TabInTheCategoryListVisitsTheActiveCategoriesOnly)
 TEST_F(SetupPagesTest, TheActiveBoxMarksTheSetChangedUntilJudgingBegins)
 {
     toggle(cat(), 3, 3);
-    EXPECT_TRUE(cat().cellCheck(3, 3));
+    EXPECT_TRUE(cat().cellCheck(3, CategoryCol::Active));
     EXPECT_EQ(S().Changed, 1);
     S().Changed = 0;
     toggle(cat(), 3, 3);
-    EXPECT_FALSE(cat().cellCheck(3, 3));
+    EXPECT_FALSE(cat().cellCheck(3, CategoryCol::Active));
     EXPECT_EQ(S().Changed, 1);
     // The D box is not a change of the category set.
     S().Changed = 0;
     toggle(cat(), 3, 5);
-    EXPECT_TRUE(cat().cellCheck(3, 5));
+    EXPECT_TRUE(cat().cellCheck(3, CategoryCol::DropHighLow));
     EXPECT_EQ(S().Changed, 0);
 
-    cat().setCellCheck(12, 3, true);
+    cat().setCellCheck(12, CategoryCol::Active, true);
     beginJudging();
     dialogs().answer(QStringLiteral("Category changes are not allowed after judging has begun."));
     toggle(cat(), 3, 3);
-    EXPECT_FALSE(cat().cellCheck(3, 3));
+    EXPECT_FALSE(cat().cellCheck(3, CategoryCol::Active));
     dialogs().answer(QStringLiteral("Category changes are not allowed after judging has begun."));
     toggle(cat(), 12, 3);
-    EXPECT_TRUE(cat().cellCheck(12, 3));
+    EXPECT_TRUE(cat().cellCheck(12, CategoryCol::Active));
     EXPECT_EQ(S().Changed, 0);
     EXPECT_EQ(dialogs().beeps, 2);
     // D stays free.
     toggle(cat(), 3, 5);
-    EXPECT_FALSE(cat().cellCheck(3, 5));
+    EXPECT_FALSE(cat().cellCheck(3, CategoryCol::DropHighLow));
 }
 
 TEST_F(SetupPagesTest, CategoriesAreAddedAndRemovedBelowTheDefaults)
@@ -298,12 +299,12 @@ TEST_F(SetupPagesTest, CategoriesAreAddedAndRemovedBelowTheDefaults)
 
     S().AddACategory.push();
     ASSERT_EQ(cat().rowCount(), 35);
-    EXPECT_EQ(cat().cell(34, 2), QString());
-    EXPECT_FALSE(cat().cellCheck(34, 3));
+    EXPECT_EQ(cat().cell(34, CategoryCol::Name), QString());
+    EXPECT_FALSE(cat().cellCheck(34, CategoryCol::Active));
     EXPECT_EQ(currentRow(cat()), 34);
     EXPECT_EQ(currentColumn(cat()), 2);
     commit(cat(), 34, 2, QStringLiteral("Marimba"));
-    EXPECT_EQ(cat().cell(34, 2), QStringLiteral("Marimba"));
+    EXPECT_EQ(cat().cell(34, CategoryCol::Name), QStringLiteral("Marimba"));
 
     // An inactive category goes quietly.
     S().RemoveBottomCategory.push();
@@ -322,13 +323,13 @@ TEST_F(SetupPagesTest, RemovingALinkedCategoryIsRefusedUntilTheLinksAreCleared)
     const int tymp = addCategory(QStringLiteral("Tympani"), true);
     const int snare = addCategory(QStringLiteral("Snare"), true);
     // The bottom row carries a link.
-    cat().setCellTag(17, 0, QStringLiteral("Primary"));
-    cat().setCellTag(17, 1, tymp);
+    cat().setCellTag(17, CategoryLinkTag::Kind, QStringLiteral("Primary"));
+    cat().setCellTag(17, CategoryLinkTag::FirstLinked, tymp);
     cat().setCellTag(17, 2, snare);
-    cat().setCellTag(tymp, 0, QStringLiteral("Secondary"));
-    cat().setCellTag(tymp, 1, 17);
-    cat().setCellTag(snare, 0, QStringLiteral("Secondary"));
-    cat().setCellTag(snare, 1, 17);
+    cat().setCellTag(tymp, CategoryLinkTag::Kind, QStringLiteral("Secondary"));
+    cat().setCellTag(tymp, CategoryLinkTag::FirstLinked, 17);
+    cat().setCellTag(snare, CategoryLinkTag::Kind, QStringLiteral("Secondary"));
+    cat().setCellTag(snare, CategoryLinkTag::FirstLinked, 17);
     dialogs().answer(QStringLiteral("Clear Links first"));
     S().RemoveBottomCategory.push();
     EXPECT_EQ(cat().rowCount(), 36);
@@ -337,8 +338,8 @@ TEST_F(SetupPagesTest, RemovingALinkedCategoryIsRefusedUntilTheLinksAreCleared)
                              "Links first."));
 
     // A row named by another row's link, even without a tag of its own.
-    cat().setCellTag(snare, 0, QVariant());
-    cat().setCellTag(snare, 1, QVariant());
+    cat().setCellTag(snare, CategoryLinkTag::Kind, QVariant());
+    cat().setCellTag(snare, CategoryLinkTag::FirstLinked, QVariant());
     dialogs().answer(QStringLiteral("Clear Links first"));
     S().RemoveBottomCategory.push();
     EXPECT_EQ(cat().rowCount(), 36);
@@ -360,7 +361,7 @@ TEST_F(SetupPagesTest, AfterJudgingBeganOnlyInactiveCategoriesCanBeRemoved)
     dialogs().answer(QStringLiteral("is not allowed after judging has begun."));
     S().RemoveBottomCategory.push();
     EXPECT_EQ(cat().rowCount(), 35);
-    EXPECT_EQ(cat().cell(34, 2), QStringLiteral("Marimba"));
+    EXPECT_EQ(cat().cell(34, CategoryCol::Name), QStringLiteral("Marimba"));
     EXPECT_EQ(S().Changed, 0);
 }
 
@@ -374,28 +375,28 @@ TEST_F(SetupPagesTest, ACategoryWithRegisteredStudentsKeepsItsName)
     type(cat(), marimba, 2, QStringLiteral("Xylophone"));
     dialogs().answer(QStringLiteral("Students are registered in the category \"Marimba\""));
     if (cat().CellAction) cat().CellAction(marimba, 2);
-    EXPECT_EQ(cat().cell(marimba, 2), QStringLiteral("Marimba"));
+    EXPECT_EQ(cat().cell(marimba, CategoryCol::Name), QStringLiteral("Marimba"));
     EXPECT_EQ(Students().StudentList.cell(0, 3), QStringLiteral("34-Marimba"));
 
     // A change of letter case names the same category: accepted.
     click(marimba, 2);
     commit(cat(), marimba, 2, QStringLiteral("MARIMBA"));
-    EXPECT_EQ(cat().cell(marimba, 2), QStringLiteral("MARIMBA"));
+    EXPECT_EQ(cat().cell(marimba, CategoryCol::Name), QStringLiteral("MARIMBA"));
 
     // A default category reached by Tab, with a student whose reference has a one-digit number.
-    cat().setCellCheck(3, 3, true);
+    cat().setCellCheck(3, CategoryCol::Active, true);
     addStudent(QStringLiteral("1002"), QStringLiteral("3-Flute"));
     ASSERT_TRUE(cat().CellKeyDown(marimba, 2, Key::Tab));
     ASSERT_EQ(currentRow(cat()), 3);
     dialogs().answer(QStringLiteral("Students are registered in the category \"Flute\""));
     commit(cat(), 3, 2, QStringLiteral("Piccolo"));
-    EXPECT_EQ(cat().cell(3, 2), QStringLiteral("Flute"));
+    EXPECT_EQ(cat().cell(3, CategoryCol::Name), QStringLiteral("Flute"));
 
     // Without students a category is renamed freely.
     const int vibes = addCategory(QStringLiteral("Vibes"), true);
     click(vibes, 2);
     commit(cat(), vibes, 2, QStringLiteral("Vibraphone"));
-    EXPECT_EQ(cat().cell(vibes, 2), QStringLiteral("Vibraphone"));
+    EXPECT_EQ(cat().cell(vibes, CategoryCol::Name), QStringLiteral("Vibraphone"));
 }
 
 // --- Checks of the table ---------------------------------------------------------------------
@@ -425,9 +426,9 @@ TEST_F(SetupPagesTest, CheckCategoriesRefusesRepeatedAndBlankNamesAndANoActiveTa
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         while (cat().rowCount() > 34) cat().removeRow(cat().lastIndex());
-        for (int r = 0; r < 34; ++r) cat().setCellCheck(r, 3, false);
+        for (int r = 0; r < 34; ++r) cat().setCellCheck(r, CategoryCol::Active, false);
         for (const QString& n : k.extra) cat().addRow({QString(), QString(), n});
-        if (k.active >= 0) cat().setCellCheck(k.active, 3, true);
+        if (k.active >= 0) cat().setCellCheck(k.active, CategoryCol::Active, true);
         const int shown = int(dialogs().messages.size());
         if (!k.message.isEmpty()) dialogs().answer(k.message);
         EXPECT_EQ(S().CheckCategories2(), !k.message.isEmpty());
@@ -438,9 +439,9 @@ TEST_F(SetupPagesTest, CheckCategoriesRefusesRepeatedAndBlankNamesAndANoActiveTa
 
 TEST_F(SetupPagesTest, StudentsWithoutAnActiveCategoryAreDeletedWhateverTheirReferenceWidth)
 {
-    cat().setCellCheck(3, 3, true);   // Flute
-    cat().setCellCheck(7, 3, true);   // Bass Clarinet
-    cat().setCellCheck(13, 3, true);  // French Horn
+    cat().setCellCheck(3, CategoryCol::Active, true);   // Flute
+    cat().setCellCheck(7, CategoryCol::Active, true);   // Bass Clarinet
+    cat().setCellCheck(13, CategoryCol::Active, true);  // French Horn
     const int eb = addCategory(QStringLiteral("Eb-Contra"), true);
     ASSERT_EQ(eb, 34);
     struct Case {
@@ -469,11 +470,11 @@ protected:
     void SetUp() override
     {
         SetupPagesTest::SetUp();
-        cat().setCellCheck(3, 3, true);   // Flute
-        cat().setCellCheck(17, 3, true);  // Percussion, a primary
-        cat().setCellCheck(18, 3, true);  // Violin, its secondary
-        cat().setCell(3, 6, QStringLiteral("2"));
-        cat().setCell(17, 6, QStringLiteral("1"));
+        cat().setCellCheck(3, CategoryCol::Active, true);   // Flute
+        cat().setCellCheck(17, CategoryCol::Active, true);  // Percussion, a primary
+        cat().setCellCheck(18, CategoryCol::Active, true);  // Violin, its secondary
+        cat().setCell(3, CategoryCol::Registered, QStringLiteral("2"));
+        cat().setCell(17, CategoryCol::Registered, QStringLiteral("1"));
         S().Schedule.addRow({QStringLiteral("03-Flute"), QStringLiteral("9")});
         S().Schedule.addRow({QStringLiteral("17-Percussion")});
         S().jc = 2;
@@ -514,8 +515,8 @@ TEST_F(SetupRescheduleTest, RescheduleClearsEveryStudentsPlaceAndRecountsTheRoom
     for (const auto& room : Students().time)
         for (bool taken : room) EXPECT_FALSE(taken);
     // The rooms' counts follow the registrations.
-    EXPECT_EQ(S().Schedule.cell(0, 1), QStringLiteral("2"));
-    EXPECT_EQ(S().Schedule.cell(1, 1), QStringLiteral("1"));
+    EXPECT_EQ(S().Schedule.cell(0, ScheduleCol::Count), QStringLiteral("2"));
+    EXPECT_EQ(S().Schedule.cell(1, ScheduleCol::Count), QStringLiteral("1"));
     EXPECT_FALSE(S().MustReschedule.value());
     EXPECT_TRUE(dialogs().messages.isEmpty());
 }
@@ -525,7 +526,7 @@ TEST_F(SetupRescheduleTest, RescheduleOfAnEmptyRosterOnlyRecountsAndClearsTheFla
     Students().StudentList.deleteAllRows();
     S().Reschedule();
     EXPECT_EQ(Students().StudentList.rowCount(), 0);
-    EXPECT_EQ(S().Schedule.cell(0, 1), QStringLiteral("2"));
+    EXPECT_EQ(S().Schedule.cell(0, ScheduleCol::Count), QStringLiteral("2"));
     EXPECT_FALSE(S().MustReschedule.value());
 }
 

@@ -11,6 +11,7 @@
 #include "setup/CheckRRCodeDuplicatesWindow.h"
 #include "setup/CompanionFileWindow.h"
 #include "setup/FileExistsWindow.h"
+#include "schedule/LinkTags.h"
 #include "setup/SetupWindow.h"
 #include "support/AppFixture.h"
 
@@ -19,6 +20,8 @@
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -77,42 +80,54 @@ protected:
     {
         SetupWindow& s = ::Setup();
         while (s.Groups.rowCount() < 2) s.Groups.addRow();
-        s.Groups.setCell(0, 1, QStringLiteral("Spring Honors"));
-        s.Groups.setCell(1, 1, QStringLiteral("Wind Ensemble"));
+        s.Groups.setCell(0, GroupsCol::Name, QStringLiteral("Spring Honors"));
+        s.Groups.setCell(1, GroupsCol::Name, QStringLiteral("Wind Ensemble"));
         s.Category.deleteAllRows();
         const QStringList names = {"Flute", "Oboe", "Clarinet", "Alto Sax", "Tenor Sax", "Bari Sax", "Horn",
                                    "Trumpet", "Trombone", "Euphonium", "Tuba", "Bass", "Percussion"};
         for (const QString& n : names) s.Category.addRow({QString(), QString(), n});
-        for (int r : {0, 2, 3, 7, 12}) s.Category.setCellCheck(r, 3, true);
-        s.Category.setCellTag(3, 0, QStringLiteral("Secondary"));
-        s.Category.setCellTag(2, 0, QStringLiteral("Primary"));
+        for (int r : {0, 2, 3, 7, 12}) s.Category.setCellCheck(r, CategoryCol::Active, true);
+        s.Category.setCellTag(3, CategoryLinkTag::Kind, QStringLiteral("Secondary"));
+        s.Category.setCellTag(2, CategoryLinkTag::Kind, QStringLiteral("Primary"));
 
         C().EventCode.setText(QStringLiteral("SPHB"));
         C().ServeDir.setText(QStringLiteral(" cvmea "));
         C().EmailAddress.setText(QStringLiteral("reg@example.org"));
         C().DirectorInput_GotFocus();
-        C().DirectorInput.setCell(0, 0, QStringLiteral("Association Number"));
-        C().DirectorInput.setCellCheck(0, 1, true);
-        C().DirectorInput.setCell(2, 0, QStringLiteral("Fax"));
-        C().DirectorInput.setCell(3, 0, QStringLiteral("Region"));
-        C().DirectorInput.setCellCheck(3, 1, true);
+        C().DirectorInput.setCell(0, DirectorInputCol::Label, QStringLiteral("Association Number"));
+        C().DirectorInput.setCellCheck(0, DirectorInputCol::Required, true);
+        C().DirectorInput.setCell(1, DirectorInputCol::Label, QString());
+        C().DirectorInput.setCell(2, DirectorInputCol::Label, QStringLiteral("Fax"));
+        C().DirectorInput.setCell(3, DirectorInputCol::Label, QStringLiteral("Region"));
+        C().DirectorInput.setCellCheck(3, DirectorInputCol::Required, true);
         C().LittleArrows1.Up();
         C().LittleArrows1.Up();
-        C().StudentInput.setCell(0, 1, QStringLiteral("Shirt Size"));
-        C().StudentInput.setCellCheck(0, 2, true);
-        C().StudentInput.setCell(1, 1, QStringLiteral("Instrument Make"));
+        C().StudentInput.setCell(0, StudentInputCol::Label, QStringLiteral("Shirt Size"));
+        C().StudentInput.setCellCheck(0, StudentInputCol::Required, true);
+        C().StudentInput.setCell(1, StudentInputCol::Label, QStringLiteral("Instrument Make"));
         C().AllowEarly.setValue(true);
     }
 
     // The second event of appended.txt: another name and code, no address, no student fields.
     void secondEvent()
     {
-        ::Setup().Groups.setCell(0, 1, QStringLiteral("Winter Choir"));
+        ::Setup().Groups.setCell(0, GroupsCol::Name, QStringLiteral("Winter Choir"));
         C().EventCode.setText(QStringLiteral("WNCH"));
         C().EmailAddress.setText(QString());
         C().LittleArrows1.Down();
         C().LittleArrows1.Down();
         C().AllowLate.setValue(true);
+    }
+
+    // Appends the second event through the dialogs: Continue, Append, Yes to the blank address.
+    void appendSecondEvent()
+    {
+        secondEvent();
+        continueSettings();
+        choose(false);
+        dialogs().answer(QStringLiteral("Did you mean to leave the email address blank?"), QStringLiteral("Yes"));
+        dialogs().answer(kCreated);
+        save();
     }
 
     void continueSettings()
@@ -169,11 +184,7 @@ TEST_F(CompanionTest, AppendAddsTheBlockWithoutHeader)
     continueSettings();
     dialogs().answer(kCreated);
     save();
-    secondEvent();
-    choose(false);
-    dialogs().answer(QStringLiteral("Did you mean to leave the email address blank?"), QStringLiteral("Yes"));
-    dialogs().answer(kCreated);
-    save();
+    appendSecondEvent();
     EXPECT_EQ(desktopFile(), fixture(QStringLiteral("appended.txt")));
     // Without student fields the roster keeps the columns it had.
     EXPECT_EQ(Students().StudentList.columnCount(), 12);
@@ -184,12 +195,7 @@ TEST_F(CompanionTest, AppendAfterALastLineWithoutLineEndStartsANewLine)
     QByteArray old = fixture(QStringLiteral("new.txt"));
     old.chop(1);  // the code line lost its line end outside the program
     writeBytes(path(), old);
-    secondEvent();
-    continueSettings();
-    choose(false);
-    dialogs().answer(QStringLiteral("leave the email address blank"), QStringLiteral("Yes"));
-    dialogs().answer(kCreated);
-    save();
+    appendSecondEvent();
     EXPECT_EQ(desktopFile(), fixture(QStringLiteral("appended.txt")));
 }
 
@@ -200,12 +206,7 @@ TEST_F(CompanionTest, AppendKeepsTheLineEndsOfTheExistingFile)
         QByteArray old = fixture(QStringLiteral("new.txt"));
         old.replace("\n", eol);
         writeBytes(path(), old);
-        secondEvent();
-        continueSettings();
-        choose(false);
-        dialogs().answer(QStringLiteral("leave the email address blank"), QStringLiteral("Yes"));
-        dialogs().answer(kCreated);
-        save();
+        appendSecondEvent();
         QByteArray expected = fixture(QStringLiteral("appended.txt"));
         expected.replace("\n", eol);
         EXPECT_EQ(desktopFile(), expected);
@@ -231,7 +232,7 @@ TEST_F(CompanionTest, AppendOfAnEventAlreadyInTheFileIsRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         writeBytes(path(), three);
-        ::Setup().Groups.setCell(0, 1, QString::fromUtf8(c.name));
+        ::Setup().Groups.setCell(0, GroupsCol::Name, QString::fromUtf8(c.name));
         C().EventCode.setText(QString::fromUtf8(c.code));
         continueSettings();
         choose(false);
@@ -285,10 +286,10 @@ TEST_F(CompanionTest, DuplicateCheckOfShortOrOddFiles)
 
 TEST_F(CompanionTest, LineBreaksInsideValuesNeverBreakTheFile)
 {
-    ::Setup().Groups.setCell(0, 1, QStringLiteral("Spring\nHonors"));
-    ::Setup().Category.setCell(7, 2, QStringLiteral("Trum\r\npet"));
-    C().StudentInput.setCell(0, 1, QStringLiteral("Shirt\rSize"));
-    C().DirectorInput.setCell(2, 0, QString::fromUtf8("Fax\u2028"));
+    ::Setup().Groups.setCell(0, GroupsCol::Name, QStringLiteral("Spring\nHonors"));
+    ::Setup().Category.setCell(7, CategoryCol::Name, QStringLiteral("Trum\r\npet"));
+    C().StudentInput.setCell(0, StudentInputCol::Label, QStringLiteral("Shirt\rSize"));
+    C().DirectorInput.setCell(2, DirectorInputCol::Label, QString::fromUtf8("Fax\u2028"));
     continueSettings();
     dialogs().answer(kCreated);
     save();
@@ -488,12 +489,75 @@ TEST_F(CompanionTest, EmailAddressThatLooksWrongIsAskedAbout)
     EXPECT_EQ(C().EmailAddress.text(), QStringLiteral("Reg@Example.ORG"));
 }
 
+TEST_F(CompanionTest, ValuesThatWouldStartAnotherEventAreRefusedAtContinue)
+{
+    const QString note = QStringLiteral("Note: It may not begin with \"+=+\"; in the companion file that starts a new event.");
+    struct Case {
+        const char* label;
+        std::function<void(CompanionFileWindow&)> spoil;
+        QString message;
+    };
+    const Case cases[] = {
+        {"director field", [](CompanionFileWindow& c) { c.DirectorInput.setCell(1, DirectorInputCol::Label, QStringLiteral("+=+Winter Choir")); },
+         QStringLiteral("Please correct the director field \"+=+Winter Choir\".\n\n") + note},
+        {"student field", [](CompanionFileWindow& c) { c.StudentInput.setCell(1, StudentInputCol::Label, QStringLiteral("+=+")); },
+         QStringLiteral("Please correct the student field \"+=+\".\n\n") + note},
+        // The address is trimmed first, so leading blanks do not hide the mark.
+        {"e-mail address", [](CompanionFileWindow& c) { c.EmailAddress.setText(QStringLiteral("  +=+reg@example.org")); },
+         QStringLiteral("Please correct the email address.\n\n") + note},
+        {"event code", [](CompanionFileWindow& c) { c.EventCode.setText(QStringLiteral("+=+W")); },
+         QStringLiteral("Please correct the four letter event code.\n\n") + note},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fillEvent();
+        C().show();
+        c.spoil(C());
+        const QString heading = Director().DirectorList.heading(DirectorCol::Extra1);
+        dialogs().answer(c.message);
+        C().PushButton1.push();
+        EXPECT_TRUE(C().visible());
+        EXPECT_EQ(Director().DirectorList.heading(DirectorCol::Extra1), heading);  // headings not applied
+        EXPECT_EQ(dialogs().messages.value(dialogs().messages.size() - 1), c.message);
+    }
+    // The mark elsewhere than at the start is an ordinary text.
+    fillEvent();
+    C().DirectorInput.setCell(1, DirectorInputCol::Label, QStringLiteral(" +=+Winter Choir"));
+    C().StudentInput.setCell(1, StudentInputCol::Label, QStringLiteral("Winter +=+"));
+    C().EventCode.setText(QStringLiteral("W+=+"));
+    C().PushButton1.push();
+    EXPECT_FALSE(C().visible());
+}
+
+TEST_F(CompanionTest, AFieldNamedLikeAnEventNeverBlocksThatEventLater)
+{
+    // A director field typed as "+=+Winter Choir" is refused; corrected, the file is written,
+    // and appending the real Winter Choir event afterwards is not taken for a duplicate.
+    dialogs().answer(QStringLiteral("Please correct the director field"));
+    dialogs().onModal(QStringLiteral("CompanionFile"), [](Window& w) {
+        auto& c = static_cast<CompanionFileWindow&>(w);
+        c.DirectorInput.setCell(1, DirectorInputCol::Label, QStringLiteral("+=+Winter Choir"));
+        c.PushButton1.push();
+        EXPECT_TRUE(c.visible());
+        c.DirectorInput.setCell(1, DirectorInputCol::Label, QStringLiteral("Winter Choir Contact"));
+        c.PushButton1.push();
+    });
+    dialogs().answer(kCreated);
+    save();
+    const auto firstEvent = SplitLines(QString::fromUtf8(desktopFile()));
+    EXPECT_EQ(firstEvent.value(11), QStringLiteral("Winter Choir Contact"));
+
+    appendSecondEvent();
+    EXPECT_TRUE(desktopFile().contains("\n+=+Winter Choir\n"));
+    EXPECT_EQ(dialogs().messages.filter(QStringLiteral("already in the categories.txt")).size(), 0);
+}
+
 TEST_F(CompanionTest, ContinueGivesTheExtraFieldsTheirHeadings)
 {
     C().LittleArrows1.Up();
-    C().StudentInput.setCell(2, 1, QStringLiteral("Years Played"));
+    C().StudentInput.setCell(2, StudentInputCol::Label, QStringLiteral("Years Played"));
     EXPECT_EQ(C().InputCount.text(), QStringLiteral("3"));
-    EXPECT_EQ(C().StudentInput.cell(2, 0), QStringLiteral("3"));
+    EXPECT_EQ(C().StudentInput.cell(2, StudentInputCol::Number), QStringLiteral("3"));
     C().PushButton1.push();
     ListBox& roster = Students().StudentList;
     ASSERT_EQ(roster.columnCount(), 13);

@@ -29,10 +29,10 @@ void FullEventTest::setUpWholeEvent()
 {
     S().show();
     // Grouping: the event and three groups.
-    S().Groups.setCell(0, 1, QStringLiteral("Region 5 Honors"));
-    S().Groups.setCell(1, 1, QStringLiteral("Wind Ensemble"));
+    S().Groups.setCell(0, GroupsCol::Name, QStringLiteral("Region 5 Honors"));
+    S().Groups.setCell(1, GroupsCol::Name, QStringLiteral("Wind Ensemble"));
     S().AddAGroup.push();
-    S().Groups.setCell(2, 1, QStringLiteral("Concert Band"));
+    S().Groups.setCell(2, GroupsCol::Name, QStringLiteral("Concert Band"));
     S().Next2.push();
     ASSERT_EQ(S().TabPanel1.value(), SetupWindow::Categories);
 
@@ -61,8 +61,8 @@ void FullEventTest::setUpWholeEvent()
     dialogs().onModal(QStringLiteral("CardLink"), [](Window& w) {
         auto& d = static_cast<CardLinkWindow&>(w);
         for (int i = 0; i < d.Links.rowCount(); ++i)
-            d.Links.setSelected(i, d.Links.cell(i, 0) == QLatin1String("Snare") ||
-                                       d.Links.cell(i, 0) == QLatin1String("Mallets"));
+            d.Links.setSelected(i, d.Links.cell(i, CardLinkCol::Name) == QLatin1String("Snare") ||
+                                       d.Links.cell(i, CardLinkCol::Name) == QLatin1String("Mallets"));
         d.Link.push();
     });
     cat.setListIndex(17);
@@ -101,8 +101,8 @@ void FullEventTest::setUpWholeEvent()
     // Scoring: two sets; set 1 for winds, set 2 for the percussion cards.
     auto fill = [this](const QStringList& names, const QStringList& values) {
         for (int i = 0; i < names.size(); ++i) {
-            S().ScoreLines.setCell(i, 1, names[i]);
-            S().ScoreLines.setCell(i, 2, values[i]);
+            S().ScoreLines.setCell(i, ScoreLinesCol::Name, names[i]);
+            S().ScoreLines.setCell(i, ScoreLinesCol::Value, values[i]);
             S().ScoreLines.CellTextChange(i, 2);
         }
     };

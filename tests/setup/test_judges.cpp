@@ -5,6 +5,7 @@
 
 #include "platform/ListBox.h"
 #include "roster/StudentsWindow.h"
+#include "schedule/LinkTags.h"
 #include "setup/SetupWindow.h"
 #include "support/AppFixture.h"
 
@@ -44,7 +45,7 @@ protected:
     QStringList rooms(std::initializer_list<int> rows)
     {
         QStringList out;
-        for (int r : rows) out << S().Category.cell(r, 0);
+        for (int r : rows) out << S().Category.cell(r, CategoryCol::JudgeRoom);
         return out;
     }
     // Drags row r of the single list onto the multiple list, as the mouse would: the drag is
@@ -59,9 +60,9 @@ protected:
 TEST_F(JudgeRoomsTest, SingleRoomsAreTheActiveNonSecondaryCategories)
 {
     makeCategories({0, 2, 3, 12});
-    S().Category.setCellTag(2, 0, QStringLiteral("Secondary"));
-    S().Category.setCell(1, 0, QStringLiteral("9"));  // an old number on an inactive category
-    S().Category.setCell(2, 0, QStringLiteral("4"));
+    S().Category.setCellTag(2, CategoryLinkTag::Kind, QStringLiteral("Secondary"));
+    S().Category.setCell(1, CategoryCol::JudgeRoom, QStringLiteral("9"));  // an old number on an inactive category
+    S().Category.setCell(2, CategoryCol::JudgeRoom, QStringLiteral("4"));
     EXPECT_EQ(S().JudgeCount.text(), QStringLiteral("Judge Room Count"));
 
     S().PopulateSingleCategory();
@@ -160,7 +161,7 @@ TEST_F(JudgeRoomsTest, DropThroughTheView)
         QMimeData mime;
         mime.setData(QStringLiteral("application/x-tessivar-list-rows"),
                      QByteArray::number(S().SingleCategory.dragId()) + ':' + QByteArray::number(row));
-        mime.setText(S().SingleCategory.cell(row, 0));
+        mime.setText(S().SingleCategory.cell(row, RoomListCol::Category));
         const QPoint pos(10, 10);
         QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view->viewport(), &enter);
@@ -186,7 +187,7 @@ TEST_F(JudgeRoomsTest, CountTheJudgesRemovesTheClosingSeparator)
         S().MultipleCategory.addRow({ref});
     EXPECT_EQ(S().CountTheJudges(), 5);
     EXPECT_EQ(S().MultipleCategory.rowCount(), 5);
-    EXPECT_EQ(S().MultipleCategory.cell(4, 0), QStringLiteral("07-Horn"));
+    EXPECT_EQ(S().MultipleCategory.cell(4, RoomListCol::Category), QStringLiteral("07-Horn"));
     // Counting again removes nothing more and counts the same.
     EXPECT_EQ(S().CountTheJudges(), 5);
     EXPECT_EQ(S().MultipleCategory.rowCount(), 5);
@@ -230,7 +231,7 @@ TEST_F(JudgeRoomsTest, ReferencesToMissingCategoriesAreSkipped)
     // Built when the table still had 15 rows; rows 13 and 14 have gone since.
     for (const char* ref : {"00-Oboe", "14-Harp", "03-Flute"}) S().SingleCategory.addRow({ref});
     for (const char* ref : {"13-Piano", "---", "12-Trumpet", ""}) S().MultipleCategory.addRow({ref});
-    S().Category.setCell(0, 0, QStringLiteral("7"));
+    S().Category.setCell(0, CategoryCol::JudgeRoom, QStringLiteral("7"));
 
     S().JudgeNumToCat();
     // Only real references count: an empty row is no reference to row 0, and a room left
@@ -245,8 +246,8 @@ TEST_F(JudgeRoomsTest, ASelectionChangeDoesNotWipeTheSchedule)
     // An accepted page change (page 0 shown, TabNum 0) builds the rooms and their schedule rows.
     S().TabPanel1_Change();
     ASSERT_EQ(S().Schedule.rowCount(), 3);
-    S().Schedule.setCell(1, 2, QStringLiteral("6"));
-    S().Schedule.setCell(1, 3, QStringLiteral("9:00a"));
+    S().Schedule.setCell(1, ScheduleCol::Minutes, QStringLiteral("6"));
+    S().Schedule.setCell(1, ScheduleCol::Begin, QStringLiteral("9:00a"));
 
     // Clicking rooms in either list is no regrouping.
     S().SingleCategory.setListIndex(1);
@@ -257,8 +258,8 @@ TEST_F(JudgeRoomsTest, ASelectionChangeDoesNotWipeTheSchedule)
     EXPECT_EQ(S().JudgesChanged, 0);
     // The next page change rebuilds the single list under the selection; the times stay.
     S().TabPanel1_Change();
-    EXPECT_EQ(S().Schedule.cell(1, 2), QStringLiteral("6"));
-    EXPECT_EQ(S().Schedule.cell(1, 3), QStringLiteral("9:00a"));
+    EXPECT_EQ(S().Schedule.cell(1, ScheduleCol::Minutes), QStringLiteral("6"));
+    EXPECT_EQ(S().Schedule.cell(1, ScheduleCol::Begin), QStringLiteral("9:00a"));
 
     // A real regrouping does rebuild the rows, for the new number of rooms.
     ASSERT_TRUE(drag(0));
@@ -266,7 +267,7 @@ TEST_F(JudgeRoomsTest, ASelectionChangeDoesNotWipeTheSchedule)
     S().jc = S().CountTheJudges();
     S().TabPanel1_Change();
     EXPECT_EQ(column0(S().Schedule), QStringList({"12-Trumpet", "00-Oboe,03-Flute"}));
-    EXPECT_EQ(S().Schedule.cell(1, 2), QString());
+    EXPECT_EQ(S().Schedule.cell(1, ScheduleCol::Minutes), QString());
 }
 
 } // namespace

@@ -282,7 +282,7 @@ TEST_F(ScheduleTest, TimeSpansAreClockMinutes)
 
 TEST_F(ScheduleTest, ApplyToScheduleReschedulesAndBacksUp)
 {
-    S().Groups.setCell(0, 1, QStringLiteral("Spring Honors"));
+    S().Groups.setCell(0, GroupsCol::Name, QStringLiteral("Spring Honors"));
     App().AutoSave = true;
     // A backup being written: the request is remembered, which shows that one was made.
     Judge().SaveMonitor.setFillColor(JudgeWindow::red());
@@ -297,7 +297,7 @@ TEST_F(ScheduleTest, ApplyToScheduleReschedulesAndBacksUp)
 
 TEST_F(ScheduleTest, ApplyToScheduleIsRefusedAfterJudgingHasBegun)
 {
-    S().Groups.setCell(0, 1, QStringLiteral("Spring Honors"));
+    S().Groups.setCell(0, GroupsCol::Name, QStringLiteral("Spring Honors"));
     App().AutoSave = true;
     Judge().SaveMonitor.setFillColor(JudgeWindow::red());
     S().MustReschedule.setValue(true);
@@ -482,7 +482,7 @@ TEST_F(ScheduleTest, RescheduleQuestion)
 
 TEST_F(ScheduleTest, AnsweringNoStillLeavesTheSchedulingPage)
 {
-    S().Groups.setCell(0, 1, QStringLiteral("Spring Honors"));
+    S().Groups.setCell(0, GroupsCol::Name, QStringLiteral("Spring Honors"));
     App().AutoSave = false;
     S().TabNum.setText(QStringLiteral("3"));
     S().TabPanel1.setValue(SetupWindow::Scheduling);

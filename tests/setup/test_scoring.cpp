@@ -6,6 +6,7 @@
 #include "platform/ListBox.h"
 #include "results/RankTieBreakersWindow.h"
 #include "setup/SetupErrorWindow.h"
+#include "schedule/LinkTags.h"
 #include "setup/SetupWindow.h"
 #include "support/AppFixture.h"
 
@@ -67,7 +68,7 @@ protected:
     void addCategoryRow(int category, const QString& set, bool primary = false)
     {
         S().CategoryScoring.addRow({S().categoryReference(category), set});
-        if (primary) S().Category.setCellTag(category, 0, QStringLiteral("Primary"));
+        if (primary) S().Category.setCellTag(category, CategoryLinkTag::Kind, QStringLiteral("Primary"));
     }
 };
 
@@ -78,7 +79,7 @@ TEST_F(ScoringTest, NewWindowShowsSetOneWithLettersAndCardLines)
     ASSERT_EQ(S().ScoreLines.rowCount(), 12);
     for (int p = 0; p < 12; ++p) {
         const QString letter(QChar(u'A' + p));
-        EXPECT_EQ(S().ScoreLines.cell(p, 0), letter);
+        EXPECT_EQ(S().ScoreLines.cell(p, ScoreLinesCol::Letter), letter);
         EXPECT_EQ(ListModel::tagText(S().ScoreLines.cellTag(p, 0)), QString::number(p));
         EXPECT_EQ(S().ScoreSets[0][size_t(p)][0], letter);
         EXPECT_EQ(S().ScoreSets[0][size_t(p)][3], QString::number(p));
@@ -88,9 +89,9 @@ TEST_F(ScoringTest, NewWindowShowsSetOneWithLettersAndCardLines)
     ASSERT_EQ(S().PopupMenu1.listCount(), 1);
     EXPECT_EQ(S().PopupMenu1.text(), QStringLiteral("Score Set #01"));
     EXPECT_EQ(S().page, 0);
-    EXPECT_EQ(S().ScoreLines.columnType(0), ColumnType::Default);
-    EXPECT_EQ(S().ScoreLines.columnType(1), ColumnType::Editable);
-    EXPECT_EQ(S().ScoreLines.columnType(2), ColumnType::Editable);
+    EXPECT_EQ(S().ScoreLines.columnType(ScoreLinesCol::Letter), ColumnType::Default);
+    EXPECT_EQ(S().ScoreLines.columnType(ScoreLinesCol::Name), ColumnType::Editable);
+    EXPECT_EQ(S().ScoreLines.columnType(ScoreLinesCol::Value), ColumnType::Editable);
     EXPECT_TRUE(S().ScoreLines.enabled());
     EXPECT_TRUE(S().CategoryScoring.enabled());
 }
@@ -119,7 +120,7 @@ TEST_F(ScoringTest, UpAddsSetsUpToNinetyNine)
     EXPECT_TRUE(S().ScoreLines.enabled());
     EXPECT_EQ(S().ScoreSets[9][11][0], QStringLiteral("L"));
     EXPECT_EQ(S().ScoreSets[9][11][3], QStringLiteral("11"));
-    EXPECT_TRUE(S().ScoreLines.cell(0, 1).isEmpty());
+    EXPECT_TRUE(S().ScoreLines.cell(0, ScoreLinesCol::Name).isEmpty());
 
     addSets(89);
     EXPECT_EQ(S().ScoreCount.text(), QStringLiteral("99"));
@@ -182,7 +183,7 @@ TEST_F(ScoringTest, RemovingTheSetShownShowsTheLastSetLeftAndFilesNothingWrongly
     S().UpDown.downButton()->click();
     ASSERT_EQ(S().ScoreSets.size(), 2u);
     EXPECT_EQ(S().page, 1);
-    EXPECT_EQ(S().ScoreLines.cell(0, 1), QStringLiteral("Intonation"));
+    EXPECT_EQ(S().ScoreLines.cell(0, ScoreLinesCol::Name), QStringLiteral("Intonation"));
 
     // The check stores the lines shown while no set is chosen: into the set they show.
     S().CategoryScoring.deleteAllRows();
@@ -222,14 +223,14 @@ TEST_F(ScoringTest, TypedNamesAndValuesReachTheStoreAsTheyAreTyped)
     auto* valueEditor = qobject_cast<QLineEdit*>(view->indexWidget(S().ScoreLines.index(2, 2)));
     ASSERT_NE(valueEditor, nullptr);
     QTest::keyClicks(valueEditor, QStringLiteral("25"));
-    EXPECT_EQ(S().ScoreLines.cell(2, 1), QStringLiteral("Tone"));
+    EXPECT_EQ(S().ScoreLines.cell(2, ScoreLinesCol::Name), QStringLiteral("Tone"));
     EXPECT_EQ(S().ScoreSets[0][2][2], QStringLiteral("25"));
     QTest::keyClick(valueEditor, Qt::Key_Return);
     Pump();
     EXPECT_EQ(S().ScoreSets[0][2], (SetupWindow::ScoreLine{"C", "Tone", "25", "2"}));
 
     // Tab in the last line's Value cell moves to the first line's Name cell.
-    S().ScoreLines.editCell(11, 2);
+    S().ScoreLines.editCell(11, ScoreLinesCol::Value);
     auto* lastValue = qobject_cast<QLineEdit*>(view->indexWidget(S().ScoreLines.index(11, 2)));
     ASSERT_NE(lastValue, nullptr);
     QTest::keyClick(lastValue, Qt::Key_Tab);
@@ -243,7 +244,7 @@ TEST_F(ScoringTest, TypedNamesAndValuesReachTheStoreAsTheyAreTyped)
     EXPECT_EQ(S().ScoreLinesColumn, 0);
     QTest::keyClick(view, 'x');
     EXPECT_FALSE(S().ScoreLines.editing());
-    EXPECT_EQ(S().ScoreLines.cell(0, 0), QStringLiteral("A"));
+    EXPECT_EQ(S().ScoreLines.cell(0, ScoreLinesCol::Letter), QStringLiteral("A"));
     EXPECT_EQ(S().ScoreSets[0][0][0], QStringLiteral("A"));
     S().hide();
 }
@@ -256,22 +257,22 @@ TEST_F(ScoringTest, SwitchingSetsKeepsEachSetsLines)
     // both stay with set 2 when set 1 is chosen.
     S().ScoreLines.setData(S().ScoreLines.index(0, 1), QStringLiteral("Scales"));
     EXPECT_EQ(S().ScoreSets[1][0][1], QStringLiteral("Scales"));
-    S().ScoreLines.setCell(0, 2, QStringLiteral("30"));
+    S().ScoreLines.setCell(0, ScoreLinesCol::Value, QStringLiteral("30"));
     choose(0);
     EXPECT_EQ(S().page, 0);
-    EXPECT_TRUE(S().ScoreLines.cell(0, 1).isEmpty());
+    EXPECT_TRUE(S().ScoreLines.cell(0, ScoreLinesCol::Name).isEmpty());
     EXPECT_EQ(S().ScoreSets[1][0], (SetupWindow::ScoreLine{"A", "Scales", "30", "0"}));
     EXPECT_TRUE(S().ScoreSets[0][0][1].isEmpty());
 
     S().ScoreLines.setData(S().ScoreLines.index(0, 1), QStringLiteral("Tone"));
     choose(1);
-    EXPECT_EQ(S().ScoreLines.cell(0, 1), QStringLiteral("Scales"));
-    EXPECT_EQ(S().ScoreLines.cell(0, 2), QStringLiteral("30"));
+    EXPECT_EQ(S().ScoreLines.cell(0, ScoreLinesCol::Name), QStringLiteral("Scales"));
+    EXPECT_EQ(S().ScoreLines.cell(0, ScoreLinesCol::Value), QStringLiteral("30"));
     EXPECT_EQ(S().ScoreSets[0][0][1], QStringLiteral("Tone"));
     EXPECT_EQ(S().PopupMenu1.text(), QStringLiteral("Score Set #02"));
 
     // The check stores the set shown: the pop-up names set 2, so index 1.
-    S().ScoreLines.setCell(1, 1, QStringLiteral("Sight reading"));
+    S().ScoreLines.setCell(1, ScoreLinesCol::Name, QStringLiteral("Sight reading"));
     S().LoadScoreSets();
     EXPECT_EQ(S().ScoreSets[1][1][1], QStringLiteral("Sight reading"));
     EXPECT_TRUE(S().ScoreSets[0][1][1].isEmpty());
@@ -285,7 +286,7 @@ TEST_F(ScoringTest, DraggingALineChangesTheTieBreakOrderAndKeepsItsCardLine)
     const char* letters[] = {"C", "A", "B", "D", "E"};
     const char* cards[] = {"2", "0", "1", "3", "4"};
     for (int p = 0; p < 5; ++p) {
-        EXPECT_EQ(S().ScoreLines.cell(p, 0), QString::fromLatin1(letters[p]));
+        EXPECT_EQ(S().ScoreLines.cell(p, ScoreLinesCol::Letter), QString::fromLatin1(letters[p]));
         EXPECT_EQ(ListModel::tagText(S().ScoreLines.cellTag(p, 0)), QString::fromLatin1(cards[p]));
         // The store has the new order at once.
         EXPECT_EQ(S().ScoreSets[0][size_t(p)][0], QString::fromLatin1(letters[p]));
@@ -308,27 +309,27 @@ TEST_F(ScoringTest, SetCellAssignsTheChosenSetExceptToPrimaryCategories)
     ASSERT_EQ(S().PopupMenu1.text(), QStringLiteral("Score Set #07"));
 
     EXPECT_FALSE(S().CategoryScoring.CellClick(0, 1, 4, 4));
-    EXPECT_EQ(S().CategoryScoring.cell(0, 1), QStringLiteral("7"));
-    EXPECT_EQ(S().Category.cell(3, 1), QStringLiteral("7"));
+    EXPECT_EQ(S().CategoryScoring.cell(0, CategoryScoringCol::Set), QStringLiteral("7"));
+    EXPECT_EQ(S().Category.cell(3, CategoryCol::ScoreSet), QStringLiteral("7"));
 
     // A click on the category name assigns nothing.
     choose(1);
     EXPECT_FALSE(S().CategoryScoring.CellClick(0, 0, 4, 4));
-    EXPECT_EQ(S().CategoryScoring.cell(0, 1), QStringLiteral("7"));
+    EXPECT_EQ(S().CategoryScoring.cell(0, CategoryScoringCol::Set), QStringLiteral("7"));
     EXPECT_FALSE(S().CategoryScoring.CellClick(0, 1, 4, 4));
-    EXPECT_EQ(S().Category.cell(3, 1), QStringLiteral("2"));
+    EXPECT_EQ(S().Category.cell(3, CategoryCol::ScoreSet), QStringLiteral("2"));
 
-    const QString name = S().Category.cell(5, 2);
+    const QString name = S().Category.cell(5, CategoryCol::Name);
     dialogs().answer(name + QStringLiteral(" is a primary linked category. You may not assign it a score set. "
                                            "You may, however, assign it's secondary categories a score."));
     EXPECT_TRUE(S().CategoryScoring.CellClick(1, 1, 4, 4));
-    EXPECT_EQ(S().CategoryScoring.cell(1, 1), QStringLiteral("0"));
-    EXPECT_TRUE(S().Category.cell(5, 1).isEmpty());
+    EXPECT_EQ(S().CategoryScoring.cell(1, CategoryScoringCol::Set), QStringLiteral("0"));
+    EXPECT_TRUE(S().Category.cell(5, CategoryCol::ScoreSet).isEmpty());
 
     // Right after an arrow no set is chosen: a click assigns nothing.
     addSets(1);
     EXPECT_FALSE(S().CategoryScoring.CellClick(0, 1, 4, 4));
-    EXPECT_EQ(S().CategoryScoring.cell(0, 1), QStringLiteral("2"));
+    EXPECT_EQ(S().CategoryScoring.cell(0, CategoryScoringCol::Set), QStringLiteral("2"));
 
     // The primary category's "0" is painted grey; other cells as usual.
     QImage image(40, 20, QImage::Format_RGB32);
@@ -347,12 +348,12 @@ TEST_F(ScoringTest, OnlyWholeValuesPassTheValueCheck)
     const QString message = QStringLiteral(
         "There's an invalid scoring value in the Scoring Definitions/Values box.\n\nWhole numbers only, please.");
     for (const char* v : {"10", "-5", "150", "", " 20 "}) {
-        S().ScoreLines.setCell(4, 2, QString::fromLatin1(v));
+        S().ScoreLines.setCell(4, ScoreLinesCol::Value, QString::fromLatin1(v));
         EXPECT_FALSE(S().AreScoreValuesCorrect()) << v;
     }
     // Letters are no whole number either: they are refused the same way, not read as 0.
     for (const char* v : {"12.5", "3000000000", "abc", "7 points", "-"}) {
-        S().ScoreLines.setCell(4, 2, QString::fromLatin1(v));
+        S().ScoreLines.setCell(4, ScoreLinesCol::Value, QString::fromLatin1(v));
         const int beeps = dialogs().beeps;
         dialogs().answer(message);
         EXPECT_TRUE(S().AreScoreValuesCorrect()) << v;
@@ -402,16 +403,16 @@ TEST_F(ScoringTest, CheckListsEveryErrorInTheDialog)
     fillSet(1, {{0, "Tone", "100"}});
     fillSet(2, {{0, "Tone", "50"}, {2, "Rhythm", "50"}, {1, "Technique", "0"}});
     fillSet(3, {{0, "Tone", "100"}});
-    S().ScoreLines.setCell(0, 2, QStringLiteral("40"));
-    S().ScoreLines.setCell(1, 2, QStringLiteral("30"));
-    S().ScoreLines.setCell(2, 1, QStringLiteral("Musicianship"));
+    S().ScoreLines.setCell(0, ScoreLinesCol::Value, QStringLiteral("40"));
+    S().ScoreLines.setCell(1, ScoreLinesCol::Value, QStringLiteral("30"));
+    S().ScoreLines.setCell(2, ScoreLinesCol::Name, QStringLiteral("Musicianship"));
     S().CategoryScoring.deleteAllRows();
     addCategoryRow(3, QStringLiteral("4"));
     EXPECT_EQ(runCheck(), kHeading + QStringLiteral("Names/Values have not been defined for set 1, Line C.\n"
                                                     "The lines with values must be Lines A to C, at the top of set 1.\n"));
 
     // With nothing wrong the check passes without a dialog, which stays hidden.
-    S().ScoreLines.setCell(2, 2, QStringLiteral("10"));
+    S().ScoreLines.setCell(2, ScoreLinesCol::Value, QStringLiteral("10"));
     EXPECT_EQ(runCheck(&refused), QStringLiteral("(no dialog)"));
     EXPECT_FALSE(refused);
     EXPECT_FALSE(SetupError().visible());

@@ -7,6 +7,7 @@
 #include "platform/ListBox.h"
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
+#include "schedule/LinkTags.h"
 #include "setup/SetupWindow.h"
 #include "support/AppFixture.h"
 
@@ -22,15 +23,15 @@ protected:
     // Names the event and its top group, and leaves the Grouping page.
     void passGrouping(const QString& event = QStringLiteral("Spring Honors"))
     {
-        S().Groups.setCell(0, 1, event);
-        S().Groups.setCell(1, 1, QStringLiteral("Wind Ensemble"));
+        S().Groups.setCell(0, GroupsCol::Name, event);
+        S().Groups.setCell(1, GroupsCol::Name, QStringLiteral("Wind Ensemble"));
         next();
         ASSERT_EQ(S().TabPanel1.value(), SetupWindow::Categories);
     }
     void activate(int row, const QString& judges = QStringLiteral("3"))
     {
-        S().Category.setCellCheck(row, 3, true);
-        S().Category.setCell(row, 4, judges);
+        S().Category.setCellCheck(row, CategoryCol::Active, true);
+        S().Category.setCell(row, CategoryCol::Judges, judges);
         S().Changed = 1;
     }
 };
@@ -64,16 +65,16 @@ TEST_F(WizardTest, GroupingPageIsCheckedAfterTrimmingAndBlanksAreRefused)
     EXPECT_EQ(S().TabPanel1.value(), SetupWindow::Grouping);
 
     // A name of blanks is refused, not accepted and then emptied.
-    S().Groups.setCell(0, 1, QStringLiteral("   "));
-    S().Groups.setCell(1, 1, QStringLiteral("Band"));
+    S().Groups.setCell(0, GroupsCol::Name, QStringLiteral("   "));
+    S().Groups.setCell(1, GroupsCol::Name, QStringLiteral("Band"));
     dialogs().answer(QStringLiteral("Please complete all fields before continuing."));
     next();
     EXPECT_EQ(S().TabPanel1.value(), SetupWindow::Grouping);
 
-    S().Groups.setCell(0, 1, QStringLiteral("  Spring Honors "));
+    S().Groups.setCell(0, GroupsCol::Name, QStringLiteral("  Spring Honors "));
     next();
     EXPECT_EQ(S().TabPanel1.value(), SetupWindow::Categories);
-    EXPECT_EQ(S().Groups.cell(0, 1), QStringLiteral("Spring Honors"));
+    EXPECT_EQ(S().Groups.cell(0, GroupsCol::Name), QStringLiteral("Spring Honors"));
     EXPECT_EQ(S().TabNum.text(), QStringLiteral("1"));
     EXPECT_EQ(S().title(), QStringLiteral("Setup - Spring Honors"));
 }
@@ -91,17 +92,17 @@ TEST_F(WizardTest, JudgeCountsAreCheckedOnTheCategoriesPage)
         if (!c.passes)
             dialogs().answer(QStringLiteral("Please check the Jds column for errors. Only the numbers 1 - 5 may be used."));
         EXPECT_EQ(S().CheckScreen(), !c.passes) << c.jgs;
-        EXPECT_EQ(S().Category.cell(3, 4), QString::fromLatin1(c.jgs).trimmed()) << c.jgs;
+        EXPECT_EQ(S().Category.cell(3, CategoryCol::Judges), QString::fromLatin1(c.jgs).trimmed()) << c.jgs;
     }
     // An empty count is caught first; a primary row is exempt; an inactive one only trimmed.
     activate(3, QString());
     dialogs().answer(QStringLiteral("Please indicate the number of judges (1 to 5)"));
     EXPECT_TRUE(S().CheckScreen());
-    S().Category.setCellTag(3, 0, QStringLiteral("Primary"));
+    S().Category.setCellTag(3, CategoryLinkTag::Kind, QStringLiteral("Primary"));
     EXPECT_FALSE(S().CheckScreen());
-    S().Category.setCell(5, 4, QStringLiteral(" 9 "));
+    S().Category.setCell(5, CategoryCol::Judges, QStringLiteral(" 9 "));
     EXPECT_FALSE(S().CheckScreen());
-    EXPECT_EQ(S().Category.cell(5, 4), QStringLiteral("9"));
+    EXPECT_EQ(S().Category.cell(5, CategoryCol::Judges), QStringLiteral("9"));
 }
 
 TEST_F(WizardTest, ClickOnATabIsRefusedAndTheRecordedPageShownAgain)
@@ -124,42 +125,42 @@ TEST_F(WizardTest, WalkToDoneAndBackToTheFirstPage)
     ASSERT_EQ(S().TabPanel1.value(), SetupWindow::Judges);
     // One room per active category, in row order.
     EXPECT_EQ(S().SingleCategory.rowCount(), 2);
-    EXPECT_EQ(S().Category.cell(3, 0), QStringLiteral("1"));
-    EXPECT_EQ(S().Category.cell(12, 0), QStringLiteral("2"));
+    EXPECT_EQ(S().Category.cell(3, CategoryCol::JudgeRoom), QStringLiteral("1"));
+    EXPECT_EQ(S().Category.cell(12, CategoryCol::JudgeRoom), QStringLiteral("2"));
     next();
     ASSERT_EQ(S().TabPanel1.value(), SetupWindow::Scheduling);
     EXPECT_EQ(S().jc, 2);
     ASSERT_EQ(S().Schedule.rowCount(), 2);
-    EXPECT_EQ(S().Schedule.cell(0, 0), QStringLiteral("03-Flute"));
-    EXPECT_EQ(S().Schedule.cell(1, 0), QStringLiteral("12-Trumpet"));
+    EXPECT_EQ(S().Schedule.cell(0, ScheduleCol::Categories), QStringLiteral("03-Flute"));
+    EXPECT_EQ(S().Schedule.cell(1, ScheduleCol::Categories), QStringLiteral("12-Trumpet"));
     for (int r = 0; r < 2; ++r) {
-        S().Schedule.setCell(r, 2, QStringLiteral("5"));
-        S().Schedule.setCell(r, 3, QStringLiteral("9:00a"));
-        S().Schedule.setCell(r, 4, QStringLiteral("4:00p"));
-        S().Schedule.setCell(r, 5, QStringLiteral("3"));
-        S().Schedule.setCell(r, 6, QStringLiteral("10"));
+        S().Schedule.setCell(r, ScheduleCol::Minutes, QStringLiteral("5"));
+        S().Schedule.setCell(r, ScheduleCol::Begin, QStringLiteral("9:00a"));
+        S().Schedule.setCell(r, ScheduleCol::End, QStringLiteral("4:00p"));
+        S().Schedule.setCell(r, ScheduleCol::MinMinutes, QStringLiteral("3"));
+        S().Schedule.setCell(r, ScheduleCol::MaxMinutes, QStringLiteral("10"));
     }
     next();
     ASSERT_EQ(S().TabPanel1.value(), SetupWindow::Scoring) << dialogs().messages.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(S().Next2.caption(), QStringLiteral("Done"));
     ASSERT_EQ(S().CategoryScoring.rowCount(), 2);
-    EXPECT_EQ(S().CategoryScoring.cell(0, 0), QStringLiteral("03-Flute"));
+    EXPECT_EQ(S().CategoryScoring.cell(0, CategoryScoringCol::Category), QStringLiteral("03-Flute"));
     // The times survive a walk without edits.
-    EXPECT_EQ(S().Schedule.cell(1, 3), QStringLiteral("9:00a"));
+    EXPECT_EQ(S().Schedule.cell(1, ScheduleCol::Begin), QStringLiteral("9:00a"));
 }
 
 TEST_F(WizardTest, PageChangeCarriesGroupsIntoCategoryColumns)
 {
-    S().Groups.setCell(0, 1, QStringLiteral("Spring"));
-    S().Groups.setCell(1, 1, QStringLiteral("Wind Ensemble"));
+    S().Groups.setCell(0, GroupsCol::Name, QStringLiteral("Spring"));
+    S().Groups.setCell(1, GroupsCol::Name, QStringLiteral("Wind Ensemble"));
     S().AddAGroup.push();
     S().AddAGroup.push();
     ASSERT_EQ(S().Groups.rowCount(), 4);
-    S().Groups.setCell(2, 1, QStringLiteral("Concert\tBand"));
-    S().Groups.setCell(3, 1, QStringLiteral("Symphonic Band"));
+    S().Groups.setCell(2, GroupsCol::Name, QStringLiteral("Concert\tBand"));
+    S().Groups.setCell(3, GroupsCol::Name, QStringLiteral("Symphonic Band"));
     next();
     ASSERT_EQ(S().Category.columnCount(), 11);
-    EXPECT_EQ(S().Category.heading(2), QStringLiteral("CATEGORY"));
+    EXPECT_EQ(S().Category.heading(CategoryCol::Name), QStringLiteral("CATEGORY"));
     EXPECT_EQ(S().Category.heading(8), QStringLiteral("Wind Ensemble"));
     // A tab inside one name does not shift the headings after it.
     EXPECT_EQ(S().Category.heading(10), QStringLiteral("Symphonic Band"));
@@ -196,7 +197,7 @@ TEST_F(WizardTest, ActivationClearsTheQuitFlag)
     S().ExitSetupButton.setValue(true);
     S().show();
     EXPECT_FALSE(S().ExitSetupButton.value());
-    S().Groups.setCell(0, 1, QStringLiteral("Winter Festival"));
+    S().Groups.setCell(0, GroupsCol::Name, QStringLiteral("Winter Festival"));
     S().hide();
     S().show();
     EXPECT_EQ(S().title(), QStringLiteral("Setup - Winter Festival"));

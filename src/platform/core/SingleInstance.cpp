@@ -6,10 +6,15 @@
 
 SingleInstanceLock::SingleInstanceLock(const QString& programFileName)
 {
-    // Under TESSIVAR_HOME (tests) the lock lives there, so that test runs in parallel
-    // never meet each other or a real running copy.
+    // The lock lives in the user's runtime folder, which only that user can write: in the
+    // shared temporary folder another user's copy, killed, would leave a lock nobody else
+    // may remove, and every other user would be told the program is running. Under
+    // TESSIVAR_HOME (tests) it lives there, so that test runs in parallel never meet each
+    // other or a real running copy.
     QString dir = qEnvironmentVariable("TESSIVAR_HOME");
-    if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // Without a runtime folder, the user's own data folder: still nobody else's.
+    if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     QDir().mkpath(dir);
     path_ = QDir(dir).filePath(programFileName + QStringLiteral(".lock"));
     lock_ = std::make_unique<QLockFile>(path_);

@@ -1,7 +1,8 @@
 #pragma once
 // The system-wide lock that lets one copy of the program run at a time. It is named after
 // the program file, so copies started from program files of other names do not see each
-// other. A lock left behind by a copy that crashed is taken over.
+// other. It lies in the user's runtime folder (or under TESSIVAR_HOME), so one user's copy
+// never shuts out another user's. A lock left behind by a copy that crashed is taken over.
 
 #include <QString>
 #include <memory>
