@@ -1,6 +1,6 @@
 // Deleting a student from the roster, the judged cards, the results and both Links lists.
 
-#include "RosterFixture.h"
+#include "support/RosterFixture.h"
 
 #include "results/ResultsWindow.h"
 #include "scoring/JudgedWindow.h"

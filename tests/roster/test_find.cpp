@@ -1,6 +1,6 @@
 // Finding students: the find box on the roster and the Find A Student dialog.
 
-#include "RosterFixture.h"
+#include "support/RosterFixture.h"
 
 #include "app/App.h"
 #include "roster/FindAStudentWindow.h"

@@ -1,7 +1,7 @@
 // The Students window itself: activation rules, the tool buttons' guards, changing an ID by
 // hand, shading, Tab, the editable Time column and minimizing.
 
-#include "RosterFixture.h"
+#include "support/RosterFixture.h"
 
 #include "app/App.h"
 #include "mail/EmailResultsWindow.h"

@@ -1,4 +1,4 @@
-#include "RosterFixture.h"
+#include "support/RosterFixture.h"
 
 #include "app/App.h"
 #include "platform/core/Text.h"
