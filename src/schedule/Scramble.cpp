@@ -136,12 +136,19 @@ void StudentsWindow::ScrambleStudentIDs()
     if (!PrimariesShowing.value()) ShowEm(kPrimaryKind);
     if (!SecondariesShowing.value()) ShowEm(kSecondaryKind);
 
-    const int n = StudentList.rowCount();
-    std::vector<QString> before(static_cast<size_t>(n));
-    for (int r = 0; r < n; ++r) before[size_t(r)] = StudentList.cell(r, StudentCol::ID);
+    // The IDs are shuffled among the records that have one: a record without an ID given one
+    // would leave another record, perhaps a linked one, with none.
+    std::vector<int> rows;
+    std::vector<QString> before;
+    for (int r = 0; r < StudentList.rowCount(); ++r) {
+        if (StudentList.cell(r, StudentCol::ID).isEmpty()) continue;
+        rows.push_back(r);
+        before.push_back(StudentList.cell(r, StudentCol::ID));
+    }
+    const int n = int(rows.size());
     std::vector<QString> after = before;
     ShuffleList(after);
-    for (int r = 0; r < n; ++r) StudentList.setCell(r, StudentCol::ID, after[size_t(r)]);
+    for (int i = 0; i < n; ++i) StudentList.setCell(rows[size_t(i)], StudentCol::ID, after[size_t(i)]);
 
     LinksWindow& links = Links();
     if (links.Primary.rowCount() > 0) {
@@ -149,9 +156,9 @@ void StudentsWindow::ScrambleStudentIDs()
         // value is looked up once, so none is renamed twice; an empty tag is no ID.
         QHash<QString, QString> renamed;
         renamed.reserve(n);
-        for (int r = 0; r < n; ++r)
-            if (!before[size_t(r)].isEmpty() && !renamed.contains(before[size_t(r)].toCaseFolded()))
-                renamed.insert(before[size_t(r)].toCaseFolded(), after[size_t(r)]);
+        for (int i = 0; i < n; ++i)
+            if (!renamed.contains(before[size_t(i)].toCaseFolded()))
+                renamed.insert(before[size_t(i)].toCaseFolded(), after[size_t(i)]);
         const int kIdTags[] = {LinkTag::Key, LinkTag::FirstId, LinkTag::FirstId + 1, LinkTag::FirstId + 2,
                                LinkTag::FirstId + 3};
         auto rename = [&renamed](const QString& id, QString* out) {
