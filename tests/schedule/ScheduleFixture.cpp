@@ -40,11 +40,12 @@ int ScheduleTest::rowOfStudent(const ListModel& list, const QString& first, cons
     return -1;
 }
 
-QStringList ScheduleTest::everything()
+QStringList AllRecords()
 {
     QStringList lines;
-    for (const ListModel* list : {static_cast<const ListModel*>(&roster()), static_cast<const ListModel*>(&primaries()),
-                                  static_cast<const ListModel*>(&secondaries())}) {
+    for (const ListModel* list : {static_cast<const ListModel*>(&Students().StudentList),
+                                  static_cast<const ListModel*>(&Links().Primary),
+                                  static_cast<const ListModel*>(&Links().Secondary)}) {
         QStringList rows;
         for (int r = 0; r < list->rowCount(); ++r) {
             QStringList cells;

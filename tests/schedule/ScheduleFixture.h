@@ -9,6 +9,10 @@
 #include <QStringList>
 #include <map>
 
+// Every record of the roster and both Links lists, one line each (cells and link tags), in
+// list order: what must stay the same when nothing may change.
+QStringList AllRecords();
+
 class ScheduleTest : public RosterTest {
 protected:
     void SetUp() override;
@@ -18,9 +22,7 @@ protected:
     void clickRow(int row, bool ctrl = false);
     // The roster row of the record with that first name and category name; -1 when none.
     int rowOfStudent(const ListModel& list, const QString& first, const QString& category);
-    // Every record of the roster and both Links lists, one line each (cells and link tags), in
-    // a stable order: what must stay the same when nothing may change.
-    QStringList everything();
+    static QStringList everything() { return AllRecords(); }
     // The records of a list by identity (first name and category), with the cells of columns.
     std::map<QString, QStringList> byStudent(const ListModel& list, const std::vector<int>& columns);
     // Edits the record of that roster row through the dialog, moving it to another category.
