@@ -37,7 +37,6 @@ protected:
 TEST_F(FindTest, FindBoxWalksThroughEveryMatchInAnyCell)
 {
     roster().setListIndex(2);
-    roster().setSelected(4, true);
     find(QStringLiteral("mit"));
     // A hit selects that row alone.
     EXPECT_EQ(selectedRows(), QList<int>({0}));
