@@ -3,6 +3,8 @@
 #include "app/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Window.h"
+#include "roster/StudentsWindow.h"
+#include "support/FullEvent.h"
 
 #include <QTemporaryDir>
 
@@ -43,4 +45,18 @@ void StartBenchProgram()
     qputenv("TESSIVAR_HOME", home.path().toUtf8());
     SetDialogProvider(std::make_unique<BenchDialogs>(home.path() + QStringLiteral("/export.txt")));
     App().startUp();
+}
+
+void HoldFullEvent(bool judged)
+{
+    static int held = -1;  // -1 none, else whether the event held is judged
+    if (held == int(judged)) return;
+    StartBenchProgram();
+    if (held >= 0) App().CloseOpenAllWindows();
+    held = int(judged);
+    FullEventSize size;
+    size.judged = judged;
+    BuildFullEvent(size);
+    App().AutoSave = false;
+    Students().show();
 }

@@ -4,3 +4,9 @@
 
 // Starts the program once (later calls do nothing). Saves go to one file in the private folder.
 void StartBenchProgram();
+
+// Makes the program hold the full event of the generator at its default size, judged or not
+// (the tools that reschedule refuse once judging has begun). The event held already is kept
+// when it is the one asked for; another one is cleared first. Automatic backups are off, so
+// that the benchmarks time their work, not the backup writer; the roster is shown.
+void HoldFullEvent(bool judged);

@@ -29,14 +29,7 @@ namespace {
 // that change it run last: deleting, then adding (which first frees the highest IDs).
 void fullEvent()
 {
-    static bool built = false;
-    if (built) return;
-    built = true;
-    StartBenchProgram();
-    BuildFullEvent();
-    // Timing the roster, not the backup writer.
-    App().AutoSave = false;
-    Students().show();
+    HoldFullEvent(true);
 }
 
 ListBox& roster() { return Students().StudentList; }

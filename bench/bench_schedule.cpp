@@ -18,22 +18,13 @@
 
 namespace {
 
-// The full event without judged cards or results, built once for these benchmarks (an event
-// another file's benchmarks built first is cleared).
+// The full event without judged cards or results, and a seeded random source.
 void unjudgedEvent()
 {
-    static bool built = false;
-    if (built) return;
-    built = true;
-    StartBenchProgram();
-    App().CloseOpenAllWindows();
-    FullEventSize size;
-    size.judged = false;
-    BuildFullEvent(size);
-    // Timing the tools, not the backup writer.
-    App().AutoSave = false;
-    Students().show();
-    SeedRandom(8);
+    HoldFullEvent(false);
+    static bool seeded = false;
+    if (!seeded) SeedRandom(8);
+    seeded = true;
 }
 
 void counters(benchmark::State& state)

@@ -97,3 +97,11 @@ int ScheduleTest::listed(const QString& kind)
     for (int r = 0; r < roster().rowCount(); ++r) n += CiEquals(RecordKind(roster(), r), kind);
     return n;
 }
+
+void PlainRosterTest::SetUp()
+{
+    RosterTest::SetUp();
+    FullEventSize size = smallSize();
+    size.plainStudents = 6;
+    buildEvent(size);
+}

@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <map>
 
+// The start of the message that refuses a rebuild needing IDs past the last.
+inline const QString kOutOfIds = QStringLiteral("The students cannot be scheduled: they need");
+
 // Every record of the roster and both Links lists, one line each (cells and link tags), in
 // list order: what must stay the same when nothing may change.
 QStringList AllRecords();
@@ -31,4 +34,10 @@ protected:
     int listed(const QString& kind);
     // Moves the category into the judge room of another, as a shared room.
     void shareRoom(const QString& category, const QString& withCategory);
+};
+
+// The small event with six students in plain categories and no linked record.
+class PlainRosterTest : public RosterTest {
+protected:
+    void SetUp() override;
 };

@@ -14,8 +14,6 @@
 namespace {
 
 const QString kNoMatch = QStringLiteral("Error: No match was found.");
-const QString kOutOfIds = QStringLiteral("The students cannot be scheduled: they need");
-const QString kReschedule = QStringLiteral("WARNING!!! Student IDs and schedules are about to change.");
 
 // A roster as an import leaves it: names, categories and schools, nothing of the schedule.
 class CompletionTest : public RosterTest {

@@ -91,7 +91,7 @@ TEST_F(RescheduleTest, RefusedWhenTheGroupsWouldNeedIdsPastTheLast)
     S().Primaries.push();
     const QStringList before = everything();
     ::Setup().MustReschedule.setValue(true);
-    dialogs().answer(QStringLiteral("The students cannot be scheduled: they need 8 new student IDs, from 10000 on"));
+    dialogs().answer(kOutOfIds + QStringLiteral(" 8 new student IDs, from 10000 on"));
     ::Setup().ApplyToSchedule.push();
     EXPECT_EQ(everything(), before);
     EXPECT_TRUE(::Setup().MustReschedule.value());

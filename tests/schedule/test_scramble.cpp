@@ -202,20 +202,9 @@ TEST_F(ScrambleTest, TheIdScrambleRefuses)
     EXPECT_EQ(everything(), before);
 }
 
-class UnlinkedScrambleTest : public RosterTest {
-protected:
-    void SetUp() override
-    {
-        RosterTest::SetUp();
-        FullEventSize size = smallSize();
-        size.plainStudents = 6;
-        buildEvent(size);
-        SeedRandom(3);
-    }
-};
-
-TEST_F(UnlinkedScrambleTest, OnlyTheIdsChange)
+TEST_F(PlainRosterTest, TheIdScrambleChangesOnlyIds)
 {
+    SeedRandom(3);
     QStringList ids;
     QStringList rest;
     auto read = [&](QStringList& idsOut, QStringList& restOut) {

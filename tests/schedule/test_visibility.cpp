@@ -19,6 +19,16 @@ protected:
             ids << roster().cell(r, StudentCol::ID);
         return ids;
     }
+    // Deletes the student through the roster's row of that category: his whole group goes.
+    void deleteEverywhere(const QString& first, const QString& category)
+    {
+        roster().setListIndex(rowOfStudent(roster(), first, category));
+        dialogs().answer(QStringLiteral("Are you sure you want to delete ") + first, QStringLiteral("Yes"));
+        S().Delete.push();
+        for (const ListBox* list : {&roster(), &primaries(), &secondaries()})
+            for (int r = 0; r < list->rowCount(); ++r) EXPECT_NE(list->cell(r, StudentCol::FirstName), first);
+        EXPECT_TRUE(LinksAreConsistent());
+    }
     static QStringList ids(const ListModel& list)
     {
         QStringList out;
@@ -99,12 +109,7 @@ TEST_F(VisibilityTest, TheRosterToolsWhileSecondariesAreHidden)
     EXPECT_GE(rowOfStudent(primaries(), QStringLiteral("Anna"), QStringLiteral("Oboe")), 0);
     EXPECT_TRUE(LinksAreConsistent());
 
-    roster().setListIndex(rowOfStudent(roster(), QStringLiteral("Grace"), QStringLiteral("English Horn")));
-    dialogs().answer(QStringLiteral("Are you sure you want to delete Grace"), QStringLiteral("Yes"));
-    S().Delete.push();
-    for (const ListBox* list : {&roster(), &primaries(), &secondaries()})
-        for (int r = 0; r < list->rowCount(); ++r) EXPECT_NE(list->cell(r, StudentCol::FirstName), QStringLiteral("Grace"));
-    EXPECT_TRUE(LinksAreConsistent());
+    deleteEverywhere(QStringLiteral("Grace"), QStringLiteral("English Horn"));
 
     S().Secondaries.push();
     EXPECT_EQ(listed(kSecondaryKind), secondaries().rowCount());
@@ -133,11 +138,7 @@ TEST_F(VisibilityTest, TheRosterToolsWhilePrimariesAreHidden)
     // A secondary record is edited only through its primary.
     roster().setListIndex(rowOfStudent(roster(), QStringLiteral("Zoe"), QStringLiteral("Card 04")));
     EXPECT_FALSE(S().ChangeStudent.isEnabled());
-    dialogs().answer(QStringLiteral("Are you sure you want to delete Zoe"), QStringLiteral("Yes"));
-    S().Delete.push();
-    for (const ListBox* list : {&roster(), &primaries(), &secondaries()})
-        for (int r = 0; r < list->rowCount(); ++r) EXPECT_NE(list->cell(r, StudentCol::FirstName), QStringLiteral("Zoe"));
-    EXPECT_TRUE(LinksAreConsistent());
+    deleteEverywhere(QStringLiteral("Zoe"), QStringLiteral("Card 04"));
 
     S().Primaries.push();
     EXPECT_EQ(listed(kPrimaryKind), primaries().rowCount());
@@ -145,26 +146,15 @@ TEST_F(VisibilityTest, TheRosterToolsWhilePrimariesAreHidden)
     EXPECT_TRUE(LinksAreConsistent());
 }
 
-class NoLinksTest : public RosterTest {
-protected:
-    void SetUp() override
-    {
-        RosterTest::SetUp();
-        FullEventSize size = smallSize();
-        size.plainStudents = 3;
-        buildEvent(size);
-    }
-};
-
-TEST_F(NoLinksTest, TheButtonsFollowTheirCaptionsOnly)
+TEST_F(PlainRosterTest, TheButtonsFollowTheirCaptionsOnly)
 {
     // Nothing linked: the roster keeps every row, yet the button and flag say what was asked.
     S().Primaries.push();
-    EXPECT_EQ(roster().rowCount(), 3);
+    EXPECT_EQ(roster().rowCount(), 6);
     EXPECT_EQ(S().Primaries.caption(), QStringLiteral("Show Primaries"));
     EXPECT_FALSE(S().PrimariesShowing.value());
     S().Primaries.push();
-    EXPECT_EQ(roster().rowCount(), 3);
+    EXPECT_EQ(roster().rowCount(), 6);
     EXPECT_TRUE(S().PrimariesShowing.value());
 
     // A caption that is neither of its two texts does nothing.
