@@ -125,7 +125,7 @@ void ImportFromEmailsWindow::AssignJudPosTime()
     const ListBox& category = Setup().Category;
     QHash<QString, QString> roomOf;
     for (int c = category.rowCount() - 1; c >= 0; --c)
-        roomOf.insert(category.cell(c, 2).toCaseFolded(), AddRecordWindow::JudgeRoomOf(c));
+        roomOf.insert(category.cell(c, CategoryCol::Name).toCaseFolded(), AddRecordWindow::JudgeRoomOf(c));
     bool unmatched = false;
     for (int r = 0; r < n; ++r) {
         const auto it = roomOf.constFind(AddRecordWindow::CategoryNameOf(roster.cell(r, StudentCol::Category)).toCaseFolded());

@@ -75,7 +75,7 @@ void ScheduleTest::shareRoom(const QString& category, const QString& withCategor
     ListBox& cat = ::Setup().Category;
     const int from = ::Setup().categoryRowOf(ref(category));
     const int to = ::Setup().categoryRowOf(ref(withCategory));
-    cat.setCell(from, 0, cat.cell(to, 0));
+    cat.setCell(from, CategoryCol::JudgeRoom, cat.cell(to, CategoryCol::JudgeRoom));
     for (int r = 0; r < roster().rowCount(); ++r)
         if (roster().cell(r, StudentCol::Category) == ref(category))
             roster().setCell(r, StudentCol::Jdg, AddRecordWindow::JudgeRoomOf(to));
