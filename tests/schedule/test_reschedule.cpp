@@ -63,8 +63,9 @@ TEST_F(RescheduleTest, ApplyToScheduleWithPrimariesHidden)
     EXPECT_EQ(inIdOrder(), hidden);
 }
 
-TEST_F(RescheduleTest, FromTheWizardWithSecondariesHidden)
+TEST_F(RescheduleTest, FromTheWizardWithBothKindsHidden)
 {
+    S().Primaries.push();
     S().Secondaries.push();
     const auto ids = studentIds();
     ::Setup().TabNum.setText(QString::number(SetupWindow::Scheduling));
@@ -74,7 +75,8 @@ TEST_F(RescheduleTest, FromTheWizardWithSecondariesHidden)
     ::Setup().Next2.push();
     EXPECT_EQ(::Setup().TabPanel1.value(), SetupWindow::Scoring);
     EXPECT_EQ(listed(kSecondaryKind), 0);
-    EXPECT_EQ(listed(kPrimaryKind), 4);
+    EXPECT_EQ(listed(kPrimaryKind), 0);
+    EXPECT_EQ(roster().rowCount(), 10);
     checkRebuilt(ids);
 }
 
