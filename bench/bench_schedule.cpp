@@ -16,6 +16,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
+
 namespace {
 
 // The full event without judged cards or results, and a seeded random source.
@@ -33,11 +37,22 @@ void counters(benchmark::State& state)
     state.counters["groups"] = double(Links().Primary.rowCount());
 }
 
+// The roster in a fresh random order, as an import leaves it (rows appended in file order), so
+// that the pass's sort has the whole work to do.
 void BM_CompletionPass(benchmark::State& state)
 {
     unjudgedEvent();
-    for (auto _ : state)
+    ListBox& roster = Students().StudentList;
+    std::mt19937 rng(5);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<int> order(size_t(roster.rowCount()));
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), rng);
+        roster.permuteRows(order);
+        state.ResumeTiming();
         if (!CompleteImportedStudents(false)) state.SkipWithError("refused");
+    }
     counters(state);
 }
 BENCHMARK(BM_CompletionPass)->Unit(benchmark::kMillisecond);
