@@ -1,3 +1,5 @@
+#include "app/App.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -11,5 +13,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The program's windows go while the application they belong to still exists.
+    ResetApp();
     return 0;
 }

@@ -3,6 +3,8 @@
 // deleting a linked student, relinking every group, a find over the whole roster and the
 // export with directors.
 
+#include "BenchProgram.h"
+
 #include "app/App.h"
 #include "imports/ImportFromEmailsWindow.h"
 #include "platform/Dialogs.h"
@@ -23,46 +25,11 @@
 
 namespace {
 
-// Answers every question as the organiser who wants the work done: Yes where offered, else the
-// default; saves go to one file in a private folder.
-class BenchDialogs : public DialogProvider {
-public:
-    explicit BenchDialogs(QString savePath) : savePath_(std::move(savePath)) {}
-    int message(const MessageRequest& r) override
-    {
-        const int yes = int(r.buttons.indexOf(QStringLiteral("Yes")));
-        return yes >= 0 ? yes : r.defaultButton;
-    }
-    void beep() override {}
-    QString openFile(const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return savePath_; }
-    QString selectFolder(const QString&) override { return {}; }
-    bool driveModal(Window& w) override
-    {
-        w.hide();
-        return true;
-    }
-    bool openUrl(const QString&) override { return true; }
-
-private:
-    QString savePath_;
-};
-
 // One full event for the whole run, built when the first benchmark needs it. The benchmarks
 // that change it run last: deleting, then adding (which first frees the highest IDs).
 void fullEvent()
 {
-    static bool built = false;
-    if (built) return;
-    built = true;
-    static QTemporaryDir home;
-    qputenv("TESSIVAR_HOME", home.path().toUtf8());
-    SetDialogProvider(std::make_unique<BenchDialogs>(home.path() + QStringLiteral("/export.txt")));
-    App().startUp();
-    BuildFullEvent();
-    // Timing the roster, not the backup writer.
-    App().AutoSave = false;
-    Students().show();
+    HoldFullEvent(true);
 }
 
 ListBox& roster() { return Students().StudentList; }

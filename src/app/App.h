@@ -77,6 +77,11 @@ public:
     void AboutTessivar();
     static QString versionLine();
 
+    // --- Schedule (schedule/Scramble.cpp) ---------------------------------------------------
+    // Re-deals every judge room's slots by early and late requests, then shuffles them within
+    // each category and request.
+    void ScrambleSchedule();
+
     // --- List services -----------------------------------------------------------------
     void columnize(ListModel& list);
     void ShowHideCellTags(ListModel& list);

@@ -1,6 +1,154 @@
 #include "imports/Completion.h"
 
-void CompleteImportedStudents()
+#include "app/App.h"
+#include "imports/ImportFromEmailsWindow.h"
+#include "platform/Dialogs.h"
+#include "platform/core/Text.h"
+#include "roster/AddRecordWindow.h"
+#include "roster/DirectorWindow.h"
+#include "roster/StudentsWindow.h"
+#include "schedule/LinkTags.h"
+#include "schedule/Linking.h"
+#include "schedule/LinksWindow.h"
+#include "schedule/StudentIds.h"
+#include "setup/SetupWindow.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+bool CompleteImportedStudents(bool skipIDs)
 {
-    // The import completion pass assigns rooms, slots and times; it is not built yet.
+    return ImportFromEmails().completeFiles(skipIDs);
+}
+
+bool RebuildIdsFit(bool skipIDs, const std::function<bool(const QString& category)>& keeps)
+{
+    StudentsWindow& students = Students();
+    const ListBox& roster = students.StudentList;
+    const ListBox& primary = Links().Primary;
+    SetupWindow& setup = Setup();
+    // The records a rebuild starts from: everything but the secondary records, hidden primary
+    // records included.
+    qint64 highest = 0;
+    qint64 needed = 0;
+    auto count = [&](const ListModel& list, int r) {
+        const QString category = list.cell(r, StudentCol::Category);
+        if (keeps && !keeps(category)) return;
+        const QString id = list.cell(r, StudentCol::ID);
+        if (id.isEmpty()) {
+            // A record without an ID is neither numbered nor linked when IDs are kept.
+            if (skipIDs) return;
+            ++needed;
+        }
+        highest = std::max<qint64>(highest, IntVal(id));
+        needed += qint64(SecondaryCategoryRows(setup.categoryRowOf(category)).size());
+    };
+    for (int r = 0; r < roster.rowCount(); ++r)
+        if (!IsSecondaryRecord(roster, r)) count(roster, r);
+    if (!students.PrimariesShowing.value())
+        for (int r = 0; r < primary.rowCount(); ++r) count(primary, r);
+
+    const qint64 first = std::max<qint64>(highest + 1, kFirstStudentId);
+    if (needed == 0 || first + needed - 1 <= kLastStudentId) return true;
+    MsgBox(QStringLiteral("The students cannot be scheduled: they need %1 new student IDs, from %2 on, and IDs end "
+                          "at %3. Nothing was changed. Delete students who no longer take part, or renumber the "
+                          "IDs, to make room.")
+               .arg(needed)
+               .arg(first)
+               .arg(kLastStudentId));
+    return false;
+}
+
+void ClearLinksForRebuild()
+{
+    StudentsWindow& students = Students();
+    ListBox& roster = students.StudentList;
+    LinksWindow& links = Links();
+    if (!students.PrimariesShowing.value()) students.ShowEm(kPrimaryKind);
+    std::vector<char> secondary(size_t(roster.rowCount()), 0);
+    for (int r = 0; r < roster.rowCount(); ++r) secondary[size_t(r)] = IsSecondaryRecord(roster, r);
+    roster.removeRows(secondary);
+    links.Primary.deleteAllRows();
+    links.Secondary.deleteAllRows();
+    for (int r = 0; r < roster.rowCount(); ++r) ClearLinkTags(roster, r);
+}
+
+// --- The pass, on the remote registration import window ------------------------------------------
+
+bool ImportFromEmailsWindow::completeFiles(bool skipIDs)
+{
+    if (!RebuildIdsFit(skipIDs)) return false;
+    ClearLinksForRebuild();
+    if (!skipIDs) AssignIDs();
+    AssignJudPosTime();
+
+    AddRecordWindow& dialog = AddRecord();
+    dialog.hide();
+    dialog.HandleAllLinks();
+    dialog.close();
+
+    StudentsWindow& students = Students();
+    DirectorWindow& director = Director();
+    App().columnize(director.DirectorList);
+    App().columnize(students.StudentList);
+    students.UpdateRegAudCounts();
+    students.CalculateStudentCountBox();
+    director.CountBox.setText(QString::number(director.DirectorList.rowCount()));
+    return true;
+}
+
+void ImportFromEmailsWindow::AssignIDs()
+{
+    StudentsWindow& students = Students();
+    ListBox& roster = students.StudentList;
+    // One search for the highest ID, then counting on in roster order.
+    int next = IntVal(students.FindNewId()) - 1;
+    for (int r = 0; r < roster.rowCount(); ++r)
+        if (roster.cell(r, StudentCol::ID).isEmpty()) roster.setCell(r, StudentCol::ID, QString::number(++next));
+}
+
+int ImportFromEmailsWindow::FindNextPosition(int row)
+{
+    (void)row;
+    // Every judge room is numbered afresh from 000: a position a record held before is not kept.
+    return -1;
+}
+
+void ImportFromEmailsWindow::AssignJudPosTime()
+{
+    StudentsWindow& students = Students();
+    ListBox& roster = students.StudentList;
+    const int n = roster.rowCount();
+
+    // Each category name's judge room, the first category of a name deciding.
+    const ListBox& category = Setup().Category;
+    QHash<QString, QString> roomOf;
+    for (int c = category.rowCount() - 1; c >= 0; --c)
+        roomOf.insert(category.cell(c, CategoryCol::Name).toCaseFolded(), AddRecordWindow::JudgeRoomOf(c));
+    bool unmatched = false;
+    for (int r = 0; r < n; ++r) {
+        const auto it = roomOf.constFind(AddRecordWindow::CategoryNameOf(roster.cell(r, StudentCol::Category)).toCaseFolded());
+        unmatched = unmatched || it == roomOf.cend();
+        roster.setCell(r, StudentCol::Jdg, it == roomOf.cend() ? QString() : it.value());
+    }
+    // Told once, however many rows name no category.
+    if (unmatched) MsgBox(QStringLiteral("Error: No match was found."));
+
+    NoSortWindow.setValue(true);
+    students.Sort.setText(QStringLiteral("Schedule"));
+    students.SortRosterBy(StudentCol::Jdg);
+    NoSortWindow.setValue(false);
+
+    QString current;
+    int counter = -1;
+    for (int r = 0; r < n; ++r) {
+        const QString jdg = roster.cell(r, StudentCol::Jdg);
+        if (!CiEquals(jdg, current)) {
+            counter = FindNextPosition(r);
+            current = jdg;
+        }
+        roster.setCell(r, StudentCol::PLc, FormatNumber(++counter, QStringLiteral("000")));
+        students.PositionToTime(roster, r);
+    }
 }

@@ -1,6 +1,40 @@
 #pragma once
 // The completion pass that ends every registration import and the rescheduling of the
-// roster: it gives each student without one a judge room, a slot and an audition time.
+// roster: it numbers the students, gives each a judge room, a slot and an audition time, and
+// makes the linked records again, over the whole roster at once.
+//
+// What a caller can count on:
+//   - Before anything changes, the pass counts the new IDs it needs: one for each row without
+//     an ID (unless skipIDs), and one for each secondary record that relinking will make. When
+//     the last of them would pass 9999, the organiser is told, nothing at all changes, and the
+//     pass answers false. An import then takes out the rows it added; a reschedule stays due.
+//   - Otherwise it answers true, having:
+//       * listed hidden primary records again, taken every secondary record out of the roster
+//         and both Links lists and cleared every link tag, so that relinking meets plain
+//         records only and no student is lost or doubled;
+//       * given the rows without an ID the next free IDs in roster order (unless skipIDs);
+//         existing IDs never change;
+//       * looked up each row's judge room from its category (a category of no set-up name
+//         leaves Jdg empty, and the organiser is told once per pass), sorted the roster by
+//         judge room in schedule order (Students.Sort is "Schedule" afterwards), numbered
+//         each room's records from slot 000 and computed their times;
+//       * made every link group again (new secondary IDs follow the highest ID), the kinds
+//         the organiser has hidden staying hidden;
+//       * fitted the roster's and the directors' columns and recounted everything.
+//   - It requests no backup; the caller does, when its own work is done.
 
-// Runs the completion pass over the whole roster, keeping every student's ID.
-void CompleteImportedStudents();
+#include <QString>
+
+#include <functional>
+
+[[nodiscard]] bool CompleteImportedStudents(bool skipIDs);
+
+// Whether the new IDs a rebuild of the roster needs all stay within 9999. Only the records
+// for which keeps (when given) answers true, by their category reference, are counted: the
+// reschedule drops the others first. Tells the organiser when they do not; changes nothing.
+bool RebuildIdsFit(bool skipIDs, const std::function<bool(const QString& category)>& keeps = {});
+
+// Gets the roster ready to be relinked: hidden primary records listed again (the flags stay
+// as they are), every secondary record out of the roster, both Links lists emptied, every
+// link tag cleared.
+void ClearLinksForRebuild();

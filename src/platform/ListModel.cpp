@@ -355,7 +355,20 @@ void ListModel::removeRows(const std::vector<char>& drop)
         }
     if (dropped == 0) return;
     permuteRows(order);
-    for (int i = 0; i < dropped; ++i) removeRow(lastIndex());
+    // The dropped rows now stand at the end: they go as one block, so that a view hears of one
+    // removal, not of one per row.
+    const int first = n - dropped;
+    int selectedGone = 0;
+    for (int r = first; r < n; ++r) selectedGone += selected_[size_t(r)] != 0;
+    ++structural_;
+    beginRemoveRows(QModelIndex(), first, n - 1);
+    rows_.resize(size_t(first));
+    selected_.resize(size_t(first));
+    selCount_ -= selectedGone;
+    endRemoveRows();
+    --structural_;
+    selectionPushed();
+    if (selectedGone > 0) fireChange();
 }
 
 void ListModel::permuteRows(const std::vector<int>& newOrder)

@@ -293,14 +293,23 @@ void AddRecordWindow::ClearEm()
     Change_Action();
 }
 
+QString AddRecordWindow::CategoryNameOf(const QString& reference)
+{
+    const int hyphen = int(reference.indexOf(QLatin1Char('-')));
+    return hyphen >= 0 ? reference.mid(hyphen + 1) : reference;
+}
+
+QString AddRecordWindow::JudgeRoomOf(int row)
+{
+    return FormatNumber(Val(Setup().Category.cell(row, CategoryCol::JudgeRoom)), QStringLiteral("00"));
+}
+
 QString AddRecordWindow::FindJudgeNumber(int row)
 {
-    const QString reference = Students().StudentList.cell(row, StudentCol::Category);
-    const int hyphen = int(reference.indexOf(QLatin1Char('-')));
-    const QString name = hyphen >= 0 ? reference.mid(hyphen + 1) : reference;
+    const QString name = CategoryNameOf(Students().StudentList.cell(row, StudentCol::Category));
     const ListBox& category = Setup().Category;
     for (int r = 0; r < category.rowCount(); ++r)
-        if (CiEquals(category.cell(r, CategoryCol::Name), name)) return FormatNumber(Val(category.cell(r, CategoryCol::JudgeRoom)), QStringLiteral("00"));
+        if (CiEquals(category.cell(r, CategoryCol::Name), name)) return JudgeRoomOf(r);
     MsgBox(QStringLiteral("Error: No match was found."));
     return QString();
 }

@@ -62,6 +62,10 @@ public:
     // The judge room ("03") of the category in column 3 of roster row `row`; empty, after a
     // message, when no category of that name exists.
     QString FindJudgeNumber(int row);
+    // The category name of a reference: the text after its first hyphen ("07-Trumpet").
+    static QString CategoryNameOf(const QString& reference);
+    // The judge room of category row `row`, two digits ("03").
+    static QString JudgeRoomOf(int row);
 
     // --- Linked records (schedule/Linking.cpp) --------------------------------------------------
     // Makes the record in roster row `row` a primary record with one secondary record per

@@ -15,6 +15,8 @@
 #include "roster/DirectorWindow.h"
 #include "schedule/LinkTags.h"
 #include "schedule/LinksWindow.h"
+#include "schedule/MyTimeScheduleWindow.h"
+#include "schedule/TimeBySequenceWindow.h"
 #include "schedule/StudentIds.h"
 #include "scoring/JudgedWindow.h"
 #include "setup/SetupWindow.h"
@@ -189,14 +191,12 @@ void StudentsWindow::RenumberIDs_Action()
 
 void StudentsWindow::ScrambleSchedule_Action()
 {
-    if (refusedOnceJudged(QStringLiteral("Scrambling the students' time schedule is not allowed after judging has begun."))) return;
-    NotAvailableYet(QStringLiteral("Scramble Schedule"));
+    App().ScrambleSchedule();
 }
 
 void StudentsWindow::ScrambleIDs_Action()
 {
-    if (refusedOnceJudged(QStringLiteral("Scrambling IDs is not allowed after judging has begun."))) return;
-    NotAvailableYet(QStringLiteral("Scramble IDs"));
+    ScrambleStudentIDs();
 }
 
 void StudentsWindow::Print_Action()
@@ -222,26 +222,16 @@ void StudentsWindow::SwitchTimes_Action()
                           "the Ctrl key, click on the two students."));
 }
 
-void StudentsWindow::Secondaries_Action()
-{
-    NotAvailableYet(QStringLiteral("Hiding and showing secondary records"));
-}
-
-void StudentsWindow::Primaries_Action()
-{
-    NotAvailableYet(QStringLiteral("Hiding and showing primary records"));
-}
-
 void StudentsWindow::TimeBySeq_Action()
 {
     if (refusedOnceJudged(QStringLiteral("Changing the time schedule is not allowed after judging has begun."))) return;
     if (Judged().IsAnythingHidden()) return;
-    NotAvailableYet(QStringLiteral("Time By Sequence"));
+    TimeBySequence().show();
 }
 
 void StudentsWindow::UseMyTimes_Action()
 {
-    NotAvailableYet(QStringLiteral("Use My Times"));
+    MyTimeSchedule().showModal();
 }
 
 void StudentsWindow::EmailRegistration_Action()

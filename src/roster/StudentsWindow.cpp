@@ -107,6 +107,7 @@ void StudentsWindow::bindHandlers()
     StudentList.MouseEnter = [this] { StudentList_MouseEnter(); };
     StudentList.CellGotFocus = [this](int r, int c) { StudentList_CellGotFocus(r, c); };
     StudentList.CellLostFocus = [this](int r, int c) { StudentList_CellLostFocus(r, c); };
+    StudentList.CellAction = [this](int r, int c) { StudentList_CellAction(r, c); };
 
     Add.Action = [this] { Add_Action(); };
     Delete.Action = [this] { Delete_Action(); };
@@ -203,9 +204,12 @@ void StudentsWindow::StudentList_Change()
 {
     CalculateStudentCountBox();
     Delete.setEnabled(StudentList.selCount() > 0);
-    // A secondary record is edited through its primary record only.
-    if (StudentList.selCount() == 1)
+    // A secondary record is edited through its primary record only; with several rows
+    // selected the first one decides.
+    if (StudentList.selCount() > 0)
         ChangeStudent.setEnabled(!IsSecondaryRecord(StudentList, StudentList.listIndex()));
+    // Two rows picked with Ctrl are a time switch.
+    SwitchSelectedTimes();
 }
 
 bool StudentsWindow::StudentList_CellKeyDown(int row, int column, int key)

@@ -142,6 +142,37 @@ public:
     bool FindThis_KeyDown();
     bool FindThis_MouseDown();
 
+    // --- Linked-record visibility and shared times (schedule/Visibility.cpp) ----------------------
+    // Takes every record of the kind ("Primary" or "Secondary") out of the roster; the master
+    // copies stay. Flags and captions are left alone.
+    void HideEm(const QString& kind);
+    // Lists a copy of every master copy of the kind at the roster's end. Flags and captions
+    // are left alone; the caller knows that kind is not listed.
+    void ShowEm(const QString& kind);
+    // Hides again every kind whose flag says it is hidden.
+    void ReturnPrimarySecondaryToPreviousState();
+    // After a time switch of the two selected rows: each one's E/L, Time and PLc reach the
+    // other members of its own link group, listed or not.
+    void UpdatePrimarySecondaryTimes();
+
+    // --- Time switch and ID scramble (schedule/Scramble.cpp) -------------------------------------
+    // The two selected roster records, the upper one first, with their rows.
+    struct SelectedPair {
+        QStringList first;
+        QStringList second;
+        int firstRow = -1;
+        int secondRow = -1;
+    };
+    SelectedPair LoadStudents() const;
+    // With two rows selected: asks whether to switch their slots (the same judge room only)
+    // and switches them; more than two are refused. Every row is deselected afterwards.
+    void SwitchSelectedTimes();
+    // Asks, then gives every student record a different ID of the same set at random and
+    // rewrites every ID the link tags and the Links lists hold.
+    void ScrambleStudentIDs();
+    // A cell edited in place: a typed Time reaches the record's link group.
+    void StudentList_CellAction(int row, int column);
+
     // --- Time slots (schedule/Slots.cpp) ---------------------------------------------------------
     // Hour (0 to 23) and minute of a schedule time ("9:00a", also "9:00 AM").
     static std::array<int, 2> HourMinute(const QString& text);

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+namespace {
+// Records of every list that carries link tags hold their ID in column 0.
+constexpr int kIdColumn = 0;
+}
+
 QString RecordKind(const ListModel& list, int row)
 {
     return ListModel::tagText(list.cellTag(row, LinkTag::Kind));
@@ -23,6 +28,20 @@ QString LinkKey(const ListModel& list, int row)
 {
     if (!IsSecondaryRecord(list, row)) return {};
     return ListModel::tagText(list.cellTag(row, LinkTag::Key));
+}
+
+QString GroupKey(const ListModel& list, int row)
+{
+    if (IsPrimaryRecord(list, row)) return list.cell(row, kIdColumn);
+    return LinkKey(list, row);
+}
+
+QHash<QString, int> FirstRowById(const ListModel& list)
+{
+    QHash<QString, int> rows;
+    rows.reserve(list.rowCount());
+    for (int r = list.rowCount() - 1; r >= 0; --r) rows.insert(list.cell(r, kIdColumn).toCaseFolded(), r);
+    return rows;
 }
 
 QStringList LinkedIds(const ListModel& list, int row)

@@ -13,6 +13,7 @@
 
 #include "platform/ListBox.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,11 @@ QString LinkKey(const ListModel& list, int row);
 // The IDs in tags 4 on: as many as tag 3 says, kept within 0 to 4 and within the row's
 // columns, so that a damaged count never reads past the record.
 QStringList LinkedIds(const ListModel& list, int row);
+// The key of the row's link group: a primary's own ID, a secondary's link key; empty for a
+// plain record.
+QString GroupKey(const ListModel& list, int row);
+// Each ID of the list (folded) with the first row that holds it.
+QHash<QString, int> FirstRowById(const ListModel& list);
 // Empties every cell tag of the row.
 void ClearLinkTags(ListModel& list, int row);
 

@@ -49,6 +49,8 @@ int AddRecordWindow::linkRecord(int row, int firstId, std::vector<char>* dropLat
         SecondaryCategoryRows(setup.categoryRowOf(roster.cell(row, StudentCol::Category)));
     const int n = int(secondaries.size());
     if (n == 0) return 0;
+    // The primary's ID is the group's key: a record without one cannot be linked to.
+    if (roster.cell(row, StudentCol::ID).isEmpty()) return 0;
     // No ID beyond the last: the record stays plain rather than getting IDs a card cannot hold.
     if (qint64(firstId) + n - 1 > kLastStudentId) return 0;
 
@@ -140,25 +142,32 @@ void AddRecordWindow::DeleteOldSecondariesPrimaries(int row)
     students.UpdateRegAudCounts();
 }
 
-void AddRecordWindow::UpdateOtherRecords(int row)
+void CopyToLinkGroup(int row, const std::vector<int>& columns)
 {
     StudentsWindow& students = Students();
     ListBox& roster = students.StudentList;
-    const QString key = roster.cell(row, StudentCol::ID);
-    if (!key.isEmpty()) {
-        LinksWindow& links = Links();
-        for (ListBox* list : {&roster, &links.Primary, &links.Secondary}) {
-            const int columns = std::min(list->columnCount(), roster.columnCount());
-            for (int r = list->lastIndex(); r >= 0; --r) {
-                if (list == &roster && r == row) continue;
-                if (!CiEquals(list->cell(r, StudentCol::ID), key) &&
-                    !CiEquals(ListModel::tagText(list->cellTag(r, LinkTag::Key)), key))
-                    continue;
-                // Each keeps its own ID and category.
-                for (int c = StudentCol::FirstName; c < columns; ++c)
-                    if (c != StudentCol::Category) list->setCell(r, c, roster.cell(row, c));
-            }
+    const QString key = GroupKey(roster, row);
+    if (key.isEmpty()) return;
+    LinksWindow& links = Links();
+    for (ListBox* list : {&roster, &links.Primary, &links.Secondary}) {
+        for (int r = 0; r < list->rowCount(); ++r) {
+            if (list == &roster && r == row) continue;
+            if (!CiEquals(list->cell(r, StudentCol::ID), key) &&
+                !CiEquals(ListModel::tagText(list->cellTag(r, LinkTag::Key)), key))
+                continue;
+            for (int c : columns)
+                if (c < list->columnCount()) list->setCell(r, c, roster.cell(row, c));
         }
     }
+}
+
+void AddRecordWindow::UpdateOtherRecords(int row)
+{
+    StudentsWindow& students = Students();
+    // Every field follows the edit but the ID and the category: each member keeps its own.
+    std::vector<int> columns;
+    for (int c = StudentCol::FirstName; c < students.StudentList.columnCount(); ++c)
+        if (c != StudentCol::Category) columns.push_back(c);
+    CopyToLinkGroup(row, columns);
     students.UpdateRegAudCounts();
 }

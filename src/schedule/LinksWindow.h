@@ -7,6 +7,8 @@
 #include "platform/ListBox.h"
 #include "roster/StudentsWindow.h"
 
+#include <vector>
+
 // Both lists hold student records in the roster's layout.
 namespace LinksCol = StudentCol;
 
@@ -27,6 +29,12 @@ public:
     void cTag_Action();
     void cTag2_Action();
     void Close2_Action();
+
+    // Carries Time and PLc of the primary record in roster row `row` to its master copy and
+    // to the master copies of its secondary records.
+    void CopyTimetoPrimarySecondary(int row);
+    // The same for many roster rows, each ID looked up once.
+    void CopyTimesToMasterCopies(const std::vector<int>& rosterRows);
 
     // Widens both lists to the roster's column count, so that the master copies keep every
     // field the roster gained (they never narrow: a narrower roster loses nothing here).

@@ -8,6 +8,9 @@
 
 #include "roster/StudentsWindow.h"
 
+#include "schedule/Slots.h"
+
+#include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Text.h"
 #include "schedule/LinkTags.h"
@@ -131,22 +134,28 @@ void StudentsWindow::SequenceJudges()
         const int room = roomRow(StudentList.cell(r, StudentCol::Jdg));
         if (room >= 0) byRoom[size_t(room)].push_back(r);
     }
-    for (const std::vector<int>& block : byRoom) {
-        // The room's slots (position with its time), fixed-slot records keeping theirs, are
-        // dealt out again in position order.
-        std::vector<int> movable;
-        std::vector<std::pair<QString, QString>> dealt;
-        for (int r : block) {
-            if (StudentList.cell(r, StudentCol::ID).endsWith(QLatin1Char('*'))) continue;
-            movable.push_back(r);
-            dealt.emplace_back(StudentList.cell(r, StudentCol::PLc), StudentList.cell(r, StudentCol::Time));
-        }
-        std::sort(dealt.begin(), dealt.end(), [](const auto& a, const auto& b) {
+    for (const std::vector<int>& block : byRoom) RedealSlots(StudentList, block, Deal::InPositionOrder);
+}
+
+void RedealSlots(ListModel& roster, const std::vector<int>& rows, Deal how)
+{
+    std::vector<int> movable;
+    std::vector<std::pair<QString, QString>> dealt;
+    for (int r : rows) {
+        if (roster.cell(r, StudentCol::ID).endsWith(QLatin1Char('*'))) continue;
+        movable.push_back(r);
+        dealt.emplace_back(roster.cell(r, StudentCol::PLc), roster.cell(r, StudentCol::Time));
+    }
+    if (how == Deal::AtRandom) {
+        ShuffleList(dealt);
+    } else {
+        // Three-digit positions: their text order is their number order.
+        std::stable_sort(dealt.begin(), dealt.end(), [](const auto& a, const auto& b) {
             return a.first + a.second < b.first + b.second;
         });
-        for (size_t k = 0; k < movable.size(); ++k) {
-            StudentList.setCell(movable[k], StudentCol::PLc, dealt[k].first);
-            StudentList.setCell(movable[k], StudentCol::Time, dealt[k].second);
-        }
+    }
+    for (size_t k = 0; k < movable.size(); ++k) {
+        roster.setCell(movable[k], StudentCol::PLc, dealt[k].first);
+        roster.setCell(movable[k], StudentCol::Time, dealt[k].second);
     }
 }

@@ -324,16 +324,20 @@ bool SetupWindow::CheckCategories2()
     return true;
 }
 
-void SetupWindow::DeleteStudentsWithNoCategory()
+std::function<bool(const QString& reference)> SetupWindow::StaysInRoster() const
 {
     QSet<QString> active;
     for (int r = 0; r < Category.rowCount(); ++r)
         if (Category.cellCheck(r, CategoryCol::Active)) active.insert(Category.cell(r, CategoryCol::Name).toCaseFolded());
+    return [active](const QString& reference) { return active.contains(referenceName(reference).toCaseFolded()); };
+}
 
+void SetupWindow::DeleteStudentsWithNoCategory()
+{
+    const auto stays = StaysInRoster();
     ListBox& roster = Students().StudentList;
     std::vector<char> drop(size_t(roster.rowCount()), 0);
-    for (int r = 0; r < roster.rowCount(); ++r)
-        drop[size_t(r)] = !active.contains(referenceName(roster.cell(r, StudentCol::Category)).toCaseFolded());
+    for (int r = 0; r < roster.rowCount(); ++r) drop[size_t(r)] = !stays(roster.cell(r, StudentCol::Category));
     roster.removeRows(drop);
 }
 
@@ -348,23 +352,21 @@ void SetupWindow::Reschedule()
         MsgBox(QStringLiteral("Rescheduling the students is not allowed after judging has begun."));
         return;
     }
+    // Refused before anything changes when the secondary records made again would need IDs
+    // past the last one.
+    if (!RebuildIdsFit(true, StaysInRoster())) return;
+    // Hidden primary records are listed again first: the Links lists are emptied below, and
+    // they would be lost with them.
+    ClearLinksForRebuild();
     ListBox& roster = Students().StudentList;
     for (int r = 0; r < roster.rowCount(); ++r)
         for (int c : {StudentCol::Time, StudentCol::PLc, StudentCol::Jdg}) roster.setCell(r, c, QString());
 
-    // The secondary records are made again from the links by the completion pass.
-    std::vector<char> secondary(size_t(roster.rowCount()), 0);
-    for (int r = 0; r < roster.rowCount(); ++r) secondary[size_t(r)] = IsSecondaryRecord(roster, r);
-    roster.removeRows(secondary);
-
-    for (int r = 0; r < roster.rowCount(); ++r)
-        for (int c = 0; c < roster.columnCount(); ++c)
-            if (roster.cellTag(r, c).isValid()) roster.setCellTag(r, c, QVariant());
-
     DeleteStudentsWithNoCategory();
     // Every slot is free again.
     Students().redimTime(jc);
-    CompleteImportedStudents();
+    // Its own check finds the same IDs available as the one above.
+    if (!CompleteImportedStudents(true)) return;
     Students().TotalScheduleInstruments();
     MustReschedule.setValue(false);
 }

@@ -17,6 +17,7 @@
 #include "platform/ListBox.h"
 
 #include <array>
+#include <functional>
 #include <vector>
 
 struct CompanionEvent;
@@ -199,6 +200,9 @@ public:
     // True when the category table is not acceptable (a message was shown).
     bool CheckCategories2();
     void DeleteStudentsWithNoCategory();
+    // Whether a student of the category reference stays in the roster through a reschedule:
+    // his category is an active one.
+    std::function<bool(const QString& reference)> StaysInRoster() const;
     void Reschedule();
     // True once judging has begun (the results list has rows).
     static bool judgingHasBegun();

@@ -403,6 +403,39 @@ TEST(ListBoxModel, SelectionAndChangeEvents)
     EXPECT_EQ(changes, 7);
 }
 
+TEST(ListBoxModel, RemovingManyRowsAtOnce)
+{
+    ShownList shown;
+    ListBox& list = *shown.list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    fill(list, 7, 3);
+    list.setMultiSelect(true);
+    for (int r : {1, 4, 5}) list.setSelected(r, true);
+    int changes = 0;
+    int removals = 0;
+    list.Change = [&] { ++changes; };
+    QObject::connect(&list, &QAbstractItemModel::rowsRemoved, [&] { ++removals; });
+
+    // Rows 0, 4 and 6 go; the others keep their order, cells, tags, checks and selection; one
+    // removal is announced and one change of the selection.
+    list.removeRows({1, 0, 0, 0, 1, 0, 1});
+    EXPECT_EQ(column0(list), QStringList({"r1c0", "r2c0", "r3c0", "r5c0"}));
+    for (int r = 0; r < list.rowCount(); ++r) expectRowIntact(list, r);
+    EXPECT_EQ(removals, 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(list.selCount(), 2);
+    EXPECT_TRUE(list.selected(0));
+    EXPECT_TRUE(list.selected(3));
+    EXPECT_TRUE(shown.viewSelects(0) && shown.viewSelects(3) && !shown.viewSelects(1));
+
+    // Nothing to drop, or no selected row dropped: no event.
+    list.removeRows({0, 0, 0, 0});
+    list.removeRows({0, 1});
+    EXPECT_EQ(removals, 2);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(column0(list), QStringList({"r1c0", "r3c0", "r5c0"}));
+}
+
 TEST(ListBoxView, SelectionIsMirroredBothWays)
 {
     ShownList shown;

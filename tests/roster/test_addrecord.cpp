@@ -1,6 +1,6 @@
 // Registering and correcting students through the add/edit dialog, as the organiser does it.
 
-#include "RosterFixture.h"
+#include "support/RosterFixture.h"
 
 #include "app/App.h"
 #include "platform/Keys.h"

@@ -1,7 +1,7 @@
 // Registration counts recomputed from the lists: per category, per judge room, in all, and the
 // auditioned counts with the statistics.
 
-#include "RosterFixture.h"
+#include "support/RosterFixture.h"
 
 #include "results/ResultsWindow.h"
 #include "scoring/StatisticsWindow.h"

@@ -1,6 +1,6 @@
 // Deleting a student from the roster, the judged cards, the results and both Links lists.
 
-#include "RosterFixture.h"
+#include "support/RosterFixture.h"
 
 #include "results/ResultsWindow.h"
 #include "scoring/JudgedWindow.h"
@@ -105,14 +105,13 @@ TEST_F(DeleteTest, ASecondaryWhilePrimariesAreHidden)
     EXPECT_EQ(S().CountBox.text(), QStringLiteral("0"));
 }
 
-TEST_F(DeleteTest, OnlyTheUpperOfTwoSelectedRowsGoes)
+TEST_F(DeleteTest, AnEmptyLastNameIsAskedAbout)
 {
     roster().addRow({QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"), flute});
     roster().addRow({QStringLiteral("1002"), QStringLiteral("Bo"), QString(), flute});
     roster().addRow({QStringLiteral("1003"), QStringLiteral("Cy"), QStringLiteral("Oz"), flute});
+    // (Two rows picked at once are a time switch, never a deletion.)
     roster().setListIndex(1);
-    roster().setSelected(2, true);
-    EXPECT_EQ(roster().selCount(), 2);
     // An empty last name is asked about with a blank before the question mark.
     dialogs().answer(QStringLiteral("Are you sure you want to delete Bo ?"), QStringLiteral("Yes"));
     S().Delete.push();

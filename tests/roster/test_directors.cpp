@@ -1,6 +1,6 @@
 // The school directory: adding, editing, renaming, deleting and exporting directors.
 
-#include "RosterFixture.h"
+#include "support/RosterFixture.h"
 
 #include "app/App.h"
 #include "results/ResultsWindow.h"

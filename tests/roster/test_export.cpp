@@ -1,7 +1,7 @@
 // The roster's tab-delimited export, with and without each school's director, read back byte
 // for byte.
 
-#include "RosterFixture.h"
+#include "support/RosterFixture.h"
 
 #include "app/App.h"
 

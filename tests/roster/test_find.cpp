@@ -1,6 +1,6 @@
 // Finding students: the find box on the roster and the Find A Student dialog.
 
-#include "RosterFixture.h"
+#include "support/RosterFixture.h"
 
 #include "app/App.h"
 #include "roster/FindAStudentWindow.h"
@@ -37,7 +37,6 @@ protected:
 TEST_F(FindTest, FindBoxWalksThroughEveryMatchInAnyCell)
 {
     roster().setListIndex(2);
-    roster().setSelected(4, true);
     find(QStringLiteral("mit"));
     // A hit selects that row alone.
     EXPECT_EQ(selectedRows(), QList<int>({0}));

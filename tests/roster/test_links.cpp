@@ -1,6 +1,6 @@
 // Linked records made in bulk and copied between lists, and the Links window.
 
-#include "RosterFixture.h"
+#include "support/RosterFixture.h"
 
 #include "app/App.h"
 #include "setup/CompanionFileWindow.h"

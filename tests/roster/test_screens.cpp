@@ -1,6 +1,6 @@
 // Pictures of the roster's windows and dialogs, each opened as the organiser opens it.
 
-#include "RosterFixture.h"
+#include "support/RosterFixture.h"
 
 #include "app/App.h"
 #include "roster/DirectorAddRecordWindow.h"

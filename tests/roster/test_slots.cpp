@@ -1,7 +1,7 @@
 // Time slots and IDs: the clock time of a slot, the first free slot of a room, re-dealing a
 // room's slots, and the next free ID.
 
-#include "RosterFixture.h"
+#include "support/RosterFixture.h"
 
 #include "setup/SetupWindow.h"
 

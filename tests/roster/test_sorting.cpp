@@ -1,6 +1,6 @@
 // Sorting the roster by its headings, by the organiser and from code.
 
-#include "RosterFixture.h"
+#include "support/RosterFixture.h"
 
 #include "imports/ImportFromEmailsWindow.h"
 #include "roster/SecondarySortWindow.h"

@@ -1,7 +1,7 @@
 // The Students window itself: activation rules, the tool buttons' guards, changing an ID by
 // hand, shading, Tab, the editable Time column and minimizing.
 
-#include "RosterFixture.h"
+#include "support/RosterFixture.h"
 
 #include "app/App.h"
 #include "mail/EmailResultsWindow.h"
@@ -67,6 +67,7 @@ TEST_F(WindowTest, ToolButtonGuardsAsATable)
         void (StudentsWindow::*press)();
         State state;
         QString message;
+        QString button = QStringLiteral("OK");
     } cases[] = {
         {&StudentsWindow::RemoveDups_Action, Open, QStringLiteral("Remove Duplicates") + notYet},
         {&StudentsWindow::RemoveDups_Action, Judged, QStringLiteral("Remove Duplicates") + notYet},
@@ -76,16 +77,16 @@ TEST_F(WindowTest, ToolButtonGuardsAsATable)
         {&StudentsWindow::RenumberIDs_Action, Hidden, QString::fromLatin1(kHidden)},
         {&StudentsWindow::ScrambleSchedule_Action, Judged,
          QStringLiteral("Scrambling the students' time schedule is not allowed after judging has begun.")},
-        {&StudentsWindow::ScrambleSchedule_Action, Hidden, QStringLiteral("Scramble Schedule") + notYet},
+        {&StudentsWindow::ScrambleSchedule_Action, Hidden, QString::fromLatin1(kHidden)},
         {&StudentsWindow::ScrambleIDs_Action, Judged, QStringLiteral("Scrambling IDs is not allowed after judging has begun.")},
-        {&StudentsWindow::ScrambleIDs_Action, Hidden, QStringLiteral("Scramble IDs") + notYet},
-        {&StudentsWindow::TimeBySeq_Action, Open, QStringLiteral("Time By Sequence") + notYet},
+        // Scramble IDs lists every hidden record while it works: nothing hidden stops it.
+        {&StudentsWindow::ScrambleIDs_Action, Hidden, QStringLiteral("Are you sure you want to scramble the ID Numbers?"),
+         QStringLiteral("No")},
         {&StudentsWindow::TimeBySeq_Action, Judged, QStringLiteral("Changing the time schedule is not allowed after judging has begun.")},
         {&StudentsWindow::TimeBySeq_Action, Hidden, QString::fromLatin1(kHidden)},
         {&StudentsWindow::SwitchTimes_Action, Judged,
          QStringLiteral("To switch times between two students with the same judge number, while holding down the Ctrl "
                         "key, click on the two students.")},
-        {&StudentsWindow::UseMyTimes_Action, Judged, QStringLiteral("Use My Times") + notYet},
         {&StudentsWindow::EmailRegistration_Action, Judged, QStringLiteral("Email Registration") + notYet},
         {&StudentsWindow::Print_Action, Judged, QStringLiteral("Printing") + notYet},
     };
@@ -95,7 +96,7 @@ TEST_F(WindowTest, ToolButtonGuardsAsATable)
         if (c.state == Judged) judgingBegins();
         if (c.state == Hidden) S().SecondariesShowing.setValue(false);
         dialogs().messages.clear();
-        dialogs().answer(c.message);
+        dialogs().answer(c.message, c.button);
         (S().*c.press)();
         EXPECT_EQ(dialogs().messages, QStringList({c.message}));
     }

@@ -475,8 +475,10 @@ protected:
         cat().setCellCheck(18, CategoryCol::Active, true);  // Violin, its secondary
         cat().setCell(3, CategoryCol::Registered, QStringLiteral("2"));
         cat().setCell(17, CategoryCol::Registered, QStringLiteral("1"));
-        S().Schedule.addRow({QStringLiteral("03-Flute"), QStringLiteral("9")});
-        S().Schedule.addRow({QStringLiteral("17-Percussion")});
+        cat().setCell(3, CategoryCol::JudgeRoom, QStringLiteral("1"));
+        cat().setCell(17, CategoryCol::JudgeRoom, QStringLiteral("2"));
+        S().Schedule.addRow({QStringLiteral("03-Flute"), QStringLiteral("9"), QStringLiteral("5"), QStringLiteral("9:00a")});
+        S().Schedule.addRow({QStringLiteral("17-Percussion"), QString(), QStringLiteral("5"), QStringLiteral("9:00a")});
         S().jc = 2;
 
         ListBox& l = Students().StudentList;
@@ -502,14 +504,19 @@ TEST_F(SetupRescheduleTest, RescheduleClearsEveryStudentsPlaceAndRecountsTheRoom
     S().Reschedule();
 
     const ListBox& l = Students().StudentList;
-    // The secondary record and the student of an inactive category are gone; IDs are kept.
-    EXPECT_EQ(rosterIds(), (QStringList{"1001", "1002", "1005"}));
+    // The secondary record and the student of an inactive category are gone; IDs are kept, and
+    // the students stand by judge room, each room's slots numbered from 000 with their times.
+    EXPECT_EQ(rosterIds(), (QStringList{"1001", "1005", "1002"}));
+    const QStringList places{"9:00 AM 000 01", "9:05 AM 001 01", "9:00 AM 000 02"};
     for (int r = 0; r < l.rowCount(); ++r) {
-        for (int c = 7; c <= 9; ++c) EXPECT_EQ(l.cell(r, c), QString()) << r << "," << c;
+        EXPECT_EQ(l.cell(r, StudentCol::Time) + QLatin1Char(' ') + l.cell(r, StudentCol::PLc) + QLatin1Char(' ') +
+                      l.cell(r, StudentCol::Jdg),
+                  places.value(r))
+            << r;
         for (int c = 0; c < l.columnCount(); ++c) EXPECT_FALSE(l.cellTag(r, c).isValid()) << r << "," << c;
-        EXPECT_EQ(l.cell(r, 1), QStringLiteral("Ann"));
+        EXPECT_EQ(l.cell(r, StudentCol::FirstName), QStringLiteral("Ann"));
     }
-    EXPECT_EQ(l.cell(2, 3), QStringLiteral("3-Flute"));
+    EXPECT_EQ(l.cell(1, StudentCol::Category), QStringLiteral("3-Flute"));
     // Every slot is free for the new schedule.
     ASSERT_EQ(Students().time.size(), 3u);
     for (const auto& room : Students().time)
@@ -526,7 +533,7 @@ TEST_F(SetupRescheduleTest, RescheduleOfAnEmptyRosterOnlyRecountsAndClearsTheFla
     Students().StudentList.deleteAllRows();
     S().Reschedule();
     EXPECT_EQ(Students().StudentList.rowCount(), 0);
-    EXPECT_EQ(S().Schedule.cell(0, ScheduleCol::Count), QStringLiteral("2"));
+    EXPECT_EQ(S().Schedule.cell(0, ScheduleCol::Count), QStringLiteral("0"));
     EXPECT_FALSE(S().MustReschedule.value());
 }
 

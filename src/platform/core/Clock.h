@@ -6,6 +6,8 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 // The current local date and time, or the test clock while one is set.
 QDateTime Now();
@@ -19,3 +21,13 @@ int RandomInt(int lo, int hi);
 
 // Restarts the random sequence from a seed, so that tests repeat.
 void SeedRandom(quint32 seed);
+
+// Puts the elements into a random order drawn from RandomInt, so that a seeded run repeats.
+template <typename T>
+void ShuffleList(std::vector<T>& items)
+{
+    for (int i = int(items.size()) - 1; i > 0; --i) {
+        const int j = RandomInt(0, i);
+        if (j != i) std::swap(items[size_t(i)], items[size_t(j)]);
+    }
+}

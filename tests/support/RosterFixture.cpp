@@ -1,4 +1,4 @@
-#include "RosterFixture.h"
+#include "support/RosterFixture.h"
 
 #include "app/App.h"
 #include "platform/core/Text.h"
@@ -42,7 +42,7 @@ QString RosterTest::ref(const QString& name)
 {
     const ListBox& cat = ::Setup().Category;
     for (int r = 0; r < cat.rowCount(); ++r)
-        if (cat.cell(r, 2) == name) return ::Setup().categoryReference(r);
+        if (cat.cell(r, CategoryCol::Name) == name) return ::Setup().categoryReference(r);
     ADD_FAILURE() << "no category " << name.toStdString();
     return {};
 }

@@ -1,0 +1,12 @@
+#pragma once
+// The started program that every benchmark on a whole event runs in: one per run, in a
+// private home folder, with dialogs answered as the organiser who wants the work done.
+
+// Starts the program once (later calls do nothing). Saves go to one file in the private folder.
+void StartBenchProgram();
+
+// Makes the program hold the full event of the generator at its default size, judged or not
+// (the tools that reschedule refuse once judging has begun). The event held already is kept
+// when it is the one asked for; another one is cleared first. Automatic backups are off, so
+// that the benchmarks time their work, not the backup writer; the roster is shown.
+void HoldFullEvent(bool judged);

@@ -1,0 +1,128 @@
+// The completion pass that ends an import, and the set-up's reschedule that runs it over the
+// whole roster: IDs, judge rooms, slots, times and link groups made again, nothing lost.
+
+#include "ScheduleFixture.h"
+
+#include "roster/DirectorWindow.h"
+
+#include "imports/Completion.h"
+#include "imports/ImportFromEmailsWindow.h"
+#include "platform/core/Text.h"
+
+#include <QSet>
+
+namespace {
+
+const QString kNoMatch = QStringLiteral("Error: No match was found.");
+
+// A roster as an import leaves it: names, categories and schools, nothing of the schedule.
+class CompletionTest : public RosterTest {
+protected:
+    void SetUp() override
+    {
+        RosterTest::SetUp();
+        buildEvent();
+    }
+    void imported(const QString& id, const QString& first, const QString& category)
+    {
+        roster().addRow({id, first, QStringLiteral("Lee"), category, QStringLiteral("School 001"), QStringLiteral("10")});
+    }
+    // Column c of the record with that first name (and, for linked students, category).
+    QString cellOf(const QString& first, int c, const QString& category = QString())
+    {
+        for (int r = 0; r < roster().rowCount(); ++r)
+            if (roster().cell(r, StudentCol::FirstName) == first &&
+                (category.isEmpty() || roster().cell(r, StudentCol::Category) == category))
+                return roster().cell(r, c);
+        ADD_FAILURE() << "no " << first.toStdString();
+        return {};
+    }
+    QString slotOf(const QString& first)
+    {
+        return cellOf(first, StudentCol::Jdg) + QLatin1Char(' ') + cellOf(first, StudentCol::PLc) + QLatin1Char(' ') +
+               cellOf(first, StudentCol::Time);
+    }
+};
+
+TEST_F(CompletionTest, APassOverASmallRosterWithAnUnknownCategory)
+{
+    const QString oboe = ref(QStringLiteral("Oboe"));
+    const QString flute = ref(QStringLiteral("Flute"));
+    imported(QString(), QStringLiteral("Ann"), flute);
+    imported(QStringLiteral("1004"), QStringLiteral("Bo"), ref(QStringLiteral("Bassoon")));
+    imported(QString(), QStringLiteral("Cy"), QStringLiteral("22-Sousaphone"));
+    imported(QString(), QStringLiteral("Di"), oboe);
+    imported(QStringLiteral("1001"), QStringLiteral("Ed"), flute);
+    imported(QString(), QStringLiteral("Flo"), QStringLiteral("23-Kazoo"));
+    imported(QString(), QStringLiteral("Gus"), flute);
+    // Positions held before the pass count for nothing.
+    roster().setCell(4, StudentCol::PLc, QStringLiteral("009"));
+    ImportFromEmails().show();
+
+    // One message, however many rows name no category; no secondary-sort question.
+    dialogs().answer(kNoMatch);
+    EXPECT_FALSE(requestsBackup([] { EXPECT_TRUE(CompleteImportedStudents(false)); }));
+
+    // New IDs after the highest, in the order the rows were imported; the secondaries after them.
+    EXPECT_EQ(cellOf(QStringLiteral("Ann"), StudentCol::ID), QStringLiteral("1005"));
+    EXPECT_EQ(cellOf(QStringLiteral("Bo"), StudentCol::ID), QStringLiteral("1004"));
+    EXPECT_EQ(cellOf(QStringLiteral("Cy"), StudentCol::ID), QStringLiteral("1006"));
+    EXPECT_EQ(cellOf(QStringLiteral("Di"), StudentCol::ID, oboe), QStringLiteral("1007"));
+    EXPECT_EQ(cellOf(QStringLiteral("Gus"), StudentCol::ID), QStringLiteral("1009"));
+    EXPECT_EQ(LinkedIds(primaries(), 0), QStringList({"1010", "1011"}));
+
+    // Each room numbered from 000 in schedule order; the rows of no room last, without a time.
+    EXPECT_EQ(slotOf(QStringLiteral("Di")), QStringLiteral("01 000 8:00 AM"));
+    EXPECT_EQ(slotOf(QStringLiteral("Bo")), QStringLiteral("03 000 8:00 AM"));
+    EXPECT_EQ(QSet<QString>({slotOf(QStringLiteral("Ann")), slotOf(QStringLiteral("Ed")), slotOf(QStringLiteral("Gus"))}),
+              QSet<QString>({"04 000 8:00 AM", "04 001 8:04 AM", "04 002 8:08 AM"}));
+    EXPECT_EQ(QSet<QString>({slotOf(QStringLiteral("Cy")), slotOf(QStringLiteral("Flo"))}), QSet<QString>({" 000 ", " 001 "}));
+    QStringList rooms;
+    for (int r = 0; r < roster().rowCount(); ++r)
+        if (!IsSecondaryRecord(roster(), r)) rooms << roster().cell(r, StudentCol::Jdg);
+    EXPECT_EQ(rooms, QStringList({"01", "03", "04", "04", "04", "", ""}));
+
+    EXPECT_EQ(S().Sort.text(), QStringLiteral("Schedule"));
+    EXPECT_FALSE(ImportFromEmails().visible());
+    EXPECT_EQ(Director().CountBox.text(), QStringLiteral("3"));
+    EXPECT_TRUE(LinksAreConsistent());
+}
+
+TEST_F(CompletionTest, IdsForARosterWithoutAnyAndNoneWhenKept)
+{
+    for (const char* first : {"Ann", "Bo", "Cy"}) imported(QString(), QString::fromLatin1(first), ref(QStringLiteral("Oboe")));
+    EXPECT_TRUE(CompleteImportedStudents(false));
+    EXPECT_EQ(cellOf(QStringLiteral("Ann"), StudentCol::ID, ref(QStringLiteral("Oboe"))), QStringLiteral("1001"));
+    EXPECT_EQ(cellOf(QStringLiteral("Cy"), StudentCol::ID, ref(QStringLiteral("Oboe"))), QStringLiteral("1003"));
+    EXPECT_EQ(secondaries().cell(0, StudentCol::ID), QStringLiteral("1004"));
+    EXPECT_EQ(secondaries().cell(5, StudentCol::ID), QStringLiteral("1009"));
+    EXPECT_TRUE(LinksAreConsistent());
+
+    // Kept IDs: a row without one stays without, and unlinked.
+    imported(QString(), QStringLiteral("Di"), ref(QStringLiteral("Oboe")));
+    EXPECT_TRUE(CompleteImportedStudents(true));
+    EXPECT_TRUE(cellOf(QStringLiteral("Di"), StudentCol::ID).isEmpty());
+    for (int r = 0; r < roster().rowCount(); ++r)
+        if (roster().cell(r, StudentCol::FirstName) == QLatin1String("Di")) EXPECT_TRUE(RecordKind(roster(), r).isEmpty());
+    EXPECT_EQ(primaries().rowCount(), 3);
+    EXPECT_TRUE(LinksAreConsistent());
+}
+
+TEST_F(CompletionTest, OutOfIdsNothingChanges)
+{
+    // One student more needs three IDs: his own and two secondaries. 9997 leaves two.
+    imported(QStringLiteral("9997"), QStringLiteral("Ann"), ref(QStringLiteral("Flute")));
+    imported(QString(), QStringLiteral("Bo"), ref(QStringLiteral("Oboe")));
+    const QStringList before = AllRecords();
+    dialogs().answer(kOutOfIds + QStringLiteral(" 3 new student IDs, from 9998 on, and IDs end at 9999."));
+    EXPECT_FALSE(CompleteImportedStudents(false));
+    EXPECT_EQ(AllRecords(), before);
+
+    // At the edge: the last ID handed out is 9999.
+    roster().setCell(0, StudentCol::ID, QStringLiteral("9996"));
+    EXPECT_TRUE(CompleteImportedStudents(false));
+    EXPECT_EQ(LinkedIds(primaries(), 0), QStringList({"9998", "9999"}));
+    EXPECT_TRUE(LinksAreConsistent());
+}
+
+} // namespace
