@@ -170,6 +170,12 @@ public:
     // and are not shifted once per removed row.
     void removeRows(const std::vector<char>& drop);
 
+    // --- whole lists at once, for the event file: a row's cells as stored (every row holds
+    // columnCount() cells), and a replacement of every row in one step (rows are cut or
+    // filled to the column count; the selection is cleared).
+    const Row& rowData(int r) const;
+    void replaceRows(std::vector<Row> rows);
+
     // --- showing tags: while on, the view shows each cell's tag in place of its text. The
     // stored texts and tags stay where they are, so cell() and a save made meanwhile see the
     // real data; cells cannot be edited or checked while tags show.

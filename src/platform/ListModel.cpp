@@ -358,6 +358,31 @@ void ListModel::removeRows(const std::vector<char>& drop)
     for (int i = 0; i < dropped; ++i) removeRow(lastIndex());
 }
 
+const ListModel::Row& ListModel::rowData(int r) const
+{
+    static const Row none;
+    if (r < 0 || r >= rowCount()) {
+        warn(QStringLiteral("row %1 of %2 rows").arg(r).arg(rowCount()));
+        return none;
+    }
+    return rows_[size_t(r)];
+}
+
+void ListModel::replaceRows(std::vector<Row> rows)
+{
+    const bool hadSelection = selCount_ > 0;
+    ++structural_;
+    beginResetModel();
+    for (Row& row : rows) row.resize(size_t(columnCount_));
+    rows_ = std::move(rows);
+    selected_.assign(rows_.size(), 0);
+    selCount_ = 0;
+    endResetModel();
+    --structural_;
+    selectionPushed();
+    if (hadSelection) fireChange();
+}
+
 void ListModel::permuteRows(const std::vector<int>& newOrder)
 {
     const int n = rowCount();
