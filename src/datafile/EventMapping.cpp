@@ -123,7 +123,11 @@ void gatherSections(EventData& e)
     e.Students.SecondariesShowing = st.SecondariesShowing.value();
     e.Students.PrimariesCaption = st.Primaries.caption();
     e.Students.SecondariesCaption = st.Secondaries.caption();
-    e.Students.time = st.time;
+    // The rooms the file stores: 0 to jc, 501 slot positions each.
+    const size_t rooms = size_t(std::max(Setup().jc, 0)) + 1;
+    e.Students.time.assign(rooms, std::vector<bool>(kSlotPositions, false));
+    for (size_t i = 0; i < rooms && i < st.time.size(); ++i)
+        std::copy_n(st.time[i].begin(), std::min(st.time[i].size(), size_t(kSlotPositions)), e.Students.time[i].begin());
 
     e.Judged.JudgedList = GatherDataList(Judged().JudgedList, true);
     e.Results.rList = GatherDataList(Results().rList, true);
