@@ -225,7 +225,6 @@ void applyTieBreakers(const EventRead& r)
             list.setCellTag(list.lastIndex(), 0, rule.tag);
         }
     }
-    Students().show();
     Director().hide();
 }
 
@@ -349,12 +348,9 @@ EventData GatherEvent()
     return e;
 }
 
-void ApplyEvent(const EventRead& r, EventReadMode mode, const QString& path)
+namespace {
+void applySections(const EventRead& r, EventReadMode mode)
 {
-    applySettings(r);
-    applySetUp(r, path);
-    if (mode == EventReadMode::SetUp) return;
-    applyTieBreakers(r);
     if (r.through < EventSection::Directors) return;
     applyDirectors(r);
     if (mode == EventReadMode::SetUpAndDirectors || r.through < EventSection::Roster) return;
@@ -364,4 +360,17 @@ void ApplyEvent(const EventRead& r, EventReadMode mode, const QString& path)
     if (r.through < EventSection::Results) return;
     applyResults(r);
     if (r.resultsStored) afterResults();
+}
+} // namespace
+
+void ApplyEvent(const EventRead& r, EventReadMode mode, const QString& path)
+{
+    applySettings(r);
+    applySetUp(r, path);
+    if (mode == EventReadMode::SetUp) return;
+    applyTieBreakers(r);
+    applySections(r, mode);
+    // The roster comes to the front once the whole event is in, so that what its activation
+    // sets up (the buttons that judging locks, captions stored as "0") sees the event read.
+    Students().show();
 }

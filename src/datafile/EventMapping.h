@@ -20,8 +20,9 @@ EventData GatherEvent();
 // Applies what a good read gave (the read's status must be Read) to the windows of a cleared
 // event, in file order, with the steps that follow the sections: after the set-up the score
 // display, the companion columns and the stale-file check of the file at `path`; after the
-// tie-break order the roster window is shown; after the roster its count; after a results
-// section the column fitting and the removal of trailing blank rows. Stops where `mode` stops.
+// tie-break order the directors' window is hidden; after the roster its count; after a results
+// section the column fitting and the removal of trailing blank rows; at the end, the roster
+// window in front. Stops where `mode` stops.
 void ApplyEvent(const EventRead& read, EventReadMode mode, const QString& path);
 
 // One stored list into a list box: its column count (a stored count of 0 keeps the list's
