@@ -54,6 +54,12 @@ QString FileDtsWindow::fileDate(const QString& path)
     return QFileInfo(path).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+void FileDtsWindow::Event_Activate()
+{
+    DataWindow::Event_Activate();
+    App().columnize(FDates);
+}
+
 void FileDtsWindow::CloseMe_Action()
 {
     hide();

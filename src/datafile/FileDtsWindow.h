@@ -31,6 +31,8 @@ public:
     // Drops rows without a date and every row of a name but its newest.
     void CleanOldFiles();
     void CloseMe_Action();
+    // Fits the columns to what they hold, so that long file names read whole.
+    void Event_Activate() override;
 
     // The register's file.
     static QString fileDatesPath();
