@@ -11,6 +11,7 @@
 #include "roster/StudentsWindow.h"
 #include "schedule/LinkTags.h"
 #include "schedule/LinksWindow.h"
+#include "FullEventInProgram.h"
 #include "support/FullEvent.h"
 
 #include <QDir>
@@ -23,46 +24,11 @@
 
 namespace {
 
-// Answers every question as the organiser who wants the work done: Yes where offered, else the
-// default; saves go to one file in a private folder.
-class BenchDialogs : public DialogProvider {
-public:
-    explicit BenchDialogs(QString savePath) : savePath_(std::move(savePath)) {}
-    int message(const MessageRequest& r) override
-    {
-        const int yes = int(r.buttons.indexOf(QStringLiteral("Yes")));
-        return yes >= 0 ? yes : r.defaultButton;
-    }
-    void beep() override {}
-    QString openFile(const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return savePath_; }
-    QString selectFolder(const QString&) override { return {}; }
-    bool driveModal(Window& w) override
-    {
-        w.hide();
-        return true;
-    }
-    bool openUrl(const QString&) override { return true; }
-
-private:
-    QString savePath_;
-};
-
-// One full event for the whole run, built when the first benchmark needs it. The benchmarks
-// that change it run last: deleting, then adding (which first frees the highest IDs).
+// The one full event of the benchmarks, and the export's file.
 void fullEvent()
 {
-    static bool built = false;
-    if (built) return;
-    built = true;
-    static QTemporaryDir home;
-    qputenv("TESSIVAR_HOME", home.path().toUtf8());
-    SetDialogProvider(std::make_unique<BenchDialogs>(home.path() + QStringLiteral("/export.txt")));
-    App().startUp();
-    BuildFullEvent();
-    // Timing the roster, not the backup writer.
-    App().AutoSave = false;
-    Students().show();
+    FullEventInProgram();
+    SetBenchSavePath(BenchHome() + QStringLiteral("/export.txt"));
 }
 
 ListBox& roster() { return Students().StudentList; }

@@ -33,7 +33,7 @@ void BackupTask::start()
 {
     TessivarApp& app = App();
     // The event as it stands now, and the name of the day it was taken.
-    auto event = std::make_shared<EventData>(GatherEvent());
+    auto snapshot = std::make_shared<const EventSnapshot>(TakeSnapshot());
     const QString path = AutoBackupPath(app.eventName(), Now().date());
     Judge().SaveMonitor.setFillColor(JudgeWindow::red());
     app.AutoSaving = true;
@@ -41,9 +41,12 @@ void BackupTask::start()
 
     outcome_ = std::make_shared<Outcome>();
     auto outcome = outcome_;
-    thread_ = QThread::create([event, path, outcome] {
+    thread_ = QThread::create([snapshot, path, outcome]() mutable {
+        const QByteArray bytes = WriteEventData(EventFromSnapshot(*snapshot));
+        // The lists' rows go back to being the lists' own: a change from now on copies nothing.
+        snapshot.reset();
         if (beforeWrite) beforeWrite();
-        outcome->ok = WriteBackupFile(path, WriteEventData(*event), &outcome->error);
+        outcome->ok = WriteBackupFile(path, bytes, &outcome->error);
     });
     connect(thread_, &QThread::finished, this, &BackupTask::finished, Qt::QueuedConnection);
     thread_->start();

@@ -90,15 +90,48 @@ void gatherSettings(EventData& e)
     e.SendMailWindow.passwordFld = sm.passwordFld.text();
 }
 
-void gatherSetUp(EventData& e)
+ListSnapshot snapshotOf(const ListModel& list, bool withTags, bool withHeadings = false)
+{
+    ListSnapshot s;
+    s.columns = list.columnCount();
+    if (withHeadings)
+        for (int c = 0; c < s.columns; ++c) s.headings.append(list.heading(c));
+    s.rows = list.sharedRows();
+    s.withTags = withTags;
+    return s;
+}
+
+// A list as the file stores it: tags as text when the file stores them.
+DataList toDataList(const ListSnapshot& from)
+{
+    DataList list;
+    list.columns = from.columns;
+    list.headings = from.headings;
+    list.rows.resize(size_t(from.rows.size()));
+    for (qsizetype r = 0; r < from.rows.size(); ++r) {
+        const ListModel::Row& source = from.rows[r];
+        DataRow& row = list.rows[size_t(r)];
+        row.resize(source.size());
+        for (size_t c = 0; c < source.size(); ++c) {
+            const ListModel::Cell& cell = source[c];
+            row[c].text = cell.text;
+            if (from.withTags && cell.tag.isValid()) row[c].tag = ListModel::tagText(cell.tag);
+            row[c].checked = cell.checked;
+        }
+    }
+    return list;
+}
+
+void snapshotSetUp(EventSnapshot& snap)
 {
     SetupWindow& s = Setup();
-    e.Setup.Groups = GatherDataList(s.Groups, false);
-    e.Setup.Category = GatherDataList(s.Category, true, true);
-    e.Setup.SingleCategory = GatherDataList(s.SingleCategory, false);
-    e.Setup.MultipleCategory = GatherDataList(s.MultipleCategory, false);
-    e.Setup.Schedule = GatherDataList(s.Schedule, false);
-    e.Setup.CategoryScoring = GatherDataList(s.CategoryScoring, false);
+    snap.Groups = snapshotOf(s.Groups, false);
+    snap.Category = snapshotOf(s.Category, true, true);
+    snap.SingleCategory = snapshotOf(s.SingleCategory, false);
+    snap.MultipleCategory = snapshotOf(s.MultipleCategory, false);
+    snap.Schedule = snapshotOf(s.Schedule, false);
+    snap.CategoryScoring = snapshotOf(s.CategoryScoring, false);
+    EventData& e = snap.event;
     e.Setup.ScoreSets.assign(s.ScoreSets.begin(), s.ScoreSets.end());
 
     const ListBox& ties = RankTieBreakers().rkTies;
@@ -107,18 +140,19 @@ void gatherSetUp(EventData& e)
     e.RankTieBreakers.rkTies = rkTies;
 }
 
-void gatherSections(EventData& e)
+void snapshotSections(EventSnapshot& snap)
 {
+    EventData& e = snap.event;
     DirectorWindow& d = Director();
-    e.Director.DirectorList = GatherDataList(d.DirectorList, false);
+    snap.DirectorList = snapshotOf(d.DirectorList, false);
     e.Director.DirectorListWidths = d.DirectorList.columnWidths();
 
     StudentsWindow& st = Students();
-    e.Students.StudentList = GatherDataList(st.StudentList, true);
+    snap.StudentList = snapshotOf(st.StudentList, true);
     e.Students.IDCount = st.IDCount;
     e.Students.StudentListWidths = st.StudentList.columnWidths();
-    e.Links.Primary = GatherDataList(Links().Primary, true);
-    e.Links.Secondary = GatherDataList(Links().Secondary, true);
+    snap.Primary = snapshotOf(Links().Primary, true);
+    snap.Secondary = snapshotOf(Links().Secondary, true);
     e.Students.PrimariesShowing = st.PrimariesShowing.value();
     e.Students.SecondariesShowing = st.SecondariesShowing.value();
     e.Students.PrimariesCaption = st.Primaries.caption();
@@ -129,8 +163,8 @@ void gatherSections(EventData& e)
     for (size_t i = 0; i < rooms && i < st.time.size(); ++i)
         std::copy_n(st.time[i].begin(), std::min(st.time[i].size(), size_t(kSlotPositions)), e.Students.time[i].begin());
 
-    e.Judged.JudgedList = GatherDataList(Judged().JudgedList, true);
-    e.Results.rList = GatherDataList(Results().rList, true);
+    snap.JudgedList = snapshotOf(Judged().JudgedList, true);
+    snap.rList = snapshotOf(Results().rList, true);
 }
 
 // --- Applying, in file order ---------------------------------------------------------------
@@ -295,31 +329,6 @@ void afterResults()
 
 } // namespace
 
-DataList GatherDataList(const ListModel& from, bool withTags, bool withHeadings)
-{
-    DataList list;
-    const int columns = from.columnCount();
-    list.columns = columns;
-    if (withHeadings) {
-        list.headings.reserve(columns);
-        for (int c = 0; c < columns; ++c) list.headings.append(from.heading(c));
-    }
-    const int rows = from.rowCount();
-    list.rows.resize(size_t(rows));
-    for (int r = 0; r < rows; ++r) {
-        const ListModel::Row& source = from.rowData(r);
-        DataRow& row = list.rows[size_t(r)];
-        row.resize(source.size());
-        for (size_t c = 0; c < source.size(); ++c) {
-            const ListModel::Cell& cell = source[c];
-            row[c].text = cell.text;
-            if (withTags && cell.tag.isValid()) row[c].tag = ListModel::tagText(cell.tag);
-            row[c].checked = cell.checked;
-        }
-    }
-    return list;
-}
-
 void ApplyDataList(const DataList& from, ListModel& to)
 {
     if (from.columns > 0) to.setColumnCount(from.columns);
@@ -339,13 +348,36 @@ void ApplyDataList(const DataList& from, ListModel& to)
     to.replaceRows(std::move(rows));
 }
 
+EventSnapshot TakeSnapshot()
+{
+    EventSnapshot snap;
+    gatherSettings(snap.event);
+    snapshotSetUp(snap);
+    snapshotSections(snap);
+    return snap;
+}
+
+EventData EventFromSnapshot(const EventSnapshot& snap)
+{
+    EventData e = snap.event;
+    e.Setup.Groups = toDataList(snap.Groups);
+    e.Setup.Category = toDataList(snap.Category);
+    e.Setup.SingleCategory = toDataList(snap.SingleCategory);
+    e.Setup.MultipleCategory = toDataList(snap.MultipleCategory);
+    e.Setup.Schedule = toDataList(snap.Schedule);
+    e.Setup.CategoryScoring = toDataList(snap.CategoryScoring);
+    e.Director.DirectorList = toDataList(snap.DirectorList);
+    e.Students.StudentList = toDataList(snap.StudentList);
+    e.Links.Primary = toDataList(snap.Primary);
+    e.Links.Secondary = toDataList(snap.Secondary);
+    e.Judged.JudgedList = toDataList(snap.JudgedList);
+    e.Results.rList = toDataList(snap.rList);
+    return e;
+}
+
 EventData GatherEvent()
 {
-    EventData e;
-    gatherSettings(e);
-    gatherSetUp(e);
-    gatherSections(e);
-    return e;
+    return EventFromSnapshot(TakeSnapshot());
 }
 
 namespace {

@@ -7,14 +7,32 @@
 // part of the program adds to the file gets one line in each direction here.
 
 #include "formats/EventData.h"
+#include "platform/ListBox.h"
 
 #include <QString>
 
-class ListModel;
+// One list as a snapshot holds it: its rows shared with the list (see ListModel::Rows).
+struct ListSnapshot {
+    int columns = 0;
+    QStringList headings;
+    ListModel::Rows rows;
+    bool withTags = false;
+};
+
+// The event at one moment, taken on the GUI thread at little cost (the lists' rows are shared,
+// not copied), and turned into the event value later, on any thread, by EventFromSnapshot.
+struct EventSnapshot {
+    EventData event;  // every setting; the lists below still empty
+    ListSnapshot Groups, Category, SingleCategory, MultipleCategory, Schedule, CategoryScoring;
+    ListSnapshot DirectorList, StudentList, Primary, Secondary, JudgedList, rList;
+};
 
 // Every list and setting that the file stores, as the windows hold them now. Runs on the GUI
 // thread and changes nothing, except that a companion director-field list without rows is
 // given its four empty rows first, as the file always holds four.
+EventSnapshot TakeSnapshot();
+EventData EventFromSnapshot(const EventSnapshot& snapshot);
+// Both at once.
 EventData GatherEvent();
 
 // Applies what a good read gave (the read's status must be Read) to the windows of a cleared
@@ -28,6 +46,3 @@ void ApplyEvent(const EventRead& read, EventReadMode mode, const QString& path);
 // One stored list into a list box: its column count (a stored count of 0 keeps the list's
 // own), its headings when stored, every row with its cells, tags and check boxes.
 void ApplyDataList(const DataList& from, ListModel& to);
-// A list box as the file stores it: tags as text when the file stores them, headings when
-// asked for.
-DataList GatherDataList(const ListModel& from, bool withTags, bool withHeadings = false);

@@ -373,8 +373,12 @@ void ListModel::replaceRows(std::vector<Row> rows)
     const bool hadSelection = selCount_ > 0;
     ++structural_;
     beginResetModel();
-    for (Row& row : rows) row.resize(size_t(columnCount_));
-    rows_ = std::move(rows);
+    rows_.clear();
+    rows_.reserve(qsizetype(rows.size()));
+    for (Row& row : rows) {
+        row.resize(size_t(columnCount_));
+        rows_.push_back(std::move(row));
+    }
     selected_.assign(rows_.size(), 0);
     selCount_ = 0;
     endResetModel();
@@ -405,12 +409,13 @@ void ListModel::permuteRows(const std::vector<int>& newOrder)
 
     ++structural_;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<Row> rows;
-    rows.reserve(size_t(n));
+    // Moved out of a list of its own, or copied while a copy of the rows is held elsewhere.
+    Rows rows;
+    rows.reserve(n);
     std::vector<char> sel(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const int o = newOrder[size_t(i)];
-        rows.push_back(std::move(rows_[size_t(o)]));
+        rows.push_back(std::move(rows_[o]));
         sel[size_t(i)] = selected_[size_t(o)];
     }
     rows_.swap(rows);
