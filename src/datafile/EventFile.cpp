@@ -185,10 +185,10 @@ void TessivarApp::Import(int n)
     // The imported event has no registrations and no results of its own yet.
     SetupWindow& s = Setup();
     for (int r = 0; r < s.Category.rowCount(); ++r) {
-        s.Category.setCell(r, 6, QString());
-        s.Category.setCell(r, 7, QString());
+        s.Category.setCell(r, CategoryCol::Registered, QString());
+        s.Category.setCell(r, CategoryCol::Auditioned, QString());
     }
-    for (int r = 0; r < s.Schedule.rowCount(); ++r) s.Schedule.setCell(r, 1, QString());
+    for (int r = 0; r < s.Schedule.rowCount(); ++r) s.Schedule.setCell(r, ScheduleCol::Count, QString());
 }
 
 // --- The version number --------------------------------------------------------------------

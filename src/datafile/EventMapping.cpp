@@ -23,7 +23,7 @@ namespace {
 
 // The director list keeps at least this many columns however few a file stores: the eleven
 // fixed fields and two of the four named ones.
-constexpr int kLeastDirectorColumns = 13;
+constexpr int kLeastDirectorColumns = DirectorCol::Extra2 + 1;
 constexpr int kSlotPositions = 501;
 
 template <typename Control, typename Value>
@@ -51,11 +51,14 @@ void gatherSettings(EventData& e)
         for (int k = 0; k < 4; ++k) cf.DirectorInput.addRow({QString(), QString()});
     std::array<DirectorInputRow, 4> directorInput;
     for (int r = 0; r < 4; ++r)
-        directorInput[size_t(r)] = {cf.DirectorInput.cell(r, 0), cf.DirectorInput.cellCheck(r, 1)};
+        directorInput[size_t(r)] = {cf.DirectorInput.cell(r, DirectorInputCol::Label),
+                                    cf.DirectorInput.cellCheck(r, DirectorInputCol::Required)};
     e.CompanionFile.DirectorInput = directorInput;
     std::vector<StudentInputRow> studentInput;
     for (int r = 0; r < cf.StudentInput.rowCount(); ++r)
-        studentInput.push_back({cf.StudentInput.cell(r, 0), cf.StudentInput.cell(r, 1), cf.StudentInput.cellCheck(r, 2)});
+        studentInput.push_back({cf.StudentInput.cell(r, StudentInputCol::Number),
+                                cf.StudentInput.cell(r, StudentInputCol::Label),
+                                cf.StudentInput.cellCheck(r, StudentInputCol::Required)});
     e.CompanionFile.StudentInput = std::move(studentInput);
     e.CompanionFile.AllowEarly = cf.AllowEarly.value();
     e.CompanionFile.AllowLate = cf.AllowLate.value();
@@ -136,7 +139,7 @@ void snapshotSetUp(EventSnapshot& snap)
 
     const ListBox& ties = RankTieBreakers().rkTies;
     std::array<DataCell, 4> rkTies;
-    for (int r = 0; r < 4; ++r) rkTies[size_t(r)] = {ties.cell(r, 0), ListModel::tagText(ties.cellTag(r, 0)), false};
+    for (int r = 0; r < 4; ++r) rkTies[size_t(r)] = {ties.cell(r, TieBreakCol::Rule), ListModel::tagText(ties.cellTag(r, TieBreakCol::Rule)), false};
     e.RankTieBreakers.rkTies = rkTies;
 }
 
@@ -180,14 +183,14 @@ void applySettings(const EventRead& r)
         cf.DirectorInput.deleteAllRows();
         for (const DirectorInputRow& row : *e.CompanionFile.DirectorInput) {
             cf.DirectorInput.addRow({row.label});
-            cf.DirectorInput.setCellCheck(cf.DirectorInput.lastIndex(), 1, row.required);
+            cf.DirectorInput.setCellCheck(cf.DirectorInput.lastIndex(), DirectorInputCol::Required, row.required);
         }
     }
     if (e.CompanionFile.StudentInput) {
         cf.StudentInput.deleteAllRows();
         for (const StudentInputRow& row : *e.CompanionFile.StudentInput) {
             cf.StudentInput.addRow({row.number, row.label});
-            cf.StudentInput.setCellCheck(cf.StudentInput.lastIndex(), 2, row.required);
+            cf.StudentInput.setCellCheck(cf.StudentInput.lastIndex(), StudentInputCol::Required, row.required);
         }
         cf.InputCount.setText(QString::number(cf.StudentInput.rowCount()));
     }
@@ -256,7 +259,7 @@ void applyTieBreakers(const EventRead& r)
         list.deleteAllRows();
         for (const DataCell& rule : *ties) {
             list.addRow({rule.text});
-            list.setCellTag(list.lastIndex(), 0, rule.tag);
+            list.setCellTag(list.lastIndex(), TieBreakCol::Rule, rule.tag);
         }
     }
     Director().hide();

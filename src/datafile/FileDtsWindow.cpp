@@ -10,9 +10,9 @@
 #include <QFileInfo>
 
 namespace {
-constexpr int kName = 0;
-constexpr int kDate = 1;
-constexpr int kFileName = 2;
+constexpr int kName = FileDatesCol::EventName;
+constexpr int kDate = FileDatesCol::Saved;
+constexpr int kFileName = FileDatesCol::FileName;
 
 // Write permission stands for the lock: the register is read-only between two writes.
 void setLocked(const QString& path, bool locked)
@@ -98,7 +98,7 @@ void FileDtsWindow::SaveFDates()
     QString text;
     // One value a line: a name that held a line break would shift every row after it.
     for (int r = 0; r < FDates.rowCount(); ++r)
-        for (int c = 0; c < 3; ++c) text += OneLine(FDates.cell(r, c), false) + QLatin1Char('\n');
+        for (int c : {kName, kDate, kFileName}) text += OneLine(FDates.cell(r, c), false) + QLatin1Char('\n');
     setLocked(path, false);
     QString error;
     if (!WriteTextFile(path, text, &error)) MsgBox(error, MsgIcon::Caution);

@@ -8,13 +8,21 @@
 #include "platform/Controls.h"
 #include "platform/ListBox.h"
 
+// The columns of FileDts.FDates: one row per event name.
+namespace FileDatesCol {
+enum : int {
+    EventName = 0,
+    Saved = 1,     // the last save's date and time, "yyyy-MM-dd HH:mm:ss": text order is time order
+    FileName = 2,  // the saved file's name, without its folder
+};
+}
+
 class FileDtsWindow : public DataWindow {
     Q_OBJECT
 public:
     FileDtsWindow();
 
-    // One row per event name (letter case ignored): the name, the date and time of the last
-    // save as "yyyy-MM-dd HH:mm:ss", and the saved file's name; newest row of a name first.
+    // FileDatesCol: one row per event name (letter case ignored), by name from the last.
     ListBox FDates;
     PushButton CloseMe;
     // The event file being opened, for the check.

@@ -41,10 +41,10 @@ bool RecentFilesWindow::Recent_CellClick(int row, int column, int x, int y)
 {
     (void)x;
     (void)y;
-    if (column != 1 || row < 0 || row >= Recent.rowCount()) return false;
-    const QString path = Recent.cellTag(row, 1).toString();
+    if (column != RecentCol::File || row < 0 || row >= Recent.rowCount()) return false;
+    const QString path = Recent.cellTag(row, RecentCol::File).toString();
     if (path.isEmpty())
-        MsgBox(Recent.cell(row, 0) + kEol + kEol + QStringLiteral("This file could not be found."));
+        MsgBox(Recent.cell(row, RecentCol::Name) + kEol + kEol + QStringLiteral("This file could not be found."));
     else
         MsgBox(QFileInfo(path).fileName() + kEol + kEol + QDir::toNativeSeparators(path));
     return false;
@@ -77,8 +77,8 @@ void RecentFilesWindow::OpenPrefs()
     if (!lines.isEmpty()) ChatsworthPort().CurrentPort.setText(lines[0]);
     for (int k = 1; k < lines.size(); k += 2) {
         Recent.addRow({lines[k], k + 1 < lines.size() ? lines[k + 1] : QString()});
-        const QString file = ConvertStringToFolderItem(Recent.cell(Recent.lastIndex(), 1));
-        if (!file.isEmpty()) Recent.setCellTag(Recent.lastIndex(), 1, file);
+        const QString file = ConvertStringToFolderItem(Recent.cell(Recent.lastIndex(), RecentCol::File));
+        if (!file.isEmpty()) Recent.setCellTag(Recent.lastIndex(), RecentCol::File, file);
     }
     MenuInstallation();
 }
@@ -88,9 +88,9 @@ void RecentFilesWindow::AddFileToRecent(const QString& path)
     const QString absolute = QFileInfo(path).absoluteFilePath();
     const QString name = QFileInfo(absolute).fileName();
     Recent.insertRow(0, {name, ConvertFolderItemToString(absolute)});
-    Recent.setCellTag(0, 1, absolute);
+    Recent.setCellTag(0, RecentCol::File, absolute);
     for (int r = Recent.lastIndex(); r >= 1; --r)
-        if (CiEquals(Recent.cell(r, 0), name)) Recent.removeRow(r);
+        if (CiEquals(Recent.cell(r, RecentCol::Name), name)) Recent.removeRow(r);
     if (Recent.rowCount() > kMostRecentFiles) Recent.removeRow(kMostRecentFiles);
     SavePrefs();
     MenuInstallation();
@@ -101,7 +101,7 @@ void RecentFilesWindow::SavePrefs()
     // One value a line: a value that held a line break would shift every line after it.
     QString text = OneLine(ChatsworthPort().CurrentPort.text(), false) + QLatin1Char('\n');
     for (int r = 0; r < Recent.rowCount(); ++r)
-        for (int c = 0; c < 2; ++c) text += OneLine(Recent.cell(r, c), false) + QLatin1Char('\n');
+        for (int c : {RecentCol::Name, RecentCol::File}) text += OneLine(Recent.cell(r, c), false) + QLatin1Char('\n');
     QString error;
     if (!WriteTextFile(prefsPath(), text, &error)) MsgBox(error, MsgIcon::Caution);
 }
@@ -114,7 +114,7 @@ void RecentFilesWindow::MenuInstallation()
     for (int i = 0; i < n; ++i) {
         MenuItem* entry = i < c ? RecentFilesFileItem(i) : NewRecentFilesFileItem();
         if (!entry) continue;
-        entry->setText(Recent.cell(i, 0));
-        entry->tag = Recent.cellTag(i, 1);
+        entry->setText(Recent.cell(i, RecentCol::Name));
+        entry->tag = Recent.cellTag(i, RecentCol::File);
     }
 }

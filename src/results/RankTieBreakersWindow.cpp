@@ -23,7 +23,7 @@ void RankTieBreakersWindow::rkTies_Open()
 {
     for (int i = 0; i < 4; ++i) {
         rkTies.addRow({QString::fromLatin1(kRules[i])});
-        rkTies.setCellTag(i, 0, QString::number(i));
+        rkTies.setCellTag(i, TieBreakCol::Rule, QString::number(i));
     }
 }
 
