@@ -266,7 +266,8 @@ void TessivarApp::Event_OpenDocument(const QString& file)
 
 void TessivarApp::CloseOpenAllWindows()
 {
-    // A backup reads the windows that clearing closes: let it finish first.
+    // A backup being written is let finish: it is never cut off, and the judging window made
+    // anew shows its light green with nothing being written.
     waitForBackup();
     ClearAllVariables = true;
     ExitSave = false;
