@@ -11,9 +11,14 @@
 namespace {
 
 // Yes where offered, else the default; saves go to one file in a private folder.
+QString& savePath()
+{
+    static QString path;
+    return path;
+}
+
 class BenchDialogs : public DialogProvider {
 public:
-    explicit BenchDialogs(QString savePath) : savePath_(std::move(savePath)) {}
     int message(const MessageRequest& r) override
     {
         const int yes = int(r.buttons.indexOf(QStringLiteral("Yes")));
@@ -21,7 +26,7 @@ public:
     }
     void beep() override {}
     QString openFile(const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return savePath_; }
+    QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return savePath(); }
     QString selectFolder(const QString&) override { return {}; }
     bool driveModal(Window& w) override
     {
@@ -29,21 +34,29 @@ public:
         return true;
     }
     bool openUrl(const QString&) override { return true; }
-
-private:
-    QString savePath_;
 };
 
 } // namespace
+
+QString BenchHome()
+{
+    static QTemporaryDir home;
+    return home.path();
+}
+
+void SetBenchSavePath(const QString& path)
+{
+    savePath() = path;
+}
 
 void StartBenchProgram()
 {
     static bool started = false;
     if (started) return;
     started = true;
-    static QTemporaryDir home;
-    qputenv("TESSIVAR_HOME", home.path().toUtf8());
-    SetDialogProvider(std::make_unique<BenchDialogs>(home.path() + QStringLiteral("/export.txt")));
+    qputenv("TESSIVAR_HOME", BenchHome().toUtf8());
+    SetBenchSavePath(BenchHome() + QStringLiteral("/export.txt"));
+    SetDialogProvider(std::make_unique<BenchDialogs>());
     App().startUp();
 }
 

@@ -2,8 +2,15 @@
 // The started program that every benchmark on a whole event runs in: one per run, in a
 // private home folder, with dialogs answered as the organiser who wants the work done.
 
-// Starts the program once (later calls do nothing). Saves go to one file in the private folder.
+#include <QString>
+
+// Starts the program once (later calls do nothing). Saves go to one file in the private folder
+// until SetBenchSavePath names another.
 void StartBenchProgram();
+// The private home folder.
+QString BenchHome();
+// What the save dialogs answer from now on.
+void SetBenchSavePath(const QString& path);
 
 // Makes the program hold the full event of the generator at its default size, judged or not
 // (the tools that reschedule refuse once judging has begun). The event held already is kept

@@ -2,6 +2,8 @@
 
 #include "app/MenuBar1.h"
 #include "app/WelcomeWindow.h"
+#include "datafile/AutoSaveWindow.h"
+#include "datafile/Backup.h"
 #include "datafile/EventFile.h"
 #include "datafile/FileDtsWindow.h"
 #include "datafile/RecentFilesWindow.h"
@@ -170,7 +172,13 @@ void TessivarApp::OpenWindows()
 
 bool TessivarApp::backupRunning() const
 {
-    return Judge().backupRunning();
+    return Judge().backupRunning() || (backups_ && backups_->busy());
+}
+
+BackupTask& TessivarApp::backups()
+{
+    if (!backups_) backups_ = std::make_unique<BackupTask>();
+    return *backups_;
 }
 
 bool TessivarApp::waitForBackup(int timeoutMs)
@@ -258,7 +266,8 @@ void TessivarApp::Event_OpenDocument(const QString& file)
 
 void TessivarApp::CloseOpenAllWindows()
 {
-    // A backup reads the windows that clearing closes: let it finish first.
+    // A backup being written is let finish: it is never cut off, and the judging window made
+    // anew shows its light green with nothing being written.
     waitForBackup();
     ClearAllVariables = true;
     ExitSave = false;
@@ -283,16 +292,17 @@ void TessivarApp::CloseAllWindows()
 
 // --- Saving ----------------------------------------------------------------------------
 
-SaveOutcome TessivarApp::SaveAll()
+SaveOutcome TessivarApp::SaveAll(SaveKind kind)
 {
     if (BlockFromMultipleSaves) {
-        if (AutoSaving || backupRunning())
+        if (kind == SaveKind::Backup || AutoSaving || backupRunning())
             MsgBox(QStringLiteral(
                 "An Auto-Save is in progress. Please wait a second or two and try to save again."));
         return SaveOutcome::Refused;
     }
     BlockFromMultipleSaves = true;
-    SaveOutcome outcome = WriteEventFile();
+    ExitSave = false;
+    const SaveOutcome outcome = WriteEventFile(kind);
     BlockFromMultipleSaves = false;
     if (outcome == SaveOutcome::Cancelled) ExitSave = true;
     return outcome;
@@ -301,9 +311,21 @@ SaveOutcome TessivarApp::SaveAll()
 void TessivarApp::AutoSaveNow()
 {
     if (!AutoSave || eventName().isEmpty()) return;
+    // A background backup being written: this one is made when it ends, with everything
+    // changed since its copy was taken.
+    if (backupRunning()) {
+        Judge().MissedBackup = true;
+        return;
+    }
+    EditField& sign = Setup().AutoSaveSign;
+    sign.show();
+    sign.repaint();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     AutoSaving = true;
-    SaveAll();
+    SaveAll(SaveKind::Backup);
     AutoSaving = false;
+    sign.hide();
+    QApplication::restoreOverrideCursor();
     Judge().MissedBackup = false;
 }
 
@@ -315,9 +337,17 @@ void TessivarApp::CheckMissedAutoSave()
     }
 }
 
+bool TessivarApp::holdsRecords() const
+{
+    return Students().StudentList.rowCount() > 0 || Links().Primary.rowCount() > 0 ||
+           Links().Secondary.rowCount() > 0 || Director().DirectorList.rowCount() > 0 ||
+           Judged().JudgedList.rowCount() > 0 || Results().rList.rowCount() > 0;
+}
+
 bool TessivarApp::WouldYouLikeToSave()
 {
-    if (eventName().isEmpty()) return true;
+    // An event without a name is worth a question only when it holds records.
+    if (eventName().isEmpty() && !holdsRecords()) return true;
     Answer a = AskYesNoCancel(QStringLiteral("Would you like to save before opening a different event?"),
                               MsgIcon::Caution, Answer::Cancel);
     if (a == Answer::Cancel) return false;
@@ -750,7 +780,7 @@ bool TessivarApp::_FileMergeResults_Action()
 
 bool TessivarApp::_FileAutoSave_Action()
 {
-    NotAvailableYet(QStringLiteral("Auto Backup settings"));
+    AutoSaveWindow().show();
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class BackupTask;
 class Frame;
 class ListModel;
 class MenuBar;
@@ -17,6 +18,9 @@ class SingleInstanceLock;
 
 // What became of a save: callers that quit, clear or open go on only after Saved.
 enum class SaveOutcome { Saved, Cancelled, Refused, Failed };
+// A normal save asks for its file and records it; a backup writes the dated backup file on
+// the desktop and records nothing.
+enum class SaveKind { Normal, Backup };
 
 class TessivarApp : public QObject {
     Q_OBJECT
@@ -62,15 +66,26 @@ public:
     // Waits (in the event loop, bounded) while a backup is being written.
     bool waitForBackup(int timeoutMs = 15000);
     bool backupRunning() const;
+    // The background backup: the event is copied now, on this thread, and written by a
+    // worker; the backup light is red until the write ends.
+    BackupTask& backups();
 
     // --- Event name and saving ---------------------------------------------------------
     QString eventName() const;
-    SaveOutcome SaveAll();
+    // Whether the event holds students, directors, judged cards or results.
+    bool holdsRecords() const;
+    // One save at a time: a save asked for while another is being written is refused.
+    SaveOutcome SaveAll(SaveKind kind = SaveKind::Normal);
     void AutoSaveNow();
     // Reading and merging event data files.
     void OpenAll();
     void Import(int n);
+    // True, after telling the organiser, when a newer program wrote the file.
+    bool VersionTest(const QString& versionLine, const QString& fileName);
     void Merge();
+    void EliminateDuplicatesJudged();
+    // The program's version as "007.001.00000.00001": major, minor, bug-fix and build.
+    static QString GetVersionNumber();
     void SaveVNumber();
     void CheckMissedAutoSave();
     bool WouldYouLikeToSave();
@@ -160,6 +175,7 @@ private:
     std::unique_ptr<Frame> frame_;
     std::unique_ptr<MenuBar> menuBar_;
     std::unique_ptr<SingleInstanceLock> mutex_;
+    std::unique_ptr<BackupTask> backups_;
     std::vector<std::pair<QString, std::function<bool(int)>>> handlers_;
     bool quit_ = false;
 };

@@ -1,40 +1,218 @@
 #include "datafile/EventFile.h"
 
+#include "datafile/EventMapping.h"
+#include "datafile/FileDtsWindow.h"
+#include "datafile/RecentFilesWindow.h"
 #include "platform/Dialogs.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Files.h"
+#include "platform/core/FolderItems.h"
+#include "platform/core/Text.h"
+#include "scoring/JudgedWindow.h"
+#include "setup/SetupWindow.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
-void notAvailable()
+
+const QString kExtension = QStringLiteral(".TVd");
+const QString kDefaultName = QStringLiteral("AuditionEvent.TVd");
+
+bool hasEventExtension(const QString& path)
 {
-    MsgBox(QStringLiteral("Event data files are not available in this version of Tessivar."));
+    return path.right(4).compare(QLatin1String(".tvd"), Qt::CaseInsensitive) == 0;
 }
+
+// The save dialog's name: the working file's, in the current file's folder while that
+// folder is there.
+QString proposedName()
+{
+    TessivarApp& app = App();
+    const QFileInfo current(app.CurrentFile);
+    if (!app.CurrentFile.isEmpty() && current.absoluteDir().exists())
+        return current.absoluteDir().filePath(app.WorkingFile);
+    return app.WorkingFile;
+}
+
+SaveOutcome writeBackup()
+{
+    const QString name = App().eventName();
+    if (name.isEmpty()) return SaveOutcome::Refused;  // no backup of an unnamed event
+    const QString path = AutoBackupPath(name, Now().date());
+    QString error;
+    if (!WriteBackupFile(path, WriteEventData(GatherEvent()), &error)) {
+        MsgBox(error, MsgIcon::Caution);
+        return SaveOutcome::Failed;
+    }
+    return SaveOutcome::Saved;
+}
+
+SaveOutcome writeNormal()
+{
+    TessivarApp& app = App();
+    if (app.WorkingFile.isEmpty()) app.WorkingFile = kDefaultName;
+    QString path = Dialogs().saveFile(QStringLiteral("Save"), proposedName(), EventFileFilter(),
+                                      QStringLiteral("TVd"));
+    if (path.isEmpty()) return SaveOutcome::Cancelled;
+    if (!hasEventExtension(path)) {
+        path += kExtension;
+        // The dialog asked about the name as typed, not about this one.
+        if (QFileInfo::exists(path) &&
+            AskYesNo(QFileInfo(path).fileName() + QStringLiteral(" already exists. Do you want to replace it?"),
+                     MsgIcon::Caution, Answer::No) != Answer::Yes)
+            return SaveOutcome::Cancelled;
+    }
+    path = QFileInfo(path).absoluteFilePath();
+    QString error;
+    if (!WriteFileBytes(path, WriteEventData(GatherEvent()), &error)) {
+        MsgBox(error, MsgIcon::Caution);
+        return SaveOutcome::Failed;
+    }
+    app.WorkingFile = QFileInfo(path).fileName();
+    app.CurrentFile = path;
+    RecentFiles().AddFileToRecent(path);
+    FileDts().AddFDates(path);
+    return SaveOutcome::Saved;
+}
+
 } // namespace
 
-SaveOutcome WriteEventFile()
+QString EventFileFilter()
 {
-    // Automatic backups pass silently until event files exist; a save the user asked for
-    // is told plainly that it did not happen.
-    if (!App().AutoSaving) notAvailable();
-    return SaveOutcome::Failed;
+    // Every letter case of the extension, for file systems that tell them apart.
+    QStringList patterns;
+    for (int bits = 0; bits < 8; ++bits) {
+        QString p = QStringLiteral("*.");
+        p += (bits & 1) ? QLatin1Char('T') : QLatin1Char('t');
+        p += (bits & 2) ? QLatin1Char('V') : QLatin1Char('v');
+        p += (bits & 4) ? QLatin1Char('D') : QLatin1Char('d');
+        patterns << p;
+    }
+    return QStringLiteral("Tessivar data (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
+
+QString AutoBackupPath(const QString& eventName, const QDate& date)
+{
+    QString name;
+    name.reserve(eventName.size());
+    for (const QChar c : eventName) {
+        const bool bad = c == u'/' || c == u'\\' || c.category() == QChar::Other_Control ||
+                         c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+        name += bad ? QChar(u'_') : c;
+    }
+    if (name.startsWith(u'.')) name[0] = u'_';
+    const QString file = QStringLiteral("AutoBackup--Tessivar Data--") + name + QStringLiteral("--") +
+                         date.toString(QStringLiteral("yyyy.MM.dd")) + kExtension;
+    return QDir(DesktopFolder()).filePath(file);
+}
+
+bool WriteBackupFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    // A desktop removed since the start is made again.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return WriteFileBytes(path, bytes, error, FileAccess::OwnerOnly);
+}
+
+SaveOutcome WriteEventFile(SaveKind kind)
+{
+    return kind == SaveKind::Backup ? writeBackup() : writeNormal();
+}
+
+// --- Opening ------------------------------------------------------------------------------
 
 void TessivarApp::OpenAll()
 {
+    const auto mode = EventReadMode(std::clamp(setupOnly, 0, 3));
+    QString path = FileToOpen;
     FileToOpen.clear();
-    notAvailable();
+    if (path.isEmpty()) path = Dialogs().openFile(QStringLiteral("Open"), EventFileFilter());
+    if (path.isEmpty()) {
+        setupOnly = 0;
+        return;
+    }
+    path = QFileInfo(path).absoluteFilePath();
+    const QString name = QFileInfo(path).fileName();
+
+    const FileRead file = ReadBoundedFile(path, kMostEventFileBytes);
+    EventRead read;
+    if (file.ok()) read = ReadEventData(file.bytes, {mode, name, ProgramFileVersion()});
+    if (!file.ok()) {
+        MsgBox(QStringLiteral("The file \"%1\" cannot be opened: %2.").arg(name, file.reason), MsgIcon::Caution);
+    } else if (read.status == EventRead::Status::Newer) {
+        VersionTest(read.versionLine, name);
+    } else if (read.status == EventRead::Status::Damaged) {
+        Beep();
+        MsgBox(read.error, MsgIcon::Caution);
+    } else {
+        // A good read starts from a cleared event, so that nothing of another event (its
+        // linked records, its settings) is mixed in.
+        CloseOpenAllWindows();
+        Judged().OpeningFiles.setValue(true);
+        RecentFiles().AddFileToRecent(path);
+        // Only a full open makes the file the one that saves go to.
+        if (mode == EventReadMode::Full) {
+            WorkingFile = name;
+            CurrentFile = path;
+        }
+        ApplyEvent(read, mode, path);
+        Judged().OpeningFiles.setValue(false);
+    }
+    setupOnly = 0;
+}
+
+bool TessivarApp::VersionTest(const QString& versionLine, const QString& fileName)
+{
+    const FileVersion file = ParseVersionLine(versionLine);
+    const FileVersion program = ProgramFileVersion();
+    if (!(file > program)) return false;
+    Beep();
+    MsgBox(QStringLiteral("OPERATION NOT ALLOWED: You are attempting to use an old version of Tessivar to "
+                          "open a data file created with a newer version.") +
+           kEol + kEol + fileName + QStringLiteral(" was created with Tessivar ") + file.text() + QStringLiteral(".") +
+           kEol + kEol + QStringLiteral("This version of Tessivar is ") + program.text() + QStringLiteral(".") +
+           kEol + kEol + QStringLiteral("You can download the lastest version of Tessivar at ") +
+           QString::fromLatin1(kWebAddress) + QStringLiteral("."));
+    return true;
 }
 
 void TessivarApp::Import(int n)
 {
     setupOnly = n;
     OpenAll();
+    // The imported event has no registrations and no results of its own yet.
+    SetupWindow& s = Setup();
+    for (int r = 0; r < s.Category.rowCount(); ++r) {
+        s.Category.setCell(r, CategoryCol::Registered, QString());
+        s.Category.setCell(r, CategoryCol::Auditioned, QString());
+    }
+    for (int r = 0; r < s.Schedule.rowCount(); ++r) s.Schedule.setCell(r, ScheduleCol::Count, QString());
 }
 
-void TessivarApp::Merge()
+// --- The version number --------------------------------------------------------------------
+
+QString TessivarApp::GetVersionNumber()
 {
-    notAvailable();
+    auto part = [](int n, int width) { return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')); };
+    return part(TESSIVAR_VERSION_MAJOR, 3) + QLatin1Char('.') + part(TESSIVAR_VERSION_MINOR, 3) + QLatin1Char('.') +
+           part(TESSIVAR_VERSION_BUG, 5) + QLatin1Char('.') + part(TESSIVAR_VERSION_BUILD, 5);
 }
 
 void TessivarApp::SaveVNumber()
 {
-    notAvailable();
+    if (AskYesNo(QStringLiteral("Would you like to save the version number of Tessivar in a text file?"),
+                 MsgIcon::Question, Answer::No) != Answer::Yes)
+        return;
+    const QString v = GetVersionNumber();
+    const QString path = QDir(DesktopFolder()).filePath(QStringLiteral("TessivarVersion.txt"));
+    QString error;
+    if (!WriteTextFile(path, v + QLatin1Char('\n'), &error)) {
+        MsgBox(error, MsgIcon::Caution);
+        return;
+    }
+    MsgBox(QStringLiteral("The text file TessivarVersion.txt has been created on your desktop. It contains the "
+                          "version number of the Tessivar that you are using: ") +
+           v);
 }

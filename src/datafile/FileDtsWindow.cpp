@@ -1,13 +1,140 @@
 #include "datafile/FileDtsWindow.h"
 
-FileDtsWindow::FileDtsWindow()
-    : DataWindow(QStringLiteral("FileDts"), QStringLiteral("File Dates"), 500, 300, QString())
+#include "app/App.h"
+#include "platform/Dialogs.h"
+#include "platform/core/Files.h"
+#include "platform/core/Text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+constexpr int kName = FileDatesCol::EventName;
+constexpr int kDate = FileDatesCol::Saved;
+constexpr int kFileName = FileDatesCol::FileName;
+
+// Write permission stands for the lock: the register is read-only between two writes.
+void setLocked(const QString& path, bool locked)
 {
+    if (!QFileInfo::exists(path)) return;
+    QFile::Permissions p = QFile::permissions(path);
+    const QFile::Permissions write = QFile::WriteOwner | QFile::WriteUser;
+    QFile::setPermissions(path, locked ? (p & ~(write | QFile::WriteGroup | QFile::WriteOther)) : (p | write));
+}
+} // namespace
+
+FileDtsWindow::FileDtsWindow()
+    : DataWindow(QStringLiteral("FileDts"), QStringLiteral("File Dates"), 512, 326, QString()),
+      FDates(this, QStringLiteral("FDates")),
+      CloseMe(this, QStringLiteral("CloseMe"), 412, 292, 80, 20, QStringLiteral("Close"))
+{
+    setCloseBox(false);
+    FDates.setBounds(20, 14, 472, 266);
+    FDates.setColumnCount(3);
+    FDates.setHeadings({QStringLiteral("Event Name"), QStringLiteral("Date Last Saved"), QStringLiteral("File Name")});
+    // By event name, then by date: a separator below every character keeps one name's rows
+    // together whatever the names that begin with it.
+    FDates.sortKey = [this](int r, int c) {
+        if (c != kName) return FDates.cell(r, c);
+        return FDates.cell(r, kName) + QChar(1) + FDates.cell(r, kDate);
+    };
+    CloseMe.Action = [this] { CloseMe_Action(); };
 }
 
 FileDtsWindow& FileDts() { return windowInstance<FileDtsWindow>(); }
 
+QString FileDtsWindow::fileDatesPath()
+{
+    return QDir(DocumentsFolder()).filePath(QStringLiteral("Tessivar/TessivarFileInfo.txt"));
+}
+
+QString FileDtsWindow::fileDate(const QString& path)
+{
+    return QFileInfo(path).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+void FileDtsWindow::Event_Activate()
+{
+    DataWindow::Event_Activate();
+    App().columnize(FDates);
+}
+
+void FileDtsWindow::CloseMe_Action()
+{
+    hide();
+}
+
 void FileDtsWindow::LoadFDates()
 {
-    // The preferences and file-dates files arrive with the event data file.
+    hide();
+    const QString path = fileDatesPath();
+    if (!QFileInfo::exists(path)) return;
+    const std::optional<QString> text = ReadTextFile(path);
+    if (!text) return;
+    const QStringList lines = SplitLines(*text);
+    for (int k = 0; k < lines.size(); k += 3) {
+        FDates.addRow({lines[k], k + 1 < lines.size() ? lines[k + 1] : QString(),
+                       k + 2 < lines.size() ? lines[k + 2] : QString()});
+    }
+    CleanOldFiles();
+}
+
+void FileDtsWindow::AddFDates(const QString& path)
+{
+    const QString name = App().eventName();
+    for (int r = FDates.lastIndex(); r >= 0; --r)
+        if (CiEquals(FDates.cell(r, kName), name)) FDates.removeRow(r);
+    FDates.addRow({name, fileDate(path), QFileInfo(path).fileName()});
+    CleanOldFiles();
+    SaveFDates();
+}
+
+void FileDtsWindow::SaveFDates()
+{
+    if (FDates.rowCount() == 0) return;
+    const QString path = fileDatesPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QString text;
+    // One value a line: a name that held a line break would shift every row after it.
+    for (int r = 0; r < FDates.rowCount(); ++r)
+        for (int c : {kName, kDate, kFileName}) text += OneLine(FDates.cell(r, c), false) + QLatin1Char('\n');
+    setLocked(path, false);
+    QString error;
+    if (!WriteTextFile(path, text, &error)) MsgBox(error, MsgIcon::Caution);
+    setLocked(path, true);
+}
+
+void FileDtsWindow::CleanOldFiles()
+{
+    std::vector<char> drop(size_t(FDates.rowCount()), 0);
+    for (int r = 0; r < FDates.rowCount(); ++r) drop[size_t(r)] = FDates.cell(r, kDate).isEmpty();
+    FDates.removeRows(drop);
+    std::vector<QString> keys;
+    for (int r = 0; r < FDates.rowCount(); ++r) keys.push_back(FDates.sortKey(r, kName));
+    FDates.sortByKeys(keys, true);
+    drop.assign(size_t(FDates.rowCount()), 0);
+    for (int r = FDates.lastIndex(); r >= 1; --r)
+        drop[size_t(r)] = CiEquals(FDates.cell(r, kName), FDates.cell(r - 1, kName));
+    FDates.removeRows(drop);
+}
+
+void FileDtsWindow::CheckFDates()
+{
+    if (!QFileInfo::exists(amf)) return;
+    const QString opened = fileDate(amf);
+    const QString openedName = QFileInfo(amf).fileName();
+    const QString event = App().eventName();
+    for (int r = 0; r < FDates.rowCount(); ++r) {
+        if (!CiEquals(FDates.cell(r, kName), event) || !(opened < FDates.cell(r, kDate))) continue;
+        Beep();
+        MsgBox(QStringLiteral("The ") + FDates.cell(r, kName) + QStringLiteral(" file (") + openedName +
+                   QStringLiteral(") that you are opening is older than your most recently saved file. ") + kEol +
+                   kEol + QStringLiteral("If you opened this file in error, do NOT save this file. Open the correct one. ") +
+                   kEol + kEol + openedName + QStringLiteral(" date/time: ") + opened + kEol + kEol +
+                   QStringLiteral("The most recent file (") + FDates.cell(r, kFileName) + QStringLiteral("): ") +
+                   FDates.cell(r, kDate),
+               MsgIcon::Caution);
+        return;
+    }
 }

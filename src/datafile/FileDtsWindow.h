@@ -1,13 +1,51 @@
 #pragma once
+// The file-dates register: for every event saved on this computer, the time and file of its
+// last save. Opening an older copy of an event brings a warning, so that it is not saved over
+// newer work by mistake. The register is kept in the documents folder and lives in this
+// window for the whole run; clearing an event leaves the window open.
 
 #include "app/DataWindow.h"
+#include "platform/Controls.h"
+#include "platform/ListBox.h"
+
+// The columns of FileDts.FDates: one row per event name.
+namespace FileDatesCol {
+enum : int {
+    EventName = 0,
+    Saved = 1,     // the last save's date and time, "yyyy-MM-dd HH:mm:ss": text order is time order
+    FileName = 2,  // the saved file's name, without its folder
+};
+}
 
 class FileDtsWindow : public DataWindow {
     Q_OBJECT
 public:
     FileDtsWindow();
-    // Reads the file-dates file, when there is one.
+
+    // FileDatesCol: one row per event name (letter case ignored), by name from the last.
+    ListBox FDates;
+    PushButton CloseMe;
+    // The event file being opened, for the check.
+    QString amf;
+
+    // Reads the register's file, when there is one.
     void LoadFDates();
+    // Records a save of the event (under its present name) to the file at path.
+    void AddFDates(const QString& path);
+    // Warns when the file being opened (amf) is older than its event's last recorded save.
+    void CheckFDates();
+    // Rewrites the register's file; a failure is shown and changes nothing else.
+    void SaveFDates();
+    // Drops rows without a date and every row of a name but its newest.
+    void CleanOldFiles();
+    void CloseMe_Action();
+    // Fits the columns to what they hold, so that long file names read whole.
+    void Event_Activate() override;
+
+    // The register's file.
+    static QString fileDatesPath();
+    // A file's modification time as the register writes it.
+    static QString fileDate(const QString& path);
 };
 
 FileDtsWindow& FileDts();

@@ -1,4 +1,7 @@
 #pragma once
+// The recent event files and the preferences file that keeps them, with the card reader's
+// port, from one run to the next. The list lives in this window for the whole run; clearing
+// an event leaves the window open.
 
 #include "app/DataWindow.h"
 #include "platform/ListBox.h"
@@ -15,10 +18,32 @@ class RecentFilesWindow : public DataWindow {
     Q_OBJECT
 public:
     RecentFilesWindow();
-    // Reads the preferences file (card-reader port and recent files), when there is one.
-    void OpenPrefs();
-    // RecentCol
+
+    // RecentCol: the file's name, and its save-info (the absolute path in Base64) with, in the
+    // tag, the path it resolves to, or none.
     ListBox Recent;
+
+    void Event_Activate() override;
+    // A click in column 1 shows the file's name and where it is. Always false.
+    bool Recent_CellClick(int row, int column, int x, int y);
+
+    // Reads the preferences file, when there is one: the port choice, then the files.
+    void OpenPrefs();
+    // Puts the file at the top (one row per name, letter case ignored; at most ten from here),
+    // then rewrites the preferences file and the Open Recent entries.
+    void AddFileToRecent(const QString& path);
+    // Rewrites the preferences file: the port choice text, then name and save-info of each
+    // file. A failed write is shown with its reason.
+    void SavePrefs();
+    // Gives the Open Recent entries the names and files of the rows.
+    void MenuInstallation();
+
+    static QString ConvertFolderItemToString(const QString& path);
+    // The file a save-info names, or the empty text when it names none.
+    static QString ConvertStringToFolderItem(const QString& text);
+
+    // The preferences file's path.
+    static QString prefsPath();
 };
 
 RecentFilesWindow& RecentFiles();

@@ -14,18 +14,9 @@ JudgeWindow::JudgeWindow()
       InputGroup(this, QStringLiteral("InputGroup"), 700, 10, 180, 100, QStringLiteral("Input")),
       KBoard(this, QStringLiteral("KBoard"), 710, 30, 160, 20, QStringLiteral("Keyboard"), true),
       ACP100(this, QStringLiteral("ACP100"), 710, 55, 160, 20, QStringLiteral("Chatsworth ACP-100")),
-      ACP200(this, QStringLiteral("ACP200"), 710, 80, 160, 20, QStringLiteral("Chatsworth ACP-200"))
+      ACP200(this, QStringLiteral("ACP200"), 710, 80, 160, 20, QStringLiteral("Chatsworth ACP-200")),
+      PrintEach(this, QStringLiteral("PrintEach"), 710, 120, 160, 20, QStringLiteral("Print when Scored"))
 {
-}
-
-void JudgeWindow::RunBackupThread()
-{
-    if (!App().AutoSave || App().eventName().isEmpty()) return;
-    if (backupRunning()) {
-        MissedBackup = true;
-        return;
-    }
-    App().AutoSaveNow();
 }
 
 void JudgeWindow::ReaderON()

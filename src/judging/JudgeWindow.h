@@ -15,6 +15,8 @@ public:
     RadioButton KBoard;
     RadioButton ACP100;
     RadioButton ACP200;
+    // A score receipt is printed after each scored student while ticked; stored with the event.
+    CheckBox PrintEach;
     // A backup request that came while another backup ran.
     bool MissedBackup = false;
 
@@ -22,8 +24,12 @@ public:
     static QColor green() { return QColor(0, 255, 0); }
     bool backupRunning() const { return SaveMonitor.fillColor() == red(); }
 
-    // Requests an automatic backup: made now when none runs, remembered otherwise.
+    // Requests an automatic backup: started now when none is being written, remembered (and
+    // made when the running one ends) otherwise.
     void RunBackupThread();
+    // Re-totals every judged card and rebuilds the results; ends with "All Scores have been "
+    // + word + ".".
+    void ReScoreAll(const QString& word);
     // Puts the card reader into accept mode.
     void ReaderON();
     // Closes the card reader's port; harmless when it is not open.

@@ -13,6 +13,7 @@
 // of the selected rows fires Change whoever makes it.
 
 #include <QAbstractTableModel>
+#include <QList>
 #include <QFont>
 #include <QPointer>
 #include <QRect>
@@ -43,6 +44,9 @@ public:
         bool checked = false;
     };
     using Row = std::vector<Cell>;
+    // The rows are shared between copies until one side changes them (a change copies them
+    // first), so that a copy of every row costs nothing at the moment it is taken.
+    using Rows = QList<Row>;
 
     // Width of a column whose width entry is missing, unreadable, or relative to a list of
     // unknown width.
@@ -170,6 +174,14 @@ public:
     // and are not shifted once per removed row.
     void removeRows(const std::vector<char>& drop);
 
+    // --- whole lists at once, for the event file: a row's cells as stored (every row holds
+    // columnCount() cells); every row as it stands now, shared (see Rows), which another
+    // thread may read while this list goes on changing; and a replacement of every row in one
+    // step (rows are cut or filled to the column count; the selection is cleared).
+    const Row& rowData(int r) const;
+    Rows sharedRows() const { return rows_; }
+    void replaceRows(std::vector<Row> rows);
+
     // --- showing tags: while on, the view shows each cell's tag in place of its text. The
     // stored texts and tags stay where they are, so cell() and a save made meanwhile see the
     // real data; cells cannot be edited or checked while tags show.
@@ -279,7 +291,7 @@ private:
 
     QString name_;
     int columnCount_ = 1;
-    std::vector<Row> rows_;
+    Rows rows_;
     std::vector<Column> columns_;
     std::vector<char> selected_;
     int selCount_ = 0;

@@ -371,6 +371,35 @@ void ListModel::removeRows(const std::vector<char>& drop)
     if (selectedGone > 0) fireChange();
 }
 
+const ListModel::Row& ListModel::rowData(int r) const
+{
+    static const Row none;
+    if (r < 0 || r >= rowCount()) {
+        warn(QStringLiteral("row %1 of %2 rows").arg(r).arg(rowCount()));
+        return none;
+    }
+    return rows_[size_t(r)];
+}
+
+void ListModel::replaceRows(std::vector<Row> rows)
+{
+    const bool hadSelection = selCount_ > 0;
+    ++structural_;
+    beginResetModel();
+    rows_.clear();
+    rows_.reserve(qsizetype(rows.size()));
+    for (Row& row : rows) {
+        row.resize(size_t(columnCount_));
+        rows_.push_back(std::move(row));
+    }
+    selected_.assign(rows_.size(), 0);
+    selCount_ = 0;
+    endResetModel();
+    --structural_;
+    selectionPushed();
+    if (hadSelection) fireChange();
+}
+
 void ListModel::permuteRows(const std::vector<int>& newOrder)
 {
     const int n = rowCount();
@@ -393,12 +422,13 @@ void ListModel::permuteRows(const std::vector<int>& newOrder)
 
     ++structural_;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<Row> rows;
-    rows.reserve(size_t(n));
+    // Moved out of a list of its own, or copied while a copy of the rows is held elsewhere.
+    Rows rows;
+    rows.reserve(n);
     std::vector<char> sel(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const int o = newOrder[size_t(i)];
-        rows.push_back(std::move(rows_[size_t(o)]));
+        rows.push_back(std::move(rows_[o]));
         sel[size_t(i)] = selected_[size_t(o)];
     }
     rows_.swap(rows);

@@ -207,9 +207,13 @@ void Window::show()
         sub_->setAttribute(Qt::WA_DeleteOnClose, false);
         sub_->setWindowTitle(title_);
         sub_->installEventFilter(new SubWindowCloseFilter(this));
-        if (!maximizable_)
-            sub_->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        if (!maximizable_ || !closeBox_) {
+            Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint;
+            if (maximizable_) flags |= Qt::WindowMaximizeButtonHint;
+            // The system menu carries a Close entry of its own.
+            if (closeBox_) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            sub_->setWindowFlags(flags);
+        }
         QObject::connect(sub_.data(), &QMdiSubWindow::windowStateChanged, this,
                          [this](Qt::WindowStates before, Qt::WindowStates now) {
                              if (now.testFlag(Qt::WindowMinimized) && !before.testFlag(Qt::WindowMinimized))

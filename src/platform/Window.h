@@ -67,6 +67,8 @@ public:
     // window by its edges, and the maximize button. Both are offered unless turned off before
     // the window is first shown.
     void setFrameOffers(bool resizable, bool maximizable);
+    // A document window without a close box is left only by its own buttons.
+    void setCloseBox(bool on) { closeBox_ = on; }
 
     // A window's own menu handler table: offered a command before the application's.
     std::map<QString, std::function<bool()>> menuHandlers;
@@ -108,6 +110,7 @@ private:
     int modalDepth_ = 0;
     bool placed_ = false;
     bool maximizable_ = true;
+    bool closeBox_ = true;
     QPointer<QMdiSubWindow> sub_;
 };
 

@@ -33,6 +33,8 @@ public:
     CheckBox ExtraStuClms;
     // Below the initial visible area: the answer to the export's directors question.
     CheckBox IncludeDirectorsTextOut;
+    // Relational (rank-based) ranking on while ticked; stored with the event.
+    CheckBox RelationalSort;
 };
 
 ResultsWindow& Results();

@@ -5,8 +5,12 @@
 
 JudgedWindow::JudgedWindow()
     : DataWindow(QStringLiteral("Judged"), QStringLiteral("Judged"), 900, 560, QStringLiteral("Judged - ")),
-      JudgedList(this, QStringLiteral("JudgedList"))
+      JudgedList(this, QStringLiteral("JudgedList")),
+      OpeningFiles(this, QStringLiteral("OpeningFiles"), 10, 10, 100, 20, QStringLiteral("OpeningFiles")),
+      Merging(this, QStringLiteral("Merging"), 120, 10, 100, 20, QStringLiteral("Merging"))
 {
+    OpeningFiles.hide();
+    Merging.hide();
     JudgedList.setBounds(10, 40, 880, 510);
     JudgedList.setColumnCount(3);
     JudgedList.setHeadings({"ID", "Score", "Scored"});

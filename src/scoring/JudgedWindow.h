@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DataWindow.h"
+#include "platform/Controls.h"
 #include "platform/ListBox.h"
 
 // The columns of Judged.JudgedList, one judged card per row. Raw scores are packed judge after
@@ -40,10 +41,18 @@ class JudgedWindow : public DataWindow {
 public:
     JudgedWindow();
     ListBox JudgedList;
+    // Hidden flags: an event file is being read or merged; a merge is sorting the cards by
+    // their scoring time keys.
+    CheckBox OpeningFiles;
+    CheckBox Merging;
 
     // False while both kinds of linked records are listed in the roster; otherwise tells the
     // organiser to list them first and answers true. Tools that must see every record ask it.
     bool IsAnythingHidden();
+    // The card's scoring time key: its ID, then the date and time of its Scored stamp
+    // ("3/5/2009 9:05:07 AM") as year, month, day, AM/PM and time, each padded so that keys of
+    // one ID compare as text in the order the cards were scored.
+    QString MakeSortTime(int row) const;
 };
 
 JudgedWindow& Judged();

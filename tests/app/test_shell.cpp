@@ -166,10 +166,10 @@ TEST_F(ShellTest, FileNewAsksAndClearsOnlyAfterNoOrARealSave)
     App()._FileNew_Action();
     EXPECT_EQ(Students().StudentList.rowCount(), 1);
 
-    // Yes, and the save does not happen: nothing is cleared.
+    // Yes, and the save dialog is cancelled: nothing is cleared.
     dialogs()
         .answer(QStringLiteral("Would you like to save before opening a new event?"), QStringLiteral("Yes"))
-        .answer(QStringLiteral("not available"));
+        .saveAs(QString());
     App()._FileNew_Action();
     EXPECT_EQ(Students().StudentList.rowCount(), 1);
     EXPECT_FALSE(App().ExitSave);
@@ -186,11 +186,11 @@ TEST_F(ShellTest, QuitAsksToSaveAndObeysTheAnswer)
     App()._FileQuit_Action();
     EXPECT_FALSE(App().hasQuit());
 
-    // Yes, and the save does not happen: the program keeps running with its event.
+    // Yes, and the save dialog is cancelled: the program keeps running with its event.
     Students().StudentList.addRow({QStringLiteral("1001")});
     dialogs()
         .answer(QStringLiteral("Would you like to save before quitting?"), QStringLiteral("Yes"))
-        .answer(QStringLiteral("not available"));
+        .saveAs(QString());
     App()._FileQuit_Action();
     EXPECT_FALSE(App().hasQuit());
     EXPECT_EQ(Students().StudentList.rowCount(), 1);

@@ -1,26 +1,8 @@
-// The listing readers' fuzz target over its seed corpus: every seed must pass
-// the target's checks (a breach aborts the test executable).
+// The listing readers' fuzz target over its seed corpus.
 
-#include <QDir>
-#include <QFile>
-#include <gtest/gtest.h>
-
-#include <cstdint>
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+#include "support/headless/FuzzSeeds.h"
 
 TEST(ListingFuzzSeeds, EverySeedPassesTheTargetsChecks)
 {
-    const QDir seeds(QStringLiteral(TESSIVAR_TEST_DATA "/ftp/listing-seeds"));
-    const QStringList names = seeds.entryList(QDir::Files, QDir::Name);
-    ASSERT_FALSE(names.isEmpty()) << "no seeds in " << seeds.path().toStdString();
-    for (const QString& name : names) {
-        QFile file(seeds.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-        const QByteArray bytes = file.readAll();
-        SCOPED_TRACE(name.toStdString());
-        EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                                         size_t(bytes.size())),
-                  0);
-    }
+    ExpectEverySeedPasses(QStringLiteral(TESSIVAR_TEST_DATA "/ftp/listing-seeds"));
 }

@@ -1,6 +1,11 @@
 #include "support/FullEvent.h"
 
 #include "app/App.h"
+#include "judging/JudgeWindow.h"
+#include "mail/EmailResultsWindow.h"
+#include "mail/SendMailWindowClass.h"
+#include "results/RankTieBreakersWindow.h"
+#include "setup/CompanionFileWindow.h"
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
 #include "roster/AddRecordWindow.h"
@@ -92,6 +97,41 @@ void buildSetup(const FullEventSize& size)
     }
 }
 
+void buildSettings()
+{
+    CompanionFileWindow& cf = CompanionFile();
+    cf.ServeDir.setText(QStringLiteral("RHFE26"));
+    cf.EventCode.setText(QStringLiteral("RHFE"));
+    cf.EmailAddress.setText(QStringLiteral("registrar@example.org"));
+    cf.AllowEarly.setValue(true);
+    cf.DirectorInput_GotFocus();
+    const char* const directorFields[] = {"Association Number", "Fax", "Region", ""};
+    for (int r = 0; r < 4; ++r) {
+        cf.DirectorInput.setCell(r, 0, QString::fromLatin1(directorFields[r]));
+        cf.DirectorInput.setCellCheck(r, 1, r != 1 && r != 3);
+    }
+    cf.LittleArrows1_Up();
+    cf.LittleArrows1_Up();
+    cf.StudentInput.setCell(0, 1, QStringLiteral("Shirt Size"));
+    cf.StudentInput.setCellCheck(0, 2, true);
+    cf.StudentInput.setCell(1, 1, QStringLiteral("Instrument Make"));
+    cf.AddColumns();
+
+    EmailResultsWindow& mail = EmailResults();
+    mail.ReturnAddress.setText(QStringLiteral("chair@example.org"));
+    mail.IncludeIDs.setValue(true);
+    mail.IncludeChairs.setValue(false);
+    mail.ResultsHeading.setText(QStringLiteral("Results of the Region Honors.\nCongratulations to all!"));
+    SendMailWindowClass& server = SendMailWindow();
+    server.serverFld.setText(QStringLiteral("smtp.example.org"));
+    server.usernameFld.setText(QStringLiteral("organiser"));
+    server.passwordFld.setText(QStringLiteral("s3cret pass~word"));
+
+    // Raw totals before the standardized ones.
+    RankTieBreakers().rkTies.moveRow(2, 0);
+    Judge().PrintEach.setValue(true);
+}
+
 void buildDirectors(const FullEventSize& size)
 {
     ListBox& list = Director().DirectorList;
@@ -128,6 +168,9 @@ void buildRoster(const FullEventSize& size)
                        numbered("School ", 1 + i % std::max(1, size.directors), 3),
                        FormatNumber(9 + i % 4, QStringLiteral("00")), request});
         const int row = roster.lastIndex();
+        // The event's own fields, where it has them.
+        for (int c = StudentCol::Extra; c < roster.columnCount(); ++c)
+            roster.setCell(row, c, c == StudentCol::Extra ? QString::fromLatin1(i % 3 ? "M" : "L") : QStringLiteral("Brand %1").arg(i % 7));
         roster.setCell(row, StudentCol::Jdg, dialog.FindJudgeNumber(row));
         const int room = IntVal(roster.cell(row, StudentCol::Jdg)) - 1;
         if (room >= 0 && room < int(nextSlot.size()))
@@ -180,6 +223,7 @@ void buildJudging(const FullEventSize& size)
 
 void BuildFullEvent(const FullEventSize& size)
 {
+    if (size.settings) buildSettings();
     buildSetup(size);
     buildDirectors(size);
     buildRoster(size);

@@ -18,6 +18,10 @@ struct FullEventSize {
     int primaryCategories = 5;     // the first rooms' categories carry links
     int secondariesPerGroup = 2;   // linked categories of each primary category (1 to 4)
     bool judged = true;            // a judged card and a results row for every record
+    // The event's own settings as the organiser gives them: the companion settings with two
+    // extra student fields (the roster gains their columns), the e-mail and mail server
+    // settings, a tie-break order of its own and the options stored with the event.
+    bool settings = false;
 };
 
 // The event's name as the generator gives it.
@@ -26,5 +30,6 @@ inline constexpr const char* kFullEventName = "Region Honors Full Event";
 // Builds the event into the running program (which must have been started, with an empty
 // event): the set-up (groups, categories and their links, rooms, schedule), the directors,
 // the roster with IDs from 1001 in roster order, rooms, slots and times, the linked records,
-// the counts, and, when judged, the stand-in judged cards and results rows.
+// the counts, and, when judged, the stand-in judged cards and results rows; with settings, the
+// event's settings first.
 void BuildFullEvent(const FullEventSize& size = FullEventSize());

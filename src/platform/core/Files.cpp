@@ -132,7 +132,7 @@ bool WriteTextFile(const QString& path, const QString& text, QString* error)
     return WriteFileBytes(path, text.toUtf8(), error);
 }
 
-bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error)
+bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error, FileAccess access)
 {
     const QFileInfo info(path);
     if (!info.absoluteDir().exists()) {
@@ -148,6 +148,15 @@ bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         setError(error, path, file.errorString());
+        return false;
+    }
+    // Set on the new file before a byte is written: it replaces the old file whole, so no
+    // moment exists in which others could read what it holds.
+    if (access == FileAccess::OwnerOnly &&
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        setError(error, path, reason);
         return false;
     }
     if (file.write(data) != data.size()) {

@@ -35,10 +35,15 @@ std::optional<QString> ReadTextFile(const QString& path);
 // The whole content of a file as it stands; nullopt when it cannot be read.
 std::optional<QByteArray> ReadFileBytes(const QString& path);
 
+// Who may read a written file: as the folder's default gives, or its owner alone (for
+// files that hold a password).
+enum class FileAccess { Default, OwnerOnly };
+
 // Writes the bytes through a temporary file that replaces the old file only once it is
 // complete, so a failure (full disk, missing folder) never destroys the previous copy. On
 // failure returns false and, when error is given, a sentence naming the file and the reason.
-bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                    FileAccess access = FileAccess::Default);
 
 // Writes the whole text as UTF-8 through a temporary file that replaces the old
 // file only once it is complete, so a failure (full disk, missing folder) never

@@ -1,0 +1,84 @@
+#include "datafile/Backup.h"
+
+#include "app/App.h"
+#include "datafile/EventFile.h"
+#include "datafile/EventMapping.h"
+#include "judging/JudgeWindow.h"
+#include "platform/Dialogs.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Files.h"
+
+#include <QThread>
+
+namespace {
+void (*beforeWrite)() = nullptr;
+}
+
+void BackupTask::setBeforeWriteForTests(void (*hook)())
+{
+    beforeWrite = hook;
+}
+
+BackupTask::BackupTask() = default;
+
+BackupTask::~BackupTask()
+{
+    if (thread_) {
+        thread_->wait();
+        delete thread_;
+    }
+}
+
+void BackupTask::start()
+{
+    TessivarApp& app = App();
+    // The event as it stands now, and the name of the day it was taken.
+    auto snapshot = std::make_shared<const EventSnapshot>(TakeSnapshot());
+    const QString path = AutoBackupPath(app.eventName(), Now().date());
+    Judge().SaveMonitor.setFillColor(JudgeWindow::red());
+    app.AutoSaving = true;
+    app.BlockFromMultipleSaves = true;
+
+    outcome_ = std::make_shared<Outcome>();
+    auto outcome = outcome_;
+    thread_ = QThread::create([snapshot, path, outcome]() mutable {
+        const QByteArray bytes = WriteEventData(EventFromSnapshot(*snapshot));
+        // The lists' rows go back to being the lists' own: a change from now on copies nothing.
+        snapshot.reset();
+        if (beforeWrite) beforeWrite();
+        outcome->ok = WriteBackupFile(path, bytes, &outcome->error);
+    });
+    connect(thread_, &QThread::finished, this, &BackupTask::finished, Qt::QueuedConnection);
+    thread_->start();
+}
+
+void BackupTask::finished()
+{
+    thread_->wait();
+    delete thread_;
+    thread_ = nullptr;
+    const Outcome outcome = *outcome_;
+    outcome_.reset();
+
+    TessivarApp& app = App();
+    app.BlockFromMultipleSaves = false;
+    app.AutoSaving = false;
+    Judge().SaveMonitor.setFillColor(JudgeWindow::green());
+    if (!outcome.ok) MsgBox(outcome.error, MsgIcon::Caution);
+    // What changed while this one was written is in no backup yet.
+    if (Judge().MissedBackup) Judge().RunBackupThread();
+}
+
+void JudgeWindow::RunBackupThread()
+{
+    TessivarApp& app = App();
+    if (!app.AutoSave || app.eventName().isEmpty()) return;
+    // A backup or a save being written: this request is made when the backup ends (or, after
+    // a save, by the save's own check for a missed backup).
+    if (backupRunning() || app.backupRunning() || app.BlockFromMultipleSaves) {
+        MissedBackup = true;
+        return;
+    }
+    MissedBackup = false;
+    app.backups().start();
+}

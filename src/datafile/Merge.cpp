@@ -1,0 +1,100 @@
+// Merging the judged cards of another computer's event file into this event.
+
+#include "app/App.h"
+#include "datafile/EventFile.h"
+#include "formats/EventData.h"
+#include "judging/JudgeWindow.h"
+#include "platform/Dialogs.h"
+#include "platform/ListBox.h"
+#include "platform/core/FolderItems.h"
+#include "platform/core/Text.h"
+#include "scoring/JudgedWindow.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// The same file under two names (a link) is still the same file.
+bool sameFile(const QString& a, const QString& b)
+{
+    const QFileInfo fa(a), fb(b);
+    const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty()) return ca.compare(cb, Qt::CaseInsensitive) == 0;
+    return fa.absoluteFilePath().compare(fb.absoluteFilePath(), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void TessivarApp::Merge()
+{
+    JudgedWindow& judged = Judged();
+    const int columns = judged.JudgedList.columnCount();
+    const QString path = Dialogs().openFile(QStringLiteral("Merge"), EventFileFilter());
+    if (path.isEmpty()) return;
+    if (!CurrentFile.isEmpty() && sameFile(path, CurrentFile)) {
+        MsgBox(QStringLiteral("The file that you are attempting to merge is the same as the one currently open. "
+                              "Please try again."));
+        return;
+    }
+    const QString name = QFileInfo(path).fileName();
+    judged.OpeningFiles.setValue(true);
+    const FileRead file = ReadBoundedFile(path, kMostEventFileBytes);
+    JudgedCards cards;
+    if (file.ok())
+        cards = ReadJudgedCards(file.bytes, columns, name);
+    else
+        cards.error = QStringLiteral("The file \"%1\" cannot be opened: %2.").arg(name, file.reason);
+    judged.OpeningFiles.setValue(false);
+    // A file that cannot be merged whole adds nothing.
+    if (!cards.ok()) {
+        Beep();
+        MsgBox(cards.error, MsgIcon::Caution);
+        return;
+    }
+
+    ListBox& list = judged.JudgedList;
+    std::vector<ListModel::Row> rows;
+    rows.reserve(size_t(list.rowCount()) + cards.rows.size());
+    for (int r = 0; r < list.rowCount(); ++r) rows.push_back(list.rowData(r));
+    for (const DataRow& card : cards.rows) {
+        ListModel::Row row(card.size());
+        for (size_t c = 0; c < card.size(); ++c) {
+            row[c].text = card[c].text;
+            if (!card[c].tag.isEmpty()) row[c].tag = card[c].tag;
+        }
+        rows.push_back(std::move(row));
+    }
+    list.replaceRows(std::move(rows));
+
+    EliminateDuplicatesJudged();
+    Judge().show();
+    Judge().ReScoreAll(QStringLiteral("merged"));
+    Judge().RunBackupThread();
+}
+
+void TessivarApp::EliminateDuplicatesJudged()
+{
+    JudgedWindow& judged = Judged();
+    ListBox& list = judged.JudgedList;
+    judged.Merging.setValue(true);
+    // One student's cards together, the one scored last first.
+    std::vector<QString> keys;
+    keys.reserve(size_t(list.rowCount()));
+    for (int r = 0; r < list.rowCount(); ++r) keys.push_back(judged.MakeSortTime(r));
+    list.sortByKeys(keys, true);
+
+    std::vector<char> drop(size_t(list.rowCount()), 0);
+    for (int r = list.lastIndex(); r >= 1; --r) {
+        const QString id = list.cell(r, JudgedCol::ID);
+        if (!CiEquals(id, list.cell(r - 1, JudgedCol::ID))) continue;
+        if (list.cell(r, JudgedCol::Score) != list.cell(r - 1, JudgedCol::Score))
+            MsgBox(QStringLiteral("There are multiple different scores for ID# ") + id + QStringLiteral(".") + kEol +
+                   kEol + QStringLiteral("The oldest score(s) will be eliminated. After this process is complete, "
+                                         "please check ID# ") +
+                   id + QStringLiteral(" scores for accuracy. Be sure to make a note of ID# ") + id +
+                   QStringLiteral("."));
+        drop[size_t(r)] = 1;
+    }
+    list.removeRows(drop);
+    judged.Merging.setValue(false);
+}

@@ -1,0 +1,272 @@
+// Automatic backups: the event copied at the request and written by a worker while the light
+// is red; requests meanwhile made when it ends; the file's name, place and permissions; failed
+// writes; clearing during a write; the synchronous backup of the set-up wizard; the switch.
+
+#include "DataFileFixture.h"
+
+#include "app/App.h"
+#include "datafile/AutoSaveWindow.h"
+#include "datafile/Backup.h"
+#include "datafile/EventFile.h"
+#include "datafile/FileDtsWindow.h"
+#include "datafile/RecentFilesWindow.h"
+#include "judging/JudgeWindow.h"
+#include "platform/Menu.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Text.h"
+#include "roster/StudentsWindow.h"
+#include "setup/SetupWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSemaphore>
+#include <QTimer>
+
+namespace {
+
+// Holds each backup's worker before it writes until the test lets it go.
+QSemaphore gate;
+void waitAtGate()
+{
+    gate.acquire();
+}
+
+class BackupTest : public DataFileTest {
+protected:
+    void SetUp() override
+    {
+        DataFileTest::SetUp();
+        SetTestClock(QDateTime(QDate(2009, 3, 7), QTime(10, 15)));
+        ::Setup().Groups.setCell(0, 1, QStringLiteral("Spring Honors"));
+    }
+    void TearDown() override
+    {
+        gate.release(100);
+        App().waitForBackup();
+        BackupTask::setBeforeWriteForTests(nullptr);
+        gate.acquire(gate.available());
+        SetTestClock(std::nullopt);
+        DataFileTest::TearDown();
+    }
+
+    QString backupOf(const QString& event, QDate day = QDate(2009, 3, 7)) const
+    {
+        return QDir(desktop()).filePath(QStringLiteral("AutoBackup--Tessivar Data--") + event + QStringLiteral("--") +
+                                        day.toString(QStringLiteral("yyyy.MM.dd")) + QStringLiteral(".TVd"));
+    }
+    static bool green() { return Judge().SaveMonitor.fillColor() == JudgeWindow::green(); }
+    static bool red() { return Judge().SaveMonitor.fillColor() == JudgeWindow::red(); }
+    // Runs the event loop until the condition holds (at most ms).
+    static bool waitFor(const std::function<bool()>& condition, int ms = 5000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!condition() && t.elapsed() < ms) Pump(5);
+        return condition();
+    }
+    static EventData backupContents(const QString& file)
+    {
+        EventRead r = ReadEventData(bytesOf(file));
+        EXPECT_TRUE(r.ok()) << r.error.toStdString();
+        return r.event;
+    }
+};
+
+} // namespace
+
+TEST_F(BackupTest, TheEventIsCopiedAtTheRequestAndWrittenWhileTheLightIsRed)
+{
+    BackupTask::setBeforeWriteForTests(waitAtGate);
+    Students().StudentList.addRow({QStringLiteral("1001"), QStringLiteral("Ann")});
+    Judge().RunBackupThread();
+    // Red from the copy on, with saves held off, and the program goes on meanwhile.
+    EXPECT_TRUE(red());
+    EXPECT_TRUE(App().AutoSaving);
+    EXPECT_TRUE(App().BlockFromMultipleSaves);
+    dialogs().answer(QStringLiteral("An Auto-Backup is in progress. Please wait a second or two and try saving again."));
+    App()._FileSaveAll_Action();
+    Students().StudentList.addRow({QStringLiteral("1002"), QStringLiteral("Ben")});
+    // A request while it writes is remembered, not run beside it.
+    Judge().RunBackupThread();
+    EXPECT_TRUE(Judge().MissedBackup);
+
+    // The first write ends; the remembered request starts the next backup at once.
+    gate.release();
+    ASSERT_TRUE(waitFor([] { return gate.available() == 0 && !Judge().MissedBackup; }));
+    ASSERT_TRUE(waitFor([this] { return QFileInfo::exists(backupOf(QStringLiteral("Spring Honors"))); }));
+    EXPECT_TRUE(red());
+    // The file written holds the event as it was at the first request: Ben came later.
+    EventData first = backupContents(backupOf(QStringLiteral("Spring Honors")));
+    ASSERT_EQ(first.Students.StudentList.rows.size(), 1u);
+    EXPECT_EQ(first.Students.StudentList.rows[0][1].text, QStringLiteral("Ann"));
+
+    gate.release();
+    ASSERT_TRUE(waitFor(green));
+    EXPECT_FALSE(App().AutoSaving);
+    EXPECT_FALSE(App().BlockFromMultipleSaves);
+    EXPECT_FALSE(Judge().MissedBackup);
+    EXPECT_EQ(backupContents(backupOf(QStringLiteral("Spring Honors"))).Students.StudentList.rows.size(), 2u);
+    // A backup is recorded nowhere.
+    EXPECT_TRUE(App().WorkingFile.isEmpty());
+    EXPECT_EQ(RecentFiles().Recent.rowCount(), 0);
+    EXPECT_EQ(FileDts().FDates.rowCount(), 0);
+}
+
+TEST_F(BackupTest, TheFileIsNamedSafelyOnTheDesktopAndReadableByItsOwnerOnly)
+{
+    // A name with separators, control characters and a leading dot; no desktop yet.
+    ::Setup().Groups.setCell(0, 1, QStringLiteral(".Region/5\\North\tHonors"));
+    QDir(desktop()).removeRecursively();
+    Judge().RunBackupThread();
+    ASSERT_TRUE(waitFor(green));
+    const QString file = backupOf(QStringLiteral("_Region_5_North_Honors"));
+    ASSERT_TRUE(QFileInfo::exists(file)) << QDir(desktop()).entryList().join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(QDir(desktop()).entryList(QDir::Files).size(), 1);
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    EXPECT_EQ(QFile::permissions(file) & others, QFile::Permissions());
+    EXPECT_TRUE(QFile::permissions(file) & QFile::ReadOwner);
+    // The event name in the file is as typed.
+    EXPECT_EQ(backupContents(file).Setup.Groups.rows[0][1].text, QStringLiteral(".Region/5\\North\tHonors"));
+
+    // A backup left readable by others is replaced by one that is not.
+    QFile::setPermissions(file, QFile::permissions(file) | QFile::ReadOther | QFile::ReadGroup);
+    Judge().RunBackupThread();
+    ASSERT_TRUE(waitFor(green));
+    EXPECT_EQ(QFile::permissions(file) & others, QFile::Permissions());
+
+    // Later the same day the same file; after midnight a new one.
+    SetTestClock(QDateTime(QDate(2009, 3, 8), QTime(0, 5)));
+    Judge().RunBackupThread();
+    ASSERT_TRUE(waitFor(green));
+    EXPECT_TRUE(QFileInfo::exists(backupOf(QStringLiteral("_Region_5_North_Honors"), QDate(2009, 3, 8))));
+    EXPECT_EQ(QDir(desktop()).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(BackupTest, NoBackupWithBackupsOffOrWithoutAnEventName)
+{
+    Judge().MissedBackup = true;
+    App().AutoSave = false;
+    Judge().RunBackupThread();
+    App().AutoSaveNow();
+    App().AutoSave = true;
+    ::Setup().Groups.setCell(0, 1, QString());
+    Judge().RunBackupThread();
+    App().AutoSaveNow();
+    App().CheckMissedAutoSave();
+    Pump(20);
+    EXPECT_TRUE(green());
+    EXPECT_TRUE(Judge().MissedBackup);
+    EXPECT_TRUE(QDir(desktop()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(BackupTest, AFailedBackupIsShownAndLeavesSavingAndBackupsPossible)
+{
+    // A file stands where the desktop would be.
+    QDir(desktop()).removeRecursively();
+    writeBytes(desktop(), "not a folder");
+    dialogs().answer(QStringLiteral("Could not write the file"));
+    Judge().RunBackupThread();
+    ASSERT_TRUE(waitFor([] { return green() && !App().backupRunning(); }));
+    EXPECT_FALSE(App().AutoSaving);
+    EXPECT_FALSE(App().BlockFromMultipleSaves);
+
+    // The synchronous backup fails the same way and takes its sign and wait cursor away.
+    dialogs().answer(QStringLiteral("Could not write the file"));
+    App().AutoSaveNow();
+    EXPECT_FALSE(::Setup().AutoSaveSign.isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(App().AutoSaving);
+    EXPECT_FALSE(App().BlockFromMultipleSaves);
+
+    QFile::remove(desktop());
+    Judge().RunBackupThread();
+    ASSERT_TRUE(waitFor(green));
+    EXPECT_TRUE(QFileInfo::exists(backupOf(QStringLiteral("Spring Honors"))));
+}
+
+TEST_F(BackupTest, ClearingTheEventDuringABackupLeavesTheBackupWhole)
+{
+    BackupTask::setBeforeWriteForTests(waitAtGate);
+    for (int i = 0; i < 5; ++i) Students().StudentList.addRow({QString::number(1001 + i)});
+    Judge().RunBackupThread();
+    // Clearing waits for the write, which the gate lets go a little later.
+    QTimer::singleShot(100, [] { gate.release(); });
+    App().CloseOpenAllWindows();
+    EXPECT_EQ(Students().StudentList.rowCount(), 0);
+    EXPECT_TRUE(green());
+    const EventData written = backupContents(backupOf(QStringLiteral("Spring Honors")));
+    EXPECT_EQ(written.Students.StudentList.rows.size(), 5u);
+    EXPECT_EQ(written.Setup.Groups.rows[0][1].text, QStringLiteral("Spring Honors"));
+}
+
+TEST_F(BackupTest, TheWizardsBackupIsMadeAtOnceOrAfterTheRunningOne)
+{
+    Judge().MissedBackup = true;
+    App().AutoSaveNow();
+    EXPECT_FALSE(Judge().MissedBackup);
+    EXPECT_FALSE(::Setup().AutoSaveSign.isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ASSERT_TRUE(QFileInfo::exists(backupOf(QStringLiteral("Spring Honors"))));
+    QFile::remove(backupOf(QStringLiteral("Spring Honors")));
+
+    // While a background backup is written, the wizard's is made when that one ends.
+    BackupTask::setBeforeWriteForTests(waitAtGate);
+    Judge().RunBackupThread();
+    Students().StudentList.addRow({QStringLiteral("1001")});
+    App().AutoSaveNow();
+    EXPECT_TRUE(Judge().MissedBackup);
+    gate.release(2);
+    ASSERT_TRUE(waitFor([] { return green() && !App().backupRunning() && !Judge().MissedBackup; }));
+    EXPECT_EQ(backupContents(backupOf(QStringLiteral("Spring Honors"))).Students.StudentList.rows.size(), 1u);
+}
+
+TEST_F(BackupTest, AMissedBackupIsMadeAfterFileSaveEvenACancelledOne)
+{
+    App().AutoSave = true;
+    Judge().MissedBackup = true;
+    dialogs().saveAs(QString());
+    App()._FileSaveAll_Action();
+    EXPECT_FALSE(Judge().MissedBackup);
+    EXPECT_TRUE(QFileInfo::exists(backupOf(QStringLiteral("Spring Honors"))));
+
+    // No to the quit question: no backup, though one was missed.
+    QFile::remove(backupOf(QStringLiteral("Spring Honors")));
+    Judge().MissedBackup = true;
+    dialogs().answer(QStringLiteral("Would you like to save before quitting?"), QStringLiteral("No"));
+    App().requestQuit();
+    EXPECT_FALSE(QFileInfo::exists(backupOf(QStringLiteral("Spring Honors"))));
+}
+
+TEST_F(BackupTest, TheSwitchTakesEffectWhenItsWindowCloses)
+{
+    App().menuBar().choose(*App().menuBar().find(QStringLiteral("FileAutoSave")));
+    AutoSaveWindowClass& w = AutoSaveWindow();
+    EXPECT_TRUE(w.visible());
+    EXPECT_TRUE(w.AutoSave.value());
+    w.AutoSave.setValue(false);
+    EXPECT_TRUE(App().AutoSave);
+    // Chosen again, the same window comes to the front.
+    App().menuBar().choose(*App().menuBar().find(QStringLiteral("FileAutoSave")));
+    EXPECT_EQ(&AutoSaveWindow(), &w);
+    EXPECT_FALSE(w.AutoSave.value());
+    w.close();
+    EXPECT_FALSE(App().AutoSave);
+    Judge().RunBackupThread();
+    EXPECT_TRUE(green());
+    EXPECT_FALSE(App().backupRunning());
+
+    // The setting travels with the event; clearing the event closes the window, which then
+    // gives its box to the setting.
+    dialogs().saveAs(path(QStringLiteral("Files/Off.tvd")));
+    ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+    EXPECT_EQ(linesOf(path(QStringLiteral("Files/Off.tvd")))[5], QStringLiteral("False"));
+    AutoSaveWindow().AutoSave.setValue(true);
+    App().CloseOpenAllWindows();
+    EXPECT_TRUE(App().AutoSave);
+    dialogs().chooseFile(path(QStringLiteral("Files/Off.tvd")));
+    App()._FileOpen_Action();
+    EXPECT_FALSE(App().AutoSave);
+}

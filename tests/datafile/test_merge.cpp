@@ -1,0 +1,195 @@
+// Merging the judged cards of another computer's file: the cards join, each student keeps the
+// card scored last, differing scores are reported, and the merge goes on to the rescoring and
+// a backup; files that cannot be merged whole add nothing.
+
+#include "DataFileFixture.h"
+
+#include "app/App.h"
+#include "judging/JudgeWindow.h"
+#include "platform/ListBox.h"
+#include "platform/core/Text.h"
+#include "scoring/JudgedWindow.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kQuestion = QStringLiteral(
+    "This module allows Tessivar to accept and merge results from another computer. The remote computer must have "
+    "identical data and scoring criteria. Continue?");
+const QString kRescoring = QStringLiteral("Re-scoring the judged cards is not available");
+
+QString differentScores(const QString& id)
+{
+    return QStringLiteral("There are multiple different scores for ID# ") + id +
+           QStringLiteral(".\n\nThe oldest score(s) will be eliminated. After this process is complete, please check "
+                          "ID# ") +
+           id + QStringLiteral(" scores for accuracy. Be sure to make a note of ID# ") + id + QStringLiteral(".");
+}
+
+class MergeTest : public DataFileTest {
+protected:
+    void SetUp() override
+    {
+        DataFileTest::SetUp();
+        buildSmallEvent();
+        App().AutoSave = false;
+        here = path(QStringLiteral("Files/Here.tvd"));
+        there = path(QStringLiteral("Files/There.tvd"));
+    }
+    // The row of a card, by ID.
+    static int rowOf(const QString& id)
+    {
+        const ListBox& list = Judged().JudgedList;
+        for (int r = 0; r < list.rowCount(); ++r)
+            if (list.cell(r, JudgedCol::ID) == id) return r;
+        return -1;
+    }
+    // The other computer's file: this event with some cards scored again later.
+    void writeThere(const QStringList& rescoredIds, const QStringList& sameScoreIds)
+    {
+        ListBox& list = Judged().JudgedList;
+        for (const QString& id : rescoredIds + sameScoreIds) {
+            const int r = rowOf(id);
+            list.setCell(r, JudgedCol::Scored, QStringLiteral("3/14/2026 1:15:00 PM"));
+            if (rescoredIds.contains(id)) list.setCell(r, JudgedCol::Score, QStringLiteral("99.50"));
+        }
+        ASSERT_EQ(saveTo(there), SaveOutcome::Saved);
+    }
+    // File > Merge Results: the question answered OK, then what the test queued after it.
+    ScriptedDialogs& mergeAnswers() { return dialogs().answer(kQuestion, QStringLiteral("OK")); }
+    static void merge() { App()._FileMergeResults_Action(); }
+    QString here, there;
+};
+
+} // namespace
+
+TEST_F(MergeTest, EachStudentKeepsTheCardScoredLastAndTheMergeGoesOnToRescoring)
+{
+    ASSERT_EQ(saveTo(here), SaveOutcome::Saved);
+    const int cards = Judged().JudgedList.rowCount();
+    const QString a = Judged().JudgedList.cell(0, 0), b = Judged().JudgedList.cell(1, 0), c = Judged().JudgedList.cell(2, 0);
+    const QString scoreOfC = Judged().JudgedList.cell(2, JudgedCol::Score);
+    ASSERT_LT(a, b);
+    // The other computer scored a and b again with other totals, and c again with the same.
+    writeThere({a, b}, {c});
+    App().FileToOpen = here;
+    App().OpenAll();
+    ASSERT_EQ(App().CurrentFile, here);
+
+    App().AutoSave = true;
+    // The walk goes from the lowest ID up.
+    mergeAnswers().chooseFile(there).answer(differentScores(a)).answer(differentScores(b)).answer(kRescoring);
+    merge();
+
+    const ListBox& list = Judged().JudgedList;
+    EXPECT_EQ(list.rowCount(), cards);
+    for (const QString& id : {a, b, c}) {
+        SCOPED_TRACE(id.toStdString());
+        ASSERT_GE(rowOf(id), 0);
+        EXPECT_EQ(list.cell(rowOf(id), JudgedCol::Scored), QStringLiteral("3/14/2026 1:15:00 PM"));
+    }
+    EXPECT_EQ(list.cell(rowOf(a), JudgedCol::Score), QStringLiteral("99.50"));
+    EXPECT_EQ(list.cell(rowOf(c), JudgedCol::Score), scoreOfC);
+    // One card per student, from the highest ID down.
+    for (int r = 1; r < list.rowCount(); ++r) EXPECT_GT(list.cell(r - 1, 0), list.cell(r, 0));
+    EXPECT_FALSE(Judged().OpeningFiles.value());
+    EXPECT_FALSE(Judged().Merging.value());
+    EXPECT_TRUE(Judge().visible());
+    // The merged event is backed up, and is still this computer's file.
+    EXPECT_TRUE(App().backupRunning());
+    EXPECT_TRUE(App().waitForBackup());
+    EXPECT_EQ(App().CurrentFile, here);
+}
+
+TEST_F(MergeTest, TheCardScoredLastWinsAndOnlyDifferingTotalsAreReported)
+{
+    ListBox& list = Judged().JudgedList;
+    list.deleteAllRows();
+    // Newest to oldest: 80.00, 82.00, 82.00; and one card of another student.
+    const struct {
+        const char *id, *score, *scored;
+    } rows[] = {
+        {"1001", "82.00", "3/5/2009 9:05:07 AM"},
+        {"1001", "80.00", "3/5/2009 12:01:00 PM"},
+        {"1002", "70.00", "3/5/2009 9:00:00 AM"},
+        {"1001", "82.00", "3/5/2009 11:59:59 AM"},
+    };
+    for (const auto& r : rows) list.addRow({QString::fromLatin1(r.id), QString::fromLatin1(r.score), QString::fromLatin1(r.scored)});
+    dialogs().answer(differentScores(QStringLiteral("1001")));
+    App().EliminateDuplicatesJudged();
+    ASSERT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(list.cell(0, 0), QStringLiteral("1002"));
+    EXPECT_EQ(list.cell(1, JudgedCol::Score), QStringLiteral("80.00"));
+    EXPECT_EQ(list.cell(1, JudgedCol::Scored), QStringLiteral("3/5/2009 12:01:00 PM"));
+}
+
+TEST_F(MergeTest, ScoringTimeKeysOrderOneStudentsCardsAsTheyWereScored)
+{
+    ListBox& list = Judged().JudgedList;
+    list.deleteAllRows();
+    for (const char* stamp : {"3/5/2009 9:05:07 AM", "12/25/2009 11:59:59 PM", "3/5/2009 12:30:00 PM",
+                              "3/5/2009 1:15:00 PM", "3/5/2009 12:10:00 AM", "no stamp"})
+        list.addRow({QStringLiteral("1001"), QString(), QString::fromLatin1(stamp)});
+    EXPECT_EQ(Judged().MakeSortTime(0), QStringLiteral("100120090305AM09:05:07"));
+    EXPECT_EQ(Judged().MakeSortTime(1), QStringLiteral("100120091225PM11:59:59"));
+    // Noon and midnight come first in their half of the day.
+    EXPECT_LT(Judged().MakeSortTime(2), Judged().MakeSortTime(3));
+    EXPECT_LT(Judged().MakeSortTime(4), Judged().MakeSortTime(0));
+    // A stamp of another shape still has a key of its student.
+    EXPECT_TRUE(Judged().MakeSortTime(5).startsWith(QStringLiteral("1001")));
+}
+
+TEST_F(MergeTest, FilesThatCannotBeMergedWholeAddNothing)
+{
+    ASSERT_EQ(saveTo(here), SaveOutcome::Saved);
+    const EventData before = dump();
+    const QByteArray bytes = bytesOf(here);
+
+    // Cancel at the question or in the dialog.
+    dialogs().answer(kQuestion, QStringLiteral("Cancel"));
+    App()._FileMergeResults_Action();
+    mergeAnswers().chooseFile(QString());
+    merge();
+    // The file that is open now, also through a second name.
+    const QString link = path(QStringLiteral("Files/Link.tvd"));
+    ASSERT_TRUE(QFile::link(here, link));
+    for (const QString& same : {here, link}) {
+        mergeAnswers().chooseFile(same).answer(QStringLiteral(
+            "The file that you are attempting to merge is the same as the one currently open. Please try again."));
+        merge();
+    }
+    // Another column count, and a judged section cut off by the end of the file.
+    const qsizetype begin = bytes.indexOf(kBeginJudged);
+    const qsizetype countsAt = bytes.lastIndexOf('\n', bytes.lastIndexOf('\n', begin - 2) - 1) + 1;
+    QByteArray otherColumns = bytes;
+    otherColumns.replace(bytes.indexOf('\n', countsAt) + 1, 2, "64");
+    const struct {
+        QByteArray bytes;
+        const char* error;
+    } refused[] = {
+        {otherColumns, "its judged cards have 64 columns where this event's have 63"},
+        {bytes.left(begin + (bytes.indexOf(kEndJudged) - begin) / 2), "asks for more lines than the file holds"},
+    };
+    const QString other = path(QStringLiteral("Files/Other.tvd"));
+    for (const auto& r : refused) {
+        writeBytes(other, r.bytes);
+        mergeAnswers().chooseFile(other).answer(QStringLiteral("The file \"Other.tvd\" cannot be merged: "));
+        merge();
+        EXPECT_TRUE(dialogs().messages.last().contains(QString::fromLatin1(r.error))) << dialogs().messages.last().toStdString();
+    }
+    EXPECT_TRUE(dump() == before);
+    EXPECT_FALSE(App().backupRunning());
+    EXPECT_FALSE(Judged().OpeningFiles.value());
+}
+
+TEST_F(MergeTest, AFileWithoutJudgedCardsAddsNoneAndStillRescores)
+{
+    const int cards = Judged().JudgedList.rowCount();
+    for (const char* file : {"v5_0.tvd", "v3_2.tvd"}) {
+        SCOPED_TRACE(file);
+        mergeAnswers().chooseFile(fixture(QString::fromLatin1(file))).answer(kRescoring);
+        merge();
+        EXPECT_EQ(Judged().JudgedList.rowCount(), cards);
+    }
+}

@@ -1,0 +1,270 @@
+// What the program keeps from one run to the next: the preferences file (the card reader's
+// port and the recent files) behind File > Open Recent, the file-dates register behind the
+// warning about older copies, and the version text file.
+
+#include "DataFileFixture.h"
+
+#include "app/App.h"
+#include "app/MenuBar1.h"
+#include "datafile/FileDtsWindow.h"
+#include "datafile/RecentFilesWindow.h"
+#include "judging/ChatsworthPortWindow.h"
+#include "platform/Menu.h"
+#include "platform/core/Text.h"
+#include "setup/SetupWindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+class PrefsTest : public DataFileTest {
+protected:
+    void SetUp() override
+    {
+        DataFileTest::SetUp();
+        App().AutoSave = false;
+    }
+    // Quits and starts again, as the organiser does the next day.
+    static void restart()
+    {
+        ResetApp();
+        ASSERT_TRUE(App().startUp());
+        App().AutoSave = false;
+    }
+    // Saves the event under that name to that file.
+    void saveEvent(const QString& event, const QString& file)
+    {
+        ::Setup().Groups.setCell(0, 1, event);
+        ASSERT_EQ(saveTo(file), SaveOutcome::Saved);
+    }
+    static void chooseRecent(int index) { App().dispatchCommand(QStringLiteral("RecentFilesFileItem"), index); }
+    static QString base64(const QString& path) { return QString::fromLatin1(path.toUtf8().toBase64()); }
+};
+
+} // namespace
+
+TEST_F(PrefsTest, OpenRecentSaysWhatIsMissingAndOpensTheRest)
+{
+    dialogs().answer(QStringLiteral("There are no recent files."));
+    chooseRecent(0);
+
+    const QString a = path(QStringLiteral("Files/A.tvd")), b = path(QStringLiteral("Files/B.tvd"));
+    saveEvent(QStringLiteral("Alpha"), a);
+    saveEvent(QStringLiteral("Beta"), b);
+    EXPECT_EQ(RecentFilesFileItem(0)->text(), QStringLiteral("B.tvd"));
+    EXPECT_EQ(RecentFilesFileItem(1)->text(), QStringLiteral("A.tvd"));
+
+    // An entry whose file is gone, and one of a file a folder stands in for now.
+    QFile::remove(a);
+    dialogs().answer(QStringLiteral("This file could not be found: \nA.tvd"));
+    chooseRecent(1);
+    EXPECT_EQ(App().eventName(), QStringLiteral("Beta"));
+
+    // Opening the other one asks about the event open now first.
+    App().CloseOpenAllWindows();
+    saveEvent(QStringLiteral("Gamma"), path(QStringLiteral("Files/C.tvd")));
+    dialogs().answer(QStringLiteral("Would you like to save before opening a different event?"), QStringLiteral("No"));
+    chooseRecent(1);
+    EXPECT_EQ(App().eventName(), QStringLiteral("Beta"));
+    EXPECT_EQ(App().CurrentFile, b);
+    EXPECT_EQ(RecentFilesFileItem(0)->text(), QStringLiteral("B.tvd"));
+
+    // A remembered file whose save-info names nothing keeps its row and says so.
+    writeBytes(RecentFilesWindow::prefsPath(), "None\nLost.tvd\n%%%not base64\nB.tvd\n" + base64(b).toLatin1() + "\n");
+    restart();
+    EXPECT_EQ(RecentFiles().Recent.rowCount(), 2);
+    EXPECT_FALSE(RecentFiles().Recent.cellTag(0, 1).isValid());
+    dialogs().answer(QStringLiteral("The requested file could not be found."));
+    chooseRecent(0);
+}
+
+TEST_F(PrefsTest, ThePreferencesKeepThePortAndTenFilesNewestFirstAcrossARestart)
+{
+    ChatsworthPort().CurrentPort.setText(QStringLiteral("1  (ttyUSB0)"));
+    QStringList files;
+    for (int i = 0; i < 11; ++i) {
+        files << path(QStringLiteral("Files/Event %1.tvd").arg(i));
+        saveEvent(QStringLiteral("Event"), files.last());
+    }
+    // The same name in another folder and another letter case takes the older row's place.
+    const QString again = path(QStringLiteral("Other/EVENT 5.TVD"));
+    saveEvent(QStringLiteral("Event"), again);
+
+    QStringList expected{QStringLiteral("1  (ttyUSB0)"), QStringLiteral("EVENT 5.TVD"), base64(again)};
+    for (int i = 10; i >= 2; --i) {
+        if (i == 5) continue;
+        expected << QStringLiteral("Event %1.tvd").arg(i) << base64(files[i]);
+    }
+    expected << QStringLiteral("Event 1.tvd") << base64(files[1]);
+    ASSERT_EQ(expected.size(), 21);
+    EXPECT_EQ(linesOf(RecentFilesWindow::prefsPath()), expected);
+
+    restart();
+    EXPECT_EQ(ChatsworthPort().CurrentPort.text(), QStringLiteral("1  (ttyUSB0)"));
+    ASSERT_EQ(RecentFiles().Recent.rowCount(), 10);
+    for (int r = 0; r < 10; ++r) {
+        EXPECT_EQ(RecentFilesFileItem(r)->text(), expected[1 + 2 * r]);
+        EXPECT_EQ(RecentFilesFileItem(r)->tag.toString(),
+                  RecentFilesWindow::ConvertStringToFolderItem(expected[2 + 2 * r]));
+    }
+    EXPECT_EQ(RecentFilesFileItem(0)->tag.toString(), again);
+    EXPECT_EQ(RecentFilesFileItem(10), nullptr);
+
+    // The file is written back line for line when a port is chosen.
+    ChatsworthPort().CurrentPort.setText(QStringLiteral("0  (ttyS0)"));
+    RecentFiles().SavePrefs();
+    expected[0] = QStringLiteral("0  (ttyS0)");
+    EXPECT_EQ(linesOf(RecentFilesWindow::prefsPath()), expected);
+}
+
+TEST_F(PrefsTest, AListLongerThanTenLoadsWholeAndLosesOneRowAtATime)
+{
+    QString text = QStringLiteral("None\n");
+    for (int i = 0; i < 12; ++i) text += QStringLiteral("Old %1.tvd\n%2\n").arg(i).arg(base64(path(QStringLiteral("Files/Old %1.tvd").arg(i))));
+    writeBytes(RecentFilesWindow::prefsPath(), text.toUtf8());
+    restart();
+    EXPECT_EQ(RecentFiles().Recent.rowCount(), 12);
+    EXPECT_EQ(RecentFilesFileItem(11)->text(), QStringLiteral("Old 11.tvd"));
+    saveEvent(QStringLiteral("New"), path(QStringLiteral("Files/New.tvd")));
+    EXPECT_EQ(RecentFiles().Recent.rowCount(), 12);
+    EXPECT_EQ(RecentFiles().Recent.cell(0, 0), QStringLiteral("New.tvd"));
+    EXPECT_EQ(RecentFiles().Recent.cell(10, 0), QStringLiteral("Old 10.tvd"));
+    EXPECT_EQ(RecentFiles().Recent.cell(11, 0), QStringLiteral("Old 11.tvd"));
+}
+
+TEST_F(PrefsTest, TheRecentFilesListShowsWhereAFileIs)
+{
+    const QString a = path(QStringLiteral("Files/A.tvd"));
+    saveEvent(QStringLiteral("Alpha"), a);
+    App().dispatchCommand(QStringLiteral("ViewRecentFiles"));
+    EXPECT_TRUE(RecentFiles().visible());
+    ListBox& list = RecentFiles().Recent;
+    EXPECT_FALSE(list.CellClick(0, 0, 5, 5));
+    dialogs().answer(QStringLiteral("A.tvd\n\n") + QDir::toNativeSeparators(a));
+    EXPECT_FALSE(list.CellClick(0, 1, 5, 5));
+    // The window's close box only hides it: the list lives on.
+    RecentFiles().close();
+    EXPECT_EQ(RecentFiles().Recent.rowCount(), 1);
+}
+
+TEST_F(PrefsTest, TheFileDatesKeepOneRowPerEventAcrossARestartAndStayLocked)
+{
+    saveEvent(QStringLiteral("Spring Honors"), path(QStringLiteral("Files/A.tvd")));
+    saveEvent(QStringLiteral("Fall Festival"), path(QStringLiteral("Files/B.tvd")));
+    saveEvent(QStringLiteral("SPRING HONORS"), path(QStringLiteral("Files/C.tvd")));
+    const QString register_ = FileDtsWindow::fileDatesPath();
+    const QStringList lines = linesOf(register_);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0], QStringLiteral("SPRING HONORS"));
+    EXPECT_EQ(lines[1], FileDtsWindow::fileDate(path(QStringLiteral("Files/C.tvd"))));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")).match(lines[1]).hasMatch());
+    EXPECT_EQ(lines[2], QStringLiteral("C.tvd"));
+    EXPECT_EQ(lines[3], QStringLiteral("Fall Festival"));
+    EXPECT_EQ(lines[5], QStringLiteral("B.tvd"));
+    // Locked between writes.
+    EXPECT_FALSE(QFile::permissions(register_) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+
+    restart();
+    ASSERT_EQ(FileDts().FDates.rowCount(), 2);
+    EXPECT_EQ(FileDts().FDates.cell(0, 2), QStringLiteral("C.tvd"));
+    EXPECT_EQ(FileDts().FDates.cell(1, 0), QStringLiteral("Fall Festival"));
+    // A later save rewrites the locked file.
+    saveEvent(QStringLiteral("Fall Festival"), path(QStringLiteral("Files/D.tvd")));
+    EXPECT_EQ(linesOf(register_)[5], QStringLiteral("D.tvd"));
+
+    // A register edited by hand: two rows of one event load as the later one; a row without a
+    // date is dropped; names that begin alike stay apart.
+    QFile::setPermissions(register_, QFile::ReadOwner | QFile::WriteOwner);
+    writeBytes(register_, "Band\n2024-05-01 10:00:00\nold.tvd\n"
+                          "Band 2024\n2024-03-01 10:00:00\nother.tvd\n"
+                          "Band\n2024-06-01 09:00:00\nnew.tvd\n"
+                          "Choir\n\nnone.tvd\n");
+    restart();
+    ASSERT_EQ(FileDts().FDates.rowCount(), 2);
+    EXPECT_EQ(FileDts().FDates.cell(0, 0), QStringLiteral("Band 2024"));
+    EXPECT_EQ(FileDts().FDates.cell(1, 2), QStringLiteral("new.tvd"));
+}
+
+TEST_F(PrefsTest, OpeningAnOlderCopyOfAnEventWarnsAndOpens)
+{
+    const QString latest = path(QStringLiteral("Files/Latest.tvd"));
+    saveEvent(QStringLiteral("Spring Honors"), latest);
+    const QString older = path(QStringLiteral("Copies/Older.tvd"));
+    const QString newer = path(QStringLiteral("Copies/Newer.tvd"));
+    for (const QString& copy : {older, newer}) QFile::copy(latest, copy);
+    const QDateTime saved = QFileInfo(latest).lastModified();
+    auto touch = [](const QString& file, const QDateTime& t) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(t, QFileDevice::FileModificationTime));
+    };
+    touch(older, saved.addSecs(-3600));
+    touch(newer, saved.addSecs(3600));
+
+    // The file last saved, and a later copy: no warning.
+    for (const QString& file : {latest, newer}) {
+        App().CloseOpenAllWindows();
+        openFile(file);
+        EXPECT_EQ(App().eventName(), QStringLiteral("Spring Honors"));
+    }
+    // An older copy: a beep and the warning naming both files and dates; the open goes on.
+    App().CloseOpenAllWindows();
+    const int beeps = dialogs().beeps;
+    dialogs().chooseFile(older).answer(
+        QStringLiteral("The Spring Honors file (Older.tvd) that you are opening is older than your most recently saved file. "
+                       "\n\nIf you opened this file in error, do NOT save this file. Open the correct one. \n\nOlder.tvd "
+                       "date/time: ") +
+        FileDtsWindow::fileDate(older) + QStringLiteral("\n\nThe most recent file (Latest.tvd): ") +
+        FileDtsWindow::fileDate(latest));
+    App()._FileOpen_Action();
+    EXPECT_EQ(dialogs().beeps, beeps + 1);
+    EXPECT_EQ(App().CurrentFile, older);
+    // An import of the older copy is checked as well; the register is not changed by either.
+    App().CloseOpenAllWindows();
+    dialogs().chooseFile(older).answer(QStringLiteral("that you are opening is older than your most recently saved file"));
+    App().Import(1);
+    EXPECT_EQ(FileDts().FDates.cell(0, 2), QStringLiteral("Latest.tvd"));
+
+    // An event never saved on this computer: no warning.
+    App().CloseOpenAllWindows();
+    openFile(fixture(QStringLiteral("v3_2.tvd")));
+}
+
+TEST_F(PrefsTest, SaveVersionNumberWritesOneLineOnTheDesktop)
+{
+    const QString v = TessivarApp::GetVersionNumber();
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^(\\d{3})\\.(\\d{3})\\.(\\d{5})\\.(\\d{5})$")).match(v);
+    ASSERT_TRUE(m.hasMatch()) << v.toStdString();
+    EXPECT_EQ(m.captured(1).toInt(), TESSIVAR_VERSION_MAJOR);
+    EXPECT_EQ(m.captured(2).toInt(), TESSIVAR_VERSION_MINOR);
+    EXPECT_EQ(m.captured(3).toInt(), TESSIVAR_VERSION_BUG);
+    EXPECT_EQ(m.captured(4).toInt(), TESSIVAR_VERSION_BUILD);
+
+    const QString file = QDir(desktop()).filePath(QStringLiteral("TessivarVersion.txt"));
+    dialogs().answer(QStringLiteral("Would you like to save the version number of Tessivar in a text file?"),
+                     QStringLiteral("No"));
+    App().dispatchCommand(QStringLiteral("ToolsSaveVersionNumber"));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    for (int round = 0; round < 2; ++round) {
+        dialogs()
+            .answer(QStringLiteral("Would you like to save the version number of Tessivar in a text file?"),
+                    QStringLiteral("Yes"))
+            .answer(QStringLiteral("The text file TessivarVersion.txt has been created on your desktop. It contains the "
+                                   "version number of the Tessivar that you are using: ") +
+                    v);
+        App().dispatchCommand(QStringLiteral("ToolsSaveVersionNumber"));
+        EXPECT_EQ(bytesOf(file), v.toUtf8() + '\n');
+    }
+    // A desktop that cannot take the file says so.
+    QDir(desktop()).removeRecursively();
+    writeBytes(desktop(), "not a folder");
+    dialogs()
+        .answer(QStringLiteral("Would you like to save the version number"), QStringLiteral("Yes"))
+        .answer(QStringLiteral("Could not write the file"));
+    App().dispatchCommand(QStringLiteral("ToolsSaveVersionNumber"));
+    QFile::remove(desktop());
+}

@@ -1,0 +1,414 @@
+// Saving and opening through the program: an event built with the program's own operations
+// comes back whole and saves to the same bytes; the save dialog's names; failed writes; the
+// save question before an open; newer and damaged files; the three imports.
+
+#include "DataFileFixture.h"
+
+#include "app/App.h"
+#include "datafile/FileDtsWindow.h"
+#include "datafile/RecentFilesWindow.h"
+#include "judging/JudgeWindow.h"
+#include "mail/SendMailWindowClass.h"
+#include "platform/Dialogs.h"
+#include "platform/core/Text.h"
+#include "results/RankTieBreakersWindow.h"
+#include "results/ResultsWindow.h"
+#include "roster/DirectorWindow.h"
+#include "roster/StudentsWindow.h"
+#include "schedule/LinkTags.h"
+#include "schedule/LinksWindow.h"
+#include "scoring/JudgedWindow.h"
+#include "setup/CompanionFileWindow.h"
+#include "setup/SetupWindow.h"
+#include "support/FullEvent.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kSaveQuestion = QStringLiteral("Would you like to save before opening a different event?");
+
+// Hides the secondary records as the roster's Hide Secondaries leaves them: listed only in the
+// Links window, the flag cleared and the button offering to show them.
+void hideSecondaries()
+{
+    StudentsWindow& st = Students();
+    std::vector<char> drop(size_t(st.StudentList.rowCount()), 0);
+    for (int r = 0; r < st.StudentList.rowCount(); ++r) drop[size_t(r)] = IsSecondaryRecord(st.StudentList, r);
+    st.StudentList.removeRows(drop);
+    st.SecondariesShowing.setValue(false);
+    st.Secondaries.setCaption(QStringLiteral("Show Secondaries"));
+}
+
+void expectSameEvent(const EventData& a, const EventData& b)
+{
+    EXPECT_TRUE(a.App == b.App);
+    EXPECT_TRUE(a.CompanionFile == b.CompanionFile);
+    EXPECT_TRUE(a.ChatsworthPort == b.ChatsworthPort);
+    EXPECT_TRUE(a.Setup == b.Setup);
+    EXPECT_TRUE(a.Results == b.Results);
+    EXPECT_TRUE(a.Judge == b.Judge);
+    EXPECT_TRUE(a.Students.MyTime == b.Students.MyTime);
+    EXPECT_TRUE(a.Students.StudentList == b.Students.StudentList);
+    EXPECT_EQ(a.Students.IDCount, b.Students.IDCount);
+    EXPECT_EQ(a.Students.StudentListWidths, b.Students.StudentListWidths);
+    EXPECT_TRUE(a.Students.PrimariesShowing == b.Students.PrimariesShowing);
+    EXPECT_TRUE(a.Students.SecondariesShowing == b.Students.SecondariesShowing);
+    EXPECT_TRUE(a.Students.PrimariesCaption == b.Students.PrimariesCaption);
+    EXPECT_TRUE(a.Students.SecondariesCaption == b.Students.SecondariesCaption);
+    EXPECT_TRUE(a.Students.time == b.Students.time) << a.Students.time.size() << " " << b.Students.time.size();
+    EXPECT_TRUE(a.Links == b.Links);
+    EXPECT_TRUE(a.EmailResults == b.EmailResults);
+    EXPECT_TRUE(a.SendMailWindow == b.SendMailWindow);
+    EXPECT_TRUE(a.RankTieBreakers == b.RankTieBreakers);
+    EXPECT_TRUE(a.Director == b.Director);
+    EXPECT_TRUE(a.Judged == b.Judged);
+}
+
+} // namespace
+
+TEST_F(DataFileTest, AnEventSavesClearsAndReopensToTheSameStateAndSavesToTheSameBytes)
+{
+    buildSmallEvent();
+    hideSecondaries();
+    App().AutoSave = false;  // no backups in the way; the setting itself travels
+    const EventData before = dump();
+    ASSERT_FALSE(before.Links.Secondary->rows.empty());
+    const QString file = path(QStringLiteral("Files/Region.tvd"));
+    ASSERT_EQ(saveTo(file), SaveOutcome::Saved);
+    const QByteArray first = bytesOf(file);
+
+    App().CloseOpenAllWindows();
+    App().AutoSave = true;
+    ASSERT_EQ(Students().StudentList.rowCount(), 0);
+    ASSERT_EQ(Links().Secondary.rowCount(), 0);
+    openFile(file);
+
+    expectSameEvent(dump(), before);
+    EXPECT_FALSE(App().AutoSave);
+    // What the windows rebuild from the stored values, and how the open leaves them.
+    SetupWindow& s = ::Setup();
+    EXPECT_EQ(s.ScoreCount.text(), QString::number(before.Setup.ScoreSets.size()));
+    EXPECT_EQ(s.PopupMenu1.listCount(), int(before.Setup.ScoreSets.size()));
+    EXPECT_EQ(CompanionFile().InputCount.text(), QStringLiteral("2"));
+    EXPECT_EQ(Students().StudentList.heading(StudentCol::Extra), QStringLiteral("Shirt Size*"));
+    EXPECT_EQ(Students().CountBox.text(),
+              QString::number(Students().StudentList.rowCount()));  // secondaries hidden, not counted
+    EXPECT_EQ(RankTieBreakers().rkTies.cellTag(0, 0).toString(), QStringLiteral("2"));
+    EXPECT_EQ(SendMailWindow().passwordFld.text(), QStringLiteral("s3cret pass~word"));
+    EXPECT_TRUE(Students().visible());
+    EXPECT_FALSE(s.visible());
+    EXPECT_FALSE(Judged().OpeningFiles.value());
+    EXPECT_EQ(App().setupOnly, 0);
+    EXPECT_EQ(App().WorkingFile, QStringLiteral("Region.tvd"));
+    EXPECT_EQ(App().CurrentFile, file);
+
+    // Saved again, the file is the same to the byte.
+    ASSERT_EQ(saveTo(file), SaveOutcome::Saved);
+    EXPECT_EQ(bytesOf(file), first);
+}
+
+TEST_F(DataFileTest, TheSaveDialogsNameBecomesTheFileWithItsExtension)
+{
+    ::Setup().Groups.setCell(0, 1, QStringLiteral("Band"));
+    App().AutoSave = false;
+    const struct {
+        const char* typed;
+        const char* saved;
+    } names[] = {
+        {"Band", "Band.TVd"},
+        {"Band.tvd", "Band.tvd"},
+        {"BAND2.TVD", "BAND2.TVD"},
+        {"Band.txt", "Band.txt.TVd"},
+    };
+    // A new event proposes the default name.
+    ASSERT_EQ(saveTo(path(QStringLiteral("Files/First"))), SaveOutcome::Saved);
+    EXPECT_EQ(dialogs().lastSaveDefaultName, QStringLiteral("AuditionEvent.TVd"));
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.typed);
+        const QString typed = path(QStringLiteral("Files/") + QString::fromLatin1(n.typed));
+        const QString saved = path(QStringLiteral("Files/") + QString::fromLatin1(n.saved));
+        ASSERT_EQ(saveTo(typed), SaveOutcome::Saved);
+        EXPECT_TRUE(ReadEventData(bytesOf(saved)).ok());
+        EXPECT_EQ(App().WorkingFile, QString::fromLatin1(n.saved));
+        EXPECT_EQ(App().CurrentFile, saved);
+        EXPECT_EQ(RecentFiles().Recent.cell(0, 0), QString::fromLatin1(n.saved));
+    }
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Files/Band.txt"))));
+    // The next dialog proposes the working file in its own folder.
+    ASSERT_EQ(saveTo(path(QStringLiteral("Files/Band.tvd"))), SaveOutcome::Saved);
+    EXPECT_EQ(dialogs().lastSaveDefaultName, path(QStringLiteral("Files/Band.txt.TVd")));
+    EXPECT_EQ(dialogs().lastSaveSuffix, QStringLiteral("TVd"));
+
+    // The added extension names a file that exists: replaced only after asking.
+    const QString extended = path(QStringLiteral("Files/Band.txt.TVd"));
+    writeBytes(extended, "keep me\n");
+    dialogs().saveAs(path(QStringLiteral("Files/Band.txt")))
+        .answer(QStringLiteral("Band.txt.TVd already exists. Do you want to replace it?"), QStringLiteral("No"));
+    EXPECT_EQ(App().SaveAll(), SaveOutcome::Cancelled);
+    EXPECT_TRUE(App().ExitSave);
+    EXPECT_EQ(bytesOf(extended), QByteArray("keep me\n"));
+    dialogs().saveAs(path(QStringLiteral("Files/Band.txt")))
+        .answer(QStringLiteral("Band.txt.TVd already exists."), QStringLiteral("Yes"));
+    EXPECT_EQ(App().SaveAll(), SaveOutcome::Saved);
+    EXPECT_FALSE(App().ExitSave);
+    EXPECT_TRUE(ReadEventData(bytesOf(extended)).ok());
+
+    // A cancelled dialog writes nothing and leaves saving possible at once.
+    const QString working = App().WorkingFile;
+    dialogs().saveAs(QString());
+    EXPECT_EQ(App().SaveAll(), SaveOutcome::Cancelled);
+    EXPECT_TRUE(App().ExitSave);
+    EXPECT_FALSE(App().BlockFromMultipleSaves);
+    EXPECT_EQ(App().WorkingFile, working);
+    EXPECT_EQ(saveTo(path(QStringLiteral("Files/Band.tvd"))), SaveOutcome::Saved);
+}
+
+TEST_F(DataFileTest, AFailedWriteIsShownAndKeepsTheLastGoodFileAndTheRecords)
+{
+    ::Setup().Groups.setCell(0, 1, QStringLiteral("Band"));
+    App().AutoSave = false;
+    const QString good = path(QStringLiteral("Files/Band.tvd"));
+    ASSERT_EQ(saveTo(good), SaveOutcome::Saved);
+    const QByteArray kept = bytesOf(good);
+    const QStringList recent = linesOf(RecentFilesWindow::prefsPath());
+
+    // A folder that is not there, and a folder standing where the file would go.
+    QDir().mkpath(path(QStringLiteral("Files/Blocked.tvd")));
+    for (const QString& target : {path(QStringLiteral("Gone/x")) + QStringLiteral("/../Missing/Band.tvd"),
+                                  path(QStringLiteral("Files/Blocked.tvd"))}) {
+        SCOPED_TRACE(target.toStdString());
+        Students().StudentList.addRow({QStringLiteral("1001")});
+        dialogs().saveAs(target).answer(QStringLiteral("Could not write the file"));
+        EXPECT_EQ(App().SaveAll(), SaveOutcome::Failed);
+        EXPECT_FALSE(App().BlockFromMultipleSaves);
+        EXPECT_FALSE(App().ExitSave);
+        EXPECT_EQ(App().CurrentFile, good);
+        EXPECT_EQ(App().WorkingFile, QStringLiteral("Band.tvd"));
+    }
+    EXPECT_EQ(bytesOf(good), kept);
+    EXPECT_EQ(linesOf(RecentFilesWindow::prefsPath()), recent);
+    EXPECT_EQ(FileDts().FDates.cell(0, 2), QStringLiteral("Band.tvd"));
+    // Saving still works.
+    EXPECT_EQ(saveTo(good), SaveOutcome::Saved);
+}
+
+TEST_F(DataFileTest, TheSaveQuestionBeforeAnOpenClearsOnlyAfterARealSaveOrNo)
+{
+    App().AutoSave = false;
+    const QString other = path(QStringLiteral("Files/Other.tvd"));
+    ::Setup().Groups.setCell(0, 1, QStringLiteral("Other"));
+    ASSERT_EQ(saveTo(other), SaveOutcome::Saved);
+    App().CloseOpenAllWindows();
+
+    auto named = [] {
+        ::Setup().Groups.setCell(0, 1, QStringLiteral("Current"));
+        Students().StudentList.addRow({QStringLiteral("1001")});
+    };
+    const QString current = path(QStringLiteral("Files/Current.tvd"));
+
+    // Cancel, and Yes with the save dialog cancelled: the event stays, nothing is opened.
+    named();
+    dialogs().answer(kSaveQuestion, QStringLiteral("Cancel"));
+    App()._FileOpen_Action();
+    dialogs().answer(kSaveQuestion, QStringLiteral("Yes")).saveAs(QString());
+    App()._FileOpen_Action();
+    EXPECT_FALSE(App().ExitSave);
+    EXPECT_EQ(App().eventName(), QStringLiteral("Current"));
+
+    // Yes and a save refused because a backup is being written: the event stays.
+    App().BlockFromMultipleSaves = true;
+    Judge().SaveMonitor.setFillColor(JudgeWindow::red());
+    dialogs().answer(kSaveQuestion, QStringLiteral("Yes"))
+        .answer(QStringLiteral("An Auto-Save is in progress. Please wait a second or two and try to save again."));
+    App()._FileOpen_Action();
+    App().BlockFromMultipleSaves = false;
+    Judge().SaveMonitor.setFillColor(JudgeWindow::green());
+    EXPECT_EQ(App().eventName(), QStringLiteral("Current"));
+
+    // Yes and a save that is written: the saved event makes way for the opened one.
+    dialogs().answer(kSaveQuestion, QStringLiteral("Yes")).saveAs(current).chooseFile(other);
+    App()._FileOpen_Action();
+    EXPECT_TRUE(ReadEventData(bytesOf(current)).ok());
+    EXPECT_EQ(App().eventName(), QStringLiteral("Other"));
+    EXPECT_EQ(Students().StudentList.rowCount(), 0);
+
+    // No: cleared without a save.
+    App().CloseOpenAllWindows();
+    named();
+    dialogs().answer(kSaveQuestion, QStringLiteral("No")).chooseFile(other);
+    App()._FileOpen_Action();
+    EXPECT_EQ(App().eventName(), QStringLiteral("Other"));
+    EXPECT_EQ(Students().StudentList.rowCount(), 0);
+
+    // An event without a name is asked about when it holds records, not when it is bare.
+    App().CloseOpenAllWindows();
+    Director().DirectorList.addRow({QStringLiteral("Pat")});
+    dialogs().answer(kSaveQuestion, QStringLiteral("Cancel"));
+    App()._FileOpen_Action();
+    EXPECT_EQ(Director().DirectorList.rowCount(), 1);
+    App().CloseOpenAllWindows();
+    dialogs().chooseFile(other);
+    App()._FileOpen_Action();
+    EXPECT_EQ(App().eventName(), QStringLiteral("Other"));
+}
+
+TEST_F(DataFileTest, AReadStartsFromAClearedEvent)
+{
+    // Settings typed into an unnamed event (no records, so no question) are not mixed into an
+    // older file that lacks them.
+    CompanionFile().ServeDir.setText(QStringLiteral("TYPED"));
+    Links().Primary.addRow({QStringLiteral("1500")});  // records hidden from the roster count too
+    dialogs().answer(kSaveQuestion, QStringLiteral("No")).chooseFile(fixture(QStringLiteral("v3_2.tvd")));
+    App()._FileOpen_Action();
+    EXPECT_EQ(App().eventName(), QStringLiteral("Old Event"));
+    EXPECT_TRUE(CompanionFile().ServeDir.text().isEmpty());
+    EXPECT_EQ(Links().Primary.rowCount(), 0);
+}
+
+TEST_F(DataFileTest, ANewerFileIsRefusedAndNothingOfItIsTakenOrRecorded)
+{
+    ::Setup().Groups.setCell(0, 1, QStringLiteral("Mine"));
+    App().AutoSave = false;
+    const QString mine = path(QStringLiteral("Files/Mine.tvd"));
+    ASSERT_EQ(saveTo(mine), SaveOutcome::Saved);
+    const QByteArray full = bytesOf(fixture(QStringLiteral("v6_2_full.tvd")));
+    const struct {
+        const char* line;
+        const char* shown;
+    } newer[] = {{"8.2 Version", "8.2"}, {"7.10 Version", "7.10"}, {"7.2 version", "7.2"}};
+    for (const auto& n : newer) {
+        SCOPED_TRACE(n.line);
+        const QString file = path(QStringLiteral("Files/Newer.tvd"));
+        writeBytes(file, QByteArray(full).replace("\n6.2 Version\n", "\n" + QByteArray(n.line) + "\n"));
+        const int beeps = dialogs().beeps;
+        App().FileToOpen = file;
+        dialogs()
+            .answer(QStringLiteral("OPERATION NOT ALLOWED: You are attempting to use an old version of Tessivar to "
+                                   "open a data file created with a newer version.\n\nNewer.tvd was created with "
+                                   "Tessivar ") +
+                    QString::fromLatin1(n.shown) +
+                    QStringLiteral(".\n\nThis version of Tessivar is ") + ProgramFileVersion().text() +
+                    QStringLiteral(".\n\nYou can download the lastest version of Tessivar at ") +
+                    QString::fromLatin1(TessivarApp::kWebAddress) + QStringLiteral("."));
+        App().OpenAll();
+        EXPECT_EQ(dialogs().beeps, beeps + 1);
+        EXPECT_EQ(App().eventName(), QStringLiteral("Mine"));
+        EXPECT_EQ(App().CurrentFile, mine);
+        EXPECT_EQ(App().WorkingFile, QStringLiteral("Mine.tvd"));
+        EXPECT_EQ(RecentFiles().Recent.rowCount(), 1);
+        EXPECT_EQ(App().setupOnly, 0);
+        EXPECT_FALSE(Judged().OpeningFiles.value());
+    }
+    // The program's own version and any older one are read.
+    EXPECT_FALSE(App().VersionTest(QStringLiteral("7.1 Version"), QStringLiteral("x.tvd")));
+    EXPECT_FALSE(App().VersionTest(QStringLiteral("7.0 Version"), QStringLiteral("x.tvd")));
+    // An oldest file's port line is no version, whatever number it begins with.
+    EXPECT_FALSE(App().VersionTest(QStringLiteral("12  (COM12)"), QStringLiteral("x.tvd")));
+}
+
+TEST_F(DataFileTest, DamagedFilesGiveOneMessageAndChangeNothing)
+{
+    buildSmallEvent();
+    App().AutoSave = false;
+    const QString good = path(QStringLiteral("Files/Good.tvd"));
+    ASSERT_EQ(saveTo(good), SaveOutcome::Saved);
+    const QByteArray bytes = bytesOf(good);
+    const EventData before = dump();
+    const QStringList recent = linesOf(RecentFilesWindow::prefsPath());
+
+    QList<QByteArray> damaged;
+    // Cut at many places, between lines and inside them.
+    for (qsizetype at = 1; at < bytes.size(); at += bytes.size() / 53 + 1) damaged << bytes.left(at);
+    // Garbage, and counts that ask for far more than the file holds or are not counts at all.
+    damaged << QByteArray("\x00\x01\x02garbage\xff\xfe", 12) << QByteArray(4000, '\n');
+    QList<QByteArray> lines = bytes.split('\n');
+    const qsizetype groups = lines.indexOf("Event Name:");
+    ASSERT_GT(groups, 2);
+    for (const QByteArray& count : {QByteArray("2147483647"), QByteArray("-5"), QByteArray("3x")}) {
+        QList<QByteArray> changed = lines;
+        changed[groups - 2] = count;
+        damaged << changed.join('\n');
+    }
+    const QString file = path(QStringLiteral("Files/Damaged.tvd"));
+    int refused = 0;
+    for (const QByteArray& d : damaged) {
+        // A file may end cleanly before the directors, the roster, the judged cards or the
+        // results; anything else is refused whole.
+        if (ReadEventData(d).ok()) continue;
+        ++refused;
+        SCOPED_TRACE(d.size());
+        writeBytes(file, d);
+        dialogs().answer(QStringLiteral("The file \"Damaged.tvd\" is damaged and cannot be opened"));
+        App().FileToOpen = file;
+        App().OpenAll();
+        expectSameEvent(dump(), before);
+        EXPECT_EQ(App().CurrentFile, good);
+        EXPECT_EQ(App().setupOnly, 0);
+        EXPECT_FALSE(Judged().OpeningFiles.value());
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(refused, 40);
+    EXPECT_EQ(linesOf(RecentFilesWindow::prefsPath()), recent);
+}
+
+TEST_F(DataFileTest, EachImportEndsWhereItsModeSaysAndIsNeverTheSaveTarget)
+{
+    buildSmallEvent();
+    const QString source = path(QStringLiteral("Files/Source.tvd"));
+    ASSERT_TRUE(App().waitForBackup());
+    ASSERT_EQ(saveTo(source), SaveOutcome::Saved);
+    const EventData stored = dump();
+
+    struct Import {
+        const char* command;
+        bool directors, roster, tieBreakers;
+    };
+    const Import imports[] = {
+        {"FileImportSetupData", false, false, false},
+        {"ImportSetupDir", true, false, true},
+        {"FileImportAllExceptScores", true, true, true},
+    };
+    for (const Import& im : imports) {
+        SCOPED_TRACE(im.command);
+        App().CloseOpenAllWindows();
+        App().CurrentFile = path(QStringLiteral("Files/Previous.tvd"));
+        dialogs().chooseFile(source);
+        App().dispatchCommand(QString::fromLatin1(im.command));
+        SetupWindow& s = ::Setup();
+        EXPECT_EQ(App().eventName(), QString::fromLatin1(kFullEventName));
+        EXPECT_EQ(Director().DirectorList.rowCount(), im.directors ? int(stored.Director.DirectorList.rows.size()) : 0);
+        EXPECT_EQ(Students().StudentList.rowCount(), im.roster ? int(stored.Students.StudentList.rows.size()) : 0);
+        EXPECT_EQ(Links().Primary.rowCount(), im.roster ? int(stored.Links.Primary->rows.size()) : 0);
+        EXPECT_EQ(Judged().JudgedList.rowCount(), 0);
+        EXPECT_EQ(Results().rList.rowCount(), 0);
+        EXPECT_EQ(RankTieBreakers().rkTies.cellTag(0, 0).toString(), im.tieBreakers ? QStringLiteral("2") : QStringLiteral("0"));
+        // The counts of the other event's registrations and results are not this one's; an
+        // import of the roster keeps its registered counts.
+        bool registered = false, audited = false, roomCounts = false;
+        for (int r = 0; r < s.Category.rowCount(); ++r) {
+            registered = registered || !s.Category.cell(r, 6).isEmpty();
+            audited = audited || !s.Category.cell(r, 7).isEmpty();
+        }
+        for (int r = 0; r < s.Schedule.rowCount(); ++r) roomCounts = roomCounts || !s.Schedule.cell(r, 1).isEmpty();
+        EXPECT_EQ(registered, im.roster);
+        EXPECT_FALSE(audited);
+        EXPECT_EQ(roomCounts, im.roster);
+        // Joined the recent files, but never the file that saves go to.
+        EXPECT_TRUE(App().WorkingFile.isEmpty());
+        EXPECT_EQ(App().CurrentFile, path(QStringLiteral("Files/Previous.tvd")));
+        EXPECT_EQ(RecentFiles().Recent.cell(0, 0), QStringLiteral("Source.tvd"));
+        EXPECT_EQ(App().setupOnly, 0);
+        // Each import ends by starting a backup of the imported event.
+        EXPECT_TRUE(App().backupRunning());
+        ASSERT_TRUE(App().waitForBackup());
+    }
+    // An import whose dialog is cancelled still empties the counts and leaves the mode at 0.
+    ::Setup().Category.setCell(0, 6, QStringLiteral("9"));
+    dialogs().chooseFile(QString());
+    App().Import(2);
+    EXPECT_TRUE(::Setup().Category.cell(0, 6).isEmpty());
+    EXPECT_EQ(App().setupOnly, 0);
+}
