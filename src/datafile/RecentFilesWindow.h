@@ -17,6 +17,9 @@ public:
     RecentFilesWindow();
     // Reads the preferences file (card-reader port and recent files), when there is one.
     void OpenPrefs();
+    // Rewrites the preferences file: the card reader's port choice, then each recent file's
+    // name and reference, one value a line.
+    void SavePrefs();
     // RecentCol
     ListBox Recent;
 };

@@ -8,7 +8,7 @@ JudgedWindow::JudgedWindow()
       JudgedList(this, QStringLiteral("JudgedList"))
 {
     JudgedList.setBounds(10, 40, 880, 510);
-    JudgedList.setColumnCount(3);
+    JudgedList.setColumnCount(JudgedCol::Count);
     JudgedList.setHeadings({"ID", "Score", "Scored"});
 }
 
