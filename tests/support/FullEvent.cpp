@@ -93,7 +93,6 @@ void buildSetup(const FullEventSize& size)
                           p < lines ? QString::number(kLineValues[card]) : QString(), QString::number(card)};
     }
     s.DisplayScores();
-    for (int r = 0; r < total; ++r) cat.setCell(r, 1, s.isPrimaryCategory(r) ? QStringLiteral("0") : QStringLiteral("1"));
 
     // The wizard's page change makes the rooms and the schedule rows; every room runs from
     // 8:00a at 4 minutes a student, with lunch at noon.
@@ -109,6 +108,8 @@ void buildSetup(const FullEventSize& size)
         schedule.setCell(r, 7, QStringLiteral("12:00p"));
         schedule.setCell(r, 8, QStringLiteral("45"));
     }
+    // Every category scored on the set (the page change above redraws the room columns).
+    for (int r = 0; r < total; ++r) cat.setCell(r, 1, s.isPrimaryCategory(r) ? QStringLiteral("0") : QStringLiteral("1"));
 }
 
 void buildDirectors(const FullEventSize& size)
