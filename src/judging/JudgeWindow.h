@@ -121,8 +121,9 @@ public:
     // The ID whose stored card "Enter New Scores" is replacing: the card and its results stay
     // until the new scores are posted. Empty when no re-entry is waiting.
     QString ReplacingID;
-    // Bytes read from the reader's port so far.
+    // Bytes read from the reader's port, and written to it, so far.
     qint64 SerialBytesRead = 0;
+    qint64 SerialBytesWritten = 0;
 
     // The grid shows a stored card with its own time stamp, which its totals keep (set by
     // DisplayOldScores, cleared with the grid's time by ClearDropped).
@@ -258,7 +259,8 @@ private:
     // The default button takes Return, as a dialog's does.
     bool pushDefaultButton();
     void setDefaultButton(PushButton* button);
-    void onCardBatch(const QByteArray& batch);
+    // Sends one of the reader's commands.
+    void sendCommand(const QByteArray& command);
 
     PushButton* defaultButton_ = nullptr;
     std::unique_ptr<CardFramer> framer_;

@@ -63,7 +63,7 @@ void JudgeWindow::ReaderON()
         MsgBox(QStringLiteral("Scanner not specified."));
         return;
     }
-    Serial1->write(ReaderEnableCommand(model));
+    sendCommand(ReaderEnableCommand(model));
 }
 
 void JudgeWindow::ReaderOFF()
@@ -74,7 +74,12 @@ void JudgeWindow::ReaderOFF()
     Scanner.repaint();
     framer_->clear();
     const ReaderModel model = ReaderModelNamed(WhichScanner);
-    if (model != ReaderModel::None) Serial1->write(ReaderDisableCommand(model));
+    if (model != ReaderModel::None) sendCommand(ReaderDisableCommand(model));
+}
+
+void JudgeWindow::sendCommand(const QByteArray& command)
+{
+    if (Serial1->write(command)) SerialBytesWritten += command.size();
 }
 
 void JudgeWindow::Serial1_DataAvailable()
