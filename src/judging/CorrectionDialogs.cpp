@@ -5,6 +5,8 @@
 #include "platform/Keys.h"
 #include "platform/core/Text.h"
 
+#include <QFontMetrics>
+
 CorrectionDialog::CorrectionDialog(const QString& className, const QString& title, Kind kind)
     : Window(className, title, 364, 136, kind),
       CorrectData(this, QStringLiteral("CorrectData"), 132, 77, 80, 22),
@@ -42,10 +44,32 @@ CorrectionDialog::CorrectionDialog(const QString& className, const QString& titl
     };
 }
 
+namespace {
+
+// The label's type at the largest size, from `largest` points down, at which its whole text
+// fits its box, so that a long problem is never cut off.
+void fitType(QLabel& label, int largest, bool wrap)
+{
+    QFont f = label.font();
+    const QRect box = label.contentsRect();
+    for (int points = largest; points >= 7; --points) {
+        f.setPointSize(points);
+        const QFontMetrics fm(f);
+        const QRect needed = fm.boundingRect(QRect(0, 0, box.width(), 10000),
+                                             int(Qt::AlignCenter) | (wrap ? int(Qt::TextWordWrap) : 0), label.text());
+        if (needed.height() <= box.height() && needed.width() <= box.width()) break;
+    }
+    label.setFont(f);
+}
+
+} // namespace
+
 void CorrectionDialog::prepare(const QString& problem, const QString& prompt, const QString& entry)
 {
     Errorinfo.setText(problem);
     ErrorInstructions.setText(prompt);
+    fitType(Errorinfo, 14, true);
+    fitType(ErrorInstructions, 12, false);
     CorrectData.setText(entry);
     CorrectData.setFocus();
 }
