@@ -17,6 +17,7 @@
 #include "scoring/StatisticsWindow.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 
@@ -69,6 +70,8 @@ void JudgeWindow::ScoreAll_Action()
 {
     ScoringBatch batch;
     EscapeWatch escape;
+    scoringAll_ = true;
+    const auto done = qScopeGuard([this] { scoringAll_ = false; });
     const ListBox& roster = Students().StudentList;
     for (int r = 0; r < roster.rowCount(); ++r) {
         ID.setText(roster.cell(r, 0));

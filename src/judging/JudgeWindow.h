@@ -263,6 +263,7 @@ private:
     void sendCommand(const QByteArray& command);
 
     PushButton* defaultButton_ = nullptr;
+    bool scoringAll_ = false;  // ScoreAll runs
     std::unique_ptr<CardFramer> framer_;
 };
 

@@ -213,6 +213,9 @@ void JudgeWindow::Go_Action()
     AcceptScores.setEnabled(true);
     setDefaultButton(&AcceptScores);
     AbortScoring.setEnabled(true);
+    // ScoreAll fills the grid itself: an editor opened for each of thousands of students
+    // would only be closed again at once.
+    if (scoringAll_) return;
     Scores.setFocus();
     Scores.editCell(0, GridCol::raw(1));
 }
