@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "platform/Keys.h"
+#include "roster/FindAStudentWindow.h"
 #include "schedule/LinkTags.h"
 #include "schedule/LinksWindow.h"
 
@@ -250,6 +251,21 @@ TEST_F(LookupTest, GridColoursAsATable)
         {tl, 1, dark},                     // the total row's raw cells
     };
     for (const Case& c : cases) EXPECT_EQ(J().gridCellColor(c.row, c.column), c.colour) << c.row << "," << c.column;
+}
+
+
+TEST_F(LookupTest, TheFindDialogSendsTheOrganiserToJudging)
+{
+    J().hide();
+    ListBox& roster = Students().StudentList;
+    const QString id = plainId(5);
+    const int row = rowWithId(roster, 0, id);
+    roster.setCell(row, 0, id + QLatin1Char('*'));  // the ID's first four characters are sent
+    roster.setListIndex(row);
+    FindAStudent().Scores.push();
+    EXPECT_TRUE(J().visible());
+    EXPECT_EQ(J().ScoreStudent.cell(0, 0), id + QLatin1Char('*'));
+    EXPECT_TRUE(J().AcceptScores.isEnabled());
 }
 
 } // namespace

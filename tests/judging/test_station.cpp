@@ -442,6 +442,17 @@ TEST_F(CardPathTest, QuittingClosesThePortWithoutAWordToTheReader)
     EXPECT_EQ(reader().received(), on(SimModel::Acp200));
 }
 
+TEST_F(CardPathTest, ACategoryTheGridCannotServeAbandonsTheCard)
+{
+    setCategory(3, 3, true, 0);  // no score set
+    chooseModel(SimModel::Acp200);
+    dialogs().answer("Category " + ::Setup().categoryReference(3) + " has no score set.");
+    feed(card(1, plainId(3)));
+    expectWaiting();
+    EXPECT_EQ(grid().rowCount(), 0);
+    EXPECT_EQ(reader().received(), on(SimModel::Acp200) + off(SimModel::Acp200) + on(SimModel::Acp200));
+}
+
 // --- The port choice ---------------------------------------------------------------------------
 
 class PortChoiceTest : public StationTest {};

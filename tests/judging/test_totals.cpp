@@ -140,4 +140,24 @@ TEST_F(TotalsTest, ResultsAreKeptInRankingOrder)
     EXPECT_EQ(order, QStringList({plainId(1, 1), plainId(1), plainId(2), plainId(2, 1)}));
 }
 
+
+TEST_F(TotalsTest, TheLinesInUseAreThePositionsWithAValue)
+{
+    // Card lines A and B in use, arranged B first, with an unused position between them: the
+    // weights and the key's line fields come from the two positions that carry a value.
+    SetupWindow::ScoreSet& set = ::Setup().ScoreSets[0];
+    for (int p = 0; p < 12; ++p) set[size_t(p)] = {QString(QChar(u'A' + p)), QString(), QString(), QString::number(p)};
+    set[0] = {"B", "Rhythm", "40", "1"};
+    set[1] = {"C", "", "", "2"};
+    set[2] = {"A", "Tone", "60", "0"};
+    setCategory(1, 1, false);
+    score(plainId(1), {{"50", "25"}});  // A 60.00, B 20.00
+    EXPECT_EQ(grid().rowCount(), 3);
+    EXPECT_EQ(grid().cell(0, GridCol::weighted(1)), QStringLiteral("60.00"));
+    EXPECT_EQ(grid().cell(1, GridCol::weighted(1)), QStringLiteral("20.00"));
+    EXPECT_EQ(J().SortScore.text(), QStringLiteral("98*0080.00*020.00*060.00"));
+    const int r = rowWithId(results(), ResultsCol::ID, plainId(1));
+    EXPECT_TRUE(tag(results(), r, 6).endsWith(QStringLiteral("|Tone~50~60.00|Rhythm~25~20.00|Total~~80.00|")));
+}
+
 } // namespace
