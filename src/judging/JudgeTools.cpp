@@ -5,6 +5,7 @@
 #include "judging/JudgeWindow.h"
 
 #include "app/App.h"
+#include "platform/KeyMonitor.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Files.h"
@@ -23,21 +24,25 @@
 
 namespace {
 
-// Watches for Escape while a long run holds the event loop. The run looks a few times a second;
-// meanwhile the organiser's other keys and clicks are swallowed, so nothing changes the lists
-// under the run, and nothing from the card reader is taken in.
-class EscapeWatch : public QObject {
+// A long run that holds the event loop lets the keyboard monitor see Escape a few times a
+// second; meanwhile the organiser's other keys and clicks are swallowed, so nothing changes the
+// lists under the run, and nothing from the card reader is taken in.
+class LongRun : public QObject {
 public:
-    EscapeWatch() { QCoreApplication::instance()->installEventFilter(this); }
-    ~EscapeWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    LongRun()
+    {
+        Keyboard().startRun();
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~LongRun() override { QCoreApplication::instance()->removeEventFilter(this); }
 
-    bool pressed()
+    bool escaped()
     {
         if (!clock_.isValid() || clock_.elapsed() >= 100) {
             clock_.start();
             QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
         }
-        return escape_;
+        return Keyboard().escapeHeld() || Keyboard().cancelPressed();
     }
 
 protected:
@@ -45,9 +50,9 @@ protected:
     {
         switch (e->type()) {
         case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) escape_ = true;
-            return true;
         case QEvent::KeyRelease:
+            // Escape goes on to the keyboard monitor, installed before this filter.
+            return static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape;
         case QEvent::ShortcutOverride:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -61,7 +66,6 @@ protected:
 
 private:
     QElapsedTimer clock_;
-    bool escape_ = false;
 };
 
 } // namespace
@@ -69,7 +73,7 @@ private:
 void JudgeWindow::ScoreAll_Action()
 {
     ScoringBatch batch;
-    EscapeWatch escape;
+    LongRun run;
     scoringAll_ = true;
     const auto done = qScopeGuard([this] { scoringAll_ = false; });
     const ListBox& roster = Students().StudentList;
@@ -88,7 +92,7 @@ void JudgeWindow::ScoreAll_Action()
             if (PrintEach.value()) PrintKidsScores(0);
             IDReady();
         }
-        if (escape.pressed()) return;
+        if (run.escaped()) return;
     }
     PrintResults().SortResults();
 }
