@@ -44,6 +44,10 @@ enum : int { Label = 0, Total = 11, Count = 12 };
 constexpr int raw(int judge) { return 2 * judge - 1; }
 constexpr int weighted(int judge) { return 2 * judge; }
 }
+// Judge.ScratchBox: a primary's scored secondaries (category, score), then its total.
+namespace ScratchCol {
+enum : int { Category = 0, Score = 1 };
+}
 inline constexpr int kMaxJudges = 5;
 inline constexpr int kScoreLines = 12;
 

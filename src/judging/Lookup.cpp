@@ -17,13 +17,11 @@
 
 namespace {
 
-enum ScoreField { Letter = 0, Name = 1, Value = 2, CardLine = 3 };
-
 // The card line a score-set position carries, -1 unless its text is a whole number 0 to 11.
 int cardLineOf(const SetupWindow::ScoreLine& line)
 {
     bool ok = false;
-    const int k = line[CardLine].trimmed().toInt(&ok);
+    const int k = line[ScoreLineField::CardLine].trimmed().toInt(&ok);
     return ok && k >= 0 && k < kScoreLines ? k : -1;
 }
 
@@ -78,8 +76,8 @@ bool JudgeWindow::BuildScoreList(bool quiet)
     if (c < 0 || c >= category.rowCount() || ScoreStudent.rowCount() == 0) {
         problem = QStringLiteral("Category %1 is not in the event's set-up. Please check View/Setup/Categories.");
     } else {
-        JudgeCount = IntVal(category.cell(c, 4));
-        ScoreStyle = IntVal(category.cell(c, 1)) - 1;
+        JudgeCount = IntVal(category.cell(c, CategoryCol::Judges));
+        ScoreStyle = IntVal(category.cell(c, CategoryCol::ScoreSet)) - 1;
         if (JudgeCount < 1 || JudgeCount > kMaxJudges) {
             problem = QStringLiteral("Category %1 must have 1 to 5 judges. Please check View/Setup/Categories.");
         } else if (ScoreStyle < 0 || ScoreStyle >= int(setup.ScoreSets.size())) {
@@ -91,7 +89,7 @@ bool JudgeWindow::BuildScoreList(bool quiet)
             const SetupWindow::ScoreSet& set = setup.ScoreSets[size_t(ScoreStyle)];
             std::vector<char> seen(kScoreLines, 0);
             for (int p = 0; p < kScoreLines; ++p) {
-                if (set[size_t(p)][Value].isEmpty()) continue;
+                if (set[size_t(p)][ScoreLineField::Value].isEmpty()) continue;
                 LinePositions.push_back(p);
                 const int k = cardLineOf(set[size_t(p)]);
                 if (k >= 0) seen[size_t(k)] = 1;
@@ -116,7 +114,7 @@ bool JudgeWindow::BuildScoreList(bool quiet)
         }
         return false;
     }
-    Drop = category.cellCheck(c, 5) && JudgeCount >= 3;
+    Drop = category.cellCheck(c, CategoryCol::DropHighLow) && JudgeCount >= 3;
     Scores.setColumnAlignment(GridCol::Label, Align::Center);
     ScoreLines = int(LinePositions.size()) - 1;
     for (int k = 0; k <= ScoreLines; ++k) Scores.addRow({QString(QChar(u'A' + k))});

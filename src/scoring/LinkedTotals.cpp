@@ -47,9 +47,9 @@ void JudgeWindow::TotalSecondary()
                     FormatNumber(Val(body), QStringLiteral("0.00")),
                     FormatNumber(99 - IntVal(category), QStringLiteral("00")) + QLatin1Char('*') + body});
     const int row = results.lastIndex();
-    results.setCellTag(row, 0, kPrimaryKind);
-    results.setCellTag(row, 1, primary);
-    results.setCellTag(row, 2, n);
+    results.setCellTag(row, ResultsTag::Kind, kPrimaryKind);
+    results.setCellTag(row, ResultsTag::LinkKey, primary);
+    results.setCellTag(row, ResultsTag::SecondaryCount, n);
 
     // The combined card names every secondary, the one that completed it first.
     QString secondaries = ScoreStudent.cell(0, ScoreStudentCol::ID);
@@ -91,7 +91,7 @@ void JudgeWindow::DisplaySecondaryTotalScores()
     Scores.setVisible(false);
     ScratchBox.setVisible(true);
     PutScoresInScratchBoxFromPrimary();
-    if (ScratchBox.rowCount() > 0 && CiEquals(ScratchBox.cell(ScratchBox.lastIndex(), 0), QStringLiteral("Grand Total")))
+    if (ScratchBox.rowCount() > 0 && CiEquals(ScratchBox.cell(ScratchBox.lastIndex(), ScratchCol::Category), QStringLiteral("Grand Total")))
         PrintNow.setEnabled(true);
 }
 
@@ -107,7 +107,7 @@ void fillScratchBox(JudgeWindow& judge, const QString& primary)
     for (int r : judge.lookups.judgedByLink.rows(judged, primary))
         box.addRow({ListModel::tagText(judged.cellTag(r, JudgedTag::Category)), judged.cell(r, JudgedCol::Score)});
     std::vector<QString> keys;
-    for (int r = 0; r < box.rowCount(); ++r) keys.push_back(box.cell(r, 0));
+    for (int r = 0; r < box.rowCount(); ++r) keys.push_back(box.cell(r, ScratchCol::Category));
     box.sortByKeys(keys, false);
     const ListBox& results = Results().rList;
     const int r = judge.lookups.resultsById.first(results, primary);
@@ -122,7 +122,7 @@ void JudgeWindow::PutScoresInScratchBoxFromPrimary()
     fillScratchBox(*this, ScoreStudent.cell(0, ScoreStudentCol::ID));
     const int n = IntVal(linkTag(*this, LinkTag::Count));
     if (ScratchBox.rowCount() == n + 1) {
-        ScratchBox.setCell(ScratchBox.lastIndex(), 0, QStringLiteral("GRAND TOTAL"));
+        ScratchBox.setCell(ScratchBox.lastIndex(), ScratchCol::Category, QStringLiteral("GRAND TOTAL"));
         ShowStoredAdjustment();
     } else {
         ScratchBox.addRow({QStringLiteral("Scores are"), QStringLiteral("incomplete.")});
@@ -164,15 +164,15 @@ void JudgeWindow::HandleAdjustedScores()
 
 void JudgeWindow::ScratchBox_Open()
 {
-    ScratchBox.setColumnAlignment(0, Align::Right);
-    ScratchBox.setColumnAlignment(1, Align::Right);
+    ScratchBox.setColumnAlignment(ScratchCol::Category, Align::Right);
+    ScratchBox.setColumnAlignment(ScratchCol::Score, Align::Right);
 }
 
 bool JudgeWindow::ScratchBox_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell)
 {
     (void)column;
     if (row != ScratchBox.rowCount() - 1) return false;
-    const QString label = ScratchBox.cell(row, 0);
+    const QString label = ScratchBox.cell(row, ScratchCol::Category);
     QColor colour;
     if (CiContains(label, QStringLiteral("Grand"))) colour = QColor(0xFF, 0xFF, 0x00);
     else if (CiContains(label, QStringLiteral("Score"))) colour = QColor(0xFF, 0x00, 0x00);

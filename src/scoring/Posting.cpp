@@ -53,7 +53,7 @@ void JudgeWindow::InsertIntoJudged()
     results.addRow();
     results.setCell(results.lastIndex(), ResultsCol::SortString, SortScore.text());
     judged.setCell(card, JudgedCol::Scored, ScoredTime.text().mid(8));
-    judged.setCellTag(card, JudgedTag::Kind, ListModel::tagText(ScoreStudent.cellTag(0, 0)));
+    judged.setCellTag(card, JudgedTag::Kind, ListModel::tagText(ScoreStudent.cellTag(0, LinkTag::Kind)));
     for (int j = 1; j <= JudgeCount; ++j)
         for (int r = 0; r < lines; ++r)
             judged.setCell(card, JudgedCol::FirstRaw + (j - 1) * lines + r, Scores.cell(r, GridCol::raw(j)));
@@ -83,16 +83,18 @@ void JudgeWindow::ToResults()
     results.setCell(r, ResultsCol::LastName, student(ScoreStudentCol::LastName));
     results.setCell(r, ResultsCol::School, student(ScoreStudentCol::School) + QLatin1Char('-') + student(ScoreStudentCol::Gd));
     results.setCell(r, ResultsCol::Score, Scores.cell(Scores.lastIndex(), GridCol::Total));
-    results.setCellTag(r, results.columnCount() - 2, PutAllDataInResultsScreen());
+    results.setCellTag(r, ResultsTag::DataString, PutAllDataInResultsScreen());
     if (secondaryOnScreen()) {
         const auto link = [this](int t) { return ListModel::tagText(ScoreStudent.cellTag(0, t)); };
-        results.setCellTag(r, 0, kSecondaryKind);
-        results.setCellTag(r, 1, link(LinkTag::Key));
+        results.setCellTag(r, ResultsTag::Kind, kSecondaryKind);
+        results.setCellTag(r, ResultsTag::LinkKey, link(LinkTag::Key));
         const int n = IntVal(link(LinkTag::Count)) + 1;
-        results.setCellTag(r, 2, n);
-        for (int t = 3; t <= n + 1 && t + 1 < ScoreStudentCol::Count; ++t) results.setCellTag(r, t, link(t + 1));
+        results.setCellTag(r, ResultsTag::SecondaryCount, n);
+        // The other secondaries' IDs, as the secondary's link tags list them.
+        for (int i = 0; i < n - 1 && LinkTag::FirstId + i < ScoreStudentCol::Count; ++i)
+            results.setCellTag(r, ResultsTag::OtherSecondaries + i, link(LinkTag::FirstId + i));
         ListBox& judged = Judged().JudgedList;
-        judged.setCellTag(judged.lastIndex(), JudgedTag::PrimaryOrSecondaries, results.cellTag(r, 1));
+        judged.setCellTag(judged.lastIndex(), JudgedTag::PrimaryOrSecondaries, results.cellTag(r, ResultsTag::LinkKey));
         TotalSecondary();
     }
     CountAuditioned(0);
@@ -124,7 +126,7 @@ QString JudgeWindow::PutAllDataInResultsScreen()
                     const int position = FindScoreRow(ScoreStyle, g);
                     const SetupWindow& setup = Setup();
                     if (ScoreStyle >= 0 && ScoreStyle < int(setup.ScoreSets.size()))
-                        data += dataField(setup.ScoreSets[size_t(ScoreStyle)][size_t(position)][1]);
+                        data += dataField(setup.ScoreSets[size_t(ScoreStyle)][size_t(position)][ScoreLineField::Name]);
                 }
                 continue;
             }
@@ -148,7 +150,8 @@ int JudgeWindow::FindScoreRow(int style, int cardRow)
         std::vector<int> order = style == ScoreStyle ? LinePositions : std::vector<int>();
         for (int p = 0; p < kScoreLines; ++p) order.push_back(p);
         for (int p : order)
-            if (IntVal(set[size_t(p)][3]) == cardRow && !set[size_t(p)][3].trimmed().isEmpty()) return p;
+            if (IntVal(set[size_t(p)][ScoreLineField::CardLine]) == cardRow && !set[size_t(p)][ScoreLineField::CardLine].trimmed().isEmpty())
+                return p;
     }
     MsgBox(QStringLiteral("RowSearch not found in FindScoreRow."));
     return 0;
@@ -170,7 +173,7 @@ void JudgeWindow::CountAuditioned(int unused)
         if (c >= 0) ++counts[size_t(c)];
     }
     for (int r = 0; r < category.rowCount(); ++r)
-        category.setCell(r, 7, counts[size_t(r)] > 0 ? QString::number(counts[size_t(r)]) : QString());
+        category.setCell(r, CategoryCol::Auditioned, counts[size_t(r)] > 0 ? QString::number(counts[size_t(r)]) : QString());
     Statistics().LoadList();
 }
 
@@ -182,7 +185,7 @@ void JudgeWindow::DeleteIDResults()
         MsgBox(QStringLiteral("Student ID was not found in Results window."));
         return;
     }
-    const QString primary = IsSecondaryRecord(results, r) ? ListModel::tagText(results.cellTag(r, 1)) : QString();
+    const QString primary = IsSecondaryRecord(results, r) ? ListModel::tagText(results.cellTag(r, ResultsTag::LinkKey)) : QString();
     results.removeRow(r);
     RemovePrimary(primary);
     CountAuditioned(0);

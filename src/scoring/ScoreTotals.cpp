@@ -28,8 +28,8 @@ void JudgeWindow::calculateWeighedScores()
     if (validSet) {
         const SetupWindow::ScoreSet& set = setup.ScoreSets[size_t(ScoreStyle)];
         for (int p : LinePositions) {
-            const int k = IntVal(set[size_t(p)][3]);
-            if (k >= 0 && k < kScoreLines) weight[size_t(k)] = IntVal(set[size_t(p)][2]);
+            const int k = IntVal(set[size_t(p)][ScoreLineField::CardLine]);
+            if (k >= 0 && k < kScoreLines) weight[size_t(k)] = IntVal(set[size_t(p)][ScoreLineField::Value]);
         }
     }
 
@@ -84,7 +84,7 @@ QString JudgeWindow::MakeSortString()
         const SetupWindow::ScoreSet& set = setup.ScoreSets[size_t(ScoreStyle)];
         // The line fields in the order the organiser arranged the lines: the tie-breakers.
         for (int p : LinePositions) {
-            const int row = IntVal(set[size_t(p)][3]);
+            const int row = IntVal(set[size_t(p)][ScoreLineField::CardLine]);
             key += QLatin1Char('*') + FormatCents(CentsOf(Scores.cell(row, GridCol::Total)), QStringLiteral("000.00"));
         }
     }

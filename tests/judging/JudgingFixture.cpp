@@ -69,9 +69,9 @@ void JudgingTest::setScoreSet(int set, const std::vector<SetLine>& lines)
 void JudgingTest::setCategory(int row, int judges, bool drop, int scoreSet)
 {
     ListBox& cat = ::Setup().Category;
-    cat.setCell(row, 4, QString::number(judges));
-    cat.setCellCheck(row, 5, drop);
-    cat.setCell(row, 1, QString::number(scoreSet));
+    cat.setCell(row, CategoryCol::Judges, QString::number(judges));
+    cat.setCellCheck(row, CategoryCol::DropHighLow, drop);
+    cat.setCell(row, CategoryCol::ScoreSet, QString::number(scoreSet));
 }
 
 QString JudgingTest::plainId(int category, int nth)

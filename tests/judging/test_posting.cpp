@@ -19,7 +19,7 @@ protected:
     // lines Tone (60) and Rhythm (40).
     void addAnn(const QString& first = QStringLiteral("Ann"), const QString& toneName = QStringLiteral("Tone"))
     {
-        ::Setup().Category.setCell(7, 2, QStringLiteral("Trumpet"));
+        ::Setup().Category.setCell(7, CategoryCol::Name, QStringLiteral("Trumpet"));
         addRecord({"1234", first, "Lee", "07-Trumpet", "Central", "09", "E", "9:00a", "003", "01"});
         setScoreSet(1, {{toneName, "60", 'A'}, {"Rhythm", "40", 'B'}});
         setCategory(7, 3, true, 2);
@@ -85,9 +85,9 @@ TEST_F(PostingTest, DataStringsForOneAndFiveJudgesAndEscapedTexts)
         const int r = rowWithId(results(), ResultsCol::ID, QStringLiteral("1234"));
         ASSERT_GE(r, 0);
         const QString first = QString(c.first).replace('~', '.').replace('|', '_');
-        EXPECT_EQ(tag(results(), r, 6), "1234~" + first + "~Lee~07-Trumpet~Central~09~E~9:00a~003~01|" + c.sheet);
+        EXPECT_EQ(tag(results(), r, ResultsTag::DataString), "1234~" + first + "~Lee~07-Trumpet~Central~09~E~9:00a~003~01|" + c.sheet);
         // Split as the school e-mail splits it, the line records keep their fields.
-        const QStringList records = tag(results(), r, 6).split('|');
+        const QStringList records = tag(results(), r, ResultsTag::DataString).split('|');
         EXPECT_EQ(records[0].split('~').size(), 10);
         EXPECT_EQ(records[1].split('~').size(), c.judges == 1 ? 3 : 2 * c.judges + 2);
     }
@@ -101,12 +101,12 @@ TEST_F(PostingTest, ASecondaryIsTiedToItsPrimary)
     score(secondaries[0], {{"50", "50", "50"}, {"40", "40", "40"}, {"30", "30", "30"}});
     const int r = rowWithId(results(), ResultsCol::ID, secondaries[0]);
     ASSERT_GE(r, 0);
-    EXPECT_EQ(tag(results(), r, 0), kSecondaryKind);
-    EXPECT_EQ(tag(results(), r, 1), primary);
-    EXPECT_EQ(results().cellTag(r, 2).toInt(), 2);
-    EXPECT_EQ(tag(results(), r, 3), secondaries[1]);
-    EXPECT_TRUE(tag(results(), r, 4).isEmpty());
-    EXPECT_FALSE(tag(results(), r, 6).isEmpty());
+    EXPECT_EQ(tag(results(), r, ResultsTag::Kind), kSecondaryKind);
+    EXPECT_EQ(tag(results(), r, ResultsTag::LinkKey), primary);
+    EXPECT_EQ(results().cellTag(r, ResultsTag::SecondaryCount).toInt(), 2);
+    EXPECT_EQ(tag(results(), r, ResultsTag::OtherSecondaries), secondaries[1]);
+    EXPECT_TRUE(tag(results(), r, ResultsTag::OtherSecondaries + 1).isEmpty());
+    EXPECT_FALSE(tag(results(), r, ResultsTag::DataString).isEmpty());
     const int card = rowWithId(judged(), JudgedCol::ID, secondaries[0]);
     EXPECT_EQ(tag(judged(), card, JudgedTag::PrimaryOrSecondaries), primary);
     EXPECT_EQ(tag(judged(), card, JudgedTag::Kind), kSecondaryKind);
@@ -143,7 +143,7 @@ TEST_F(PostingTest, TheLastSecondaryWritesThePrimarysCombinedRows)
     EXPECT_EQ(tag(judged(), card, 1), primaryRef);
     EXPECT_EQ(tag(judged(), card, 2), kPrimaryKind);
     // The primary counts once in its own category.
-    EXPECT_EQ(::Setup().Category.cell(0, 7), QStringLiteral("1"));
+    EXPECT_EQ(::Setup().Category.cell(0, CategoryCol::Auditioned), QStringLiteral("1"));
 
     // Looked up, the primary shows its secondaries and the grand total.
     go(primary);
@@ -195,7 +195,7 @@ TEST_F(PostingTest, RemovingAStudentsResultsAndTheAuditionCounts)
 {
     addAnn();
     score(QStringLiteral("1234"), {{"40", "50"}, {"45", "35"}, {"30", "25"}});
-    EXPECT_EQ(::Setup().Category.cell(7, 7), QStringLiteral("1"));
+    EXPECT_EQ(::Setup().Category.cell(7, CategoryCol::Auditioned), QStringLiteral("1"));
     const ListBox& stats = Statistics().StatsList;
     EXPECT_EQ(stats.cell(stats.lastIndex(), 2), QStringLiteral("1"));
 
@@ -208,7 +208,7 @@ TEST_F(PostingTest, RemovingAStudentsResultsAndTheAuditionCounts)
     EXPECT_EQ(results().cell(0, ResultsCol::FirstName), QStringLiteral("Twin"));
     J().DeleteIDResults();
     EXPECT_EQ(results().rowCount(), 0);
-    EXPECT_TRUE(::Setup().Category.cell(7, 7).isEmpty());
+    EXPECT_TRUE(::Setup().Category.cell(7, CategoryCol::Auditioned).isEmpty());
     dialogs().answer(QStringLiteral("Student ID was not found in Results window."));
     J().DeleteIDResults();
 }

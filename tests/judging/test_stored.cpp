@@ -88,7 +88,7 @@ TEST_F(StoredTest, DeletingTheStoredCardRemovesItAndItsResults)
     go(id);
     EXPECT_EQ(judged().rowCount(), 0);
     EXPECT_EQ(results().rowCount(), 0);
-    EXPECT_TRUE(::Setup().Category.cell(1, 7).isEmpty());
+    EXPECT_TRUE(::Setup().Category.cell(1, CategoryCol::Auditioned).isEmpty());
     EXPECT_EQ(grid().rowCount(), 0);
     EXPECT_EQ(J().ScoreStudent.rowCount(), 0);
     EXPECT_TRUE(J().ID.isEnabled());
@@ -132,7 +132,7 @@ TEST_F(StoredTest, APostedReEntryReplacesTheStoredCard)
     EXPECT_EQ(judged().cell(0, JudgedCol::Score), QStringLiteral("50.00"));
     EXPECT_EQ(judged().cell(0, JudgedCol::Scored), QStringLiteral("3/14/2026 3:02:00 PM"));
     EXPECT_EQ(results().cell(0, ResultsCol::Score), QStringLiteral("50.00"));
-    EXPECT_EQ(::Setup().Category.cell(1, 7), QStringLiteral("1"));
+    EXPECT_EQ(::Setup().Category.cell(1, CategoryCol::Auditioned), QStringLiteral("1"));
 }
 
 TEST_F(StoredTest, ReEnteringASecondaryRebuildsItsPrimarysRowsOnce)

@@ -51,7 +51,7 @@ TEST_F(ToolsTest, ScoreAllScoresEveryRecordTheLookUpOpens)
     for (int c = 0; c < 10; ++c) {
         int rows = 0;
         for (int r = 0; r < results().rowCount(); ++r) rows += IntVal(results().cell(r, ResultsCol::Category)) == c;
-        EXPECT_EQ(::Setup().Category.cell(c, 7), rows ? QString::number(rows) : QString()) << c;
+        EXPECT_EQ(::Setup().Category.cell(c, CategoryCol::Auditioned), rows ? QString::number(rows) : QString()) << c;
     }
     // Each raw score drawn from 1 to 50.
     for (int r = 0; r < judged().rowCount(); ++r)

@@ -36,7 +36,7 @@ TEST_F(TotalsTest, TotalsDropsAndKeysAsATable)
     setCategory(12, 1, false, 2);
     addRecord({"5012", "Cat", "Twelve", ::Setup().categoryReference(12), "School 001", "10"});
     const QString secondary = secondaryIdsOf(primaryId()).first();
-    const int secondaryCategory = IntVal(Students().StudentList.cell(rowWithId(Students().StudentList, 0, secondary), 3));
+    const int secondaryCategory = IntVal(Students().StudentList.cell(rowWithId(Students().StudentList, 0, secondary), StudentCol::Category));
 
     const std::vector<TotalsCase> cases = {
         {"three lines arranged C, A, B; one judge", 7, 1, false,
@@ -157,7 +157,7 @@ TEST_F(TotalsTest, TheLinesInUseAreThePositionsWithAValue)
     EXPECT_EQ(grid().cell(1, GridCol::weighted(1)), QStringLiteral("20.00"));
     EXPECT_EQ(J().SortScore.text(), QStringLiteral("98*0080.00*020.00*060.00"));
     const int r = rowWithId(results(), ResultsCol::ID, plainId(1));
-    EXPECT_TRUE(tag(results(), r, 6).endsWith(QStringLiteral("|Tone~50~60.00|Rhythm~25~20.00|Total~~80.00|")));
+    EXPECT_TRUE(tag(results(), r, ResultsTag::DataString).endsWith(QStringLiteral("|Tone~50~60.00|Rhythm~25~20.00|Total~~80.00|")));
 }
 
 } // namespace

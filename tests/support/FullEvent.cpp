@@ -109,7 +109,7 @@ void buildSetup(const FullEventSize& size)
         schedule.setCell(r, 8, QStringLiteral("45"));
     }
     // Every category scored on the set (the page change above redraws the room columns).
-    for (int r = 0; r < total; ++r) cat.setCell(r, 1, s.isPrimaryCategory(r) ? QStringLiteral("0") : QStringLiteral("1"));
+    for (int r = 0; r < total; ++r) cat.setCell(r, CategoryCol::ScoreSet, s.isPrimaryCategory(r) ? QStringLiteral("0") : QStringLiteral("1"));
 }
 
 void buildDirectors(const FullEventSize& size)
