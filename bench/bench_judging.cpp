@@ -21,14 +21,11 @@ namespace {
 
 ListBox& roster() { return Students().StudentList; }
 
-// Takes the records of both linked kinds out of the roster, as hiding them does.
+// Hides the records of both linked kinds from the roster, as the organiser does.
 void hideLinkedRecords()
 {
-    std::vector<char> drop(size_t(roster().rowCount()), 0);
-    for (int r = 0; r < roster().rowCount(); ++r) drop[size_t(r)] = !RecordKind(roster(), r).isEmpty();
-    roster().removeRows(drop);
-    Students().PrimariesShowing.setValue(false);
-    Students().SecondariesShowing.setValue(false);
+    Students().Primaries.push();
+    Students().Secondaries.push();
 }
 
 // The plain students of the roster, in roster order.

@@ -90,12 +90,10 @@ TEST_F(LookupTest, TheRosterAnswersBeforeTheLinkListsAndHiddenRecordsAreStillFou
     EXPECT_EQ(tag(J().ScoreStudent, 0, LinkTag::Key), primaryId());
     J().AbortScoring.push();
 
-    // Secondaries taken out of the roster: the master copy answers, tags and all.
-    ListBox& roster = Students().StudentList;
-    std::vector<char> drop(size_t(roster.rowCount()), 0);
-    for (int r = 0; r < roster.rowCount(); ++r) drop[size_t(r)] = IsSecondaryRecord(roster, r);
-    roster.removeRows(drop);
-    Students().SecondariesShowing.setValue(false);
+    // Secondaries hidden from the roster: the master copy answers, tags and all.
+    Students().Secondaries.push();
+    ASSERT_FALSE(Students().SecondariesShowing.value());
+    ASSERT_EQ(rowWithId(Students().StudentList, 0, secondary), -1);
     go(secondary);
     ASSERT_EQ(J().ScoreStudent.rowCount(), 1);
     EXPECT_EQ(J().ScoreStudent.cell(0, StudentCol::FirstName), QStringLiteral("MasterCopy"));
