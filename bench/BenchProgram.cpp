@@ -60,16 +60,30 @@ void StartBenchProgram()
     App().startUp();
 }
 
-void HoldFullEvent(bool judged)
+namespace {
+// -2 none, -1 another event, else whether the full event held is judged.
+int held = -2;
+
+void hold(const FullEventSize& size, int kind)
 {
-    static int held = -1;  // -1 none, else whether the event held is judged
-    if (held == int(judged)) return;
     StartBenchProgram();
-    if (held >= 0) App().CloseOpenAllWindows();
-    held = int(judged);
-    FullEventSize size;
-    size.judged = judged;
+    if (held != -2) App().CloseOpenAllWindows();
+    held = kind;
     BuildFullEvent(size);
     App().AutoSave = false;
     Students().show();
+}
+} // namespace
+
+void HoldFullEvent(bool judged)
+{
+    if (held == int(judged)) return;
+    FullEventSize size;
+    size.judged = judged;
+    hold(size, int(judged));
+}
+
+void HoldEventOfSize(const FullEventSize& size)
+{
+    hold(size, -1);
 }

@@ -2,6 +2,8 @@
 // The started program that every benchmark on a whole event runs in: one per run, in a
 // private home folder, with dialogs answered as the organiser who wants the work done.
 
+#include "support/FullEvent.h"
+
 #include <QString>
 
 // Starts the program once (later calls do nothing). Saves go to one file in the private folder
@@ -17,3 +19,7 @@ void SetBenchSavePath(const QString& path);
 // when it is the one asked for; another one is cleared first. Automatic backups are off, so
 // that the benchmarks time their work, not the backup writer; the roster is shown.
 void HoldFullEvent(bool judged);
+
+// Clears the event and builds one of the given size; the next HoldFullEvent builds its own
+// again. For benchmarks that need another size, or that change the event they time.
+void HoldEventOfSize(const FullEventSize& size);

@@ -35,7 +35,7 @@ void BackupTask::start()
     // The event as it stands now, and the name of the day it was taken.
     auto snapshot = std::make_shared<const EventSnapshot>(TakeSnapshot());
     const QString path = AutoBackupPath(app.eventName(), Now().date());
-    Judge().SaveMonitor.setFillColor(JudgeWindow::red());
+    Judge().SaveMonitor.setFillColor(JudgeWindow::backupRed());
     app.AutoSaving = true;
     app.BlockFromMultipleSaves = true;
 
@@ -63,7 +63,7 @@ void BackupTask::finished()
     TessivarApp& app = App();
     app.BlockFromMultipleSaves = false;
     app.AutoSaving = false;
-    Judge().SaveMonitor.setFillColor(JudgeWindow::green());
+    Judge().SaveMonitor.setFillColor(JudgeWindow::backupGreen());
     if (!outcome.ok) MsgBox(outcome.error, MsgIcon::Caution);
     // What changed while this one was written is in no backup yet.
     if (Judge().MissedBackup) Judge().RunBackupThread();

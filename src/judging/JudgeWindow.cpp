@@ -1,45 +1,239 @@
 #include "judging/JudgeWindow.h"
 
 #include "app/App.h"
-#include "results/ResultsWindow.h"
-#include "scoring/StatisticsWindow.h"
-#include "setup/SetupWindow.h"
+#include "formats/CardFramer.h"
+#include "platform/Keys.h"
+#include "platform/SerialPort.h"
+#include "platform/core/OneShotTimer.h"
 
-#include <vector>
+#include <QPainter>
+
+namespace {
+
+// Flags live below the window's height, where nothing the organiser sees can reach them.
+constexpr int kFlagTop = 518;
+constexpr int kDormantTop = 549;
+constexpr int kDroppedLeft[kMaxJudges] = {79, 220, 357, 502, 644};
+
+void placeFlag(CheckBox& flag)
+{
+    flag.setVisible(false);
+}
+
+} // namespace
 
 JudgeWindow::JudgeWindow()
-    : DataWindow(QStringLiteral("Judge"), QStringLiteral("Judge"), 900, 600,
-                 QStringLiteral("Judge - ")),
-      SaveMonitor(this, QStringLiteral("SaveMonitor"), 8, 8, 16, 16, Shape::Form::Oval, green()),
-      InputGroup(this, QStringLiteral("InputGroup"), 700, 10, 180, 100, QStringLiteral("Input")),
-      KBoard(this, QStringLiteral("KBoard"), 710, 30, 160, 20, QStringLiteral("Keyboard"), true),
-      ACP100(this, QStringLiteral("ACP100"), 710, 55, 160, 20, QStringLiteral("Chatsworth ACP-100")),
-      ACP200(this, QStringLiteral("ACP200"), 710, 80, 160, 20, QStringLiteral("Chatsworth ACP-200")),
-      PrintEach(this, QStringLiteral("PrintEach"), 710, 120, 160, 20, QStringLiteral("Print when Scored"))
+    : DataWindow(QStringLiteral("Judge"), QStringLiteral("Judge"), 889, 495, QStringLiteral("Judge - ")),
+      SortScore(this, QStringLiteral("SortScore"), 20, kFlagTop, 300, 20, QStringLiteral("SortScore")),
+      EnterID(this, QStringLiteral("EnterID"), 30, 6, 80, 16, QStringLiteral("Enter ID:")),
+      ID(this, QStringLiteral("ID"), 30, 24, 80, 24),
+      ScoreStudent(this, QStringLiteral("ScoreStudent")),
+      Scores(this, QStringLiteral("Scores")),
+      AcceptScores(this, QStringLiteral("AcceptScores"), 568, 8, 128, 24, QStringLiteral("Accept Scores")),
+      ScoredTime(this, QStringLiteral("ScoredTime"), 172, 28, 200, 18),
+      Go(this, QStringLiteral("Go"), 116, 23, 48, 26, QStringLiteral("Go")),
+      ScoreAll(this, QStringLiteral("ScoreAll"), 20, kDormantTop, 90, 22, QStringLiteral("ScoreAll")),
+      PrintEach(this, QStringLiteral("PrintEach"), 30, 56, 160, 20, QStringLiteral("Print when Scored")),
+      Scanner(this, QStringLiteral("Scanner"), 20, 468, 100, 18, QStringLiteral("Scanner Off.")),
+      PrintMissingReceipts(this, QStringLiteral("PrintMissingReceipts"), 704, 36, 176, 24,
+                           QStringLiteral("Print All Missing Receipts")),
+      CTags(this, QStringLiteral("CTags"), 120, kDormantTop, 90, 22, QStringLiteral("Cell Tags")),
+      PrimaryDone(this, QStringLiteral("PrimaryDone"), 20, kFlagTop, 150, 20, QStringLiteral("PrimaryDone")),
+      PrintNow(this, QStringLiteral("PrintNow"), 704, 8, 176, 24, QStringLiteral("Print Current Record")),
+      SkipPrinted(this, QStringLiteral("SkipPrinted"), 180, kFlagTop, 150, 20, QStringLiteral("SkipPrinted")),
+      ScratchBox(this, QStringLiteral("ScratchBox")),
+      PrimaryDisplayed(this, QStringLiteral("PrimaryDisplayed"), 340, kFlagTop, 150, 20,
+                       QStringLiteral("PrimaryDisplayed")),
+      KeepMeOpen(this, QStringLiteral("KeepMeOpen"), 500, kFlagTop, 150, 20, QStringLiteral("KeepMeOpen")),
+      AbortScoring(this, QStringLiteral("AbortScoring"), 568, 36, 128, 24, QStringLiteral("Abort Scoring")),
+      ProgressBar1(this, QStringLiteral("ProgressBar1"), 560, 66, 319, 12),
+      ReScore(this, QStringLiteral("ReScore"), 220, kDormantTop, 90, 22, QStringLiteral("ReScore")),
+      AdjustScores(this, QStringLiteral("AdjustScores"), 772, 463, 107, 26, QStringLiteral("Adjust Score")),
+      AdjustmentMsg(this, QStringLiteral("AdjustmentMsg"), 118, 468, 650, 18),
+      PrimaryHasBeenAdjusted(this, QStringLiteral("PrimaryHasBeenAdjusted"), 20, 590, 220, 20,
+                             QStringLiteral("PrimaryHasBeenAdjusted")),
+      SaveMonitor(this, QStringLiteral("SaveMonitor"), 8, 8, 12, 12, Shape::Form::Oval, backupGreen()),
+      ErrorLog(this, QStringLiteral("ErrorLog"), 660, kFlagTop, 90, 22, QStringLiteral("ErrorLog")),
+      RandomScores(this, QStringLiteral("RandomScores"), 320, 558, 110, 22, QStringLiteral("Random Scores")),
+      GroupBox1(this, QStringLiteral("GroupBox1"), 380, 2, 180, 80, QStringLiteral("Input")),
+      KBoard(&GroupBox1, QStringLiteral("KBoard"), 10, 18, 165, 18, QStringLiteral("Keyboard"), true),
+      ChatsworthACP100(&GroupBox1, QStringLiteral("ChatsworthACP100"), 10, 38, 165, 18,
+                       QStringLiteral("Chatsworth ACP-100")),
+      ChatsworthACP200(&GroupBox1, QStringLiteral("ChatsworthACP200"), 10, 58, 165, 18,
+                       QStringLiteral("Chatsworth ACP-200")),
+      Serial1(NewSerialPort())
 {
-}
+    setFrameOffers(false, false);
+    setBackgroundColor(QColor(255, 255, 255));
 
-void JudgeWindow::ReaderON()
-{
-    // The card reader's port arrives with the judging station.
-}
-
-void JudgeWindow::closeSerial() {}
-
-void JudgeWindow::CountAuditioned(int unused)
-{
-    (void)unused;
-    SetupWindow& setup = Setup();
-    ListBox& category = setup.Category;
-    std::vector<int> counts(size_t(category.rowCount()), 0);
-    const ListBox& results = Results().rList;
-    for (int r = 0; r < results.rowCount(); ++r) {
-        const int c = setup.categoryRowOf(results.cell(r, ResultsCol::Category));
-        if (c >= 0) ++counts[size_t(c)];
+    SortScore.setVisible(false);
+    for (int j = 1; j <= kMaxJudges; ++j) {
+        Dropped[size_t(j)] = new StaticText(this, QStringLiteral("Dropped%1").arg(j), kDroppedLeft[j - 1], 135, 55, 16,
+                                            QStringLiteral("Dropped"));
+        StaticText& label = *Dropped[size_t(j)];
+        label.setTextColor(QColor(255, 0, 0));
+        label.setBold(true);
+        label.setAlignment(Qt::AlignCenter);
+        label.setVisible(false);
     }
-    for (int r = 0; r < category.rowCount(); ++r)
-        category.setCell(r, CategoryCol::Auditioned, counts[size_t(r)] > 0 ? QString::number(counts[size_t(r)]) : QString());
-    Statistics().LoadList();
+    ScoredTime.setTextColor(QColor(0, 99, 0));
+    ScoredTime.setAlignment(Qt::AlignCenter);
+    ScoreAll.setVisible(false);
+    CTags.setVisible(false);
+    ReScore.setVisible(false);
+    Scanner.setBold(true);
+    Scanner.setTextColor(QColor(85, 0, 0));
+    for (PushButton* b : {&PrintNow, &PrintMissingReceipts, &RandomScores}) {
+        QFont f = b->font();
+        f.setPointSize(10);
+        b->setFont(f);
+    }
+    PrintNow.setEnabled(false);
+    for (CheckBox* flag : {&PrimaryDone, &SkipPrinted, &PrimaryDisplayed, &KeepMeOpen}) placeFlag(*flag);
+    ProgressBar1.setMaximum(100);
+    ProgressBar1.setVisible(false);
+    AdjustmentMsg.setBold(true);
+    AdjustmentMsg.setAlignment(Qt::AlignCenter);
+    AdjustmentMsg.setTextColor(QColor(255, 0, 0));
+
+    ScoreStudent.setBounds(20, 87, 849, 46);
+    ScoreStudent.setColumnCount(ScoreStudentCol::Count);
+    ScoreStudent.setHeadings({"ID", "First Name", "Last Name", "Category", "School", "Gd", "E/L", "Time", "PLc", "Judge"});
+    ScoreStudent.setRowHeight(25);
+
+    Scores.setBounds(20, 153, 849, 306);
+    Scores.setColumnCount(GridCol::Count);
+    Scores.setHeadings({" ", "Raw1", "Judge1  ", "Raw2", "Judge2  ", "Raw3", "Judge3  ", "Raw4", "Judge4  ", "Raw5",
+                        "Judge5  ", "Total"});
+    Scores.setColumnWidths(QStringLiteral("3%,5%,,5%,,5%,,5%,,5%"));
+    Scores.setRowHeight(20);
+
+    ScratchBox.setBounds(300, 145, 300, 160);
+    ScratchBox.setColumnCount(2);
+    ScratchBox.setHeadings({"Catgegory", "Score"});
+    ScratchBox.setColumnWidths(QStringLiteral(",25%"));
+    ScratchBox.setVisible(false);
+
+    // Handlers.
+    Go.Action = [this] { Go_Action(); };
+    ID.KeyDown = [this](int key, const QString&) {
+        return (key == Key::Return || key == Key::Enter) && pushDefaultButton();
+    };
+    AcceptScores.Action = [this] { AcceptScores_Action(); };
+    AbortScoring.Action = [this] { AbortScoring_Action(); };
+    Scores.CellClick = [this](int r, int c, int x, int y) { return Scores_CellClick(r, c, x, y); };
+    Scores.CellKeyDown = [this](int r, int c, int key) { return Scores_CellKeyDown(r, c, key); };
+    Scores.Change = [this] { Scores_Change(); };
+    Scores.CellBackgroundPaint = [this](QPainter& g, int r, int c, const QRect& cell) {
+        return Scores_CellBackgroundPaint(g, r, c, cell);
+    };
+    ScratchBox.CellBackgroundPaint = [this](QPainter& g, int r, int c, const QRect& cell) {
+        return ScratchBox_CellBackgroundPaint(g, r, c, cell);
+    };
+    KBoard.Action = [this] { KBoard_Action(); };
+    ChatsworthACP100.Action = [this] { ChatsworthACP100_Action(); };
+    ChatsworthACP200.Action = [this] { ChatsworthACP200_Action(); };
+    ScoreAll.Action = [this] { ScoreAll_Action(); };
+    RandomScores.Action = [this] { RandomScores_Action(); };
+    CTags.Action = [this] { CTags_Action(); };
+    ErrorLog.Action = [this] { ErrorLog_Action(); };
+    PrintNow.Action = [this] { PrintNow_Action(); };
+    PrintMissingReceipts.Action = [this] { PrintMissingReceipts_Action(); };
+    AdjustScores.Action = [this] { AdjustScores_Action(); };
+
+    connect(Serial1.get(), &SerialPort::dataAvailable, this, [this] { Serial1_DataAvailable(); });
+    connect(Serial1.get(), &SerialPort::faultOccurred, this,
+            [this](SerialFault fault, const QString& text) { Serial1_Error(fault, text); });
+    useCardTimer(NewOneShotTimer(), CardFramer::kDefaultQuietGapMs);
+}
+
+JudgeWindow::~JudgeWindow()
+{
+    // The port goes quietly with the window: no command to a reader that may be gone.
+    if (Serial1) Serial1->close();
+}
+
+void JudgeWindow::Event_Open()
+{
+    ScoreStudent_Open();
+    Scores_Open();
+    ScratchBox_Open();
+    Go_Open();
+    IDReady();
+}
+
+void JudgeWindow::ScoreStudent_Open()
+{
+    for (int c = 0; c < ScoreStudent.columnCount(); ++c) ScoreStudent.setColumnAlignment(c, Align::Center);
+}
+
+void JudgeWindow::Scores_Open()
+{
+    for (int c = 0; c < GridCol::Count; ++c) Scores.setColumnSortDirection(c, 0);
+    for (int c : {2, 4, 6, 8, 10, int(GridCol::Total)}) {
+        Scores.setColumnAlignment(c, Align::Decimal);
+        Scores.setColumnAlignmentOffset(c, 40);
+    }
+    for (int c : {1, 3, 5, 7, 9}) Scores.setColumnAlignment(c, Align::Center);
+}
+
+void JudgeWindow::Go_Open()
+{
+    setDefaultButton(&Go);
+}
+
+bool JudgeWindow::Event_KeyDown(int key)
+{
+    // No key of its own: Return goes to the default button, as in a dialog.
+    if (key == Key::Return || key == Key::Enter) return pushDefaultButton();
+    return false;
+}
+
+void JudgeWindow::setDefaultButton(PushButton* button)
+{
+    if (defaultButton_ && defaultButton_ != button) defaultButton_->setDefault(false);
+    defaultButton_ = button;
+    if (button) button->setDefault(true);
+}
+
+bool JudgeWindow::pushDefaultButton()
+{
+    if (!defaultButton_ || !defaultButton_->isEnabled() || defaultButton_->isHidden()) return false;
+    defaultButton_->push();
+    return true;
+}
+
+bool JudgeWindow::isDropped(int judge) const
+{
+    return judge >= 1 && judge <= kMaxJudges && !Dropped[size_t(judge)]->isHidden();
+}
+
+QColor JudgeWindow::gridCellColor(int row, int column) const
+{
+    const int rows = Scores.rowCount();
+    if (rows == 0) return QColor();
+    const int last = rows - 1;
+    const bool lineRow = row < last;
+    const bool evenColumn = column % 2 == 0;
+    if (red[0] == 1 && red[1] == row && red[2] == column) return QColor(255, 0, 0);
+    if (column >= 1 && column <= 2 * kMaxJudges && row <= last && isDropped((column + 1) / 2))
+        return QColor(150, 150, 150);
+    if ((2 * JudgeCount < column && column < GridCol::Total) || row > last) return QColor(255, 255, 255);
+    if (row == last && (column == GridCol::Label || column == GridCol::Total)) return QColor(255, 102, 102);
+    if (column == GridCol::Label) return QColor(255, 204, 102);
+    if (column == GridCol::Total) return QColor(255, 255, 200);
+    if (!lineRow && evenColumn) return QColor(255, 255, 200);
+    if (evenColumn) return QColor(200, 255, 255);
+    if (lineRow) return QColor(200, 200, 255);
+    return QColor(161, 161, 161);
+}
+
+bool JudgeWindow::Scores_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell)
+{
+    const QColor colour = gridCellColor(row, column);
+    if (!colour.isValid()) return false;
+    g.fillRect(cell, colour);
+    return true;
 }
 
 JudgeWindow& Judge() { return windowInstance<JudgeWindow>(); }

@@ -1,42 +1,279 @@
 #pragma once
-// The judging station: student look-up, score entry and the card reader.
+// The judging station: student look-up, the score grid, keyboard entry, the card reader and
+// the posting of a scored student.
+//
+// The window's methods live in several files:
+//   judging/JudgeWindow.cpp    construction, the window's events, grid painting, Go's Return
+//   judging/Lookup.cpp         looking a student up, building the grid, ready-for-ID, abandoning
+//   judging/StoredCards.cpp    a student judged before: showing, keeping, deleting, re-entering
+//   judging/KeyboardEntry.cpp  typing raw scores, Tab, the keyboard check, Accept Scores
+//   judging/ReaderLink.cpp     the input method, the serial port and the reader's commands
+//   judging/CardHandling.cpp   each card: framing, identity, corrections, posting
+//   judging/JudgeTools.cpp     the test and diagnostic tools
+//   judging/Receipts.cpp       the receipt printing the station asks for
+//   scoring/ScoreTotals.cpp    weighted scores, totals, drops and the ranking key
+//   scoring/Posting.cpp        the judged card, the results row and the audition counts
+//   scoring/LinkedTotals.cpp   a primary's combined rows and the box that shows them
 
 #include "app/DataWindow.h"
+#include "judging/RowIndex.h"
 #include "platform/Controls.h"
+#include "platform/ListBox.h"
+
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class CardFramer;
+class OneShotTimer;
+class SerialPort;
+enum class SerialFault;
+
+// The columns of Judge.ScoreStudent: the student record's first ten columns.
+namespace ScoreStudentCol {
+enum : int { ID = 0, FirstName, LastName, Category, School, Gd, EL, Time, PLc, Jdg, Count };
+}
+
+// The score grid Judge.Scores: column 0 the line letter, judge j's raw scores in 2j - 1 and
+// weighted scores in 2j, the line totals in Total. The last row is "TL": the judges' totals
+// and the grand total.
+namespace GridCol {
+enum : int { Label = 0, Total = 11, Count = 12 };
+constexpr int raw(int judge) { return 2 * judge - 1; }
+constexpr int weighted(int judge) { return 2 * judge; }
+}
+// Judge.ScratchBox: a primary's scored secondaries (category, score), then its total.
+namespace ScratchCol {
+enum : int { Category = 0, Score = 1 };
+}
+inline constexpr int kMaxJudges = 5;
+inline constexpr int kScoreLines = 12;
+
+// A decoded score card: judge number, ID and lines A to L (see formats/ScoreCard.h).
+using CardTexts = std::array<QString, 15>;
 
 class JudgeWindow : public DataWindow {
     Q_OBJECT
 public:
     JudgeWindow();
+    ~JudgeWindow() override;
 
-    // The backup light: red while a backup is being written, green otherwise.
-    Shape SaveMonitor;
-    GroupBox InputGroup;
-    RadioButton KBoard;
-    RadioButton ACP100;
-    RadioButton ACP200;
+    // --- Controls, in the order they are made ---------------------------------------------
+    StaticText SortScore;  // hidden: the ranking key of the student on screen
+    StaticText EnterID;
+    EditField ID;
+    ListBox ScoreStudent;
+    ListBox Scores;
+    PushButton AcceptScores;
+    // The "Dropped" labels over each judge's columns, 1 to 5 (index 0 unused).
+    std::array<StaticText*, kMaxJudges + 1> Dropped{};
+    StaticText ScoredTime;
+    PushButton Go;
+    PushButton ScoreAll;  // never shown
     // A score receipt is printed after each scored student while ticked; stored with the event.
     CheckBox PrintEach;
+    StaticText Scanner;
+    PushButton PrintMissingReceipts;
+    PushButton CTags;  // never shown
+    CheckBox PrimaryDone;  // flag
+    PushButton PrintNow;
+    CheckBox SkipPrinted;  // flag
+    ListBox ScratchBox;
+    CheckBox PrimaryDisplayed;  // flag
+    CheckBox KeepMeOpen;        // flag
+    PushButton AbortScoring;
+    ProgressBar ProgressBar1;
+    PushButton ReScore;  // never shown
+    PushButton AdjustScores;
+    StaticText AdjustmentMsg;
+    CheckBox PrimaryHasBeenAdjusted;  // flag, below the window's height
+    // The backup light: red while a backup is being written, green otherwise.
+    Shape SaveMonitor;
+    PushButton ErrorLog;      // below the window's height
+    PushButton RandomScores;  // below the window's height
+    GroupBox GroupBox1;
+    RadioButton KBoard;
+    RadioButton ChatsworthACP100;
+    RadioButton ChatsworthACP200;
+
+    // The card reader's port, closed at creation.
+    std::unique_ptr<SerialPort> Serial1;
+
+    // --- Properties ---------------------------------------------------------------------------
+    int JudgeCount = 0;
+    int ScoreStyle = 0;
+    int ScoreLines = 0;
+    bool Drop = false;
+    int FormCount = 0;
+    QString CardOldID;
+    bool skipCard = false;
+    QString ErrorCorrected;
+    bool AbortPressed = false;
+    std::array<int, 3> red{};
+    std::array<bool, kMaxJudges + 1> JudgeStats{};
+    bool PrintButton = false;
+    bool PrinterSet = false;
     // A backup request that came while another backup ran.
     bool MissedBackup = false;
+    QString TempID;
+    QString WhatAreWeGoingToPrint;
+    QString WhichScanner;
+    // The score-set positions of the lines the student on screen is scored on, in the order
+    // the organiser arranged them (set by BuildScoreList).
+    std::vector<int> LinePositions;
+    // The ID whose stored card "Enter New Scores" is replacing: the card and its results stay
+    // until the new scores are posted. Empty when no re-entry is waiting.
+    QString ReplacingID;
+    // Bytes read from the reader's port, and written to it, so far.
+    qint64 SerialBytesRead = 0;
+    qint64 SerialBytesWritten = 0;
 
-    static QColor red() { return QColor(255, 0, 0); }
-    static QColor green() { return QColor(0, 255, 0); }
-    bool backupRunning() const { return SaveMonitor.fillColor() == red(); }
+    // The grid shows a stored card with its own time stamp, which its totals keep (set by
+    // DisplayOldScores, cleared with the grid's time by ClearDropped).
+    bool StoredStampShown = false;
 
+    // The backup light's colours.
+    static QColor backupRed() { return QColor(255, 0, 0); }
+    static QColor backupGreen() { return QColor(0, 255, 0); }
+    bool backupRunning() const { return SaveMonitor.fillColor() == backupRed(); }
+
+    // --- Window events (JudgeWindow.cpp) ------------------------------------------------------
+    void Event_Open() override;
+    bool Event_KeyDown(int key) override;
+    void ScoreStudent_Open();
+    void Scores_Open();
+    void Go_Open();
+    bool Scores_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
+    // Whether judge j's "Dropped" label is shown (j from 1 to 5).
+    bool isDropped(int judge) const;
+    // The colour the grid paints a cell; invalid when it paints nothing (an empty grid).
+    QColor gridCellColor(int row, int column) const;
+
+    // --- Look-up and the grid (Lookup.cpp) ----------------------------------------------------
+    void Go_Action();
+    bool SearchID(const QString& id);
+    // Builds the grid for the student on screen; false (after a message naming the category)
+    // when the category's set-up cannot score him.
+    bool BuildScoreList(bool quiet = false);
+    void IDReady();
+    void ClearDropped();
+    void BeginAgain();
+    void AbortScoring_Action();
+    // The category row of the student on screen: the number his category reference begins with.
+    int categoryNumber() const;
+    bool primaryOnScreen() const;
+    bool secondaryOnScreen() const;
+
+    // --- A student judged before (StoredCards.cpp) --------------------------------------------
+    int ScoresExist();
+    void DisplayOldScores(int row);
+    QString StudentFoundMsg();
+    QString sure();
+    // The first judged card of the ID by the look-up's rule (its first four characters), -1.
+    int storedCardOf(const QString& id);
+    // Removes a stored card that a re-entry replaces, with its results, just before the new
+    // scores are posted.
+    void ReplaceStoredCard();
+
+    // --- Keyboard entry (KeyboardEntry.cpp) ---------------------------------------------------
+    bool Scores_CellClick(int row, int column, int x, int y);
+    bool Scores_CellKeyDown(int row, int column, int key);
+    void Scores_Change();
+    void AcceptScores_Action();
+    bool CheckScores();
+
+    // --- The card reader link (ReaderLink.cpp) ------------------------------------------------
+    void ReaderON();
+    void ReaderOFF();
+    int SystemInfo();
+    void ChatsworthOrKeyboard();
+    void KBoard_Action();
+    void ChatsworthACP100_Action();
+    void ChatsworthACP200_Action();
+    void Serial1_DataAvailable();
+    void Serial1_Error(SerialFault fault, const QString& text);
+    // Closes the card reader's port without a word to the reader (quitting).
+    void closeSerial();
+    // The timer that waits for the line to fall quiet before a card is handed over, and the
+    // gap it waits (0: the 111th byte hands over at once). Tests give a timer they fire.
+    void useCardTimer(std::unique_ptr<OneShotTimer> timer, int quietGapMs);
+    bool readerOn() const;
+    CardFramer& cardFramer() { return *framer_; }
+
+    // --- Cards (CardHandling.cpp) -------------------------------------------------------------
+    void ProcessPort(const QByteArray& text);
+    static CardTexts ConvertCard(const QByteArray& card);
+    void HandleCardData(CardTexts& card);
+    bool CheckCardMarks(CardTexts& card);
+    void OutputScores(const CardTexts& card);
+    void ResetJudgeStatusLights();
+    QString judgeLights() const;
+    // Abandons the record on the card path: BeginAgain, and the input group usable again.
+    void AbandonCardRecord();
+
+    // --- Totals (scoring/ScoreTotals.cpp) -----------------------------------------------------
+    void calculateWeighedScores();
+    QString MakeSortString();
+
+    // --- Posting (scoring/Posting.cpp) --------------------------------------------------------
+    void InsertIntoJudged();
+    void ToResults();
+    QString PutAllDataInResultsScreen();
+    int FindScoreRow(int style, int cardRow);
+    void CountAuditioned(int unused);
+    void DeleteIDResults();
+    // The posting sequence after the totals: the judged card, the results row, the re-sort.
+    void PostStudent();
+
+    // --- Linked totals (scoring/LinkedTotals.cpp) ---------------------------------------------
+    void TotalSecondary();
+    void ClearPrimaryResults();
+    void RemovePrimary(const QString& id);
+    void DisplaySecondaryTotalScores();
+    void PutScoresInScratchBoxFromPrimary();
+    void PutScoresInScratchBox();
+    void HasThisPrimaryScoreBeenAdjusted();
+    void WarnAboutPrimaryAdjustments();
+    void HandleAdjustedScores();
+    void ScratchBox_Open();
+    bool ScratchBox_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
+
+    // --- Tools (JudgeTools.cpp) ---------------------------------------------------------------
+    void ScoreAll_Action();
+    void RandomScores_Action();
+    QString RandomScore();
+    void CTags_Action();
+    void ErrorLog_Action();
+    void CreateErrorLog();
+    void RefreshListBoxes();
+
+    // --- Receipts and backups -----------------------------------------------------------------
+    void PrintKidsScores(int receiptType);
+    void PrintNow_Action();
+    void PrintMissingReceipts_Action();
     // Requests an automatic backup: started now when none is being written, remembered (and
     // made when the running one ends) otherwise.
     void RunBackupThread();
     // Re-totals every judged card and rebuilds the results; ends with "All Scores have been "
     // + word + ".".
     void ReScoreAll(const QString& word);
-    // Puts the card reader into accept mode.
-    void ReaderON();
-    // Closes the card reader's port; harmless when it is not open.
-    void closeSerial();
-    // Counts the results rows per category into the set-up's Aud column, then rebuilds the
-    // statistics. The argument is not used (callers pass 0).
-    void CountAuditioned(int unused);
+    void AdjustScores_Action();
+
+    // --- Look-ups by key over the event's lists, kept up to date as the lists change ---------
+    StudentLookups lookups;
+
+private:
+    // The default button takes Return, as a dialog's does.
+    bool pushDefaultButton();
+    void setDefaultButton(PushButton* button);
+    // Sends one of the reader's commands.
+    void sendCommand(const QByteArray& command);
+
+    PushButton* defaultButton_ = nullptr;
+    bool scoringAll_ = false;  // ScoreAll runs
+    std::unique_ptr<CardFramer> framer_;
 };
 
 JudgeWindow& Judge();

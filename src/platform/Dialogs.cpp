@@ -17,7 +17,7 @@ public:
     int message(const MessageRequest& r) override
     {
         QMessageBox box;
-        box.setWindowTitle(QStringLiteral("Tessivar"));
+        box.setWindowTitle(r.title.isEmpty() ? QStringLiteral("Tessivar") : r.title);
         box.setText(r.text);
         if (!r.explanation.isEmpty()) box.setInformativeText(r.explanation);
         switch (r.icon) {
@@ -36,12 +36,12 @@ public:
         }
         if (r.defaultButton >= 0 && r.defaultButton < int(buttons.size()))
             box.setDefaultButton(buttons[size_t(r.defaultButton)]);
+        const int escape = EscapeButtonOf(r);
+        if (escape >= 0 && escape < int(buttons.size())) box.setEscapeButton(buttons[size_t(escape)]);
         box.exec();
         for (size_t i = 0; i < buttons.size(); ++i)
             if (box.clickedButton() == buttons[i]) return int(i);
-        // Escape or the close box: the Cancel button if there is one, else the last.
-        int cancel = int(r.buttons.indexOf(QStringLiteral("Cancel")));
-        return cancel >= 0 ? cancel : int(r.buttons.size()) - 1;
+        return escape;
     }
     void beep() override { QApplication::beep(); }
     QString openFile(const QString& caption, const QString& filter) override
@@ -190,7 +190,7 @@ Answer AskOkCancel(const QString& text, MsgIcon icon, Answer def)
 }
 
 int AskCustom(const QString& text, const QString& explanation, MsgIcon icon,
-              const QStringList& buttons, int def)
+              const QStringList& buttons, int def, int escape, const QString& title)
 {
     MessageRequest r;
     r.text = text;
@@ -198,7 +198,16 @@ int AskCustom(const QString& text, const QString& explanation, MsgIcon icon,
     r.icon = icon;
     r.buttons = buttons;
     r.defaultButton = def;
+    r.escapeButton = escape;
+    r.title = title;
     return Dialogs().message(r);
+}
+
+int EscapeButtonOf(const MessageRequest& r)
+{
+    if (r.escapeButton >= 0 && r.escapeButton < r.buttons.size()) return r.escapeButton;
+    const int cancel = int(r.buttons.indexOf(QStringLiteral("Cancel")));
+    return cancel >= 0 ? cancel : int(r.buttons.size()) - 1;
 }
 
 void Beep() { Dialogs().beep(); }

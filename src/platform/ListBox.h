@@ -42,6 +42,7 @@ public:
         QString text;
         QVariant tag;  // empty (invalid) until set
         bool checked = false;
+        bool bold = false;  // the cell's text in bold type
     };
     using Row = std::vector<Cell>;
     // The rows are shared between copies until one side changes them (a change copies them
@@ -84,6 +85,10 @@ public:
     void setCellTag(int r, int c, const QVariant& tag);
     bool cellCheck(int r, int c) const;
     void setCellCheck(int r, int c, bool checked);
+    bool cellBold(int r, int c) const;
+    void setCellBold(int r, int c, bool bold);
+    // Draws every cell again (after a change that painting hooks read from elsewhere).
+    void redraw();
     // What the view shows in the cell: its text, or its tag as text while showTags() is on.
     QString displayText(int r, int c) const;
     // A tag as text: an empty tag gives the empty text, a number its decimal text.

@@ -209,6 +209,28 @@ void ListModel::setCellCheck(int r, int c, bool checked)
     cellChanged(r, c);
 }
 
+void ListModel::redraw()
+{
+    if (!rows_.empty() && columnCount_ > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount_ - 1));
+}
+
+bool ListModel::cellBold(int r, int c) const
+{
+    return validCell(r, c) && rows_[size_t(r)][size_t(c)].bold;
+}
+
+void ListModel::setCellBold(int r, int c, bool bold)
+{
+    if (!validCell(r, c)) {
+        warn(QStringLiteral("setCellBold(%1, %2) out of range").arg(r).arg(c));
+        return;
+    }
+    bool& b = rows_[size_t(r)][size_t(c)].bold;
+    if (b == bold) return;
+    b = bold;
+    cellChanged(r, c);
+}
+
 QString ListModel::tagText(const QVariant& tag)
 {
     return StringValueOfTag(tag);
@@ -842,6 +864,13 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
     case Qt::CheckStateRole:
         if (col.type == ColumnType::CheckBox) return int(cell.checked ? Qt::Checked : Qt::Unchecked);
         return QVariant();
+    case Qt::FontRole:
+        if (!cell.bold) return QVariant();
+        {
+            QFont f = qfont();
+            f.setBold(true);
+            return f;
+        }
     case Qt::TextAlignmentRole:
         switch (col.align) {
         case Align::Default: return QVariant();

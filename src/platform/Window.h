@@ -114,11 +114,19 @@ private:
     QPointer<QMdiSubWindow> sub_;
 };
 
+// Where the one instance of W is kept.
+template <class W>
+QPointer<W>& windowInstanceSlot()
+{
+    static QPointer<W> instance;
+    return instance;
+}
+
 // The one open instance of W, created (and its Open event run) when there is none.
 template <class W>
 W& windowInstance()
 {
-    static QPointer<W> instance;
+    QPointer<W>& instance = windowInstanceSlot<W>();
     if (!instance || instance->isClosed()) {
         W* w = new W();
         instance = w;
@@ -126,4 +134,12 @@ W& windowInstance()
         if (w->visibleAtCreation) w->show();
     }
     return *instance;
+}
+
+// The open instance of W, or null when there is none (nothing is created).
+template <class W>
+W* existingWindow()
+{
+    QPointer<W>& instance = windowInstanceSlot<W>();
+    return instance && !instance->isClosed() ? instance.data() : nullptr;
 }

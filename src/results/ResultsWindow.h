@@ -18,10 +18,12 @@ enum : int {
 };
 }
 
-// The cell tags of a results row that other windows read: the row's link kind ("Primary",
-// "Secondary" or empty) and, on a linked row, the primary record's ID (the link key).
+// The cell tags of a results row: the row's link kind ("Primary", "Secondary" or empty) and,
+// on a linked row, the primary record's ID (the link key) and the number of its secondaries;
+// on a secondary's row the other secondaries' IDs from OtherSecondaries on; the whole score
+// sheet as text (DataString, not on primary rows); the relational ranking key.
 namespace ResultsTag {
-enum : int { Kind = 0, LinkKey = 1 };
+enum : int { Kind = 0, LinkKey = 1, SecondaryCount = 2, OtherSecondaries = 3, DataString = 6, RelationalKey = 7 };
 }
 
 class ResultsWindow : public DataWindow {

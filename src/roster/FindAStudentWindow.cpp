@@ -1,5 +1,6 @@
 #include "roster/FindAStudentWindow.h"
 
+#include "judging/JudgeWindow.h"
 #include "platform/Dialogs.h"
 #include "roster/StudentsWindow.h"
 
@@ -25,6 +26,7 @@ FindAStudentWindow::FindAStudentWindow()
     Scores.setEnabled(false);
     LittleArrows1.Up = [this] { LittleArrows1_Up(); };
     LittleArrows1.Down = [this] { LittleArrows1_Down(); };
+    Scores.Action = [this] { Scores_Action(); };
 }
 
 void FindAStudentWindow::Event_Open()
@@ -90,6 +92,17 @@ void FindAStudentWindow::searchFrom(int from, int step)
     }
     Beep();
     Scores.setEnabled(false);
+}
+
+void FindAStudentWindow::Scores_Action()
+{
+    const ListBox& roster = Students().StudentList;
+    const int row = roster.listIndex();
+    if (row < 0) return;
+    JudgeWindow& judge = Judge();
+    judge.show();
+    judge.ID.setText(roster.cell(row, StudentCol::ID).left(4));
+    judge.Go.push();
 }
 
 FindAStudentWindow& FindAStudent() { return windowInstance<FindAStudentWindow>(); }

@@ -22,6 +22,8 @@ public:
     void PopupMenu1_Open();
     void LittleArrows1_Up();
     void LittleArrows1_Down();
+    // Sends the organiser to judging with the selected student's ID.
+    void Scores_Action();
 
 private:
     // Searches from row `from` by `step` (-1 up, +1 down) for a row whose chosen cell begins

@@ -12,7 +12,7 @@ JudgedWindow::JudgedWindow()
     OpeningFiles.hide();
     Merging.hide();
     JudgedList.setBounds(10, 40, 880, 510);
-    JudgedList.setColumnCount(3);
+    JudgedList.setColumnCount(JudgedCol::Count);
     JudgedList.setHeadings({"ID", "Score", "Scored"});
 }
 

@@ -209,7 +209,7 @@ TEST_F(MenuTest, EnablingRulesFollowTheStateOfTheEvent)
                  "FileMergeResults", "ToolsForceReaderOn", "FileCheckForCurrentVersion"}));
 
     Results().rList.addRow({QString(), QStringLiteral("01-Flute"), QStringLiteral("1001")});
-    Judge().ACP100.setChecked(true);
+    Judge().ChatsworthACP100.setChecked(true);
     EXPECT_EQ(disabledItems(),
               (S{"FileImportTextFile", "FileImportfromEmails", "FileDownloadRemoteRegistrationFiles",
                  "FileCheckForCurrentVersion"}));
@@ -324,10 +324,10 @@ TEST_F(MenuTest, CommandsWithQuestionsAskAndObeyTheAnswer)
 
 TEST_F(MenuTest, SaveIsRefusedWhileABackupIsBeingWritten)
 {
-    Judge().SaveMonitor.setFillColor(JudgeWindow::red());
+    Judge().SaveMonitor.setFillColor(JudgeWindow::backupRed());
     dialogs().answer(QStringLiteral("An Auto-Backup is in progress. Please wait a second or two and try saving again."));
     EXPECT_TRUE(App()._FileSaveAll_Action());
-    Judge().SaveMonitor.setFillColor(JudgeWindow::green());
+    Judge().SaveMonitor.setFillColor(JudgeWindow::backupGreen());
 }
 
 } // namespace

@@ -224,11 +224,11 @@ TEST_F(ShellTest, QuitIsRefusedWhileTheFilterIsOpenOrABackupIsWritten)
     EXPECT_FALSE(App().hasQuit());
     App().FilterOpen = false;
 
-    Judge().SaveMonitor.setFillColor(JudgeWindow::red());
+    Judge().SaveMonitor.setFillColor(JudgeWindow::backupRed());
     dialogs().answer(QStringLiteral("An Auto-Backup is in progress. Please wait a second or two and try closing again.\n\nOn the Judge screen"));
     App().requestQuit();
     EXPECT_FALSE(App().hasQuit());
-    Judge().SaveMonitor.setFillColor(JudgeWindow::green());
+    Judge().SaveMonitor.setFillColor(JudgeWindow::backupGreen());
 
     // The frame's close box is a quit request like File > Quit.
     dialogs().answer(QStringLiteral("Would you like to save before quitting?"), QStringLiteral("Cancel"));
@@ -241,8 +241,8 @@ TEST_F(ShellTest, QuitWithoutSavingWaitsForARunningBackup)
     // The set-up's Exit: no save prompt, no backup message, but a backup being written is
     // let finish before the windows close.
     ::Setup().ExitSetupButton.setValue(true);
-    Judge().SaveMonitor.setFillColor(JudgeWindow::red());
-    QTimer::singleShot(150, [] { Judge().SaveMonitor.setFillColor(JudgeWindow::green()); });
+    Judge().SaveMonitor.setFillColor(JudgeWindow::backupRed());
+    QTimer::singleShot(150, [] { Judge().SaveMonitor.setFillColor(JudgeWindow::backupGreen()); });
     App().requestQuit();
     EXPECT_TRUE(App().hasQuit());
 }

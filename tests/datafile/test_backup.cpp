@@ -57,8 +57,8 @@ protected:
         return QDir(desktop()).filePath(QStringLiteral("AutoBackup--Tessivar Data--") + event + QStringLiteral("--") +
                                         day.toString(QStringLiteral("yyyy.MM.dd")) + QStringLiteral(".TVd"));
     }
-    static bool green() { return Judge().SaveMonitor.fillColor() == JudgeWindow::green(); }
-    static bool red() { return Judge().SaveMonitor.fillColor() == JudgeWindow::red(); }
+    static bool green() { return Judge().SaveMonitor.fillColor() == JudgeWindow::backupGreen(); }
+    static bool red() { return Judge().SaveMonitor.fillColor() == JudgeWindow::backupRed(); }
     // Runs the event loop until the condition holds (at most ms).
     static bool waitFor(const std::function<bool()>& condition, int ms = 5000)
     {

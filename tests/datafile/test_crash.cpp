@@ -185,7 +185,7 @@ TEST_F(CrashTest, DISABLED_SaveOnAFullDisk)
     Judge().RunBackupThread();
     ASSERT_TRUE(App().waitForBackup());
     Pump(20);
-    EXPECT_TRUE(Judge().SaveMonitor.fillColor() == JudgeWindow::green());
+    EXPECT_TRUE(Judge().SaveMonitor.fillColor() == JudgeWindow::backupGreen());
     EXPECT_FALSE(App().AutoSaving);
     EXPECT_FALSE(App().BlockFromMultipleSaves);
 }

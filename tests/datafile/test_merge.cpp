@@ -45,13 +45,14 @@ protected:
             if (list.cell(r, JudgedCol::ID) == id) return r;
         return -1;
     }
-    // The other computer's file: this event with some cards scored again later.
+    // The other computer's file: this event with some cards scored again later (after the cards
+    // posted here, whatever today is).
     void writeThere(const QStringList& rescoredIds, const QStringList& sameScoreIds)
     {
         ListBox& list = Judged().JudgedList;
         for (const QString& id : rescoredIds + sameScoreIds) {
             const int r = rowOf(id);
-            list.setCell(r, JudgedCol::Scored, QStringLiteral("3/14/2026 1:15:00 PM"));
+            list.setCell(r, JudgedCol::Scored, QStringLiteral("3/14/2099 1:15:00 PM"));
             if (rescoredIds.contains(id)) list.setCell(r, JudgedCol::Score, QStringLiteral("99.50"));
         }
         ASSERT_EQ(saveTo(there), SaveOutcome::Saved);
@@ -87,7 +88,7 @@ TEST_F(MergeTest, EachStudentKeepsTheCardScoredLastAndTheMergeGoesOnToRescoring)
     for (const QString& id : {a, b, c}) {
         SCOPED_TRACE(id.toStdString());
         ASSERT_GE(rowOf(id), 0);
-        EXPECT_EQ(list.cell(rowOf(id), JudgedCol::Scored), QStringLiteral("3/14/2026 1:15:00 PM"));
+        EXPECT_EQ(list.cell(rowOf(id), JudgedCol::Scored), QStringLiteral("3/14/2099 1:15:00 PM"));
     }
     EXPECT_EQ(list.cell(rowOf(a), JudgedCol::Score), QStringLiteral("99.50"));
     EXPECT_EQ(list.cell(rowOf(c), JudgedCol::Score), scoreOfC);

@@ -220,12 +220,12 @@ TEST_F(DataFileTest, TheSaveQuestionBeforeAnOpenClearsOnlyAfterARealSaveOrNo)
 
     // Yes and a save refused because a backup is being written: the event stays.
     App().BlockFromMultipleSaves = true;
-    Judge().SaveMonitor.setFillColor(JudgeWindow::red());
+    Judge().SaveMonitor.setFillColor(JudgeWindow::backupRed());
     dialogs().answer(kSaveQuestion, QStringLiteral("Yes"))
         .answer(QStringLiteral("An Auto-Save is in progress. Please wait a second or two and try to save again."));
     App()._FileOpen_Action();
     App().BlockFromMultipleSaves = false;
-    Judge().SaveMonitor.setFillColor(JudgeWindow::green());
+    Judge().SaveMonitor.setFillColor(JudgeWindow::backupGreen());
     EXPECT_EQ(App().eventName(), QStringLiteral("Current"));
 
     // Yes and a save that is written: the saved event makes way for the opened one.

@@ -1,8 +1,8 @@
-// The serial port over a pseudo-terminal pair, with the simulated reader on the far end:
-// the port list, line settings, commands, cards whole and in pieces, noise, clearing,
-// bounded writes and a far end that goes away.
+// The serial port over a pseudo-terminal pair, with the simulated reader on the far end: the
+// port list, line settings, failed opens, clearing and bounded writes. The station's use of it
+// (commands, cards, noise, a far end that goes away) is in test_station.cpp.
 
-#include "judging/LinkStation.h"
+#include "platform/SerialPort.h"
 #include "support/headless/CardImages.h"
 #include "support/headless/SimulatedReader.h"
 
@@ -10,27 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QByteArray kImage = CardImage(CardMarks::clean(2, "6174", {50, 1, 33, 17, 21, 40, 8, 12}));
-
-ReaderModel modelOf(SimModel m) { return m == SimModel::Acp100 ? ReaderModel::Acp100 : ReaderModel::Acp200; }
-
-// A reader and a station with the reader switched on; the reader waits for the station to
-// read each piece it sends, so pieces arrive as separate reads.
-struct Link {
-    explicit Link(SimModel m, int quietGapMs = CardFramer::kDefaultQuietGapMs) : reader(m), station(modelOf(m), quietGapMs)
-    {
-        reader.StationHasRead = [this] { return station.read; };
-    }
-    bool up()
-    {
-        if (reader.portPath().isEmpty() || !station.open(reader.portPath())) return false;
-        station.switchOn();
-        return reader.waitForReceived(1) && WaitUntil([this] { return reader.accepting(); });
-    }
-    SimulatedReader reader;
-    LinkStation station;
-};
 
 TEST(SerialPorts, TheListIsTheSystemsUnlessATestReplacesIt)
 {
@@ -82,104 +61,6 @@ TEST(SerialPorts, OpenFailsWithAReason)
     }
 }
 
-TEST(SerialPorts, TheReaderGetsEachModelsCommandsExactlyAndFollowsThem)
-{
-    struct Case {
-        SimModel model;
-        QByteArray on, off;
-    };
-    const Case cases[] = {
-        {SimModel::Acp100, QByteArray::fromHex("121b45 1245"), QByteArray::fromHex("121b44 1245")},
-        {SimModel::Acp200, QByteArray::fromHex("1b450d"), QByteArray::fromHex("1b440d")},
-    };
-    for (const Case& c : cases) {
-        Link link(c.model);
-        EXPECT_FALSE(link.reader.feed(kImage));  // not in accept mode: no card is taken
-        ASSERT_TRUE(link.up());
-        EXPECT_EQ(link.reader.received(), c.on);
-        ASSERT_TRUE(link.reader.feed(kImage));
-        link.station.quiet->fire();
-        ASSERT_EQ(link.station.cards.size(), 1);
-        EXPECT_EQ(link.station.cards[0], ConvertCard(kImage));
-
-        link.station.switchOff();
-        ASSERT_TRUE(WaitUntil([&] { return !link.reader.accepting(); }));
-        EXPECT_EQ(link.reader.received(), c.on + c.off);
-        EXPECT_FALSE(link.reader.feed(kImage));
-    }
-}
-
-struct Delivery {
-    const char* what;
-    QByteArray bytes;
-    QList<int> cuts;
-};
-
-TEST(SerialPorts, CardsInPiecesAreEachDecodedOnce)
-{
-    for (SimModel m : {SimModel::Acp100, SimModel::Acp200}) {
-        Link link(m);
-        ASSERT_TRUE(link.up());
-        const QByteArray t = SimTerminator(m);
-        const QByteArray framed = FrameCard(kImage, m);
-        const Delivery deliveries[] = {
-            {"whole", framed, {}},
-            {"60 + 51 card bytes, then the terminator", framed, {60, 111}},
-            {"card and terminator split", framed, {112}},
-            {"a leading terminator", t + framed, {111}},
-            {"doubled terminators", FrameCard(kImage, m, {2, 2}), {3, 100}},
-            {"lower-case terminator", FrameCard(kImage, m, {1, 1, true}), {}},
-        };
-        for (const Delivery& d : deliveries) {
-            const qsizetype before = link.station.cards.size();
-            ASSERT_TRUE(link.reader.send(d.bytes, d.cuts)) << d.what;
-            link.station.quiet->fire();
-            ASSERT_EQ(link.station.cards.size(), before + 1) << d.what;
-            EXPECT_EQ(link.station.cards.last(), ConvertCard(kImage)) << d.what;
-            EXPECT_EQ(link.station.framer.buffered(), 0) << d.what;
-        }
-        EXPECT_EQ(link.station.badFeeds, 0);
-        EXPECT_EQ(link.station.batches.size(), link.station.cards.size());
-    }
-}
-
-TEST(SerialPorts, BadFeedsAndNoiseNeverSpoilTheNextCard)
-{
-    QRandomGenerator rng(31);
-    Link link(SimModel::Acp200);
-    ASSERT_TRUE(link.up());
-    const QByteArray framed = FrameCard(kImage, SimModel::Acp200);
-    const Delivery bursts[] = {
-        {"two cards in one burst", framed + framed, {150}},
-        {"the other model's frame", FrameCard(kImage, SimModel::Acp100), {}},
-        {"random noise", Noise(rng, 300, NoiseKind::Random), {100}},
-        {"bit 7 noise", Noise(rng, 200, NoiseKind::HighBit), {}},
-        {"NULs", Noise(rng, 120, NoiseKind::Nul), {}},
-        {"mixed noise", Noise(rng, 2000, NoiseKind::Mixed), {500, 1000, 1500}},
-    };
-    for (const Delivery& d : bursts) {
-        const int badFeeds = link.station.badFeeds;
-        ASSERT_TRUE(link.reader.send(d.bytes, d.cuts)) << d.what;
-        link.station.quiet->fire();
-        EXPECT_GT(link.station.badFeeds, badFeeds) << d.what;
-        const qsizetype before = link.station.cards.size();
-        ASSERT_TRUE(link.reader.send(framed)) << d.what;
-        link.station.quiet->fire();
-        ASSERT_EQ(link.station.cards.size(), before + 1) << d.what;
-        EXPECT_EQ(link.station.cards.last(), ConvertCard(kImage)) << d.what;
-    }
-}
-
-TEST(SerialPorts, BytesArriveAsTheySentThem)
-{
-    // Bit 7 and NUL reach the station untouched; framing decides what they mean.
-    Link link(SimModel::Acp100);
-    ASSERT_TRUE(link.up());
-    const QByteArray odd = QByteArray::fromHex("00 80 c7 8d ff 00 41");
-    ASSERT_TRUE(link.reader.send(odd));
-    EXPECT_EQ(link.station.received, odd);
-}
-
 TEST(SerialPorts, ClearingTheInputDropsWhatWaits)
 {
     SimulatedReader reader(SimModel::Acp200);
@@ -208,30 +89,32 @@ TEST(SerialPorts, AWriteTheLineCannotTakeGivesUp)
     EXPECT_TRUE(port->isOpen());
 }
 
-TEST(SerialPorts, AFarEndThatGoesAwayIsReportedOnce)
+
+TEST(SerialPorts, AFarEndThatGoesAwayIsReportedOnceAndThePortOpensAgain)
 {
-    Link link(SimModel::Acp100);
-    ASSERT_TRUE(link.up());
-    link.reader.hangUp();
-    ASSERT_TRUE(WaitUntil([&] { return !link.station.faults.isEmpty(); }));
+    SimulatedReader reader(SimModel::Acp100);
+    std::unique_ptr<SerialPort> port = NewSerialPort();
+    ASSERT_TRUE(port->open({"reader", reader.portPath()}));
+    QList<SerialFault> faults;
+    QObject::connect(port.get(), &SerialPort::faultOccurred, [&](SerialFault f, const QString&) { faults.append(f); });
+    reader.hangUp();
+    ASSERT_TRUE(WaitUntil([&] { return !faults.isEmpty(); }));
     // A hung-up line keeps failing at every turn of the event loop; it is reported once.
     WaitUntil([] { return false; }, 300);
-    ASSERT_EQ(link.station.faults.size(), 1);
-    EXPECT_EQ(link.station.faults[0], SerialFault::DeviceGone);
-    EXPECT_FALSE(link.station.port->isOpen());
-    EXPECT_FALSE(link.station.port->errorString().isEmpty());
+    ASSERT_EQ(faults, QList<SerialFault>{SerialFault::DeviceGone});
+    EXPECT_FALSE(port->isOpen());
+    EXPECT_FALSE(port->errorString().isEmpty());
 
     // The same port opens again on a reader that is there, with nothing stale reported.
     SimulatedReader again(SimModel::Acp100);
-    const qint64 base = link.station.read;
-    again.StationHasRead = [&] { return link.station.read - base; };
-    ASSERT_TRUE(link.station.port->open({"reader", again.portPath()}));
-    link.station.switchOn();
+    QByteArray received;
+    QObject::connect(port.get(), &SerialPort::dataAvailable, [&] { received += port->readAll(); });
+    ASSERT_TRUE(port->open({"reader", again.portPath()}));
+    ASSERT_TRUE(port->write(SimEnable(SimModel::Acp100)));
     ASSERT_TRUE(WaitUntil([&] { return again.accepting(); }));
-    ASSERT_TRUE(again.feed(kImage));
-    link.station.quiet->fire();
-    EXPECT_EQ(link.station.cards.size(), 1);
-    EXPECT_EQ(link.station.faults.size(), 1);
+    ASSERT_TRUE(again.send("after"));
+    ASSERT_TRUE(WaitUntil([&] { return received == "after"; }));
+    EXPECT_EQ(faults.size(), 1);
 }
 
 } // namespace

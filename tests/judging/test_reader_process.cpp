@@ -1,14 +1,17 @@
 // End to end: the simulated reader runs as a process of its own on one end of a socat
-// pseudo-terminal pair, the station opens the other end and runs on the program's own timer;
-// then the line between them goes away.
+// pseudo-terminal pair; the Judge window opens the other end as the chosen port and runs on
+// its own quiet-line timer. A three-judge student is scored from three cards, one of them sent
+// in two pieces; then the line between them goes away.
 
-#include "judging/LinkStation.h"
-#include "support/headless/SimulatedReader.h"
+#include "JudgingFixture.h"
+
+#include "judging/ChatsworthPortWindow.h"
+#include "platform/SerialPort.h"
+#include "support/headless/EventWait.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -25,7 +28,17 @@ struct Running {
     QProcess reader;
 };
 
-TEST(ReaderProcess, CardsCrossASocatPairAndALostLineIsReportedOnce)
+class ReaderProcessTest : public JudgingTest {
+protected:
+    void TearDown() override
+    {
+        if (JudgeWindow* judge = existingWindow<JudgeWindow>()) judge->closeSerial();
+        SetSerialPortList(std::nullopt);
+        JudgingTest::TearDown();
+    }
+};
+
+TEST_F(ReaderProcessTest, AStudentScoredFromCardsAcrossASocatPair)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -36,44 +49,45 @@ TEST(ReaderProcess, CardsCrossASocatPairAndALostLineIsReportedOnce)
                               QStringLiteral("pty,raw,echo=0,link=%1").arg(readerEnd)});
     ASSERT_TRUE(run.socat.waitForStarted(5000)) << "socat did not start";
     ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(stationEnd) && QFileInfo::exists(readerEnd); }, 5000));
-
     run.reader.start(TESSIVAR_CARD_READER_SIM, {readerEnd, "ACP-200"});
     ASSERT_TRUE(run.reader.waitForStarted(5000));
 
-    LinkStation station(ReaderModel::Acp200, -1);
-    ASSERT_TRUE(station.open(stationEnd)) << station.port->errorString().toStdString();
-    station.switchOn();
+    SetSerialPortList(QList<SerialPortEntry>{{"reader", stationEnd}});
+    ChatsworthPort().CurrentPort.setText(QStringLiteral("0  (reader)"));
+    J().ChatsworthACP200.click();
+    ASSERT_TRUE(J().Serial1->isOpen()) << J().Serial1->errorString().toStdString();
 
-    // One card whole, one sent in two pieces; the second judge's card of the same student.
-    run.reader.write("card 1:4096:10,20,30,40\n");
-    ASSERT_TRUE(WaitUntil([&] { return station.cards.size() == 1; }, 10000));
-    run.reader.write("card 2:4096:11,21,31,41@60\n");
-    ASSERT_TRUE(WaitUntil([&] { return station.cards.size() == 2; }, 10000));
-    EXPECT_EQ(station.badFeeds, 0);
-    EXPECT_EQ(station.cards[0][CardField::Judge], "1");
-    EXPECT_EQ(station.cards[1][CardField::Judge], "2");
-    for (const DecodedCard& card : station.cards) {
-        EXPECT_EQ(card[CardField::Failed], "");
-        EXPECT_EQ(card[CardField::ID], "4096");
-    }
-    EXPECT_EQ(station.cards[1][CardField::LineA], "11");
-    EXPECT_EQ(station.cards[1][CardField::LineA + 3], "41");
-    EXPECT_EQ(station.cards[1][CardField::LineA + 4], "Error: Score line E has not been marked.");
+    const QString id = plainId(1);
+    run.reader.write(QStringLiteral("card 2:%1:40,30,20\n").arg(id).toLatin1());
+    ASSERT_TRUE(WaitUntil([&] { return J().FormCount == 1; }, 10000));
+    run.reader.write(QStringLiteral("card 3:%1:10,20,30@60\n").arg(id).toLatin1());
+    ASSERT_TRUE(WaitUntil([&] { return J().FormCount == 2; }, 10000));
+    run.reader.write(QStringLiteral("card 1:%1:50,50,50\n").arg(id).toLatin1());
+    ASSERT_TRUE(WaitUntil([&] { return judged().rowCount() == 1; }, 10000));
+    QStringList raws;
+    for (int i = 0; i < 9; ++i) raws << judged().cell(0, JudgedCol::FirstRaw + i);
+    EXPECT_EQ(raws, QStringList({"50", "50", "50", "40", "30", "20", "10", "20", "30"}));
+    EXPECT_EQ(results().rowCount(), 1);
 
-    station.switchOff();
+    // Keyboard: the reader is taken out of accept mode and the port closed.
+    J().KBoard.click();
     run.reader.write("quit\n");
     ASSERT_TRUE(run.reader.waitForFinished(15000));
     EXPECT_EQ(run.reader.exitCode(), 0);
-    // What the reader received: the ACP-200's enable and disable commands, nothing else.
+    // All the reader ever received: the ACP-200's enable and disable commands.
     EXPECT_EQ(run.reader.readAllStandardOutput().trimmed(), "1b450d1b440d");
 
-    // The line itself goes away (socat stands for the cable and its adapter).
+    // Card mode again on a line that then goes away (socat stands for the cable): one message,
+    // and the station shows the reader off.
+    J().ChatsworthACP200.click();
+    ASSERT_TRUE(J().Serial1->isOpen());
+    dialogs().answer(QStringLiteral("Data Available Error"));
     run.socat.terminate();
     ASSERT_TRUE(run.socat.waitForFinished(5000));
-    ASSERT_TRUE(WaitUntil([&] { return !station.faults.isEmpty(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return !J().Serial1->isOpen(); }, 10000));
     WaitUntil([] { return false; }, 300);
-    EXPECT_EQ(station.faults, QList<SerialFault>{SerialFault::DeviceGone});
-    EXPECT_FALSE(station.port->isOpen());
+    EXPECT_EQ(dialogs().messages.count(QStringLiteral("Data Available Error")), 1);
+    EXPECT_EQ(J().Scanner.text(), QStringLiteral("Scanner Off."));
 }
 
 } // namespace

@@ -285,21 +285,21 @@ TEST_F(ScheduleTest, ApplyToScheduleReschedulesAndBacksUp)
     S().Groups.setCell(0, GroupsCol::Name, QStringLiteral("Spring Honors"));
     App().AutoSave = true;
     // A backup being written: the request is remembered, which shows that one was made.
-    Judge().SaveMonitor.setFillColor(JudgeWindow::red());
+    Judge().SaveMonitor.setFillColor(JudgeWindow::backupRed());
     S().MustReschedule.setValue(true);
 
     S().ApplyToSchedule.push();
     EXPECT_FALSE(S().MustReschedule.value());
     EXPECT_TRUE(Judge().MissedBackup);
     EXPECT_TRUE(dialogs().messages.isEmpty());
-    Judge().SaveMonitor.setFillColor(JudgeWindow::green());
+    Judge().SaveMonitor.setFillColor(JudgeWindow::backupGreen());
 }
 
 TEST_F(ScheduleTest, ApplyToScheduleIsRefusedAfterJudgingHasBegun)
 {
     S().Groups.setCell(0, GroupsCol::Name, QStringLiteral("Spring Honors"));
     App().AutoSave = true;
-    Judge().SaveMonitor.setFillColor(JudgeWindow::red());
+    Judge().SaveMonitor.setFillColor(JudgeWindow::backupRed());
     S().MustReschedule.setValue(true);
     Results().rList.addRow({QStringLiteral("1 Wind Ensemble"), QStringLiteral("00-Oboe"), QStringLiteral("1001")});
 
@@ -307,7 +307,7 @@ TEST_F(ScheduleTest, ApplyToScheduleIsRefusedAfterJudgingHasBegun)
     S().ApplyToSchedule.push();
     EXPECT_TRUE(S().MustReschedule.value());
     EXPECT_FALSE(Judge().MissedBackup);
-    Judge().SaveMonitor.setFillColor(JudgeWindow::green());
+    Judge().SaveMonitor.setFillColor(JudgeWindow::backupGreen());
 }
 
 // --- Schedule times -----------------------------------------------------------------------------

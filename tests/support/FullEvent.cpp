@@ -4,7 +4,9 @@
 #include "judging/JudgeWindow.h"
 #include "mail/EmailResultsWindow.h"
 #include "mail/SendMailWindowClass.h"
+#include "results/PrintResultsWindow.h"
 #include "results/RankTieBreakersWindow.h"
+#include "scoring/Posting.h"
 #include "setup/CompanionFileWindow.h"
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
@@ -81,6 +83,21 @@ void buildSetup(const FullEventSize& size)
     }
     cat.setListIndex(-1);
 
+    // One score set: its lines arranged out of card order (the tie-break order), values
+    // summing to 100 for eight lines. Primary categories are not scored themselves.
+    static const char* const kLineNames[] = {"Tone",   "Intonation", "Rhythm",  "Technique", "Musicianship", "Sight Reading",
+                                             "Scales", "Etude",      "Balance", "Diction",   "Phrasing",     "Articulation"};
+    static const int kLineValues[] = {20, 15, 15, 10, 10, 10, 10, 10, 10, 10, 10, 10};
+    const int lines = std::clamp(size.scoreLines, 1, 12);
+    SetupWindow::ScoreSet& set = s.ScoreSets[0];
+    for (int p = 0; p < 12; ++p) {
+        // Position p carries card line (p + 2) mod lines: C, D, ... then A, B.
+        const int card = p < lines ? (p + 2) % lines : p;
+        set[size_t(p)] = {QString(QChar(u'A' + card)), p < lines ? QString::fromLatin1(kLineNames[card]) : QString(),
+                          p < lines ? QString::number(kLineValues[card]) : QString(), QString::number(card)};
+    }
+    s.DisplayScores();
+
     // The wizard's page change makes the rooms and the schedule rows; every room runs from
     // 8:00a at 4 minutes a student, with lunch at noon.
     s.TabNum.setText(QString::number(SetupWindow::Scheduling));
@@ -95,6 +112,8 @@ void buildSetup(const FullEventSize& size)
         schedule.setCell(r, 7, QStringLiteral("12:00p"));
         schedule.setCell(r, 8, QStringLiteral("45"));
     }
+    // Every category scored on the set (the page change above redraws the room columns).
+    for (int r = 0; r < total; ++r) cat.setCell(r, CategoryCol::ScoreSet, s.isPrimaryCategory(r) ? QStringLiteral("0") : QStringLiteral("1"));
 }
 
 void buildSettings()
@@ -181,42 +200,28 @@ void buildRoster(const FullEventSize& size)
     dialog.close();
 }
 
-// Stand-in judged cards and results rows: one of each per record, in the layout the judged
-// store and the results keep, with scores that differ from student to student.
-void buildJudging(const FullEventSize& size)
+// Every record but the primaries scored at the station and posted, in roster order, with raw
+// scores that differ from student to student and judge to judge; one re-sort at the end.
+void buildJudging()
 {
     const ListBox& roster = Students().StudentList;
-    ListBox& judged = Judged().JudgedList;
-    ListBox& results = Results().rList;
-    judged.setColumnCount(std::max(63, 3 + size.judges * 12));
-    SetupWindow& s = Setup();
-    for (int r = 0; r < roster.rowCount(); ++r) {
-        const QString id = roster.cell(r, StudentCol::ID);
-        const QString kind = RecordKind(roster, r);
-        const QString key = IsSecondaryRecord(roster, r) ? LinkKey(roster, r) : kind.isEmpty() ? QString() : id;
-        QStringList card{id, QString(), QStringLiteral("3/14/2026 %1:%2:05 AM").arg(8 + r % 4).arg(r % 60, 2, 10, QLatin1Char('0'))};
-        int total = 0;
-        for (int j = 0; j < size.judges; ++j)
-            for (int line = 0; line < 12; ++line) {
-                const int score = (r * 7 + j * 3 + line * 5) % 50;
-                total += score;
-                card << QString::number(score);
-            }
-        const double score = double(total) / std::max(1, size.judges);
-        card[1] = FormatNumber(score, QStringLiteral("0.00"));
-        judged.addRow(card);
-        judged.setCellTag(judged.lastIndex(), 0, kind);
-        judged.setCellTag(judged.lastIndex(), 1, key);
-        const int category = std::max(0, s.categoryRowOf(roster.cell(r, StudentCol::Category)));
-        results.addRow({QString(), roster.cell(r, StudentCol::Category), id, roster.cell(r, StudentCol::FirstName),
-                        roster.cell(r, StudentCol::LastName),
-                        roster.cell(r, StudentCol::School) + QLatin1Char('-') + roster.cell(r, StudentCol::Gd),
-                        FormatNumber(score, QStringLiteral("0.00")),
-                        FormatNumber(99 - category, QStringLiteral("00")) + QLatin1Char('*') +
-                            FormatNumber(score, QStringLiteral("0000.00"))});
-        results.setCellTag(results.lastIndex(), 0, kind);
-        results.setCellTag(results.lastIndex(), 1, key);
+    JudgeWindow& judge = Judge();
+    {
+        ScoringBatch batch;
+        for (int r = 0; r < roster.rowCount(); ++r) {
+            if (IsPrimaryRecord(roster, r)) continue;
+            if (!judge.SearchID(roster.cell(r, StudentCol::ID)) || !judge.BuildScoreList(true)) continue;
+            for (int j = 1; j <= judge.JudgeCount; ++j)
+                for (int line = 0; line <= judge.ScoreLines; ++line)
+                    judge.Scores.setCell(line, GridCol::raw(j), QString::number(1 + (r * 7 + j * 3 + line * 5) % 50));
+            judge.calculateWeighedScores();
+            judge.PostStudent();
+        }
     }
+    PrintResults().SortResults();
+    judge.Scores.deleteAllRows();
+    judge.ScoreStudent.deleteAllRows();
+    judge.ClearDropped();
 }
 
 } // namespace
@@ -227,7 +232,7 @@ void BuildFullEvent(const FullEventSize& size)
     buildSetup(size);
     buildDirectors(size);
     buildRoster(size);
-    if (size.judged) buildJudging(size);
+    if (size.judged) buildJudging();
     Students().UpdateRegAudCounts();
     // The lists fitted to their contents, as an import leaves them.
     App().columnize(Students().StudentList);

@@ -5,7 +5,8 @@
 // The default size is the ceiling: 60 judge rooms of one category each, 5 judges, 300 school
 // directors, and every student ID from 1001 to 9999 in use: 5,999 students in plain categories
 // and 1,000 in the first five categories, which carry two linked score cards each (a primary
-// record and two secondary records per student), all of them judged.
+// record and two secondary records per student), all of them judged. Every category but the
+// primary ones is scored on one score set of eight lines, arranged out of card order.
 //
 // Later parts of the program extend it (score sets, real scored cards); there is no second one.
 
@@ -17,7 +18,8 @@ struct FullEventSize {
     int linkGroups = 1000;         // students in primary categories
     int primaryCategories = 5;     // the first rooms' categories carry links
     int secondariesPerGroup = 2;   // linked categories of each primary category (1 to 4)
-    bool judged = true;            // a judged card and a results row for every record
+    int scoreLines = 8;            // lines of the one score set every scored category uses (1 to 12)
+    bool judged = true;            // every record judged through the station's posting
     // The event's own settings as the organiser gives them: the companion settings with two
     // extra student fields (the roster gains their columns), the e-mail and mail server
     // settings, a tie-break order of its own and the options stored with the event.
@@ -30,6 +32,7 @@ inline constexpr const char* kFullEventName = "Region Honors Full Event";
 // Builds the event into the running program (which must have been started, with an empty
 // event): the set-up (groups, categories and their links, rooms, schedule), the directors,
 // the roster with IDs from 1001 in roster order, rooms, slots and times, the linked records,
-// the counts, and, when judged, the stand-in judged cards and results rows; with settings, the
-// event's settings first.
+// the counts, and, when judged, every record scored with made-up raw scores and posted as the
+// judging station posts it (judged cards, results rows, the primaries' combined rows); with
+// settings, the event's settings first.
 void BuildFullEvent(const FullEventSize& size = FullEventSize());

@@ -78,9 +78,9 @@ bool RosterTest::requestsBackup(const std::function<void()>& action)
     App().waitForBackup();
     App().AutoSave = true;
     Judge().MissedBackup = false;
-    Judge().SaveMonitor.setFillColor(JudgeWindow::red());
+    Judge().SaveMonitor.setFillColor(JudgeWindow::backupRed());
     action();
-    Judge().SaveMonitor.setFillColor(JudgeWindow::green());
+    Judge().SaveMonitor.setFillColor(JudgeWindow::backupGreen());
     const bool requested = Judge().MissedBackup;
     Judge().MissedBackup = false;
     return requested;

@@ -10,6 +10,14 @@ ScriptedDialogs& ScriptedDialogs::answer(const QString& contains, const QString&
     return *this;
 }
 
+const QString ScriptedDialogs::kEscape = QStringLiteral("\x1b<Escape>");
+
+ScriptedDialogs& ScriptedDialogs::escape(const QString& contains)
+{
+    queue_.push_back({Kind::Message, contains, kEscape});
+    return *this;
+}
+
 ScriptedDialogs& ScriptedDialogs::saveAs(const QString& path)
 {
     queue_.push_back({Kind::Save, {}, path});
@@ -73,6 +81,7 @@ int ScriptedDialogs::message(const MessageRequest& r)
     }
     QString button = queue_.front().reply;
     queue_.pop_front();
+    if (button == kEscape) return EscapeButtonOf(r);
     int i = int(r.buttons.indexOf(button));
     if (i < 0) {
         ADD_FAILURE() << "Message \"" << shown.toStdString() << "\" has no button "

@@ -16,6 +16,8 @@ class ScriptedDialogs : public DialogProvider {
 public:
     // Expects a message whose text (or explanation) contains `contains`; pushes `button`.
     ScriptedDialogs& answer(const QString& contains, const QString& button = QStringLiteral("OK"));
+    // Expects such a message and leaves it with Escape (the close box does the same).
+    ScriptedDialogs& escape(const QString& contains);
     // Expects a save (open) dialog; answers the path, or cancels with the empty text.
     ScriptedDialogs& saveAs(const QString& path);
     ScriptedDialogs& chooseFile(const QString& path);
@@ -54,6 +56,7 @@ private:
         QString reply;
     };
     QString take(Kind kind, const QString& what);
+    static const QString kEscape;
     std::deque<Step> queue_;
     std::map<QString, std::function<void(Window&)>> drivers_;
 };

@@ -1,0 +1,96 @@
+// Typing the judges' raw scores into the grid, checking them, and posting the student.
+
+#include "judging/JudgeWindow.h"
+
+#include "judging/CorrectionDialogs.h"
+#include "platform/Keys.h"
+#include "platform/core/Text.h"
+#include "results/PrintResultsWindow.h"
+
+bool JudgeWindow::Scores_CellClick(int row, int column, int x, int y)
+{
+    (void)x;
+    (void)y;
+    // Only the raw cells of the category's judges on the score lines open.
+    const bool open = column < 2 * JudgeCount && column % 2 == 1 && row < Scores.rowCount() - 1 &&
+                      column < GridCol::Total && row >= 0;
+    if (!open) return false;
+    Scores.editCell(row, column);
+    return true;
+}
+
+bool JudgeWindow::Scores_CellKeyDown(int row, int column, int key)
+{
+    if (key != Key::Tab) return false;
+    // Down the judge's column, then on to line A of the next judge.
+    if (row + 1 <= Scores.rowCount() - 2) {
+        Scores.editCell(row + 1, column);
+        return true;
+    }
+    if (column + 2 <= 2 * JudgeCount) {
+        Scores.editCell(0, column + 2);
+        return true;
+    }
+    return false;
+}
+
+void JudgeWindow::Scores_Change()
+{
+    if (Scores.rowCount() == 0) return;
+    PrintNow.setEnabled(!Scores.cell(Scores.lastIndex(), GridCol::Total).isEmpty());
+}
+
+bool JudgeWindow::CheckScores()
+{
+    AbortPressed = false;
+    Scores.setFocus();
+    Scores.setListIndex(-1);
+    for (int j = 1; j <= JudgeCount; ++j) {
+        for (int k = 0; k <= ScoreLines; ++k) {
+            const int column = GridCol::raw(j);
+            const int value = IntVal(Scores.cell(k, column));
+            if (value >= 1 && value <= 50) continue;
+            red = {1, k, column};
+            Scores.redraw();
+            KeyboardErrorWindow& dialog = KeyboardError();
+            dialog.prepare(QStringLiteral("Raw scores must be between 1 and 50.\nEnter score for judge %1, row %2.")
+                               .arg(j)
+                               .arg(QChar(u'A' + k)),
+                           QStringLiteral("Raw score:"));
+            dialog.showModal();
+            red = {0, 0, 0};
+            Scores.redraw();
+            if (AbortPressed) {
+                Scores.deleteAllRows();
+                ScoreStudent.deleteAllRows();
+                ClearDropped();
+                return true;
+            }
+            Scores.setCell(k, column, ErrorCorrected);
+        }
+    }
+    return false;
+}
+
+void JudgeWindow::PostStudent()
+{
+    ReplaceStoredCard();
+    InsertIntoJudged();
+    ToResults();
+}
+
+void JudgeWindow::AcceptScores_Action()
+{
+    // A score still being typed counts as typed.
+    if (Scores.editing()) Scores.commitEdit();
+    if (!CheckScores()) {
+        calculateWeighedScores();
+        PostStudent();
+        PrintResults().SortResults();
+        if (PrintEach.value()) PrintKidsScores(0);
+        PrintNow.setEnabled(true);
+        RunBackupThread();
+    }
+    IDReady();
+    setDefaultButton(&Go);
+}

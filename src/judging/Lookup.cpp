@@ -1,0 +1,219 @@
+// Looking a student up and building his score grid; the ready-for-ID state; abandoning the
+// student being scored.
+
+#include "judging/JudgeWindow.h"
+
+#include "app/App.h"
+#include "judging/CorrectionDialogs.h"
+#include "platform/Dialogs.h"
+#include "platform/core/Text.h"
+#include "roster/StudentsWindow.h"
+#include "schedule/LinkTags.h"
+#include "schedule/LinksWindow.h"
+#include "scoring/AdjustmentLink.h"
+#include "setup/SetupWindow.h"
+
+#include <algorithm>
+
+namespace {
+
+// The card line a score-set position carries, -1 unless its text is a whole number 0 to 11.
+int cardLineOf(const SetupWindow::ScoreLine& line)
+{
+    bool ok = false;
+    const int k = line[ScoreLineField::CardLine].trimmed().toInt(&ok);
+    return ok && k >= 0 && k < kScoreLines ? k : -1;
+}
+
+} // namespace
+
+int JudgeWindow::categoryNumber() const
+{
+    if (ScoreStudent.rowCount() == 0) return -1;
+    return IntVal(ScoreStudent.cell(0, ScoreStudentCol::Category));
+}
+
+bool JudgeWindow::primaryOnScreen() const
+{
+    return ScoreStudent.rowCount() > 0 && IsPrimaryRecord(ScoreStudent, 0);
+}
+
+bool JudgeWindow::secondaryOnScreen() const
+{
+    return ScoreStudent.rowCount() > 0 && IsSecondaryRecord(ScoreStudent, 0);
+}
+
+bool JudgeWindow::SearchID(const QString& id)
+{
+    Scores.deleteAllRows();
+    ScoreStudent.deleteAllRows();
+    const ListBox* lists[] = {&Students().StudentList, &Links().Primary, &Links().Secondary};
+    RowIndex* indexes[] = {&lookups.roster, &lookups.primaries, &lookups.secondaries};
+    for (int i = 0; i < 3; ++i) {
+        const ListBox& list = *lists[i];
+        const int row = indexes[i]->first(list, id);
+        if (row < 0) continue;
+        ScoreStudent.addRow();
+        for (int c = 0; c < ScoreStudentCol::Count; ++c) {
+            ScoreStudent.setCell(0, c, list.cell(row, c));
+            ScoreStudent.setCellTag(0, c, list.cellTag(row, c));
+        }
+        App().columnize(ScoreStudent);
+        return true;
+    }
+    return false;
+}
+
+bool JudgeWindow::BuildScoreList(bool quiet)
+{
+    ClearDropped();
+    LinePositions.clear();
+    const SetupWindow& setup = Setup();
+    const ListBox& category = setup.Category;
+    const QString reference = ScoreStudent.cell(0, ScoreStudentCol::Category);
+    const int c = categoryNumber();
+    QString problem;
+    if (c < 0 || c >= category.rowCount() || ScoreStudent.rowCount() == 0) {
+        problem = QStringLiteral("Category %1 is not in the event's set-up. Please check View/Setup/Categories.");
+    } else {
+        JudgeCount = IntVal(category.cell(c, CategoryCol::Judges));
+        ScoreStyle = IntVal(category.cell(c, CategoryCol::ScoreSet)) - 1;
+        if (JudgeCount < 1 || JudgeCount > kMaxJudges) {
+            problem = QStringLiteral("Category %1 must have 1 to 5 judges. Please check View/Setup/Categories.");
+        } else if (ScoreStyle < 0 || ScoreStyle >= int(setup.ScoreSets.size())) {
+            problem = QStringLiteral("Category %1 has no score set. Please assign one at View/Setup/Scoring.");
+        } else {
+            // The lines in use are those with a value ("0" included), in the order the
+            // organiser arranged them; their card lines must be A, B, C... without a gap,
+            // since the grid's row k is card line k.
+            const SetupWindow::ScoreSet& set = setup.ScoreSets[size_t(ScoreStyle)];
+            std::vector<char> seen(kScoreLines, 0);
+            for (int p = 0; p < kScoreLines; ++p) {
+                if (set[size_t(p)][ScoreLineField::Value].isEmpty()) continue;
+                LinePositions.push_back(p);
+                const int k = cardLineOf(set[size_t(p)]);
+                if (k >= 0) seen[size_t(k)] = 1;
+            }
+            const int n = int(LinePositions.size());
+            const bool gapless = n > 0 && std::all_of(seen.begin(), seen.begin() + n, [](char s) { return s != 0; });
+            if (!gapless) {
+                LinePositions.clear();
+                problem = QStringLiteral(
+                    "The score set of category %1 must use lines A, B, C... without a gap. Please check View/Setup/Scoring.");
+            }
+        }
+    }
+    if (!problem.isEmpty()) {
+        JudgeCount = 0;
+        ScoreLines = 0;
+        Drop = false;
+        if (!quiet) {
+            Beep();
+            ReaderOFF();
+            MsgBox(problem.arg(reference));
+        }
+        return false;
+    }
+    Drop = category.cellCheck(c, CategoryCol::DropHighLow) && JudgeCount >= 3;
+    Scores.setColumnAlignment(GridCol::Label, Align::Center);
+    ScoreLines = int(LinePositions.size()) - 1;
+    for (int k = 0; k <= ScoreLines; ++k) Scores.addRow({QString(QChar(u'A' + k))});
+    Scores.addRow({QStringLiteral("TL")});
+    Scores.setCellBold(Scores.lastIndex(), GridCol::Label, true);
+    Scores.setCellBold(Scores.lastIndex(), GridCol::Total, true);
+    return true;
+}
+
+void JudgeWindow::IDReady()
+{
+    AcceptScores.setEnabled(false);
+    AbortScoring.setEnabled(false);
+    ID.setText(QString());
+    ID.setEnabled(true);
+    Go.setEnabled(true);
+    setDefaultButton(&Go);
+    ID.setFocus();
+}
+
+void JudgeWindow::ClearDropped()
+{
+    for (int j = 1; j <= kMaxJudges; ++j) Dropped[size_t(j)]->setVisible(false);
+    ScoredTime.setText(QString());
+    SortScore.setText(QString());
+    StoredStampShown = false;
+}
+
+void JudgeWindow::BeginAgain()
+{
+    CardOldID.clear();
+    FormCount = 0;
+    ReplacingID.clear();
+    if (KeyboardErrorWindow* dialog = existingWindow<KeyboardErrorWindow>()) dialog->closeFromCode();
+    Scores.deleteAllRows();
+    ScoreStudent.deleteAllRows();
+    ResetJudgeStatusLights();
+    AbortPressed = true;
+    ID.setText(QString());
+    ClearDropped();
+    AdjustmentMsg.setText(QString());
+}
+
+void JudgeWindow::AbortScoring_Action()
+{
+    ReplacingID.clear();
+    Scores.deleteAllRows();
+    ClearDropped();
+    IDReady();
+}
+
+void JudgeWindow::Go_Action()
+{
+    const QString typed = ID.text();
+    if (typed.isEmpty()) return;
+    ReplacingID.clear();
+    ForgetLoadedAdjustment();
+    AdjustmentMsg.setText(QString());
+    PrintNow.setEnabled(true);
+    ScratchBox.setVisible(false);
+    Scores.setVisible(true);
+    setDefaultButton(nullptr);
+    Go.setEnabled(false);
+    if (PrimaryDisplayed.value()) ScoreStudent.deleteAllRows();
+    PrimaryDisplayed.setValue(false);
+    ID.setEnabled(false);
+
+    const auto backToReady = [this] {
+        Scores.deleteAllRows();
+        ScoreStudent.deleteAllRows();
+        ClearDropped();
+        IDReady();
+    };
+    if (!SearchID(typed)) {
+        MsgBox(QStringLiteral("Student ID#") + typed + QStringLiteral(" was not found."));
+        backToReady();
+        return;
+    }
+    if (primaryOnScreen()) {
+        DisplaySecondaryTotalScores();
+        PrimaryDisplayed.setValue(true);
+        Scores.deleteAllRows();
+        ClearDropped();
+        IDReady();
+        return;
+    }
+    if (!BuildScoreList()) {
+        backToReady();
+        return;
+    }
+    ScoresExist();
+    if (ID.isEnabled()) return;
+    // Keyboard entry opens on judge 1, line A.
+    AcceptScores.setEnabled(true);
+    setDefaultButton(&AcceptScores);
+    AbortScoring.setEnabled(true);
+    // ScoreAll fills the grid itself: an editor opened for each of thousands of students
+    // would only be closed again at once.
+    if (scoringAll_) return;
+    Scores.setFocus();
+    Scores.editCell(0, GridCol::raw(1));
+}

@@ -1,0 +1,67 @@
+#pragma once
+// A list's rows found by a key (a column's text or tag, letter case ignored), kept up to date
+// as the list changes, so that a look-up costs the same whatever the list's length. Appending
+// rows and changing cells update the index as they happen; anything that moves rows (a sort,
+// a removal) has it rebuilt, in one pass, at the next look-up.
+//
+// The answers are those of a scan of the list from its first row: first() is the first row
+// whose key matches, count() and rows() every such row.
+
+#include "platform/ListBox.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <vector>
+
+class RowIndex : public QObject {
+    Q_OBJECT
+public:
+    enum class Source { Text, Tag };
+    // FirstFour cuts the list's side to its first four characters: a stored "1234*" is found
+    // by "1234", and a key of fewer characters only by a stored text that is exactly it.
+    enum class Match { Whole, FirstFour };
+
+    RowIndex(int column, Source source, Match match);
+
+    int first(const ListModel& list, const QString& key);
+    int count(const ListModel& list, const QString& key);
+    std::vector<int> rows(const ListModel& list, const QString& key);
+
+private:
+    const std::vector<int>* bucket(const ListModel& list, const QString& key);
+    QString keyOfRow(int row) const;
+    static QString fold(const QString& s) { return s.toCaseFolded(); }
+    void attach(const ListModel& list);
+    void rebuild();
+    void appended(int first, int last);
+    void changed(int top, int bottom, int left, int right);
+    void setDirty() { dirty_ = true; }
+
+    int column_;
+    Source source_;
+    Match match_;
+    QPointer<const ListModel> list_;
+    std::vector<QString> keys_;                 // each row's key
+    QHash<QString, std::vector<int>> buckets_;  // rows by key, ascending
+    bool dirty_ = true;
+};
+
+// The keys by which the judging station and the scoring find a student's rows.
+struct StudentLookups {
+    // Student records by the first four characters of the ID: the roster, then the master
+    // copies of the linked records.
+    RowIndex roster{0, RowIndex::Source::Text, RowIndex::Match::FirstFour};
+    RowIndex primaries{0, RowIndex::Source::Text, RowIndex::Match::FirstFour};
+    RowIndex secondaries{0, RowIndex::Source::Text, RowIndex::Match::FirstFour};
+    // Judged cards by ID (its first four characters, or whole) and by link key (tag 0).
+    RowIndex judgedById4{0, RowIndex::Source::Text, RowIndex::Match::FirstFour};
+    RowIndex judgedById{0, RowIndex::Source::Text, RowIndex::Match::Whole};
+    RowIndex judgedByLink{0, RowIndex::Source::Tag, RowIndex::Match::Whole};
+    // Results rows by ID (column 2) and by link key (tag 1).
+    RowIndex resultsById4{2, RowIndex::Source::Text, RowIndex::Match::FirstFour};
+    RowIndex resultsById{2, RowIndex::Source::Text, RowIndex::Match::Whole};
+    RowIndex resultsByLink{1, RowIndex::Source::Tag, RowIndex::Match::Whole};
+};

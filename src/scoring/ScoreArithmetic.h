@@ -1,0 +1,27 @@
+#pragma once
+// The arithmetic of scores, in exact hundredths ("cents"): weighted scores, the judges dropped
+// by the high/low rule and the field-wise sums of ranking keys. Texts are read as the program
+// reads every number (the number they begin with) and written with the program's masks.
+
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+// A text's number in hundredths, digits beyond the second dropped ("12.5" -> 1250).
+qint64 CentsOf(const QString& text);
+// Hundredths written with a mask ("#.00", "0000.00").
+QString FormatCents(qint64 cents, const QString& mask);
+// A raw score weighted by its line's value: raw x value / 50, in hundredths rounded half away
+// from zero (raw 33 on a line worth 15 is 990; raw "12.5" on 15 is 375).
+qint64 WeightedCents(const QString& raw, int lineValue);
+// The judges (1-based) dropped as lowest and highest of three or more totals: in a stable
+// ascending order by total, the first and the last, so among equal totals the lowest is the
+// earliest judge and the highest the latest.
+std::pair<int, int> DroppedJudges(const std::vector<qint64>& totals);
+// The body of a primary's combined ranking key from its secondaries' keys: field f (f >= 1,
+// after the category field) is the sum of field f of every key, "0000.00" for the total and
+// "000.00" for the line fields, empty when the sum is not above 0; as many fields as the key
+// with the most.
+QString CombinedKeyBody(const QStringList& keys);

@@ -1,0 +1,266 @@
+// Typing raw scores: which cells open, Tab's walk, Print Current Record, the keyboard check
+// with its correction dialog, and the card-marking dialog's checks.
+
+#include "JudgingFixture.h"
+
+#include "platform/Keys.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+class KeyboardTest : public JudgingTest {
+protected:
+    // Types into the focused cell editor, then presses the key.
+    static QLineEdit* editor()
+    {
+        for (QLineEdit* e : ListViewForTests(Judge().Scores)->findChildren<QLineEdit*>())
+            if (e->isVisible()) return e;
+        return nullptr;
+    }
+    static void typeInto(const QString& text, Qt::Key key)
+    {
+        QLineEdit* editor = KeyboardTest::editor();
+        ASSERT_NE(editor, nullptr);
+        if (!text.isEmpty()) QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, key);
+    }
+    int editingRow() const { return ListViewForTests(Judge().Scores)->currentIndex().row(); }
+    int editingColumn() const { return ListViewForTests(Judge().Scores)->currentIndex().column(); }
+};
+
+TEST_F(KeyboardTest, OnlyTheRawCellsOfTheCategorysJudgesOpen)
+{
+    go(plainId(1));  // three judges, three lines
+    struct Case {
+        int row, column;
+        bool opens;
+    };
+    const Case cases[] = {{0, 1, true},   {2, 5, true},   {1, 3, true},   {0, 2, false}, {1, 11, false},
+                          {3, 1, false},  {3, 2, false},  {0, 7, false},  {2, 9, false}, {0, 0, false}};
+    for (const Case& c : cases) {
+        grid().commitEdit();
+        EXPECT_EQ(J().Scores_CellClick(c.row, c.column, 0, 0), c.opens) << c.row << "," << c.column;
+        EXPECT_EQ(grid().editing(), c.opens) << c.row << "," << c.column;
+    }
+}
+
+TEST_F(KeyboardTest, TabWalksDownEachJudgeThenToTheNext)
+{
+    go(plainId(1));
+    ASSERT_TRUE(grid().editing());
+    struct Step {
+        const char* typed;
+        int row, column;  // where the editor is afterwards
+    };
+    const Step walk[] = {{"11", 1, 1}, {"12", 2, 1}, {"13", 0, 3}, {"21", 1, 3}, {"22", 2, 3},
+                         {"23", 0, 5}, {"31", 1, 5}, {"32", 2, 5}};
+    for (const Step& s : walk) {
+        typeInto(QString::fromLatin1(s.typed), Qt::Key_Tab);
+        EXPECT_TRUE(grid().editing()) << s.typed;
+        EXPECT_EQ(editingRow(), s.row) << s.typed;
+        EXPECT_EQ(editingColumn(), s.column) << s.typed;
+    }
+    // After the last line of the last judge Tab ends the edit with its text.
+    typeInto(QStringLiteral("33"), Qt::Key_Tab);
+    EXPECT_FALSE(grid().editing());
+    EXPECT_EQ(grid().cell(2, 5), QStringLiteral("33"));
+    EXPECT_EQ(grid().cell(0, 1), QStringLiteral("11"));
+    EXPECT_EQ(grid().cell(1, 3), QStringLiteral("22"));
+}
+
+TEST_F(KeyboardTest, AcceptTakesTheScoreStillBeingTyped)
+{
+    go(plainId(1));
+    setRaws({{"10", "10", "10"}, {"10", "10", "10"}, {"10", "10"}});
+    grid().editCell(2, 5);
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClicks(editor(), QStringLiteral("44"));
+    J().AcceptScores.push();
+    ASSERT_EQ(judged().rowCount(), 1);
+    EXPECT_EQ(judged().cell(0, JudgedCol::FirstRaw + 8), QStringLiteral("44"));
+    EXPECT_TRUE(J().ID.isEnabled());
+    EXPECT_TRUE(J().Go.isDefault());
+    EXPECT_TRUE(J().PrintNow.isEnabled());
+    EXPECT_EQ(grid().cell(3, GridCol::Total), QStringLiteral("10.00"));  // the posted student stays on screen
+}
+
+TEST_F(KeyboardTest, PrintCurrentRecordFollowsTheGrandTotal)
+{
+    J().PrintNow.setEnabled(true);
+    J().Scores_Change();  // no rows: no change
+    EXPECT_TRUE(J().PrintNow.isEnabled());
+    go(plainId(1));
+    grid().setListIndex(1);
+    EXPECT_FALSE(J().PrintNow.isEnabled());
+    grid().setCell(grid().lastIndex(), GridCol::Total, QStringLiteral("12.00"));
+    grid().setListIndex(2);
+    EXPECT_TRUE(J().PrintNow.isEnabled());
+}
+
+TEST_F(KeyboardTest, EveryWrongCellIsCorrectedInTurn)
+{
+    go(plainId(1));
+    // Wrong: empty, 0, 51, -3, abc, 0.9. Right as typed: 12.5, 7abc, 50.9, 1, 50.
+    setRaws({{"", "12.5", "7abc"}, {"0", "50.9", "1"}, {"0.9", "-3", "abc"}});
+
+    struct Seen {
+        QString problem, prompt;
+        int redRow, redColumn;
+    };
+    QList<Seen> seen;
+    // Each dialog first gets refused values (the field emptied, a beep), then one it takes.
+    const QStringList refused = {"", "0", "51", "abc", "0.9"};
+    const QStringList taken = {"20", "50.9", "30", "40", "12.5"};
+    dialogs().onModal(QStringLiteral("KeyboardError"), [&](Window& w) {
+        auto& d = static_cast<KeyboardErrorWindow&>(w);
+        seen.append({d.Errorinfo.text(), d.ErrorInstructions.text(), J().red[0] == 1 ? J().red[1] : -1, J().red[2]});
+        EXPECT_TRUE(d.CorrectData.text().isEmpty());
+        for (const QString& bad : refused) {
+            const int beeps = dialogs().beeps;
+            d.CorrectData.setText(bad);
+            d.Done.push();
+            EXPECT_TRUE(d.visible()) << bad.toStdString();
+            EXPECT_TRUE(d.CorrectData.text().isEmpty());
+            EXPECT_EQ(dialogs().beeps, beeps + 1);
+        }
+        d.CorrectData.setText(taken[seen.size() - 1]);
+        QTest::keyClick(&d.CorrectData, Qt::Key_Return);  // Return presses Done
+        EXPECT_FALSE(d.visible());
+    });
+    J().AcceptScores.push();
+
+    const QString problem = QStringLiteral("Raw scores must be between 1 and 50.\nEnter score for judge %1, row %2.");
+    ASSERT_EQ(seen.size(), 5);
+    const Seen expected[] = {{problem.arg(1).arg('A'), "Raw score:", 0, 1},
+                             {problem.arg(2).arg('A'), "Raw score:", 0, 3},
+                             {problem.arg(3).arg('A'), "Raw score:", 0, 5},
+                             {problem.arg(3).arg('B'), "Raw score:", 1, 5},
+                             {problem.arg(3).arg('C'), "Raw score:", 2, 5}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(seen[i].problem, expected[i].problem) << i;
+        EXPECT_EQ(seen[i].prompt, expected[i].prompt) << i;
+        EXPECT_EQ(seen[i].redRow, expected[i].redRow) << i;
+        EXPECT_EQ(seen[i].redColumn, expected[i].redColumn) << i;
+    }
+    EXPECT_EQ(J().red[0], 0);
+    ASSERT_EQ(judged().rowCount(), 1);
+    QStringList raws;
+    for (int i = 0; i < 9; ++i) raws << judged().cell(0, JudgedCol::FirstRaw + i);
+    EXPECT_EQ(raws, QStringList({"20", "12.5", "7abc", "50.9", "50.9", "1", "30", "40", "12.5"}));
+}
+
+TEST_F(KeyboardTest, AbortOrTheCloseBoxAbandonsTheStudentAndNothingIsPosted)
+{
+    for (bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Abort");
+        go(plainId(2));
+        setRaws({{"", "10", ""}, {"10", "10", "10"}, {"10", "10", "10"}});
+        int shown = 0;
+        dialogs().onModal(QStringLiteral("KeyboardError"), [&](Window& w) {
+            ++shown;
+            auto& d = static_cast<KeyboardErrorWindow&>(w);
+            d.CorrectData.setText(QStringLiteral("12"));
+            if (closeBox) d.close();
+            else d.Abort.push();
+        });
+        J().AcceptScores.push();
+        EXPECT_EQ(shown, 1);  // no later cell is checked
+        EXPECT_EQ(judged().rowCount(), 0);
+        EXPECT_EQ(results().rowCount(), 0);
+        EXPECT_EQ(grid().rowCount(), 0);
+        EXPECT_EQ(J().ScoreStudent.rowCount(), 0);
+        EXPECT_TRUE(J().ID.isEnabled());
+        EXPECT_TRUE(J().ID.text().isEmpty());
+        EXPECT_TRUE(J().Go.isDefault());
+        EXPECT_EQ(existingWindow<KeyboardErrorWindow>(), nullptr);
+    }
+
+    // The next student's corrections are taken normally.
+    go(plainId(3));
+    setRaws({{"", "10", "10"}, {"10", "10", "10"}, {"10", "10", "10"}});
+    dialogs().onModal(QStringLiteral("KeyboardError"), [](Window& w) {
+        auto& d = static_cast<KeyboardErrorWindow&>(w);
+        d.CorrectData.setText(QStringLiteral("10"));
+        d.Done.push();
+    });
+    J().AcceptScores.push();
+    EXPECT_EQ(judged().rowCount(), 1);
+}
+
+TEST_F(KeyboardTest, PrintWhenScoredAsksForTheReceipt)
+{
+    score(plainId(1), {{"10", "10", "10"}, {"10", "10", "10"}, {"10", "10", "10"}});
+    EXPECT_EQ(judged().rowCount(), 1);
+    J().PrintEach.setValue(true);
+    dialogs().answer(QStringLiteral("Printing score receipts is not available"));
+    score(plainId(2), {{"10", "10", "10"}, {"10", "10", "10"}, {"10", "10", "10"}});
+    EXPECT_EQ(judged().rowCount(), 2);
+}
+
+TEST_F(KeyboardTest, TheCardMarkingDialogChecksByItsProblemText)
+{
+    go(plainId(1));  // three judges
+    J().AbortScoring.push();
+    J().JudgeCount = 3;
+    J().CardOldID = QStringLiteral("1007");
+    CardMarkingErrorWindow& d = CardMarkingError();
+    struct Case {
+        QString problem, typed;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"Error: ID has no marks.", "1000", false},  {"Error: ID has no marks.", "", false},
+        {"Error: ID", "1001", true},                  {"Error: ID has too few marks.", "98765", true},
+        {"Error: Score line C has not been marked.", "0.5", false},
+        {"Error: Score line C has 2 marks.", "50.5", false},
+        {"Error: Score line C has 2 marks.", "12.5", true},
+        {"Error: Judge number mark missing.", "0", false},
+        {"Error: Too many judge number marks.", "4", false},
+        {"Judge Number is out of range.", "3", true},
+        {"Error: Judge number mark missing.", "1", true},
+        {"Something else entirely", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem.toStdString() + " / " + c.typed.toStdString());
+        d.prepare(c.problem, QStringLiteral("Enter:"));
+        d.show();
+        const int beeps = dialogs().beeps;
+        d.CorrectData.setText(c.typed);
+        d.Done.push();
+        EXPECT_EQ(!d.visible(), c.taken);
+        EXPECT_EQ(dialogs().beeps, beeps + (c.taken ? 0 : 1));
+        if (!c.taken) EXPECT_TRUE(d.CorrectData.text().isEmpty());
+        if (c.taken && c.problem.startsWith("Error: ID")) EXPECT_EQ(J().ID.text(), c.typed);
+        d.hide();
+    }
+
+    // Another student's card: only the first card's ID is taken; anything else shows the
+    // ID read from the card again.
+    J().ID.setText(QStringLiteral("1010"));
+    d.prepare(QStringLiteral("The ID on the card is 1010. \nIt should be 1007."), QStringLiteral("Enter ID:"), J().CardOldID);
+    d.show();
+    d.CorrectData.setText(QStringLiteral("1008"));
+    d.Done.push();
+    EXPECT_TRUE(d.visible());
+    EXPECT_EQ(d.CorrectData.text(), QStringLiteral("1010"));
+    d.CorrectData.setText(QStringLiteral("1007"));
+    d.Done.push();
+    EXPECT_FALSE(d.visible());
+
+    // Abort keeps what was typed, marks the abandonment and frees the input group.
+    J().GroupBox1.setEnabled(false);
+    J().AbortPressed = false;
+    d.prepare(QStringLiteral("Error: Score line A has not been marked."), QStringLiteral("Enter Score: "));
+    d.show();
+    d.CorrectData.setText(QStringLiteral("33"));
+    d.Abort.push();
+    EXPECT_FALSE(d.visible());
+    EXPECT_EQ(d.CorrectData.text(), QStringLiteral("33"));
+    EXPECT_TRUE(J().AbortPressed);
+    EXPECT_TRUE(J().GroupBox1.isEnabled());
+}
+
+} // namespace

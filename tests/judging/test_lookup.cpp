@@ -1,0 +1,269 @@
+// The Judge window as the organiser meets it, the look-up of a typed ID, the score grid built
+// from the category's set-up, and the grid's colours.
+
+#include "JudgingFixture.h"
+
+#include "app/App.h"
+#include "platform/Keys.h"
+#include "roster/FindAStudentWindow.h"
+#include "schedule/LinkTags.h"
+#include "schedule/LinksWindow.h"
+
+#include <QTest>
+
+namespace {
+
+class LookupTest : public JudgingTest {};
+
+TEST_F(LookupTest, TheWindowIsTheStationAsDesigned)
+{
+    JudgeWindow& j = J();
+    EXPECT_EQ(j.width(), 889);
+    EXPECT_EQ(j.height(), 495);
+    EXPECT_EQ(j.title(), QStringLiteral("Judge - ") + QString::fromLatin1(kFullEventName));
+    EXPECT_TRUE(j.KBoard.value());
+    EXPECT_EQ(j.Scanner.text(), QStringLiteral("Scanner Off."));
+    EXPECT_TRUE(j.Go.isEnabled());
+    EXPECT_TRUE(j.Go.isDefault());
+    EXPECT_FALSE(j.AcceptScores.isEnabled());
+    EXPECT_FALSE(j.AbortScoring.isEnabled());
+    EXPECT_FALSE(j.PrintNow.isEnabled());
+    EXPECT_TRUE(j.ID.isEnabled());
+    // The tools are out of reach: hidden, or below the window's height.
+    for (QWidget* w : {static_cast<QWidget*>(&j.ScoreAll), static_cast<QWidget*>(&j.CTags), static_cast<QWidget*>(&j.ReScore)})
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+    for (QWidget* w : {static_cast<QWidget*>(&j.ErrorLog), static_cast<QWidget*>(&j.RandomScores),
+                       static_cast<QWidget*>(&j.PrimaryHasBeenAdjusted)})
+        EXPECT_GE(w->geometry().top(), 495) << w->objectName().toStdString();
+    // Every working control lies inside the window.
+    for (QWidget* w : {static_cast<QWidget*>(&j.ID), static_cast<QWidget*>(&j.Go), static_cast<QWidget*>(&j.PrintEach),
+                       static_cast<QWidget*>(&j.GroupBox1), static_cast<QWidget*>(&j.AcceptScores),
+                       static_cast<QWidget*>(&j.PrintMissingReceipts), static_cast<QWidget*>(&j.Scanner),
+                       static_cast<QWidget*>(&j.AdjustmentMsg), static_cast<QWidget*>(&j.AdjustScores)})
+        EXPECT_TRUE(QRect(0, 0, 889, 495).contains(w->geometry())) << w->objectName().toStdString();
+
+    // A close hides the window; it comes back as it was.
+    go(plainId(1));
+    ASSERT_EQ(j.ScoreStudent.rowCount(), 1);
+    EXPECT_TRUE(j.close() == false);
+    EXPECT_FALSE(j.visible());
+    App().dispatchCommand(QStringLiteral("ViewJudge"));
+    EXPECT_TRUE(Judge().visible());
+    EXPECT_EQ(&Judge(), &j);
+    EXPECT_EQ(j.ScoreStudent.cell(0, 0), plainId(1));
+}
+
+TEST_F(LookupTest, TheTypedIdIsFoundAsTheStoredIdsFirstFourCharacters)
+{
+    const QString id = plainId(2);
+    ListBox& roster = Students().StudentList;
+    const int row = rowWithId(roster, 0, id);
+    roster.setCell(row, 0, id + QLatin1Char('*'));  // a fixed-slot ID
+
+    go(id);
+    ASSERT_EQ(J().ScoreStudent.rowCount(), 1);
+    EXPECT_EQ(J().ScoreStudent.cell(0, 0), id + QLatin1Char('*'));
+
+    // The typed side is never cut; a short one matches only a stored text that is exactly it.
+    for (const QString& typed : {id + QLatin1Char('*'), id.left(2)}) {
+        J().IDReady();
+        dialogs().answer(QStringLiteral("Student ID#") + typed + QStringLiteral(" was not found."));
+        go(typed);
+        EXPECT_EQ(J().ScoreStudent.rowCount(), 0) << typed.toStdString();
+        EXPECT_EQ(grid().rowCount(), 0);
+        EXPECT_TRUE(J().ID.text().isEmpty());
+        EXPECT_TRUE(J().ID.isEnabled());
+        EXPECT_TRUE(J().Go.isDefault());
+    }
+}
+
+TEST_F(LookupTest, TheRosterAnswersBeforeTheLinkListsAndHiddenRecordsAreStillFound)
+{
+    const QString secondary = secondaryIdsOf(primaryId()).first();
+    ListBox& master = Links().Secondary;
+    const int copy = rowWithId(master, 0, secondary);
+    ASSERT_GE(copy, 0);
+    master.setCell(copy, StudentCol::FirstName, QStringLiteral("MasterCopy"));
+    go(secondary);
+    EXPECT_NE(J().ScoreStudent.cell(0, StudentCol::FirstName), QStringLiteral("MasterCopy"));
+    EXPECT_EQ(tag(J().ScoreStudent, 0, 0), kSecondaryKind);
+    EXPECT_EQ(tag(J().ScoreStudent, 0, LinkTag::Key), primaryId());
+    J().AbortScoring.push();
+
+    // Secondaries hidden from the roster: the master copy answers, tags and all.
+    Students().Secondaries.push();
+    ASSERT_FALSE(Students().SecondariesShowing.value());
+    ASSERT_EQ(rowWithId(Students().StudentList, 0, secondary), -1);
+    go(secondary);
+    ASSERT_EQ(J().ScoreStudent.rowCount(), 1);
+    EXPECT_EQ(J().ScoreStudent.cell(0, StudentCol::FirstName), QStringLiteral("MasterCopy"));
+    EXPECT_EQ(tag(J().ScoreStudent, 0, LinkTag::Key), primaryId());
+    EXPECT_EQ(grid().rowCount(), 4);
+}
+
+TEST_F(LookupTest, TheGridFollowsTheCategorysScoreSetAndJudges)
+{
+    setScoreSet(0, {{"Tone", "20", 'A'}, {"Rhythm", "20", 'B'}, {"Pitch", "20", 'C'}, {"Style", "20", 'D'}, {"Scales", "20", 'E'}});
+    setCategory(1, 3, true);
+    go(plainId(1));
+    QStringList labels;
+    for (int r = 0; r < grid().rowCount(); ++r) labels << grid().cell(r, 0);
+    EXPECT_EQ(labels, QStringList({"A", "B", "C", "D", "E", "TL"}));
+    EXPECT_EQ(J().ScoreLines, 4);
+    EXPECT_EQ(J().JudgeCount, 3);
+    EXPECT_TRUE(J().Drop);
+    EXPECT_TRUE(grid().cellBold(5, GridCol::Label));
+    EXPECT_TRUE(grid().cellBold(5, GridCol::Total));
+    EXPECT_FALSE(grid().cellBold(0, GridCol::Label));
+    // Entry is open on judge 1, line A.
+    EXPECT_TRUE(J().AcceptScores.isEnabled());
+    EXPECT_TRUE(J().AcceptScores.isDefault());
+    EXPECT_TRUE(J().AbortScoring.isEnabled());
+    EXPECT_FALSE(J().ID.isEnabled());
+    EXPECT_FALSE(J().Go.isEnabled());
+    EXPECT_TRUE(grid().editing());
+
+    // A value of "0" counts as a line in use; two judges never drop.
+    J().AbortScoring.push();
+    setScoreSet(0, {{"Tone", "20", 'A'}, {"Rhythm", "20", 'B'}, {"Pitch", "20", 'C'}, {"Style", "20", 'D'}, {"Scales", "20", 'E'},
+                    {"Bonus", "0", 'F'}});
+    setCategory(1, 2, true);
+    go(plainId(1));
+    EXPECT_EQ(grid().rowCount(), 7);
+    EXPECT_EQ(grid().cell(5, 0), QStringLiteral("F"));
+    EXPECT_EQ(J().JudgeCount, 2);
+    EXPECT_FALSE(J().Drop);
+}
+
+TEST_F(LookupTest, ACategoryTheGridCannotServeIsRefusedByName)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        QString message;
+    };
+    const QString ref = ::Setup().categoryReference(2);
+    const Case cases[] = {
+        {"no judges", [] { setCategory(2, 0, false); }, QStringLiteral("Category %1 must have 1 to 5 judges.")},
+        {"six judges", [] { setCategory(2, 6, false); }, QStringLiteral("Category %1 must have 1 to 5 judges.")},
+        {"no score set", [] { setCategory(2, 3, true, 0); }, QStringLiteral("Category %1 has no score set.")},
+        {"a set beyond the sets", [] { setCategory(2, 3, true, 7); }, QStringLiteral("Category %1 has no score set.")},
+        {"lines with a gap",
+         [] {
+             setCategory(2, 3, true);
+             setScoreSet(0, {{"Tone", "20", 'A'}, {"Rhythm", "20", 'B'}, {"Style", "20", 'D'}});
+         },
+         QStringLiteral("The score set of category %1 must use lines A, B, C... without a gap.")},
+        {"no line in use",
+         [] {
+             setCategory(2, 3, true);
+             setScoreSet(0, {});
+         },
+         QStringLiteral("The score set of category %1 must use lines A, B, C... without a gap.")},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        dialogs().answer(c.message.arg(ref));
+        go(plainId(2));
+        EXPECT_EQ(grid().rowCount(), 0) << c.what;
+        EXPECT_EQ(J().ScoreStudent.rowCount(), 0) << c.what;
+        EXPECT_TRUE(J().ID.isEnabled()) << c.what;
+        EXPECT_TRUE(J().Go.isDefault()) << c.what;
+        EXPECT_FALSE(J().AcceptScores.isEnabled()) << c.what;
+        setScoreSet(0, {{"Rhythm", "15", 'C'}, {"Tone", "20", 'A'}, {"Intonation", "15", 'B'}});
+    }
+
+    // A category number that is no row of the set-up.
+    addRecord({"5555", "Zed", "Null", "77-Nowhere", "School 001", "10"});
+    dialogs().answer(QStringLiteral("Category 77-Nowhere is not in the event's set-up."));
+    go(QStringLiteral("5555"));
+    EXPECT_EQ(grid().rowCount(), 0);
+    EXPECT_TRUE(J().ID.isEnabled());
+}
+
+TEST_F(LookupTest, AbortAndBeginAgainLeaveNothingBehind)
+{
+    go(plainId(3));
+    setRaws({{"10", "20", "30"}});
+    J().AbortScoring.push();
+    EXPECT_EQ(grid().rowCount(), 0);
+    EXPECT_EQ(J().ScoreStudent.rowCount(), 1);  // the record stays until the next look-up
+    EXPECT_TRUE(J().ID.text().isEmpty());
+    EXPECT_TRUE(J().ID.isEnabled());
+    EXPECT_TRUE(J().Go.isDefault());
+    EXPECT_EQ(judged().rowCount(), 0);
+
+    // Abandoning with nobody on screen only marks the abandonment.
+    J().ScoreStudent.deleteAllRows();
+    J().AbortPressed = false;
+    J().BeginAgain();
+    EXPECT_TRUE(J().AbortPressed);
+    EXPECT_EQ(J().FormCount, 0);
+    EXPECT_TRUE(J().CardOldID.isEmpty());
+    EXPECT_EQ(grid().rowCount(), 0);
+}
+
+TEST_F(LookupTest, ReturnInTheIdFieldPushesGo)
+{
+    J().ID.setFocus();
+    QTest::keyClicks(&J().ID, plainId(4));
+    QTest::keyClick(&J().ID, Qt::Key_Return);
+    EXPECT_EQ(J().ScoreStudent.cell(0, 0), plainId(4));
+    EXPECT_EQ(grid().rowCount(), 4);
+}
+
+TEST_F(LookupTest, GridColoursAsATable)
+{
+    const QColor nothing;
+    EXPECT_EQ(J().gridCellColor(0, 0), nothing);  // an empty grid paints nothing
+
+    go(plainId(1));  // three judges, three lines
+    setRaws({{"10", "20", "30"}, {"40", "45", "50"}, {"1", "2", "3"}});
+    J().calculateWeighedScores();
+    // Judge 3's total is the lowest and judge 2's the highest.
+    ASSERT_TRUE(J().isDropped(2) && J().isDropped(3) && !J().isDropped(1));
+    const int dropped = 3;
+    const int tl = 3;
+    J().red = {1, tl, 2 * dropped};
+    struct Case {
+        int row, column;
+        QColor colour;
+    };
+    const QColor red(255, 0, 0), grey(150, 150, 150), white(255, 255, 255), salmon(255, 102, 102),
+        orange(255, 204, 102), cream(255, 255, 200), cyan(200, 255, 255), lilac(200, 200, 255), dark(161, 161, 161);
+    const Case cases[] = {
+        {tl, 2 * dropped, red},            // the error cell beats the dropped judge's grey
+        {0, 2 * dropped - 1, grey},        // a dropped judge's columns on every row
+        {tl, 2 * dropped - 1, grey},
+        {0, 7, white},                     // columns of judges the category does not have
+        {tl, 10, white},
+        {5, 0, white},                     // rows below the grid
+        {9, 11, white},
+        {tl, 0, salmon},
+        {tl, 11, salmon},
+        {1, 0, orange},
+        {1, 11, cream},
+        {tl, 2, cream},                    // a judge total
+        {1, 2, cyan},                      // a weighted score
+        {1, 1, lilac},                     // a raw score
+        {tl, 1, dark},                     // the total row's raw cells
+    };
+    for (const Case& c : cases) EXPECT_EQ(J().gridCellColor(c.row, c.column), c.colour) << c.row << "," << c.column;
+}
+
+
+TEST_F(LookupTest, TheFindDialogSendsTheOrganiserToJudging)
+{
+    J().hide();
+    ListBox& roster = Students().StudentList;
+    const QString id = plainId(5);
+    const int row = rowWithId(roster, 0, id);
+    roster.setCell(row, 0, id + QLatin1Char('*'));  // the ID's first four characters are sent
+    roster.setListIndex(row);
+    FindAStudent().Scores.push();
+    EXPECT_TRUE(J().visible());
+    EXPECT_EQ(J().ScoreStudent.cell(0, 0), id + QLatin1Char('*'));
+    EXPECT_TRUE(J().AcceptScores.isEnabled());
+}
+
+} // namespace

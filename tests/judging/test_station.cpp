@@ -1,0 +1,545 @@
+// The judging station in card mode over a pseudo-terminal with the simulated reader: choosing
+// the input method, the reader's commands, cards in any order, corrections, duplicates,
+// refusals, stored cards, bad feeds, cards in pieces, noise, input while the reader is off and
+// a line that goes away.
+
+#include "StationFixture.h"
+
+#include "app/App.h"
+#include "datafile/RecentFilesWindow.h"
+#include "platform/core/Files.h"
+#include "platform/core/Text.h"
+#include "formats/CardFramer.h"
+#include "platform/Menu.h"
+
+namespace {
+
+// What a card-marking dialog showed, and what the test did with it.
+struct Correction {
+    QString problem, prompt, entry;
+};
+
+// Answers each card-marking dialog with the next of the given actions, recording it.
+struct CorrectionScript {
+    explicit CorrectionScript(ScriptedDialogs& d, std::vector<std::function<void(CardMarkingErrorWindow&)>> actions)
+        : actions(std::move(actions))
+    {
+        d.onModal(QStringLiteral("CardMarkingError"), [this](Window& w) {
+            auto& dialog = static_cast<CardMarkingErrorWindow&>(w);
+            seen.append({dialog.Errorinfo.text(), dialog.ErrorInstructions.text(), dialog.CorrectData.text()});
+            ASSERT_LT(size_t(seen.size()), this->actions.size() + 1) << "an unexpected correction";
+            this->actions[size_t(seen.size() - 1)](dialog);
+        });
+    }
+    std::vector<std::function<void(CardMarkingErrorWindow&)>> actions;
+    QList<Correction> seen;
+};
+
+std::function<void(CardMarkingErrorWindow&)> type(const QStringList& values)
+{
+    return [values](CardMarkingErrorWindow& d) {
+        for (const QString& v : values) {
+            d.CorrectData.setText(v);
+            d.Done.push();
+        }
+    };
+}
+
+std::function<void(CardMarkingErrorWindow&)> abortIt()
+{
+    return [](CardMarkingErrorWindow& d) { d.Abort.push(); };
+}
+
+class CardPathTest : public StationTest {
+protected:
+    QStringList rawColumn(int judge)
+    {
+        QStringList out;
+        for (int k = 0; k < grid().rowCount() - 1; ++k) out << grid().cell(k, GridCol::raw(judge));
+        return out;
+    }
+    void expectWaiting()
+    {
+        EXPECT_EQ(J().FormCount, 0);
+        EXPECT_TRUE(J().CardOldID.isEmpty());
+        EXPECT_TRUE(J().GroupBox1.isEnabled());
+    }
+};
+
+class Acp100CardPathTest : public CardPathTest {
+protected:
+    Acp100CardPathTest() { model_ = SimModel::Acp100; }
+};
+
+TEST_F(CardPathTest, ChoosingTheInputMethodSwitchesTheReaderAndTheControls)
+{
+    chooseModel(SimModel::Acp200);
+    EXPECT_EQ(reader().received(), on(SimModel::Acp200));
+    EXPECT_EQ(J().Scanner.text(), QStringLiteral("Scanner On."));
+    EXPECT_EQ(J().WhichScanner, QStringLiteral("ACP-200"));
+    for (QWidget* w : {static_cast<QWidget*>(&J().Go), static_cast<QWidget*>(&J().AcceptScores),
+                       static_cast<QWidget*>(&J().AbortScoring), static_cast<QWidget*>(&J().EnterID)})
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+    EXPECT_FALSE(J().ID.isEnabled());
+    App().Event_EnableMenuItems();
+    EXPECT_TRUE(App().menuBar().find(QStringLiteral("ToolsForceReaderOn"))->enabled());
+
+    // The other model while the reader is on: the port opens again, no command goes out.
+    J().ChatsworthACP100.click();
+    WaitUntil([] { return false; }, 50);
+    EXPECT_EQ(reader().received(), on(SimModel::Acp200));
+    EXPECT_TRUE(J().Serial1->isOpen());
+
+    // Keyboard: the last model's disable command, then the port closes.
+    J().KBoard.click();
+    ASSERT_TRUE(WaitUntil([&] { return reader().received().size() == 8; }, 3000));
+    EXPECT_EQ(reader().received(), on(SimModel::Acp200) + off(SimModel::Acp100));
+    EXPECT_FALSE(J().Serial1->isOpen());
+    EXPECT_EQ(J().Scanner.text(), QStringLiteral("Scanner Off."));
+    for (QWidget* w : {static_cast<QWidget*>(&J().Go), static_cast<QWidget*>(&J().AcceptScores),
+                       static_cast<QWidget*>(&J().AbortScoring), static_cast<QWidget*>(&J().EnterID)})
+        EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
+    EXPECT_TRUE(J().ID.isEnabled());
+    App().Event_EnableMenuItems();
+    EXPECT_FALSE(App().menuBar().find(QStringLiteral("ToolsForceReaderOn"))->enabled());
+}
+
+TEST_F(Acp100CardPathTest, TheAcp100sCommandsAndFrames)
+{
+    chooseModel(SimModel::Acp100);
+    EXPECT_EQ(reader().received(), QByteArray::fromHex("121b451245"));
+    const QString id = plainId(1);
+    feed(card(3, id), {1, 1, true});  // a lower-case terminator at both ends
+    feed(card(1, id));
+    feed(card(2, id));
+    EXPECT_EQ(judged().rowCount(), 1);
+    // A bad feed switches the reader off and on: five bytes each.
+    dialogs().answer(QStringLiteral("Bad feed. Try again."));
+    send(FrameCard(CardImage(card(1, id)), SimModel::Acp200));
+    EXPECT_EQ(reader().received(), QByteArray::fromHex("121b451245 121b441245 121b451245"));
+}
+
+TEST_F(CardPathTest, AThreeJudgeStudentIsPostedAfterTheThirdCardInAnyOrder)
+{
+    chooseModel(SimModel::Acp200);
+    const QString id = plainId(1);
+    feed(card(2, id, {40, 30, 20}));
+    EXPECT_EQ(J().FormCount, 1);
+    EXPECT_EQ(J().CardOldID, id);
+    EXPECT_FALSE(J().GroupBox1.isEnabled());  // no change of input method in mid-student
+    EXPECT_EQ(rawColumn(2), QStringList({"40", "30", "20"}));
+    feed(card(3, id, {10, 20, 30}));
+    EXPECT_EQ(J().FormCount, 2);
+    EXPECT_EQ(judged().rowCount(), 0);
+    feed(card(1, id, {50, 50, 50}));
+    ASSERT_EQ(judged().rowCount(), 1);
+    ASSERT_EQ(results().rowCount(), 1);
+    QStringList raws;
+    for (int i = 0; i < 9; ++i) raws << judged().cell(0, JudgedCol::FirstRaw + i);
+    EXPECT_EQ(raws, QStringList({"50", "50", "50", "40", "30", "20", "10", "20", "30"}));
+    expectWaiting();
+    // The posted student stays on screen until the next student's first card.
+    EXPECT_EQ(J().ScoreStudent.cell(0, 0), id);
+    EXPECT_FALSE(grid().cell(grid().lastIndex(), GridCol::Total).isEmpty());
+    // Nothing switched the reader off.
+    EXPECT_EQ(reader().received(), on(SimModel::Acp200));
+}
+
+TEST_F(CardPathTest, AOneJudgeCategoryPostsAtOnceWhateverTheJudgeMark)
+{
+    setCategory(2, 1, false);
+    chooseModel(SimModel::Acp200);
+    CardMarks marks = card(4, plainId(2), {10, 20, 30});
+    marks.judges = {};  // not even a judge mark
+    feed(marks);
+    ASSERT_EQ(judged().rowCount(), 1);
+    EXPECT_EQ(judged().cell(0, JudgedCol::FirstRaw), QStringLiteral("10"));
+    expectWaiting();
+}
+
+TEST_F(CardPathTest, TheCardMarkingDialogInEachOfItsUses)
+{
+    chooseModel(SimModel::Acp200);
+    const QString id = plainId(1), other = plainId(3);
+    CorrectionScript script(dialogs(), {type({"1000", id}), type({"1234", id}), type({id}), type({"3"}), type({"0", "51", "25"})});
+
+    // 1. The first card's ID cannot be read.
+    CardMarks noId = card(1, QString(), {50, 50, 50});
+    feed(noId);
+    EXPECT_EQ(J().FormCount, 1);
+    EXPECT_EQ(J().CardOldID, id);
+    // 2. A later card of another student, then one whose ID has no marks.
+    feed(card(2, other, {40, 40, 40}));
+    EXPECT_EQ(J().FormCount, 2);
+    EXPECT_EQ(rawColumn(2), QStringList({"40", "40", "40"}));
+    // The last card: no ID marks, a judge number above the category's judges (3. the judge
+    // number) and line C unmarked (4. a line).
+    CardMarks last = card(5, QString(), {30, 30});
+    feed(last);
+    ASSERT_EQ(script.seen.size(), 5);
+    const Correction expected[] = {
+        {"Error: ID has no marks.", "Enter ID:", ""},
+        {"The ID on the card is " + other + ". \nIt should be " + id + ".", "Enter ID:", id},
+        {"The ID on the card is 0000. \nIt should be " + id + ".", "Enter ID:", id},
+        {"Judge Number is out of range.", "Judge Number:", ""},
+        {"Error: Score line C has not been marked.", "Enter Score: ", ""},
+    };
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(script.seen[i].problem, expected[i].problem) << i;
+        EXPECT_EQ(script.seen[i].prompt, expected[i].prompt) << i;
+        EXPECT_EQ(script.seen[i].entry, expected[i].entry) << i;
+    }
+    ASSERT_EQ(judged().rowCount(), 1);
+    EXPECT_EQ(rawColumn(3), QStringList({"30", "30", "25"}));
+    EXPECT_EQ(rawColumn(2), QStringList({"40", "40", "40"}));
+}
+
+TEST_F(CardPathTest, CorrectionsCompleteTheRecord)
+{
+    chooseModel(SimModel::Acp200);
+    const QString id = plainId(1);
+    CorrectionScript script(dialogs(), {type({"3"}), type({"25"}), type({"2"})});
+    feed(card(1, id, {50, 50, 50}));
+    CardMarks noJudge = card(2, id, {40, 40});  // line C unmarked, no judge mark
+    noJudge.judges = {};
+    CardMarks twoJudges = card(2, id, {20, 20, 20});
+    twoJudges.judges = {2, 3};
+    feed(noJudge);  // judge corrected to 3, line C to 25
+    EXPECT_EQ(rawColumn(3), QStringList({"40", "40", "25"}));
+    feed(twoJudges);  // too many judge marks: corrected to 2
+    ASSERT_EQ(judged().rowCount(), 1);
+    EXPECT_EQ(script.seen[0].problem, QStringLiteral("Error: Judge number mark missing."));
+    EXPECT_EQ(script.seen[1].problem, QStringLiteral("Error: Score line C has not been marked."));
+    EXPECT_EQ(script.seen[2].problem, QStringLiteral("Error: Too many judge number marks."));
+    // Each correction switched the reader off first, and the end of each batch on again.
+    const QByteArray o = on(SimModel::Acp200), f = off(SimModel::Acp200);
+    EXPECT_EQ(reader().received(), o + f + o + f + o);
+}
+
+TEST_F(CardPathTest, AbortingACorrectionAbandonsTheWholeRecord)
+{
+    chooseModel(SimModel::Acp200);
+    const QString id = plainId(1);
+    CorrectionScript script(dialogs(), {abortIt()});
+    feed(card(1, id, {50, 50, 50}));
+    CardMarks unread = card(2, id, {40, 40});
+    feed(unread);
+    EXPECT_EQ(script.seen.size(), 1);
+    expectWaiting();
+    EXPECT_EQ(grid().rowCount(), 0);
+    EXPECT_EQ(J().ScoreStudent.rowCount(), 0);
+    EXPECT_TRUE(J().ID.text().isEmpty());
+    EXPECT_EQ(judged().rowCount(), 0);
+    // The next card opens a student again.
+    feed(card(1, id, {50, 50, 50}));
+    EXPECT_EQ(J().FormCount, 1);
+    EXPECT_EQ(existingWindow<CardMarkingErrorWindow>(), nullptr);  // closed as the reader came on
+}
+
+TEST_F(CardPathTest, ASecondCardOfOneJudge)
+{
+    chooseModel(SimModel::Acp200);
+    const QString id = plainId(1);
+    const QString question = QStringLiteral("You've already feed judge #2.\nWould you like to accept this new feed?\n"
+                                            "Cancel will abort the entire record.");
+    feed(card(2, id, {40, 30, 20}));
+
+    dialogs().answer(question, "Yes");
+    feed(card(2, id, {11, 12, 13}));
+    EXPECT_EQ(rawColumn(2), QStringList({"11", "12", "13"}));
+    EXPECT_EQ(J().FormCount, 1);
+
+    // No: the line check still runs on the card before it is dropped.
+    CorrectionScript script(dialogs(), {type({"44"})});
+    dialogs().answer(question, "No");
+    feed(card(2, id, {21, 22}));
+    EXPECT_EQ(script.seen.size(), 1);
+    EXPECT_EQ(rawColumn(2), QStringList({"11", "12", "13"}));
+    EXPECT_EQ(J().FormCount, 1);
+    EXPECT_FALSE(J().skipCard);
+
+    // Cancel, and Escape (Cancel is the default), abandon the record.
+    for (bool escape : {false, true}) {
+        if (escape) feed(card(2, id, {40, 30, 20}));  // a fresh record
+        if (escape) dialogs().escape(question);
+        else dialogs().answer(question, "Cancel");
+        feed(card(2, id, {31, 32, 33}));
+        expectWaiting();
+        EXPECT_EQ(grid().rowCount(), 0);
+    }
+    EXPECT_EQ(judged().rowCount(), 0);
+}
+
+TEST_F(CardPathTest, UnknownStudentsAndPrimaryRecordsAreRefused)
+{
+    chooseModel(SimModel::Acp200);
+    const QByteArray o = on(SimModel::Acp200), f = off(SimModel::Acp200);
+    const int beeps = dialogs().beeps;
+    dialogs().answer(QStringLiteral("Student ID#1000 was not found."));
+    feed(card(1, QStringLiteral("1000")));
+    expectWaiting();  // the input group is usable again
+    dialogs().answer(QStringLiteral("Student ID#") + primaryId() + QStringLiteral(" is a primary linked record and may not be scored."));
+    feed(card(1, primaryId()));
+    expectWaiting();
+    EXPECT_EQ(dialogs().beeps, beeps + 2);
+    EXPECT_EQ(reader().received(), o + f + o + f + o);
+    EXPECT_EQ(judged().rowCount(), 0);
+}
+
+TEST_F(CardPathTest, AStoredCardIsKeptDeletedOrReEntered)
+{
+    const QString id = plainId(4);
+    score(id, {{"10", "10", "10"}, {"10", "10", "10"}, {"10", "10", "10"}});
+    const QStringList stored = rowTexts(judged(), 0);
+    chooseModel(SimModel::Acp200);
+    const ListBox& roster = Students().StudentList;
+    const int r = rowWithId(roster, 0, id);
+    const QString found = "Scores have been found for " + roster.cell(r, 1) + " " + roster.cell(r, 2) + ".";
+    const QString sure = "Delete scores for " + roster.cell(r, 1) + " " + roster.cell(r, 2) + " ID#: " + id;
+
+    // Kept: every card of the student asks again, and takes nothing.
+    for (int i = 0; i < 2; ++i) {
+        dialogs().answer(found, "Keep Scores");
+        feed(card(1 + i, id, {50, 50, 50}));
+        EXPECT_EQ(J().FormCount, 0);
+        EXPECT_EQ(rowTexts(judged(), 0), stored);
+        EXPECT_EQ(grid().cell(0, GridCol::raw(1)), QStringLiteral("10"));  // the stored card on screen
+        EXPECT_TRUE(J().GroupBox1.isEnabled());
+    }
+    dialogs().answer(found, "Delete Scores").answer(sure, "Cancel ");
+    feed(card(1, id, {50, 50, 50}));
+    EXPECT_EQ(rowTexts(judged(), 0), stored);
+
+    // Re-entered, then abandoned at a duplicate: the stored card is still there.
+    dialogs().answer(found, "Enter New Scores");
+    feed(card(1, id, {50, 50, 50}));
+    EXPECT_EQ(J().FormCount, 1);
+    EXPECT_EQ(rowTexts(judged(), 0), stored);
+    dialogs().answer(QStringLiteral("You've already feed judge #1."), "Cancel");
+    feed(card(1, id, {50, 50, 50}));
+    ASSERT_EQ(judged().rowCount(), 1);
+    EXPECT_EQ(rowTexts(judged(), 0), stored);
+    EXPECT_EQ(results().rowCount(), 1);
+
+    // Re-entered and completed: the new card replaces it.
+    dialogs().answer(found, "Enter New Scores");
+    feed(card(3, id, {50, 50, 50}));
+    feed(card(1, id, {50, 50, 50}));
+    feed(card(2, id, {50, 50, 50}));
+    ASSERT_EQ(judged().rowCount(), 1);
+    ASSERT_EQ(results().rowCount(), 1);
+    EXPECT_EQ(judged().cell(0, JudgedCol::Score), QStringLiteral("50.00"));
+
+    // Deleted: the card and its results go, the record is abandoned.
+    dialogs().answer(found, "Delete Scores").answer(sure, "Delete");
+    feed(card(1, id, {50, 50, 50}));
+    EXPECT_EQ(judged().rowCount(), 0);
+    EXPECT_EQ(results().rowCount(), 0);
+    expectWaiting();
+}
+
+TEST_F(CardPathTest, CardsInPiecesAreEachTakenOnce)
+{
+    chooseModel(SimModel::Acp200);
+    const QString id = plainId(1);
+    const QByteArray t = SimTerminator(SimModel::Acp200);
+    // 60 + 51 card bytes, then the terminator.
+    ASSERT_TRUE(reader().feed(CardImage(card(1, id)), {}, {60, 111}));
+    quiet();
+    EXPECT_EQ(J().FormCount, 1);
+    // A leading terminator, the card, and its terminator.
+    send(t + FrameCard(CardImage(card(2, id)), SimModel::Acp200), {111});
+    EXPECT_EQ(J().FormCount, 2);
+    // The card and its terminator split between them.
+    ASSERT_TRUE(reader().feed(CardImage(card(3, id)), {2, 2}, {112}));
+    quiet();
+    EXPECT_EQ(judged().rowCount(), 1);
+    EXPECT_EQ(reader().received(), on(SimModel::Acp200));  // no bad feed on the way
+}
+
+TEST_F(CardPathTest, BadFeedsAndNoiseNeverPostAndNeverSpoilTheNextCard)
+{
+    chooseModel(SimModel::Acp200);
+    const QString id = plainId(1);
+    const QByteArray framed = FrameCard(CardImage(card(1, id)), SimModel::Acp200);
+    QRandomGenerator rng(17);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QList<int> cuts;
+    } bursts[] = {
+        {"two cards in one burst", framed + FrameCard(CardImage(card(2, id)), SimModel::Acp200), {150}},
+        {"the other model's frame", FrameCard(CardImage(card(1, id)), SimModel::Acp100), {}},
+        {"random noise", Noise(rng, 300, NoiseKind::Random), {100}},
+        {"bytes with bit 7 set", Noise(rng, 200, NoiseKind::HighBit), {}},
+        {"NULs", Noise(rng, 120, NoiseKind::Nul), {}},
+        {"mixed noise", Noise(rng, 900, NoiseKind::Mixed), {300, 600}},
+    };
+    const QByteArray o = on(SimModel::Acp200), f = off(SimModel::Acp200);
+    for (const auto& b : bursts) {
+        SCOPED_TRACE(b.what);
+        const QByteArray before = reader().received();
+        dialogs().answer(QStringLiteral("Bad feed. Try again."));
+        send(b.bytes, b.cuts);
+        EXPECT_EQ(reader().received(), before + f + o);
+        EXPECT_EQ(J().FormCount, 0);
+        EXPECT_EQ(judged().rowCount(), 0);
+        // The next clean card is taken, whole and alone.
+        feed(card(1, id));
+        EXPECT_EQ(J().FormCount, 1);
+        EXPECT_EQ(rawColumn(1), QStringList({"40", "30", "20"}));
+        J().BeginAgain();
+        J().GroupBox1.setEnabled(true);
+    }
+}
+
+TEST_F(CardPathTest, WhatComesWhileTheReaderIsOffIsDropped)
+{
+    chooseModel(SimModel::Acp200);
+    const QString id = plainId(1);
+    J().ReaderOFF();
+    settle();
+    EXPECT_FALSE(reader().accepting());
+    send(FrameCard(CardImage(card(1, id)), SimModel::Acp200), {60});
+    EXPECT_EQ(J().FormCount, 0);
+    EXPECT_EQ(J().cardFramer().buffered(), 0);
+    // Switched on again, the station starts from a clean line.
+    J().ReaderON();
+    feed(card(2, id));
+    EXPECT_EQ(J().FormCount, 1);
+    EXPECT_EQ(rawColumn(2), QStringList({"40", "30", "20"}));
+    EXPECT_EQ(rawColumn(1), QStringList({"", "", ""}));
+}
+
+TEST_F(CardPathTest, ALineThatGoesAwayIsReportedOnce)
+{
+    chooseModel(SimModel::Acp200);
+    dialogs().answer(QStringLiteral("Data Available Error"));
+    reader().hangUp();
+    ASSERT_TRUE(WaitUntil([] { return !Judge().Serial1->isOpen(); }, 3000));
+    WaitUntil([] { return false; }, 300);
+    EXPECT_EQ(dialogs().messages.count(QStringLiteral("Data Available Error")), 1);
+    EXPECT_EQ(J().Scanner.text(), QStringLiteral("Scanner Off."));
+}
+
+TEST_F(CardPathTest, TheLiteralRuleHandsOverAtTheCardsLastByte)
+{
+    J().useCardTimer(std::make_unique<ManualTimer>(), 0);
+    chooseModel(SimModel::Acp200);
+    // Without the quiet gap a whole card still goes at once (the terminator follows alone and
+    // waits for the next card).
+    ASSERT_TRUE(reader().feed(CardImage(card(1, plainId(1)))));
+    EXPECT_EQ(J().FormCount, 1);
+}
+
+TEST_F(CardPathTest, QuittingClosesThePortWithoutAWordToTheReader)
+{
+    chooseModel(SimModel::Acp200);
+    dialogs().answer(QStringLiteral("Would you like to save before quitting?"), "No");
+    // The quit goes ahead (false: not refused) up to the event loop's end.
+    EXPECT_FALSE(App().Event_CancelClose());
+    WaitUntil([] { return false; }, 100);
+    EXPECT_EQ(reader().received(), on(SimModel::Acp200));
+}
+
+TEST_F(CardPathTest, ACategoryTheGridCannotServeAbandonsTheCard)
+{
+    setCategory(3, 3, true, 0);  // no score set
+    chooseModel(SimModel::Acp200);
+    dialogs().answer("Category " + ::Setup().categoryReference(3) + " has no score set.");
+    feed(card(1, plainId(3)));
+    expectWaiting();
+    EXPECT_EQ(grid().rowCount(), 0);
+    EXPECT_EQ(reader().received(), on(SimModel::Acp200) + off(SimModel::Acp200) + on(SimModel::Acp200));
+}
+
+// --- The port choice ---------------------------------------------------------------------------
+
+class PortChoiceTest : public StationTest {};
+
+TEST_F(PortChoiceTest, ThePortWindowListsThePortsAndAPickIsKept)
+{
+    App().dispatchCommand(QStringLiteral("ToolsSetChatsworthPort"));
+    ChatsworthPortWindow& w = ChatsworthPort();
+    ASSERT_TRUE(w.visible());
+    ASSERT_EQ(w.ComPorts.listCount(), 2);
+    EXPECT_EQ(w.ComPorts.list(0), QStringLiteral("ttyS0"));
+    EXPECT_EQ(w.ComPorts.list(1), QStringLiteral("reader"));
+    EXPECT_EQ(w.ComPorts.listIndex(), -1);
+    EXPECT_EQ(w.CurrentPort.text(), QStringLiteral("1  (reader)"));  // refilling chose nothing
+    w.ComPorts.setListIndex(0);
+    EXPECT_EQ(w.CurrentPort.text(), QStringLiteral("0  (ttyS0)"));
+    const std::optional<QString> prefs = ReadTextFile(PreferencesFolder() + QStringLiteral("/TessivarMyPrefs.txt"));
+    ASSERT_TRUE(prefs.has_value());
+    EXPECT_EQ(SplitLines(*prefs).value(0), QStringLiteral("0  (ttyS0)"));
+    // Read back at the next start.
+    w.CurrentPort.setText(QStringLiteral("None"));
+    RecentFiles().OpenPrefs();
+    EXPECT_EQ(w.CurrentPort.text(), QStringLiteral("0  (ttyS0)"));
+}
+
+TEST_F(PortChoiceTest, WithoutAChoiceTheWindowAsksFirst)
+{
+    ChatsworthPort().CurrentPort.setText(QStringLiteral("None"));
+    dialogs().onModal(QStringLiteral("ChatsworthPort"), [](Window& w) {
+        auto& port = static_cast<ChatsworthPortWindow&>(w);
+        port.ComPorts.setListIndex(1);
+        port.close();  // the close box hides it
+    });
+    chooseModel(SimModel::Acp200);
+    EXPECT_EQ(ChatsworthPort().CurrentPort.text(), QStringLiteral("1  (reader)"));
+    EXPECT_TRUE(J().Serial1->isOpen());
+}
+
+TEST_F(PortChoiceTest, NoUsablePortLeavesTheKeyboard)
+{
+    const QString configuration = QStringLiteral("The serial port is not configured correctly, or the scanner's usb "
+                                                 "port is not plugged in, or the scanner is off.");
+    struct Case {
+        const char* what;
+        QString choice;
+    };
+    const Case cases[] = {{"a window closed without a pick", "None"},
+                          {"a port beyond the list", "5  (gone)"},
+                          {"a damaged choice", "-1  (reader)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChatsworthPort().CurrentPort.setText(c.choice);
+        dialogs().onModal(QStringLiteral("ChatsworthPort"), [](Window& w) { w.hide(); });
+        dialogs().answer(configuration);
+        J().ChatsworthACP200.click();
+        EXPECT_TRUE(J().KBoard.value());
+        EXPECT_TRUE(J().WhichScanner.isEmpty());
+        EXPECT_FALSE(J().Serial1->isOpen());
+        EXPECT_FALSE(J().Go.isHidden());
+    }
+    WaitUntil([] { return false; }, 50);
+    EXPECT_TRUE(reader().received().isEmpty());  // nothing went to a port nobody chose
+
+    // A port that will not open: the model stays chosen, nothing else changes.
+    ChatsworthPort().CurrentPort.setText(QStringLiteral("0  (ttyS0)"));
+    dialogs().answer(QStringLiteral("The serial port could not be opened."));
+    J().ChatsworthACP200.click();
+    EXPECT_TRUE(J().ChatsworthACP200.value());
+    EXPECT_EQ(J().WhichScanner, QStringLiteral("ACP-200"));
+    EXPECT_EQ(J().Scanner.text(), QStringLiteral("Scanner Off."));
+    EXPECT_FALSE(J().Go.isHidden());
+}
+
+TEST_F(PortChoiceTest, ForceReaderOnAsksFirst)
+{
+    chooseModel(SimModel::Acp200);
+    J().ReaderOFF();
+    settle();
+    dialogs().answer(QStringLiteral("Would you like to force the Chatsworth Reader into Accept Mode?"), "No");
+    App().dispatchCommand(QStringLiteral("ToolsForceReaderOn"));
+    EXPECT_EQ(J().Scanner.text(), QStringLiteral("Scanner Off."));
+    dialogs().answer(QStringLiteral("Would you like to force the Chatsworth Reader into Accept Mode?"), "Yes");
+    App().dispatchCommand(QStringLiteral("ToolsForceReaderOn"));
+    settle();
+    EXPECT_TRUE(reader().accepting());
+    const QByteArray o = on(SimModel::Acp200), f = off(SimModel::Acp200);
+    EXPECT_EQ(reader().received(), o + f + o);
+}
+
+} // namespace
