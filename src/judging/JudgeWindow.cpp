@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "results/ResultsWindow.h"
+#include "scoring/Rescoring.h"
 #include "scoring/StatisticsWindow.h"
 #include "setup/SetupWindow.h"
 
@@ -38,6 +39,7 @@ void JudgeWindow::closeSerial() {}
 void JudgeWindow::CountAuditioned(int unused)
 {
     (void)unused;
+    if (DeferredRecount::putOff()) return;
     SetupWindow& setup = Setup();
     ListBox& category = setup.Category;
     std::vector<int> counts(size_t(category.rowCount()), 0);

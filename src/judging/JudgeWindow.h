@@ -31,6 +31,9 @@ public:
     // Counts the results rows per category into the set-up's Aud column, then rebuilds the
     // statistics. The argument is not used (callers pass 0).
     void CountAuditioned(int unused);
+    // Re-totals every stored judged card under the current set-up and rebuilds the results;
+    // `word` ends the closing message ("All Scores have been " + word + ".").
+    void ReScoreAll(const QString& word);
 };
 
 JudgeWindow& Judge();

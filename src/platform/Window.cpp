@@ -207,9 +207,13 @@ void Window::show()
         sub_->setAttribute(Qt::WA_DeleteOnClose, false);
         sub_->setWindowTitle(title_);
         sub_->installEventFilter(new SubWindowCloseFilter(this));
-        if (!maximizable_)
-            sub_->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        if (!maximizable_ || !closable_) {
+            Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                    Qt::WindowMinimizeButtonHint;
+            if (maximizable_) flags |= Qt::WindowMaximizeButtonHint;
+            if (closable_) flags |= Qt::WindowCloseButtonHint;
+            sub_->setWindowFlags(flags);
+        }
         QObject::connect(sub_.data(), &QMdiSubWindow::windowStateChanged, this,
                          [this](Qt::WindowStates before, Qt::WindowStates now) {
                              if (now.testFlag(Qt::WindowMinimized) && !before.testFlag(Qt::WindowMinimized))
@@ -299,10 +303,11 @@ void Window::placeSubWindow(bool firstShowing)
     sub_->move(at);
 }
 
-void Window::setFrameOffers(bool resizable, bool maximizable)
+void Window::setFrameOffers(bool resizable, bool maximizable, bool closable)
 {
     setMaximumSize(resizable ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : minimumSize());
     maximizable_ = maximizable;
+    closable_ = closable;
 }
 
 void Window::minimize()

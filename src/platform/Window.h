@@ -63,10 +63,10 @@ public:
 
     // Minimizes the window, as its minimize button does.
     void minimize();
-    // What the frame of a document window offers besides minimizing and closing: growing the
-    // window by its edges, and the maximize button. Both are offered unless turned off before
-    // the window is first shown.
-    void setFrameOffers(bool resizable, bool maximizable);
+    // What the frame of a document window offers besides minimizing: growing the window by
+    // its edges, the maximize button and the close box. All are offered unless turned off
+    // before the window is first shown.
+    void setFrameOffers(bool resizable, bool maximizable, bool closable = true);
 
     // A window's own menu handler table: offered a command before the application's.
     std::map<QString, std::function<bool()>> menuHandlers;
@@ -108,6 +108,7 @@ private:
     int modalDepth_ = 0;
     bool placed_ = false;
     bool maximizable_ = true;
+    bool closable_ = true;
     QPointer<QMdiSubWindow> sub_;
 };
 

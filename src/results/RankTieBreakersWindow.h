@@ -1,11 +1,16 @@
 #pragma once
 
 #include "app/DataWindow.h"
+#include "platform/ListBox.h"
 
 class RankTieBreakersWindow : public DataWindow {
     Q_OBJECT
 public:
     RankTieBreakersWindow();
+    // The tie-break order of relational ranking: four rows, each a rule's text with the
+    // rule's number ("0" to "3") in its tag; row 0 breaks ties first.
+    ListBox rkTies;
+    void rkTies_Open();
 };
 
 RankTieBreakersWindow& RankTieBreakers();

@@ -18,10 +18,15 @@ enum : int {
 };
 }
 
-// The cell tags of a results row that other windows read: the row's link kind ("Primary",
-// "Secondary" or empty) and, on a linked row, the primary record's ID (the link key).
+// The cell tags of a results row.
 namespace ResultsTag {
-enum : int { Kind = 0, LinkKey = 1 };
+enum : int {
+    Kind = 0,          // "Secondary", "Primary" on a primary's combined row, else empty
+    LinkKey = 1,       // on a secondary's and a primary's row: the primary record's ID
+    Secondaries = 2,   // the number of the primary's secondaries
+    DataString = 6,    // the whole score sheet
+    RelationalKey = 7, // the relational ranking key
+};
 }
 
 class ResultsWindow : public DataWindow {
@@ -33,6 +38,21 @@ public:
     CheckBox ExtraStuClms;
     // Below the initial visible area: the answer to the export's directors question.
     CheckBox IncludeDirectorsTextOut;
+    // Ranks by the judges' places instead of the points while checked.
+    CheckBox RelationalSort;
+    // The status line and progress of relational scoring; they share their place with
+    // ReScoreAll, which the run hides.
+    StaticText RSortStat;
+    ProgressBar SProgress;
+    PushButton ReScoreAll;
+
+    void ReScoreAll_Action();
+    // Re-ranks the list (and, once seating exists, re-seats it) and fits its columns.
+    void GroupEm();
+
+    // The results ranking order's key of a row for the sorted column: in relational mode
+    // the ranking key column compares the relational ranking keys.
+    QString rList_SortKey(int row, int column) const;
 };
 
 ResultsWindow& Results();
