@@ -275,8 +275,9 @@ void LoadAdjustmentValuesFromJudged()
     if (!OnScreen::hasStudent()) return;
     LoadedAdjustment& loaded = Loaded();
     const QString id = OnScreen::id();
-    // Another student's texts and original total are not his.
-    if (!CiEquals(loaded.id, id)) loaded.clear();
+    // Another student's texts and original total are not his, nor those of a card he no
+    // longer has.
+    if (!loaded.belongsToStudentOnScreen()) loaded.clear();
     tieToCard(loaded, id);
     loaded.found = false;
     const ListBox& list = judged();
