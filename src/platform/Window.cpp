@@ -208,10 +208,10 @@ void Window::show()
         sub_->setWindowTitle(title_);
         sub_->installEventFilter(new SubWindowCloseFilter(this));
         if (!maximizable_ || !closable_) {
-            Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                    Qt::WindowMinimizeButtonHint;
+            Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint;
             if (maximizable_) flags |= Qt::WindowMaximizeButtonHint;
-            if (closable_) flags |= Qt::WindowCloseButtonHint;
+            // A sub-window's title bar draws its close box with its system menu.
+            if (closable_) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
             sub_->setWindowFlags(flags);
         }
         QObject::connect(sub_.data(), &QMdiSubWindow::windowStateChanged, this,

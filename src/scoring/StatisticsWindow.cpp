@@ -10,7 +10,9 @@
 #include <algorithm>
 
 namespace {
-constexpr int kWidth = 197;
+// Wide enough for the headings and a category's name at the list's size; the percentages
+// keep the counts' columns as wide as their headings.
+constexpr int kWidth = 260;
 constexpr int kHeight = 279;
 constexpr int kButtonRow = 26;  // the strip below the list that holds the Hide button
 const QColor kTotalColour(0xFF, 0x66, 0x66);
@@ -25,7 +27,7 @@ StatisticsWindow::StatisticsWindow()
     setFrameOffers(true, false, false);
     StatsList.setColumnCount(3);
     StatsList.setHeadingsFromText(QStringLiteral("Category\tRegistered\tAuditioned"));
-    StatsList.setColumnWidths(QStringLiteral("60%,,"));
+    StatsList.setColumnWidths(QStringLiteral("40%,30%,30%"));
     StatsList.setFont(QStringLiteral("System"), 10);
     QFont small = HideStatistics.font();
     small.setPointSize(9);
@@ -71,7 +73,8 @@ void StatisticsWindow::LoadList()
 bool StatisticsWindow::StatsList_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell)
 {
     (void)column;
-    if (row < StatsList.rowCount() && StatsList.selected(row)) return false;
+    // The empty space below the rows keeps the list's own background.
+    if (row >= StatsList.rowCount() || StatsList.selected(row)) return false;
     const QColor colour = row == StatsList.rowCount() - 1 ? kTotalColour : row % 3 == 0 ? kBandColour : QColor(Qt::white);
     g.fillRect(cell, colour);
     return true;
