@@ -17,7 +17,7 @@ void RankTieBreakersWindow::rkTies_Open()
                                          "Raw score totals, nothing dropped.", "Individual scoring values order."};
     for (int i = 0; i < 4; ++i) {
         rkTies.addRow({QString::fromLatin1(kRules[i])});
-        rkTies.setCellTag(i, 0, QString::number(i));
+        rkTies.setCellTag(i, RankTiesCol::Rule, QString::number(i));
     }
 }
 

@@ -3,6 +3,11 @@
 #include "app/DataWindow.h"
 #include "platform/ListBox.h"
 
+// RankTieBreakers.rkTies: one column, the rule's text; its tag holds the rule's number.
+namespace RankTiesCol {
+enum : int { Rule = 0 };
+}
+
 class RankTieBreakersWindow : public DataWindow {
     Q_OBJECT
 public:

@@ -127,7 +127,7 @@ void JudgedWindow::MarkHighLow()
         // A card of a category that is no row of the table cannot be tested for the drop.
         const int c = IntVal(tagOf(JudgedList, r, JudgedTag::Category));
         if (c < 0 || c >= category.rowCount()) continue;
-        if (!category.cellCheck(c, 5) || IntVal(category.cell(c, 4)) <= 2) continue;
+        if (!category.cellCheck(c, CategoryCol::DropHighLow) || IntVal(category.cell(c, CategoryCol::Judges)) <= 2) continue;
         struct Score {
             int column;
             double value;
@@ -202,7 +202,7 @@ QString JudgedWindow::SecondarySortString(const QString& undropped, const QStrin
                   QLatin1Char('*') + undropped;
     const ListBox& ties = RankTieBreakers().rkTies;
     for (int p = 0; p < 4; ++p) {
-        const int rule = IntVal(tagOf(ties, p, 0));
+        const int rule = IntVal(tagOf(ties, p, RankTiesCol::Rule));
         key += QLatin1Char('*') + (rule >= 0 && rule < 4 ? ruleValues[rule] : QString());
     }
     return key;

@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
+#include "roster/StudentsWindow.h"
 #include "schedule/LinkTags.h"
 #include "scoring/JudgedWindow.h"
 #include "scoring/ScoringStation.h"
@@ -39,12 +40,12 @@ bool CardFitsLayout(const ListModel& judged, int row, const QString& categoryRef
     SetupWindow& setup = Setup();
     const int c = setup.categoryRowOf(categoryReference);
     if (c < 0) return false;
-    const int judges = IntVal(setup.Category.cell(c, 4));
-    const int set = IntVal(setup.Category.cell(c, 1)) - 1;
+    const int judges = IntVal(setup.Category.cell(c, CategoryCol::Judges));
+    const int set = IntVal(setup.Category.cell(c, CategoryCol::ScoreSet)) - 1;
     if (judges < 1 || judges > JudgedTag::kJudges || set < 0 || set >= int(setup.ScoreSets.size())) return false;
     int lines = 0;
     for (const auto& line : setup.ScoreSets[size_t(set)])
-        if (!line[2].isEmpty()) ++lines;
+        if (!line[ScoreLineField::Value].isEmpty()) ++lines;
     if (lines == 0) return false;
     const int last = JudgedCol::FirstRaw - 1 + judges * lines;
     for (int col = JudgedCol::FirstRaw; col < judged.columnCount(); ++col)
@@ -78,7 +79,7 @@ void JudgeWindow::ReScoreAll(const QString& word)
             if (!station.SearchID || !station.SearchID(id.left(4))) {
                 Beep();
                 MsgBox(QStringLiteral("ID# ") + id + QStringLiteral(" not found."));
-            } else if (!CardFitsLayout(judged, n, station.ScoreStudent ? station.ScoreStudent->cell(0, 3) : QString())) {
+            } else if (!CardFitsLayout(judged, n, station.ScoreStudent ? station.ScoreStudent->cell(0, StudentCol::Category) : QString())) {
                 // Its raws no longer match the category's judges and lines: reading them
                 // under the new layout would scramble them for good.
                 misfits << id;

@@ -1,6 +1,7 @@
 #include "scoring/ScoringStation.h"
 
 #include "platform/core/Text.h"
+#include "roster/StudentsWindow.h"
 #include "schedule/LinkTags.h"
 
 ScoringStation& Station()
@@ -13,7 +14,7 @@ namespace OnScreen {
 QString id()
 {
     const ListModel* s = Station().ScoreStudent;
-    return s && s->rowCount() > 0 ? s->cell(0, 0) : QString();
+    return s && s->rowCount() > 0 ? s->cell(0, StudentCol::ID) : QString();
 }
 QString kind()
 {

@@ -57,10 +57,12 @@ void StatisticsWindow::Event_Resized(int width, int height)
 void StatisticsWindow::LoadList()
 {
     StatsList.deleteAllRows();
-    for (int c = 0; c < 3; ++c) StatsList.setColumnAlignment(c, Align::Right);
+    for (int c = StatsCol::Category; c <= StatsCol::Auditioned; ++c) StatsList.setColumnAlignment(c, Align::Right);
     const ListBox& category = Setup().Category;
     for (int r = 0; r < category.rowCount(); ++r)
-        if (category.cellCheck(r, CategoryCol::Active)) StatsList.addRow({category.cell(r, CategoryCol::Name), category.cell(r, CategoryCol::Registered), category.cell(r, CategoryCol::Auditioned)});
+        if (category.cellCheck(r, CategoryCol::Active))
+            StatsList.addRow({category.cell(r, CategoryCol::Name), category.cell(r, CategoryCol::Registered),
+                              category.cell(r, CategoryCol::Auditioned)});
     Students().CalculateStudentCountBox();
     // Each student once: a linked student's secondary results rows are his extra cards.
     const ListBox& results = Results().rList;

@@ -34,7 +34,7 @@ TEST_F(JudgedTest, HeadingsNameTwelveLinesPerJudgeAndTheWindowTakesTheEventName)
     for (auto [column, heading] : headings) EXPECT_EQ(list.heading(column), heading) << column;
     for (int c = 0; c < list.columnCount(); ++c) EXPECT_EQ(list.columnAlignment(c), Align::Center) << c;
 
-    ::Setup().Groups.setCell(0, 1, QStringLiteral("Spring Festival"));
+    ::Setup().Groups.setCell(GroupsRow::EventName, GroupsCol::Name, QStringLiteral("Spring Festival"));
     list.addRow({QStringLiteral("1001"), QStringLiteral("87.50"), QStringLiteral("3/14/2026 9:00:00 AM")});
     App().dispatchCommand(QStringLiteral("JudgedShow"));
     EXPECT_EQ(Judged().title(), QStringLiteral("Judged - Spring Festival"));
@@ -154,7 +154,7 @@ protected:
     void SetUp() override
     {
         JudgedTest::SetUp();
-        ::Setup().Groups.setCell(0, 1, QStringLiteral("Spring Festival"));
+        ::Setup().Groups.setCell(GroupsRow::EventName, GroupsCol::Name, QStringLiteral("Spring Festival"));
         ListBox& roster = Students().StudentList;
         roster.addRow({"1001", "Ann", "Lee", "07-Trumpet", "Central", "09"});
         roster.addRow({"1002", "Bo", "Kim", "02-Flute", "North", "10"});
@@ -253,9 +253,7 @@ TEST_F(JudgedTest, ANarrowListIsWidenedWithItsAdjustmentsMovedToTheNewLastColumn
     judged().setColumnCount(54);
     judged().addRow({QStringLiteral("1001"), QStringLiteral("85.00")});
     judged().setCellTag(0, JudgedTag::judgeTotal(1), QStringLiteral("92-0080.00"));
-    judged().setCellTag(0, 51, QStringLiteral("80.00"));
-    judged().setCellTag(0, 52, QStringLiteral("5"));
-    judged().setCellTag(0, 53, QStringLiteral("late"));
+    AdjustTags::set(judged(), 0, QStringLiteral("80.00"), QStringLiteral("5"), QStringLiteral("late"));
     Judged().WidenJudgedList();
     ASSERT_EQ(judged().columnCount(), 63);
     EXPECT_EQ(AdjustTags::before(judged(), 0), QStringLiteral("80.00"));

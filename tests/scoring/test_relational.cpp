@@ -34,7 +34,8 @@ protected:
     QStringList scores(const QString& id)
     {
         const int r = rowOf(judged(), JudgedCol::ID, id);
-        return {tag(judged(), r, 4), tag(judged(), r, 6), tag(judged(), r, 8)};
+        return {tag(judged(), r, JudgedTag::standardized(1)), tag(judged(), r, JudgedTag::standardized(2)),
+                tag(judged(), r, JudgedTag::standardized(3))};
     }
     QString relationalKey(const QString& id) { return tag(results(), rowOf(results(), ResultsCol::ID, id), ResultsTag::RelationalKey); }
     QString judgedTag(const QString& id, int column) { return tag(judged(), rowOf(judged(), JudgedCol::ID, id), column); }
@@ -45,7 +46,7 @@ protected:
     void setOrder(const std::array<int, 4>& rules)
     {
         ListBox& ties = RankTieBreakers().rkTies;
-        for (int p = 0; p < 4; ++p) ties.setCellTag(p, 0, QString::number(rules[size_t(p)]));
+        for (int p = 0; p < 4; ++p) ties.setCellTag(p, RankTiesCol::Rule, QString::number(rules[size_t(p)]));
     }
 };
 
@@ -86,7 +87,7 @@ TEST_F(RelationalTest, LowestAndHighestAreDroppedOnlyWithTheBoxMoreThanTwoJudges
     card("2003", 2, {"80", "60", "50"});
     card("1001", 1, {"70", "70", "70"});
     card("3001", 3, {"70", "60", "50"});
-    ::Setup().Category.setCell(3, 4, QStringLiteral("2"));  // category 3 counts two judges
+    ::Setup().Category.setCell(3, CategoryCol::Judges, QStringLiteral("2"));  // category 3 counts two judges
     run();
     // Scores 9998.5, 9998, 9999: the lowest and the highest marked, the middle one kept.
     EXPECT_EQ(scores("2001"), QStringList({"9998.5", "d9998", "d9999"}));
@@ -100,7 +101,7 @@ TEST_F(RelationalTest, LowestAndHighestAreDroppedOnlyWithTheBoxMoreThanTwoJudges
     EXPECT_EQ(judgedTag("1001", JudgedTag::StandardizedSum), QStringLiteral("09999.0"));
     EXPECT_EQ(scores("3001"), QStringList({"9999", "9999", "9999"}));
 
-    ::Setup().Category.setCellCheck(2, 5, false);  // the box off: no drop
+    ::Setup().Category.setCellCheck(2, CategoryCol::DropHighLow, false);  // the box off: no drop
     run();
     EXPECT_EQ(scores("2001"), QStringList({"9998.5", "9998", "9999"}));
     EXPECT_EQ(judgedTag("2001", JudgedTag::StandardizedSum), QStringLiteral("29995.5"));
@@ -161,7 +162,9 @@ TEST_F(RelationalTest, PrimariesSumTheirSecondariesKeysFieldByField)
     // Standardized totals sum into nine characters, the other fields into seven.
     EXPECT_EQ(relationalKey(primary), QStringLiteral("99*0019998.0*0059994.0*0145.00*0450.00*0058.50*0010.00*0000.00"));
     // The primary's own card takes no part.
-    for (int c : {4, 6, 8, 14, 15}) EXPECT_TRUE(judgedTag(primary, c).isEmpty()) << c;
+    for (int c : {JudgedTag::standardized(1), JudgedTag::standardized(2), JudgedTag::standardized(3),
+                  int(JudgedTag::StandardizedSum), int(JudgedTag::StandardizedSumAll)})
+        EXPECT_TRUE(judgedTag(primary, c).isEmpty()) << c;
 }
 
 TEST_F(RelationalTest, APrimaryWithoutSecondaryRowsGetsItsCategoryFieldAlone)
@@ -183,11 +186,11 @@ TEST_F(RelationalTest, NothingChangesWhileAFileIsReadOrWithoutCards)
 
     card("2001", 2, {"90", "70", "60"});
     card("2002", 2, {"80", "60", "50"});
-    judged().setCellTag(0, 4, QStringLiteral("old"));
+    judged().setCellTag(0, JudgedTag::standardized(1), QStringLiteral("old"));
     Judged().OpeningFiles.setValue(true);
     run();
-    EXPECT_EQ(tag(judged(), 0, 4), QStringLiteral("old"));
-    EXPECT_TRUE(tag(judged(), 1, 4).isEmpty());
+    EXPECT_EQ(tag(judged(), 0, JudgedTag::standardized(1)), QStringLiteral("old"));
+    EXPECT_TRUE(tag(judged(), 1, JudgedTag::standardized(1)).isEmpty());
     EXPECT_TRUE(relationalKey("2001").isEmpty());
     EXPECT_EQ(cellColumn(judged(), JudgedCol::ID), QStringList({"2001", "2002"}));
     EXPECT_EQ(r.RSortStat.text(), QStringLiteral("before"));

@@ -21,7 +21,7 @@ protected:
     QStringList row(int r) const
     {
         const ListBox& list = Statistics().StatsList;
-        return {list.cell(r, 0), list.cell(r, 1), list.cell(r, 2)};
+        return {list.cell(r, StatsCol::Category), list.cell(r, StatsCol::Registered), list.cell(r, StatsCol::Auditioned)};
     }
     // The colour each row is painted, "" where the list paints its own.
     QStringList colours()
@@ -44,7 +44,7 @@ TEST_F(StatisticsTest, ActiveCategoriesThenATotalOfStudentsNotCards)
     buildEvent();
     ListBox& cat = ::Setup().Category;
     // Category 2 inactive: not listed, but its results still count in the total.
-    cat.setCellCheck(2, 3, false);
+    cat.setCellCheck(2, CategoryCol::Active, false);
     const QString oboe = ::Setup().categoryReference(0);
     const QString card1 = ::Setup().categoryReference(4);
     const QString card2 = ::Setup().categoryReference(5);
@@ -58,10 +58,10 @@ TEST_F(StatisticsTest, ActiveCategoriesThenATotalOfStudentsNotCards)
     Judge().CountAuditioned(0);
 
     ASSERT_EQ(stats().rowCount(), 6);  // the active categories but one, and TOTAL
-    EXPECT_EQ(row(0), QStringList({cat.cell(0, 2), QString(), "1"}));
-    EXPECT_EQ(row(1), QStringList({cat.cell(1, 2), QString(), QString()}));  // blanks, not zeros
-    EXPECT_EQ(row(2), QStringList({cat.cell(3, 2), QString(), QString()}));
-    EXPECT_EQ(row(3), QStringList({cat.cell(4, 2), QString(), "1"}));
+    EXPECT_EQ(row(0), QStringList({cat.cell(0, CategoryCol::Name), QString(), "1"}));
+    EXPECT_EQ(row(1), QStringList({cat.cell(1, CategoryCol::Name), QString(), QString()}));  // blanks, not zeros
+    EXPECT_EQ(row(2), QStringList({cat.cell(3, CategoryCol::Name), QString(), QString()}));
+    EXPECT_EQ(row(3), QStringList({cat.cell(4, CategoryCol::Name), QString(), "1"}));
     // The secondary rows are the linked student's cards: he counts once, by his primary row.
     EXPECT_EQ(row(stats().lastIndex()), QStringList({"TOTAL", "2", "2"}));
     for (int c = 0; c < 3; ++c) EXPECT_EQ(stats().columnAlignment(c), Align::Right);
@@ -79,7 +79,7 @@ TEST_F(StatisticsTest, RowsBandInThreesTheTotalIsRedAndTheSelectionIsLeftAlone)
 {
     buildEvent();
     ListBox& cat = ::Setup().Category;
-    for (int r = 4; r < cat.rowCount(); ++r) cat.setCellCheck(r, 3, false);
+    for (int r = 4; r < cat.rowCount(); ++r) cat.setCellCheck(r, CategoryCol::Active, false);
     Statistics().LoadList();
     ASSERT_EQ(stats().rowCount(), 5);
     EXPECT_EQ(colours(), QStringList({"#beffbe", "#ffffff", "#ffffff", "#beffbe", "#ff6666"}));
@@ -93,7 +93,7 @@ TEST_F(StatisticsTest, ShownFromTheMenuRebuiltOnActivationAndHiddenByItsButton)
     App().dispatchCommand(QStringLiteral("Stats"));
     ASSERT_TRUE(Statistics().visible());
     const int before = stats().rowCount();
-    ::Setup().Category.setCellCheck(0, 3, false);
+    ::Setup().Category.setCellCheck(0, CategoryCol::Active, false);
     Statistics().show();
     EXPECT_EQ(stats().rowCount(), before - 1);
     Statistics().HideStatistics.push();
