@@ -2,9 +2,11 @@
 
 #include "app/App.h"
 #include "formats/CardFramer.h"
+#include "platform/KeyMonitor.h"
 #include "platform/Keys.h"
 #include "platform/SerialPort.h"
 #include "platform/core/OneShotTimer.h"
+#include "scoring/ScoringStation.h"
 
 #include <QPainter>
 
@@ -145,12 +147,37 @@ JudgeWindow::JudgeWindow()
     connect(Serial1.get(), &SerialPort::faultOccurred, this,
             [this](SerialFault fault, const QString& text) { Serial1_Error(fault, text); });
     useCardTimer(NewOneShotTimer(), CardFramer::kDefaultQuietGapMs);
+    installAsScoringStation();
+}
+
+void JudgeWindow::installAsScoringStation()
+{
+    ScoringStation& st = Station();
+    st.ScoreStudent = &ScoreStudent;
+    st.Scores = &Scores;
+    st.ScratchBox = &ScratchBox;
+    st.AdjustmentMsg = &AdjustmentMsg;
+    st.ProgressBar1 = &ProgressBar1;
+    st.cardMode = [this] { return !KBoard.value(); };
+    st.ReaderON = [this] { ReaderON(); };
+    st.ReaderOFF = [this] { ReaderOFF(); };
+    st.SearchID = [this](const QString& id) { return SearchID(id); };
+    // The stored card's raws in a fresh grid, totalled under today's set-up; its stored
+    // adjustment is not shown, so it never goes into the total being stored again.
+    st.TotalStoredCard = [this](int judgedRow) {
+        BuildScoreList(true);
+        DisplayOldScores(judgedRow);
+        calculateWeighedScores();
+    };
+    st.PostStudent = [this] { PostStudent(); };
+    st.EscapeHeld = [] { return Keyboard().escapeHeld(); };
 }
 
 JudgeWindow::~JudgeWindow()
 {
     // The port goes quietly with the window: no command to a reader that may be gone.
     if (Serial1) Serial1->close();
+    if (Station().ScoreStudent == &ScoreStudent) Station().clear();
 }
 
 void JudgeWindow::Event_Open()

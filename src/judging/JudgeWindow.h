@@ -265,6 +265,9 @@ public:
     StudentLookups lookups;
 
 private:
+    // Gives the judged-card store, the score adjustments and re-totalling this station's
+    // lists and its look-up, totals and posting.
+    void installAsScoringStation();
     // The default button takes Return, as a dialog's does.
     bool pushDefaultButton();
     void setDefaultButton(PushButton* button);

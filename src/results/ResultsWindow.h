@@ -35,8 +35,21 @@ public:
     CheckBox ExtraStuClms;
     // Below the initial visible area: the answer to the export's directors question.
     CheckBox IncludeDirectorsTextOut;
-    // Relational (rank-based) ranking on while ticked; stored with the event.
+    // Ranks by the judges' places instead of the points while checked; stored with the event.
     CheckBox RelationalSort;
+    // The status line and progress of relational scoring; they share their place with
+    // ReScoreAll, which the run hides.
+    StaticText RSortStat;
+    ProgressBar SProgress;
+    PushButton ReScoreAll;
+
+    void ReScoreAll_Action();
+    // Re-ranks the list (and, once seating exists, re-seats it) and fits its columns.
+    void GroupEm();
+
+    // The results ranking order's key of a row for the sorted column: in relational mode
+    // the ranking key column compares the relational ranking keys.
+    QString rList_SortKey(int row, int column) const;
 };
 
 ResultsWindow& Results();

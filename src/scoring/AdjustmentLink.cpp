@@ -1,17 +1,23 @@
 #include "scoring/AdjustmentLink.h"
 
-#include "app/App.h"
+#include "scoring/AdjustScoreWindow.h"
 
-// The score adjustment dialog is not part of this version yet: there is nothing loaded to
-// forget or to show, and the button says so.
+void ForgetLoadedAdjustment()
+{
+    Adjustment::Discard();
+}
 
-void ForgetLoadedAdjustment() {}
+void ShowStoredAdjustment()
+{
+    Adjustment::ShowStoredAdjustment();
+}
 
-void ShowStoredAdjustment() {}
-
-void ReloadStoredAdjustment() {}
+void ReloadStoredAdjustment()
+{
+    Adjustment::ShowStoredAdjustment();
+}
 
 void OkToAdjust()
 {
-    NotAvailableYet(QStringLiteral("Adjusting scores"));
+    AdjustScore().OkToAdjust();
 }

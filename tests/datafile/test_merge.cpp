@@ -11,13 +11,14 @@
 #include "scoring/JudgedWindow.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
 const QString kQuestion = QStringLiteral(
     "This module allows Tessivar to accept and merge results from another computer. The remote computer must have "
     "identical data and scoring criteria. Continue?");
-const QString kRescoring = QStringLiteral("Re-scoring the judged cards is not available");
+const QString kRescoring = QStringLiteral("All Scores have been merged.");
 
 QString differentScores(const QString& id)
 {
@@ -53,7 +54,12 @@ protected:
         for (const QString& id : rescoredIds + sameScoreIds) {
             const int r = rowOf(id);
             list.setCell(r, JudgedCol::Scored, QStringLiteral("3/14/2099 1:15:00 PM"));
-            if (rescoredIds.contains(id)) list.setCell(r, JudgedCol::Score, QStringLiteral("99.50"));
+            // Another total, from other raws: the merge reports it and re-totals the raws.
+            if (rescoredIds.contains(id)) {
+                ASSERT_NE(list.cell(r, JudgedCol::FirstRaw), QStringLiteral("49"));
+                list.setCell(r, JudgedCol::FirstRaw, QStringLiteral("49"));
+                list.setCell(r, JudgedCol::Score, QStringLiteral("99.50"));
+            }
         }
         ASSERT_EQ(saveTo(there), SaveOutcome::Saved);
     }
@@ -70,6 +76,7 @@ TEST_F(MergeTest, EachStudentKeepsTheCardScoredLastAndTheMergeGoesOnToRescoring)
     ASSERT_EQ(saveTo(here), SaveOutcome::Saved);
     const int cards = Judged().JudgedList.rowCount();
     const QString a = Judged().JudgedList.cell(0, 0), b = Judged().JudgedList.cell(1, 0), c = Judged().JudgedList.cell(2, 0);
+    const QString scoreOfA = Judged().JudgedList.cell(0, JudgedCol::Score);
     const QString scoreOfC = Judged().JudgedList.cell(2, JudgedCol::Score);
     ASSERT_LT(a, b);
     // The other computer scored a and b again with other totals, and c again with the same.
@@ -90,10 +97,14 @@ TEST_F(MergeTest, EachStudentKeepsTheCardScoredLastAndTheMergeGoesOnToRescoring)
         ASSERT_GE(rowOf(id), 0);
         EXPECT_EQ(list.cell(rowOf(id), JudgedCol::Scored), QStringLiteral("3/14/2099 1:15:00 PM"));
     }
-    EXPECT_EQ(list.cell(rowOf(a), JudgedCol::Score), QStringLiteral("99.50"));
+    EXPECT_EQ(list.cell(rowOf(a), JudgedCol::FirstRaw), QStringLiteral("49"));
+    EXPECT_NE(list.cell(rowOf(a), JudgedCol::Score), scoreOfA);
+    EXPECT_NE(list.cell(rowOf(a), JudgedCol::Score), QStringLiteral("99.50"));
     EXPECT_EQ(list.cell(rowOf(c), JudgedCol::Score), scoreOfC);
-    // One card per student, from the highest ID down.
-    for (int r = 1; r < list.rowCount(); ++r) EXPECT_GT(list.cell(r - 1, 0), list.cell(r, 0));
+    // One card per student.
+    QSet<QString> ids;
+    for (int r = 0; r < list.rowCount(); ++r) ids.insert(list.cell(r, JudgedCol::ID));
+    EXPECT_EQ(ids.size(), list.rowCount());
     EXPECT_FALSE(Judged().OpeningFiles.value());
     EXPECT_FALSE(Judged().Merging.value());
     EXPECT_TRUE(Judge().visible());

@@ -1,0 +1,98 @@
+#include "scoring/Rescoring.h"
+
+#include "judging/JudgeWindow.h"
+#include "platform/Dialogs.h"
+#include "platform/core/Text.h"
+#include "results/ResultsWindow.h"
+#include "roster/StudentsWindow.h"
+#include "schedule/LinkTags.h"
+#include "scoring/JudgedWindow.h"
+#include "scoring/Posting.h"
+#include "scoring/ScoringStation.h"
+#include "setup/SetupWindow.h"
+
+#include <QElapsedTimer>
+
+namespace {
+// The progress bar is drawn this often at most while cards are re-totalled.
+constexpr int kProgressPaintMs = 150;
+} // namespace
+
+bool CardFitsLayout(const ListModel& judged, int row, const QString& categoryReference)
+{
+    SetupWindow& setup = Setup();
+    const int c = setup.categoryRowOf(categoryReference);
+    if (c < 0) return false;
+    const int judges = IntVal(setup.Category.cell(c, CategoryCol::Judges));
+    const int set = IntVal(setup.Category.cell(c, CategoryCol::ScoreSet)) - 1;
+    if (judges < 1 || judges > JudgedTag::kJudges || set < 0 || set >= int(setup.ScoreSets.size())) return false;
+    int lines = 0;
+    for (const auto& line : setup.ScoreSets[size_t(set)])
+        if (!line[ScoreLineField::Value].isEmpty()) ++lines;
+    if (lines == 0) return false;
+    const int last = JudgedCol::FirstRaw - 1 + judges * lines;
+    for (int col = JudgedCol::FirstRaw; col < judged.columnCount(); ++col)
+        if (judged.cell(row, col).isEmpty() == (col <= last)) return false;
+    return last < judged.columnCount();
+}
+
+void JudgeWindow::ReScoreAll(const QString& word)
+{
+    ScoringStation& station = Station();
+    ListBox& judged = Judged().JudgedList;
+    const int count = judged.rowCount();
+    ProgressBar* bar = station.ProgressBar1;
+    if (bar) {
+        bar->setMaximum(std::max(0, count - 1));
+        bar->setValue(0);
+        bar->setVisible(true);
+    }
+    Results().rList.deleteAllRows();
+    ScoringBatch batch;
+    QStringList misfits;
+    QElapsedTimer painted;
+    painted.start();
+    for (int n = count - 1; n >= 0; --n) {
+        if (CiEquals(ListModel::tagText(judged.cellTag(n, JudgedTag::Kind)), kPrimaryKind)) {
+            // Written again when its last secondary has been re-posted.
+            judged.removeRow(n);
+        } else {
+            const QString id = judged.cell(n, JudgedCol::ID);
+            // A fixed-slot ID carries a mark after its four digits.
+            if (!station.SearchID || !station.SearchID(id.left(4))) {
+                Beep();
+                MsgBox(QStringLiteral("ID# ") + id + QStringLiteral(" not found."));
+            } else if (!CardFitsLayout(judged, n, station.ScoreStudent ? station.ScoreStudent->cell(0, StudentCol::Category) : QString())) {
+                // Its raws no longer match the category's judges and lines: reading them
+                // under the new layout would scramble them for good.
+                misfits << id;
+            } else {
+                // Re-totalling changes the totals, not the moment the card was scored.
+                const QString stamp = judged.cell(n, JudgedCol::Scored);
+                station.TotalStoredCard(n);
+                judged.removeRow(n);
+                const int first = judged.rowCount();
+                station.PostStudent();
+                for (int r = first; r < judged.rowCount(); ++r) judged.setCell(r, JudgedCol::Scored, stamp);
+            }
+        }
+        if (bar) {
+            bar->setValue(count - 1 - n);
+            if (painted.elapsed() >= kProgressPaintMs) {
+                bar->repaint();
+                painted.restart();
+            }
+        }
+        if (station.EscapeHeld && station.EscapeHeld()) return;
+    }
+    Results().GroupEm();
+    Results().show();
+    Beep();
+    MsgBox(QStringLiteral("All Scores have been ") + word + QStringLiteral("."));
+    if (!misfits.isEmpty())
+        MsgBox(QStringLiteral("The judged cards of these IDs no longer fit the judges and score lines of their "
+                              "category, so they were left as they were and have no results. Enter their scores "
+                              "again:") +
+               kEol + kEol + misfits.join(QStringLiteral(", ")));
+    if (bar) bar->setVisible(false);
+}
