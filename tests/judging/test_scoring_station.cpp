@@ -1,0 +1,92 @@
+// The judged-card store's tools run through the station itself: an adjustment typed at the
+// Adjust Score button reaches the grid, the card and the results and comes back with the
+// stored card; Re-Score All re-totals stored cards under changed score values with the
+// station's own look-up, totals and posting.
+
+#include "JudgingFixture.h"
+
+#include "platform/Dialogs.h"
+#include "scoring/AdjustScoreWindow.h"
+
+namespace {
+
+class ScoringStationTest : public JudgingTest {
+protected:
+    // 1234 Ann Lee in 07-Trumpet, three judges dropping high and low, lines Tone (60) and
+    // Rhythm (40), scored 88.00, 82.00 and 56.00 by the judges: 82.00 with the drop.
+    void scoreAnn()
+    {
+        ::Setup().Category.setCell(7, CategoryCol::Name, QStringLiteral("Trumpet"));
+        addRecord({"1234", "Ann", "Lee", "07-Trumpet", "Central", "09", "E", "9:00a", "003", "01"});
+        setScoreSet(1, {{"Tone", "60", 'A'}, {"Rhythm", "40", 'B'}});
+        setCategory(7, 3, true, 2);
+        score(QStringLiteral("1234"), {{"40", "50"}, {"45", "35"}, {"30", "25"}});
+    }
+    static int card() { return rowWithId(Judged().JudgedList, JudgedCol::ID, QStringLiteral("1234")); }
+    static int result() { return rowWithId(Results().rList, ResultsCol::ID, QStringLiteral("1234")); }
+    static QString gridTotal()
+    {
+        const ListBox& g = Judge().Scores;
+        return g.cell(g.rowCount() - 1, GridCol::Total);
+    }
+};
+
+TEST_F(ScoringStationTest, AnAdjustmentTypedAtTheStationIsStoredShownAndComesBackWithTheCard)
+{
+    scoreAnn();
+    ASSERT_GE(card(), 0);
+    ASSERT_EQ(Results().rList.cell(result(), ResultsCol::Score), QStringLiteral("82.00"));
+
+    // The student again, his stored card kept on screen, then adjusted by five points.
+    dialogs().answer(QStringLiteral("Scores have been found for Ann Lee."), QStringLiteral("Keep Scores"));
+    go(QStringLiteral("1234"));
+    ASSERT_EQ(gridTotal(), QStringLiteral("82.00"));
+    dialogs().onModal(QStringLiteral("AdjustScore"), [](Window& w) {
+        auto& d = static_cast<AdjustScoreWindow&>(w);
+        d.AdjustmentNumber.setText(QStringLiteral("5"));
+        d.Comment.setText(QStringLiteral("late accompanist"));
+        d.Finished.push();
+    });
+    J().AdjustScores.push();
+    EXPECT_EQ(gridTotal(), QStringLiteral("87.00"));
+    EXPECT_FALSE(J().AdjustmentMsg.text().isEmpty());
+    EXPECT_EQ(Results().rList.cell(result(), ResultsCol::Score), QStringLiteral("87.00"));
+    EXPECT_EQ(AdjustTags::points(Judged().JudgedList, card()), QStringLiteral("5"));
+    EXPECT_EQ(AdjustTags::comment(Judged().JudgedList, card()), QStringLiteral("late accompanist"));
+
+    // Another student, then this one again: the stored adjustment is shown over his card.
+    J().AbortScoring.push();
+    J().AdjustmentMsg.setText(QString());
+    dialogs().answer(QStringLiteral("Scores have been found for Ann Lee."), QStringLiteral("Keep Scores"));
+    go(QStringLiteral("1234"));
+    EXPECT_EQ(gridTotal(), QStringLiteral("87.00"));
+    EXPECT_FALSE(J().AdjustmentMsg.text().isEmpty());
+}
+
+TEST_F(ScoringStationTest, ReScoreAllRetotalsStoredCardsUnderChangedValuesAndKeepsWhenTheyWereScored)
+{
+    scoreAnn();
+    ASSERT_GE(card(), 0);
+    const QString stamp = Judged().JudgedList.cell(card(), JudgedCol::Scored);
+    QStringList raws;
+    for (int c = JudgedCol::FirstRaw; c < JudgedCol::FirstRaw + 6; ++c) raws << Judged().JudgedList.cell(card(), c);
+
+    // Tone worth 30 instead of 60: the judges' totals become 64, 55 and 38; 55 with the drop.
+    setScoreSet(1, {{"Tone", "30", 'A'}, {"Rhythm", "40", 'B'}});
+    dialogs()
+        .answer(QStringLiteral("Recalculate now?"), QStringLiteral("Yes"))
+        .answer(QStringLiteral("Number of cleared score adjustments: 0"))
+        .answer(QStringLiteral("All Scores have been recalculated."));
+    Results().ReScoreAll.push();
+
+    ASSERT_GE(card(), 0);
+    EXPECT_EQ(Judged().JudgedList.cell(card(), JudgedCol::Score), QStringLiteral("55.00"));
+    EXPECT_EQ(Judged().JudgedList.cell(card(), JudgedCol::Scored), stamp);
+    QStringList after;
+    for (int c = JudgedCol::FirstRaw; c < JudgedCol::FirstRaw + 6; ++c) after << Judged().JudgedList.cell(card(), c);
+    EXPECT_EQ(after, raws);
+    ASSERT_GE(result(), 0);
+    EXPECT_EQ(Results().rList.cell(result(), ResultsCol::Score), QStringLiteral("55.00"));
+}
+
+} // namespace
