@@ -100,6 +100,8 @@ protected:
         size.rooms = 20;
         size.plainStudents = 1500;
         size.linkGroups = 100;
+        // Judging every record through the station would only make each child slow to start.
+        size.judged = false;
         BuildFullEvent(size);
         App().AutoSave = true;
     }
