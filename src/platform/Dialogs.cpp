@@ -1,6 +1,7 @@
 #include "platform/Dialogs.h"
 
 #include "platform/Window.h"
+#include "platform/core/Files.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -211,3 +212,12 @@ int EscapeButtonOf(const MessageRequest& r)
 }
 
 void Beep() { Dialogs().beep(); }
+
+bool WriteTextFileOrSay(const QString& path, const QString& text)
+{
+    QString error;
+    if (WriteTextFile(path, text, &error)) return true;
+    Beep();
+    MsgBox(error, MsgIcon::Stop);
+    return false;
+}

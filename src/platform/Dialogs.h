@@ -52,6 +52,9 @@ enum class Answer { OK, Cancel, Yes, No };
 
 // A message with one OK button.
 void MsgBox(const QString& text, MsgIcon icon = MsgIcon::None);
+// Writes a text file the organiser asked for (an export), whole or not at all; a failure is
+// said with a beep and its reason. Answers whether the file was written.
+bool WriteTextFileOrSay(const QString& path, const QString& text);
 // Questions with the standard buttons; def is the default button.
 Answer AskYesNoCancel(const QString& text, MsgIcon icon, Answer def);
 Answer AskYesNo(const QString& text, MsgIcon icon, Answer def);

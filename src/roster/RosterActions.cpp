@@ -159,12 +159,7 @@ void StudentsWindow::TextFileSave_Action()
         }
         text += line + kExportLineEnd;
     }
-    QString error;
-    if (!WriteTextFile(path, text, &error)) {
-        Beep();
-        MsgBox(error, MsgIcon::Stop);
-        return;
-    }
+    if (!WriteTextFileOrSay(path, text)) return;
     if (!missing.isEmpty()) {
         QStringList lines;
         for (const QString& school : missing) lines << school + QStringLiteral(" was not found in the Director listing.");

@@ -191,12 +191,7 @@ void JudgedWindow::SaveAsTextFile_Action()
         }
         text += line + kExportLineEnd;
     }
-    QString error;
-    if (!WriteTextFile(path, text, &error)) {
-        Beep();
-        MsgBox(error, MsgIcon::Stop);
-        return;
-    }
+    if (!WriteTextFileOrSay(path, text)) return;
     Beep();
     MsgBox(QStringLiteral("Your file has been saved."));
 }
