@@ -36,8 +36,6 @@ ResultsWindow::ResultsWindow()
       FilterResultsWdw(this, QStringLiteral("FilterResultsWdw"), 178, 598, 136, 20, QStringLiteral("Filter Results")),
       ShowData(this, QStringLiteral("ShowData"), -6, 720, 80, 20, QStringLiteral("ShowData"))
 {
-    // Never narrower than the buttons need; as low as the user likes.
-    setMinimumSize(850, 64);
     setBackgroundColor(Qt::white);
 
     StartRow.hide();
@@ -112,6 +110,9 @@ void ResultsWindow::rList_Open()
 void ResultsWindow::Event_Activate()
 {
     DataWindow::Event_Activate();
+    // The first showing opens at the design size; from then on the window may be made as low
+    // as the user likes, never narrower than its buttons need.
+    if (minimumHeight() != 64) setMinimumSize(850, 64);
     const bool rows = rList.rowCount() > 0;
     if (rows) App().columnize(rList);
     for (PushButton* b : {&EmailResultsBtn, &NoShows2, &PrintAll, &SortGroups, &PushButton1, &TextFileSaveGroups,
