@@ -141,7 +141,7 @@ TempHoldResultsWindow::TempHoldResultsWindow()
     rListTemp.setHeadingsFromText(QStringLiteral("Group\tCategory\tID\tFirst Name\tLast Name\tSchool\tScore\tSort String"));
     rListTemp.setColumnWidths(QStringLiteral(",,,,,,,0"));
     rListTemp.setColumnAlignment(ResultsCol::Score, Align::Decimal);
-    rListTemp.setColumnAlignmentOffset(ResultsCol::Score, -20);
+    rListTemp.setColumnAlignmentOffset(ResultsCol::Score, 20);
 }
 
 TempHoldResultsWindow& TempHoldResults() { return windowInstance<TempHoldResultsWindow>(); }

@@ -103,8 +103,9 @@ void ResultsWindow::Event_Resized(int width, int height)
 
 void ResultsWindow::rList_Open()
 {
+    // Totals line up on their decimal points, 20 pixels in from the column's right edge.
     rList.setColumnAlignment(ResultsCol::Score, Align::Decimal);
-    rList.setColumnAlignmentOffset(ResultsCol::Score, -20);
+    rList.setColumnAlignmentOffset(ResultsCol::Score, 20);
 }
 
 void ResultsWindow::Event_Activate()
