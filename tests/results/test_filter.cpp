@@ -172,6 +172,17 @@ TEST_F(PrintResultsTest, RanksBeforeItAnswersAndWaitsForAChoice)
     EXPECT_FALSE(p.Print.value());
     EXPECT_FALSE(p.PrintEm.isEnabled());
 
+    // Modal Print: the list is ranked and seated before the dialog hides with its answer.
+    for (int r = 0; r < results().rowCount(); ++r) results().setCell(r, ResultsCol::Group, QString());
+    dialogs().onModal(QStringLiteral("PrintResults"), [&](Window&) {
+        p.CatMenu.setListIndex(0);
+        p.PrintEm.push();
+    });
+    p.showModal();
+    EXPECT_TRUE(p.Print.value());
+    EXPECT_FALSE(p.visible());
+    EXPECT_EQ(seats(), (QStringList{"001-Honor", "002-Honor", "", "", "", ""}));
+
     // A category gone: Print waits for a new choice; the close box leaves the answer off.
     ::Setup().Category.setCell(1, CategoryCol::Name, QStringLiteral("Renamed"));
     p.CatMenu.setListIndex(1);
