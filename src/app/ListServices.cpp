@@ -13,6 +13,7 @@
 #include "scoring/StatisticsWindow.h"
 #include "setup/SetupWindow.h"
 
+#include <QHash>
 #include <QSaveFile>
 #include <QStringConverter>
 
@@ -90,32 +91,58 @@ void TessivarApp::DeleteEmptyRows(ListModel& list, int keyColumn)
 // --- Tab-delimited export ----------------------------------------------------------------
 
 
+namespace {
+
+// The roster fields a results export appends: columns School to the last.
+QString studentFields(const ListModel& list, int r)
+{
+    QString out;
+    for (int c = StudentCol::School; c < list.columnCount(); ++c) out += OneLine(list.cell(r, c), true) + QLatin1Char('\t');
+    return out;
+}
+
+// The director fields a results export appends: every column but the school.
+QString directorFields(const ListModel& list, int r)
+{
+    QString out;
+    for (int c = 0; c < list.columnCount(); ++c)
+        if (c != DirectorCol::School) out += OneLine(list.cell(r, c), true) + QLatin1Char('\t');
+    return out;
+}
+
+QString schoolOf(const QString& schoolGrade)
+{
+    const qsizetype hyphen = schoolGrade.lastIndexOf(QLatin1Char('-'));
+    return hyphen < 0 ? QString() : schoolGrade.left(hyphen);
+}
+
+// The first row holding each text of a column, letter case aside. An export builds it once,
+// so that joining each of thousands of rows is one look-up rather than a pass over the list.
+QHash<QString, int> firstRows(const ListModel& list, int column)
+{
+    QHash<QString, int> rows;
+    rows.reserve(list.rowCount());
+    // Bottom up, so that a repeated text ends with its first row.
+    for (int r = list.rowCount() - 1; r >= 0; --r) rows[list.cell(r, column).toCaseFolded()] = r;
+    return rows;
+}
+
+} // namespace
+
 QString TessivarApp::AddStuData(const QString& id)
 {
     ListBox& list = Students().StudentList;
-    for (int r = 0; r < list.rowCount(); ++r) {
-        if (CiEquals(list.cell(r, StudentCol::ID), id)) {
-            QString out;
-            for (int c = StudentCol::School; c < list.columnCount(); ++c) out += OneLine(list.cell(r, c), true) + QLatin1Char('\t');
-            return out;
-        }
-    }
+    for (int r = 0; r < list.rowCount(); ++r)
+        if (CiEquals(list.cell(r, StudentCol::ID), id)) return studentFields(list, r);
     return {};
 }
 
 QString TessivarApp::AddDirData(const QString& schoolGrade)
 {
-    int hyphen = schoolGrade.lastIndexOf(QLatin1Char('-'));
-    QString school = hyphen < 0 ? QString() : schoolGrade.left(hyphen);
+    const QString school = schoolOf(schoolGrade);
     ListBox& list = Director().DirectorList;
-    for (int r = 0; r < list.rowCount(); ++r) {
-        if (CiEquals(list.cell(r, DirectorCol::School), school)) {
-            QString out;
-            for (int c = 0; c < list.columnCount(); ++c)
-                if (c != DirectorCol::School) out += OneLine(list.cell(r, c), true) + QLatin1Char('\t');
-            return out;
-        }
-    }
+    for (int r = 0; r < list.rowCount(); ++r)
+        if (CiEquals(list.cell(r, DirectorCol::School), school)) return directorFields(list, r);
     return {};
 }
 
@@ -151,6 +178,12 @@ void TessivarApp::SaveListBoxAsText(ListModel& list, bool skipEmpty)
     if (!path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) path += QStringLiteral(".txt");
 
     const bool studentJoin = resultsExport && results.ExtraStuClms.value();
+    const bool directorJoin = resultsExport && results.IncludeDirectorsTextOut.value();
+    const ListModel& roster = Students().StudentList;
+    const ListModel& directors = Director().DirectorList;
+    const QHash<QString, int> rosterRows = studentJoin ? firstRows(roster, StudentCol::ID) : QHash<QString, int>();
+    const QHash<QString, int> directorRows =
+        directorJoin ? firstRows(directors, DirectorCol::School) : QHash<QString, int>();
     QStringList missingStudents;
     QStringList missingSchools;
     QString text;
@@ -160,15 +193,15 @@ void TessivarApp::SaveListBoxAsText(ListModel& list, bool skipEmpty)
         for (int c = 0; c < list.columnCount(); ++c) line += OneLine(list.cell(r, c), true) + QLatin1Char('\t');
         if (studentJoin) {
             QString id = list.cell(r, ResultsCol::ID);
-            QString more = AddStuData(id);
+            const int at = rosterRows.value(id.toCaseFolded(), -1);
+            QString more = at < 0 ? QString() : studentFields(roster, at);
             if (more.isEmpty() && !missingStudents.contains(id)) missingStudents << id;
             line += more;
         }
-        if (resultsExport && results.IncludeDirectorsTextOut.value()) {
-            QString key = list.cell(r, ResultsCol::School);
-            QString more = AddDirData(key);
-            int hyphen = key.lastIndexOf(QLatin1Char('-'));
-            QString school = hyphen < 0 ? QString() : key.left(hyphen);
+        if (directorJoin) {
+            const QString school = schoolOf(list.cell(r, ResultsCol::School));
+            const int at = directorRows.value(school.toCaseFolded(), -1);
+            QString more = at < 0 ? QString() : directorFields(directors, at);
             if (more.isEmpty() && !missingSchools.contains(school)) missingSchools << school;
             line += more;
         }

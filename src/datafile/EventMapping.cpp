@@ -7,6 +7,7 @@
 #include "mail/EmailResultsWindow.h"
 #include "mail/SendMailWindowClass.h"
 #include "platform/ListBox.h"
+#include "results/FilterResultsWindow.h"
 #include "results/PrintResultsWindow.h"
 #include "results/RankTieBreakersWindow.h"
 #include "results/ResultsWindow.h"
@@ -168,6 +169,9 @@ void snapshotSections(EventSnapshot& snap)
 
     snap.JudgedList = snapshotOf(Judged().JudgedList, true);
     snap.rList = snapshotOf(Results().rList, true);
+    // Rows the grade filter holds are results all the same; they follow the list's rows, as
+    // ending the filter puts them back.
+    snap.rList.rows.append(HeldResultsRows());
 }
 
 // --- Applying, in file order ---------------------------------------------------------------
@@ -256,10 +260,18 @@ void applyTieBreakers(const EventRead& r)
 {
     if (const auto& ties = r.event.RankTieBreakers.rkTies) {
         ListBox& list = RankTieBreakers().rkTies;
+        QStringList numbers;
+        for (const DataCell& rule : *ties) numbers << rule.tag;
         list.deleteAllRows();
-        for (const DataCell& rule : *ties) {
-            list.addRow({rule.text});
-            list.setCellTag(list.lastIndex(), TieBreakCol::Rule, rule.tag);
+        // An order that does not name each rule once would rank by rules twice or not at all:
+        // such a file ranks by the default order, as a file without one does.
+        if (!RankTieBreakersWindow::IsValidOrder(numbers)) {
+            RankTieBreakers().rkTies_Open();
+        } else {
+            for (const DataCell& rule : *ties) {
+                list.addRow({rule.text});
+                list.setCellTag(list.lastIndex(), TieBreakCol::Rule, rule.tag);
+            }
         }
     }
     Director().hide();

@@ -1,22 +1,86 @@
 #include "results/PrintResultsWindow.h"
 
+#include "app/App.h"
+#include "platform/Dialogs.h"
+#include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
 #include "scoring/JudgedWindow.h"
+#include "setup/SetupWindow.h"
 
+#include <algorithm>
 #include <vector>
 
 PrintResultsWindow::PrintResultsWindow()
-    : DataWindow(QStringLiteral("PrintResults"), QStringLiteral("Print Results"), 500, 400, QStringLiteral("Print Results - "))
+    : DataWindow(QStringLiteral("PrintResults"), QStringLiteral("Print Results"), 211, 415, QStringLiteral("Print Results - ")),
+      StaticText1(this, QStringLiteral("StaticText1"), 20, 14, 171, 20, QStringLiteral("Category to Print")),
+      CatMenu(this, QStringLiteral("CatMenu"), 20, 46, 173, 20),
+      PrintScores(this, QStringLiteral("PrintScores"), 44, 92, 111, 25, QStringLiteral("Print Scores?")),
+      AllGroups(this, QStringLiteral("AllGroups"), 49, 149, 100, 100, QStringLiteral("Data to Print")),
+      All(&AllGroups, QStringLiteral("All"), 10, 30, 80, 20, QStringLiteral("All")),
+      Groups(&AllGroups, QStringLiteral("Groups"), 10, 64, 80, 20, QStringLiteral("Groups"), true),
+      PrintEm(this, QStringLiteral("PrintEm"), 65, 286, 69, 20, QStringLiteral("Print")),
+      Abort(this, QStringLiteral("Abort"), 65, 337, 69, 20, QStringLiteral("Abort")),
+      Print(this, QStringLiteral("Print"), 65, 375, 100, 20, QStringLiteral("Print"))
 {
+    Print.hide();
+    enableChoices(false);
+    CatMenu.Change = [this] { CatMenu_Change(); };
+    PrintEm.Action = [this] { PrintEm_Action(); };
+    Abort.Action = [this] { Abort_Action(); };
 }
 
-void PrintResultsWindow::ArrangeResults()
+void PrintResultsWindow::enableChoices(bool on)
 {
-    if (Results().RelationalSort.value()) Judged().RelationalSort();
-    SortResults();
+    PrintEm.setEnabled(on);
+    PrintScores.setEnabled(on);
+    AllGroups.setEnabled(on);
+}
+
+void PrintResultsWindow::Event_Activate()
+{
+    DataWindow::Event_Activate();
+    // A new showing asks afresh: an answer left from an earlier showing would print (or not)
+    // without the user having said so.
+    Print.setValue(false);
+    // The categories may have changed since the last showing; the earlier choice stays when
+    // its category still exists, otherwise Print waits for a new choice.
+    const QString before = CatMenu.text();
+    CatMenu.deleteAllRows();
+    CatMenu.addRow(QStringLiteral("All"));
+    const ListBox& cat = Setup().Category;
+    int chosen = before.isEmpty() ? -1 : (CiEquals(before, QStringLiteral("All")) ? 0 : -1);
+    for (int r = 0; r < cat.rowCount(); ++r) {
+        if (!cat.cellCheck(r, CategoryCol::Active)) continue;
+        CatMenu.addRow(cat.cell(r, CategoryCol::Name));
+        if (chosen < 0 && !before.isEmpty() && CiEquals(before, cat.cell(r, CategoryCol::Name)))
+            chosen = CatMenu.listCount() - 1;
+    }
+    CatMenu.setCurrentIndex(chosen);
+    enableChoices(chosen >= 0);
+}
+
+void PrintResultsWindow::CatMenu_Change()
+{
+    if (CatMenu.listIndex() >= 0) enableChoices(true);
+}
+
+void PrintResultsWindow::PrintEm_Action()
+{
+    ArrangeResults();
+    Print.setValue(true);
+    hide();
+}
+
+void PrintResultsWindow::Abort_Action()
+{
+    enableChoices(false);
+    Print.setValue(false);
+    close();
 }
 
 PrintResultsWindow& PrintResults() { return windowInstance<PrintResultsWindow>(); }
+
+// --- Ranking and seating ----------------------------------------------------------------------
 
 void PrintResultsWindow::SortResults()
 {
@@ -25,5 +89,79 @@ void PrintResultsWindow::SortResults()
     keys.reserve(size_t(results.rowCount()));
     // In relational mode the ranking key column compares the relational ranking keys.
     for (int r = 0; r < results.rowCount(); ++r) keys.push_back(Results().rList_SortKey(r, ResultsCol::SortString));
+    results.setColumnSortDirection(ResultsCol::SortString, -1);
+    results.setSortedColumn(ResultsCol::SortString);
     results.sortByKeys(keys, true);
+}
+
+void PrintResultsWindow::AreGroupsDefined()
+{
+    if (Judged().OpeningFiles.value()) return;
+    const ListBox& cat = Setup().Category;
+    const int groups = SeatingGroupCount();
+    for (int r = 0; r < cat.rowCount(); ++r) {
+        if (!cat.cellCheck(r, CategoryCol::Active)) continue;
+        if (CiEquals(ListModel::tagText(cat.cellTag(r, 0)), QStringLiteral("Secondary"))) continue;
+        for (int g = 1; g <= groups; ++g) {
+            if (cat.cell(r, CategoryCol::GroupBase + g).isEmpty()) {
+                MsgBox(QStringLiteral("Please note that group count definitions are missing. You can enter "
+                                      "these at View/Setup/Categories."));
+                return;
+            }
+        }
+    }
+}
+
+void PrintResultsWindow::ArrangeResults()
+{
+    AreGroupsDefined();
+    if (Results().RelationalSort.value()) Judged().RelationalSort();
+    SortResults();
+    SeatCategoryRuns();
+    Results().AdjustForGradeLevel();
+}
+
+void PrintResultsWindow::SeatCategoryRuns()
+{
+    ListBox& list = Results().rList;
+    const ListBox& cat = Setup().Category;
+    const ListBox& groupNames = Setup().Groups;
+    const int n = list.rowCount();
+    const int groups = SeatingGroupCount();
+    for (int r = 0; r < n; ++r) list.setCell(r, ResultsCol::Group, QString());
+
+    QString current;
+    for (int b = 0; b < n; ++b) {
+        const QString reference = list.cell(b, ResultsCol::Category);
+        if (CiEquals(reference, current)) continue;
+        current = reference;
+        const int categoryRow = IntVal(reference);
+        if (categoryRow < 0 || categoryRow >= cat.rowCount()) continue;
+        // Each group's range starts after the seats of the groups above it; counts are never
+        // negative, and a range is walked only as far as the list goes.
+        qint64 start = b;
+        for (int g = 1; g <= groups && start < n; ++g) {
+            const int seats = GroupSeats(cat.cell(categoryRow, CategoryCol::GroupBase + g));
+            const QString name = groupNames.cell(g, 1);
+            const int end = int(std::min<qint64>(start + seats, n));
+            int place = 0;
+            for (int r = int(start); r < end; ++r) {
+                if (!CiEquals(list.cell(r, ResultsCol::Category), reference)) break;
+                list.setCell(r, ResultsCol::Group, SeatNumber(++place, name));
+            }
+            start += seats;
+        }
+    }
+}
+
+int SeatingGroupCount()
+{
+    return std::max(0, std::min(Setup().Category.columnCount() - CategoryCol::FirstGroup, Setup().Groups.rowCount() - 1));
+}
+
+int GroupSeats(const QString& groupCount) { return std::max(0, IntVal(groupCount)); }
+
+QString SeatNumber(int place, const QString& group)
+{
+    return QStringLiteral("%1").arg(place, 3, 10, QLatin1Char('0')) + QLatin1Char('-') + group;
 }

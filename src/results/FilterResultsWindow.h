@@ -1,0 +1,52 @@
+#pragma once
+// The grade filter: chosen grades are taken out of the results for a while, the other windows
+// are put away and the menus shut, and ending the filter puts everything back and ranks the
+// whole list again.
+
+#include "platform/Controls.h"
+#include "platform/ListBox.h"
+#include "platform/Window.h"
+
+#include <QPointer>
+#include <vector>
+
+class FilterResultsWindow : public Window {
+    Q_OBJECT
+public:
+    FilterResultsWindow();
+
+    StaticText StaticText2;
+    // The grades to take out, separated by commas ("8,9,10").
+    EditField GradesToTrans;
+    PushButton ActivateFilter;
+
+    // The windows the filter put away, in the order it hid them. Windows, not titles: two
+    // windows may carry one title, and a title may change while the filter is on.
+    std::vector<QPointer<Window>> HiddenWindowsList;
+
+    bool GradesToTrans_KeyDown(int key);
+    void ActivateFilter_Action();
+    bool Event_CancelClose(bool appQuitting) override;
+
+    void MoveFromRListToRListTemp();
+    void MoveFromRlistTempToRList();
+    void HideWindowsFromFilter();
+    void ShowWindowsFromFilter();
+
+    bool filterOn() const;
+};
+
+FilterResultsWindow& FilterResults();
+
+// Holds the results rows taken out by the grade filter; nothing shows it.
+class TempHoldResultsWindow : public Window {
+    Q_OBJECT
+public:
+    TempHoldResultsWindow();
+    ListBox rListTemp;
+};
+
+TempHoldResultsWindow& TempHoldResults();
+// The rows the grade filter holds while it is on: none when it is off. The event writer
+// stores them after the results rows, where ending the filter puts them back.
+ListModel::Rows HeldResultsRows();

@@ -1,0 +1,270 @@
+// The grade filter, the Print Results dialog, relational ranking and the tie-break order.
+
+#include "ResultsFixture.h"
+
+#include "app/App.h"
+#include "datafile/EventMapping.h"
+#include "platform/Dialogs.h"
+#include "platform/Keys.h"
+#include "platform/Menu.h"
+#include "results/FilterResultsWindow.h"
+#include "results/PrintResultsWindow.h"
+#include "results/RankTieBreakersWindow.h"
+#include "roster/StudentsWindow.h"
+#include "scoring/JudgedWindow.h"
+#include "setup/SetupWindow.h"
+#include "support/Screens.h"
+
+#include <QTest>
+
+namespace {
+
+class FilterTest : public ResultsTest {
+protected:
+    void SetUp() override
+    {
+        ResultsTest::SetUp();
+        makeEvent({"Honor"}, 2);
+        setCounts(0, {"2"});
+        setCounts(1, {"2"});
+        const char* grades[] = {"08", "09", "10", "09", "11", "10"};
+        for (int i = 0; i < 6; ++i) addStudent(QString::number(1001 + i), 1, 90 - i, QString::fromLatin1(grades[i]));
+        Results().GroupEm();
+    }
+};
+
+TEST_F(FilterTest, RefusesKeysOtherThanDigitsAndCommas)
+{
+    FilterResultsWindow& f = FilterResults();
+    f.show();
+    for (int key : {int('a'), Key::Space, Key::Return}) {
+        dialogs().answer(QStringLiteral("Numbers and commas only, please."));
+        EXPECT_TRUE(f.GradesToTrans_KeyDown(key)) << key;
+    }
+    EXPECT_EQ(dialogs().beeps, 3);
+    for (int key : {int('9'), int(','), Key::Backspace}) EXPECT_FALSE(f.GradesToTrans_KeyDown(key)) << key;
+    QTest::keyClicks(&f.GradesToTrans, QStringLiteral("9,1"));
+    EXPECT_EQ(f.GradesToTrans.text(), QStringLiteral("9,1"));
+    f.close();
+}
+
+TEST_F(FilterTest, TakesGradesOutAndPutsEverythingBack)
+{
+    Students().show();
+    ::Setup().hide();
+    App().menuBar().refreshEnabled();
+    const bool viewResults = App().menuBar().find(QStringLiteral("ViewResults"))->enabled();
+    const bool save = App().menuBar().find(QStringLiteral("FileSaveAll"))->enabled();
+    App().dispatchCommand(QStringLiteral("ViewResults"));
+    Results().FilterResultsWdw.push();
+    FilterResultsWindow& f = FilterResults();
+    ASSERT_TRUE(f.visible());
+
+    // An empty field does nothing.
+    f.ActivateFilter.push();
+    EXPECT_FALSE(App().FilterOpen);
+
+    // "9,,10,9": grade 09 then 10, each bottom up; the empty piece and the repeat take nothing.
+    f.GradesToTrans.setText(QStringLiteral("9,,10,9"));
+    f.ActivateFilter.push();
+    EXPECT_TRUE(App().FilterOpen);
+    EXPECT_EQ(f.ActivateFilter.caption(), QStringLiteral("Deactivate Filter and Close"));
+    EXPECT_EQ(ids(), (QStringList{"1001", "1005"}));
+    EXPECT_EQ(seats(), (QStringList{"001-Honor", ""}));  // nothing re-seated yet
+    QStringList held;
+    for (int r = 0; r < TempHoldResults().rListTemp.rowCount(); ++r) held << TempHoldResults().rListTemp.cell(r, ResultsCol::ID);
+    EXPECT_EQ(held, (QStringList{"1004", "1002", "1006", "1003"}));
+    EXPECT_FALSE(TempHoldResults().visible());
+    // Other windows are put away; the results and the filter stay.
+    EXPECT_FALSE(Students().visible());
+    EXPECT_TRUE(Results().visible());
+    EXPECT_TRUE(f.visible());
+    QImage back = Results().grab().toImage();
+    EXPECT_EQ(back.pixelColor(5, 5), ResultsWindow::kFilterColour);
+
+    // Menus shut, quitting refused, Clear and Re-Score refused.
+    App().menuBar().refreshEnabled();
+    EXPECT_FALSE(App().menuBar().find(QStringLiteral("FileSaveAll"))->enabled());
+    EXPECT_FALSE(App().menuBar().find(QStringLiteral("ViewResults"))->enabled());
+    dialogs().answer(QStringLiteral("you must first close the Filter Results window"));
+    EXPECT_TRUE(App().Event_CancelClose());
+    dialogs().answer(QStringLiteral("Clear All Scores is not available while the results are filtered"));
+    Results().Clear.push();
+    dialogs().answer(QStringLiteral("Re-Score All is not available while the results are filtered"));
+    Results().ReScoreAll.push();
+    EXPECT_EQ(results().rowCount(), 2);
+
+    // Seating meanwhile seats the rows left; a backup taken now stores every row.
+    Results().SortGroups.push();
+    EXPECT_EQ(seats(), (QStringList{"001-Honor", "002-Honor"}));
+    EXPECT_EQ(GatherEvent().Results.rList.rows.size(), 6u);
+
+    // The close box ends it as the button does.
+    f.close();
+    EXPECT_FALSE(App().FilterOpen);
+    EXPECT_EQ(existingWindow<TempHoldResultsWindow>(), nullptr);
+    EXPECT_EQ(ids(), (QStringList{"1001", "1002", "1003", "1004", "1005", "1006"}));
+    EXPECT_EQ(seats(), (QStringList{"001-Honor", "002-Honor", "", "", "", ""}));
+    EXPECT_TRUE(Students().visible());
+    EXPECT_FALSE(::Setup().visible());
+    EXPECT_EQ(Window::frontWindow(), &Results());
+    back = Results().grab().toImage();
+    EXPECT_EQ(back.pixelColor(5, 5), QColor(Qt::white));
+    App().menuBar().refreshEnabled();
+    EXPECT_EQ(App().menuBar().find(QStringLiteral("ViewResults"))->enabled(), viewResults);
+    EXPECT_EQ(App().menuBar().find(QStringLiteral("FileSaveAll"))->enabled(), save);
+}
+
+TEST_F(FilterTest, EveryRowOutAndBackByTheButton)
+{
+    Results().FilterResultsWdw.push();
+    FilterResultsWindow& f = FilterResults();
+    f.GradesToTrans.setText(QStringLiteral("8,9,10,11"));
+    f.ActivateFilter.push();
+    EXPECT_EQ(results().rowCount(), 0);
+    // A second click brings the same window forward and starts nothing.
+    Results().FilterResultsWdw.push();
+    EXPECT_EQ(&FilterResults(), &f);
+    EXPECT_TRUE(App().FilterOpen);
+    f.ActivateFilter.push();
+    EXPECT_FALSE(App().FilterOpen);
+    EXPECT_EQ(ids(), (QStringList{"1001", "1002", "1003", "1004", "1005", "1006"}));
+}
+
+// --- Print Results ---------------------------------------------------------------------------
+
+class PrintResultsTest : public FilterTest {};
+
+TEST_F(PrintResultsTest, RanksBeforeItAnswersAndWaitsForAChoice)
+{
+    PrintResultsWindow& p = PrintResults();
+    ::Setup().Category.setCellCheck(0, CategoryCol::Active, false);
+    App().dispatchCommand(QStringLiteral("ViewPrintWindow"));
+    EXPECT_EQ(p.title(), QStringLiteral("Print Results - Spring Festival"));
+    ASSERT_EQ(p.CatMenu.listCount(), 2);
+    EXPECT_EQ(p.CatMenu.list(0), QStringLiteral("All"));
+    EXPECT_EQ(p.CatMenu.list(1), QStringLiteral("Cat 1"));
+    EXPECT_FALSE(p.PrintEm.isEnabled());
+    EXPECT_FALSE(p.PrintScores.isEnabled());
+    EXPECT_FALSE(p.AllGroups.isEnabled());
+
+    // Modeless: Print ranks, seats and hides; the answer is ticked.
+    for (int r = 0; r < results().rowCount(); ++r) results().setCell(r, ResultsCol::Group, QString());
+    p.CatMenu.setListIndex(1);
+    EXPECT_TRUE(p.PrintEm.isEnabled());
+    p.PrintEm.push();
+    EXPECT_FALSE(p.visible());
+    EXPECT_TRUE(p.Print.value());
+    EXPECT_EQ(seats(), (QStringList{"001-Honor", "002-Honor", "", "", "", ""}));
+
+    // Modal: the choice stays while its category exists; the answer starts off.
+    bool ranOnce = false;
+    dialogs().onModal(QStringLiteral("PrintResults"), [&](Window&) {
+        EXPECT_FALSE(p.Print.value());
+        EXPECT_EQ(p.CatMenu.text(), QStringLiteral("Cat 1"));
+        EXPECT_TRUE(p.PrintEm.isEnabled());
+        ranOnce = true;
+        p.Abort.push();
+    });
+    p.showModal();
+    EXPECT_TRUE(ranOnce);
+    EXPECT_FALSE(p.visible());
+    EXPECT_FALSE(p.Print.value());
+    EXPECT_FALSE(p.PrintEm.isEnabled());
+
+    // Modal Print: the list is ranked and seated before the dialog hides with its answer.
+    for (int r = 0; r < results().rowCount(); ++r) results().setCell(r, ResultsCol::Group, QString());
+    dialogs().onModal(QStringLiteral("PrintResults"), [&](Window&) {
+        p.CatMenu.setListIndex(0);
+        p.PrintEm.push();
+    });
+    p.showModal();
+    EXPECT_TRUE(p.Print.value());
+    EXPECT_FALSE(p.visible());
+    EXPECT_EQ(seats(), (QStringList{"001-Honor", "002-Honor", "", "", "", ""}));
+
+    // A category gone: Print waits for a new choice; the close box leaves the answer off.
+    ::Setup().Category.setCell(1, CategoryCol::Name, QStringLiteral("Renamed"));
+    p.CatMenu.setListIndex(1);
+    dialogs().onModal(QStringLiteral("PrintResults"), [&](Window&) {
+        EXPECT_EQ(p.CatMenu.text(), QString());
+        EXPECT_FALSE(p.PrintEm.isEnabled());
+        p.close();
+    });
+    p.showModal();
+    EXPECT_FALSE(p.visible());
+    EXPECT_FALSE(p.Print.value());
+    EXPECT_EQ(&p, &PrintResults());
+}
+
+// --- Relational ranking and the tie-break order ------------------------------------------------
+
+class RelationalTest : public FilterTest {};
+
+TEST_F(RelationalTest, TheBoxRanksByTheRelationalKeyAndBack)
+{
+    // Relational keys that order the students the other way round (no judged cards: the
+    // relational scoring leaves the tags as they are).
+    for (int r = 0; r < results().rowCount(); ++r)
+        results().setCellTag(r, ResultsTag::RelationalKey, QStringLiteral("98*%1").arg(r));
+    App().dispatchCommand(QStringLiteral("ViewResults"));
+    QTest::mouseClick(&Results().RelationalSort, Qt::LeftButton, {}, QPoint(5, Results().RelationalSort.height() / 2));
+    ASSERT_TRUE(Results().RelationalSort.value());
+    EXPECT_EQ(ids(), (QStringList{"1006", "1005", "1004", "1003", "1002", "1001"}));
+    EXPECT_EQ(seats(), (QStringList{"001-Honor", "002-Honor", "", "", "", ""}));
+    QTest::mouseClick(&Results().RelationalSort, Qt::LeftButton, {}, QPoint(5, Results().RelationalSort.height() / 2));
+    ASSERT_FALSE(Results().RelationalSort.value());
+    EXPECT_EQ(ids(), (QStringList{"1001", "1002", "1003", "1004", "1005", "1006"}));
+}
+
+TEST_F(RelationalTest, TieBreakWindowDragsClosesAndChecksOrders)
+{
+    RankTieBreakersWindow& t = RankTieBreakers();
+    ::Setup().RankTieBrk_Action();
+    EXPECT_TRUE(t.visible());
+    EXPECT_EQ(t.rkTies.rowCount(), 4);
+    // Rule 2 dragged to the top carries its number.
+    t.rkTies.dropRowsFrom(t.rkTies, {2}, 0);
+    QStringList order;
+    for (int r = 0; r < 4; ++r) order << ListModel::tagText(t.rkTies.cellTag(r, TieBreakCol::Rule));
+    EXPECT_EQ(order, (QStringList{"2", "0", "1", "3"}));
+    EXPECT_EQ(t.rkTies.cell(0, 0), RankTieBreakersWindow::RuleText(2));
+    t.CloseMe.push();
+    EXPECT_FALSE(t.visible());
+    ::Setup().RankTieBrk_Action();
+    t.close();
+    EXPECT_FALSE(t.visible());
+    EXPECT_EQ(&t, &RankTieBreakers());
+
+    struct Case {
+        QStringList numbers;
+        bool valid;
+    };
+    const Case cases[] = {{{"0", "1", "2", "3"}, true}, {{"3", "1", "0", "2"}, true}, {{"0", "1", "2", "2"}, false},
+                          {{"0", "1", "2", "4"}, false}, {{"0", "1", "2"}, false},       {{"", "1", "2", "3"}, false},
+                          {{"x", "1", "2", "3"}, false}};
+    for (const Case& c : cases) EXPECT_EQ(RankTieBreakersWindow::IsValidOrder(c.numbers), c.valid) << c.numbers.join(',').toStdString();
+}
+
+// --- Pictures -----------------------------------------------------------------------------------
+
+TEST_F(RelationalTest, Screens)
+{
+    for (Window* w : Window::openWindows()) w->hide();
+    App().dispatchCommand(QStringLiteral("ViewResults"));
+    results().setListIndex(1);
+    EXPECT_FALSE(SaveScreen(QStringLiteral("results-window")).isEmpty());
+    App().dispatchCommand(QStringLiteral("ViewPrintWindow"));
+    EXPECT_FALSE(SaveScreen(QStringLiteral("results-print-results")).isEmpty());
+    PrintResults().hide();
+    Results().FilterResultsWdw.push();
+    FilterResults().GradesToTrans.setText(QStringLiteral("9,10"));
+    FilterResults().ActivateFilter.push();
+    EXPECT_FALSE(SaveScreen(QStringLiteral("results-filter")).isEmpty());
+    FilterResults().close();
+    for (Window* w : Window::openWindows()) w->hide();
+    ::Setup().RankTieBrk_Action();
+    EXPECT_FALSE(SaveScreen(QStringLiteral("results-tiebreakers")).isEmpty());
+}
+
+} // namespace
