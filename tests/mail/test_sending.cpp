@@ -387,3 +387,26 @@ TEST_F(MailSendTest, ResultsFileGoesWithOneMessage)
     w().CreateResultsFile(0);
     EXPECT_EQ(w().AttachmentFile, "");
 }
+
+// Students with results but no judged card: their totals go out bare, and the organiser is
+// told once after the run, each ID once, however many messages named them.
+TEST_F(MailSendTest, MissingJudgedCardsToldOnceAfterTheRun)
+{
+    TestMailServer server;
+    ASSERT_EQ(server.startError(), "");
+    useServer(server.port());
+    addDirector("Ann", "Archer", "Alder School", "alder@schools.example");
+    addDirector("Al", "Second", "Alder School", "office@schools.example");
+    addStudent("1001", "Ann", "Lee", "07-Trumpet", "Alder School");
+    addStudent("1002", "Ben", "Ito", "03-Flute", "Alder School");
+    addResult("001-Honor Band", "1001", "Alder School", "17.00");
+    addResult("002-Honor Band", "1002", "Alder School", "16.00");
+    send(0);
+    // The message comes only once the run has ended: no dialog holds a message under way.
+    dialogs().answer("ID not found in Judged.JudgedList");
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(dialogs().messages, QStringList{"ID not found in Judged.JudgedList: 1001, 1002"});
+    ASSERT_EQ(server.delivered().size(), 2);
+    for (const auto& d : server.delivered()) EXPECT_TRUE(d.data.contains("1001  Ann Lee  Total: 17.00  Honor Band"));
+    EXPECT_EQ(w().Success.text(), "2");
+}

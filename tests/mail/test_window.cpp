@@ -298,5 +298,6 @@ TEST_F(MailWindowTest, Pictures)
     w().Close11.push();
     App()._ViewSMTP_Action();
     SendMailWindow().serverFld.setText("smtp.example.org");
+    SendMailWindow().passwordFld.setText("not shown");
     EXPECT_FALSE(SaveScreen("mail_smtp_settings").isEmpty());
 }
