@@ -27,11 +27,6 @@ QString withCrLineEnds(QString text)
     return text;
 }
 
-bool endsInDrop(const QString& value)
-{
-    return value.endsWith(QLatin1Char('d'), Qt::CaseInsensitive);
-}
-
 } // namespace
 
 SchoolMailIndex::SchoolMailIndex(const SchoolMailLists& lists)
@@ -67,37 +62,65 @@ QString AdjustmentSuffix(const QString& points, const QString& comment)
     return QStringLiteral(" (") + shown + QStringLiteral(", ") + comment + QLatin1Char(')');
 }
 
-QString CreateScoreLines(const QString& data)
+namespace {
+
+void pad(QString& out, qsizetype blanks)
 {
-    const QStringList records = data.split(QLatin1Char('|'));
+    if (blanks > 0) out.resize(out.size() + blanks, QLatin1Char(' '));
+}
+
+void appendNumber(QString& out, qsizetype n)
+{
+    if (n < 10) out += QChar(u'0' + char16_t(n));
+    else out += QString::number(n);
+}
+
+// Writes the score sheet of data onto the end of out. Views into data, no copies of its
+// fields: a full event's sheets are some eighty thousand lines.
+void writeScoreLines(QString& out, QStringView data)
+{
+    const QList<QStringView> records = data.split(QLatin1Char('|'));
     qsizetype width = 0;
     for (qsizetype i = 1; i < records.size(); ++i) {
         const qsizetype tilde = records[i].indexOf(QLatin1Char('~'));
         if (tilde > width) width = tilde;
     }
-    QString block;
     for (qsizetype i = 1; i < records.size(); ++i) {
-        block += QStringLiteral("   ");
+        out += QLatin1String("   ");
         // The record after the closing "|" is empty: its line is the indent alone.
         if (records[i].isEmpty()) continue;
-        const QStringList fields = records[i].split(QLatin1Char('~'));
-        const QString& label = fields[0];
-        block += QString(std::max<qsizetype>(0, width - label.size()), QLatin1Char(' ')) + label + kTwo;
+        const QList<QStringView> fields = records[i].split(QLatin1Char('~'));
+        const QStringView label = fields[0];
+        pad(out, width - label.size());
+        out += label;
+        out += QLatin1String("  ");
         const qsizetype last = fields.size() - 1;
         for (qsizetype f = 2; f <= last; f += 2) {
-            const QString& value = fields[f];
-            const bool dropped = endsInDrop(value);
-            block += QLatin1Char('J') + QString::number(f / 2) + QLatin1Char(':');
-            if (value.size() < (dropped ? 6 : 5)) block += QLatin1Char(' ');
-            block += value;
-            block += dropped ? QStringLiteral(" ") : kTwo;
+            const QStringView value = fields[f];
+            const bool dropped = value.endsWith(QLatin1Char('d'), Qt::CaseInsensitive);
+            out += QLatin1Char('J');
+            appendNumber(out, f / 2);
+            out += QLatin1Char(':');
+            if (value.size() < (dropped ? 6 : 5)) out += QLatin1Char(' ');
+            out += value;
+            out += dropped ? QLatin1String(" ") : QLatin1String("  ");
         }
         if (last > 0) {
-            const QString& total = fields[last];
-            block += QStringLiteral("TL:") + QString(std::max<qsizetype>(0, 6 - total.size()), QLatin1Char(' ')) +
-                     total + kCr;
+            const QStringView total = fields[last];
+            out += QLatin1String("TL:");
+            pad(out, 6 - total.size());
+            out += total;
+            out += kMailEol;
         }
     }
+}
+
+} // namespace
+
+QString CreateScoreLines(const QString& data)
+{
+    QString block;
+    writeScoreLines(block, data);
     return block;
 }
 
@@ -105,8 +128,8 @@ void AppendScoreLines(QString& body, const QString& data)
 {
     if (data.isEmpty()) return;
     body.chop(1);
-    body += CreateScoreLines(data);
-    body += kCr;
+    writeScoreLines(body, data);
+    body += kMailEol;
 }
 
 SchoolMailBody ComposeSchoolBody(const QString& first, const QString& last, const QString& school,
