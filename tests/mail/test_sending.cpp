@@ -314,6 +314,12 @@ TEST_F(MailSendTest, StopEscapeAndClose)
     ASSERT_TRUE(underWay());
     w().Close11.push();
     EXPECT_FALSE(w().visible());
+    // Opened again (or activated) meanwhile, it shows the run as it goes: nothing is reset.
+    OpenEmailResults();
+    w().Event_Activate();
+    EXPECT_EQ(w().SendStats.rowCount(), 1);
+    EXPECT_EQ(w().Attempts.text(), "1");
+    EXPECT_FALSE(w().SendNow.isEnabled());
     ASSERT_TRUE(runEnds());
     EXPECT_EQ(w().SendStats.rowCount(), 3);
     EXPECT_EQ(w().Success.text(), "3");
