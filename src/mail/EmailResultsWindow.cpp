@@ -1,23 +1,419 @@
 #include "mail/EmailResultsWindow.h"
 
+#include "app/App.h"
+#include "judging/JudgeWindow.h"
+#include "mail/SendMailWindowClass.h"
+#include "platform/Dialogs.h"
+#include "platform/KeyMonitor.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Files.h"
+#include "platform/core/Text.h"
+#include "results/ResultsWindow.h"
+#include "roster/DirectorWindow.h"
+#include "roster/StudentsWindow.h"
+#include "scoring/JudgedWindow.h"
+#include "setup/CompanionFileWindow.h"
+
+#include <QDir>
+#include <QTimer>
+
+namespace {
+
+const QString kSending = QStringLiteral("Sending...");
+
+QString instructionText()
+{
+    const QString indent = QStringLiteral("     ");
+    return QStringLiteral("This module allows you to send an email with the results of this event to a school or "
+                          "everyone in the Directors window.\n\n"
+                          "The Email Body Heading will be included at the opening of the body of each email.\n\n"
+                          "To send emails...\n") +
+           indent + QStringLiteral("1) Modify Email Body Heading if necessary.\n") + indent +
+           QStringLiteral("2) Click the items you'd like included in the email.\n") + indent +
+           QStringLiteral("3) Specify the return email address.\n") + indent +
+           QStringLiteral("4) Select Send To.\n") + indent + QStringLiteral("5) Click Send Now.");
+}
+
+// An event code can hold anything the organiser typed; in a file name a separator or a
+// control character would put the file elsewhere or fail to create it.
+QString FileNameSafe(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const bool bad = c.category() == QChar::Other_Control || c == QLatin1Char('/') || c == QLatin1Char('\\') ||
+                         c == QLatin1Char(':');
+        out += bad ? QLatin1Char('_') : c;
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<QColor> SendStatusColor(const QString& status)
+{
+    if (CiContains(status, QStringLiteral("error"))) return QColor(150, 0, 0);
+    if (CiContains(status, QStringLiteral("successful!"))) return QColor(0, 150, 0);
+    if (CiContains(status, QStringLiteral("sending"))) return QColor(0, 0, 150);
+    return std::nullopt;
+}
+
 EmailResultsWindow::EmailResultsWindow()
-    : DataWindow(QStringLiteral("EmailResults"), QStringLiteral("Email"), 700, 500, QString()),
-      ReturnAddress(this, QStringLiteral("ReturnAddress"), 430, 250, 250, 22),
-      IncludeTimes(this, QStringLiteral("IncludeTimes"), 20, 250, 180, 20, QStringLiteral("Include Times"), true),
-      IncludeIDs(this, QStringLiteral("IncludeIDs"), 20, 275, 180, 20, QStringLiteral("Include IDs")),
-      ResultsHeading(this, QStringLiteral("ResultsHeading"), 20, 600, 400, 60,
+    : DataWindow(QStringLiteral("EmailResults"), QStringLiteral("Email"), 704, 555, QString()),
+      Instructions(this, QStringLiteral("Instructions"), 20, 10, 440, 190, instructionText(), true),
+      Stats(this, QStringLiteral("Stats"), 370, 290, 170, 115, QStringLiteral("Emails to send:")),
+      Attempts(&Stats, QStringLiteral("Attempts"), 100, 25, 60, 20, QStringLiteral("0")),
+      Success(&Stats, QStringLiteral("Success"), 100, 50, 60, 20, QStringLiteral("0")),
+      Failed(&Stats, QStringLiteral("Failed"), 100, 75, 60, 20, QStringLiteral("0")),
+      Close11(this, QStringLiteral("Close11"), 560, 370, 124, 24, QStringLiteral("Close")),
+      StaticText1(this, QStringLiteral("StaticText1"), 480, 150, 200, 18, QStringLiteral("Send to:")),
+      SendNow(this, QStringLiteral("SendNow"), 560, 300, 124, 24, QStringLiteral("Send Now")),
+      StopSending(this, QStringLiteral("StopSending"), 560, 335, 124, 24, QStringLiteral("Stop Sending")),
+      BodyMessage(this, QStringLiteral("BodyMessage"), 20, 310, 330, 95),
+      SendStats(this, QStringLiteral("SendStats")),
+      StopSend(this, QStringLiteral("StopSend"), 800, 10, 100, 20, QStringLiteral("StopSend")),
+      StaticText2(&Stats, QStringLiteral("StaticText2"), 10, 25, 85, 20, QStringLiteral("Attempts:")),
+      StaticText3(&Stats, QStringLiteral("StaticText3"), 10, 50, 85, 20, QStringLiteral("Successful:")),
+      StaticText4(&Stats, QStringLiteral("StaticText4"), 10, 75, 85, 20, QStringLiteral("Failed:")),
+      StaticText5(this, QStringLiteral("StaticText5"), 20, 290, 200, 18, QStringLiteral("Email Body Heading...")),
+      ReturnAddress(this, QStringLiteral("ReturnAddress"), 380, 235, 300, 22),
+      StaticText7(this, QStringLiteral("StaticText7"), 380, 212, 200, 18, QStringLiteral("Email Return Address:")),
+      IncludeTimes(this, QStringLiteral("IncludeTimes"), 20, 235, 200, 20, QStringLiteral("Include Times"), true),
+      IncludeIDs(this, QStringLiteral("IncludeIDs"), 20, 210, 200, 20, QStringLiteral("Include IDs")),
+      ResultsHeading(this, QStringLiteral("ResultsHeading"), 800, 40, 400, 60,
                      QStringLiteral("Please find below results for the recent audition event.\n"
                                     "Listings across are ID, Name, Score, Position.\n"
                                     "If you have questions, please contact the event chair."), true),
-      RegHeading(this, QStringLiteral("RegHeading"), 20, 670, 400, 60,
+      RegHeading(this, QStringLiteral("RegHeading"), 800, 110, 400, 60,
                  QStringLiteral("Please find below student registration data for the upcoming audition event.\n"
                                 "\n"
                                 "If there are errors the registration listing, please contact the event chair."), true),
-      IncludeScores(this, QStringLiteral("IncludeScores"), 220, 250, 180, 20, QStringLiteral("Include Totals"), true),
-      IncludeChairs(this, QStringLiteral("IncludeChairs"), 220, 275, 180, 20, QStringLiteral("Include Chair Positions"), true)
+      IncludeScores(this, QStringLiteral("IncludeScores"), 20, 210, 200, 20, QStringLiteral("Include Totals"), true),
+      IncludeChairs(this, QStringLiteral("IncludeChairs"), 20, 260, 200, 20, QStringLiteral("Include Chair Positions"), true),
+      SchoolsList(this, QStringLiteral("SchoolsList"), 480, 170, 204, 24),
+      ChangeSMTP(this, QStringLiteral("ChangeSMTP"), 480, 115, 204, 24, QStringLiteral("View/Change SMTP")),
+      IncludeAllScores(this, QStringLiteral("IncludeAllScores"), 20, 235, 200, 20, QStringLiteral("Include All Scores"), true)
 {
+    Instructions.setWordWrap(true);
+    Instructions.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    StopSend.hide();
     ResultsHeading.hide();
     RegHeading.hide();
+    SendNow.setEnabled(false);
+    StopSending.setEnabled(false);
+
+    SendStats.setBounds(20, 415, 664, 125);
+    SendStats.setColumnCount(2);
+    SendStats.setHeadings({"School", "Email Send Status"});
+    SendStats.setHasHeading(true);
+    SendStats.setColumnWidths(QStringLiteral("40%,60%"));
+    SendStats.CellTextColor = [this](int row, int column) {
+        if (column != SendStatsCol::Status) return QColor();
+        return SendStatusColor(SendStats.cell(row, column)).value_or(QColor());
+    };
+
+    SchoolsList.Change = [this] { SchoolsList_Change(); };
+    SendNow.Action = [this] { SendNow_Action(); };
+    StopSending.Action = [this] { StopSending_Action(); };
+    Close11.Action = [this] { Close11_Action(); };
+    ChangeSMTP.Action = [this] { ChangeSMTP_Action(); };
+}
+
+// --- Opening and setting up ----------------------------------------------------------------
+
+void EmailResultsWindow::OpenFor(Mode mode)
+{
+    // Opening the window again while a run goes on must not empty the log under it.
+    if (!running_) SetUp(mode);
+    showModal();
+}
+
+void EmailResultsWindow::SetUp(Mode mode)
+{
+    ListBox& directors = Director().DirectorList;
+    directors.setColumnSortDirection(DirectorCol::School, 1);
+    directors.pressHeader(DirectorCol::School);
+
+    SchoolsList.Change = nullptr;
+    SchoolsList.deleteAllRows();
+    SchoolsList.addItem(QStringLiteral("All Schools"));
+    for (int i = 0; i < directors.rowCount(); ++i) SchoolsList.addItem(directors.cell(i, DirectorCol::School), i);
+    SchoolsList.setListIndex(-1);
+    SchoolsList.Change = [this] { SchoolsList_Change(); };
+
+    const bool results = mode == Mode::Results;
+    const QString name = App().eventName();
+    setTitle((results ? QStringLiteral("Email Results for ") : QStringLiteral("Email Registration Data for ")) + name);
+    QString text = Instructions.text();
+    if (results) text.replace(QStringLiteral("registration data"), QStringLiteral("results"), Qt::CaseInsensitive);
+    else text.replace(QStringLiteral("results"), QStringLiteral("registration data"), Qt::CaseInsensitive);
+    Instructions.setText(text);
+    IncludeTimes.setVisible(!results);
+    IncludeIDs.setVisible(!results);
+    IncludeScores.setVisible(results);
+    IncludeAllScores.setVisible(results);
+    IncludeChairs.setVisible(results);
+    WhatsItFor = results ? QStringLiteral("Results for ") : QStringLiteral("Student Registration for ");
+    WindowMode = results ? QStringLiteral("Results") : QStringLiteral("Registration");
+    if (results) Results().GroupEm();
+    BodyMessage.setText(results ? ResultsHeading.text() : RegHeading.text());
+
+    SendStats.deleteAllRows();
+    Attempts.setText(QStringLiteral("0"));
+    Success.setText(QStringLiteral("0"));
+    Failed.setText(QStringLiteral("0"));
+    Stats.setTitle(QStringLiteral("Emails to send:"));
+    SendNow.setEnabled(false);
+    StopSending.setEnabled(false);
+}
+
+void EmailResultsWindow::SchoolsList_Change()
+{
+    if (running_) return;
+    SendNow.setEnabled(true);
+    if (SchoolsList.listIndex() < 1)
+        Stats.setTitle(QStringLiteral("Emails to send: ") + QString::number(Director().DirectorList.rowCount()));
+    else
+        Stats.setTitle(QStringLiteral("Emails to send: 1"));
+}
+
+// --- Buttons ---------------------------------------------------------------------------------
+
+void EmailResultsWindow::SendNow_Action()
+{
+    if (running_) return;
+    const QString from = ReturnAddress.text();
+    if (from.isEmpty()) {
+        MsgBox(QStringLiteral("The return email address must be specified."));
+        return;
+    }
+    const int k = SchoolsList.listIndex();
+    if (k < 0) {
+        MsgBox(QStringLiteral("Please select a send to school."));
+        return;
+    }
+    if (!CompanionFile().CheckValidEmailAddress(from)) return;
+
+    SendMailWindowClass& smtp = SendMailWindow();
+    smtp.hide();
+    smtp.fromAddressFld.setText(from);
+    std::vector<int> rows;
+    if (k >= 1) {
+        rows.push_back(SchoolsList.itemData(k).toInt());
+    } else {
+        const int n = Director().DirectorList.rowCount();
+        for (int i = 0; i < n; ++i) rows.push_back(i);
+    }
+    startRun(rows, k >= 1);
+}
+
+void EmailResultsWindow::StopSending_Action()
+{
+    StopSend.setValue(true);
+}
+
+void EmailResultsWindow::Close11_Action()
+{
+    SendMailWindow().hide();
+    close();
+}
+
+void EmailResultsWindow::ChangeSMTP_Action()
+{
+    SendMailWindow().show();
+}
+
+// --- The send run ----------------------------------------------------------------------------
+
+void EmailResultsWindow::startRun(const std::vector<int>& rows, bool single)
+{
+    running_ = true;
+    single_ = single;
+    awaiting_ = false;
+    runRows_ = rows;
+    next_ = 0;
+    notJudged_.clear();
+    // A stop asked for in an earlier run, or Escape pressed before this one, does not end it.
+    StopSend.setValue(false);
+    Keyboard().startRun();
+    SendNow.setEnabled(false);
+    StopSending.setEnabled(true);
+    index_.reset();
+    // The run waits on the mail window's report, never on a loop of its own. The mail window
+    // is re-created with the event, so the link is made for the one that sends now.
+    connect(&SendMailWindow(), &SendMailWindowClass::messageEnded, this, &EmailResultsWindow::messageEnded,
+            Qt::UniqueConnection);
+    // The look-ups hold row numbers: any change of the lists they were made from retires them.
+    const SchoolMailLists lists{Students().StudentList, Results().rList, Judged().JudgedList};
+    for (const ListModel* list : {&lists.students, &lists.results, &lists.judged}) {
+        auto stale = [this] { index_.reset(); };
+        watches_.push_back(connect(list, &QAbstractItemModel::rowsInserted, this, stale));
+        watches_.push_back(connect(list, &QAbstractItemModel::rowsRemoved, this, stale));
+        watches_.push_back(connect(list, &QAbstractItemModel::rowsMoved, this, stale));
+        watches_.push_back(connect(list, &QAbstractItemModel::modelReset, this, stale));
+        watches_.push_back(connect(list, &QAbstractItemModel::layoutChanged, this, stale));
+        watches_.push_back(connect(list, &QAbstractItemModel::dataChanged, this, stale));
+    }
+    // The button returns first; the run goes on from the event loop.
+    QTimer::singleShot(0, this, [this] { nextSchool(); });
+}
+
+const SchoolMailIndex& EmailResultsWindow::index()
+{
+    if (!index_)
+        index_ = std::make_unique<SchoolMailIndex>(
+            SchoolMailLists{Students().StudentList, Results().rList, Judged().JudgedList});
+    return *index_;
+}
+
+void EmailResultsWindow::nextSchool()
+{
+    if (!running_) return;
+    if (!single_) {
+        if (Keyboard().cancelPressed() || Keyboard().escapeHeld()) {
+            finishRun(false);
+            return;
+        }
+        if (StopSend.value()) {
+            StopSend.setValue(false);
+            finishRun(false);
+            return;
+        }
+    }
+    if (next_ >= runRows_.size()) {
+        finishRun(true);
+        return;
+    }
+    const int row = runRows_[next_++];
+    if (SendSingleSchool(row)) {
+        awaiting_ = true;
+        return;
+    }
+    // Nothing was sent (no address): counted at once.
+    if (single_) {
+        finishRun(false);
+        return;
+    }
+    UpdateStats();
+    QTimer::singleShot(0, this, [this] { nextSchool(); });
+}
+
+void EmailResultsWindow::messageEnded()
+{
+    if (!running_ || !awaiting_) return;
+    awaiting_ = false;
+    UpdateStats();
+    if (single_) {
+        Stats.setTitle(QStringLiteral("Done."));
+        QTimer::singleShot(0, this, [this] { finishRun(false); });
+        return;
+    }
+    // From the event loop, not from inside the mail client's report.
+    QTimer::singleShot(0, this, [this] { nextSchool(); });
+}
+
+void EmailResultsWindow::finishRun(bool completed)
+{
+    running_ = false;
+    awaiting_ = false;
+    for (const QMetaObject::Connection& c : watches_) disconnect(c);
+    watches_.clear();
+    index_.reset();
+    if (completed && !single_) Stats.setTitle(QStringLiteral("Done."));
+    SendNow.setEnabled(true);
+    StopSending.setEnabled(false);
+    // Told once, after the run, so that no dialog holds a message under way.
+    if (!notJudged_.isEmpty()) {
+        const QString ids = notJudged_.join(QStringLiteral(", "));
+        notJudged_.clear();
+        MsgBox(QStringLiteral("ID not found in Judged.JudgedList: ") + ids);
+    }
+}
+
+void EmailResultsWindow::raise(StaticText& counter)
+{
+    counter.setText(QString::number(IntVal(counter.text()) + 1));
+}
+
+void EmailResultsWindow::UpdateStats()
+{
+    if (SendStats.rowCount() == 0) return;
+    const QString status = SendStats.cell(SendStats.lastIndex(), SendStatsCol::Status);
+    if (CiContains(status, QStringLiteral("Successful!"))) raise(Success);
+    if (CiContains(status, QStringLiteral("Error"))) raise(Failed);
+}
+
+bool EmailResultsWindow::SendSingleSchool(int row)
+{
+    const QDateTime now = Now();
+    const ListBox& directors = Director().DirectorList;
+    SendMailWindowClass& smtp = SendMailWindow();
+    const QString email = directors.cell(row, DirectorCol::Email);
+    const QString school = directors.cell(row, DirectorCol::School);
+    const QString first = directors.cell(row, DirectorCol::FirstName);
+    const QString last = directors.cell(row, DirectorCol::LastName);
+    smtp.toAddressFld.setText(email);
+    smtp.subjectFld.setText(WhatsItFor + App().eventName() + QStringLiteral(" as of ") + ShortDate(now.date()) +
+                            QLatin1Char(' ') + ShortTime(now));
+    smtp.bodyFld.setText(MailOpening(first, last, school, BodyMessage.text()));
+    raise(Attempts);
+    ScoresFound = false;
+    SendStats.addRow({school, kSending});
+    if (email.isEmpty()) {
+        SendStats.setCell(SendStats.lastIndex(), SendStatsCol::Status, QStringLiteral("Error: No email address."));
+        if (single_) raise(Failed);
+        return false;
+    }
+    SchoolMailOptions options;
+    options.results = WindowMode == QStringLiteral("Results");
+    options.includeIDs = IncludeIDs.value();
+    options.includeTimes = IncludeTimes.value();
+    options.includeScores = IncludeScores.value();
+    options.includeChairs = IncludeChairs.value();
+    options.includeAllScores = IncludeAllScores.value();
+    options.heading = BodyMessage.text();
+    const SchoolMailBody body = ComposeSchoolBody(
+        first, last, school, options, SchoolMailLists{Students().StudentList, Results().rList, Judged().JudgedList},
+        index());
+    ScoresFound = body.scoresFound;
+    for (const QString& id : body.idsNotJudged)
+        if (!notJudged_.contains(id)) notJudged_.append(id);
+    smtp.bodyFld.setText(body.text);
+    smtp.SendIt();
+    return true;
+}
+
+// --- The school results file -----------------------------------------------------------------
+
+void EmailResultsWindow::CreateResultsFile(int row)
+{
+    AttachmentFile.clear();
+    const QString stamp = SqlDateTime(Now()).replace(QLatin1Char(':'), QLatin1Char('.'));
+    const QString name = QStringLiteral("Results ") + FileNameSafe(CompanionFile().EventCode.text()) +
+                         QLatin1Char(' ') + stamp + QStringLiteral(".txt");
+    const QString path = QDir(DesktopFolder()).filePath(name);
+    QString text;
+    if (ScoresFound) {
+        const ListBox& grid = Judge().Scores;
+        QStringList headings;
+        for (int c = 0; c < grid.columnCount(); ++c) headings.append(grid.heading(c));
+        text = SchoolResultsFileText(Results().rList, Director().DirectorList.cell(row, DirectorCol::School),
+                                     headings.join(QLatin1Char('\t')), QStringLiteral("\n"));
+    }
+    if (WriteTextFile(path, text)) AttachmentFile = path;
+}
+
+// --- Openers ---------------------------------------------------------------------------------
+
+void OpenEmailResults()
+{
+    EmailResults().OpenFor(EmailResultsWindow::Mode::Results);
+}
+
+void OpenEmailRegistration()
+{
+    EmailResults().OpenFor(EmailResultsWindow::Mode::Registration);
 }
 
 EmailResultsWindow& EmailResults() { return windowInstance<EmailResultsWindow>(); }

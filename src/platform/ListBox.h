@@ -13,6 +13,7 @@
 // of the selected rows fires Change whoever makes it.
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QList>
 #include <QFont>
 #include <QPointer>
@@ -242,6 +243,8 @@ public:
     // background (selection highlight included). Also asked for the rows of the empty space
     // below the last row, with row >= rowCount().
     std::function<bool(QPainter& g, int row, int column, const QRect& cell)> CellBackgroundPaint;
+    // The colour of a cell's text; an invalid colour leaves the list's default.
+    std::function<QColor(int row, int column)> CellTextColor;
     std::function<void()> DoubleClick;
     // A drag of the row starts; return true to allow it.
     std::function<bool(int row)> DragRow;

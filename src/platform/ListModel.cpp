@@ -861,6 +861,12 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole: return showTags_ ? tagText(cell.tag) : cell.text;
     case Qt::EditRole: return cell.text;
+    case Qt::ForegroundRole:
+        if (CellTextColor) {
+            const QColor c = CellTextColor(index.row(), index.column());
+            if (c.isValid()) return c;
+        }
+        return QVariant();
     case Qt::CheckStateRole:
         if (col.type == ColumnType::CheckBox) return int(cell.checked ? Qt::Checked : Qt::Unchecked);
         return QVariant();

@@ -103,9 +103,8 @@ bool ResultsWindow::FindThis_MouseDown(int x, int y)
 
 void ResultsWindow::EmailResultsBtn_Action()
 {
-    // The title puts the e-mail window into results mode.
-    EmailResults().setTitle(QStringLiteral("Email Results - ") + App().eventName());
-    EmailResults().showModal();
+    // Results mode ranks and seats the results before any message is composed.
+    OpenEmailResults();
 }
 
 void ResultsWindow::ReScoreAll_Action()

@@ -231,8 +231,7 @@ void StudentsWindow::UseMyTimes_Action()
 
 void StudentsWindow::EmailRegistration_Action()
 {
-    EmailResults().setTitle(QStringLiteral("Email Registration - ") + App().eventName());
-    NotAvailableYet(QStringLiteral("Email Registration"));
+    OpenEmailRegistration();
 }
 
 // --- Changing an ID by hand ---------------------------------------------------------------------

@@ -87,7 +87,6 @@ TEST_F(WindowTest, ToolButtonGuardsAsATable)
         {&StudentsWindow::SwitchTimes_Action, Judged,
          QStringLiteral("To switch times between two students with the same judge number, while holding down the Ctrl "
                         "key, click on the two students.")},
-        {&StudentsWindow::EmailRegistration_Action, Judged, QStringLiteral("Email Registration") + notYet},
         {&StudentsWindow::Print_Action, Judged, QStringLiteral("Printing") + notYet},
     };
     for (const auto& c : cases) {
@@ -100,7 +99,13 @@ TEST_F(WindowTest, ToolButtonGuardsAsATable)
         (S().*c.press)();
         EXPECT_EQ(dialogs().messages, QStringList({c.message}));
     }
-    EXPECT_EQ(EmailResults().title(), QStringLiteral("Email Registration - Spring Honors"));
+    // Email Registration opens the e-mail window in registration mode.
+    bool shown = false;
+    dialogs().onModal(QStringLiteral("EmailResults"), [&](Window&) { shown = true; });
+    S().EmailRegistration_Action();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(EmailResults().title(), QStringLiteral("Email Registration Data for Spring Honors"));
+    EXPECT_EQ(EmailResults().WindowMode, QStringLiteral("Registration"));
 }
 
 TEST_F(WindowTest, ChangeAnIdOpensAndProtectsTheColumn)

@@ -1,0 +1,418 @@
+// Send runs against a real mail server on 127.0.0.1 (Debian's aiosmtpd, started by the test),
+// a silent one and none at all: what the log, the counters and the server show afterwards.
+
+#include "MailFixture.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/Files.h"
+#include "results/ResultsWindow.h"
+#include "roster/DirectorWindow.h"
+#include "roster/StudentsWindow.h"
+#include "support/FullEvent.h"
+#include "setup/CompanionFileWindow.h"
+#include "setup/SetupWindow.h"
+#include "support/headless/EventWait.h"
+#include "support/headless/TestMailServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTest>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSamples = QStringLiteral(TESSIVAR_TEST_DATA "/mail/");
+
+class MailSendTest : public MailTest {
+protected:
+    void SetUp() override
+    {
+        MailTest::SetUp();
+        dialogs().onModal("EmailResults", [](Window&) {});
+        ::Setup().Groups.setCell(0, 1, "Spring Auditions");
+        SetTestClock(QDateTime(QDate(2024, 3, 2), QTime(14, 5, 9)));
+        SmtpClient& client = SendMailWindow().Socket1;
+        client.setClock([] { return QDateTime(QDate(2024, 3, 2), QTime(14, 5, 9), QTimeZone(3600)); });
+        client.setRandomSource([n = 0](int lo, int hi) mutable {
+            return lo + int((0x5A17C3u + 0x9E3779u * unsigned(n++)) % unsigned(hi - lo + 1));
+        });
+    }
+    void TearDown() override
+    {
+        SetTestClock(std::nullopt);
+        MailTest::TearDown();
+    }
+
+    EmailResultsWindow& w() { return EmailResults(); }
+
+    void useServer(quint16 port, int replyTimeoutMs = 5000)
+    {
+        SendMailWindowClass& s = SendMailWindow();
+        s.serverFld.setText("127.0.0.1");
+        s.port = port;
+        s.authenticateBox.setValue(false);
+        s.connectTimeoutMs = 5000;
+        s.replyTimeoutMs = replyTimeoutMs;
+    }
+    // Opens the window for results, chooses the row of the choice and presses Send Now.
+    void send(int choice)
+    {
+        OpenEmailResults();
+        w().ReturnAddress.setText("chair@example.org");
+        w().SchoolsList.setListIndex(choice);
+        w().SendNow.push();
+    }
+    bool runEnds(int ms = 20000)
+    {
+        return WaitUntil([this] { return !w().running(); }, ms);
+    }
+    QString status(int row) { return w().SendStats.cell(row, SendStatsCol::Status); }
+    void threeSchools()
+    {
+        addDirector("Ann", "Archer", "Alder School", "alder@schools.example");
+        addDirector("Bo", "Birch", "Birch School", "birch@schools.example");
+        addDirector("Cy", "Cedar", "Cedar School", "cedar@schools.example");
+    }
+    static QByteArray sample(const QString& name, const QByteArray& got)
+    {
+        // Run with TESSIVAR_WRITE_MAIL_SAMPLES set to write what arrived (then read it through).
+        if (qEnvironmentVariableIsSet("TESSIVAR_WRITE_MAIL_SAMPLES")) {
+            QDir().mkpath(kSamples);
+            QFile out(kSamples + name);
+            if (out.open(QIODevice::WriteOnly)) out.write(got);
+        }
+        QFile f(kSamples + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing sample>");
+    }
+};
+
+} // namespace
+
+// A night's run over six schools: sent, no address, refused, dropped, a non-ASCII name, and a
+// message to two addresses; every body has a line beginning with ".".
+TEST_F(MailSendTest, AllSchoolsAgainstARealServer)
+{
+    TestMailServer server;
+    ASSERT_EQ(server.startError(), "");
+    useServer(server.port());
+
+    addDirector("Fay", "Fir", "Fir School", "fir@schools.example, office-fir@schools.example");
+    addDirector("Ann", "Archer", "Alder School", "alder@schools.example");
+    addDirector("Bo", "Birch", "Birch School", "");
+    addDirector("Cy", "Cedar", "Cedar School", "refuse-cedar@schools.example");
+    addDirector("Dee", "Dogwood", "Dogwood School", "drop-dogwood@schools.example");
+    addDirector(QString::fromUtf8("Jürgen"), QString::fromUtf8("Müller"), "Elm Schule", "elm@schools.example");
+
+    const QString sheet = "h|Tone~40~8.00~45~9.00~17.00|Total~~8.00~~9.00~17.00|";
+    addStudent("1001", "Ann", "Lee", "07-Trumpet", "Alder School", "9:00a");
+    addStudent("1002", "Ben", "Ito", "03-Flute", "Alder School", "9:10a");
+    addStudent("1003", "Cy", "Kim", "05-Horn", "Cedar School", "9:20a");
+    addStudent("1004", "Di", "Ng", "07-Trumpet", "Elm Schule", "9:30a");
+    addStudent("1005", "Ed", "Ox", "03-Flute", "Fir School", "9:40a");
+    addStudent("1006", "Fay", "Oh", "05-Horn", "Dogwood School", "9:50a");
+    addResult("001-Honor Band", "1001", "Alder School", "17.00", "", sheet);
+    addResult("001-Honor Band", "1003", "Cedar School", "16.00", "", sheet);
+    addResult("002-Honor Band", "1004", "Elm Schule", "15.00", "", sheet);
+    addResult("", "1005", "Fir School", "14.00", "", sheet);
+    addResult("003-Honor Band", "1006", "Dogwood School", "13.00", "", sheet);
+    for (const char* id : {"1001", "1003", "1004", "1005", "1006"}) addJudged(id);
+    w().ResultsHeading.setText(".Results of the spring auditions.\nThank you.");
+
+    send(0);
+    ASSERT_TRUE(runEnds());
+
+    const ListBox& log = w().SendStats;
+    ASSERT_EQ(log.rowCount(), 6);
+    const char* schools[] = {"Alder School", "Birch School", "Cedar School", "Dogwood School", "Elm Schule",
+                             "Fir School"};
+    for (int r = 0; r < 6; ++r) EXPECT_EQ(log.cell(r, SendStatsCol::School), schools[r]);
+    EXPECT_EQ(status(0), "Send Successful!");
+    EXPECT_EQ(status(1), "Error: No email address.");
+    EXPECT_TRUE(status(2).startsWith("Error: 550")) << status(2).toStdString();
+    EXPECT_EQ(status(3), "Error: connection lost");
+    EXPECT_EQ(status(4), "Send Successful!");
+    EXPECT_EQ(status(5), "Send Successful!");
+    EXPECT_EQ(w().Attempts.text(), "6");
+    EXPECT_EQ(w().Success.text(), "3");
+    EXPECT_EQ(w().Failed.text(), "3");
+    EXPECT_EQ(w().Stats.title(), "Done.");
+    EXPECT_TRUE(w().SendNow.isEnabled());
+    EXPECT_FALSE(w().StopSending.isEnabled());
+    EXPECT_TRUE(SendMailWindow().ProgressBar1.isHidden());
+
+    // Only the three sent messages arrived, each exactly as composed.
+    const QList<TestMailServer::Delivered> got = server.delivered();
+    ASSERT_EQ(got.size(), 3);
+    EXPECT_EQ(got[0].recipients, QStringList{"alder@schools.example"});
+    EXPECT_EQ(got[1].recipients, QStringList{"elm@schools.example"});
+    EXPECT_EQ(got[2].recipients, (QStringList{"fir@schools.example", "office-fir@schools.example"}));
+    for (const auto& d : got) EXPECT_EQ(d.from, "chair@example.org");
+    EXPECT_EQ(got[0].data, sample("alder.eml", got[0].data));
+    EXPECT_EQ(got[1].data, sample("elm.eml", got[1].data));
+    EXPECT_EQ(got[2].data, sample("fir.eml", got[2].data));
+    // No school's message names another school's students.
+    const char* ids[] = {"1001", "1002", "1003", "1004", "1005", "1006"};
+    const QList<QStringList> own = {{"1001", "1002"}, {"1004"}, {"1005"}};
+    for (int m = 0; m < 3; ++m)
+        for (const char* id : ids)
+            EXPECT_EQ(got[m].data.contains(id), own[m].contains(id)) << m << " " << id;
+}
+
+// The judging station's own results: every school's message carries its students and none of
+// another school's.
+TEST_F(MailSendTest, EachSchoolGetsOnlyItsOwnScores)
+{
+    FullEventSize size;
+    size.rooms = 4;
+    size.directors = 3;
+    size.plainStudents = 12;
+    size.linkGroups = 0;
+    size.primaryCategories = 0;
+    size.scoreLines = 3;
+    BuildFullEvent(size);
+    ASSERT_GT(Results().rList.rowCount(), 0);
+    TestMailServer server;
+    ASSERT_EQ(server.startError(), "");
+    useServer(server.port());
+
+    send(0);
+    ASSERT_TRUE(runEnds());
+    const QList<TestMailServer::Delivered> got = server.delivered();
+    ASSERT_EQ(got.size(), 3);
+    const ListBox& roster = Students().StudentList;
+    for (const auto& d : got) {
+        const ListBox& directors = Director().DirectorList;
+        int director = -1;
+        for (int r = 0; r < directors.rowCount(); ++r)
+            if (d.recipients.value(0) == directors.cell(r, DirectorCol::Email)) director = r;
+        ASSERT_GE(director, 0);
+        const QString school = directors.cell(director, DirectorCol::School);
+        for (int r = 0; r < roster.rowCount(); ++r) {
+            const QByteArray entry = (roster.cell(r, StudentCol::ID) + "  ").toUtf8();
+            EXPECT_EQ(d.data.contains(entry), roster.cell(r, StudentCol::School) == school)
+                << school.toStdString() << " " << entry.toStdString();
+        }
+        EXPECT_TRUE(d.data.contains("TL:"));
+    }
+}
+
+TEST_F(MailSendTest, Logins)
+{
+    addDirector("Ann", "Archer", "Alder School", "alder@schools.example");
+    SendMailWindowClass& s = SendMailWindow();
+    for (const char* mechanism : {"PLAIN", "LOGIN"}) {
+        SCOPED_TRACE(mechanism);
+        TestMailServer server({"organiser", "s3cret pass", {mechanism}, false});
+        ASSERT_EQ(server.startError(), "");
+        useServer(server.port());
+        s.authenticateBox.setValue(true);
+        s.usernameFld.setText("organiser");
+        s.passwordFld.setText("s3cret pass");
+        send(1);
+        ASSERT_TRUE(runEnds());
+        EXPECT_EQ(status(0), "Send Successful!");
+        ASSERT_EQ(server.delivered().size(), 1);
+        EXPECT_EQ(server.delivered()[0].login, "organiser");
+
+        s.passwordFld.setText("wrong");
+        send(1);
+        ASSERT_TRUE(runEnds());
+        EXPECT_TRUE(status(0).startsWith("Error: 535")) << status(0).toStdString();
+        EXPECT_EQ(w().Failed.text(), "1");
+        EXPECT_EQ(server.delivered().size(), 1);
+    }
+
+    // Authenticate off: no login, though a user name is typed.
+    TestMailServer open;
+    useServer(open.port());
+    s.usernameFld.setText("organiser");
+    send(1);
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(status(0), "Send Successful!");
+    ASSERT_EQ(open.delivered().size(), 1);
+    EXPECT_EQ(open.delivered()[0].login, "");
+
+    // A server that offers STARTTLS gets the message encrypted.
+    TestMailServer tls({QString(), QString(), {}, true});
+    ASSERT_EQ(tls.startError(), "");
+    useServer(tls.port());
+    s.extraCaCertificates = {TestMailServer::certificate()};
+    send(1);
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(status(0), "Send Successful!");
+    ASSERT_EQ(tls.delivered().size(), 1);
+    EXPECT_TRUE(tls.delivered()[0].tls);
+}
+
+// A server that never answers, and none at all: each message ends in an error within the
+// time-out and the run goes on to the next school.
+TEST_F(MailSendTest, SilentAndMissingServers)
+{
+    threeSchools();
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    useServer(silent.serverPort(), 300);
+    send(0);
+    ASSERT_TRUE(runEnds(10000));
+    ASSERT_EQ(w().SendStats.rowCount(), 3);
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(status(r), "Error: time-out waiting for the server");
+    EXPECT_EQ(w().Failed.text(), "3");
+    EXPECT_EQ(w().Stats.title(), "Done.");
+    EXPECT_TRUE(SendMailWindow().ProgressBar1.isHidden());
+    EXPECT_FALSE(SendMailWindow().SendError.value());
+
+    const quint16 closedPort = silent.serverPort();
+    silent.close();
+    useServer(closedPort);
+    send(2);
+    ASSERT_TRUE(runEnds(10000));
+    EXPECT_EQ(status(0), "Error: connection refused");
+    EXPECT_EQ(w().Stats.title(), "Done.");
+
+    // A director whose address is not plain: refused before any connection.
+    Director().DirectorList.setCell(0, DirectorCol::Email, "Ann <alder@schools.example>");
+    send(1);
+    ASSERT_TRUE(runEnds(10000));
+    EXPECT_EQ(status(0), "Error: invalid address Ann <alder@schools.example>");
+}
+
+TEST_F(MailSendTest, StopEscapeAndClose)
+{
+    threeSchools();
+    TestMailServer server;
+    ASSERT_EQ(server.startError(), "");
+    useServer(server.port());
+    auto underWay = [this] {
+        return WaitUntil([this] { return w().SendStats.rowCount() == 1 && status(0) == "Sending..."; });
+    };
+
+    // Stop Sending: the message under way is waited for and counted; nobody else is mailed.
+    send(0);
+    ASSERT_TRUE(underWay());
+    w().StopSending.push();
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(w().SendStats.rowCount(), 1);
+    EXPECT_EQ(status(0), "Send Successful!");
+    EXPECT_EQ(w().Success.text(), "1");
+    EXPECT_EQ(w().Stats.title(), "Emails to send: 3");
+    EXPECT_TRUE(w().SendNow.isEnabled());
+    EXPECT_FALSE(w().StopSend.value());
+
+    // Escape does the same.
+    send(0);
+    ASSERT_TRUE(underWay());
+    QTest::keyClick(&w(), Qt::Key_Escape);
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(w().SendStats.rowCount(), 1);
+    EXPECT_EQ(w().Stats.title(), "Emails to send: 3");
+    EXPECT_EQ(server.delivered().size(), 2);
+
+    // Close hides the window; the run goes on to the last school.
+    send(0);
+    ASSERT_TRUE(underWay());
+    w().Close11.push();
+    EXPECT_FALSE(w().visible());
+    // Opened again (or activated) meanwhile, it shows the run as it goes: nothing is reset.
+    OpenEmailResults();
+    w().Event_Activate();
+    EXPECT_EQ(w().SendStats.rowCount(), 1);
+    EXPECT_EQ(w().Attempts.text(), "1");
+    EXPECT_FALSE(w().SendNow.isEnabled());
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(w().SendStats.rowCount(), 3);
+    EXPECT_EQ(w().Success.text(), "3");
+    EXPECT_EQ(w().Stats.title(), "Done.");
+    EXPECT_EQ(server.delivered().size(), 5);
+
+    // A stop asked for during a one-school run does not silently end the next run.
+    send(2);
+    ASSERT_TRUE(underWay());
+    w().StopSending.push();
+    ASSERT_TRUE(runEnds());
+    send(0);
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(w().SendStats.rowCount(), 3);
+    EXPECT_EQ(server.delivered().size(), 9);
+}
+
+// The school's results file: its name, its text, and one message that carries it.
+TEST_F(MailSendTest, ResultsFileGoesWithOneMessage)
+{
+    addDirector("Ann", "Archer", "Alder School", "alder@schools.example");
+    addResult("001-Honor Band", "1001", "Alder School", "17.00", "", "1001~Ann|Tone~40~8.00~45~9.00~17.00|");
+    addResult("", "1009", "Birch School", "9.00", "", "1009~Zed|Tone~9~9.00|");
+    CompanionFile().EventCode.setText("AB/C\tD");
+    SetTestClock(QDateTime(QDate(2024, 3, 2), QTime(9, 5, 9)));
+
+    w().ScoresFound = true;
+    w().CreateResultsFile(0);
+    const QString path = QDir(DesktopFolder()).filePath("Results AB_C_D 2024-03-02 09.05.09.txt");
+    ASSERT_EQ(w().AttachmentFile, path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes, QByteArray("\n1001\tAnn\n\n \tRaw1\tJudge1  \tRaw2\tJudge2  \tRaw3\tJudge3  \tRaw4\tJudge4  "
+                                "\tRaw5\tJudge5  \tTotal\nTone\t40\t8.00\t45\t9.00\t17.00\n\n************\n\n"));
+
+    TestMailServer server;
+    ASSERT_EQ(server.startError(), "");
+    useServer(server.port());
+    SendMailWindowClass& s = SendMailWindow();
+    s.fromAddressFld.setText("chair@example.org");
+    s.toAddressFld.setText("alder@schools.example");
+    s.subjectFld.setText("Results");
+    s.bodyFld.setText("See the file.");
+    s.SendIt();
+    EXPECT_EQ(w().AttachmentFile, "");
+    s.SendIt();
+    ASSERT_TRUE(WaitUntil([&] { return server.delivered().size() == 2; }));
+    const QByteArray first = server.delivered()[0].data;
+    const QByteArray second = server.delivered()[1].data;
+    EXPECT_TRUE(first.contains("filename=\"Results AB_C_D 2024-03-02 09.05.09.txt\""));
+    const qsizetype start = first.indexOf("\r\n\r\n", first.indexOf("Content-Disposition: attachment"));
+    const qsizetype end = first.indexOf("\r\n--", start);
+    ASSERT_GT(start, 0);
+    EXPECT_EQ(QByteArray::fromBase64(first.mid(start, end - start).replace("\r\n", "")), bytes);
+    EXPECT_FALSE(second.contains("attachment"));
+
+    // A school without results: an empty file, and nothing attached.
+    w().ScoresFound = false;
+    SetTestClock(QDateTime(QDate(2024, 3, 2), QTime(9, 5, 10)));
+    w().CreateResultsFile(0);
+    EXPECT_EQ(QFileInfo(w().AttachmentFile).size(), 0);
+    s.SendIt();
+    ASSERT_TRUE(WaitUntil([&] { return server.delivered().size() == 3; }));
+    EXPECT_FALSE(server.delivered()[2].data.contains("attachment"));
+
+    // A file that cannot be written leaves nothing to attach.
+    SetTestClock(QDateTime(QDate(2024, 3, 2), QTime(9, 5, 11)));
+    ASSERT_TRUE(QDir(DesktopFolder()).mkpath("Results AB_C_D 2024-03-02 09.05.11.txt"));
+    w().ScoresFound = true;
+    w().CreateResultsFile(0);
+    EXPECT_EQ(w().AttachmentFile, "");
+}
+
+// Students with results but no judged card: their totals go out bare, and the organiser is
+// told once after the run, each ID once, however many messages named them.
+TEST_F(MailSendTest, MissingJudgedCardsToldOnceAfterTheRun)
+{
+    TestMailServer server;
+    ASSERT_EQ(server.startError(), "");
+    useServer(server.port());
+    addDirector("Ann", "Archer", "Alder School", "alder@schools.example");
+    addDirector("Al", "Second", "Alder School", "office@schools.example");
+    addStudent("1001", "Ann", "Lee", "07-Trumpet", "Alder School");
+    addStudent("1002", "Ben", "Ito", "03-Flute", "Alder School");
+    addResult("001-Honor Band", "1001", "Alder School", "17.00");
+    addResult("002-Honor Band", "1002", "Alder School", "16.00");
+    send(0);
+    // The message comes only once the run has ended: no dialog holds a message under way.
+    dialogs().answer("ID not found in Judged.JudgedList");
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(dialogs().messages, QStringList{"ID not found in Judged.JudgedList: 1001, 1002"});
+    ASSERT_EQ(server.delivered().size(), 2);
+    for (const auto& d : server.delivered()) EXPECT_TRUE(d.data.contains("1001  Ann Lee  Total: 17.00  Honor Band"));
+    EXPECT_EQ(w().Success.text(), "2");
+}
