@@ -4,6 +4,7 @@
 #include "judging/JudgeWindow.h"
 #include "platform/Dialogs.h"
 #include "results/PrintResultsWindow.h"
+#include "rostertools/NoShowsWindow.h"
 #include "scoring/JudgedWindow.h"
 
 ResultsWindow::ResultsWindow()
@@ -15,7 +16,8 @@ ResultsWindow::ResultsWindow()
       RelationalSort(this, QStringLiteral("RelationalSort"), 20, 534, 124, 20, QStringLiteral("Relational Sort")),
       RSortStat(this, QStringLiteral("RSortStat"), 156, 534, 158, 20),
       SProgress(this, QStringLiteral("SProgress"), 178, 566, 136, 20),
-      ReScoreAll(this, QStringLiteral("ReScoreAll"), 178, 535, 137, 20, QStringLiteral("Re-Score All"))
+      ReScoreAll(this, QStringLiteral("ReScoreAll"), 178, 535, 137, 20, QStringLiteral("Re-Score All")),
+      NoShows2(this, QStringLiteral("NoShows2"), 326, 566, 160, 20, QStringLiteral("No Shows"))
 {
     rList.setBounds(20, 17, 810, 505);
     rList.setColumnCount(8);
@@ -27,8 +29,10 @@ ResultsWindow::ResultsWindow()
     SProgress.setValue(0);
     SProgress.setVisible(false);
     ReScoreAll.Action = [this] { ReScoreAll_Action(); };
+    NoShows2.Action = [this] { NoShows2_Action(); };
     keepToBottom({&RelationalSort, &RSortStat, &SProgress}, false);
     keepToBottom({&ReScoreAll}, true);
+    keepToBottom({&NoShows2}, true);
 }
 
 QString ResultsWindow::rList_SortKey(int row, int column) const
@@ -56,6 +60,8 @@ void ResultsWindow::ReScoreAll_Action()
                        QStringLiteral("If you used the Adjust Score button on the Judge Screen, you'll need to "
                                       "re-enter your adjustments now"));
 }
+
+void ResultsWindow::NoShows2_Action() { NoShows().show(); }
 
 void ResultsWindow::GroupEm()
 {

@@ -42,8 +42,11 @@ public:
     StaticText RSortStat;
     ProgressBar SProgress;
     PushButton ReScoreAll;
+    PushButton NoShows2;
 
     void ReScoreAll_Action();
+    // Shows the list of students without results, without waiting for it.
+    void NoShows2_Action();
     // Re-ranks the list (and, once seating exists, re-seats it) and fits its columns.
     void GroupEm();
 
