@@ -9,6 +9,18 @@ void ToolsTest::SetUp()
     buildEvent(eventSize());
 }
 
+void ToolsTest::TearDown()
+{
+    testers_.clear();
+    RosterTest::TearDown();
+}
+
+void ToolsTest::watch(QAbstractItemModel& model)
+{
+    testers_.push_back(
+        std::make_unique<QAbstractItemModelTester>(&model, QAbstractItemModelTester::FailureReportingMode::Fatal));
+}
+
 QStringList ToolsTest::allRecords()
 {
     QStringList lines;

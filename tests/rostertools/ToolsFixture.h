@@ -10,6 +10,9 @@
 class ToolsTest : public RosterTest {
 protected:
     void SetUp() override;
+    void TearDown() override;
+    // Runs a tool's own list under the model tester from now on.
+    void watch(QAbstractItemModel& model);
     // The event built for each test.
     virtual FullEventSize eventSize() const { return smallSize(); }
 
@@ -24,4 +27,7 @@ protected:
     static void scoreResult(const QString& id);
     // Adds n students of one category and school, with first names "Pupil 01" ...
     void addPupils(int n, const QString& category, const QString& school, const QString& last);
+
+private:
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers_;
 };

@@ -38,6 +38,7 @@ protected:
         dialogs().onModal(QStringLiteral("RemoveDuplicates"), [&](Window& w) {
             auto& d = static_cast<RemoveDuplicatesWindow&>(w);
             shown = true;
+            watch(d.ListBox1);
             for (int r = 0; r < d.ListBox1.rowCount(); ++r) seen.headings << d.ListBox1.cell(r, 0);
             seen.counterBefore = d.info.text();
             seen.yesEnabledBefore = d.Yes.isEnabled();

@@ -35,6 +35,7 @@ protected:
         Results().NoShows2.push();
         NoShowsWindow& w = NoShows();
         EXPECT_TRUE(w.visible());
+        watch(w.Missing);
         return w;
     }
     // Chooses the pop-up's entry by its place; answers the listed rows as "ID first/category".

@@ -27,6 +27,7 @@ protected:
         EXPECT_NE(w, nullptr);
         if (!w) return {};
         EXPECT_TRUE(w->visible());
+        watch(w->RCounts);
         QStringList out;
         for (int r = 0; r < w->RCounts.rowCount(); ++r)
             out << w->RCounts.cell(r, RCountsCol::Reg) + QLatin1Char(' ') + w->RCounts.cell(r, RCountsCol::School);

@@ -97,6 +97,7 @@ TEST_F(RenumberTest, TheRefusalsInTheirOrder)
         {"", false, kTooLow},
         {"1000", false, kTooLow},
         {"0999", false, kTooLow},
+        {"10000", false, kTooHigh},  // not typed (four digits at most), but set from code
         {"9999", false, kExceeds},
         {"9993", false, kExceeds},
         {"1000", true, kJudging},
