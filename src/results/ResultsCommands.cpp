@@ -11,6 +11,7 @@
 #include "results/FilterResultsWindow.h"
 #include "results/PrintResultsWindow.h"
 #include "roster/StudentsWindow.h"
+#include "rostertools/NoShowsWindow.h"
 #include "schedule/LinksWindow.h"
 #include "scoring/JudgedWindow.h"
 
@@ -70,7 +71,10 @@ void ResultsWindow::PushButton1_Action()
 
 void ResultsWindow::PrintAll_Action() { NotAvailableYet(QStringLiteral("Printing score receipts")); }
 
-void ResultsWindow::NoShows2_Action() { NotAvailableYet(QStringLiteral("The no-show list")); }
+void ResultsWindow::NoShows2_Action()
+{
+    NoShows().show();
+}
 
 void ResultsWindow::RelationalSort_Action()
 {

@@ -4,6 +4,7 @@
 #include "judging/JudgeWindow.h"
 #include "platform/Dialogs.h"
 #include "roster/DirectorAddRecordWindow.h"
+#include "rostertools/RegCountsWindow.h"
 
 namespace {
 constexpr int kWidth = 941;
@@ -122,7 +123,7 @@ void DirectorWindow::TextFileSave_Action()
 
 void DirectorWindow::RegCount_Action()
 {
-    NotAvailableYet(QStringLiteral("Registration Counts"));
+    RegCounts().show();
 }
 
 DirectorWindow& Director() { return windowInstance<DirectorWindow>(); }

@@ -13,6 +13,8 @@
 #include "results/ResultsWindow.h"
 #include "roster/AddRecordWindow.h"
 #include "roster/DirectorWindow.h"
+#include "rostertools/RemoveDuplicatesWindow.h"
+#include "rostertools/RenumberStudentsWindow.h"
 #include "schedule/LinkTags.h"
 #include "schedule/LinksWindow.h"
 #include "schedule/MyTimeScheduleWindow.h"
@@ -174,14 +176,14 @@ void StudentsWindow::TextFileSave_Action()
 void StudentsWindow::RemoveDups_Action()
 {
     if (Judged().IsAnythingHidden()) return;
-    NotAvailableYet(QStringLiteral("Remove Duplicates"));
+    RemoveDuplicates().showModal();
 }
 
 void StudentsWindow::RenumberIDs_Action()
 {
     if (refusedOnceJudged(QStringLiteral("Renumbering IDs is not allowed after judging has begun."))) return;
     if (Judged().IsAnythingHidden()) return;
-    NotAvailableYet(QStringLiteral("Renumber IDs"));
+    RenumberStudents().show();
 }
 
 void StudentsWindow::ScrambleSchedule_Action()

@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "results/ResultsWindow.h"
 #include "roster/DirectorAddRecordWindow.h"
+#include "rostertools/RegCountsWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,8 +167,12 @@ TEST_F(DirectorsTest, RequiredExtraFieldsAndTheOtherButtons)
     ASSERT_EQ(list().rowCount(), 1);
     EXPECT_EQ(list().cell(0, 11), QStringLiteral("North"));
 
-    dialogs().answer(QStringLiteral("Registration Counts is not available"));
+    // Show Registered opens the counts without waiting for them.
     D().RegCount.push();
+    ASSERT_TRUE(RegCounts().visible());
+    EXPECT_EQ(RegCounts().RCounts.cell(0, RCountsCol::School), QStringLiteral("Lincoln"));
+    EXPECT_EQ(RegCounts().RCounts.cell(0, RCountsCol::Reg), QStringLiteral("0"));
+    RegCounts().close();
 
     // The list's own export writes every record.
     const QString path = home() + QStringLiteral("/directors.txt");

@@ -7,6 +7,7 @@
 #include "mail/EmailResultsWindow.h"
 #include "platform/Keys.h"
 #include "results/ResultsWindow.h"
+#include "rostertools/RenumberStudentsWindow.h"
 
 #include <QApplication>
 #include <QImage>
@@ -69,10 +70,7 @@ TEST_F(WindowTest, ToolButtonGuardsAsATable)
         QString message;
         QString button = QStringLiteral("OK");
     } cases[] = {
-        {&StudentsWindow::RemoveDups_Action, Open, QStringLiteral("Remove Duplicates") + notYet},
-        {&StudentsWindow::RemoveDups_Action, Judged, QStringLiteral("Remove Duplicates") + notYet},
         {&StudentsWindow::RemoveDups_Action, Hidden, QString::fromLatin1(kHidden)},
-        {&StudentsWindow::RenumberIDs_Action, Open, QStringLiteral("Renumber IDs") + notYet},
         {&StudentsWindow::RenumberIDs_Action, Judged, QStringLiteral("Renumbering IDs is not allowed after judging has begun.")},
         {&StudentsWindow::RenumberIDs_Action, Hidden, QString::fromLatin1(kHidden)},
         {&StudentsWindow::ScrambleSchedule_Action, Judged,
@@ -106,6 +104,28 @@ TEST_F(WindowTest, ToolButtonGuardsAsATable)
     EXPECT_TRUE(shown);
     EXPECT_EQ(EmailResults().title(), QStringLiteral("Email Registration Data for Spring Honors"));
     EXPECT_EQ(EmailResults().WindowMode, QStringLiteral("Registration"));
+
+    // Nothing hidden: the two tools open their windows without a message; Remove Duplicates
+    // also once judging has begun (the button is disabled then, and the tool's Yes refuses).
+    for (const State state : {Open, Judged}) {
+        Results().rList.deleteAllRows();
+        S().SecondariesShowing.setValue(true);
+        if (state == Judged) judgingBegins();
+        dialogs().messages.clear();
+        bool shown = false;
+        dialogs().onModal(QStringLiteral("RemoveDuplicates"), [&shown](Window& w) {
+            shown = true;
+            w.close();
+        });
+        S().RemoveDups_Action();
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(dialogs().messages.isEmpty());
+    }
+    Results().rList.deleteAllRows();
+    S().RenumberIDs_Action();
+    EXPECT_TRUE(RenumberStudents().visible());
+    EXPECT_TRUE(dialogs().messages.isEmpty());
+    RenumberStudents().hide();
 }
 
 TEST_F(WindowTest, ChangeAnIdOpensAndProtectsTheColumn)

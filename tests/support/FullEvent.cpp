@@ -172,20 +172,23 @@ void buildRoster(const FullEventSize& size)
     const int total = size.plainStudents + size.linkGroups;
     const int plainRooms = std::max(1, size.rooms - size.primaryCategories);
     std::vector<int> nextSlot(size_t(std::max(size.rooms, 1)), 0);
-    int plain = 0;
-    int linked = 0;
     AddRecordWindow& dialog = AddRecord();
     dialog.hide();
     for (int i = 0; i < total; ++i) {
+        // The student this row registers: in a roster that repeats its first half, a row of the
+        // second half is the same student as the row half the roster above it.
+        const int who = size.repeatHalf && i >= total / 2 ? i - total / 2 : i;
         // Linked students spread evenly through the roster.
-        const bool primary = qint64(i + 1) * size.linkGroups / total > qint64(i) * size.linkGroups / total;
-        const int category = primary ? (linked++ % std::max(1, size.primaryCategories))
-                                     : size.primaryCategories + (plain++ % plainRooms);
+        const bool primary = qint64(who + 1) * size.linkGroups / total > qint64(who) * size.linkGroups / total;
+        const int linked = int(qint64(who) * size.linkGroups / total);
+        const int plain = who - linked;
+        const int category = primary ? (linked % std::max(1, size.primaryCategories))
+                                     : size.primaryCategories + (plain % plainRooms);
         const QString request = i % 10 == 3 ? QStringLiteral("E") : i % 13 == 5 ? QStringLiteral("L") : QString();
-        roster.addRow({QString::number(kFirstStudentId + i), QString::fromLatin1(kFirst[i % kFirstCount]),
-                       QString::fromLatin1(kLast[(i * 7 + i / kFirstCount) % kLastCount]), s.categoryReference(category),
-                       numbered("School ", 1 + i % std::max(1, size.directors), 3),
-                       FormatNumber(9 + i % 4, QStringLiteral("00")), request});
+        roster.addRow({QString::number(kFirstStudentId + i), QString::fromLatin1(kFirst[who % kFirstCount]),
+                       QString::fromLatin1(kLast[(who * 7 + who / kFirstCount) % kLastCount]), s.categoryReference(category),
+                       numbered("School ", 1 + who % std::max(1, size.directors), 3),
+                       FormatNumber(9 + who % 4, QStringLiteral("00")), request});
         const int row = roster.lastIndex();
         // The event's own fields, where it has them.
         for (int c = StudentCol::Extra; c < roster.columnCount(); ++c)
@@ -202,14 +205,14 @@ void buildRoster(const FullEventSize& size)
 
 // Every record but the primaries scored at the station and posted, in roster order, with raw
 // scores that differ from student to student and judge to judge; one re-sort at the end.
-void buildJudging()
+void buildJudging(int every)
 {
     const ListBox& roster = Students().StudentList;
     JudgeWindow& judge = Judge();
     {
         ScoringBatch batch;
         for (int r = 0; r < roster.rowCount(); ++r) {
-            if (IsPrimaryRecord(roster, r)) continue;
+            if (IsPrimaryRecord(roster, r) || r % std::max(1, every) != 0) continue;
             if (!judge.SearchID(roster.cell(r, StudentCol::ID)) || !judge.BuildScoreList(true)) continue;
             for (int j = 1; j <= judge.JudgeCount; ++j)
                 for (int line = 0; line <= judge.ScoreLines; ++line)
@@ -232,7 +235,7 @@ void BuildFullEvent(const FullEventSize& size)
     buildSetup(size);
     buildDirectors(size);
     buildRoster(size);
-    if (size.judged) buildJudging();
+    if (size.judged) buildJudging(size.judgedEvery);
     Students().UpdateRegAudCounts();
     // The lists fitted to their contents, as an import leaves them.
     App().columnize(Students().StudentList);

@@ -20,6 +20,9 @@ struct FullEventSize {
     int secondariesPerGroup = 2;   // linked categories of each primary category (1 to 4)
     int scoreLines = 8;            // lines of the one score set every scored category uses (1 to 12)
     bool judged = true;            // every record judged through the station's posting
+    int judgedEvery = 1;           // with judged: every n-th record in roster order (2: half of them)
+    bool repeatHalf = false;       // the second half of the students repeats the first half (names,
+                                   // category, school and grade), as a file imported twice
     // The event's own settings as the organiser gives them: the companion settings with two
     // extra student fields (the roster gains their columns), the e-mail and mail server
     // settings, a tie-break order of its own and the options stored with the event.

@@ -1,0 +1,183 @@
+#include "rostertools/NoShowsWindow.h"
+
+#include "app/App.h"
+#include "platform/Dialogs.h"
+#include "platform/Printers.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Text.h"
+#include "results/ResultsWindow.h"
+#include "roster/StudentsWindow.h"
+#include "schedule/LinksWindow.h"
+#include "setup/SetupWindow.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The roster columns the list copies, in its own column order.
+constexpr int kCopied[MissingCol::Count] = {StudentCol::ID,       StudentCol::FirstName, StudentCol::LastName,
+                                            StudentCol::Category, StudentCol::School,    StudentCol::Time};
+
+// A last name shorter than 21 characters is padded with full stops to 30, so that the first
+// name is compared only between equal last names; a longer one is followed by itself.
+QString paddedName(const QString& last, const QString& firstName)
+{
+    const QString filler = last.size() < 21 ? QString(30 - last.size(), QLatin1Char('.')) : last;
+    return last + filler + firstName;
+}
+
+} // namespace
+
+NoShowsWindow::NoShowsWindow()
+    : Window(QStringLiteral("NoShows"), QStringLiteral("No Shows - Missing Scores/Cards"), 546, 466, Kind::Dialog),
+      StaticText1(this, QStringLiteral("StaticText1"), 0, 14, 546, 20,
+                  QStringLiteral("Select a search category for a list of missing student scores/cards.")),
+      CatList(this, QStringLiteral("CatList"), 163, 47, 220, 20),
+      Missing(this, QStringLiteral("Missing")),
+      MissingCount(this, QStringLiteral("MissingCount"), 20, 426, 273, 20, QStringLiteral("Missing: ")),
+      PrintList(this, QStringLiteral("PrintList"), 354, 426, 80, 20, QStringLiteral("Print")),
+      Close(this, QStringLiteral("Close"), 446, 426, 80, 20, QStringLiteral("Close"))
+{
+    StaticText1.setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    Missing.setBounds(20, 79, 506, 335);
+    Missing.setColumnCount(MissingCol::Count);
+    Missing.sortKey = [this](int row, int column) { return Missing_SortKey(row, column); };
+    setFixedSize(546, 466);
+    setWindowModality(Qt::ApplicationModal);
+    PrintList.Action = [this] { PrintList_Action(); };
+    Close.Action = [this] { Close_Action(); };
+}
+
+void NoShowsWindow::Event_Open()
+{
+    CatList_Open();
+    Missing_Open();
+    CatList.Change = [this] { CatList_Change(); };
+}
+
+void NoShowsWindow::CatList_Open()
+{
+    CatList.addRow(QStringLiteral("All"));
+    const ListBox& categories = Setup().Category;
+    for (int r = 0; r < categories.rowCount(); ++r)
+        if (categories.cellCheck(r, CategoryCol::Active)) CatList.addRow(categories.cell(r, CategoryCol::Name));
+    // Nothing is listed until the organiser picks an entry.
+    CatList.setListIndex(-1);
+}
+
+void NoShowsWindow::Missing_Open()
+{
+    const ListBox& roster = Students().StudentList;
+    QStringList headings;
+    for (int c : kCopied) headings << roster.heading(c);
+    Missing.setHeadings(headings);
+}
+
+QString NoShowsWindow::Missing_SortKey(int row, int column) const
+{
+    if (column == MissingCol::LastName)
+        return paddedName(Missing.cell(row, MissingCol::LastName), Missing.cell(row, MissingCol::FirstName));
+    return Missing.cell(row, column);
+}
+
+void NoShowsWindow::CatList_Change()
+{
+    const int chosen = CatList.listIndex();
+    if (chosen < 0) return;
+    // The first entry stands for every category by its place, so that a category that happens
+    // to be named "All" can still be chosen on its own.
+    const bool all = chosen == 0;
+    const QString name = CatList.text();
+
+    QSet<QString> scored;
+    const ListBox& results = Results().rList;
+    scored.reserve(results.rowCount());
+    for (int r = 0; r < results.rowCount(); ++r) scored.insert(results.cell(r, ResultsCol::ID).toCaseFolded());
+
+    // The roster, and the master copies of each kind it does not list, so that every record is
+    // met once.
+    StudentsWindow& students = Students();
+    LinksWindow& links = Links();
+    std::vector<const ListBox*> sources{&students.StudentList};
+    if (!students.PrimariesShowing.value()) sources.push_back(&links.Primary);
+    if (!students.SecondariesShowing.value()) sources.push_back(&links.Secondary);
+
+    std::vector<ListModel::Row> rows;
+    for (const ListBox* list : sources) {
+        for (int r = 0; r < list->rowCount(); ++r) {
+            if (!all && !CiEquals(list->cell(r, StudentCol::Category).mid(3), name)) continue;
+            if (scored.contains(list->cell(r, StudentCol::ID).toCaseFolded())) continue;
+            ListModel::Row row(MissingCol::Count);
+            for (int c = 0; c < MissingCol::Count; ++c) row[size_t(c)].text = list->cell(r, kCopied[c]);
+            rows.push_back(std::move(row));
+        }
+    }
+    Missing.replaceRows(std::move(rows));
+    if (all) {
+        Missing.setColumnSortDirection(MissingCol::Category, 1);
+        Missing.setSortedColumn(MissingCol::Category);
+        Missing.sort();
+    }
+    MissingCount.setText(QStringLiteral("Missing: ") + QString::number(Missing.rowCount()));
+    App().columnize(Missing);
+}
+
+void NoShowsWindow::PrintList_Action() { PrintListbox(); }
+
+void NoShowsWindow::Close_Action() { close(); }
+
+void NoShowsWindow::PrintListbox()
+{
+    // One date and time for the whole printout, taken before the dialog.
+    const QDateTime now = Now();
+    const QString stamp = QStringLiteral("No Shows as of ") + ShortDate(now.date()) + QStringLiteral("  ") +
+                          ShortTime(now) + QStringLiteral("  Page ");
+    std::unique_ptr<PageGraphics> g = Printers().printerDialog(PageRangeChoice::NotOffered);
+    if (!g) {
+        if (!Printers().errorText().isEmpty()) MsgBox(Printers().errorText(), MsgIcon::Stop);
+        return;
+    }
+    g->setSize(12);
+    g->setFont(QStringLiteral("Times New Roman"));
+    constexpr double kLeft = 50;
+    constexpr double kHeaderY = 50;
+    constexpr double kFirstRowY = 75;
+    auto header = [&](int page) {
+        g->setBold(true);
+        g->drawText(stamp + QString::number(page), kLeft, kHeaderY);
+        g->setBold(false);
+    };
+    header(1);
+
+    // Each column as wide as its widest text (whole points, rounded up so that no text runs
+    // into the next column), then 10 points apart.
+    const int rowCount = Missing.rowCount();
+    std::vector<double> x(MissingCol::Count, kLeft);
+    for (int c = 0; c + 1 < MissingCol::Count; ++c) {
+        double widest = 0;
+        for (int r = 0; r < rowCount; ++r) widest = std::max(widest, g->stringWidth(Missing.cell(r, c)));
+        x[size_t(c + 1)] = x[size_t(c)] + std::ceil(widest) + 10;
+    }
+
+    const int lineHeight = g->textHeight();
+    double y = kFirstRowY;
+    int line = 0;
+    int page = 1;
+    for (int r = 0; r < rowCount; ++r) {
+        if (++line > kRowsPerPage) {
+            line = 1;
+            y = kFirstRowY;
+            g->nextPage();
+            header(++page);
+        }
+        for (int c = 0; c < MissingCol::Count; ++c) g->drawText(Missing.cell(r, c), x[size_t(c)], y);
+        y += lineHeight;
+    }
+    if (!g->end()) MsgBox(g->errorText(), MsgIcon::Stop);
+}
+
+NoShowsWindow& NoShows() { return windowInstance<NoShowsWindow>(); }

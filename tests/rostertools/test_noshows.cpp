@@ -1,0 +1,232 @@
+// The no-show list from the Results window's "No Shows" button: which records are listed for a
+// category and for all, the orders, the count, and the printout, read back from a real PDF.
+
+#include "ToolsFixture.h"
+
+#include "platform/core/Clock.h"
+#include "results/ResultsWindow.h"
+#include "rostertools/NoShowsWindow.h"
+#include "platform/PageGraphics.h"
+#include "support/PdfReadBack.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kHeader = QStringLiteral("No Shows as of 12/12/2026  9:05 AM  Page ");
+
+class NoShowsTest : public ToolsTest {
+protected:
+    void SetUp() override
+    {
+        ToolsTest::SetUp();
+        SetTestClock(QDateTime(QDate(2026, 12, 12), QTime(9, 5, 30)));
+    }
+    void TearDown() override
+    {
+        SetTestClock(std::nullopt);
+        ToolsTest::TearDown();
+    }
+    NoShowsWindow& open()
+    {
+        Results().NoShows2.push();
+        NoShowsWindow& w = NoShows();
+        EXPECT_TRUE(w.visible());
+        watch(w.Missing);
+        return w;
+    }
+    // Chooses the pop-up's entry by its place; answers the listed rows as "ID first/category".
+    QStringList choose(int entry)
+    {
+        NoShowsWindow& w = NoShows();
+        w.CatList.setListIndex(entry);
+        QStringList out;
+        for (int r = 0; r < w.Missing.rowCount(); ++r)
+            out << w.Missing.cell(r, MissingCol::FirstName) + QLatin1Char('/') + w.Missing.cell(r, MissingCol::Category).mid(3);
+        return out;
+    }
+    int entryOf(const QString& name)
+    {
+        const PopupMenu& p = NoShows().CatList;
+        for (int i = 1; i < p.listCount(); ++i)
+            if (p.list(i) == name) return i;
+        ADD_FAILURE() << "no entry " << name.toStdString();
+        return -1;
+    }
+    QString id(const QString& first, const QString& category)
+    {
+        return roster().cell(rowOf(roster(), first, category), StudentCol::ID);
+    }
+    // The small roster: a linked student (Zoe), three plain ones; Ben and Zoe's first card scored.
+    void smallRoster()
+    {
+        addStudent(QStringLiteral("Anna"), QStringLiteral("Browne"), ref(QStringLiteral("Flute")), QStringLiteral("School 001"));
+        addStudent(QStringLiteral("Zoe"), QStringLiteral("Quist"), ref(QStringLiteral("Oboe")), QStringLiteral("School 002"));
+        addStudent(QStringLiteral("Ben"), QStringLiteral("Okafor"), ref(QStringLiteral("Flute")), QStringLiteral("School 003"));
+        addStudent(QStringLiteral("Cleo"), QStringLiteral("Brown"), ref(QStringLiteral("Flute")), QStringLiteral("School 001"));
+        scoreResult(id(QStringLiteral("Ben"), QStringLiteral("Flute")));
+        scoreResult(id(QStringLiteral("Zoe"), QStringLiteral("Card 04")));
+    }
+};
+
+// Opening lists nothing; a category lists its students without results in the roster's order;
+// "All" lists every category in category order; hidden kinds come from the Links lists, once.
+TEST_F(NoShowsTest, WhoIsListed)
+{
+    smallRoster();
+    NoShowsWindow& w = open();
+    EXPECT_EQ(w.CatList.listIndex(), -1);
+    EXPECT_EQ(w.CatList.list(0), QStringLiteral("All"));
+    EXPECT_EQ(w.CatList.listCount(), 7);  // "All" and the six active categories
+    EXPECT_EQ(w.Missing.rowCount(), 0);
+    EXPECT_EQ(w.MissingCount.text(), QStringLiteral("Missing: "));
+    QStringList headings;
+    for (int c = 0; c < MissingCol::Count; ++c) headings << w.Missing.heading(c);
+    EXPECT_EQ(headings, QStringList({"ID", "First Name*", "Last Name*", "Category*", "School*", "Time"}));
+
+    EXPECT_EQ(choose(entryOf(QStringLiteral("Flute"))), QStringList({"Anna/Flute", "Cleo/Flute"}));
+    EXPECT_EQ(w.MissingCount.text(), QStringLiteral("Missing: 2"));
+    EXPECT_EQ(w.Missing.cell(0, MissingCol::Time), roster().cell(rowOf(roster(), QStringLiteral("Anna"), QStringLiteral("Flute")), StudentCol::Time));
+    EXPECT_EQ(choose(entryOf(QStringLiteral("Bassoon"))), QStringList());
+    EXPECT_EQ(w.MissingCount.text(), QStringLiteral("Missing: 0"));
+    const QStringList all = {"Zoe/Oboe", "Anna/Flute", "Cleo/Flute", "Zoe/Card 05"};
+    EXPECT_EQ(choose(0), all);
+    EXPECT_EQ(w.MissingCount.text(), QStringLiteral("Missing: 4"));
+
+    // The same records with either kind hidden from the roster, listed once each.
+    w.close();
+    for (PushButton* button : {&S().Primaries, &S().Secondaries}) {
+        button->push();
+        open();
+        QStringList listed = choose(0);
+        EXPECT_EQ(listed, all);
+        EXPECT_EQ(choose(entryOf(QStringLiteral("Card 05"))), QStringList({"Zoe/Card 05"}));
+        NoShows().close();
+    }
+}
+
+// A category named "All" is chosen by its own entry; the first entry lists every category.
+TEST_F(NoShowsTest, ACategoryNamedAll)
+{
+    smallRoster();
+    ::Setup().Category.setCell(::Setup().categoryRowOf(ref(QStringLiteral("Flute"))), CategoryCol::Name, QStringLiteral("ALL"));
+    for (int r = 0; r < roster().rowCount(); ++r)
+        if (roster().cell(r, StudentCol::Category).endsWith(QStringLiteral("Flute")))
+            roster().setCell(r, StudentCol::Category, roster().cell(r, StudentCol::Category).left(3) + QStringLiteral("ALL"));
+    open();
+    EXPECT_EQ(choose(entryOf(QStringLiteral("ALL"))), QStringList({"Anna/ALL", "Cleo/ALL"}));
+    EXPECT_EQ(choose(0).size(), 4);
+}
+
+// Sorting by Last Name: by last name, then first name, a shorter name before a longer one that
+// begins with it (Brown before Browne, whatever the first names).
+TEST_F(NoShowsTest, TheLastNameOrder)
+{
+    smallRoster();
+    addStudent(QStringLiteral("Abe"), QStringLiteral("Browne"), ref(QStringLiteral("Flute")), QStringLiteral("School 001"));
+    addStudent(QStringLiteral("Adam"), QStringLiteral("Montgomery-Worthington"), ref(QStringLiteral("Flute")), QStringLiteral("School 001"));
+    addStudent(QStringLiteral("Bea"), QStringLiteral("montgomery-worthington"), ref(QStringLiteral("Flute")), QStringLiteral("School 001"));
+    NoShowsWindow& w = open();
+    choose(entryOf(QStringLiteral("Flute")));
+    w.Missing.pressHeader(MissingCol::LastName);
+    QStringList order;
+    for (int r = 0; r < w.Missing.rowCount(); ++r) order << w.Missing.cell(r, MissingCol::FirstName);
+    EXPECT_EQ(order, QStringList({"Cleo", "Abe", "Anna", "Adam", "Bea"}));
+}
+
+class NoShowsPrintTest : public NoShowsTest {
+protected:
+    void SetUp() override
+    {
+        NoShowsTest::SetUp();
+        dir = home() + QStringLiteral("/printouts/") +
+              QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        QDir().mkpath(dir);
+        printers().toPdf(dir);
+    }
+    QString dir;
+};
+
+// 46 no-shows: 45 rows on page 1, one on page 2, each page under its bold header with the same
+// date and time; columns at their widest text plus 10, in 12-point Times New Roman.
+TEST_F(NoShowsPrintTest, FortyFiveRowsAPageUnderADatedHeader)
+{
+    addPupils(46, ref(QStringLiteral("Flute")), QStringLiteral("School 002"), QStringLiteral("Lee"));
+    NoShowsWindow& w = open();
+    choose(entryOf(QStringLiteral("Flute")));
+    printers().print();
+    w.PrintList.push();
+    const PrintJob* job = printers().onlyJob();
+    ASSERT_NE(job, nullptr);
+    ASSERT_TRUE(job->sent) << job->error.toStdString();
+
+    ASSERT_EQ(PdfPageCount(job->pdfPath), 2);
+    const auto pages = PdfPageLines(job->pdfPath);
+    for (int p = 1; p <= 2; ++p) {
+        const QStringList heads = pages[size_t(p - 1)].filter(QStringLiteral("No Shows as of"));
+        ASSERT_EQ(heads.size(), 1);
+        EXPECT_EQ(heads[0].simplified(), (kHeader + QString::number(p)).simplified());
+    }
+    EXPECT_EQ(pages[0].filter(QStringLiteral("Pupil")).size(), 45);
+    EXPECT_EQ(pages[1].filter(QStringLiteral("Pupil")).size(), 1);
+    EXPECT_TRUE(pages[1].filter(QStringLiteral("Pupil 46")).size() == 1);
+    const QStringList fonts = PdfFonts(job->pdfPath);
+    EXPECT_TRUE(fonts.contains(QStringLiteral("LiberationSerif-Bold"))) << fonts.join(' ').toStdString();
+    EXPECT_TRUE(fonts.contains(QStringLiteral("LiberationSerif"))) << fonts.join(' ').toStdString();
+
+    // Places, from the recording: the header at (50, 50) in bold, rows from y = 75 one line
+    // apart, each column 10 points after the widest text of the one before.
+    const DrawnText* head = job->find(kHeader + QStringLiteral("1"));
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->x, 50);
+    EXPECT_EQ(head->y, 50);
+    EXPECT_TRUE(head->style.bold);
+    EXPECT_EQ(head->style.size, 12);
+    EXPECT_EQ(head->style.font, QStringLiteral("Times New Roman"));
+    const DrawnText* first = job->find(w.Missing.cell(0, MissingCol::ID));
+    const DrawnText* second = job->find(w.Missing.cell(1, MissingCol::ID));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->x, 50);
+    EXPECT_EQ(first->y, 75);
+    EXPECT_FALSE(first->style.bold);
+    EXPECT_EQ(second->y - first->y, 14);  // the font's line height
+    // The widest ID as the printer's own font measures it.
+    auto measure = PdfFileGraphics(dir + QStringLiteral("/measure.pdf"));
+    measure->setFont(QStringLiteral("Times New Roman"));
+    measure->setSize(12);
+    double widestId = 0;
+    for (int r = 0; r < w.Missing.rowCount(); ++r)
+        widestId = std::max(widestId, measure->stringWidth(w.Missing.cell(r, MissingCol::ID)));
+    const DrawnText* firstName = job->find(QStringLiteral("Pupil 01"));
+    ASSERT_NE(firstName, nullptr);
+    EXPECT_EQ(firstName->x, 50 + std::ceil(widestId) + 10);
+    const auto words = PdfWords(job->pdfPath);
+    // On paper: the ID column at 50 points inside the margin.
+    const auto line = PdfLineStarting(words, w.Missing.cell(0, MissingCol::ID));
+    ASSERT_FALSE(line.empty());
+    EXPECT_NEAR(line[0].xMin, 50 + 18, 0.5);
+}
+
+// An empty list prints one page with its header; a cancelled dialog prints nothing.
+TEST_F(NoShowsPrintTest, AnEmptyListAndACancelledDialog)
+{
+    NoShowsWindow& w = open();
+    choose(0);
+    ASSERT_EQ(w.Missing.rowCount(), 0);
+    printers().cancel();
+    w.PrintList.push();
+    EXPECT_TRUE(printers().jobs.empty());
+
+    printers().print();
+    w.PrintList.push();
+    const PrintJob* job = printers().onlyJob();
+    ASSERT_NE(job, nullptr);
+    ASSERT_EQ(PdfPageCount(job->pdfPath), 1);
+    EXPECT_EQ(PdfPageLines(job->pdfPath)[0].join(QString()).simplified(), (kHeader + QStringLiteral("1")).simplified());
+}
+
+} // namespace
