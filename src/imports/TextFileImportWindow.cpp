@@ -153,6 +153,8 @@ TabTable TextFileImportWindow::table() const
         QStringList cells;
         cells.reserve(TextFileData.columnCount());
         for (int col = 0; col < TextFileData.columnCount(); ++col) cells << TextFileData.cell(r, col);
+        // The table keeps no empty fields at the end of a line (a blank line holds none).
+        while (!cells.isEmpty() && cells.constLast().isEmpty()) cells.removeLast();
         t.rows.append(std::move(cells));
     }
     return t;
