@@ -1,6 +1,7 @@
 #include "imports/ImportFromEmailsWindow.h"
 
 #include "app/App.h"
+#include "imports/Completion.h"
 #include "judging/JudgeWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/core/FolderItems.h"
@@ -169,20 +170,7 @@ void ImportFromEmailsWindow::Process_Action()
     directorRows_.clear();
     studentRows_.clear();
 
-    if (completeFiles(false)) {
-        Judge().RunBackupThread();
-    } else {
-        // The pass changed nothing: the rows this import added go again, so that the roster
-        // is as it was.
-        auto dropFrom = [](ListBox& list, int first) {
-            std::vector<char> drop(size_t(list.rowCount()), 0);
-            for (int r = first; r < list.rowCount(); ++r) drop[size_t(r)] = 1;
-            list.removeRows(drop);
-        };
-        dropFrom(roster, rosterBefore);
-        dropFrom(directors, directorsBefore);
-        Director().CountBox.setText(QString::number(directors.rowCount()));
-    }
+    if (CompleteImportOrTakeItBack(rosterBefore, directorsBefore)) Judge().RunBackupThread();
     Process.setEnabled(true);
 
     const QString told = SkipMessage(skipped, imported, eventName, Dir.text());

@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "imports/EarlyLateRequestsWindow.h"
-#include "imports/ImportFromEmailsWindow.h"
+#include "imports/Completion.h"
 #include "judging/JudgeWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
@@ -444,18 +444,7 @@ bool TextFileImportWindow::ImportData()
     Instructions.repaint();
     FixEL(rosterBefore);
     FormatGDs(rosterBefore);
-    if (!ImportFromEmails().completeFiles(false)) {
-        // The pass changed nothing: take the rows out again, so that the event is as it was.
-        auto dropFrom = [](ListBox& list, int first) {
-            std::vector<char> drop(size_t(list.rowCount()), 0);
-            for (int r = first; r < list.rowCount(); ++r) drop[size_t(r)] = 1;
-            list.removeRows(drop);
-        };
-        dropFrom(roster, rosterBefore);
-        dropFrom(directors, directorsBefore);
-        Director().CountBox.setText(QString::number(directors.rowCount()));
-        return false;
-    }
+    if (!CompleteImportOrTakeItBack(rosterBefore, directorsBefore)) return false;
     Instructions.setText(QStringLiteral("Entering Early/Late Requests"));
     Instructions.repaint();
     return true;

@@ -6,6 +6,7 @@
 #include "support/RosterFixture.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 class ImportTest : public RosterTest {
 protected:
@@ -13,4 +14,8 @@ protected:
     // Every row of a list, cells joined by " | ", from column first to the list's last.
     static QStringList rowsOf(const ListModel& list, int first = 0, int last = -1);
     static const QString kEventName;
+    // A file of the lines, each ended by eol, made in a folder of the test's own.
+    QString writeLines(const QStringList& lines, const QString& eol = QStringLiteral("\n"));
+    QTemporaryDir files_;
+    int fileCount_ = 0;
 };

@@ -60,14 +60,7 @@ protected:
         // An event without a name: the student import asks no save question.
         ::Setup().Groups.setCell(0, 1, QString());
     }
-    QString file(const QStringList& lines)
-    {
-        const QString path = dir_.filePath(QStringLiteral("f%1.txt").arg(++files_));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(lines.join(QStringLiteral("\r\n")).toUtf8());
-        return path;
-    }
+    QString file(const QStringList& lines) { return writeLines(lines, QStringLiteral("\r\n")); }
     // A student line: ID, last, first, school code, grade, category number, time, fixed, E/L.
     static QString line(const QString& id, const QString& last, const QString& first, const QString& code,
                         const QString& grade, const QString& category, const QString& time, const QString& fixed,
@@ -78,8 +71,6 @@ protected:
         f[17] = request;
         return f.join(QLatin1Char(';'));
     }
-    QTemporaryDir dir_;
-    int files_ = 0;
 };
 
 TEST_F(LegacyImportTest, SchoolCodes)

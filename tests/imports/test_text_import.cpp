@@ -39,14 +39,7 @@ protected:
         App().dispatchCommand(QStringLiteral("FileImportTextFile"));
     }
     // A file of the given lines, made for the test.
-    QString file(const QStringList& lines)
-    {
-        const QString path = dir_.filePath(QStringLiteral("f%1.txt").arg(++files_));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(lines.join(QLatin1Char('\n')).toUtf8());
-        return path;
-    }
+    QString file(const QStringList& lines) { return writeLines(lines); }
     // Step 1 passed with the file.
     void open(Wizard& w, const QString& path)
     {
@@ -78,8 +71,6 @@ protected:
             if (d.Requests.cell(r, 0) == value) d.Requests.setListIndex(r);
         button.click();
     }
-    QTemporaryDir dir_;
-    int files_ = 0;
 };
 
 TEST_F(TextImportTest, SixStepsFromTheFileToTheCompletedRoster)
@@ -338,7 +329,7 @@ TEST_F(TextImportTest, FilesThatCannotBeImported)
     QString wide;
     for (int k = 0; k < 1200; ++k) wide += QStringLiteral("x\t");
     // No file chosen; a line far wider than any export; a folder in place of a file.
-    for (const QString& path : {QString(), file({wide}), dir_.path()}) {
+    for (const QString& path : {QString(), file({wide}), files_.path()}) {
         run([&](Wizard& w) {
             dialogs().chooseFile(path);
             dialogs().answer(sorry);
