@@ -75,6 +75,10 @@ protected:
 
 TEST_F(TextImportTest, SixStepsFromTheFileToTheCompletedRoster)
 {
+    // An early/late dialog left hidden by an earlier run: it starts again empty and is shown.
+    EarlyLateRequests().Requests.addRows({{"Old word", "E"}});
+    EarlyLateRequests().Finished.setEnabled(true);
+    EarlyLateRequests().hide();
     bool backup = false;
     backup = requestsBackup([&] {
         run([&](Wizard& w) {
