@@ -135,7 +135,7 @@ void ImportFromEmailsWindow::Process_Action()
         const QString folder = FileList.first();
         for (qsizetype j = 1; j < FileList.size(); ++j) {
             const QString& name = FileList.at(j);
-            WorkingOn.setText(QStringLiteral("File#%1 %2").arg(j).arg(name));
+            WorkingOn.setText(QStringLiteral("File#%1 %2").arg(QString::number(j), name));
             WorkingOn.repaint();
             RemoteFileReading reading = ReadRemoteRegistrationItem(folder, name, eventName);
             if (!reading.lines.isEmpty()) lastLines = std::move(reading.lines);
