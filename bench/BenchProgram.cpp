@@ -16,6 +16,11 @@ QString& savePath()
     static QString path;
     return path;
 }
+QString& openPath()
+{
+    static QString path;
+    return path;
+}
 
 class BenchDialogs : public DialogProvider {
 public:
@@ -25,7 +30,7 @@ public:
         return yes >= 0 ? yes : r.defaultButton;
     }
     void beep() override {}
-    QString openFile(const QString&, const QString&) override { return {}; }
+    QString openFile(const QString&, const QString&) override { return openPath(); }
     QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return savePath(); }
     QString selectFolder(const QString&) override { return {}; }
     bool driveModal(Window& w) override
@@ -47,6 +52,11 @@ QString BenchHome()
 void SetBenchSavePath(const QString& path)
 {
     savePath() = path;
+}
+
+void SetBenchOpenPath(const QString& path)
+{
+    openPath() = path;
 }
 
 void StartBenchProgram()

@@ -13,6 +13,8 @@ void StartBenchProgram();
 QString BenchHome();
 // What the save dialogs answer from now on.
 void SetBenchSavePath(const QString& path);
+// What the open-file dialogs answer from now on (at first nothing: the dialog is cancelled).
+void SetBenchOpenPath(const QString& path);
 
 // Makes the program hold the full event of the generator at its default size, judged or not
 // (the tools that reschedule refuse once judging has begun). The event held already is kept

@@ -7,6 +7,8 @@
 #include "datafile/EventFile.h"
 #include "datafile/FileDtsWindow.h"
 #include "datafile/RecentFilesWindow.h"
+#include "imports/ImportFromEmailsWindow.h"
+#include "imports/TextFileImportWindow.h"
 #include "judging/ChatsworthPortWindow.h"
 #include "judging/JudgeWindow.h"
 #include "mail/EmailResultsWindow.h"
@@ -610,7 +612,7 @@ bool TessivarApp::_FileImportfromEmails_Action()
 {
     Director().show();
     Students().show();
-    NotAvailableYet(QStringLiteral("Remote Registration Import"));
+    ImportFromEmails().show();
     return false;
 }
 
@@ -666,8 +668,8 @@ bool TessivarApp::_FileImportTextFile_Action()
                               "the Tessivar data file which contains setup data."));
         return true;
     }
-    NotAvailableYet(QStringLiteral("Text File Import"));
-    return false;
+    TextFileImport().showModal();
+    return true;
 }
 
 bool TessivarApp::_ViewStudentLinks_Action()

@@ -132,8 +132,19 @@ public:
     bool _ViewJudge_Action();
     bool _JudgedShow_Action();
     bool _FilePrint_Action();
-    bool _FileImportSchoolCodes_Action() { return false; }
-    bool _FileImportStudentData_Action() { return false; }
+    // The two older imports, of school codes and of semicolon-separated student lines
+    // (imports/LegacyImports.cpp); no menu item reaches them.
+    bool _FileImportSchoolCodes_Action();
+    bool _FileImportStudentData_Action();
+    QString quoteRemoval(const QString& text) const;
+    // The School text of the first director whose School starts with the code; empty when none.
+    QString FindSchool(const QString& code) const;
+    // The category reference of category number code (its set-up row + 3); "Failed" when the
+    // number names no category.
+    QString FindCategory(const QString& code) const;
+    // The last roster row's slot position and judge room from its clock time; the slot is
+    // marked taken. Nothing happens when the row's category, room or schedule cannot place it.
+    void TimeToCode(const QString& time);
     bool _ViewResults_Action();
     bool _FileImportAllExceptScores_Action();
     bool _ViewPrintWindow_Action();

@@ -85,12 +85,11 @@ QString RemoteEventLine(const QString& eventName)
     return QStringLiteral("~`~") + eventName + QStringLiteral("@#$");
 }
 
-RemoteFileReading ReadRemoteRegistration(QByteArrayView bytes, const QString& eventName)
-{
-    QStringList lines = SplitLines(DecodeText(bytes.toByteArray()));
-    if (lines.isEmpty() || !isMarkerLine(lines.first()))
-        return outcome(RemoteFileReading::Outcome::NotDataFile);
+namespace {
 
+// The reading of a file whose first line is the marker line.
+RemoteFileReading readDataFile(QStringList& lines, const QString& eventName)
+{
     for (const QString& line : lines)
         if (line.size() > kRemoteLineMaxChars)
             return damaged(QStringLiteral("a line is longer than %1 characters").arg(kRemoteLineMaxChars));
@@ -144,6 +143,18 @@ RemoteFileReading ReadRemoteRegistration(QByteArrayView bytes, const QString& ev
             s.extras.append(row(base + j));
         reg.students.append(std::move(s));
     }
+    return result;
+}
+
+} // namespace
+
+RemoteFileReading ReadRemoteRegistration(QByteArrayView bytes, const QString& eventName)
+{
+    QStringList lines = SplitLines(DecodeText(bytes.toByteArray()));
+    if (lines.isEmpty() || !isMarkerLine(lines.first()))
+        return outcome(RemoteFileReading::Outcome::NotDataFile);
+    RemoteFileReading result = readDataFile(lines, eventName);
+    result.lines = std::move(lines);
     return result;
 }
 

@@ -73,6 +73,8 @@ struct RemoteFileReading {
     Outcome outcome = Outcome::NotDataFile;
     QString reason;  // Damaged and Unreadable: why, as a phrase ("it ends after 12 lines")
     RemoteRegistration registration;
+    // The file's lines, doubled line breaks repaired, when it starts with the marker line.
+    QStringList lines;
 };
 
 // Reads a data file's bytes for the named event. The bytes are decoded by DecodeText (a

@@ -22,6 +22,21 @@ bool CompleteImportedStudents(bool skipIDs)
     return ImportFromEmails().completeFiles(skipIDs);
 }
 
+bool CompleteImportOrTakeItBack(int rosterBefore, int directorsBefore)
+{
+    if (CompleteImportedStudents(false)) return true;
+    auto dropFrom = [](ListBox& list, int first) {
+        std::vector<char> drop(size_t(list.rowCount()), 0);
+        for (int r = std::max(first, 0); r < list.rowCount(); ++r) drop[size_t(r)] = 1;
+        list.removeRows(drop);
+    };
+    DirectorWindow& director = Director();
+    dropFrom(Students().StudentList, rosterBefore);
+    dropFrom(director.DirectorList, directorsBefore);
+    director.CountBox.setText(QString::number(director.DirectorList.rowCount()));
+    return false;
+}
+
 bool RebuildIdsFit(bool skipIDs, const std::function<bool(const QString& category)>& keeps)
 {
     StudentsWindow& students = Students();

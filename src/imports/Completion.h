@@ -29,6 +29,11 @@
 
 [[nodiscard]] bool CompleteImportedStudents(bool skipIDs);
 
+// The end of an import that appended its rows to the roster and the director list, which held
+// rosterBefore and directorsBefore rows: the pass, and when the pass refuses, the appended
+// rows taken out again so that the event is as it was. Answers what the pass answered.
+[[nodiscard]] bool CompleteImportOrTakeItBack(int rosterBefore, int directorsBefore);
+
 // Whether the new IDs a rebuild of the roster needs all stay within 9999. Only the records
 // for which keeps (when given) answers true, by their category reference, are counted: the
 // reschedule drops the others first. Tells the organiser when they do not; changes nothing.

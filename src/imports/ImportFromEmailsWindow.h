@@ -1,18 +1,74 @@
 #pragma once
-// The remote registration import window. It holds the completion pass that ends every import
-// and the reschedule, and its flag NoSortWindow: while it is ticked, a press of the roster's
-// Jdg heading sorts without asking the secondary-sort question (the completion pass sorts that
-// way).
+// The remote registration import: every data file of a folder (one per school, from the
+// remote registration service by e-mail or by the download from its server) becomes a
+// director and the school's students, and the completion pass then numbers and schedules
+// them. The window also holds the completion pass that ends every import and the reschedule,
+// and its flag NoSortWindow: while it is ticked, a press of the roster's Jdg heading sorts
+// without asking the secondary-sort question (the completion pass sorts that way).
+//
+// The folder the download fetched is handed over with OpenDownloadedFolder.
 
+#include "formats/RemoteRegistration.h"
 #include "platform/Controls.h"
+#include "platform/ListBox.h"
 #include "platform/Window.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
 
 class ImportFromEmailsWindow : public Window {
     Q_OBJECT
 public:
     ImportFromEmailsWindow();
 
+    // --- Controls ------------------------------------------------------------------------------
+    StaticText StaticText3;
+    StaticText Dir;        // the chosen folder's name; empty: no folder chosen
+    StaticText StaticText4;
+    StaticText WorkingOn;  // the item being read: "File#3 name"
+    PushButton Directory;
+    PushButton Process;
+    ListBox FirstStop;     // hidden: the lines of the last data file read
     CheckBox NoSortWindow;  // hidden flag
+
+    // --- Properties ----------------------------------------------------------------------------
+    // The folder whose files are imported; empty until one is chosen or handed over.
+    QString FilesToImport;
+    // Element 0 the folder's absolute path, then the names of its items in listing order.
+    QStringList FileList{QString()};
+
+    // --- Operations ----------------------------------------------------------------------------
+    // Asks for the folder and lists it.
+    void Directory_Action();
+    // Imports every listed data file of this event, completes the roster and asks for a
+    // backup. Refused, with nothing changed, while the event has students or no name.
+    void Process_Action();
+    // Lists FilesToImport into Dir and FileList: every item, hidden ones and folders included,
+    // by name ignoring case, so that the order of the schools (and so their students' IDs)
+    // never depends on the file system.
+    void GetTheListOfFiles();
+    // Take in a school's director record and its students; Process adds what all the files
+    // gave to each list at once.
+    void EnterDirectorData(const RemoteRegistration& school);
+    void EnterStudentData(const RemoteRegistration& school);
+
+    // The hand-off of the download from the remote registration server: shows the Director
+    // and Students windows and this window in front, sets FilesToImport to the folder, lists
+    // it and disables the Directory button for the life of this window; the organiser then
+    // presses Process.
+    void OpenDownloadedFolder(const QString& folder);
+
+    // Why Process would refuse now (the event has students, or no name); empty when it may run.
+    static QString ProcessRefusal();
+    // The message Process ends with: each data file it could not read, and the case of a
+    // folder without a single data file of this event. Empty when there is nothing to tell.
+    struct Skipped {
+        QString name;
+        QString reason;
+    };
+    static QString SkipMessage(const QList<Skipped>& skipped, int imported, const QString& eventName,
+                               const QString& folderName);
 
     // --- The completion pass (imports/Completion.cpp; CompleteImportedStudents tells what it
     // does and promises) -------------------------------------------------------------------------
@@ -24,6 +80,12 @@ public:
     void AssignJudPosTime();
     // The position before the first one of the judge-room block that starts at row.
     int FindNextPosition(int row);
+
+private:
+    // Rows gathered from the data files, added to the lists in one go each.
+    QList<QStringList> directorRows_;
+    QList<QStringList> studentRows_;
+    QList<CategoryName> activeCategories_;
 };
 
 ImportFromEmailsWindow& ImportFromEmails();

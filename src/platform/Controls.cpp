@@ -82,6 +82,18 @@ RadioButton::RadioButton(QWidget* parent, const QString& name, int left, int top
     });
 }
 
+void RadioButton::setValue(bool v)
+{
+    if (v || !isChecked()) {
+        setChecked(v);
+        return;
+    }
+    const bool exclusive = autoExclusive();
+    setAutoExclusive(false);
+    setChecked(false);
+    setAutoExclusive(exclusive);
+}
+
 EditField::EditField(QWidget* parent, const QString& name, int left, int top, int width,
                      int height, const QString& text)
     : QLineEdit(text, parent)

@@ -67,7 +67,9 @@ public:
     RadioButton(QWidget* parent, const QString& name, int left, int top, int width, int height,
                 const QString& caption, bool checked = false);
     bool value() const { return isChecked(); }
-    void setValue(bool v) { setChecked(v); }
+    // Selecting clears the other buttons of its group; clearing leaves the group with none
+    // selected (Qt alone would refuse to clear the selected button of a group).
+    void setValue(bool v);
     std::function<void()> Action;
 };
 

@@ -49,6 +49,10 @@ public:
     {
         return QFileDialog::getOpenFileName(nullptr, caption, QString(), filter);
     }
+    QString openFileIn(const QString& folder, const QString& caption, const QString& filter) override
+    {
+        return QFileDialog::getOpenFileName(nullptr, caption, folder, filter);
+    }
     QString saveFile(const QString& caption, const QString& defaultName, const QString& filter,
                      const QString& suffix) override
     {

@@ -33,6 +33,12 @@ public:
     // filter: a Qt name filter ("Tessivar data (*.tvd)"); suffix: the default suffix
     // without a dot, so that the overwrite question covers the real file name.
     virtual QString openFile(const QString& caption, const QString& filter) = 0;
+    // The same, starting in folder; a provider without folders of its own answers openFile.
+    virtual QString openFileIn(const QString& folder, const QString& caption, const QString& filter)
+    {
+        (void)folder;
+        return openFile(caption, filter);
+    }
     virtual QString saveFile(const QString& caption, const QString& defaultName,
                              const QString& filter, const QString& suffix) = 0;
     virtual QString selectFolder(const QString& caption) = 0;

@@ -98,6 +98,9 @@ public:
     // --- rows
     // Appends a row: the first cells from the list (extra entries are ignored), the rest empty.
     void addRow(const QStringList& cells = {});
+    // Appends the rows as one insertion, each as addRow would: the views take in one change
+    // however many rows come.
+    void addRows(const QList<QStringList>& rows);
     // Inserts before row r (r is clamped to 0..rowCount()).
     void insertRow(int r, const QStringList& cells = {});
     void removeRow(int r);

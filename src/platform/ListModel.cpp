@@ -264,6 +264,19 @@ void ListModel::addRow(const QStringList& cells)
     --structural_;
 }
 
+void ListModel::addRows(const QList<QStringList>& rows)
+{
+    if (rows.isEmpty()) return;
+    const int first = int(rows_.size());
+    ++structural_;
+    beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
+    rows_.reserve(rows_.size() + size_t(rows.size()));
+    for (const QStringList& cells : rows) rows_.push_back(makeRow(cells));
+    selected_.resize(rows_.size(), 0);
+    endInsertRows();
+    --structural_;
+}
+
 void ListModel::insertRow(int r, const QStringList& cells)
 {
     r = std::clamp(r, 0, rowCount());

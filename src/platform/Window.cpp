@@ -239,15 +239,29 @@ void Window::show()
     Event_Activate();
 }
 
+void Window::setOwner(Window* owner)
+{
+    if (kind_ != Kind::Dialog || owner == this || owner_ == owner) return;
+    const bool wasShown = shown_;
+    owner_ = owner;
+    // A child of the owner that is still a window of its own: Qt deletes it with its owner
+    // and lets it take input while the owner is modal.
+    setParent(owner, windowFlags() | Qt::Dialog);
+    placed_ = false;
+    if (wasShown) show();
+}
+
 void Window::placeDialog()
 {
     Frame* frame = Frame::instance();
     if (!frame || !frame->isVisible()) return;
-    // A dialog belongs to the frame: the window manager keeps it above the frame.
+    QWidget* over = frame;
+    if (owner_ && owner_->isVisible()) over = owner_->container();
+    // A dialog belongs to the frame, or to its owner: the window manager keeps it above them.
     winId();
-    if (QWindow* own = windowHandle()) own->setTransientParent(frame->windowHandle());
-    // Centred over the frame, and wholly on the frame as far as it is large enough.
-    const QRect area = frame->geometry();
+    if (QWindow* own = windowHandle()) own->setTransientParent(over->window()->windowHandle());
+    // Centred over the frame (or the owner), and wholly on it as far as it is large enough.
+    const QRect area = over->geometry();
     const QSize outer = frameGeometry().size().expandedTo(size());
     QPoint at = area.center() - QPoint(outer.width() / 2, outer.height() / 2);
     at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));

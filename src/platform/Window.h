@@ -44,6 +44,12 @@ public:
     bool close();
     bool isClosed() const { return closed_; }
 
+    // Makes a dialog window belong to another window: it is centred over its owner when next
+    // shown, stays above it, goes when the owner goes, and takes the user's input while its
+    // owner is shown modally (a modal window lets its own windows be used).
+    void setOwner(Window* owner);
+    Window* owner() const { return owner_; }
+
     // Sets the design size; the position is chosen by the frame.
     void setBackgroundColor(const QColor& c);
 
@@ -112,6 +118,7 @@ private:
     bool maximizable_ = true;
     bool closeBox_ = true;
     QPointer<QMdiSubWindow> sub_;
+    QPointer<Window> owner_;
 };
 
 // Where the one instance of W is kept.

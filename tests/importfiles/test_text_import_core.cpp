@@ -1,0 +1,72 @@
+// The text import's core apart from its wizard: typed numbers, grades, early/late codes and the
+// records a sorted table becomes.
+
+#include "formats/TextImport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextImportCore, TypedNumbersGradesAndRequests)
+{
+    const struct {
+        const char* typed;
+        bool empty, valid;
+        int value;
+    } numbers[] = {{"", true, false, 0}, {"  ", true, false, 0}, {"0", false, true, 0}, {" 12 ", false, true, 12},
+                   {"-1", false, false, 0}, {"3a", false, false, 0}, {"1.5", false, false, 0},
+                   {"99999999999", false, false, 0}};
+    for (const auto& n : numbers) {
+        const TypedNumber t = ReadTypedNumber(QString::fromLatin1(n.typed));
+        EXPECT_EQ(t.empty, n.empty) << n.typed;
+        EXPECT_EQ(t.valid, n.valid) << n.typed;
+        EXPECT_EQ(t.value, n.value) << n.typed;
+    }
+
+    const std::pair<const char*, const char*> grades[] = {{"9", "09"}, {"12", "12"}, {"K", "00"}, {"", "00"}, {"9th", "09"}};
+    for (const auto& [in, out] : grades) EXPECT_EQ(FormatGrade(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
+
+    // Codes as the dialog holds them, "NR" still there when Finished was not pressed; the first
+    // listing of a value counts; only E, L or nothing is ever stored.
+    const QHash<QString, QString> requests = EarlyLateRequestsByValue(
+        {{"Early", "E"}, {"late", "l"}, {"No Request", "NR"}, {"Morning", ""}, {"EARLY", "L"}, {"Evening", "x"}});
+    const std::pair<const char*, const char*> coded[] = {{"early", "E"}, {"Late", "L"}, {"No Request", ""},
+                                                         {"Morning", ""}, {"Evening", ""}, {"e", "E"},
+                                                         {" L ", "L"}, {"Soon", ""}};
+    for (const auto& [in, out] : coded)
+        EXPECT_EQ(EarlyLateRequest(QString::fromLatin1(in), requests), QString::fromLatin1(out)) << in;
+}
+
+TEST(TextImportCore, RecordsOfATableSortedBySchool)
+{
+    // Columns: school, director first name, student first name, category, an extra field.
+    TabTable t;
+    t.rows = {{"Lincoln", "Ana", "Maria", "trumpet", "M"},
+              {"adams", "Bo", "Kim", "Oboe"},
+              {"LINCOLN", "Zed", "Tom", "Kazoo", "S"},
+              {"Adams", "Cy", "Lee", "oboe"}};
+    t.columnCount = 5;
+    SortTableByColumn(t, 0);
+    EXPECT_EQ(DistinctColumnValues(t, 0), (QStringList{"adams", "Lincoln"}));
+
+    QList<ImportField> fields(22);
+    fields[0] = {"First Name", true, 0, "1"};
+    fields[FieldRow::School] = {"School*", true, 2, "0"};
+    fields[FieldRow::FirstName] = {"First Name*", false, 1, "2"};
+    fields[FieldRow::Category] = {"Category*", false, 3, "3"};
+    fields[20] = {"Shirt", false, 10, "4"};
+    fields[21] = {"Beyond", false, 11, "4"};  // a column the roster does not have
+    const QHash<QString, QString> reference{{"trumpet", "07-Trumpet"}, {"oboe", "00-Oboe"}};
+    const TextImportRecords r = MakeTextImportRecords(t, fields, reference, 11, 15);
+
+    QStringList students;
+    for (const QStringList& s : r.students) students << s.join(QLatin1Char('|'));
+    EXPECT_EQ(students, (QStringList{"|Kim||00-Oboe|adams||||||", "|Lee||00-Oboe|Adams||||||",
+                                     "|Maria||07-Trumpet|Lincoln||||||M", "|Tom||Kazoo|LINCOLN||||||S"}));
+    // One director per school, letter case aside, from the first line of its run.
+    ASSERT_EQ(r.directors.size(), 2);
+    EXPECT_EQ(r.directors[0].mid(0, 3), (QStringList{"Bo", "", "adams"}));
+    EXPECT_EQ(r.directors[1].mid(0, 3), (QStringList{"Ana", "", "Lincoln"}));
+}
+
+} // namespace

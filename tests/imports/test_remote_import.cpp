@@ -1,0 +1,209 @@
+// The remote registration import as the organiser drives it: a folder chosen or handed over by
+// the download, Process, the records it adds, the completion pass and the backup after it, the
+// message about files it could not read, and its refusals.
+
+#include "ImportTest.h"
+
+#include "app/App.h"
+#include "imports/ImportFromEmailsWindow.h"
+#include "support/Screens.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace {
+
+QString folderOf(const QString& relative) { return QStringLiteral(TESSIVAR_TEST_DATA "/imports/") + relative; }
+
+const QString kNoMatch = QStringLiteral("Error: No match was found.");
+
+class RemoteImportTest : public ImportTest {
+protected:
+    ImportFromEmailsWindow& W() { return ImportFromEmails(); }
+    ListBox& directors() { return Director().DirectorList; }
+    // The imported students by what the files gave: names, category, school, grade, request
+    // and the two extra fields; sorted, since the pass orders the roster by room.
+    QStringList students()
+    {
+        QStringList out;
+        for (int r = 0; r < roster().rowCount(); ++r) {
+            QStringList cells;
+            for (int c : std::initializer_list<int>{StudentCol::FirstName, StudentCol::LastName, StudentCol::Category, StudentCol::School,
+                          StudentCol::Gd, StudentCol::EL, StudentCol::Extra, StudentCol::Extra + 1})
+                cells << roster().cell(r, c);
+            out << cells.join(QStringLiteral(" | "));
+        }
+        out.sort();
+        return out;
+    }
+    QString cellOf(const QString& first, int c)
+    {
+        for (int r = 0; r < roster().rowCount(); ++r)
+            if (roster().cell(r, StudentCol::FirstName) == first) return roster().cell(r, c);
+        ADD_FAILURE() << "no " << first.toStdString();
+        return {};
+    }
+};
+
+TEST_F(RemoteImportTest, AChosenFolderIsImportedCompletedAndBackedUp)
+{
+    App().dispatchCommand(QStringLiteral("FileImportfromEmails"));
+    ASSERT_TRUE(W().visible());
+    EXPECT_EQ(Window::frontWindow(), &W());
+    SaveScreen(QStringLiteral("imports-remote-window"));
+
+    // A cancelled choice changes nothing.
+    dialogs().chooseFolder(QString());
+    W().Directory.push();
+    EXPECT_TRUE(W().Dir.text().isEmpty());
+    EXPECT_EQ(W().FileList, QStringList{QString()});
+
+    dialogs().chooseFolder(folderOf(QStringLiteral("remote-folder")));
+    W().Directory.push();
+    EXPECT_EQ(W().Dir.text(), QStringLiteral("remote-folder"));
+    EXPECT_EQ(W().FileList, (QStringList{QDir(folderOf(QStringLiteral("remote-folder"))).absolutePath(),
+                                         ".c-hidden-copy.txt", "A-adams.txt", "Attachments", "b-lincoln.txt",
+                                         "d-other-event.txt", "readme.txt", "Truncated.txt"}));
+
+    // Lee Chen's "Flute" names no category; the damaged file is told, the others are silent.
+    dialogs().answer(kNoMatch);
+    dialogs().answer(QStringLiteral("These files were not imported:\nTruncated.txt: it ends before the values of its 3 "
+                                    "students"));
+    EXPECT_TRUE(requestsBackup([this] { W().Process.push(); }));
+    EXPECT_EQ(W().WorkingOn.text(), QStringLiteral("File#7 Truncated.txt"));
+    EXPECT_TRUE(W().Process.isEnabled());
+    EXPECT_FALSE(W().visible()) << "the pass's sort takes the window off the screen";
+
+    // One director per data file of this event (the hidden one included), the extension
+    // joined to the office phone and every value as written.
+    QStringList d = rowsOf(directors());
+    d.sort();
+    ASSERT_EQ(d.size(), 3) << d.join("\n").toStdString();
+    EXPECT_TRUE(d[1].startsWith(QStringLiteral("Bo | Adams | Adams Middle School | 1200 Oak St. | Springfield | IL | "
+                                               "62704 | badams@school.example | 555-0100 | ")));
+    EXPECT_TRUE(d[2].startsWith(QStringLiteral("Cy | Hidden | Hidden School | ")));
+    EXPECT_EQ(d[0], QStringLiteral("Ana | Hernández | Lincoln High School | 1200 Oak St. | Springfield | IL | 62704 | "
+                                   "ahernández@school.example | 555-0100 x214 | 555-0111 | 555-0122 | Band Room B | "
+                                   "  two spaces either side   |  | Yes"));
+    EXPECT_EQ(Director().CountBox.text(), QStringLiteral("3"));
+
+    // Students as written (grades not reformatted, values not trimmed), references rewritten
+    // to the two-digit form, extras in the event's extra columns.
+    EXPECT_EQ(students(), (QStringList{
+                              "Kim | Park | 03-Clarinet | Adams Middle School | 8 |  |  | ",
+                              "Lee | Chen | Flute | Lincoln High School | 11 | L |  Piccolo too  | ",
+                              "María | Núñez | 07-Trumpet | Lincoln High School | 9 | E | Jazz band | ",
+                              "Tom | O'Brien | 07-Trumpet | Lincoln High School | 10 |  |  | Row 3",
+                          }));
+    // The pass numbered them in import order and scheduled those of a known category.
+    EXPECT_EQ(cellOf(QStringLiteral("Kim"), StudentCol::ID), QStringLiteral("1001"));
+    EXPECT_EQ(cellOf(QStringLiteral("Lee"), StudentCol::ID), QStringLiteral("1004"));
+    EXPECT_EQ(cellOf(QStringLiteral("Kim"), StudentCol::Jdg), ::Setup().Category.cell(3, CategoryCol::JudgeRoom).rightJustified(2, u'0'));
+    EXPECT_FALSE(cellOf(QStringLiteral("Tom"), StudentCol::Time).isEmpty());
+    EXPECT_TRUE(cellOf(QStringLiteral("Lee"), StudentCol::Jdg).isEmpty());
+
+    // The menu rule now keeps the import away; Process pressed again refuses and adds nothing.
+    W().show();
+    dialogs().answer(QStringLiteral("no students"));
+    EXPECT_FALSE(requestsBackup([this] { W().Process.push(); }));
+    EXPECT_EQ(roster().rowCount(), 4);
+    EXPECT_EQ(directors().rowCount(), 3);
+}
+
+TEST_F(RemoteImportTest, TheDownloadHandsOverItsFolder)
+{
+    // What a download may leave in the folder beside the data files: a pipe nobody writes to
+    // and a link to a data file outside it. Neither may block the import or be read.
+    QTemporaryDir folder;
+    QTemporaryDir outside;
+    for (const char* name : {"A-adams.txt", "b-lincoln.txt"})
+        ASSERT_TRUE(QFile::copy(folderOf(QStringLiteral("remote-folder/")) + QLatin1String(name), folder.filePath(name)));
+    ASSERT_TRUE(QFile::copy(folderOf(QStringLiteral("remote-folder/b-lincoln.txt")), outside.filePath("secret.txt")));
+    ASSERT_TRUE(QFile::link(outside.filePath("secret.txt"), folder.filePath("c-link.txt")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath("d-pipe")).constData(), 0600), 0);
+
+    W().OpenDownloadedFolder(folder.path());
+    EXPECT_TRUE(Director().visible());
+    EXPECT_TRUE(Students().visible());
+    EXPECT_EQ(Window::frontWindow(), &W());
+    EXPECT_FALSE(W().Directory.isEnabled());
+    EXPECT_EQ(W().Dir.text(), QDir(folder.path()).dirName());
+    EXPECT_EQ(W().FileList.mid(1), (QStringList{"A-adams.txt", "b-lincoln.txt", "c-link.txt", "d-pipe"}));
+
+    dialogs().answer(kNoMatch);
+    dialogs().answer(QStringLiteral("These files were not imported:\nc-link.txt: "));
+    EXPECT_TRUE(requestsBackup([this] { W().Process.push(); }));
+    EXPECT_TRUE(dialogs().messages.last().contains(QStringLiteral("d-pipe: ")));
+    EXPECT_EQ(rowsOf(directors(), 2, 2), (QStringList{"Adams Middle School", "Lincoln High School"}));
+    EXPECT_EQ(roster().rowCount(), 4);
+    EXPECT_EQ(W().WorkingOn.text(), QStringLiteral("File#4 d-pipe"));
+    // The Directory button stays disabled for the life of the window.
+    W().show();
+    EXPECT_FALSE(W().Directory.isEnabled());
+}
+
+TEST_F(RemoteImportTest, NothingToImportStillCompletesAndSaysWhenNoFileWasOfThisEvent)
+{
+    // No folder chosen: no message, the pass and the backup still run.
+    App().dispatchCommand(QStringLiteral("FileImportfromEmails"));
+    EXPECT_TRUE(requestsBackup([this] { W().Process.push(); }));
+    EXPECT_TRUE(dialogs().messages.isEmpty());
+
+    // A folder whose only data file is of another event (a mistyped event name looks so).
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(folderOf(QStringLiteral("remote-folder/d-other-event.txt")), folder.filePath("d.txt")));
+    ASSERT_TRUE(QFile::copy(folderOf(QStringLiteral("remote-folder/readme.txt")), folder.filePath("readme.txt")));
+    App().dispatchCommand(QStringLiteral("FileImportfromEmails"));
+    dialogs().chooseFolder(folder.path());
+    W().Directory.push();
+    dialogs().answer(QStringLiteral("No remote registration file of the event \"Spring Festival 2025\" was found"));
+    EXPECT_TRUE(requestsBackup([this] { W().Process.push(); }));
+    EXPECT_EQ(roster().rowCount(), 0);
+    EXPECT_EQ(directors().rowCount(), 0);
+}
+
+TEST_F(RemoteImportTest, ProcessRefusesAnEventWithStudentsOrWithoutAName)
+{
+    App().dispatchCommand(QStringLiteral("FileImportfromEmails"));
+    dialogs().chooseFolder(folderOf(QStringLiteral("remote-folder")));
+    W().Directory.push();
+
+    // Students entered since the window was opened: the pass would retime them.
+    roster().addRow({QStringLiteral("1001"), QStringLiteral("Early"), QStringLiteral("Bird"), ref(QStringLiteral("Oboe")),
+                     QStringLiteral("Some School"), QStringLiteral("10")});
+    const QStringList before = rowsOf(roster());
+    dialogs().answer(QStringLiteral("while the event has no students"));
+    EXPECT_FALSE(requestsBackup([this] { W().Process.push(); }));
+    EXPECT_EQ(rowsOf(roster()), before);
+    EXPECT_EQ(directors().rowCount(), 0);
+
+    roster().deleteAllRows();
+    ::Setup().Groups.setCell(0, 1, QString());
+    dialogs().answer(QStringLiteral("into an event with a name"));
+    EXPECT_FALSE(requestsBackup([this] { W().Process.push(); }));
+    EXPECT_EQ(roster().rowCount(), 0);
+}
+
+TEST_F(RemoteImportTest, APassThatRunsOutOfIdsTakesTheImportedRowsOutAgain)
+{
+    // The event's only record is a hidden primary record holding the last ID: every new
+    // student would need an ID past it.
+    Links().Primary.addRow({QStringLiteral("9999"), QStringLiteral("Last"), QStringLiteral("One"), ref(QStringLiteral("Oboe"))});
+    S().PrimariesShowing.setValue(false);
+
+    App().dispatchCommand(QStringLiteral("FileImportfromEmails"));
+    dialogs().chooseFolder(folderOf(QStringLiteral("remote-folder")));
+    W().Directory.push();
+    dialogs().answer(QStringLiteral("The students cannot be scheduled"));
+    dialogs().answer(QStringLiteral("These files were not imported"));
+    EXPECT_FALSE(requestsBackup([this] { W().Process.push(); }));
+    EXPECT_EQ(roster().rowCount(), 0);
+    EXPECT_EQ(directors().rowCount(), 0);
+    EXPECT_EQ(Director().CountBox.text(), QStringLiteral("0"));
+    EXPECT_TRUE(W().Process.isEnabled());
+}
+
+} // namespace

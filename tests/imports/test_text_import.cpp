@@ -1,0 +1,409 @@
+// The text import wizard as the organiser drives it: the file chosen, the columns numbered,
+// the heading line, the categories matched, the early/late words coded, and the import; every
+// check that refuses a step, and what Close leaves behind.
+
+#include "ImportTest.h"
+
+#include "app/App.h"
+#include "imports/EarlyLateRequestsWindow.h"
+#include "imports/TextFileImportWindow.h"
+#include "platform/Keys.h"
+#include "support/Screens.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTableView>
+#include <QTemporaryDir>
+
+namespace {
+
+using Wizard = TextFileImportWindow;
+
+QString tabFixture(const QString& name) { return QStringLiteral(TESSIVAR_TEST_DATA "/imports/tab/") + name; }
+
+// The numbers of the standard field list for the wizard's fixture file:
+// School, Director First, Director Last, First, Last, Category, Grade, E/L, Shirt, Email.
+const std::map<int, QString> kFixtureNumbers = {
+    {0, "1"}, {1, "2"}, {2, "0"}, {7, "9"}, {FieldRow::FirstName, "3"}, {FieldRow::LastName, "4"},
+    {FieldRow::Category, "5"}, {FieldRow::Grade, "6"}, {FieldRow::EarlyLate, "7"}, {20, "8"},
+};
+
+class TextImportTest : public ImportTest {
+protected:
+    // Opens the wizard through its menu command and lets the driver work it; the wizard
+    // must be closed by the driver (or by a step) before the command returns.
+    void run(const std::function<void(Wizard&)>& driver)
+    {
+        dialogs().onModal(QStringLiteral("TextFileImport"), [driver](Window& w) { driver(static_cast<Wizard&>(w)); });
+        App().dispatchCommand(QStringLiteral("FileImportTextFile"));
+    }
+    // A file of the given lines, made for the test.
+    QString file(const QStringList& lines) { return writeLines(lines); }
+    // Step 1 passed with the file.
+    void open(Wizard& w, const QString& path)
+    {
+        dialogs().chooseFile(path);
+        w.Next2.push();
+    }
+    static void type(Wizard& w, const std::map<int, QString>& numbers)
+    {
+        for (const auto& [row, n] : numbers) w.MatchCategories.setCell(row, 1, n);
+    }
+    QStringList studentsByName()
+    {
+        QStringList out;
+        for (int r = 0; r < roster().rowCount(); ++r) {
+            QStringList cells;
+            for (int c : std::initializer_list<int>{StudentCol::FirstName, StudentCol::LastName, StudentCol::Category,
+                                                    StudentCol::School, StudentCol::Gd, StudentCol::EL, StudentCol::Extra,
+                                                    StudentCol::Extra + 1})
+                cells << roster().cell(r, c);
+            out << cells.join(QStringLiteral(" | "));
+        }
+        out.sort();
+        return out;
+    }
+    // Codes the early/late dialog's values as an organiser does: a row picked, a button clicked.
+    static void code(EarlyLateRequestsWindow& d, const QString& value, RadioButton& button)
+    {
+        for (int r = 0; r < d.Requests.rowCount(); ++r)
+            if (d.Requests.cell(r, 0) == value) d.Requests.setListIndex(r);
+        button.click();
+    }
+};
+
+TEST_F(TextImportTest, SixStepsFromTheFileToTheCompletedRoster)
+{
+    // An early/late dialog left hidden by an earlier run: it starts again empty and is shown.
+    EarlyLateRequests().Requests.addRows({{"Old word", "E"}});
+    EarlyLateRequests().Finished.setEnabled(true);
+    EarlyLateRequests().hide();
+    bool backup = false;
+    backup = requestsBackup([&] {
+        run([&](Wizard& w) {
+            EXPECT_EQ(w.Instructions.text(), Wizard::kInstructionTexts[0]);
+            open(w, tabFixture(QStringLiteral("wizard.txt")));
+            // The file without its trailing blank lines, one column per field; the fields.
+            EXPECT_EQ(w.c.text(), QStringLiteral("2"));
+            EXPECT_EQ(w.Instructions.text(), Wizard::kInstructionTexts[1]);
+            EXPECT_EQ(w.TextFileData.rowCount(), 5);
+            EXPECT_EQ(w.TextFileData.columnCount(), 10);
+            EXPECT_EQ(w.TextFileData.cell(4, 0), QStringLiteral("Adams Middle"));
+            EXPECT_EQ(w.TextFileData.cell(3, 4), QStringLiteral("\"OBrien\""));
+            EXPECT_EQ(w.MatchCategories.cell(2, 0), QStringLiteral("School*"));
+            EXPECT_EQ(w.MatchCategories.cell(FieldRow::FirstName, 0), QStringLiteral("First Name*"));
+            EXPECT_EQ(w.MatchCategories.cell(20, 0), QStringLiteral("Shirt Size*"));
+            EXPECT_EQ(w.MatchCategories.rowCount(), 22);
+
+            // Tab in the number column goes down, and from the last row to the first.
+            QTableView* view = ListViewForTests(w.MatchCategories);
+            ASSERT_TRUE(w.MatchCategories.CellKeyDown(3, 1, Key::Tab));
+            EXPECT_EQ(view->currentIndex().row(), 4);
+            ASSERT_TRUE(w.MatchCategories.CellKeyDown(21, 1, Key::Tab));
+            EXPECT_EQ(view->currentIndex().row(), 0);
+            EXPECT_EQ(view->currentIndex().column(), 1);
+            w.MatchCategories.commitEdit();
+
+            type(w, kFixtureNumbers);
+            SaveScreen(QStringLiteral("imports-wizard-step2"));
+            // The director's extra required fields are left out, as the organiser agrees.
+            dialogs().answer(QStringLiteral("required numbers missing in list box #2. Continue anyway?"),
+                             QStringLiteral("Yes"));
+            w.Next2.push();
+            EXPECT_EQ(w.c.text(), QStringLiteral("3"));
+            EXPECT_TRUE(w.Heading2.isVisible());
+            SaveScreen(QStringLiteral("imports-wizard-step3"));
+
+            w.Heading2.click();
+            w.Next2.push();
+            EXPECT_EQ(w.c.text(), QStringLiteral("4"));
+            EXPECT_FALSE(w.Heading2.isVisible());
+            EXPECT_EQ(w.TextFileData.rowCount(), 4) << "the heading line is gone";
+            // The file's categories once each, letter case ignored; the event's numbered from 0.
+            QStringList values;
+            for (int r = 0; r < w.TextFileCategories.rowCount(); ++r) values << w.TextFileCategories.cell(r, 1);
+            EXPECT_EQ(values, (QStringList{"Clarinet", "FLUTE", "trumpet"}));
+            EXPECT_EQ(w.TessivarCategories.cell(7, 0), QStringLiteral("7"));
+            EXPECT_EQ(w.TessivarCategories.cell(7, 1), QStringLiteral("Trumpet"));
+            w.TextFileCategories.setCell(0, 0, QStringLiteral("3"));
+            w.TextFileCategories.setCell(1, 0, QStringLiteral("1"));
+            w.TextFileCategories.setCell(2, 0, QStringLiteral("7"));
+            SaveScreen(QStringLiteral("imports-wizard-step4"));
+            w.Next2.push();
+            EXPECT_EQ(w.c.text(), QStringLiteral("5"));
+
+            // The early/late words of the file, "No Request" for the empty ones; coded while
+            // the wizard is modal.
+            EarlyLateRequestsWindow& d = EarlyLateRequests();
+            EXPECT_TRUE(d.visible());
+            QStringList words;
+            for (int r = 0; r < d.Requests.rowCount(); ++r) words << d.Requests.cell(r, 0);
+            EXPECT_EQ(words, (QStringList{"Early", "late", "No Request"}));
+            SaveScreen(QStringLiteral("imports-early-late"));
+            code(d, QStringLiteral("Early"), d.Early);
+            code(d, QStringLiteral("late"), d.Late);
+            EXPECT_FALSE(d.Finished.isEnabled());
+            code(d, QStringLiteral("No Request"), d.NoRequest);
+            EXPECT_TRUE(d.Finished.isEnabled());
+            d.Finished.push();
+            EXPECT_FALSE(d.visible());
+
+            EXPECT_TRUE(roster().rowCount() == 0 && Director().DirectorList.rowCount() == 0)
+                << "nothing changes before the last step";
+            w.Next2.push();
+            EXPECT_EQ(w.c.text(), QStringLiteral("6"));
+            EXPECT_EQ(w.Instructions.text(), Wizard::kInstructionTexts[5]);
+            EXPECT_FALSE(w.Next2.isEnabled());
+            w.Abort.push();
+        });
+    });
+    EXPECT_TRUE(backup);
+    EXPECT_EQ(existingWindow<TextFileImportWindow>(), nullptr);
+
+    // Schools as each line writes them; one director per school, letter case and blanks aside;
+    // grades in two digits; requests as coded; categories as the event's references.
+    EXPECT_EQ(studentsByName(), (QStringList{
+                                    "Kim | Park | 03-Clarinet | Adams Middle | 00 |  | S | ",
+                                    "Lee | Chen | 01-English Horn | Adams Middle | 12 |  | L | ",
+                                    "Maria | Nunez | 07-Trumpet | Lincoln High | 09 | E | M | ",
+                                    "Tom | \"OBrien\" | 07-Trumpet | LINCOLN HIGH | 10 | L |  | ",
+                                }));
+    EXPECT_EQ(rowsOf(Director().DirectorList, 0, 7),
+              (QStringList{"Bo | Adams | Adams Middle |  |  |  |  | bo@school.example",
+                           "Ana | Hernandez | Lincoln High |  |  |  |  | ana@school.example"}));
+    // The pass ran: every student numbered and scheduled.
+    for (int r = 0; r < roster().rowCount(); ++r) {
+        EXPECT_FALSE(roster().cell(r, StudentCol::ID).isEmpty());
+        EXPECT_FALSE(roster().cell(r, StudentCol::Time).isEmpty());
+    }
+    EXPECT_EQ(Director().CountBox.text(), QStringLiteral("2"));
+}
+
+TEST_F(TextImportTest, EveryCheckMessageAtItsStep)
+{
+    const QString sixColumns = file({"School\tFirst\tLast\tCategory\tGrade\tShirt", "Adams\tKim\tPark\tOboe\t9\tM",
+                                     "Lincoln\tTom\tLee\tBassoon\t10\tS"});
+    const QString more = QStringLiteral("\n\nYou will need to make corrections before continuing.");
+    const QString tooHigh =
+        QStringLiteral("One or more of the numbers entered in list box #2 are higher than the column count of list box #1.") + more;
+    const std::map<int, QString> good = {{2, "0"}, {FieldRow::FirstName, "1"}, {FieldRow::LastName, "2"},
+                                         {FieldRow::Category, "3"}, {FieldRow::Grade, "4"}, {20, "5"}};
+    struct Case {
+        const char* what;
+        std::map<int, QString> numbers;
+        QString message;
+    } cases[] = {
+        {"the last column is 5", {{FieldRow::Grade, "6"}}, tooHigh},
+        {"a negative number", {{FieldRow::Grade, "-1"}}, tooHigh},
+        {"not a number", {{FieldRow::Grade, "x"}}, tooHigh},
+        {"the range comes first", {{2, ""}, {FieldRow::Grade, "7"}}, tooHigh},
+        {"all four required",
+         {{2, ""}, {FieldRow::FirstName, ""}, {FieldRow::LastName, ""}, {FieldRow::Category, " "}},
+         QStringLiteral("Required: Student's School*, First Name*, Last Name*, Category*\n\nPlease make corrections.")},
+        {"only the grade", {{FieldRow::Grade, ""}},
+         QStringLiteral("There are 1 required numbers missing in list box #2. Continue anyway?\n\nAsterisks indicate required input.")},
+    };
+    run([&](Wizard& w) {
+        open(w, sixColumns);
+        // The director's extra required fields stay out of this table: give them a column.
+        for (int r = 11; r <= 14; ++r)
+            if (w.MatchCategories.cell(r, 0).endsWith(QLatin1Char('*'))) w.MatchCategories.setCell(r, 1, QStringLiteral("0"));
+        for (const Case& k : cases) {
+            type(w, good);
+            type(w, k.numbers);
+            if (k.message.startsWith(QStringLiteral("There are")))
+                dialogs().answer(k.message, QStringLiteral("No"));
+            else
+                dialogs().answer(k.message);
+            w.Next2.push();
+            EXPECT_EQ(dialogs().messages.last(), k.message) << k.what;
+            EXPECT_EQ(w.c.text(), QStringLiteral("2")) << k.what;
+            EXPECT_TRUE(w.Next2.isEnabled()) << k.what;
+        }
+
+        // Step 3: no choice made; then a number changed to a column the file lacks.
+        type(w, good);
+        w.Next2.push();
+        ASSERT_EQ(w.c.text(), QStringLiteral("3"));
+        dialogs().answer(QStringLiteral("Please select Heading or Data."));
+        w.Next2.push();
+        EXPECT_EQ(dialogs().messages.last(), QStringLiteral("Please select Heading or Data."));
+        EXPECT_EQ(w.TextFileData.rowCount(), 3) << "nothing removed";
+        w.Heading2.click();
+        w.MatchCategories.setCell(FieldRow::Category, 1, QStringLiteral("9"));
+        dialogs().answer(tooHigh);
+        w.Next2.push();
+        EXPECT_EQ(w.c.text(), QStringLiteral("3"));
+        EXPECT_EQ(w.TextFileData.rowCount(), 3);
+        w.MatchCategories.setCell(FieldRow::Category, 1, QStringLiteral("3"));
+        w.Next2.push();
+        ASSERT_EQ(w.c.text(), QStringLiteral("4"));
+        EXPECT_EQ(w.TextFileData.rowCount(), 2);
+
+        // Step 4: list #4 holds the eight active categories, numbered 0 to 7.
+        ASSERT_EQ(w.TessivarCategories.rowCount(), 8);
+        const struct {
+            QString oboe, bassoon, message;
+        } matches[] = {
+            {"7", "8", "One or more of the numbers entered in list box #3 are higher than the available numbers of list box #4." + more},
+            {"7", "", "The category \"Bassoon\" in list box #3 has no number from list box #4." + more},
+            {"-2", "1", "The category \"Oboe\" in list box #3 has no number from list box #4." + more},
+        };
+        // List #3 is in the category column's order: Bassoon, then Oboe.
+        ASSERT_EQ(w.TextFileCategories.cell(0, 1), QStringLiteral("Bassoon"));
+        for (const auto& m : matches) {
+            w.TextFileCategories.setCell(0, 0, m.bassoon);
+            w.TextFileCategories.setCell(1, 0, m.oboe);
+            dialogs().answer(m.message);
+            w.Next2.push();
+            EXPECT_EQ(dialogs().messages.last(), m.message);
+            EXPECT_EQ(w.c.text(), QStringLiteral("4"));
+        }
+        w.Abort.push();
+    });
+    EXPECT_EQ(roster().rowCount(), 0);
+}
+
+TEST_F(TextImportTest, MissingDataStopsTheWizardForGood)
+{
+    const QString message =
+        QStringLiteral("Your text file displayed in list box #1 is missing needed data. The import cannot be continued.\n\n"
+                       "Rows that have errors are highlighted in yellow.\n"
+                       "Alternatively, you may have mismatched the numbers in list box #2.\n"
+                       "If your text file has errors, they will need to be corrected before importing.\n"
+                       "For an import to successful... School, Students First/Last Names, and Category must be available.\n"
+                       "You will now need to close the Text File Import window.");
+    // A blank line between two lines, and a line without a category.
+    const QString path = file({"Adams\tKim\tPark\tOboe", "", "Lincoln\tTom\tLee\t", "Lincoln\tAl\tBo\tOboe"});
+    run([&](Wizard& w) {
+        open(w, path);
+        type(w, {{2, "0"}, {FieldRow::FirstName, "1"}, {FieldRow::LastName, "2"}, {FieldRow::Category, "3"}});
+        for (int r = 0; r < w.MatchCategories.rowCount(); ++r)
+            if (w.MatchCategories.cell(r, 1).isEmpty() && w.MatchCategories.cell(r, 0).endsWith(QLatin1Char('*')))
+                w.MatchCategories.setCell(r, 1, QStringLiteral("0"));
+        dialogs().answer(message);
+        w.Next2.push();
+        EXPECT_EQ(dialogs().messages.last(), message);
+        EXPECT_FALSE(w.Next2.isEnabled());
+        QStringList marks;
+        for (int r = 0; r < w.TextFileData.rowCount(); ++r) marks << ListModel::tagText(w.TextFileData.cellTag(r, 0));
+        EXPECT_EQ(marks, (QStringList{"", "Error", "Error", ""}));
+        SaveScreen(QStringLiteral("imports-wizard-missing-data"));
+        w.Next2.push();  // a disabled button does nothing
+        EXPECT_EQ(w.c.text(), QStringLiteral("2"));
+        w.Abort.push();
+    });
+    EXPECT_EQ(roster().rowCount(), 0);
+}
+
+TEST_F(TextImportTest, CloseBeforeTheLastStepChangesNothing)
+{
+    const std::map<int, QString> numbers = kFixtureNumbers;
+    for (int stop = 1; stop <= 5; ++stop) {
+        run([&](Wizard& w) {
+            if (stop > 1) open(w, tabFixture(QStringLiteral("wizard.txt")));
+            if (stop > 2) {
+                type(w, numbers);
+                dialogs().answer(QStringLiteral("Continue anyway?"), QStringLiteral("Yes"));
+                w.Next2.push();
+            }
+            if (stop > 3) {
+                w.Data2.click();
+                w.Next2.push();
+            }
+            if (stop > 4) {
+                for (int r = 0; r < w.TextFileCategories.rowCount(); ++r) w.TextFileCategories.setCell(r, 0, QStringLiteral("0"));
+                w.Next2.push();
+                EXPECT_NE(existingWindow<EarlyLateRequestsWindow>(), nullptr);
+            }
+            EXPECT_EQ(w.c.text(), QString::number(stop));
+            w.Abort.push();
+        });
+        EXPECT_EQ(existingWindow<TextFileImportWindow>(), nullptr) << stop;
+        EXPECT_EQ(existingWindow<EarlyLateRequestsWindow>(), nullptr) << stop;
+        EXPECT_EQ(roster().rowCount(), 0) << stop;
+        EXPECT_EQ(Director().DirectorList.rowCount(), 0) << stop;
+    }
+}
+
+TEST_F(TextImportTest, FilesThatCannotBeImported)
+{
+    const QString sorry = QStringLiteral("Sorry, your import was unsuccessful. Start again.");
+    QString wide;
+    for (int k = 0; k < 1200; ++k) wide += QStringLiteral("x\t");
+    // No file chosen; a line far wider than any export; a folder in place of a file.
+    for (const QString& path : {QString(), file({wide}), files_.path()}) {
+        run([&](Wizard& w) {
+            dialogs().chooseFile(path);
+            dialogs().answer(sorry);
+            w.Next2.push();
+            EXPECT_TRUE(w.isClosed());
+        });
+        EXPECT_EQ(dialogs().messages.last(), sorry);
+    }
+    // The command starts again at step 1.
+    run([](Wizard& w) {
+        EXPECT_EQ(w.c.text(), QStringLiteral("1"));
+        EXPECT_EQ(w.TextFileData.rowCount(), 0);
+        w.Abort.push();
+    });
+}
+
+TEST_F(TextImportTest, TheEarlyLateDialog)
+{
+    EarlyLateRequestsWindow& d = EarlyLateRequests();
+    d.Requests.addRows({{"Early"}, {"No Request"}});
+    // A click with no row selected writes nothing.
+    d.Early.click();
+    EXPECT_EQ(d.Requests.cell(0, 1), QString());
+    d.Requests.setListIndex(1);
+    d.NoRequest.click();
+    EXPECT_EQ(d.Requests.cell(1, 1), QStringLiteral("NR"));
+    d.Requests.setListIndex(0);
+    EXPECT_FALSE(d.NoRequest.value() || d.Early.value() || d.Late.value()) << "an uncoded row clears the buttons";
+    EXPECT_FALSE(d.Finished.isEnabled());
+    d.Late.click();
+    EXPECT_TRUE(d.Finished.isEnabled());
+    d.Requests.setListIndex(1);
+    EXPECT_TRUE(d.NoRequest.value());
+    // The close box puts the dialog away with its codes.
+    d.show();
+    QCloseEvent e;
+    QCoreApplication::sendEvent(&d, &e);
+    EXPECT_FALSE(d.visible());
+    EXPECT_EQ(existingWindow<EarlyLateRequestsWindow>(), &d);
+    d.show();
+    d.Finished.push();
+    EXPECT_FALSE(d.visible());
+    EXPECT_EQ(d.Requests.cell(0, 1), QStringLiteral("L"));
+    EXPECT_EQ(d.Requests.cell(1, 1), QString());
+}
+
+TEST_F(TextImportTest, APassThatRunsOutOfIdsLeavesTheEventAsItWas)
+{
+    Links().Primary.addRow({QStringLiteral("9999"), QStringLiteral("Last"), QStringLiteral("One"), ref(QStringLiteral("Oboe"))});
+    S().PrimariesShowing.setValue(false);
+    run([&](Wizard& w) {
+        open(w, tabFixture(QStringLiteral("wizard.txt")));
+        std::map<int, QString> numbers = kFixtureNumbers;
+        numbers.erase(FieldRow::EarlyLate);
+        type(w, numbers);
+        dialogs().answer(QStringLiteral("Continue anyway?"), QStringLiteral("Yes"));
+        w.Next2.push();
+        w.Heading2.click();
+        w.Next2.push();
+        for (int r = 0; r < w.TextFileCategories.rowCount(); ++r) w.TextFileCategories.setCell(r, 0, QStringLiteral("0"));
+        w.Next2.push();
+        EXPECT_EQ(existingWindow<EarlyLateRequestsWindow>(), nullptr) << "no early/late column, no dialog";
+        dialogs().answer(QStringLiteral("The students cannot be scheduled"));
+        w.Next2.push();
+        EXPECT_EQ(w.c.text(), QStringLiteral("6"));
+        EXPECT_FALSE(w.Next2.isEnabled());
+        w.Abort.push();
+    });
+    EXPECT_EQ(roster().rowCount(), 0);
+    EXPECT_EQ(Director().DirectorList.rowCount(), 0);
+}
+
+} // namespace
