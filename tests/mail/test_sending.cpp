@@ -105,6 +105,8 @@ TEST_F(MailSendTest, AllSchoolsAgainstARealServer)
     addDirector("Dee", "Dogwood", "Dogwood School", "drop-dogwood@schools.example");
     addDirector(QString::fromUtf8("Jürgen"), QString::fromUtf8("Müller"), "Elm Schule", "elm@schools.example");
 
+    // Opening the window ranks and seats: two trumpets and two horns in the Honor Band, no flute.
+    makeSeatingEvent("Spring Auditions", 0, 2, 2);
     const QString sheet = "h|Tone~40~8.00~45~9.00~17.00|Total~~8.00~~9.00~17.00|";
     addStudent("1001", "Ann", "Lee", "07-Trumpet", "Alder School", "9:00a");
     addStudent("1002", "Ben", "Ito", "03-Flute", "Alder School", "9:10a");
@@ -112,16 +114,24 @@ TEST_F(MailSendTest, AllSchoolsAgainstARealServer)
     addStudent("1004", "Di", "Ng", "07-Trumpet", "Elm Schule", "9:30a");
     addStudent("1005", "Ed", "Ox", "03-Flute", "Fir School", "9:40a");
     addStudent("1006", "Fay", "Oh", "05-Horn", "Dogwood School", "9:50a");
-    addResult("001-Honor Band", "1001", "Alder School", "17.00", "", sheet);
-    addResult("001-Honor Band", "1003", "Cedar School", "16.00", "", sheet);
-    addResult("002-Honor Band", "1004", "Elm Schule", "15.00", "", sheet);
+    addResult("", "1001", "Alder School", "17.00", "", sheet);
+    addResult("", "1003", "Cedar School", "16.00", "", sheet);
+    addResult("", "1004", "Elm Schule", "15.00", "", sheet);
     addResult("", "1005", "Fir School", "14.00", "", sheet);
-    addResult("003-Honor Band", "1006", "Dogwood School", "13.00", "", sheet);
+    addResult("", "1006", "Dogwood School", "13.00", "", sheet);
     for (const char* id : {"1001", "1003", "1004", "1005", "1006"}) addJudged(id);
     w().ResultsHeading.setText(".Results of the spring auditions.\nThank you.");
 
     send(0);
     ASSERT_TRUE(runEnds());
+
+    // The seats the messages name are the ones ranking gave, category by category.
+    const ListBox& results = Results().rList;
+    QStringList seats;
+    for (int r = 0; r < results.rowCount(); ++r)
+        seats << results.cell(r, ResultsCol::ID) + " " + results.cell(r, ResultsCol::Group);
+    EXPECT_EQ(seats, (QStringList{"1005 ", "1003 001-Honor Band", "1006 002-Honor Band", "1001 001-Honor Band",
+                                  "1004 002-Honor Band"}));
 
     const ListBox& log = w().SendStats;
     ASSERT_EQ(log.rowCount(), 6);
@@ -405,8 +415,9 @@ TEST_F(MailSendTest, MissingJudgedCardsToldOnceAfterTheRun)
     addDirector("Al", "Second", "Alder School", "office@schools.example");
     addStudent("1001", "Ann", "Lee", "07-Trumpet", "Alder School");
     addStudent("1002", "Ben", "Ito", "03-Flute", "Alder School");
-    addResult("001-Honor Band", "1001", "Alder School", "17.00");
-    addResult("002-Honor Band", "1002", "Alder School", "16.00");
+    makeSeatingEvent("Spring Auditions", 1, 1, 1);
+    addResult("", "1001", "Alder School", "17.00");
+    addResult("", "1002", "Alder School", "16.00");
     send(0);
     // The message comes only once the run has ended: no dialog holds a message under way.
     dialogs().answer("ID not found in Judged.JudgedList");
