@@ -1,0 +1,188 @@
+// File > Print through the program: what the window in front decides, the roster's questions
+// and its "Print?" dialog, down to the pages printed.
+
+#include "support/AppFixture.h"
+#include "support/FullEvent.h"
+#include "support/PdfReadBack.h"
+#include "support/Screens.h"
+
+#include "app/App.h"
+#include "printing/IDsTimesWindow.h"
+#include "results/ResultsWindow.h"
+#include "roster/DirectorWindow.h"
+#include "roster/StudentsWindow.h"
+#include "scoring/JudgedWindow.h"
+#include "setup/SetupWindow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+
+class PrintCommandTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        FullEventSize size;
+        size.rooms = 3;
+        size.judges = 1;
+        size.directors = 3;
+        size.plainStudents = 8;
+        size.linkGroups = 0;
+        size.primaryCategories = 0;
+        size.judged = false;
+        BuildFullEvent(size);
+    }
+    void print() { App().dispatchCommand(QStringLiteral("FilePrint")); }
+    // The "Print?" dialog answered with these boxes and button.
+    void answerPrintDialog(bool ids, bool times, bool abort = false)
+    {
+        dialogs().onModal(QStringLiteral("IDsTimes"), [=](Window& w) {
+            auto& d = static_cast<IDsTimesWindow&>(w);
+            d.PrintIDS.setValue(ids);
+            d.PrintTimes.setValue(times);
+            (abort ? d.AbortOperation : d.PushButton1).push();
+        });
+    }
+};
+
+TEST_F(PrintCommandTest, TheRosterListWithAndWithoutIdsAndTimes)
+{
+    Students().show();
+    const ListBox& roster = Students().StudentList;
+    struct Case {
+        bool ids, times;
+        int first, last;
+    };
+    for (const Case c : {Case{false, false, StudentCol::FirstName, StudentCol::Gd}, Case{true, true, StudentCol::ID, StudentCol::Jdg}}) {
+        SCOPED_TRACE(c.last);
+        printers().jobs.clear();
+        dialogs().answer(QStringLiteral("Would you like to print labels?"), QStringLiteral("No"));
+        dialogs().answer(QStringLiteral("Break between judges?"), QStringLiteral("No"));
+        answerPrintDialog(c.ids, c.times);
+        printers().print();
+        print();
+        const PrintJob* job = printers().onlyJob();
+        ASSERT_NE(job, nullptr);
+        QStringList headings;
+        for (const DrawnText& d : job->drawn)
+            if (d.y == 60 && d.page == 1) headings << d.text;
+        QStringList want;
+        for (int col = c.first; col <= c.last; ++col) want << roster.heading(col);
+        EXPECT_EQ(headings, want);
+        // Every student's row is printed.
+        for (int r = 0; r < roster.rowCount(); ++r)
+            EXPECT_TRUE(job->texts().contains(roster.cell(r, StudentCol::LastName)));
+    }
+}
+
+TEST_F(PrintCommandTest, AbortPrintsNothingAndTheBoxesKeepTheirChoice)
+{
+    Students().show();
+    dialogs().answer(QStringLiteral("Would you like to print labels?"), QStringLiteral("No"));
+    dialogs().answer(QStringLiteral("Break between judges?"), QStringLiteral("Yes"));
+    answerPrintDialog(false, true, true);
+    print();
+    EXPECT_TRUE(printers().jobs.empty());
+    EXPECT_FALSE(IDsTimes().Abort.value());
+    // Next time the boxes stand as left, and Continue without touching them prints.
+    dialogs().answer(QStringLiteral("Would you like to print labels?"), QStringLiteral("No"));
+    dialogs().answer(QStringLiteral("Break between judges?"), QStringLiteral("Yes"));
+    bool ids = true, times = false;
+    dialogs().onModal(QStringLiteral("IDsTimes"), [&](Window& w) {
+        auto& d = static_cast<IDsTimesWindow&>(w);
+        ids = d.PrintIDS.value();
+        times = d.PrintTimes.value();
+        d.PushButton1.push();
+    });
+    printers().print();
+    print();
+    EXPECT_FALSE(ids);
+    EXPECT_TRUE(times);
+    ASSERT_NE(printers().onlyJob(), nullptr);
+    // With judge breaks every change of judge room down the list begins a page.
+    const ListBox& roster = Students().StudentList;
+    int changes = 0;
+    for (int r = 1; r < roster.rowCount(); ++r)
+        changes += roster.cell(r, StudentCol::Jdg) != roster.cell(r - 1, StudentCol::Jdg);
+    ASSERT_GT(changes, 0);
+    EXPECT_EQ(printers().onlyJob()->sheets, 1 + changes);
+    // Clearing the event starts the dialog afresh.
+    App().ClearAllVariables = true;
+    IDsTimes().close();
+    App().ClearAllVariables = false;
+    EXPECT_TRUE(IDsTimes().PrintIDS.value());
+    EXPECT_TRUE(IDsTimes().PrintTimes.value());
+}
+
+TEST_F(PrintCommandTest, CancelAtEitherQuestionOrAtThePrinterPrintsNothing)
+{
+    Students().show();
+    dialogs().answer(QStringLiteral("Would you like to print labels?"), QStringLiteral("Cancel"));
+    print();
+    dialogs().answer(QStringLiteral("Would you like to print labels?"), QStringLiteral("No"));
+    dialogs().answer(QStringLiteral("Break between judges?"), QStringLiteral("Cancel"));
+    print();
+    dialogs().answer(QStringLiteral("Would you like to print labels?"), QStringLiteral("No"));
+    dialogs().answer(QStringLiteral("Break between judges?"), QStringLiteral("No"));
+    answerPrintDialog(true, true);
+    printers().cancel();
+    print();
+    EXPECT_TRUE(printers().jobs.empty());
+    EXPECT_EQ(dialogs().pending(), 0);
+}
+
+TEST_F(PrintCommandTest, TheWindowInFrontDecides)
+{
+    // Windows that are no print target: nothing asked, nothing printed.
+    Director().show();
+    print();
+    Director().hide();
+    for (Window* w : Window::openWindows()) w->hide();
+    print();  // no visible document window at all
+    EXPECT_TRUE(printers().jobs.empty());
+    EXPECT_TRUE(dialogs().messages.isEmpty());
+
+    // A dialog in front is passed over for the document window behind it.
+    Students().show();
+    Students().setTitle(QStringLiteral("STUDENTS - shouting"));
+    IDsTimes().show();
+    dialogs().answer(QStringLiteral("Would you like to print labels?"), QStringLiteral("Cancel"));
+    print();
+    IDsTimes().hide();
+
+    // The judged cards' window counts as the station's.
+    Judged().show();
+    ASSERT_EQ(App().TopWindow(), &Judged());
+    EXPECT_TRUE(Judged().title().startsWith(QStringLiteral("Judged")));
+}
+
+TEST_F(PrintCommandTest, TheRosterListAsPdfAndThePrintDialog)
+{
+    const QString folder = QDir(home()).filePath("lists");
+    QDir().mkpath(folder);
+    printers().toPdf(folder);
+    Students().show();
+    dialogs().answer(QStringLiteral("Would you like to print labels?"), QStringLiteral("No"));
+    dialogs().answer(QStringLiteral("Break between judges?"), QStringLiteral("No"));
+    const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/printouts");
+    QDir().mkpath(shots);
+    dialogs().onModal(QStringLiteral("IDsTimes"), [&](Window& w) {
+        EXPECT_FALSE(SaveScreen(QStringLiteral("print-dialog")).isEmpty());
+        static_cast<IDsTimesWindow&>(w).PushButton1.push();
+    });
+    printers().print();
+    print();
+    ASSERT_NE(printers().onlyJob(), nullptr);
+    const QString pdf = printers().onlyJob()->pdfPath;
+    EXPECT_EQ(PdfPageCount(pdf), 1);
+    const ListBox& roster = Students().StudentList;
+    const std::vector<PdfWord> words = PdfWords(pdf);
+    const std::vector<PdfWord> row = PdfLineStarting(words, roster.cell(0, StudentCol::ID));
+    ASSERT_GE(row.size(), 2u);
+    EXPECT_EQ(row[1].text, roster.cell(0, StudentCol::FirstName).split(' ').first());
+    EXPECT_FALSE(PdfPageImage(pdf, 1, 72, shots + "/roster-list.png").isNull());
+}
+
+} // namespace
