@@ -78,7 +78,8 @@ void JudgeWindow::printKidsScoreFileToPrinter()
     if (lines.size() > 1 && lines.last().isEmpty()) lines.removeLast();
     if (lines.isEmpty()) lines << QString();
     std::vector<QString> keys(lines.begin(), lines.end());
-    std::stable_sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) { return a < b; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     std::vector<QString> queue;
     for (const QString& line : keys)
         if (queue.empty() || !CiEquals(queue.back(), line)) queue.push_back(line);

@@ -5,6 +5,10 @@
 
 #include "JudgingFixture.h"
 
+#include "app/App.h"
+#include "platform/core/Files.h"
+#include "printing/ReceiptQueue.h"
+
 #include "platform/core/Clock.h"
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
@@ -13,6 +17,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
 
 namespace {
 
@@ -513,6 +520,99 @@ TEST_F(ReceiptTest, ReceiptsComeOutAsPdfPages)
     QDir().mkpath(shots);
     EXPECT_FALSE(PdfPageImage(single, 1, 72, shots + "/receipt.png").isNull());
     EXPECT_FALSE(PdfPageImage(combined, 2, 72, shots + "/receipt-combined.png").isNull());
+}
+
+} // namespace
+
+namespace {
+
+class ReceiptQueueTest : public ReceiptTest {
+protected:
+    void writeQueue(const QStringList& lines)
+    {
+        QFile f(ReceiptQueuePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(lines.join("\n").toUtf8() + "\n");
+    }
+    QString schoolOf(const QString& id) const
+    {
+        const ListBox& roster = Students().StudentList;
+        return roster.cell(rowWithId(roster, StudentCol::ID, id), StudentCol::School);
+    }
+    void printFromJudged()
+    {
+        Judged().show();
+        App().dispatchCommand(QStringLiteral("FilePrint"));
+    }
+};
+
+TEST_F(ReceiptQueueTest, TheQueuePrintsOncePerStudentBySchoolAndAsksToDelete)
+{
+    QFile::remove(ReceiptQueuePath());
+    dialogs().answer(QStringLiteral("No printing files available."));
+    printFromJudged();
+
+    const QString a = plainId(1), b = plainId(2), c = plainId(3);
+    for (const QString& id : {a, b, c}) scoreQuietly(id);
+    // b's school first, then a's; a twice in other letter case; c with a fixed-slot mark.
+    writeQueue({"zz " + schoolOf(a) + a, "ZZ " + schoolOf(a).toUpper() + a, "aa " + schoolOf(b) + b, "mm" + c + "*"});
+    Results().hide();
+    const auto run = [&](const QString& deleteAnswer, bool asked) {
+        printers().jobs.clear();
+        dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
+        dialogs().answer(QStringLiteral("OK to delete the tempory print file?"), deleteAnswer);
+        dialogs().answer(QStringLiteral("You may now continue audition scoring."));
+        if (asked) printers().print();
+        printFromJudged();
+        QStringList ids;
+        for (const auto& job : printers().jobs) ids << job->drawn[3].text;
+        return ids;
+    };
+    EXPECT_EQ(run("No", true), QStringList({b, c, a}));
+    EXPECT_TRUE(QFile::exists(ReceiptQueuePath()));
+    EXPECT_TRUE(Results().visible());
+    EXPECT_TRUE(Students().StudentList.visible());
+    EXPECT_TRUE(J().ID.isVisible());
+    for (const QString& id : {a, b, c}) EXPECT_EQ(mark(id), QStringLiteral("p"));
+    // Kept, it prints again, on the printer chosen the first time; then it goes.
+    EXPECT_EQ(run("Yes", false), QStringList({b, c, a}));
+    EXPECT_FALSE(QFile::exists(ReceiptQueuePath()));
+}
+
+TEST_F(ReceiptQueueTest, EscapeHeldStopsTheRunAndKeepsTheFile)
+{
+    scoreQuietly(plainId(1));
+    writeQueue({schoolOf(plainId(1)) + plainId(1)});
+    dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
+    QTest::keyPress(&J(), Qt::Key_Escape);
+    printFromJudged();
+    QTest::keyRelease(&J(), Qt::Key_Escape);
+    EXPECT_TRUE(printers().jobs.empty());
+    EXPECT_TRUE(QFile::exists(ReceiptQueuePath()));
+    EXPECT_TRUE(Judged().JudgedList.visible());
+    EXPECT_TRUE(Results().visible());
+}
+
+TEST_F(ReceiptQueueTest, TheQueueFileStaysInTheDataFolderWhateverTheEventName)
+{
+    const QString folder = QDir(DataFolder()).canonicalPath();
+    for (const QString& name : {QStringLiteral("Band/../../Festival"), QStringLiteral(".."), QStringLiteral("a\\b:c\td"),
+                                QString()}) {
+        SCOPED_TRACE(name.toStdString());
+        ::Setup().Groups.setCell(0, 1, name);
+        const QFileInfo info(ReceiptQueuePath());
+        EXPECT_EQ(QDir(info.absolutePath()).canonicalPath(), folder);
+        EXPECT_TRUE(info.fileName().startsWith(QStringLiteral("Temp")));
+        EXPECT_FALSE(info.fileName().contains(QStringLiteral("..")));
+    }
+    ::Setup().Groups.setCell(0, 1, QString());
+    EXPECT_EQ(QFileInfo(ReceiptQueuePath()).fileName(), QStringLiteral("Temp"));
+    // The tool without a menu item deletes it after asking.
+    scoreQuietly(plainId(1));
+    writeQueue({QString()});
+    dialogs().answer(QStringLiteral("OK to delete the tempory print file?"), QStringLiteral("Yes"));
+    App().dispatchCommand(QStringLiteral("ToolsDeletePrintFile"));
+    EXPECT_FALSE(QFile::exists(ReceiptQueuePath()));
 }
 
 } // namespace
