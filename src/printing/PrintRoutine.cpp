@@ -104,11 +104,6 @@ void TessivarApp::PrintResultsPrintout(const QDateTime& stamp)
     NotAvailableYet(QStringLiteral("Printing results"));
 }
 
-void TessivarApp::PrintLabels()
-{
-    NotAvailableYet(QStringLiteral("Printing labels"));
-}
-
 void TessivarApp::PrintReceiptQueue()
 {
     Judge().printKidsScoreFileToPrinter();
