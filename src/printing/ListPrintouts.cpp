@@ -49,9 +49,7 @@ void DrawListPrintout(PageGraphics& g, const ListPrintout& p, double W)
 {
     const ListModel& list = *p.list;
     g.setFont(kListFont);
-    g.setSize(8);
-    g.setBold(false);
-    g.setUnderline(false);
+    SetPlainStyle(g, 8);
     const int h = g.textHeight();
     const int P = pageLimit(h);
 
@@ -131,9 +129,7 @@ void DrawPosting(PageGraphics& g, const PostingPrintout& p)
 {
     const ListModel& list = *p.results;
     g.setFont(kListFont);
-    g.setSize(14);
-    g.setBold(false);
-    g.setUnderline(false);
+    SetPlainStyle(g, 14);
     const int h = g.textHeight();
     const int P = pageLimit(h);
     const std::vector<int> w = columnWidths(g, list, ResultsCol::FirstName, ResultsCol::School);

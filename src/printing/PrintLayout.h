@@ -29,3 +29,12 @@ inline void DrawCentred(PageGraphics& g, const QString& text, double width, doub
 {
     g.drawText(text, WholePoints((width - WholeWidth(g, text)) / 2), y);
 }
+
+// The style every printout starts a text from: plain, in the size given.
+inline void SetPlainStyle(PageGraphics& g, int size)
+{
+    g.setSize(size);
+    g.setBold(false);
+    g.setItalic(false);
+    g.setUnderline(false);
+}

@@ -24,23 +24,15 @@ double lineY(PageGraphics& g, int n)
     return kGridTop + n * g.textHeight();
 }
 
-void plain(PageGraphics& g, int size)
-{
-    g.setSize(size);
-    g.setBold(false);
-    g.setItalic(false);
-    g.setUnderline(false);
-}
-
 } // namespace
 
 int JudgeWindow::drawReceiptHeader(PageGraphics& g, const ReceiptContext& rc)
 {
-    plain(g, 16);
+    SetPlainStyle(g, 16);
     g.setBold(true);
     g.setUnderline(true);
     DrawCentred(g, rc.eventName, rc.width, lineY(g, 0));
-    plain(g, 12);
+    SetPlainStyle(g, 12);
     DrawCentred(g, LongDate(rc.started.date()) + QStringLiteral(", ") + ShortTime(rc.started), rc.width, lineY(g, 2));
     return 5;
 }
@@ -68,7 +60,7 @@ int JudgeWindow::drawReceiptFields(PageGraphics& g, const ReceiptContext& rc, in
 
 void JudgeWindow::drawReceiptFooter(PageGraphics& g, const ReceiptContext& rc)
 {
-    plain(g, 12);
+    SetPlainStyle(g, 12);
     g.setItalic(true);
     const QString note = AdjustmentMsg.text();
     if (!note.isEmpty()) {
@@ -181,12 +173,12 @@ void JudgeWindow::drawCombinedPage(PageGraphics& g, const ReceiptContext& rc)
     n = drawReceiptFields(g, rc, n, TempID, category);
 
     n += 4;
-    plain(g, 14);
+    SetPlainStyle(g, 14);
     g.setBold(true);
     g.setUnderline(true);
     DrawCentred(g, QStringLiteral("Totals From All ") + category.mid(3) + QStringLiteral(" Judges"), rc.width,
                 lineY(g, n));
-    plain(g, 12);
+    SetPlainStyle(g, 12);
     n += 5;
     const double half = rc.width / 2;
     const double valueEnd = WholePoints(half) + 5 + WholeWidth(g, QStringLiteral("9999.99"));

@@ -3,7 +3,7 @@
 // label style dialog; and the whole run from File > Print to PDF pages.
 
 #include "support/AppFixture.h"
-#include "support/FullEvent.h"
+#include "SmallRoster.h"
 #include "support/PdfReadBack.h"
 #include "support/Screens.h"
 
@@ -157,15 +157,7 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        FullEventSize size;
-        size.rooms = 3;
-        size.judges = 1;
-        size.directors = 3;
-        size.plainStudents = 25;
-        size.linkGroups = 0;
-        size.primaryCategories = 0;
-        size.judged = false;
-        BuildFullEvent(size);
+        BuildSmallRoster(25);
         Students().show();
     }
     void startLabels()

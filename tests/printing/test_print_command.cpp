@@ -2,7 +2,7 @@
 // and its "Print?" dialog, down to the pages printed.
 
 #include "support/AppFixture.h"
-#include "support/FullEvent.h"
+#include "SmallRoster.h"
 #include "support/PdfReadBack.h"
 #include "support/Screens.h"
 
@@ -24,15 +24,7 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        FullEventSize size;
-        size.rooms = 3;
-        size.judges = 1;
-        size.directors = 3;
-        size.plainStudents = 8;
-        size.linkGroups = 0;
-        size.primaryCategories = 0;
-        size.judged = false;
-        BuildFullEvent(size);
+        BuildSmallRoster(8);
     }
     void print() { App().dispatchCommand(QStringLiteral("FilePrint")); }
     // The "Print?" dialog answered with these boxes and button.
@@ -62,7 +54,8 @@ TEST_F(PrintCommandTest, TheRosterListWithAndWithoutIdsAndTimes)
         dialogs().answer(QStringLiteral("Break between judges?"), QStringLiteral("No"));
         answerPrintDialog(c.ids, c.times);
         printers().print();
-        print();
+        // The menu command, and the roster's own Print button.
+        if (c.ids) Students().Print.push(); else print();
         const PrintJob* job = printers().onlyJob();
         ASSERT_NE(job, nullptr);
         QStringList headings;

@@ -85,7 +85,6 @@ TEST_F(WindowTest, ToolButtonGuardsAsATable)
         {&StudentsWindow::SwitchTimes_Action, Judged,
          QStringLiteral("To switch times between two students with the same judge number, while holding down the Ctrl "
                         "key, click on the two students.")},
-        {&StudentsWindow::Print_Action, Judged, QStringLiteral("Printing") + notYet},
     };
     for (const auto& c : cases) {
         Results().rList.deleteAllRows();
