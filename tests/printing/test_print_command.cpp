@@ -101,6 +101,13 @@ TEST_F(PrintCommandTest, AbortPrintsNothingAndTheBoxesKeepTheirChoice)
         changes += roster.cell(r, StudentCol::Jdg) != roster.cell(r - 1, StudentCol::Jdg);
     ASSERT_GT(changes, 0);
     EXPECT_EQ(printers().onlyJob()->sheets, 1 + changes);
+    // Its close box answers as Abort does, and the dialog stays for next time.
+    dialogs().answer(QStringLiteral("Would you like to print labels?"), QStringLiteral("No"));
+    dialogs().answer(QStringLiteral("Break between judges?"), QStringLiteral("No"));
+    dialogs().onModal(QStringLiteral("IDsTimes"), [](Window& w) { EXPECT_FALSE(w.close()); });
+    print();
+    EXPECT_EQ(printers().jobs.size(), 1u);
+    EXPECT_FALSE(IDsTimes().isClosed());
     // Clearing the event starts the dialog afresh.
     App().ClearAllVariables = true;
     IDsTimes().close();
