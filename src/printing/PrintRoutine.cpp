@@ -12,6 +12,7 @@
 #include "printing/IDsTimesWindow.h"
 #include "printing/ListPrintouts.h"
 #include "printing/ReceiptQueue.h"
+#include "results/PrintResultsWindow.h"
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
 #include "setup/SetupWindow.h"
@@ -98,10 +99,13 @@ void TessivarApp::PrintResultsAsChosen(const QDateTime& stamp, const QString& ca
 
 void TessivarApp::PrintResultsPrintout(const QDateTime& stamp)
 {
-    (void)stamp;
-    // The results print dialog (category, scores, seated rows) comes with the results ranking
-    // and seating; until then the results print nothing.
-    NotAvailableYet(QStringLiteral("Printing results"));
+    // The dialog's Print ranks and seats the results and ticks its flag; anything else that
+    // ends it (Abort, its close box) prints nothing.
+    PrintResultsWindow& dialog = PrintResults();
+    dialog.Print.setValue(false);
+    dialog.showModal();
+    if (!dialog.Print.value()) return;
+    PrintResultsAsChosen(stamp, dialog.CatMenu.text(), dialog.PrintScores.value(), dialog.Groups.value());
 }
 
 void TessivarApp::PrintReceiptQueue()

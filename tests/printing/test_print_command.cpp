@@ -8,6 +8,7 @@
 
 #include "app/App.h"
 #include "printing/IDsTimesWindow.h"
+#include "results/PrintResultsWindow.h"
 #include "results/ResultsWindow.h"
 #include "roster/DirectorWindow.h"
 #include "roster/StudentsWindow.h"
@@ -16,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 
 namespace {
 
@@ -183,6 +185,105 @@ TEST_F(PrintCommandTest, TheRosterListAsPdfAndThePrintDialog)
     ASSERT_GE(row.size(), 2u);
     EXPECT_EQ(row[1].text, roster.cell(0, StudentCol::FirstName).split(' ').first());
     EXPECT_FALSE(PdfPageImage(pdf, 1, 72, shots + "/roster-list.png").isNull());
+}
+
+} // namespace
+
+namespace {
+
+class ResultsPrintTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        FullEventSize size;
+        size.rooms = 3;
+        size.judges = 1;
+        size.directors = 3;
+        size.plainStudents = 12;
+        size.linkGroups = 0;
+        size.primaryCategories = 0;
+        size.judged = true;
+        BuildFullEvent(size);
+    }
+    // The results print dialog answered: category (menu index), scores, seated rows only.
+    void choose(int category, bool scores, bool groups, bool print = true)
+    {
+        dialogs().onModal(QStringLiteral("PrintResults"), [=](Window& w) {
+            auto& d = static_cast<PrintResultsWindow&>(w);
+            d.CatMenu.setListIndex(category);
+            d.PrintScores.setValue(scores);
+            (groups ? d.Groups : d.All).setValue(true);
+            (print ? d.PrintEm : d.Abort).push();
+        });
+    }
+    QStringList headings(const PrintJob& job) const
+    {
+        QStringList out;
+        for (const DrawnText& d : job.drawn)
+            if (d.page == 1 && d.y == 60) out << d.text;
+        return out;
+    }
+};
+
+TEST_F(ResultsPrintTest, TheDialogsChoicesPickListOrPosting)
+{
+    ListBox& results = Results().rList;
+    ASSERT_GT(results.rowCount(), 0);
+    Results().show();
+
+    // Abort prints nothing.
+    choose(0, true, false, false);
+    Results().PushButton1.push();
+    EXPECT_TRUE(printers().jobs.empty());
+
+    // Scores on, every row: the list with the score column, ranked and seated first.
+    choose(0, true, false);
+    printers().print();
+    App().dispatchCommand(QStringLiteral("FilePrint"));
+    ASSERT_EQ(printers().jobs.size(), 1u);
+    EXPECT_EQ(headings(*printers().jobs[0]),
+              QStringList({"Group", "Category", "ID", "First Name", "Last Name", "School", "Score"}));
+    for (int r = 0; r < results.rowCount(); ++r)
+        EXPECT_TRUE(printers().jobs[0]->texts().contains(results.cell(r, ResultsCol::ID)));
+
+    // Scores off, seated only: the posting, one heading per group and category.
+    choose(0, false, true);
+    printers().print();
+    App().dispatchCommand(QStringLiteral("FilePrint"));
+    ASSERT_EQ(printers().jobs.size(), 2u);
+    const PrintJob& posting = *printers().jobs[1];
+    EXPECT_TRUE(headings(posting).isEmpty());
+    int seated = 0;
+    for (int r = 0; r < results.rowCount(); ++r) {
+        if (results.cell(r, ResultsCol::Group).isEmpty()) continue;
+        ++seated;
+        const QString heading = results.cell(r, ResultsCol::Group).mid(4) + " - " + results.cell(r, ResultsCol::Category).mid(3);
+        EXPECT_TRUE(posting.texts().contains(heading)) << heading.toStdString();
+    }
+    ASSERT_GT(seated, 0);
+    EXPECT_TRUE(posting.texts().filter(QRegularExpression("^1\\. ")).size() > 0);
+
+    // Scores off, one category, every row: columns 0 to 5, that category's rows alone.
+    const QString category = PrintResults().CatMenu.list(1);
+    choose(1, false, false);
+    printers().print();
+    App().dispatchCommand(QStringLiteral("FilePrint"));
+    ASSERT_EQ(printers().jobs.size(), 3u);
+    const PrintJob& one = *printers().jobs[2];
+    EXPECT_EQ(headings(one), QStringList({"Group", "Category", "ID", "First Name", "Last Name", "School"}));
+    for (int r = 0; r < results.rowCount(); ++r)
+        EXPECT_EQ(one.texts().contains(results.cell(r, ResultsCol::ID)),
+                  results.cell(r, ResultsCol::Category).mid(3).compare(category, Qt::CaseInsensitive) == 0);
+}
+
+TEST_F(ResultsPrintTest, PrintReceiptsAsksWhichAndPrints)
+{
+    Results().show();
+    dialogs().answer(QStringLiteral("Which student receipts"), QStringLiteral("Print All Students' Receipts"));
+    dialogs().answer(QStringLiteral("Ready to print all"), QStringLiteral("No"));
+    Results().PrintAll.push();
+    EXPECT_TRUE(printers().jobs.empty());
 }
 
 } // namespace
