@@ -1,10 +1,10 @@
 #pragma once
 // The event the printing commands' tests print from: three judge rooms of one judge, three
-// directors, the given number of plain students, nothing linked or judged.
+// directors, the given number of plain students, nothing linked; judged or not.
 
 #include "support/FullEvent.h"
 
-inline void BuildSmallRoster(int students)
+inline void BuildSmallRoster(int students, bool judged = false)
 {
     FullEventSize size;
     size.rooms = 3;
@@ -13,6 +13,6 @@ inline void BuildSmallRoster(int students)
     size.plainStudents = students;
     size.linkGroups = 0;
     size.primaryCategories = 0;
-    size.judged = false;
+    size.judged = judged;
     BuildFullEvent(size);
 }

@@ -196,15 +196,7 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        FullEventSize size;
-        size.rooms = 3;
-        size.judges = 1;
-        size.directors = 3;
-        size.plainStudents = 12;
-        size.linkGroups = 0;
-        size.primaryCategories = 0;
-        size.judged = true;
-        BuildFullEvent(size);
+        BuildSmallRoster(12, true);
     }
     // The results print dialog answered: category (menu index), scores, seated rows only.
     void choose(int category, bool scores, bool groups, bool print = true)
