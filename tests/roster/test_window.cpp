@@ -63,7 +63,6 @@ TEST_F(WindowTest, ToolButtonGuardsAsATable)
 {
     ::Setup().Groups.setCell(0, 1, QStringLiteral("Spring Honors"));
     enum State { Open, Judged, Hidden };
-    const QString notYet = QStringLiteral(" is not available in this version of Tessivar.");
     const struct {
         void (StudentsWindow::*press)();
         State state;
