@@ -574,7 +574,7 @@ bool TessivarApp::_JudgedShow_Action()
 
 bool TessivarApp::_FilePrint_Action()
 {
-    NotAvailableYet(QStringLiteral("Printing"));
+    PrintRoutine();
     return false;
 }
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 class BackupTask;
+class QDateTime;
+class Window;
 class Frame;
 class ListModel;
 class MenuBar;
@@ -97,6 +99,19 @@ public:
     // each category and request.
     void ScrambleSchedule();
 
+    // --- Printing (printing/PrintRoutine.cpp) --------------------------------------------
+    // Prints what the window in front shows (File > Print, the Students and Results windows'
+    // print buttons).
+    void PrintRoutine();
+    // The first visible document window, front to back; null when there is none.
+    Window* TopWindow();
+    // The results list or posting, as the results print dialog chose: one category's bare name
+    // or "All", with the score column or not, seated rows only or every row.
+    void PrintResultsAsChosen(const QDateTime& stamp, const QString& category, bool scores, bool groupsOnly);
+    void PrintResultsPrintout(const QDateTime& stamp);
+    void PrintLabels();
+    void PrintReceiptQueue();
+
     // --- List services -----------------------------------------------------------------
     void columnize(ListModel& list);
     void ShowHideCellTags(ListModel& list);
@@ -155,7 +170,7 @@ public:
     bool _ToolsSetChatsworthPort_Action();
     bool _ToolsForceReaderOn_Action();
     bool _ToolsCleanGrids_Action();
-    bool _ToolsDeletePrintFile_Action() { return false; }
+    bool _ToolsDeletePrintFile_Action();
     bool _ToolsScrambleIDs_Action() { return false; }
     bool _FileImportTextFile_Action();
     bool _ViewStudentLinks_Action();

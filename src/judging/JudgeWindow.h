@@ -10,7 +10,9 @@
 //   judging/ReaderLink.cpp     the input method, the serial port and the reader's commands
 //   judging/CardHandling.cpp   each card: framing, identity, corrections, posting
 //   judging/JudgeTools.cpp     the test and diagnostic tools
-//   judging/Receipts.cpp       the receipt printing the station asks for
+//   judging/Receipts.cpp       the receipt printed mark, one receipt, the receipt batches
+//   printing/ReceiptPages.cpp  the receipt's pages
+//   printing/ReceiptQueue.cpp  the receipt queue
 //   scoring/ScoreTotals.cpp    weighted scores, totals, drops and the ranking key
 //   scoring/Posting.cpp        the judged card, the results row and the audition counts
 //   scoring/LinkedTotals.cpp   a primary's combined rows and the box that shows them
@@ -20,6 +22,7 @@
 #include "platform/Controls.h"
 #include "platform/ListBox.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 #include <array>
@@ -27,6 +30,7 @@
 #include <vector>
 
 class CardFramer;
+class PageGraphics;
 class OneShotTimer;
 class SerialPort;
 enum class SerialFault;
@@ -249,10 +253,32 @@ public:
     void CreateErrorLog();
     void RefreshListBoxes();
 
-    // --- Receipts and backups -----------------------------------------------------------------
-    void PrintKidsScores(int receiptType);
+    // --- Receipts (Receipts.cpp) ----------------------------------------------------------------
+    // What one receipt came to: pages printed (and marked), nothing to print, or no printer
+    // (the dialog cancelled, no printer to be had, or a job the printer failed; said already).
+    enum class ReceiptOutcome { Printed, NothingPrinted, NoPrinter };
+    // Prints the receipt of the student on screen: 0 his page (and his primary's combined
+    // totals when he just completed them), 1 his page alone, 2 the combined totals of the
+    // primary on screen. Each printed ID gets its receipt printed mark.
+    ReceiptOutcome PrintKidsScores(int receiptType);
+    // The receipt printed mark on the first judged card whose ID is exactly id.
+    void MarkAsPrinted(const QString& id);
+    // Whether any judged card whose ID is exactly id carries the mark.
+    bool HasThisIDAlreadyBeenPrinted(const QString& id);
     void PrintNow_Action();
     void PrintMissingReceipts_Action();
+    // Receipts for the results rows: everyone still missing one (SkipPrinted ticked), or the
+    // rows chosen in the receipt choice dialog.
+    void PrintAllStudentReceipts();
+    void PrintReceiptsDialog();
+    bool receiptBatchRunning() const { return receiptBatch_; }
+    // The receipt queue (printing/ReceiptQueue.cpp): the student on screen appended to it; the
+    // queue printed, school by school; the lists hidden while it prints.
+    void printKidsScoresFile();
+    void printKidsScoreFileToPrinter();
+    void Visibility(bool visible);
+
+    // --- Backups ---------------------------------------------------------------------------------
     // Requests an automatic backup: started now when none is being written, remembered (and
     // made when the running one ends) otherwise.
     void RunBackupThread();
@@ -265,6 +291,24 @@ public:
     StudentLookups lookups;
 
 private:
+    // The receipt's pages (printing/ReceiptPages.cpp).
+    struct ReceiptContext {
+        QDateTime started;
+        double width = 0;  // W: the default set-up's printable width
+        QString eventName;
+    };
+    int drawReceiptHeader(PageGraphics& g, const ReceiptContext& rc);
+    int drawReceiptFields(PageGraphics& g, const ReceiptContext& rc, int n, const QString& id, const QString& category);
+    void drawReceiptFooter(PageGraphics& g, const ReceiptContext& rc);
+    void drawStudentPage(PageGraphics& g, const ReceiptContext& rc);
+    void drawCombinedPage(PageGraphics& g, const ReceiptContext& rc);
+    // Fills the scratch box with the combined totals of the student's primary; false (after a
+    // message) when there are none.
+    bool fillCombinedTotals();
+    void holdInputForBatch(bool hold);
+    bool receiptBatch_ = false;
+    std::vector<bool> heldEnabled_;
+
     // Gives the judged-card store, the score adjustments and re-totalling this station's
     // lists and its look-up, totals and posting.
     void installAsScoringStation();

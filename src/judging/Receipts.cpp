@@ -1,25 +1,321 @@
-// The score receipts the station asks for. Printing them belongs to the printing part of the
-// program, which is not in this version yet: the station says so where a receipt is asked for.
+// The score receipts: one receipt from what the station shows, the receipt printed mark on the
+// judged cards, and the batches that print receipts for the results rows (everyone still
+// missing one, school by school, or the rows chosen in Results).
 
 #include "judging/JudgeWindow.h"
 
 #include "app/App.h"
+#include "platform/Dialogs.h"
+#include "printing/PrintJobs.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Text.h"
+#include "results/PrintResultsWindow.h"
+#include "results/ResultsWindow.h"
+#include "schedule/LinkTags.h"
 #include "scoring/AdjustmentLink.h"
+#include "scoring/JudgedWindow.h"
+#include "setup/SetupWindow.h"
 
-void JudgeWindow::PrintKidsScores(int receiptType)
+namespace {
+
+const QString kPrintedMark = QStringLiteral("p");
+
+QString recordKind(const ListModel& student)
 {
-    (void)receiptType;
-    NotAvailableYet(QStringLiteral("Printing score receipts"));
+    return student.rowCount() > 0 ? ListModel::tagText(student.cellTag(0, LinkTag::Kind)) : QString();
 }
+
+// The ID a batch looks a student and his cards up by: a fixed-slot mark is the organiser's
+// note on the schedule, not part of the student's number.
+QString lookupId(const QString& id)
+{
+    return id.endsWith(QLatin1Char('*')) ? id.chopped(1) : id;
+}
+
+} // namespace
+
+// --- The receipt printed mark ----------------------------------------------------------------
+
+void JudgeWindow::MarkAsPrinted(const QString& id)
+{
+    ListBox& judged = Judged().JudgedList;
+    const int row = lookups.judgedById.first(judged, id);
+    if (row < 0) {
+        MsgBox(QStringLiteral("ID#: ") + id + QStringLiteral(" not found."));
+        return;
+    }
+    judged.setCellTag(row, JudgedTag::PrintedMark, kPrintedMark);
+}
+
+bool JudgeWindow::HasThisIDAlreadyBeenPrinted(const QString& id)
+{
+    const ListBox& judged = Judged().JudgedList;
+    for (int row : lookups.judgedById.rows(judged, id))
+        if (CiEquals(ListModel::tagText(judged.cellTag(row, JudgedTag::PrintedMark)), kPrintedMark)) return true;
+    return false;
+}
+
+// --- One receipt -----------------------------------------------------------------------------
+
+bool JudgeWindow::fillCombinedTotals()
+{
+    ScratchBox.deleteAllRows();
+    const QString kind = recordKind(ScoreStudent);
+    if (CiEquals(kind, kSecondaryKind)) {
+        TempID = ListModel::tagText(ScoreStudent.cellTag(0, LinkTag::Key));
+        PutScoresInScratchBox();
+    } else if (CiEquals(kind, kPrimaryKind)) {
+        TempID = ScoreStudent.cell(0, ScoreStudentCol::ID);
+        PutScoresInScratchBoxFromPrimary();
+    }
+    if (ScratchBox.rowCount() > 0) return true;
+    MsgBox(QStringLiteral("There's been an error in PrintKidsScores at [sb.ListCount = 0] printing grand totals. "
+                          "Please write this down and inform the Tessivar Project immediately.Save your data. "
+                          "Then restart Tessivar. Your data is likely still good."));
+    return false;
+}
+
+JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
+{
+    ReceiptContext rc;
+    rc.started = Now();
+    rc.width = Printers().defaultPageWidth();
+    rc.eventName = Setup().Groups.cell(0, 1);
+    if (ScoreStudent.rowCount() == 0) return ReceiptOutcome::NothingPrinted;
+    const QString kind = recordKind(ScoreStudent);
+    if (CiEquals(kind, kSecondaryKind)) {
+        ScratchBox.deleteAllRows();
+        TempID = ListModel::tagText(ScoreStudent.cellTag(0, LinkTag::Key));
+    }
+
+    const QString unprinted = QStringLiteral("The receipt has not been printed.");
+    std::unique_ptr<PageGraphics> g;
+    if (PrintButton || !PrinterSet) {
+        // No card is taken in while the dialog waits.
+        const bool reader = !KBoard.value();
+        if (reader) ReaderOFF();
+        g = AskForPrinter(unprinted);
+        if (reader && !receiptBatch_) ReaderON();
+    } else {
+        g = CurrentPrinter(unprinted);
+    }
+    if (!g) return ReceiptOutcome::NoPrinter;
+    PrinterSet = true;
+    g->setFont(QStringLiteral("Times New Roman"));
+    g->setSize(12);
+
+    // The marks are set once the job is through, so that a receipt lost by the printer still
+    // counts as missing.
+    QStringList printed;
+    if (receiptType != 2) {
+        drawStudentPage(*g, rc);
+        printed << ScoreStudent.cell(0, ScoreStudentCol::ID);
+    }
+    const bool combined = receiptType == 2 || (receiptType != 1 && PrimaryDone.value() && !kind.isEmpty());
+    if (combined) {
+        if (fillCombinedTotals()) {
+            if (receiptType != 2) g->nextPage();
+            drawCombinedPage(*g, rc);
+            printed << TempID;
+        }
+        TempID.clear();
+        PrimaryDone.setValue(false);
+    }
+    const bool drawn = g->hasDrawn();
+    if (!FinishPrintJob(*g, unprinted)) return ReceiptOutcome::NoPrinter;
+    if (!drawn) return ReceiptOutcome::NothingPrinted;
+    for (const QString& id : printed) MarkAsPrinted(id);
+    return ReceiptOutcome::Printed;
+}
+
+// --- The station's two commands --------------------------------------------------------------
 
 void JudgeWindow::PrintNow_Action()
 {
-    NotAvailableYet(QStringLiteral("Printing score receipts"));
+    if (Scores.rowCount() == 0 && Scores.visible()) {
+        MsgBox(QStringLiteral("There are no scores to print."));
+        return;
+    }
+    PrintButton = true;
+    if (PrimaryDisplayed.value()) {
+        TempID = ScoreStudent.cell(0, ScoreStudentCol::ID);
+        PrintKidsScores(2);
+        PrintNow.setEnabled(true);
+    } else {
+        PrintKidsScores(0);
+    }
+    PrintButton = false;
+    PrinterSet = false;
 }
 
 void JudgeWindow::PrintMissingReceipts_Action()
 {
-    NotAvailableYet(QStringLiteral("Printing score receipts"));
+    KeepMeOpen.setValue(true);
+    SkipPrinted.setValue(true);
+    PrintAllStudentReceipts();
+    SkipPrinted.setValue(false);
+    KeepMeOpen.setValue(false);
+    Scores.deleteAllRows();
+    ScoreStudent.deleteAllRows();
+    ClearDropped();
+    IDReady();
+    RunBackupThread();
+    PrinterSet = false;
+}
+
+// --- The batch -------------------------------------------------------------------------------
+
+void JudgeWindow::PrintReceiptsDialog()
+{
+    const QString n = QString::number(Results().rList.selCount());
+    const int pressed = AskCustom(
+        QStringLiteral("Which student receipts would you like to print? You may select to print the %1 selected ones "
+                       "from the results screen or all students' receipts.")
+            .arg(n),
+        QStringLiteral("To select students, Cancel this window. Then Ctrl-click (PC) or Command-click (Mac) the "
+                       "students that need receipts.") +
+            kEol + kEol + QStringLiteral("Each receipt requires one sheet of paper.") + kEol + kEol +
+            QStringLiteral("When the printer is active, to stop printing, open the printer's driver and remove the queue."),
+        MsgIcon::Question,
+        {QStringLiteral("Print %1 Selected Students' Receipts").arg(n), QStringLiteral("Print All Students' Receipts"),
+         QStringLiteral("Cancel")},
+        0);
+    if (pressed == 0) {
+        if (Results().rList.selCount() > 0) {
+            WhatAreWeGoingToPrint = QStringLiteral("Selected");
+        } else {
+            MsgBox(QStringLiteral("You have selected no students to print from the Results Screen.") + kEol + kEol +
+                   QStringLiteral("To select students, Ctrl-click (PC) or Command-click (Mac) the students on the "
+                                  "Results Screen that need receipts. Then select Print Receipts."));
+            WhatAreWeGoingToPrint = QStringLiteral("Cancel");
+        }
+    } else if (pressed == 1) {
+        WhatAreWeGoingToPrint = QStringLiteral("All");
+    } else {
+        WhatAreWeGoingToPrint = QStringLiteral("Cancel");
+    }
+}
+
+void JudgeWindow::holdInputForBatch(bool hold)
+{
+    // While a batch prints, the station on screen is the batch's: no card, no typed score,
+    // no adjustment and no other print command may change the student between his re-totalling
+    // and his page.
+    PushButton* const held[] = {&Go, &AcceptScores, &AdjustScores, &PrintNow, &PrintMissingReceipts};
+    if (hold) {
+        heldEnabled_.clear();
+        for (PushButton* b : held) {
+            heldEnabled_.push_back(b->isEnabled());
+            b->setEnabled(false);
+        }
+        ID.setEnabled(false);
+        if (!KBoard.value()) ReaderOFF();
+        receiptBatch_ = true;
+    } else {
+        receiptBatch_ = false;
+        for (size_t i = 0; i < heldEnabled_.size(); ++i) held[i]->setEnabled(heldEnabled_[i]);
+        ID.setEnabled(true);
+        if (!KBoard.value()) ReaderON();
+    }
+}
+
+void JudgeWindow::PrintAllStudentReceipts()
+{
+    ListBox& judged = Judged().JudgedList;
+    ListBox& results = Results().rList;
+    WhatAreWeGoingToPrint.clear();
+    PrimaryDisplayed.setValue(false);
+    ScratchBox.setVisible(false);
+    Scores.setVisible(true);
+
+    const bool missingOnly = SkipPrinted.value();
+    QString question;
+    if (missingOnly) {
+        // Asked only when some results row would print: a student whose cards are all marked,
+        // or one of whose cards is, has his receipt.
+        bool anyMissing = false;
+        for (int r = 0; r < results.rowCount() && !anyMissing; ++r)
+            anyMissing = !HasThisIDAlreadyBeenPrinted(results.cell(r, ResultsCol::ID));
+        if (!anyMissing) {
+            MsgBox(QStringLiteral("All student receipts have already been printed."));
+            return;
+        }
+        question = QStringLiteral("Would you like to print a student receipt for everyone who has not had one printed? "
+                                  "That's one page per student. Use your printer driver to stop while printing.");
+    } else {
+        PrintReceiptsDialog();
+        if (CiEquals(WhatAreWeGoingToPrint, QStringLiteral("Cancel"))) return;
+        if (CiEquals(WhatAreWeGoingToPrint, QStringLiteral("Selected"))) {
+            const QString n = QString::number(results.selCount());
+            question = QStringLiteral("Ready to print ") + n + QStringLiteral(" student receipts? That's ") + n +
+                       QStringLiteral(" sheets of paper. Use your printer driver to stop while printing.");
+        } else {
+            const QString n = QString::number(results.rowCount());
+            question = QStringLiteral("Ready to print all ") + n + QStringLiteral(" student receipts? That's ") + n +
+                       QStringLiteral(" sheets of paper. Use your printer driver to stop while printing.");
+        }
+    }
+    if (AskYesNo(question, MsgIcon::Question, Answer::Yes) != Answer::Yes) return;
+
+    show();
+    const bool selectedOnly = CiEquals(WhatAreWeGoingToPrint, QStringLiteral("Selected"));
+    if (missingOnly) {
+        // School by school: the Results list's own order for its school column.
+        results.setColumnSortDirection(ResultsCol::School, 1);
+        results.pressHeader(ResultsCol::School);
+    } else {
+        ProgressBar1.setMaximum(selectedOnly ? results.selCount() : results.rowCount());
+    }
+    ProgressBar1.setValue(0);
+    ProgressBar1.setVisible(true);
+    holdInputForBatch(true);
+
+    int handled = 0;
+    const int rows = results.rowCount();
+    for (int r = 0; r < rows && r < results.rowCount(); ++r) {
+        const QString id = results.cell(r, ResultsCol::ID);
+        const bool print = missingOnly ? !HasThisIDAlreadyBeenPrinted(id) : (!selectedOnly || results.selected(r));
+        if (!print) continue;
+        const QString key = lookupId(id);
+        ID.setText(key);
+        TempID = key;
+        ScratchBox.deleteAllRows();
+        ForgetLoadedAdjustment();
+        ReceiptOutcome outcome = ReceiptOutcome::NothingPrinted;
+        if (SearchID(key)) {
+            if (!primaryOnScreen()) {
+                for (int m : lookups.judgedById4.rows(judged, key)) {
+                    if (!BuildScoreList(true)) continue;
+                    DisplayOldScores(m);
+                    calculateWeighedScores();
+                    HandleAdjustedScores();
+                    outcome = PrintKidsScores(1);
+                    if (outcome == ReceiptOutcome::NoPrinter) break;
+                }
+            } else {
+                TempID = key;
+                PrimaryDisplayed.setValue(true);
+                HandleAdjustedScores();
+                outcome = PrintKidsScores(2);
+                PrimaryDisplayed.setValue(false);
+            }
+        }
+        // A cancelled dialog or a printer that failed ends the batch: asking again for every
+        // remaining student would only cost paper or patience.
+        if (outcome == ReceiptOutcome::NoPrinter) break;
+        ++handled;
+        ProgressBar1.setValue(handled);
+        ProgressBar1.repaint();
+    }
+
+    holdInputForBatch(false);
+    ForgetLoadedAdjustment();
+    MsgBox(QString::number(handled) + QStringLiteral(" Receipts have been printed."));
+    ProgressBar1.setVisible(false);
+    AdjustmentMsg.setText(QString());
+    if (!KeepMeOpen.value()) hide();
+    PrintResults().ArrangeResults();
+    App().columnize(results);
 }
 
 void JudgeWindow::AdjustScores_Action()

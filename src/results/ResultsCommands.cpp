@@ -69,7 +69,7 @@ void ResultsWindow::PushButton1_Action()
     App()._FilePrint_Action();
 }
 
-void ResultsWindow::PrintAll_Action() { NotAvailableYet(QStringLiteral("Printing score receipts")); }
+void ResultsWindow::PrintAll_Action() { Judge().PrintAllStudentReceipts(); }
 
 void ResultsWindow::NoShows2_Action()
 {

@@ -195,9 +195,11 @@ TEST_F(KeyboardTest, PrintWhenScoredAsksForTheReceipt)
     score(plainId(1), {{"10", "10", "10"}, {"10", "10", "10"}, {"10", "10", "10"}});
     EXPECT_EQ(judged().rowCount(), 1);
     J().PrintEach.setValue(true);
-    dialogs().answer(QStringLiteral("Printing score receipts is not available"));
+    printers().print();
     score(plainId(2), {{"10", "10", "10"}, {"10", "10", "10"}, {"10", "10", "10"}});
     EXPECT_EQ(judged().rowCount(), 2);
+    ASSERT_EQ(printers().jobs.size(), 1u);
+    EXPECT_TRUE(printers().jobs[0]->texts().contains(plainId(2)));
 }
 
 TEST_F(KeyboardTest, TheCardMarkingDialogChecksByItsProblemText)

@@ -63,7 +63,6 @@ TEST_F(WindowTest, ToolButtonGuardsAsATable)
 {
     ::Setup().Groups.setCell(0, 1, QStringLiteral("Spring Honors"));
     enum State { Open, Judged, Hidden };
-    const QString notYet = QStringLiteral(" is not available in this version of Tessivar.");
     const struct {
         void (StudentsWindow::*press)();
         State state;
@@ -85,7 +84,6 @@ TEST_F(WindowTest, ToolButtonGuardsAsATable)
         {&StudentsWindow::SwitchTimes_Action, Judged,
          QStringLiteral("To switch times between two students with the same judge number, while holding down the Ctrl "
                         "key, click on the two students.")},
-        {&StudentsWindow::Print_Action, Judged, QStringLiteral("Printing") + notYet},
     };
     for (const auto& c : cases) {
         Results().rList.deleteAllRows();

@@ -1,0 +1,195 @@
+// Printouts of the full event at the ID ceiling, every record judged: receipts for everyone
+// missing one (counted, not drawn), 500 receipts to PDF, the whole roster list, the posting and
+// a label for every record to PDF. Counters: pages, pages per second, PDF bytes.
+
+#include "BenchProgram.h"
+
+#include "judging/JudgeWindow.h"
+#include "platform/Printers.h"
+#include "printing/LabelSheet.h"
+#include "printing/ListPrintouts.h"
+#include "results/ResultsWindow.h"
+#include "roster/StudentsWindow.h"
+#include "scoring/JudgedWindow.h"
+#include "setup/SetupWindow.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+// Page graphics that only count: the printouts' own work without a renderer.
+class CountingGraphics : public PageGraphics {
+public:
+    explicit CountingGraphics(int& sheets) : PageGraphics(PageRange{}), sheets_(sheets) {}
+    ~CountingGraphics() override { end(); }
+
+protected:
+    double measure(const TextStyle& s, const QString& text) override { return text.size() * s.size * 0.5; }
+    int lineHeight(const TextStyle& s) override { return int(std::ceil(1.25 * s.size)); }
+    void draw(const TextStyle&, const QString&, double, double, int) override {}
+    void newSheet(int) override { ++sheets_; }
+    bool finish(bool drawn) override
+    {
+        if (drawn) ++sheets_;
+        return true;
+    }
+
+private:
+    int& sheets_;
+};
+
+// Every job to a PDF file of its own in a fresh folder, or counted.
+class BenchPrinters : public PrinterProvider {
+public:
+    bool pdf = false;
+    int sheets = 0;
+    int jobs = 0;
+    QString folder = BenchHome() + QStringLiteral("/printouts");
+    std::unique_ptr<PageGraphics> printerDialog(PageRangeChoice) override { return make(); }
+    std::unique_ptr<PageGraphics> currentPrinter() override { return make(); }
+    QString errorText() const override { return {}; }
+    qint64 pdfBytes() const
+    {
+        qint64 total = 0;
+        for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files)) total += f.size();
+        return total;
+    }
+    void clear()
+    {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        sheets = jobs = 0;
+    }
+
+private:
+    std::unique_ptr<PageGraphics> make()
+    {
+        ++jobs;
+        if (pdf) return PdfFileGraphics(folder + QStringLiteral("/job-%1.pdf").arg(jobs));
+        return std::make_unique<CountingGraphics>(sheets);
+    }
+};
+
+BenchPrinters& installPrinters(bool pdf)
+{
+    auto p = std::make_unique<BenchPrinters>();
+    BenchPrinters& ref = *p;
+    ref.pdf = pdf;
+    ref.clear();
+    SetPrinterProvider(std::move(p));
+    return ref;
+}
+
+void report(benchmark::State& state, int pages, qint64 bytes)
+{
+    state.counters["pages"] = pages;
+    state.counters["pages_per_s"] = benchmark::Counter(pages * double(state.iterations()), benchmark::Counter::kIsRate);
+    if (bytes > 0) state.counters["pdf_bytes"] = double(bytes);
+}
+
+void BM_MissingReceiptsForEveryone(benchmark::State& state)
+{
+    HoldFullEvent(true);
+    BenchPrinters& printers = installPrinters(false);
+    ListBox& judged = Judged().JudgedList;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int r = 0; r < judged.rowCount(); ++r) judged.setCellTag(r, JudgedTag::PrintedMark, QString());
+        printers.clear();
+        state.ResumeTiming();
+        Judge().PrintMissingReceipts_Action();
+    }
+    report(state, printers.sheets, 0);
+    state.counters["results_rows"] = Results().rList.rowCount();
+    SetPrinterProvider(nullptr);
+}
+BENCHMARK(BM_MissingReceiptsForEveryone)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FiveHundredReceiptsToPdf(benchmark::State& state)
+{
+    HoldFullEvent(true);
+    BenchPrinters& printers = installPrinters(true);
+    ListBox& results = Results().rList;
+    results.setMultiSelect(true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        printers.clear();
+        for (int r = 0; r < results.rowCount(); ++r) results.setSelected(r, r < 500);
+        state.ResumeTiming();
+        // The choice dialog's first button: the selected rows.
+        Judge().PrintAllStudentReceipts();
+    }
+    report(state, printers.jobs, printers.pdfBytes());
+    SetPrinterProvider(nullptr);
+}
+BENCHMARK(BM_FiveHundredReceiptsToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RosterListToPdf(benchmark::State& state)
+{
+    HoldFullEvent(true);
+    const QString path = BenchHome() + QStringLiteral("/roster.pdf");
+    int pages = 0;
+    for (auto _ : state) {
+        auto g = PdfFileGraphics(path);
+        ListPrintout p;
+        p.list = &Students().StudentList;
+        p.first = StudentCol::ID;
+        p.last = StudentCol::Jdg;
+        p.rightAligned = {StudentCol::Gd, StudentCol::Time};
+        p.eventName = Setup().Groups.cell(0, 1);
+        p.stamp = QDateTime::currentDateTime();
+        DrawListPrintout(*g, p, DefaultPageWidth());
+        pages = g->page();
+        g->end();
+    }
+    report(state, pages, QFileInfo(path).size());
+}
+BENCHMARK(BM_RosterListToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PostingToPdf(benchmark::State& state)
+{
+    HoldFullEvent(true);
+    ListBox& results = Results().rList;
+    // Everyone seated, so that the posting has every row to print.
+    for (int r = 0; r < results.rowCount(); ++r)
+        if (results.cell(r, ResultsCol::Group).isEmpty())
+            results.setCell(r, ResultsCol::Group, QStringLiteral("%1-Honor Band").arg(r % 1000, 3, 10, QChar('0')));
+    const QString path = BenchHome() + QStringLiteral("/posting.pdf");
+    int pages = 0;
+    for (auto _ : state) {
+        auto g = PdfFileGraphics(path);
+        PostingPrintout p;
+        p.results = &results;
+        p.eventName = Setup().Groups.cell(0, 1);
+        p.stamp = QDateTime::currentDateTime();
+        DrawPosting(*g, p);
+        pages = g->page();
+        g->end();
+    }
+    report(state, pages, QFileInfo(path).size());
+}
+BENCHMARK(BM_PostingToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LabelPerRecordToPdf(benchmark::State& state)
+{
+    HoldFullEvent(true);
+    const QString path = BenchHome() + QStringLiteral("/labels.pdf");
+    int pages = 0;
+    for (auto _ : state) {
+        auto g = PdfFileGraphics(path);
+        LabelSheet s;
+        s.roster = &Students().StudentList;
+        s.across = 3;
+        DrawLabels(*g, s);
+        pages = g->page();
+        g->end();
+    }
+    report(state, pages, QFileInfo(path).size());
+}
+BENCHMARK(BM_LabelPerRecordToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

@@ -1,0 +1,90 @@
+#include "printing/LabelSheet.h"
+
+#include "app/App.h"
+#include "imports/ImportFromEmailsWindow.h"
+#include "platform/KeyMonitor.h"
+#include "platform/ListBox.h"
+#include "printing/PrintJobs.h"
+#include "printing/TwoOrThreeWindow.h"
+#include "roster/StudentsWindow.h"
+
+#include <QCoreApplication>
+
+bool DrawLabels(PageGraphics& g, const LabelSheet& s)
+{
+    const ListModel& roster = *s.roster;
+    const int n = s.across == 2 ? 2 : 3;
+    // Where line 1 of each label of a row starts; lines 2 to 4 stand 10 points further in.
+    const int firstLineX[3] = {12, n == 2 ? 312 : 204, 408};
+    g.setFont(n == 2 ? QStringLiteral("Times New Roman") : QStringLiteral("Arial Narrow"));
+    g.setColor(s.color);
+    g.setSize(12);
+    g.setBold(false);
+    const int h = g.textHeight();
+    const PageRange range = g.pageRange();
+    const auto pageNumber = [&](int p) {
+        if (range.contains(p)) g.drawText(QStringLiteral("Page ") + QString::number(p), 12, 18 + s.offset);
+    };
+
+    int r = -1;
+    int p = 1;
+    for (int i = 0; i < roster.rowCount(); i += n) {
+        if (s.cancelled && s.cancelled()) return false;
+        if (r == -1) pageNumber(1);
+        if (++r > 9) {
+            r = 0;
+            if (p >= range.first && range.hasPageAfter(p)) g.nextPage();
+            ++p;
+            pageNumber(p);
+        }
+        if (!range.contains(p)) continue;
+        const double y = 41 + 72 * r + s.offset;
+        const int labels = std::min(n, roster.rowCount() - i);
+        for (int l = 0; l < labels; ++l) {
+            const int row = i + l;
+            g.setBold(true);
+            g.drawText(QStringLiteral("ID# ") + roster.cell(row, StudentCol::ID).left(4) + QStringLiteral(" - ") +
+                           roster.cell(row, StudentCol::FirstName) + QLatin1Char(' ') + roster.cell(row, StudentCol::LastName),
+                       firstLineX[l], y);
+            g.setBold(false);
+        }
+        for (int l = 0; l < labels; ++l) {
+            const int row = i + l;
+            const int x = firstLineX[l] + 10;
+            g.drawText(QStringLiteral("Judge #") + roster.cell(row, StudentCol::Jdg) + QStringLiteral(" at ") +
+                           roster.cell(row, StudentCol::Time),
+                       x, y + h);
+            g.drawText(roster.cell(row, StudentCol::Category), x, y + 2 * h);
+            g.drawText(roster.cell(row, StudentCol::School), x, y + 3 * h);
+        }
+    }
+    return true;
+}
+
+void TessivarApp::PrintLabels()
+{
+    TwoOrThreeWindow& style = TwoOrThree();
+    style.showModal();
+    if (LabelType == 0) return;
+    StudentsWindow& students = Students();
+    students.SortRosterBy(StudentCol::Jdg);
+    if (students.Sort.text().isEmpty()) return;
+    const QString unprinted = QStringLiteral("The labels have not been printed.");
+    std::unique_ptr<PageGraphics> g = AskForPrinter(unprinted, PageRangeChoice::Offered);
+    if (!g) return;
+
+    LabelSheet sheet;
+    sheet.roster = &students.StudentList;
+    sheet.across = LabelType;
+    sheet.offset = style.offset();
+    sheet.color = style.labelColor();
+    // Escape stops the run before the next label row: the events are let through once a row so
+    // that the key is seen.
+    Keyboard().startRun();
+    sheet.cancelled = [] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+        return Keyboard().cancelPressed();
+    };
+    if (DrawLabels(*g, sheet)) ImportFromEmails().close();
+    FinishPrintJob(*g, unprinted);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Student labels: one per roster row, ten label rows a sheet, two or three across.
+
+#include "platform/PageGraphics.h"
+
+#include <QColor>
+#include <functional>
+
+class ListModel;
+
+struct LabelSheet {
+    const ListModel* roster = nullptr;
+    int across = 2;                      // 2: 1 x 4 inch labels; 3: 1 x 2-5/8 inch
+    int offset = 0;                      // points added to every y, -50..50
+    QColor color = QColor(0, 0, 0);
+    // Asked before each label row; true ends the run there.
+    std::function<bool()> cancelled;
+};
+
+// Draws the labels on the page graphics, honouring its page range (pages outside it are
+// counted, not drawn). False when the run was cancelled.
+bool DrawLabels(PageGraphics& g, const LabelSheet& sheet);

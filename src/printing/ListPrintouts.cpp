@@ -1,0 +1,190 @@
+#include "printing/ListPrintouts.h"
+
+#include "platform/ListBox.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Text.h"
+#include "printing/PrintJobs.h"
+#include "printing/PrintLayout.h"
+#include "results/ResultsWindow.h"
+#include "roster/StudentsWindow.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kListFont = QStringLiteral("Times New Roman");
+
+// A page holds the rows of 672 points of lines, less five for the header and headings.
+int pageLimit(int lineHeight)
+{
+    return 672 / std::max(1, lineHeight) - 5;
+}
+
+// Widths of the columns first..last: the widest of the heading and every cell, every row.
+std::vector<int> columnWidths(PageGraphics& g, const ListModel& list, int first, int last)
+{
+    std::vector<int> w;
+    for (int c = first; c <= last; ++c) {
+        int widest = WholeWidth(g, list.heading(c));
+        for (int r = 0; r < list.rowCount(); ++r) widest = std::max(widest, WholeWidth(g, list.cell(r, c)));
+        w.push_back(widest);
+    }
+    return w;
+}
+
+QString categoryName(const ListModel& results, int row)
+{
+    return results.cell(row, ResultsCol::Category).mid(3);
+}
+
+} // namespace
+
+bool ResultsFilter::skips(const ListModel& results, int row) const
+{
+    if (!CiEquals(category, QStringLiteral("All")) && !CiEquals(categoryName(results, row), category)) return true;
+    return seatedOnly && results.cell(row, ResultsCol::Group).isEmpty();
+}
+
+void DrawListPrintout(PageGraphics& g, const ListPrintout& p, double W)
+{
+    const ListModel& list = *p.list;
+    g.setFont(kListFont);
+    SetPlainStyle(g, 8);
+    const int h = g.textHeight();
+    const int P = pageLimit(h);
+
+    const std::vector<int> width = columnWidths(g, list, p.first, p.last);
+    const int n = int(width.size());
+    std::vector<int> x(size_t(n), 0);
+    int T = 0;
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) x[size_t(i)] = x[size_t(i - 1)] + width[size_t(i - 1)] + 10;
+        T += width[size_t(i)] + 10;
+    }
+    // The block, its trailing gap included, is centred; a block wider than the page starts
+    // left of it rather than being cut or shrunk.
+    const int offset = int(std::trunc((W - T) / 2));
+    for (int& xi : x) xi += offset;
+    const auto right = [&](int c) {
+        return std::find(p.rightAligned.begin(), p.rightAligned.end(), c) != p.rightAligned.end();
+    };
+
+    const QString when = QStringLiteral("    ") + LongDate(p.stamp.date()) + QStringLiteral("  ") + ShortTime(p.stamp);
+    int page = 1;
+    const auto header = [&] {
+        g.setBold(true);
+        g.drawText(page == 1 ? p.eventName + when : p.eventName + QStringLiteral(" - Page ") + QString::number(page) + when,
+                   50, 40);
+        g.setBold(false);
+    };
+    const auto headings = [&] {
+        g.setUnderline(true);
+        for (int i = 0; i < n; ++i) g.drawText(list.heading(p.first + i), x[size_t(i)], 60);
+        g.setUnderline(false);
+    };
+    header();
+    headings();
+
+    const int judgeColumn = StudentCol::Jdg;
+    QString judge = list.rowCount() > 0 && p.judgeBreaks ? list.cell(0, judgeColumn) : QString();
+    int k = 0;
+    for (int r = 0; r < list.rowCount(); ++r) {
+        if (p.skip && p.skip(r)) continue;
+        if (p.judgeBreaks && !CiEquals(list.cell(r, judgeColumn), judge)) {
+            // Each judge room on pages of its own, under the header line alone.
+            judge = list.cell(r, judgeColumn);
+            g.nextPage();
+            k = 0;
+            ++page;
+            header();
+        }
+        const double y = 80 + k * h;
+        for (int i = 0; i < n; ++i) {
+            const QString text = list.cell(r, p.first + i);
+            if (right(p.first + i))
+                g.drawText(text, x[size_t(i)] + width[size_t(i)] - WholeWidth(g, text), y);
+            else
+                g.drawText(text, x[size_t(i)], y);
+        }
+        if (++k > P) {
+            g.nextPage();
+            k = 0;
+            ++page;
+            header();
+            headings();
+        }
+    }
+}
+
+void PrintListPrintout(const ListPrintout& p)
+{
+    const QString unprinted = QStringLiteral("The list has not been printed.");
+    std::unique_ptr<PageGraphics> g = AskForPrinter(unprinted);
+    if (!g) return;
+    DrawListPrintout(*g, p, Printers().defaultPageWidth());
+    FinishPrintJob(*g, unprinted);
+}
+
+void DrawPosting(PageGraphics& g, const PostingPrintout& p)
+{
+    const ListModel& list = *p.results;
+    g.setFont(kListFont);
+    SetPlainStyle(g, 14);
+    const int h = g.textHeight();
+    const int P = pageLimit(h);
+    const std::vector<int> w = columnWidths(g, list, ResultsCol::FirstName, ResultsCol::School);
+    const int x3 = 72;
+    const int x4 = x3 + w[0] + 15;
+    const int x5 = x4 + w[1] + 15;
+
+    int page = 1;
+    const auto header = [&] {
+        g.setBold(true);
+        g.setUnderline(true);
+        const QString date = page == 1 ? LongDate(p.stamp.date()) : ShortDate(p.stamp.date());
+        g.drawText(p.eventName + (page == 1 ? QString() : QStringLiteral(" - Page ") + QString::number(page)) +
+                       QStringLiteral("    ") + date + QStringLiteral("  ") + ShortTime(p.stamp),
+                   36, 40);
+        g.setBold(false);
+        g.setUnderline(false);
+    };
+    header();
+
+    const ResultsFilter filter{p.category, true};
+    QString current;
+    int k = 0;
+    int place = 0;
+    for (int r = 0; r < list.rowCount(); ++r) {
+        if (filter.skips(list, r)) continue;
+        const QString heading = list.cell(r, ResultsCol::Group).mid(4) + QStringLiteral(" - ") + categoryName(list, r);
+        if (!CiEquals(heading, current)) {
+            if (k != 0) ++k;  // a blank line between groups
+            current = heading;
+            g.setBold(true);
+            g.drawText(heading, 36, 80 + k * h);
+            g.setBold(false);
+            ++k;
+            place = 0;
+        }
+        const double y = 80 + k * h;
+        const QString number = QString::number(++place) + QStringLiteral(". ");
+        g.drawText(number + list.cell(r, ResultsCol::FirstName), x3 - WholeWidth(g, number), y);
+        g.drawText(list.cell(r, ResultsCol::LastName), x4, y);
+        g.drawText(list.cell(r, ResultsCol::School), x5, y);
+        if (++k > P) {
+            g.nextPage();
+            k = 0;
+            ++page;
+            header();
+        }
+    }
+}
+
+void PrintPosting(const PostingPrintout& p)
+{
+    const QString unprinted = QStringLiteral("The posting has not been printed.");
+    std::unique_ptr<PageGraphics> g = AskForPrinter(unprinted);
+    if (!g) return;
+    DrawPosting(*g, p);
+    FinishPrintJob(*g, unprinted);
+}

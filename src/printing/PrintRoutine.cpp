@@ -1,0 +1,126 @@
+// File > Print and the windows' Print buttons: print what the window in front shows. The
+// roster prints labels or a list, the results a list or the posting, the judging station (and
+// the judged cards) the receipt queue.
+
+#include "app/App.h"
+
+#include "judging/JudgeWindow.h"
+#include "platform/Dialogs.h"
+#include "platform/Window.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Text.h"
+#include "printing/IDsTimesWindow.h"
+#include "printing/ListPrintouts.h"
+#include "printing/ReceiptQueue.h"
+#include "results/PrintResultsWindow.h"
+#include "results/ResultsWindow.h"
+#include "roster/StudentsWindow.h"
+#include "setup/SetupWindow.h"
+
+#include <QFile>
+
+Window* TessivarApp::TopWindow()
+{
+    for (Window* w : Window::openWindows())
+        if (w->kind() == Window::Kind::Document && w->visible() && !w->isModalShowing()) return w;
+    return nullptr;
+}
+
+void TessivarApp::PrintRoutine()
+{
+    const QDateTime stamp = Now();
+    // With no document window in view there is nothing the organiser could mean.
+    Window* target = TopWindow();
+    if (!target) return;
+    const QString title = target->title();
+
+    if (title.left(8).compare(QStringLiteral("students"), Qt::CaseInsensitive) == 0) {
+        const Answer labels = AskYesNoCancel(QStringLiteral("Would you like to print labels?"), MsgIcon::Question, Answer::No);
+        if (labels == Answer::Cancel) return;
+        if (labels == Answer::Yes) {
+            PrintLabels();
+            return;
+        }
+        const Answer breaks = AskYesNoCancel(QStringLiteral("Break between judges?"), MsgIcon::Question, Answer::No);
+        if (breaks == Answer::Cancel) return;
+        IDsTimesWindow& choice = IDsTimes();
+        choice.Abort.setValue(false);
+        choice.showModal();
+        if (choice.Abort.value()) {
+            choice.Abort.setValue(false);
+            return;
+        }
+        ListPrintout p;
+        p.list = &Students().StudentList;
+        p.first = choice.PrintIDS.value() ? StudentCol::ID : StudentCol::FirstName;
+        p.last = choice.PrintTimes.value() ? StudentCol::Jdg : StudentCol::Gd;
+        p.rightAligned = {StudentCol::Gd};
+        if (p.last > StudentCol::Gd) p.rightAligned.push_back(StudentCol::Time);
+        p.judgeBreaks = breaks == Answer::Yes;
+        p.eventName = Setup().Groups.cell(0, 1);
+        p.stamp = stamp;
+        PrintListPrintout(p);
+        return;
+    }
+    if (title.left(7).compare(QStringLiteral("results"), Qt::CaseInsensitive) == 0) {
+        PrintResultsPrintout(stamp);
+        return;
+    }
+    if (title.left(5).compare(QStringLiteral("Judge"), Qt::CaseInsensitive) == 0) {
+        PrintReceiptQueue();
+        return;
+    }
+}
+
+void TessivarApp::PrintResultsAsChosen(const QDateTime& stamp, const QString& category, bool scores, bool groupsOnly)
+{
+    const QString event = Setup().Groups.cell(0, 1);
+    const ListModel& results = Results().rList;
+    if (!scores && groupsOnly) {
+        PostingPrintout p;
+        p.results = &results;
+        p.category = category;
+        p.eventName = event;
+        p.stamp = stamp;
+        PrintPosting(p);
+        return;
+    }
+    ListPrintout p;
+    p.list = &results;
+    p.first = ResultsCol::Group;
+    p.last = scores ? ResultsCol::Score : ResultsCol::School;
+    if (scores) p.rightAligned = {ResultsCol::Score};
+    const ResultsFilter filter{category, groupsOnly};
+    p.skip = [filter, &results](int row) { return filter.skips(results, row); };
+    p.eventName = event;
+    p.stamp = stamp;
+    PrintListPrintout(p);
+}
+
+void TessivarApp::PrintResultsPrintout(const QDateTime& stamp)
+{
+    // The dialog's Print ranks and seats the results and ticks its flag; anything else that
+    // ends it (Abort, its close box) prints nothing.
+    PrintResultsWindow& dialog = PrintResults();
+    dialog.Print.setValue(false);
+    dialog.showModal();
+    if (!dialog.Print.value()) return;
+    PrintResultsAsChosen(stamp, dialog.CatMenu.text(), dialog.PrintScores.value(), dialog.Groups.value());
+}
+
+void TessivarApp::PrintReceiptQueue()
+{
+    Judge().printKidsScoreFileToPrinter();
+}
+
+bool TessivarApp::_ToolsDeletePrintFile_Action()
+{
+    const QString path = ReceiptQueuePath();
+    if (!QFile::exists(path)) {
+        MsgBox(QStringLiteral("No printing files available."));
+        return true;
+    }
+    if (AskYesNo(QStringLiteral("OK to delete the tempory print file?"), MsgIcon::Question, Answer::No) == Answer::Yes)
+        QFile::remove(path);
+    return true;
+}

@@ -1,0 +1,198 @@
+// The score receipt's pages, drawn from what the Judge window holds: the student page (his
+// fields, every judge's weighted scores per line, the dropped judges, the points each line is
+// worth) and a linked primary's combined totals page.
+
+#include "judging/JudgeWindow.h"
+
+#include "platform/core/DateTime.h"
+#include "platform/core/Text.h"
+#include "printing/PrintLayout.h"
+#include "setup/SetupWindow.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kGridTop = 40;
+constexpr double kFooterY = 715;
+const QString kReceiptFont = QStringLiteral("Times New Roman");
+
+// Lines of the receipt sit on a grid: line n at y = 40 + n x the line height of the size in
+// force when that line is drawn.
+double lineY(PageGraphics& g, int n)
+{
+    return kGridTop + n * g.textHeight();
+}
+
+} // namespace
+
+int JudgeWindow::drawReceiptHeader(PageGraphics& g, const ReceiptContext& rc)
+{
+    SetPlainStyle(g, 16);
+    g.setBold(true);
+    g.setUnderline(true);
+    DrawCentred(g, rc.eventName, rc.width, lineY(g, 0));
+    SetPlainStyle(g, 12);
+    DrawCentred(g, LongDate(rc.started.date()) + QStringLiteral(", ") + ShortTime(rc.started), rc.width, lineY(g, 2));
+    return 5;
+}
+
+int JudgeWindow::drawReceiptFields(PageGraphics& g, const ReceiptContext& rc, int n, const QString& id,
+                                   const QString& category)
+{
+    const double half = rc.width / 2;
+    for (int c = 0; c <= ScoreStudent.columnCount() - 2; ++c) {
+        if (c == ScoreStudentCol::EL) continue;
+        const QString label =
+            c == ScoreStudentCol::Gd ? QStringLiteral("Grade:") : ScoreStudent.heading(c) + QLatin1Char(':');
+        QString value = ScoreStudent.cell(0, c);
+        if (c == ScoreStudentCol::ID) value = id;
+        if (c == ScoreStudentCol::Category) value = category;
+        const double y = lineY(g, n);
+        DrawRightAligned(g, label, half, y);
+        g.setBold(c == ScoreStudentCol::FirstName || c == ScoreStudentCol::LastName);
+        g.drawText(value, WholePoints(half) + 5, y);
+        g.setBold(false);
+        ++n;
+    }
+    return n;
+}
+
+void JudgeWindow::drawReceiptFooter(PageGraphics& g, const ReceiptContext& rc)
+{
+    SetPlainStyle(g, 12);
+    g.setItalic(true);
+    const QString note = AdjustmentMsg.text();
+    if (!note.isEmpty()) {
+        g.setColor(QColor(255, 0, 0));
+        g.setBold(true);
+        DrawCentred(g, note, rc.width, kFooterY);
+    } else {
+        g.setColor(QColor(0, 0, 0));
+        DrawCentred(g, QStringLiteral("Scores do not necessarily reflect chair or rank positions."), rc.width, kFooterY);
+    }
+    g.setItalic(false);
+    g.setBold(false);
+    g.setColor(QColor(0, 0, 0));
+}
+
+void JudgeWindow::drawStudentPage(PageGraphics& g, const ReceiptContext& rc)
+{
+    g.setFont(kReceiptFont);
+    int n = drawReceiptHeader(g, rc);
+    // A fixed-slot mark on the ID is the organiser's, not the student's.
+    n = drawReceiptFields(g, rc, n, ScoreStudent.cell(0, ScoreStudentCol::ID).left(4),
+                          ScoreStudent.cell(0, ScoreStudentCol::Category));
+
+    // The score set's lines in use, by the card line they are marked on (the grid's rows).
+    const SetupWindow& setup = Setup();
+    std::vector<const SetupWindow::ScoreLine*> byCard;
+    if (ScoreStyle >= 0 && ScoreStyle < int(setup.ScoreSets.size())) {
+        const SetupWindow::ScoreSet& set = setup.ScoreSets[size_t(ScoreStyle)];
+        for (int k = 0; k <= ScoreLines; ++k)
+            for (int p : LinePositions)
+                if (IntVal(set[size_t(p)][ScoreLineField::CardLine]) == k) {
+                    byCard.push_back(&set[size_t(p)]);
+                    break;
+                }
+    }
+    const auto lineName = [&](int k) {
+        return k < int(byCard.size()) ? (*byCard[size_t(k)])[ScoreLineField::Name] : QString();
+    };
+
+    // The table: a name column, one column per judge who scored, then the line totals; placed a
+    // third of the free width from the left.
+    const int C = WholeWidth(g, QStringLiteral("        000.00"));
+    int judges = 0;
+    for (int k = 1; k <= kMaxJudges; ++k)
+        if (Scores.rowCount() > 0 && !Scores.cell(0, GridCol::weighted(k)).isEmpty()) ++judges;
+    int N = WholeWidth(g, QStringLiteral("TOTALS"));
+    for (int k = 0; k <= ScoreLines; ++k) N = std::max(N, WholeWidth(g, lineName(k)));
+    const int T = N + C * (judges + 1);
+    const double M = (rc.width - T) / 3;
+    const int x0 = WholePoints(M + N);
+    const auto columnEnd = [&](int k) { return x0 + k * C; };  // k = 1..judges + 1
+
+    n += 3;
+    for (int k = 1; k <= judges + 1; ++k) {
+        const QString heading = k <= judges ? QStringLiteral("JUDGE %1").arg(k) : QStringLiteral("TOTALS");
+        DrawRightAligned(g, heading, columnEnd(k), lineY(g, n));
+        if (k <= judges && isDropped(k)) {
+            g.setItalic(true);
+            DrawRightAligned(g, QStringLiteral("Dropped"), columnEnd(k), lineY(g, n - 1));
+            g.setItalic(false);
+        }
+    }
+    const int last = Scores.rowCount() - 1;
+    for (int r = 0; r <= last; ++r) {
+        ++n;
+        const double y = lineY(g, n);
+        DrawRightAligned(g, r == last ? QStringLiteral("TOTALS") : lineName(r), WholePoints(M) + N, y);
+        g.setUnderline(r == last - 1);
+        for (int k = 1; k <= judges + 1; ++k) {
+            const int column = k <= judges ? GridCol::weighted(k) : GridCol::Total;
+            g.setBold(r == last && column == GridCol::Total);
+            DrawRightAligned(g, Scores.cell(r, column), columnEnd(k), y);
+        }
+        g.setBold(false);
+        g.setUnderline(false);
+    }
+
+    // What each line is worth at the top raw score, and the sum.
+    n += 4;
+    g.setBold(true);
+    DrawCentred(g, QStringLiteral("Maximum Possible Points Per Judge"), rc.width, lineY(g, n));
+    g.setBold(false);
+    n += 2;
+    const double half = rc.width / 2;
+    const double valueEnd = WholePoints(half) + WholeWidth(g, QStringLiteral(" 000"));
+    int sum = 0;
+    for (int k = 0; k < int(byCard.size()); ++k) {
+        const SetupWindow::ScoreLine& line = *byCard[size_t(k)];
+        const double y = lineY(g, n);
+        DrawRightAligned(g, line[ScoreLineField::Name] + QLatin1Char(':'), half, y);
+        g.setUnderline(k == int(byCard.size()) - 1);
+        DrawRightAligned(g, line[ScoreLineField::Value], valueEnd, y);
+        g.setUnderline(false);
+        sum += IntVal(line[ScoreLineField::Value]);
+        ++n;
+    }
+    DrawRightAligned(g, QStringLiteral("Total Possible:"), half, lineY(g, n));
+    DrawRightAligned(g, QString::number(sum), valueEnd, lineY(g, n));
+
+    drawReceiptFooter(g, rc);
+}
+
+void JudgeWindow::drawCombinedPage(PageGraphics& g, const ReceiptContext& rc)
+{
+    g.setFont(kReceiptFont);
+    const int L = ScratchBox.lastIndex();
+    const QString category = PrimaryDisplayed.value() ? ScoreStudent.cell(0, ScoreStudentCol::Category)
+                                                      : ScratchBox.cell(L, ScratchCol::Category);
+    int n = drawReceiptHeader(g, rc);
+    n = drawReceiptFields(g, rc, n, TempID, category);
+
+    n += 4;
+    SetPlainStyle(g, 14);
+    g.setBold(true);
+    g.setUnderline(true);
+    DrawCentred(g, QStringLiteral("Totals From All ") + category.mid(3) + QStringLiteral(" Judges"), rc.width,
+                lineY(g, n));
+    SetPlainStyle(g, 12);
+    n += 5;
+    const double half = rc.width / 2;
+    const double valueEnd = WholePoints(half) + 5 + WholeWidth(g, QStringLiteral("9999.99"));
+    for (int i = 0; i <= L; ++i) {
+        if (i == L) {
+            g.setBold(true);
+            ++n;
+        }
+        const double y = lineY(g, n);
+        DrawRightAligned(g, i == L ? QStringLiteral("GRAND TOTAL:") : ScratchBox.cell(i, ScratchCol::Category) + QLatin1Char(':'),
+                         half, y);
+        DrawRightAligned(g, ScratchBox.cell(i, ScratchCol::Score), valueEnd, y);
+        g.setBold(false);
+        ++n;
+    }
+    drawReceiptFooter(g, rc);
+}

@@ -1,0 +1,8 @@
+#pragma once
+// The receipt queue file: "Temp" and the event name, in the program's data folder.
+
+#include <QString>
+
+QString ReceiptQueuePath();
+// The ID a queue line names: its last four characters, before a trailing fixed-slot mark.
+QString ReceiptQueueLineId(const QString& line);

@@ -1,0 +1,618 @@
+// The score receipt through the station's own commands: the page's geometry on the recording
+// printer (fixed metrics: a character is half the size wide, a line 1.25 times the size), the
+// receipt printed mark, Print Current Record, Print All Missing Receipts and Print Receipts from
+// Results, a printer that is cancelled, refused or fails, and real PDF pages read back.
+
+#include "JudgingFixture.h"
+
+#include "app/App.h"
+#include "platform/core/Files.h"
+#include "printing/ReceiptQueue.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/Text.h"
+#include "results/ResultsWindow.h"
+#include "schedule/LinkTags.h"
+#include "support/PdfReadBack.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+namespace {
+
+class ReceiptTest : public JudgingTest {
+protected:
+    void SetUp() override
+    {
+        JudgingTest::SetUp();
+        SetTestClock(QDateTime(QDate(2026, 3, 14), QTime(13, 5, 9)));
+        // Arranged out of card order: the receipt names each row by the line it holds.
+        setScoreSet(0, {{"Intonation", "10", 'C'}, {"Tone", "25", 'A'}, {"Rhythm", "15", 'B'}});
+        for (int c = 1; c <= 9; ++c) setCategory(c, c <= 7 ? 3 : 1, true);
+    }
+    void TearDown() override
+    {
+        SetTestClock(std::nullopt);
+        JudgingTest::TearDown();
+    }
+
+    // Three judges, the first highest and the third lowest (both dropped).
+    void scoreThree(const QString& id) { score(id, {{"40", "40", "40"}, {"30", "30", "30"}, {"20", "20", "20"}}); }
+    QString mark(const QString& id) const
+    {
+        const int r = rowWithId(Judged().JudgedList, JudgedCol::ID, id);
+        return r < 0 ? QStringLiteral("<no card>") : tag(Judged().JudgedList, r, JudgedTag::PrintedMark);
+    }
+    // A scored student, his receipt left unprinted.
+    void scoreQuietly(const QString& id)
+    {
+        J().PrintEach.setValue(false);
+        scoreThree(id);
+    }
+};
+
+struct Expected {
+    QString text;
+    double x, y;
+    bool bold = false, italic = false, underline = false;
+};
+
+void expectDrawn(const PrintJob& job, const std::vector<Expected>& table, int page = 1)
+{
+    for (const Expected& e : table) {
+        SCOPED_TRACE(e.text.toStdString());
+        const DrawnText* d = nullptr;
+        for (const DrawnText& t : job.drawn)
+            if (t.page == page && t.text == e.text && t.y == e.y && t.x == e.x) {
+                d = &t;
+                break;
+            }
+        ASSERT_NE(d, nullptr) << "not drawn at " << e.x << ", " << e.y;
+        EXPECT_EQ(d->style.bold, e.bold);
+        EXPECT_EQ(d->style.italic, e.italic);
+        EXPECT_EQ(d->style.underline, e.underline);
+        EXPECT_EQ(d->style.font, QStringLiteral("Times New Roman"));
+    }
+}
+
+TEST_F(ReceiptTest, TheStudentPageLaysOutFieldsTableAndMaximumPoints)
+{
+    const QString id = plainId(1);
+    const ListBox& roster = Students().StudentList;
+    const int s = rowWithId(roster, StudentCol::ID, id);
+    J().PrintEach.setValue(true);
+    printers().print();
+    scoreThree(id);
+    const PrintJob* job = printers().onlyJob();
+    ASSERT_NE(job, nullptr);
+    EXPECT_TRUE(job->viaDialog);
+    EXPECT_TRUE(job->sent);
+    EXPECT_EQ(job->sheets, 1);
+
+    const QString event = ::Setup().Groups.cell(0, 1);
+    // W = 576; size 12: characters 6 wide, lines 15 apart from y 40; size 16: 8 and 20.
+    // Table: C = 84 (14 characters), N = 60 ("Intonation"), three judges: T = 396, M = 60,
+    // the first score column from x 120, columns ending at 204, 288, 372 and 456.
+    std::vector<Expected> table = {
+        {event, (576 - 8.0 * event.size()) / 2, 40, true, false, true},
+        {"Saturday, March 14, 2026, 1:05 PM", 189, 70},
+        {"ID:", 270, 115},
+        {id, 293, 115},
+        {"First Name:", 222, 130},
+        {roster.cell(s, StudentCol::FirstName), 293, 130, true},
+        {"Last Name:", 228, 145},
+        {roster.cell(s, StudentCol::LastName), 293, 145, true},
+        {"Category:", 234, 160},
+        {"School:", 246, 175},
+        {"Grade:", 252, 190},
+        {"Time:", 258, 205},
+        {"PLc:", 264, 220},
+        {"JUDGE 1", 162, 280},
+        {"JUDGE 2", 246, 280},
+        {"JUDGE 3", 330, 280},
+        {"TOTALS", 420, 280},
+        {"Tone", 96, 295},
+        {"Rhythm", 84, 310},
+        {"Intonation", 60, 325},
+        {"TOTALS", 84, 340},
+        {"20.00", 174, 295},   // judge 1, line A: 40 x 25 / 50
+        {"15.00", 258, 295},   // judge 2
+        {"10.00", 342, 295},   // judge 3
+        {"40.00", 174, 340},   // judge 1's total
+        {"Maximum Possible Points Per Judge", 189, 400, true},
+        {"Tone:", 258, 430},
+        {"25", 300, 430},
+        {"Rhythm:", 246, 445},
+        {"Intonation:", 222, 460},
+        {"Total Possible:", 198, 475},
+        {"50", 300, 475},
+        {"Scores do not necessarily reflect chair or rank positions.", 114, 715, false, true},
+        {"30.00", 426, 340, true},  // the grand total: judge 2 alone
+    };
+    expectDrawn(*job, table);
+    // "Dropped" in italic over the highest and the lowest judge only.
+    std::vector<double> dropped;
+    for (const DrawnText& t : job->drawn)
+        if (t.text == "Dropped") {
+            EXPECT_TRUE(t.style.italic);
+            EXPECT_DOUBLE_EQ(t.y, 265);
+            dropped.push_back(t.x);
+        }
+    EXPECT_EQ(dropped, std::vector<double>({162, 330}));
+    // The E/L field and the judge room are not on the receipt.
+    EXPECT_EQ(job->texts().filter("E/L").size(), 0);
+    EXPECT_EQ(job->texts().filter("Judge:").size(), 0);
+    // The last line's cells are underlined, the grand total bold, the other totals not.
+    for (const DrawnText& t : job->drawn) {
+        if (t.y == 325 && t.x > 120) EXPECT_TRUE(t.style.underline) << t.text.toStdString();
+        if (t.y == 340 && t.x > 372) EXPECT_TRUE(t.style.bold) << t.text.toStdString();
+        if (t.y == 340 && t.x < 372) EXPECT_FALSE(t.style.bold) << t.text.toStdString();
+    }
+    EXPECT_FALSE(job->find("Intonation:")->style.underline);
+    EXPECT_TRUE(job->drawn[size_t(std::find_if(job->drawn.begin(), job->drawn.end(),
+                                               [](const DrawnText& t) { return t.text == "10" && t.y == 460; }) -
+                                  job->drawn.begin())]
+                    .style.underline);
+    EXPECT_EQ(mark(id), QStringLiteral("p"));
+
+    // The next scored student prints on the same printer without asking.
+    scoreThree(plainId(2));
+    EXPECT_EQ(printers().jobs.size(), 2u);
+    EXPECT_FALSE(printers().jobs[1]->viaDialog);
+    EXPECT_EQ(printers().dialogs.size(), 1u);
+    EXPECT_EQ(mark(plainId(2)), QStringLiteral("p"));
+}
+
+TEST_F(ReceiptTest, FiveJudgesAndAnAdjustmentNote)
+{
+    setCategory(1, 5, false);
+    go(plainId(1));
+    setRaws({{"50", "50", "50"}, {"40", "40", "40"}, {"30", "30", "30"}, {"20", "20", "20"}, {"10", "10", "10"}});
+    J().AcceptScores.push();
+    J().AdjustmentMsg.setText(QStringLiteral("Score increased 2 points. (late) Original: 150.00"));
+    printers().print();
+    J().PrintNow.push();
+    const PrintJob* job = printers().onlyJob();
+    ASSERT_NE(job, nullptr);
+    // T = 60 + 84 x 6 = 564, M = 4: columns end at 148, 232, 316, 400, 484 and 568.
+    expectDrawn(*job, {{"JUDGE 1", 106, 280}, {"JUDGE 5", 442, 280}, {"TOTALS", 532, 280}, {"Tone", 40, 295}});
+    const DrawnText* footer = job->find("Score increased 2 points. (late) Original: 150.00");
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->style.color, QColor(255, 0, 0));
+    EXPECT_TRUE(footer->style.bold && footer->style.italic);
+    EXPECT_DOUBLE_EQ(footer->y, 715);
+    EXPECT_EQ(job->texts().filter("Dropped").size(), 0);
+    // Print Current Record asks for the printer every time.
+    EXPECT_FALSE(J().PrinterSet);
+}
+
+TEST_F(ReceiptTest, TheSecondaryThatCompletesItsPrimaryPrintsTheCombinedTotals)
+{
+    const QString primary = primaryId();
+    const QStringList secondaries = secondaryIdsOf(primary);
+    const ListBox& roster = Students().StudentList;
+    J().PrintEach.setValue(true);
+    printers().print();
+    score(secondaries[0], {{"50", "50", "50"}});  // 50.00
+    score(secondaries[1], {{"25", "10", "40"}});  // 12.50 + 3.00 + 8.00
+    ASSERT_EQ(printers().jobs.size(), 2u);
+    EXPECT_EQ(printers().jobs[0]->sheets, 1);
+    const PrintJob& job = *printers().jobs[1];
+    EXPECT_EQ(job.sheets, 2);
+    const QString primaryRef = ::Setup().categoryReference(0);
+    const QString title = "Totals From All " + primaryRef.mid(3) + " Judges";
+    // Size 14: characters 7 wide, lines 18 apart; the title on line 17.
+    const DrawnText* heading = job.find(title);
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->page, 2);
+    EXPECT_DOUBLE_EQ(heading->y, 40 + 17 * 18);
+    EXPECT_DOUBLE_EQ(heading->x, std::floor((576 - 7.0 * title.size()) / 2));
+    EXPECT_TRUE(heading->style.bold && heading->style.underline);
+    // The primary's ID whole, his category; the secondaries' totals, a blank line, the total.
+    expectDrawn(job,
+                {{primary, 293, 115},
+                 {primaryRef, 293, 160},
+                 {::Setup().categoryReference(8) + ":", 288 - 6.0 * (::Setup().categoryReference(8).size() + 1), 40 + 22 * 15},
+                 {"50.00", 293 + 42 - 30, 40 + 22 * 15},
+                 {"23.50", 293 + 42 - 30, 40 + 23 * 15},
+                 {"GRAND TOTAL:", 216, 40 + 25 * 15, true},
+                 {"73.50", 305, 40 + 25 * 15, true}},
+                2);
+    EXPECT_EQ(mark(secondaries[1]), QStringLiteral("p"));
+    EXPECT_EQ(mark(primary), QStringLiteral("p"));
+    EXPECT_FALSE(J().PrimaryDone.value());
+    EXPECT_TRUE(J().TempID.isEmpty());
+    (void)roster;
+}
+
+TEST_F(ReceiptTest, PrintCurrentRecordAsksEachTimeAndMarksOnlyWhatPrinted)
+{
+    // Nothing on screen.
+    J().PrinterSet = true;
+    dialogs().answer(QStringLiteral("There are no scores to print."));
+    J().PrintNow_Action();
+    EXPECT_TRUE(J().PrinterSet);
+    J().PrinterSet = false;
+
+    const QString id = plainId(1);
+    scoreQuietly(id);
+    struct Case {
+        const char* what;
+        std::function<void()> script;
+        QString message;  // shown, empty for none
+        bool sent;
+    };
+    const std::vector<Case> cases = {
+        {"cancelled", [&] { printers().cancel(); }, {}, false},
+        {"no printer", [&] { printers().refuse(QStringLiteral("The printer is out of order.")); },
+         QStringLiteral("The printer is out of order. The receipt has not been printed."), false},
+        {"the job fails", [&] { printers().printAndFail(); }, QStringLiteral("The receipt has not been printed."), false},
+        {"printed", [&] { printers().print(); }, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.message.isEmpty()) dialogs().answer(c.message);
+        c.script();
+        J().PrintNow.push();
+        EXPECT_EQ(mark(id), c.sent ? QStringLiteral("p") : QString());
+        EXPECT_FALSE(J().PrinterSet);
+        EXPECT_EQ(printers().pending(), 0);
+    }
+}
+
+TEST_F(ReceiptTest, PrintCurrentRecordOfAPrimaryPrintsItsCombinedPageAlone)
+{
+    const QString primary = primaryId();
+    const QStringList secondaries = secondaryIdsOf(primary);
+    J().PrintEach.setValue(false);
+    score(secondaries[0], {{"50", "50", "50"}});
+    score(secondaries[1], {{"25", "10", "40"}});
+    go(primary);
+    ASSERT_TRUE(J().PrimaryDisplayed.value());
+    printers().print();
+    J().PrintNow.push();
+    const PrintJob* job = printers().onlyJob();
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->sheets, 1);
+    EXPECT_NE(job->find("GRAND TOTAL:"), nullptr);
+    EXPECT_EQ(job->texts().filter("JUDGE 1").size(), 0);
+    // The category is the primary's own (the box's last row reads "GRAND TOTAL").
+    EXPECT_TRUE(job->texts().contains(::Setup().categoryReference(0)));
+    EXPECT_TRUE(J().PrintNow.isEnabled());
+    EXPECT_EQ(mark(primary), QStringLiteral("p"));
+    EXPECT_EQ(mark(secondaries[0]), QString());
+}
+
+TEST_F(ReceiptTest, PrintAllMissingReceiptsPrintsTheUnmarkedSchoolBySchool)
+{
+    dialogs().answer(QStringLiteral("All student receipts have already been printed."));
+    J().PrintMissingReceipts.push();
+
+    // Three students of three schools, scored in reverse school order.
+    const ListBox& roster = Students().StudentList;
+    QStringList ids;
+    for (int c = 1; c <= 7 && ids.size() < 3; ++c)
+        for (int nth = 0; nth < 2 && ids.size() < 3; ++nth) {
+            const QString id = plainId(c, nth);
+            const QString school = roster.cell(rowWithId(roster, 0, id), StudentCol::School);
+            bool seen = false;
+            for (const QString& o : ids) seen |= roster.cell(rowWithId(roster, 0, o), StudentCol::School) == school;
+            if (!seen) ids << id;
+        }
+    ASSERT_EQ(ids.size(), 3);
+    std::sort(ids.begin(), ids.end(), [&](const QString& a, const QString& b) {
+        return roster.cell(rowWithId(roster, 0, a), StudentCol::School) > roster.cell(rowWithId(roster, 0, b), StudentCol::School);
+    });
+    for (const QString& id : ids) scoreQuietly(id);
+    Judged().MarkAllStudentsReceiptsPrinted.push();
+    dialogs().answer(QStringLiteral("All student receipts have already been printed."));
+    J().PrintMissingReceipts.push();
+    EXPECT_TRUE(printers().jobs.empty());
+
+    // Two missing: asked, then printed by school; the marked one is passed over.
+    for (const QString& id : {ids[0], ids[2]}) {
+        const int r = rowWithId(Judged().JudgedList, 0, id);
+        Judged().JudgedList.setCellTag(r, JudgedTag::PrintedMark, QString());
+    }
+    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("2 Receipts have been printed."));
+    printers().print();
+    J().PrintMissingReceipts.push();
+    ASSERT_EQ(printers().jobs.size(), 2u);
+    EXPECT_TRUE(printers().jobs[0]->viaDialog);
+    EXPECT_FALSE(printers().jobs[1]->viaDialog);
+    EXPECT_TRUE(printers().jobs[0]->texts().contains(ids[2]));
+    EXPECT_TRUE(printers().jobs[1]->texts().contains(ids[0]));
+    for (const QString& id : ids) EXPECT_EQ(mark(id), QStringLiteral("p"));
+    // The station is left empty and ready; the results are back in ranking order.
+    EXPECT_EQ(J().ScoreStudent.rowCount(), 0);
+    EXPECT_EQ(J().Scores.rowCount(), 0);
+    EXPECT_TRUE(J().ID.isEnabled());
+    EXPECT_TRUE(J().Go.isEnabled());
+    EXPECT_FALSE(J().ProgressBar1.isVisible());
+    EXPECT_FALSE(J().PrinterSet);
+    EXPECT_TRUE(J().isVisible());
+    for (int r = 1; r < results().rowCount(); ++r)
+        EXPECT_GE(results().cell(r - 1, ResultsCol::SortString), results().cell(r, ResultsCol::SortString));
+}
+
+TEST_F(ReceiptTest, MissingReceiptsAskOnlyWhenSomeoneWouldPrint)
+{
+    // One student with two cards, one of them marked: his receipt is printed, so nothing is
+    // missing (the question would otherwise come back for ever and print nothing).
+    const QString id = plainId(1);
+    scoreQuietly(id);
+    const int r = rowWithId(Judged().JudgedList, 0, id);
+    Judged().JudgedList.addRow({id, "1.00"});
+    Judged().JudgedList.setCellTag(r, JudgedTag::PrintedMark, QStringLiteral("P"));
+    dialogs().answer(QStringLiteral("All student receipts have already been printed."));
+    J().PrintMissingReceipts.push();
+    EXPECT_TRUE(printers().jobs.empty());
+}
+
+TEST_F(ReceiptTest, MarkAndTestMatchTheWholeIdOnTheFirstRow)
+{
+    ListBox& judged = Judged().JudgedList;
+    for (const char* id : {"1001", "2002", "1001", "3003*"}) judged.addRow({id});
+    J().MarkAsPrinted("1001");
+    EXPECT_EQ(tag(judged, 0, JudgedTag::PrintedMark), "p");
+    EXPECT_EQ(tag(judged, 2, JudgedTag::PrintedMark), "");
+    EXPECT_TRUE(J().HasThisIDAlreadyBeenPrinted("1001"));
+    J().MarkAsPrinted("3003*");
+    EXPECT_TRUE(J().HasThisIDAlreadyBeenPrinted("3003*"));
+    EXPECT_FALSE(J().HasThisIDAlreadyBeenPrinted("3003"));
+    dialogs().answer(QStringLiteral("ID#: 3003 not found."));
+    J().MarkAsPrinted("3003");
+    EXPECT_FALSE(J().HasThisIDAlreadyBeenPrinted("2002"));
+    EXPECT_FALSE(J().HasThisIDAlreadyBeenPrinted("9999"));
+}
+
+TEST_F(ReceiptTest, PrintReceiptsFromResultsSelectedAllAndCancel)
+{
+    QStringList ids = {plainId(1), plainId(2), plainId(3)};
+    for (const QString& id : ids) scoreQuietly(id);
+    ListBox& list = results();
+    list.setMultiSelect(true);
+    J().hide();
+
+    // Nothing selected: the first button carries 0 and leads to the no-selection message.
+    dialogs().answer(QStringLiteral("print the 0 selected ones"), QStringLiteral("Print 0 Selected Students' Receipts"));
+    dialogs().answer(QStringLiteral("You have selected no students to print"));
+    J().PrintAllStudentReceipts();
+    dialogs().answer(QStringLiteral("print the 0 selected ones"), QStringLiteral("Cancel"));
+    J().PrintAllStudentReceipts();
+    EXPECT_TRUE(printers().jobs.empty());
+    EXPECT_FALSE(J().isVisible());
+
+    // Two selected.
+    const int a = rowWithId(list, ResultsCol::ID, ids[0]);
+    const int c = rowWithId(list, ResultsCol::ID, ids[2]);
+    list.setSelected(a, true);
+    list.setSelected(c, true);
+    dialogs().answer(QStringLiteral("print the 2 selected ones"), QStringLiteral("Print 2 Selected Students' Receipts"));
+    dialogs().answer(QStringLiteral("Ready to print 2 student receipts? That's 2 sheets of paper."), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("2 Receipts have been printed."));
+    printers().print();
+    J().PrintAllStudentReceipts();
+    ASSERT_EQ(printers().jobs.size(), 2u);
+    QStringList printed;
+    for (const auto& job : printers().jobs) printed << job->drawn[3].text;  // the ID's value
+    std::sort(printed.begin(), printed.end());
+    QStringList want = {ids[0], ids[2]};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(printed, want);
+    EXPECT_FALSE(J().isVisible());
+    EXPECT_TRUE(J().PrinterSet);  // later receipts go to the batch's printer
+
+    // All, answered No: nothing.
+    dialogs().answer(QStringLiteral("Which student receipts"), QStringLiteral("Print All Students' Receipts"));
+    dialogs().answer(QStringLiteral("Ready to print all 3 student receipts? That's 3 sheets of paper."), QStringLiteral("No"));
+    J().PrintAllStudentReceipts();
+    EXPECT_EQ(printers().jobs.size(), 2u);
+
+    // All, with the printer failing on the second: the batch ends there.
+    J().PrinterSet = false;
+    dialogs().answer(QStringLiteral("Which student receipts"), QStringLiteral("Print All Students' Receipts"));
+    dialogs().answer(QStringLiteral("Ready to print all 3 student receipts?"), QStringLiteral("Yes"));
+    printers().print();
+    printers().currentPrinterMissing = QStringLiteral("The printer went away.");
+    dialogs().answer(QStringLiteral("The printer went away. The receipt has not been printed."));
+    dialogs().answer(QStringLiteral("1 Receipts have been printed."));
+    J().PrintAllStudentReceipts();
+    EXPECT_EQ(printers().jobs.size(), 3u);
+    EXPECT_EQ(printers().currentPrinterCalls, 2);
+}
+
+TEST_F(ReceiptTest, ACancelledDialogEndsTheBatch)
+{
+    for (const QString& id : {plainId(1), plainId(2), plainId(3)}) scoreQuietly(id);
+    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("0 Receipts have been printed."));
+    printers().cancel();
+    J().PrintMissingReceipts.push();
+    EXPECT_TRUE(printers().jobs.empty());
+    EXPECT_EQ(printers().dialogs.size(), 1u);
+    for (int r = 0; r < Judged().JudgedList.rowCount(); ++r) EXPECT_EQ(tag(Judged().JudgedList, r, JudgedTag::PrintedMark), "");
+}
+
+TEST_F(ReceiptTest, ABatchPrintsEachStudentsOwnTotalsAndLinkedRows)
+{
+    // The first student has an adjustment stored; the second none.
+    const QString first = plainId(1), second = plainId(2);
+    scoreQuietly(first);
+    scoreQuietly(second);
+    const QString primary = primaryId();
+    const QStringList secondaries = secondaryIdsOf(primary);
+    J().PrintEach.setValue(false);
+    score(secondaries[0], {{"50", "50", "50"}});
+    score(secondaries[1], {{"25", "10", "40"}});
+    ListBox& judged = Judged().JudgedList;
+    const int card = rowWithId(judged, 0, first);
+    const int cols = judged.columnCount();
+    judged.setCellTag(card, cols - JudgedTag::AdjustPointsFromEnd, QStringLiteral("5"));
+    judged.setCellTag(card, cols - JudgedTag::AdjustCommentFromEnd, QStringLiteral("late"));
+    judged.setCellTag(card, cols - JudgedTag::AdjustBeforeFromEnd, QStringLiteral("30.00"));
+
+    results().setMultiSelect(true);
+    for (const QString& id : {first, second, primary, secondaries[0]})
+        results().setSelected(rowWithId(results(), ResultsCol::ID, id), true);
+    dialogs().answer(QStringLiteral("print the 4 selected ones"), QStringLiteral("Print 4 Selected Students' Receipts"));
+    dialogs().answer(QStringLiteral("Ready to print 4 student receipts?"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("4 Receipts have been printed."));
+    printers().print();
+    J().PrintAllStudentReceipts();
+    ASSERT_EQ(printers().jobs.size(), 4u);
+    const auto jobOf = [&](const QString& id) -> const PrintJob* {
+        for (const auto& j : printers().jobs)
+            if (j->texts().contains(id)) return j.get();
+        return nullptr;
+    };
+    const PrintJob* a = jobOf(first);
+    const PrintJob* b = jobOf(second);
+    const PrintJob* p = jobOf(primary);
+    ASSERT_TRUE(a && b && p);
+    EXPECT_TRUE(a->texts().filter("Score increased 5.00 points. (late) Original: 30.00").size() == 1) << a->texts().join("|").toStdString();
+    EXPECT_EQ(b->texts().filter("Score increased").size(), 0);
+    EXPECT_TRUE(b->texts().contains("Scores do not necessarily reflect chair or rank positions."));
+    EXPECT_TRUE(b->texts().contains("30.00"));
+    // The primary's row gives its combined page alone.
+    EXPECT_EQ(p->sheets, 1);
+    EXPECT_NE(p->find("GRAND TOTAL:"), nullptr);
+    EXPECT_EQ(p->texts().filter("JUDGE 1").size(), 0);
+    EXPECT_TRUE(J().AdjustmentMsg.text().isEmpty());
+}
+
+TEST_F(ReceiptTest, ReceiptsComeOutAsPdfPages)
+{
+    const QString folder = QDir(home()).filePath("receipts");
+    QDir().mkpath(folder);
+    printers().toPdf(folder);
+    const QString primary = primaryId();
+    const QStringList secondaries = secondaryIdsOf(primary);
+    J().PrintEach.setValue(true);
+    printers().print();
+    score(secondaries[0], {{"50", "50", "50"}});
+    score(secondaries[1], {{"25", "10", "40"}});
+    ASSERT_EQ(printers().jobs.size(), 2u);
+    const QString single = printers().jobs[0]->pdfPath;
+    const QString combined = printers().jobs[1]->pdfPath;
+    EXPECT_EQ(PdfPageCount(single), 1);
+    EXPECT_EQ(PdfPageCount(combined), 2);
+    const std::vector<QStringList> pages = PdfPageLines(single);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(pages[0].join("\n").contains("Maximum Possible Points Per Judge"));
+    EXPECT_TRUE(pages[0].join("\n").contains("Total Possible:"));
+    const std::vector<QStringList> both = PdfPageLines(combined);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_TRUE(both[1].join("\n").contains("GRAND TOTAL:"));
+    EXPECT_TRUE(both[1].join("\n").contains("73.50"));
+    // Labels end where values begin, in the real font as in the recording.
+    const std::vector<PdfWord> words = PdfWords(single);
+    const std::vector<PdfWord> idLine = PdfLineStarting(words, "ID:");
+    ASSERT_EQ(idLine.size(), 2u);
+    EXPECT_NEAR(idLine[0].xMax, 18 + 288, 1.0);
+    EXPECT_NEAR(idLine[1].xMin, 18 + 293, 1.0);
+    EXPECT_EQ(idLine[1].text, secondaries[0]);
+    const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/printouts");
+    QDir().mkpath(shots);
+    EXPECT_FALSE(PdfPageImage(single, 1, 72, shots + "/receipt.png").isNull());
+    EXPECT_FALSE(PdfPageImage(combined, 2, 72, shots + "/receipt-combined.png").isNull());
+}
+
+} // namespace
+
+namespace {
+
+class ReceiptQueueTest : public ReceiptTest {
+protected:
+    void writeQueue(const QStringList& lines)
+    {
+        QFile f(ReceiptQueuePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(lines.join("\n").toUtf8() + "\n");
+    }
+    QString schoolOf(const QString& id) const
+    {
+        const ListBox& roster = Students().StudentList;
+        return roster.cell(rowWithId(roster, StudentCol::ID, id), StudentCol::School);
+    }
+    void printFromJudged()
+    {
+        Judged().show();
+        App().dispatchCommand(QStringLiteral("FilePrint"));
+    }
+};
+
+TEST_F(ReceiptQueueTest, TheQueuePrintsOncePerStudentBySchoolAndAsksToDelete)
+{
+    QFile::remove(ReceiptQueuePath());
+    dialogs().answer(QStringLiteral("No printing files available."));
+    printFromJudged();
+
+    const QString a = plainId(1), b = plainId(2), c = plainId(3);
+    for (const QString& id : {a, b, c}) scoreQuietly(id);
+    // b's school first, then a's; a twice in other letter case; c with a fixed-slot mark.
+    writeQueue({"zz " + schoolOf(a) + a, "ZZ " + schoolOf(a).toUpper() + a, "aa " + schoolOf(b) + b, "mm" + c + "*"});
+    Results().hide();
+    const auto run = [&](const QString& deleteAnswer, bool asked) {
+        printers().jobs.clear();
+        dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
+        dialogs().answer(QStringLiteral("OK to delete the tempory print file?"), deleteAnswer);
+        dialogs().answer(QStringLiteral("You may now continue audition scoring."));
+        if (asked) printers().print();
+        printFromJudged();
+        QStringList ids;
+        for (const auto& job : printers().jobs) ids << job->drawn[3].text;
+        return ids;
+    };
+    EXPECT_EQ(run("No", true), QStringList({b, c, a}));
+    EXPECT_TRUE(QFile::exists(ReceiptQueuePath()));
+    EXPECT_TRUE(Results().visible());
+    EXPECT_TRUE(Students().StudentList.visible());
+    EXPECT_TRUE(J().ID.isVisible());
+    for (const QString& id : {a, b, c}) EXPECT_EQ(mark(id), QStringLiteral("p"));
+    // Kept, it prints again, on the printer chosen the first time; then it goes.
+    EXPECT_EQ(run("Yes", false), QStringList({b, c, a}));
+    EXPECT_FALSE(QFile::exists(ReceiptQueuePath()));
+}
+
+TEST_F(ReceiptQueueTest, EscapeHeldStopsTheRunAndKeepsTheFile)
+{
+    scoreQuietly(plainId(1));
+    writeQueue({schoolOf(plainId(1)) + plainId(1)});
+    dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
+    QTest::keyPress(&J(), Qt::Key_Escape);
+    printFromJudged();
+    QTest::keyRelease(&J(), Qt::Key_Escape);
+    EXPECT_TRUE(printers().jobs.empty());
+    EXPECT_TRUE(QFile::exists(ReceiptQueuePath()));
+    EXPECT_TRUE(Judged().JudgedList.visible());
+    EXPECT_TRUE(Results().visible());
+}
+
+TEST_F(ReceiptQueueTest, TheQueueFileStaysInTheDataFolderWhateverTheEventName)
+{
+    const QString folder = QDir(DataFolder()).canonicalPath();
+    for (const QString& name : {QStringLiteral("Band/../../Festival"), QStringLiteral(".."), QStringLiteral("a\\b:c\td"),
+                                QString()}) {
+        SCOPED_TRACE(name.toStdString());
+        ::Setup().Groups.setCell(0, 1, name);
+        const QFileInfo info(ReceiptQueuePath());
+        EXPECT_EQ(QDir(info.absolutePath()).canonicalPath(), folder);
+        EXPECT_TRUE(info.fileName().startsWith(QStringLiteral("Temp")));
+        EXPECT_FALSE(info.fileName().contains(QStringLiteral("..")));
+    }
+    ::Setup().Groups.setCell(0, 1, QString());
+    EXPECT_EQ(QFileInfo(ReceiptQueuePath()).fileName(), QStringLiteral("Temp"));
+    // The tool without a menu item deletes it after asking.
+    scoreQuietly(plainId(1));
+    writeQueue({QString()});
+    dialogs().answer(QStringLiteral("OK to delete the tempory print file?"), QStringLiteral("Yes"));
+    App().dispatchCommand(QStringLiteral("ToolsDeletePrintFile"));
+    EXPECT_FALSE(QFile::exists(ReceiptQueuePath()));
+}
+
+} // namespace

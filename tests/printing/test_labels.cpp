@@ -1,0 +1,276 @@
+// Student labels: the sheet's geometry on the recording printer (at 12 points a line is 15
+// high), both stocks, the offset, page numbers and ranges, the cancel key and the colour; the
+// label style dialog; and the whole run from File > Print to PDF pages.
+
+#include "support/AppFixture.h"
+#include "SmallRoster.h"
+#include "support/PdfReadBack.h"
+#include "support/Screens.h"
+
+#include "app/App.h"
+#include "platform/ListBox.h"
+#include "printing/LabelSheet.h"
+#include "printing/TwoOrThreeWindow.h"
+#include "roster/SecondarySortWindow.h"
+#include "roster/StudentsWindow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+
+std::unique_ptr<ListModel> roster(int rows)
+{
+    auto m = std::make_unique<ListModel>();
+    m->setColumnCount(10);
+    for (int i = 0; i < rows; ++i)
+        m->addRow({QString::number(1001 + i), QStringLiteral("F%1").arg(i), QStringLiteral("L%1").arg(i), "07-Trumpet",
+                   QStringLiteral("School %1").arg(i), "10", "", "9:00a", "000", "03"});
+    return m;
+}
+
+struct LabelRun {
+    std::shared_ptr<PrintJob> job = std::make_shared<PrintJob>();
+    bool finished = false;
+    LabelRun(const ListModel& list, int across, int offset = 0, PageRange range = {}, std::function<bool()> cancel = {})
+    {
+        RecordingPageGraphics g(job, FixedMetrics{}, range);
+        LabelSheet s;
+        s.roster = &list;
+        s.across = across;
+        s.offset = offset;
+        s.color = QColor(153, 102, 51);
+        s.cancelled = std::move(cancel);
+        finished = DrawLabels(g, s);
+        g.end();
+    }
+    const DrawnText* at(const QString& prefix) const
+    {
+        for (const DrawnText& d : job->drawn)
+            if (d.text.startsWith(prefix)) return &d;
+        return nullptr;
+    }
+};
+
+TEST(LabelSheet, TwoAcrossTenRowsASheet)
+{
+    const auto list = roster(21);
+    LabelRun run(*list, 2);
+    const PrintJob& job = *run.job;
+    EXPECT_EQ(job.sheets, 2);
+    struct Want {
+        QString prefix;
+        int page;
+        double x, y;
+        bool bold;
+    };
+    const std::vector<Want> want = {
+        {"Page 1", 1, 12, 18, false},
+        {"ID# 1001 - F0 L0", 1, 12, 41, true},
+        {"Judge #03 at 9:00a", 1, 22, 56, false},
+        {"07-Trumpet", 1, 22, 71, false},
+        {"School 0", 1, 22, 86, false},
+        {"ID# 1002 - F1 L1", 1, 312, 41, true},
+        {"School 1", 1, 322, 86, false},
+        {"ID# 1003 - F2 L2", 1, 12, 113, true},
+        {"ID# 1020 - F19 L19", 1, 312, 689, true},
+        {"Page 2", 2, 12, 18, false},
+        {"ID# 1021 - F20 L20", 2, 12, 41, true},
+    };
+    for (const Want& w : want) {
+        SCOPED_TRACE(w.prefix.toStdString());
+        const DrawnText* d = run.at(w.prefix);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->page, w.page);
+        EXPECT_EQ(d->x, w.x);
+        EXPECT_EQ(d->y, w.y);
+        EXPECT_EQ(d->style.bold, w.bold);
+        EXPECT_EQ(d->style.font, QStringLiteral("Times New Roman"));
+        EXPECT_EQ(d->style.size, 12);
+    }
+    // Every drawing in the chosen colour; page 2 holds the one left label alone.
+    for (const DrawnText& d : job.drawn) EXPECT_EQ(d.style.color, QColor(153, 102, 51));
+    EXPECT_EQ(job.texts(2).size(), 5);
+}
+
+TEST(LabelSheet, ThreeAcrossInTheNarrowFont)
+{
+    const auto list = roster(31);
+    LabelRun run(*list, 3);
+    EXPECT_EQ(run.job->sheets, 2);
+    EXPECT_EQ(run.at("ID# 1002")->x, 204);
+    EXPECT_EQ(run.at("ID# 1003")->x, 408);
+    EXPECT_EQ(run.at("School 2")->x, 418);
+    EXPECT_EQ(run.at("ID# 1030")->page, 1);
+    EXPECT_EQ(run.at("ID# 1031")->page, 2);
+    EXPECT_EQ(run.at("ID# 1031")->x, 12);
+    EXPECT_EQ(run.at("ID# 1031")->style.font, QStringLiteral("Arial Narrow"));
+}
+
+TEST(LabelSheet, OffsetRangeCancelAndLongIds)
+{
+    const auto list = roster(21);
+    {
+        LabelRun up(*list, 2, -50);
+        EXPECT_EQ(up.at("Page 1")->y, -32);
+        EXPECT_EQ(up.at("ID# 1001")->y, -9);
+        LabelRun down(*list, 2, 50);
+        EXPECT_EQ(down.at("ID# 1019")->y, 739);
+    }
+    {
+        // Pages 2 to 2: page 1 counted, page 2 drawn on the first sheet, no sheet after it.
+        LabelRun second(*list, 2, 0, PageRange{2, 2});
+        EXPECT_EQ(second.job->sheets, 1);
+        EXPECT_EQ(second.at("Page 1"), nullptr);
+        EXPECT_EQ(second.at("ID# 1001"), nullptr);
+        ASSERT_NE(second.at("Page 2"), nullptr);
+        EXPECT_EQ(second.at("Page 2")->page, 1);
+        EXPECT_EQ(second.at("ID# 1021")->y, 41);
+        // Pages 1 to 1 of three: nothing after the first sheet.
+        const auto big = roster(45);
+        LabelRun first(*big, 2, 0, PageRange{1, 1});
+        EXPECT_EQ(first.job->sheets, 1);
+        EXPECT_EQ(first.at("ID# 1021"), nullptr);
+    }
+    {
+        // The cancel key after the second label row: two rows drawn, the run reports it.
+        int asked = 0;
+        LabelRun cancelled(*list, 2, 0, {}, [&] { return ++asked > 2; });
+        EXPECT_FALSE(cancelled.finished);
+        EXPECT_NE(cancelled.at("ID# 1003"), nullptr);
+        EXPECT_EQ(cancelled.at("ID# 1005"), nullptr);
+    }
+    {
+        auto odd = roster(1);
+        odd->setCell(0, 0, "12345");
+        LabelRun run(*odd, 2);
+        EXPECT_NE(run.at("ID# 1234 - F0 L0"), nullptr);
+        const auto empty = roster(0);
+        LabelRun none(*empty, 3);
+        EXPECT_TRUE(none.job->drawn.empty());
+        EXPECT_TRUE(none.finished);
+    }
+}
+
+class LabelRunTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        BuildSmallRoster(25);
+        Students().show();
+    }
+    void startLabels()
+    {
+        dialogs().answer(QStringLiteral("Would you like to print labels?"), QStringLiteral("Yes"));
+        App().dispatchCommand(QStringLiteral("FilePrint"));
+    }
+    void answerSort(bool sort = true)
+    {
+        dialogs().onModal(QStringLiteral("SecondarySort"), [sort](Window& w) {
+            auto& d = static_cast<SecondarySortWindow&>(w);
+            d.Alphabetical.setValue(true);
+            (sort ? d.Sort : d.Cancel).push();
+        });
+    }
+};
+
+TEST_F(LabelRunTest, TheStyleDialogsLimitsColourAndMemory)
+{
+    TwoOrThreeWindow& d = TwoOrThree();
+    EXPECT_EQ(d.VerticalValue.text(), QStringLiteral("0"));
+    EXPECT_FALSE(d.Two.value() || d.Three.value());
+    EXPECT_EQ(d.labelColor(), QColor(0, 0, 0));
+    for (int i = 0; i < 50; ++i) d.UpDownArrows1.Up();
+    EXPECT_EQ(d.VerticalValue.text(), QStringLiteral("-50"));
+    EXPECT_EQ(dialogs().beeps, 0);
+    d.UpDownArrows1.Up();
+    EXPECT_EQ(d.VerticalValue.text(), QStringLiteral("-50"));
+    EXPECT_EQ(dialogs().beeps, 1);
+    for (int i = 0; i < 101; ++i) d.UpDownArrows1.Down();
+    EXPECT_EQ(d.VerticalValue.text(), QStringLiteral("50"));
+    EXPECT_EQ(dialogs().beeps, 2);
+    d.Clr[3]->click();
+    EXPECT_EQ(d.labelColor(), QColor(153, 102, 51));
+
+    // Continue without a stock: said, and the dialog stays; Abort ends the run whatever is chosen.
+    App().LabelType = 7;
+    dialogs().answer(QStringLiteral("Please select a lable type."));
+    d.Cont.push();
+    EXPECT_EQ(App().LabelType, 7);
+    d.Three.setValue(true);
+    d.Abrt.push();
+    EXPECT_EQ(App().LabelType, 0);
+    d.Cont.push();
+    EXPECT_EQ(App().LabelType, 3);
+
+    // A run keeps the choice; clearing the event starts afresh.
+    dialogs().onModal(QStringLiteral("TwoOrThree"), [](Window& w) {
+        auto& s = static_cast<TwoOrThreeWindow&>(w);
+        EXPECT_TRUE(s.Three.value());
+        EXPECT_EQ(s.VerticalValue.text(), QStringLiteral("50"));
+        EXPECT_EQ(s.labelColor(), QColor(153, 102, 51));
+        s.Abrt.push();
+    });
+    startLabels();
+    App().ClearAllVariables = true;
+    TwoOrThree().close();
+    App().ClearAllVariables = false;
+    EXPECT_EQ(TwoOrThree().VerticalValue.text(), QStringLiteral("0"));
+    EXPECT_FALSE(TwoOrThree().Three.value());
+    EXPECT_TRUE(printers().jobs.empty());
+}
+
+TEST_F(LabelRunTest, BothStocksAsPdfSortedByJudgeRoom)
+{
+    const QString folder = QDir(home()).filePath("labels");
+    QDir().mkpath(folder);
+    printers().toPdf(folder);
+    const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/printouts");
+    QDir().mkpath(shots);
+    for (int across : {2, 3}) {
+        SCOPED_TRACE(across);
+        dialogs().onModal(QStringLiteral("TwoOrThree"), [&](Window& w) {
+            auto& s = static_cast<TwoOrThreeWindow&>(w);
+            (across == 2 ? s.Two : s.Three).setValue(true);
+            s.Clr[4]->click();  // blue
+            if (across == 2) EXPECT_FALSE(SaveScreen(QStringLiteral("label-style")).isEmpty());
+            s.Cont.push();
+        });
+        answerSort();
+        printers().print();
+        startLabels();
+        ASSERT_EQ(printers().jobs.size(), size_t(across - 1));
+        const QString pdf = printers().jobs.back()->pdfPath;
+        // 25 labels: two across fill 13 rows (two sheets), three across 9 rows (one).
+        EXPECT_EQ(PdfPageCount(pdf), across == 2 ? 2 : 1);
+        const ListBox& list = Students().StudentList;
+        for (int r = 1; r < list.rowCount(); ++r) EXPECT_LE(list.cell(r - 1, StudentCol::Jdg), list.cell(r, StudentCol::Jdg));
+        const std::vector<PdfWord> words = PdfWords(pdf);
+        const std::vector<PdfWord> first = PdfLineStarting(words, "ID#");
+        ASSERT_GE(first.size(), 2u);
+        EXPECT_EQ(first[1].text, list.cell(0, StudentCol::ID).left(4));
+        EXPECT_NEAR(first[0].xMin, 18 + 12, 1.0);
+        EXPECT_EQ(PdfFonts(pdf).filter(across == 2 ? "LiberationSerif" : "LiberationSansNarrow").size() > 0, true);
+        const QImage page = PdfPageImage(pdf, 1, 72, shots + (across == 2 ? "/labels-two.png" : "/labels-three.png"));
+        EXPECT_FALSE(page.isNull());
+    }
+}
+
+TEST_F(LabelRunTest, CancelAtTheSortOrThePrinterEndsTheRun)
+{
+    dialogs().onModal(QStringLiteral("TwoOrThree"), [](Window& w) {
+        auto& s = static_cast<TwoOrThreeWindow&>(w);
+        s.Two.setValue(true);
+        s.Cont.push();
+    });
+    answerSort(false);
+    startLabels();
+    answerSort(true);
+    printers().cancel();
+    startLabels();
+    EXPECT_TRUE(printers().jobs.empty());
+    EXPECT_EQ(printers().dialogs, std::vector<PageRangeChoice>({PageRangeChoice::Offered}));
+}
+
+} // namespace
