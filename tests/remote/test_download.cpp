@@ -1,0 +1,355 @@
+// The download of the event's remote registration files, end to end against the real server:
+// the File command, the folder choice, the dated folder, the conversation and the hand-off to
+// the import; and every way it can fail without offering an import.
+
+#include "RemoteFixture.h"
+
+#include "app/MenuBar1.h"
+#include "formats/RemoteRegistration.h"
+#include "ftp/FTPSession.h"
+#include "imports/ImportFromEmailsWindow.h"
+#include "remote/DownloadWebDataWindow.h"
+#include "roster/DirectorWindow.h"
+#include "roster/StudentsWindow.h"
+#include "support/Screens.h"
+
+#include "platform/core/Text.h"
+
+#include <QDirIterator>
+#include <QTcpServer>
+
+namespace {
+
+const QDateTime kStamp(QDate(2025, 3, 14), QTime(10, 22, 33));
+const QString kDated = QStringLiteral("ABCD 2025_03_14 10.22.33");
+
+// Every entry below a folder, by its path relative to it.
+QStringList entriesBelow(const QString& folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) out << QDir(folder).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+class DownloadTest : public RemoteTest {
+protected:
+    void SetUp() override
+    {
+        RemoteTest::SetUp();
+        SetTestClock(kStamp);
+        QDir().mkpath(chosen());
+    }
+    // The chosen folder sits inside a parent of its own, so that a test sees that nothing
+    // outside it changed.
+    QString chosen() const { return parent.filePath(QStringLiteral("Downloads")); }
+
+    // Opens the window through its File command and accepts the chosen folder.
+    DownloadWebDataWindow& openAndChoose()
+    {
+        App().menuBar().choose(*FileDownloadRemoteRegistrationFiles());
+        DownloadWebDataWindow* w = OpenDownloadWebData();
+        EXPECT_NE(w, nullptr);
+        dialogs().chooseFolder(chosen());
+        w->ChooseDir.push();
+        return *w;
+    }
+    // Presses Download and waits (bounded) until the download has ended and its boxes have
+    // been answered, or the window has gone.
+    bool downloadAndWait(DownloadWebDataWindow& w, int ms = 30000)
+    {
+        QPointer<DownloadWebDataWindow> guard(&w);
+        w.Download.push();
+        return WaitUntil(
+            [&] {
+                return !guard || (guard->RemoteRegistrationSuccess1.state() ==
+                                      RemoteRegistrationSuccess::State::Idle &&
+                                  guard->ChooseDir.isEnabled() && dialogs().pending() == 0);
+            },
+            ms);
+    }
+
+    QTemporaryDir parent;
+};
+
+TEST_F(DownloadTest, DownloadsTheDataAreaIntoADatedFolderAndTellsTheConversation)
+{
+    startRegistrationServer();
+    fillDataArea(QStringLiteral("ABCD"));
+    nameEvent(QStringLiteral("ABCD"));
+    DownloadWebDataWindow& w = openAndChoose();
+    EXPECT_EQ(w.ChooseDir.caption(), QStringLiteral("Downloads"));
+    EXPECT_EQ(w.ServerDirectory.text(), QStringLiteral("ABCD"));
+    ASSERT_TRUE(w.Download.isEnabled());
+
+    dialogs()
+        .answer(QStringLiteral("The folder, Downloads, now contains the folder, ") + kDated +
+                QStringLiteral(", which holds your Remote Registration files."))
+        .answer(QStringLiteral("would you like to now import these Remote Registration files"), QStringLiteral("No"));
+    ASSERT_TRUE(downloadAndWait(w));
+    dialogs_->verify();
+
+    // The folder has its dated name and holds the whole data area.
+    EXPECT_EQ(entriesBelow(chosen()),
+              (QStringList{kDated, kDated + "/A-adams.txt", kDated + "/b-lincoln.txt", kDated + "/d-other-event.txt",
+                           kDated + "/extra", kDated + "/extra/note.txt"}));
+    EXPECT_EQ(ReadFileBytes(chosen() + "/" + kDated + "/b-lincoln.txt").value_or(QByteArray()),
+              fixture(QStringLiteral("b-lincoln.txt")));
+
+    // The conversation: every line from the log-on to the end message, the password masked.
+    const QString talk = w.ResponseStatus.text();
+    EXPECT_TRUE(talk.contains(QStringLiteral("Session:  USER olwentap\n")));
+    EXPECT_TRUE(talk.contains(QStringLiteral("Session:  PASS\n")));
+    EXPECT_FALSE(talk.contains(kRegPassword));
+    EXPECT_TRUE(talk.contains(QStringLiteral("Session:  CWD /DataArea/ABCD")));
+    EXPECT_TRUE(talk.endsWith(QStringLiteral("\nDirectory Transfer Complete.\n"))) << talk.right(200).toStdString();
+    EXPECT_EQ(w.FileCount.text(), QStringLiteral("4"));
+    EXPECT_EQ(w.message, QStringLiteral("Directory Transfer Complete."));
+    EXPECT_FALSE(w.Wait.value());
+
+    // No: the window stays with Download disabled; a new choice of the same folder is
+    // accepted, since it no longer holds a folder named ABCD.
+    EXPECT_FALSE(w.Download.isEnabled());
+    dialogs().chooseFolder(chosen());
+    w.ChooseDir.push();
+    EXPECT_TRUE(w.Download.isEnabled());
+
+    w.show();
+    const QString picture = SaveScreen(QStringLiteral("remote-download"));
+    EXPECT_FALSE(picture.isEmpty());
+}
+
+TEST_F(DownloadTest, YesHandsTheDatedFolderToTheImportAndClosesTheWindow)
+{
+    startRegistrationServer();
+    fillDataArea(QStringLiteral("ABCD"));
+    nameEvent(QStringLiteral("ABCD"));
+    DownloadWebDataWindow& w = openAndChoose();
+    QPointer<DownloadWebDataWindow> guard(&w);
+    dialogs()
+        .answer(QStringLiteral("now contains the folder, ") + kDated)
+        .answer(QStringLiteral("would you like to now import"), QStringLiteral("Yes"));
+    ASSERT_TRUE(downloadAndWait(w));
+    dialogs_->verify();
+
+    EXPECT_EQ(OpenDownloadWebData(), nullptr);
+    EXPECT_TRUE(Director().visible());
+    EXPECT_TRUE(Students().visible());
+    ImportFromEmailsWindow& import = ImportFromEmails();
+    const QString folder = chosen() + "/" + kDated;
+    EXPECT_EQ(import.FilesToImport, folder);
+    EXPECT_EQ(import.Dir.text(), kDated);
+    EXPECT_FALSE(import.Directory.isEnabled());
+    ASSERT_EQ(import.FileList.size(), 5);
+    EXPECT_EQ(import.FileList.mid(1),
+              (QStringList{"A-adams.txt", "b-lincoln.txt", "d-other-event.txt", "extra"}));
+
+    // What the import will read: the two schools of this event; the other event's file and
+    // the folder are passed over.
+    QStringList outcomes;
+    for (const QString& name : import.FileList.mid(1)) {
+        const RemoteFileReading r = ReadRemoteRegistrationItem(folder, name, kEventName);
+        outcomes << (r.outcome == RemoteFileReading::Outcome::Registration
+                         ? QStringLiteral("school ") + r.registration.school()
+                         : QString::number(int(r.outcome)));
+    }
+    EXPECT_EQ(outcomes[0], QStringLiteral("school Adams Middle School"));
+    EXPECT_TRUE(outcomes[1].startsWith(QStringLiteral("school ")));
+    EXPECT_EQ(outcomes[2], QString::number(int(RemoteFileReading::Outcome::OtherEvent)));
+    EXPECT_EQ(outcomes[3], QString::number(int(RemoteFileReading::Outcome::NotDataFile)));
+}
+
+TEST_F(DownloadTest, AFolderHoldingTheServerDirectoryIsRefusedAndACancelKeepsTheChoice)
+{
+    nameEvent(QStringLiteral("ABCD"));
+    App().menuBar().choose(*FileDownloadRemoteRegistrationFiles());
+    DownloadWebDataWindow& w = *OpenDownloadWebData();
+    EXPECT_FALSE(w.Download.isEnabled());
+    ASSERT_TRUE(QDir().mkpath(parent.filePath(QStringLiteral("Taken/abcd"))));
+
+    dialogs()
+        .chooseFolder(parent.filePath(QStringLiteral("Taken")))
+        .answer(QStringLiteral("This file may not be in this directory: ABCD."));
+    w.ChooseDir.push();
+    EXPECT_FALSE(w.Download.isEnabled());
+    EXPECT_EQ(w.ChooseDir.caption(), QStringLiteral("Click to Choose Directory"));
+
+    dialogs().chooseFolder(chosen());
+    w.ChooseDir.push();
+    dialogs().chooseFolder(QString());
+    w.ChooseDir.push();
+    EXPECT_EQ(w.RRf, QDir::cleanPath(chosen()));
+    EXPECT_TRUE(w.Download.isEnabled());
+}
+
+TEST_F(DownloadTest, TheCommandIsOfferedOnlyForANamedEventWithoutStudents)
+{
+    App().menuBar().refreshEnabled();
+    EXPECT_FALSE(FileDownloadRemoteRegistrationFiles()->enabled());
+    nameEvent(QStringLiteral("ABCD"));
+    App().menuBar().refreshEnabled();
+    EXPECT_TRUE(FileDownloadRemoteRegistrationFiles()->enabled());
+    Students().StudentList.addRow({QStringLiteral("1001")});
+    App().menuBar().refreshEnabled();
+    EXPECT_FALSE(FileDownloadRemoteRegistrationFiles()->enabled());
+    EXPECT_TRUE(DeleteServerFiles()->enabled());
+}
+
+// A wrong password: the routing shows the refusal and logs off; the completion appends the
+// log-off's end, renames nothing (nothing came), asks nothing, and Download may be pressed
+// again.
+TEST_F(DownloadTest, AWrongPasswordEndsWithTheLogoffAndNoOffer)
+{
+    startRegistrationServer();
+    fillDataArea(QStringLiteral("ABCD"));
+    pointAt(QStringLiteral("registration"), server->port(), QStringLiteral("not the password"));
+    nameEvent(QStringLiteral("ABCD"));
+    DownloadWebDataWindow& w = openAndChoose();
+    dialogs().answer(QStringLiteral("530"));
+    ASSERT_TRUE(downloadAndWait(w));
+    dialogs_->verify();
+    EXPECT_EQ(dialogs().beeps, 1);
+    EXPECT_TRUE(w.ResponseStatus.text().endsWith(QStringLiteral("\nLogoff Complete.\n")));
+    EXPECT_TRUE(w.ResponseStatus.text().contains(QStringLiteral("Session:  QUIT")));
+    EXPECT_TRUE(entriesBelow(chosen()).isEmpty());
+    EXPECT_TRUE(w.Download.isEnabled());
+    EXPECT_TRUE(w.ChooseDir.isEnabled());
+    EXPECT_FALSE(w.Wait.value());
+}
+
+// Failures after which no log-off can follow: the box, then nothing more.
+TEST_F(DownloadTest, AnUnreachableServerSaysSoAndEndsAtOnce)
+{
+    const struct {
+        const char* name;
+        bool noHost;
+    } cases[] = {{"closed port", false}, {"no host in Servers.ini", true}};
+    nameEvent(QStringLiteral("ABCD"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+        const int port = closed.serverPort();
+        closed.close();
+        pointAt(QStringLiteral("registration"), port, kRegPassword,
+                c.noHost ? QString() : QStringLiteral("127.0.0.1"));
+        DownloadWebDataWindow& w = openAndChoose();
+        dialogs().answer(QStringLiteral("Internet Connection not available."));
+        ASSERT_TRUE(downloadAndWait(w));
+        dialogs_->verify();
+        EXPECT_TRUE(w.Download.isEnabled());
+        EXPECT_FALSE(w.ResponseStatus.text().contains(QStringLiteral("Logoff Complete.")));
+        EXPECT_TRUE(entriesBelow(chosen()).isEmpty());
+        w.close();
+    }
+}
+
+TEST_F(DownloadTest, AMissingServerDirectoryIsReportedAndNothingIsRenamed)
+{
+    startRegistrationServer();
+    fillDataArea(QStringLiteral("ABCD"));
+    nameEvent(QStringLiteral("WXYZ"));
+    DownloadWebDataWindow& w = openAndChoose();
+    dialogs().answer(QStringLiteral("550"));
+    ASSERT_TRUE(downloadAndWait(w));
+    dialogs_->verify();
+    EXPECT_TRUE(w.ResponseStatus.text().endsWith(QStringLiteral("Logoff Complete.\n")));
+    EXPECT_TRUE(entriesBelow(chosen()).isEmpty());
+}
+
+// A server directory that an event file brought unchecked starts nothing.
+TEST_F(DownloadTest, ABadServerDirectoryStartsNothing)
+{
+    startRegistrationServer();
+    const struct {
+        const char* dir;
+        const char* message;
+    } cases[] = {
+        {"", "The server file name is missing from the Companion File Setup window.\n\nGo to "
+             "Setup/Categories/Create Companion File for Remote Registration to enter the name.\nOr perhaps you "
+             "forgot to open your Tessivar file."},
+        {".", "Please correct the Server Directory."},
+        {"..", "Please correct the Server Directory."},
+        {"A/B", "Please correct the Server Directory."},
+        {"A\\B", "Please correct the Server Directory."},
+        {"AB\r\nDELE x", "Please correct the Server Directory."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dir);
+        nameEvent(QString::fromLatin1(c.dir));
+        DownloadWebDataWindow& w = openAndChoose();
+        dialogs().answer(QString::fromLatin1(c.message));
+        w.Download.push();
+        Pump(50);
+        dialogs_->verify();
+        EXPECT_EQ(dialogs().messages.last(), QString::fromLatin1(c.message));
+        EXPECT_TRUE(w.Download.isEnabled());
+        EXPECT_EQ(w.FTPTransferInfo, nullptr);
+        w.close();
+    }
+    EXPECT_TRUE(server->commandLog().isEmpty());
+}
+
+// A listing that names an entry outside the folder ends the walk as an error: nothing is
+// written outside the chosen folder, and no import is offered.
+TEST_F(DownloadTest, AHostileListingWritesNothingOutsideTheFolder)
+{
+    FtpServerOptions options;
+    options.cannedLists.insert(QStringLiteral("/DataArea/ABCD"),
+                               "-rw-r--r--   1 owner group  10 Mar 14 10:00 ../x\r\n"
+                               "-rw-r--r--   1 owner group  10 Mar 14 10:00 A-adams.txt\r\n");
+    startRegistrationServer(options);
+    fillDataArea(QStringLiteral("ABCD"));
+    ASSERT_TRUE(writeBytes(server->path(QStringLiteral("DataArea/x")), "outside"));
+    nameEvent(QStringLiteral("ABCD"));
+    const QStringList before = entriesBelow(parent.path());
+    DownloadWebDataWindow& w = openAndChoose();
+    dialogs().answer(QStringLiteral("Error writing local file: ../x"));
+    ASSERT_TRUE(downloadAndWait(w));
+    dialogs_->verify();
+    for (const QString& entry : entriesBelow(parent.path()))
+        EXPECT_TRUE(entry == "Downloads" || entry.startsWith("Downloads/")) << entry.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(parent.filePath(QStringLiteral("x"))));
+    EXPECT_EQ(before, QStringList{"Downloads"});
+}
+
+// Closing the window mid-download ends the session; no report re-creates a window.
+TEST_F(DownloadTest, ClosingTheWindowMidDownloadEndsItQuietly)
+{
+    startRegistrationServer();
+    const QString area = server->path(QStringLiteral("DataArea/ABCD"));
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(writeBytes(area + QStringLiteral("/file%1.txt").arg(i, 3, 10, QLatin1Char('0')), "x"));
+    nameEvent(QStringLiteral("ABCD"));
+    DownloadWebDataWindow& w = openAndChoose();
+    QPointer<DownloadWebDataWindow> guard(&w);
+    w.Download.push();
+    ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) >= 2; }, 20000));
+    w.Close.push();
+    Pump(1500);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(OpenDownloadWebData(), nullptr);
+    EXPECT_TRUE(dialogs().messages.isEmpty()) << dialogs().messages.join("|").toStdString();
+    // The session closed its connections: the server saw no command after the close.
+    const int commands = server->commandLog().size();
+    Pump(500);
+    EXPECT_EQ(server->commandLog().size(), commands);
+}
+
+// Two downloads within one second would give the same dated name: the second is told that
+// its folder could not be renamed, and nothing is offered.
+TEST_F(DownloadTest, ARenameThatCollidesIsToldAndNothingIsOffered)
+{
+    startRegistrationServer();
+    fillDataArea(QStringLiteral("ABCD"));
+    nameEvent(QStringLiteral("ABCD"));
+    ASSERT_TRUE(QDir().mkpath(chosen() + "/" + kDated));
+    DownloadWebDataWindow& w = openAndChoose();
+    dialogs().answer(QStringLiteral("could not be renamed to ") + kDated);
+    ASSERT_TRUE(downloadAndWait(w));
+    dialogs_->verify();
+    EXPECT_TRUE(QFileInfo(chosen() + "/ABCD").isDir());
+}
