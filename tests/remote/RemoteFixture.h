@@ -17,7 +17,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QSettings>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -49,6 +51,12 @@ protected:
     }
     void TearDown() override
     {
+        // A test that let the program quit has told every event loop to end; one pass of the
+        // application's own loop clears that for the tests that follow.
+        if (App().hasQuit()) {
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            QCoreApplication::exec();
+        }
         server.reset();
         SetTestClock(std::nullopt);
         SetLauncher(nullptr);
