@@ -8,6 +8,8 @@
 #include "formats/RemoteRegistration.h"
 #include "ftp/FTPSession.h"
 #include "imports/ImportFromEmailsWindow.h"
+#include "remote/DeleteWindowClass.h"
+#include "remote/Dld.h"
 #include "remote/DownloadWebDataWindow.h"
 #include "roster/DirectorWindow.h"
 #include "roster/StudentsWindow.h"
@@ -352,4 +354,31 @@ TEST_F(DownloadTest, ARenameThatCollidesIsToldAndNothingIsOffered)
     ASSERT_TRUE(downloadAndWait(w));
     dialogs_->verify();
     EXPECT_TRUE(QFileInfo(chosen() + "/ABCD").isDir());
+}
+
+// A deletion refused while a download runs logs off its own session alone: the download
+// goes on to its end and its offer.
+TEST_F(DownloadTest, AFailedDeletionLeavesARunningDownloadAlone)
+{
+    startRegistrationServer();
+    const QString area = server->path(QStringLiteral("DataArea/ABCD"));
+    for (int i = 0; i < 120; ++i)
+        ASSERT_TRUE(writeBytes(area + QStringLiteral("/file%1.txt").arg(i, 3, 10, QLatin1Char('0')), "x"));
+    nameEvent(QStringLiteral("ABCD"));
+    DownloadWebDataWindow& w = openAndChoose();
+    dialogs()
+        .answer(QStringLiteral("550"))
+        .answer(QStringLiteral("now contains the folder, ") + kDated)
+        .answer(QStringLiteral("would you like to now import"), QStringLiteral("No"));
+    w.Download.push();
+    ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) >= 1; }, 20000));
+    App().menuBar().choose(*DeleteServerFiles());
+    DeleteWindowClass& deleting = DeleteWindow();
+    // The server refuses to delete a file it does not have.
+    dld::DeleteSelectedFiles(deleting, {QStringLiteral("ghost.txt")});
+    ASSERT_TRUE(WaitUntil([&] { return !w.Wait.value() && dialogs().pending() == 0; }, 30000));
+    dialogs_->verify();
+    EXPECT_EQ(w.message, QStringLiteral("Directory Transfer Complete."));
+    EXPECT_EQ(w.FileCount.text(), QStringLiteral("120"));
+    EXPECT_TRUE(QFileInfo::exists(chosen() + "/" + kDated + "/file119.txt"));
 }
