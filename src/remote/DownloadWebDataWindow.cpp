@@ -115,6 +115,7 @@ void RemoteRegistrationSuccess::finish(const QString& message, const QString& st
 {
     DownloadWebDataWindow& w = window_;
     w.AppendConversation(message);
+    w.FlushConversation();
     const bool succeeded = CiEquals(message, QStringLiteral("Directory Transfer Complete."));
     const QString dir = w.ServerDirectory.text();
     const QString datedName = dir + QLatin1Char(' ') + stamp;
@@ -274,9 +275,23 @@ void DownloadWebDataWindow::ReportStatus(const QString& description)
 
 void DownloadWebDataWindow::AppendConversation(const QString& text)
 {
+    // Lines gather and go into the text a few times a second: laying the text out again for
+    // each line would cost several times the whole download.
+    pendingConversation_ += text + kEol;
+    if (!flushScheduled_) {
+        flushScheduled_ = true;
+        QTimer::singleShot(kConversationFlushMs, this, [this] { FlushConversation(); });
+    }
+}
+
+void DownloadWebDataWindow::FlushConversation()
+{
+    flushScheduled_ = false;
+    if (pendingConversation_.isEmpty()) return;
     QTextCursor cursor(ResponseStatus.document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text + kEol);
+    cursor.insertText(pendingConversation_);
+    pendingConversation_.clear();
 }
 
 void DownloadWebDataWindow::DownloadEnded(const QString& endMessage, bool success, bool loggingOff)

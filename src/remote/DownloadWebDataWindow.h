@@ -86,14 +86,19 @@ public:
     // The session's end: success with its end message, or an error (already shown), with
     // whether a log-off of the session has been sent.
     void DownloadEnded(const QString& message, bool success, bool loggingOff);
-    // Adds a line at the end of the conversation.
+    // Adds a line at the end of the conversation (shown at the next pass of the event loop,
+    // or at once by FlushConversation).
     void AppendConversation(const QString& text);
+    void FlushConversation();
+    static constexpr int kConversationFlushMs = 100;
 
     // The completion's end: the buttons come back (Download only after a failure).
     void RestoreButtons(bool succeeded);
 
 private:
     void detachSession();
+    QString pendingConversation_;
+    bool flushScheduled_ = false;
 };
 
 DownloadWebDataWindow& DownloadWebData();
