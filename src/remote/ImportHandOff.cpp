@@ -8,4 +8,5 @@ void HandFolderToImport(const QString& folder)
     import.FilesToImport = folder;
     import.GetTheListOfFiles();
     import.Directory.setEnabled(false);
+    import.show();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Hands a downloaded registration folder to the remote registration import window: the
 // window takes the folder as the one to import, lists it, and offers no other folder (its
-// Directory button is disabled). The organiser then starts the import there.
+// Directory button is disabled), and shows itself. The organiser then starts the import there.
 
 #include <QString>
 

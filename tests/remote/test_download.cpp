@@ -48,6 +48,14 @@ protected:
     // The chosen folder sits inside a parent of its own, so that a test sees that nothing
     // outside it changed.
     QString chosen() const { return parent.filePath(QStringLiteral("Downloads")); }
+    // A data area of many small files, for downloads that last a while, for the event ABCD.
+    void fillManyFiles(int count)
+    {
+        const QString area = server->path(QStringLiteral("DataArea/ABCD"));
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(writeBytes(area + QStringLiteral("/file%1.txt").arg(i, 3, 10, QLatin1Char('0')), "x"));
+        nameEvent(QStringLiteral("ABCD"));
+    }
 
     // Opens the window through its File command and accepts the chosen folder.
     DownloadWebDataWindow& openAndChoose()
@@ -145,6 +153,7 @@ TEST_F(DownloadTest, YesHandsTheDatedFolderToTheImportAndClosesTheWindow)
     EXPECT_EQ(import.FilesToImport, folder);
     EXPECT_EQ(import.Dir.text(), kDated);
     EXPECT_FALSE(import.Directory.isEnabled());
+    EXPECT_TRUE(import.visible());
     ASSERT_EQ(import.FileList.size(), 5);
     EXPECT_EQ(import.FileList.mid(1),
               (QStringList{"A-adams.txt", "b-lincoln.txt", "d-other-event.txt", "extra"}));
@@ -322,10 +331,7 @@ TEST_F(DownloadTest, AHostileListingWritesNothingOutsideTheFolder)
 TEST_F(DownloadTest, ClosingTheWindowMidDownloadEndsItQuietly)
 {
     startRegistrationServer();
-    const QString area = server->path(QStringLiteral("DataArea/ABCD"));
-    for (int i = 0; i < 200; ++i)
-        ASSERT_TRUE(writeBytes(area + QStringLiteral("/file%1.txt").arg(i, 3, 10, QLatin1Char('0')), "x"));
-    nameEvent(QStringLiteral("ABCD"));
+    fillManyFiles(200);
     DownloadWebDataWindow& w = openAndChoose();
     QPointer<DownloadWebDataWindow> guard(&w);
     w.Download.push();
@@ -361,10 +367,7 @@ TEST_F(DownloadTest, ARenameThatCollidesIsToldAndNothingIsOffered)
 TEST_F(DownloadTest, AFailedDeletionLeavesARunningDownloadAlone)
 {
     startRegistrationServer();
-    const QString area = server->path(QStringLiteral("DataArea/ABCD"));
-    for (int i = 0; i < 120; ++i)
-        ASSERT_TRUE(writeBytes(area + QStringLiteral("/file%1.txt").arg(i, 3, 10, QLatin1Char('0')), "x"));
-    nameEvent(QStringLiteral("ABCD"));
+    fillManyFiles(120);
     DownloadWebDataWindow& w = openAndChoose();
     dialogs()
         .answer(QStringLiteral("550"))
