@@ -1,7 +1,7 @@
 // The remote registration road on loopback: the full event's registration as 600 school
 // files on the real test server, downloaded through the download window into a dated folder
-// and handed to the import (times apart, in the counters); and the server file list filled
-// from a 5,000-line listing.
+// and handed to the import (the time of the whole road; the hand-off alone in a counter); and
+// the server file list filled from a 5,000-line listing.
 
 #include "BenchProgram.h"
 
@@ -9,6 +9,7 @@
 #include "imports/ImportFromEmailsWindow.h"
 #include "remote/DeleteWindowClass.h"
 #include "remote/DownloadWebDataWindow.h"
+#include "remote/ImportHandOff.h"
 #include "remote/RemoteServers.h"
 #include "setup/CompanionFileWindow.h"
 #include "setup/SetupWindow.h"
@@ -75,7 +76,7 @@ void BM_RemoteDownloadAndHandOff(benchmark::State& state)
         state.SkipWithError("the test FTP server did not start");
         return;
     }
-    double download = 0, handOff = 0;
+    double handOff = 0;
     for (auto _ : state) {
         QTemporaryDir chosen;
         DownloadWebDataWindow& w = DownloadWebData();
@@ -85,26 +86,24 @@ void BM_RemoteDownloadAndHandOff(benchmark::State& state)
         QElapsedTimer t;
         t.start();
         w.Download.push();
-        // The bench answers Yes: the completion renames, asks and hands the folder over.
-        if (!WaitUntil([&] { return !w.Wait.value(); }, 120000)) {
-            state.SkipWithError("the download did not end");
+        // The bench answers Yes: the completion renames, asks and hands the folder over, and
+        // the window closes.
+        if (!WaitUntil([&] { return !OpenDownloadWebData(); }, 120000)) {
+            state.SkipWithError("the download did not end with the hand-off");
             return;
         }
-        const qint64 downloaded = t.nsecsElapsed();
-        if (!WaitUntil([&] { return !OpenDownloadWebData(); }, 60000)) {
-            state.SkipWithError("the hand-off did not happen");
-            return;
-        }
-        const qint64 total = t.nsecsElapsed();
-        if (ImportFromEmails().FileList.size() != 601) {
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        ImportFromEmailsWindow& import = ImportFromEmails();
+        if (import.FileList.size() != 601) {
             state.SkipWithError("the import does not list 600 files");
             return;
         }
-        download += downloaded / 1e9;
-        handOff += (total - downloaded) / 1e9;
-        state.SetIterationTime(total / 1e9);
+        // The hand-off alone, again on the same folder.
+        QElapsedTimer h;
+        h.start();
+        HandFolderToImport(import.FilesToImport);
+        handOff += h.nsecsElapsed() / 1e9;
     }
-    state.counters["download_s"] = benchmark::Counter(download, benchmark::Counter::kAvgIterations);
     state.counters["handoff_s"] = benchmark::Counter(handOff, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_RemoteDownloadAndHandOff)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
