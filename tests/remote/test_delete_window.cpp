@@ -4,6 +4,7 @@
 
 #include "app/MenuBar1.h"
 #include "remote/DeleteWindowClass.h"
+#include "remote/Dld.h"
 #include "support/Screens.h"
 
 #include <QAbstractItemModelTester>
@@ -221,4 +222,16 @@ TEST_F(DeleteWindowTest, AListingForAClosedWindowIsDropped)
     Pump(300);
     EXPECT_EQ(existingWindow<DeleteWindowClass>(), nullptr);
     EXPECT_TRUE(dialogs().messages.isEmpty());
+}
+
+// Server text in a box: control characters (the reply's line ends among them) become one
+// blank, and a long text is capped.
+TEST(RemoteBoxText, ControlCharactersGoAndLongTextsAreCapped)
+{
+    EXPECT_EQ(dld::BoxText(QStringLiteral("Error: 550 No such file\r\n150 rest\r\n")),
+              QStringLiteral("Error: 550 No such file 150 rest"));
+    EXPECT_EQ(dld::BoxText(QStringLiteral("a\x1b[2Jb\x07")), QStringLiteral("a [2Jb"));
+    const QString capped = dld::BoxText(QString(5000, QLatin1Char('x')));
+    EXPECT_EQ(capped.size(), 403);
+    EXPECT_TRUE(capped.endsWith(QStringLiteral("...")));
 }
