@@ -9,7 +9,6 @@
 #include "imports/ImportFromEmailsWindow.h"
 #include "remote/DeleteWindowClass.h"
 #include "remote/DownloadWebDataWindow.h"
-#include "remote/ImportHandOff.h"
 #include "remote/RemoteServers.h"
 #include "setup/CompanionFileWindow.h"
 #include "setup/SetupWindow.h"
@@ -101,7 +100,7 @@ void BM_RemoteDownloadAndHandOff(benchmark::State& state)
         // The hand-off alone, again on the same folder.
         QElapsedTimer h;
         h.start();
-        HandFolderToImport(import.FilesToImport);
+        import.OpenDownloadedFolder(import.FilesToImport);
         handOff += h.nsecsElapsed() / 1e9;
     }
     state.counters["handoff_s"] = benchmark::Counter(handOff, benchmark::Counter::kAvgIterations);

@@ -1,14 +1,12 @@
 #include "remote/DownloadWebDataWindow.h"
 
 #include "ftp/FTPSession.h"
+#include "imports/ImportFromEmailsWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Text.h"
 #include "remote/Dld.h"
-#include "remote/ImportHandOff.h"
-#include "roster/DirectorWindow.h"
-#include "roster/StudentsWindow.h"
 #include "setup/CompanionFileWindow.h"
 
 #include <QDir>
@@ -156,9 +154,7 @@ void RemoteRegistrationSuccess::finish(const QString& message, const QString& st
                                              "files into Tessivar?"),
                               MsgIcon::Question, Answer::Yes);
     if (a != Answer::Yes) return;
-    Director().show();
-    Students().show();
-    HandFolderToImport(dated);
+    ImportFromEmails().OpenDownloadedFolder(dated);
     if (guard) guard->close();
 }
 

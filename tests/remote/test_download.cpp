@@ -158,19 +158,32 @@ TEST_F(DownloadTest, YesHandsTheDatedFolderToTheImportAndClosesTheWindow)
     EXPECT_EQ(import.FileList.mid(1),
               (QStringList{"A-adams.txt", "b-lincoln.txt", "d-other-event.txt", "extra"}));
 
-    // What the import will read: the two schools of this event; the other event's file and
-    // the folder are passed over.
-    QStringList outcomes;
+    // Process: the directors and the roster hold the two schools of this event and their
+    // students; the other event's file and the folder are passed over.
+    QStringList schools;
+    int students = 0;
     for (const QString& name : import.FileList.mid(1)) {
         const RemoteFileReading r = ReadRemoteRegistrationItem(folder, name, kEventName);
-        outcomes << (r.outcome == RemoteFileReading::Outcome::Registration
-                         ? QStringLiteral("school ") + r.registration.school()
-                         : QString::number(int(r.outcome)));
+        if (r.outcome != RemoteFileReading::Outcome::Registration) continue;
+        schools << r.registration.school();
+        students += int(r.registration.students.size());
     }
-    EXPECT_EQ(outcomes[0], QStringLiteral("school Adams Middle School"));
-    EXPECT_TRUE(outcomes[1].startsWith(QStringLiteral("school ")));
-    EXPECT_EQ(outcomes[2], QString::number(int(RemoteFileReading::Outcome::OtherEvent)));
-    EXPECT_EQ(outcomes[3], QString::number(int(RemoteFileReading::Outcome::NotDataFile)));
+    ASSERT_EQ(schools.size(), 2);
+    EXPECT_EQ(schools[0], QStringLiteral("Adams Middle School"));
+    ASSERT_GT(students, 0);
+    import.Process.push();
+    ASSERT_TRUE(WaitUntil([] { return !App().backupRunning(); }, 20000));
+    QStringList directorSchools;
+    for (int r = 0; r < Director().DirectorList.rowCount(); ++r)
+        directorSchools << Director().DirectorList.cell(r, DirectorCol::School);
+    EXPECT_EQ(directorSchools, schools);
+    const ListBox& roster = Students().StudentList;
+    ASSERT_EQ(roster.rowCount(), students);
+    for (int r = 0; r < roster.rowCount(); ++r) {
+        EXPECT_TRUE(schools.contains(roster.cell(r, StudentCol::School))) << r;
+        EXPECT_FALSE(roster.cell(r, StudentCol::ID).isEmpty()) << r;
+    }
+    dialogs_->verify();
 }
 
 TEST_F(DownloadTest, AFolderHoldingTheServerDirectoryIsRefusedAndACancelKeepsTheChoice)
