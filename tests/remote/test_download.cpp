@@ -13,6 +13,7 @@
 #include "remote/DownloadWebDataWindow.h"
 #include "roster/DirectorWindow.h"
 #include "roster/StudentsWindow.h"
+#include "support/FullEvent.h"
 #include "support/Screens.h"
 
 #include "platform/core/Text.h"
@@ -136,6 +137,12 @@ TEST_F(DownloadTest, YesHandsTheDatedFolderToTheImportAndClosesTheWindow)
 {
     startRegistrationServer();
     fillDataArea(QStringLiteral("ABCD"));
+    // An event set up for the fixture's schools: eight rooms, Clarinet in row 3 and Trumpet in
+    // row 7, no director and no student yet.
+    BuildFullEvent(FullEventSize{.rooms = 8, .judges = 3, .directors = 0, .plainStudents = 0, .linkGroups = 0,
+                                 .primaryCategories = 0, .judged = false, .settings = true});
+    ::Setup().Category.setCell(3, CategoryCol::Name, QStringLiteral("Clarinet"));
+    ::Setup().Category.setCell(7, CategoryCol::Name, QStringLiteral("Trumpet"));
     nameEvent(QStringLiteral("ABCD"));
     DownloadWebDataWindow& w = openAndChoose();
     QPointer<DownloadWebDataWindow> guard(&w);
@@ -171,6 +178,8 @@ TEST_F(DownloadTest, YesHandsTheDatedFolderToTheImportAndClosesTheWindow)
     ASSERT_EQ(schools.size(), 2);
     EXPECT_EQ(schools[0], QStringLiteral("Adams Middle School"));
     ASSERT_GT(students, 0);
+    // One of the fixture's students names a category this event does not have.
+    dialogs().answer(QStringLiteral("Error: No match was found."));
     import.Process.push();
     ASSERT_TRUE(WaitUntil([] { return !App().backupRunning(); }, 20000));
     QStringList directorSchools;
