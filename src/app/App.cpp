@@ -19,7 +19,11 @@
 #include "platform/KeyMonitor.h"
 #include "platform/ListBox.h"
 #include "platform/core/SingleInstance.h"
+#include "remote/CheckForUpdatesWindow.h"
+#include "remote/DeleteWindowClass.h"
 #include "remote/Dld.h"
+#include "remote/DownloadWebDataWindow.h"
+#include "remote/HelperLaunch.h"
 #include "results/PrintResultsWindow.h"
 #include "results/RankTieBreakersWindow.h"
 #include "results/ResultsWindow.h"
@@ -133,7 +137,7 @@ void TessivarApp::Event_Open()
         return;
     }
     // A download helper left behind by an update is cleared away in the background.
-    DeleteFileMethod(ProgramFolder() + QStringLiteral("/Merravine.app"));
+    dld::DeleteFileMethod(dld::UpdateFolder() + QStringLiteral("/Merravine.app"));
     if (frame_) frame_->showMaximized();
     OpenWindows();
     EnableCellTagsViewing();
@@ -228,9 +232,23 @@ bool TessivarApp::Event_CancelClose()
         MsgBox(backupMessage);
         return true;
     }
+    // After an update has fetched the download helper, the quit ends once the helper has been
+    // launched: the launch closes the port and the windows and quits.
+    if (LaunchDownloadHelper) {
+        StartHelperLaunch();
+        return true;
+    }
     Judge().closeSerial();
     CloseAllWindows();
     return false;
+}
+
+void TessivarApp::FinishQuitAfterHelper()
+{
+    if (quit_) return;
+    Judge().closeSerial();
+    CloseAllWindows();
+    platformQuit();
 }
 
 void TessivarApp::requestQuit()
@@ -680,7 +698,7 @@ bool TessivarApp::_ViewStudentLinks_Action()
 
 bool TessivarApp::_FileDownloadRemoteRegistrationFiles_Action()
 {
-    NotAvailableYet(QStringLiteral("Downloading remote registration files"));
+    DownloadWebData().show();
     return false;
 }
 
@@ -736,7 +754,8 @@ bool TessivarApp::_ToolsSaveVersionNumber_Action()
 
 bool TessivarApp::_FileCheckForCurrentVersion_Action()
 {
-    // The update check stays switched off: the menu rules never enable this item.
+    // The menu rules never enable this item, so the update check is never reached from here.
+    CheckForUpdates().show();
     return false;
 }
 
@@ -760,7 +779,7 @@ bool TessivarApp::_HelpManual_Action()
 
 bool TessivarApp::_DeleteServerFiles_Action()
 {
-    NotAvailableYet(QStringLiteral("Deleting remote registration files"));
+    DeleteWindow().show();
     return false;
 }
 

@@ -38,6 +38,7 @@ public:
     int DeletedRowCount = 0;
     QString FileToOpen;
     bool LaunchDownloadHelper = false;
+    bool CheckForUpdatesActive = false;
     int LabelType = 0;
     QString CurrentFile;
     bool AutoSave = true;
@@ -64,6 +65,9 @@ public:
     void CloseAllWindows();
     // Asks to quit, as File > Quit and the frame's close box do.
     void requestQuit();
+    // The end of a quit handed to the download helper's launch (remote/HelperLaunch.h): the
+    // card reader's port and every window close, and the program quits.
+    void FinishQuitAfterHelper();
     bool hasQuit() const { return quit_; }
     // Waits (in the event loop, bounded) while a backup is being written.
     bool waitForBackup(int timeoutMs = 15000);

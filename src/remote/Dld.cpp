@@ -1,20 +1,199 @@
 #include "remote/Dld.h"
 
+#include "ftp/FTPSession.h"
+#include "platform/Dialogs.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Files.h"
+#include "remote/CheckForUpdatesWindow.h"
+#include "remote/DeleteWindowClass.h"
+#include "remote/RemoteStatus.h"
+#include "setup/CompanionFileWindow.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <deque>
+
+namespace dld {
+
+QString Handling;
+QPointer<FTPSessionClass> FTPTransferInfo;
+
+namespace {
+
+const char* kRetired = "tessivarRetired";
+
+struct Pending {
+    QPointer<QObject> guard;
+    bool guarded = false;
+    std::function<void()> fn;
+};
+
+std::deque<Pending>& pending()
+{
+    static std::deque<Pending> queue;
+    return queue;
+}
+bool running = false;
+bool scheduled = false;
+
+void runPending()
+{
+    scheduled = false;
+    if (running) return;
+    running = true;
+    while (!pending().empty()) {
+        Pending next = std::move(pending().front());
+        pending().pop_front();
+        if (!next.guarded || next.guard) next.fn();
+    }
+    running = false;
+}
+
+QString dataArea(const QString& dir)
+{
+    return QStringLiteral("/DataArea/") + dir;
+}
+
+// Replaces the session held in FTPTransferInfo.
+void hold(FTPSessionClass* session)
+{
+    if (FTPTransferInfo && FTPTransferInfo != session) Retire(FTPTransferInfo);
+    FTPTransferInfo = session;
+}
+
+} // namespace
+
+QString DateNumbers()
+{
+    return Stamp14(Now());
+}
+
+QString UpdateFolder()
+{
+    const QString folder = DataFolder() + QStringLiteral("/Update");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+bool TrashRename(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) return false;
+    const QString renamed = info.dir().filePath(QStringLiteral("DH") + DateNumbers() + info.fileName());
+    if (!QDir().rename(path, renamed)) return false;
+    return MoveToTrash(renamed);
+}
 
 void DeleteFileMethod(const QString& path)
 {
-    QTimer::singleShot(0, [path] {
-        QFileInfo info(path);
-        if (!info.exists()) return;
-        QString renamed = info.dir().filePath(QStringLiteral("DH") + Stamp14(Now()) + info.fileName());
-        if (!QDir().rename(path, renamed)) return;
-        MoveToTrash(renamed);
-    });
+    QTimer::singleShot(0, qApp, [path] { TrashRename(path); });
 }
+
+QString ServerDirectoryProblem(const QString& dir, bool deleteForm)
+{
+    if (dir.isEmpty()) {
+        return QStringLiteral("The server file name is missing from the Companion File Setup window.") + kEol +
+               kEol +
+               QStringLiteral("Go to Setup/Categories/Create Companion File for Remote Registration to enter "
+                              "the name.") +
+               kEol + (deleteForm ? kEol : QString()) +
+               QStringLiteral("Or perhaps you forgot to open your Tessivar file.");
+    }
+    // The name becomes a folder here and a folder below the server's data area: it may not
+    // name the data area itself, climb out of it or hold characters that break a command.
+    if (dir == QStringLiteral(".") || badServerDirectory(dir))
+        return QStringLiteral("Please correct the Server Directory.");
+    return {};
+}
+
+FTPSessionClass* MakeSession(const ServerAccount& account, const QString& tag, QObject* target,
+                             const QString& serverDirectory, const QString& localFolder)
+{
+    auto* session = new FTPSessionClass(qApp);
+    session->SetTimeoutSeconds(15);
+    session->SetLoginInfo(account.host, account.user, account.password);
+    session->CommandPort = account.port;
+    session->PassiveMode = true;
+    session->SetServerDirectoryPathName(serverDirectory);
+    if (!localFolder.isEmpty()) session->SetLocalDirectoryPathName(localFolder + QStringLiteral("/"));
+    session->SetStatusObject(std::make_shared<RemoteStatus>(session, tag, target));
+    return session;
+}
+
+void Retire(FTPSessionClass* session)
+{
+    if (!session) return;
+    session->setProperty(kRetired, true);
+    if (session->OperationEnded()) session->deleteLater();
+}
+
+void RetireIfDone(FTPSessionClass* session)
+{
+    if (session && session->property(kRetired).toBool() && session->OperationEnded()) session->deleteLater();
+}
+
+void GetDirectoryListing(DeleteWindowClass& window)
+{
+    Handling = QStringLiteral("FolderListing");
+    FTPSessionClass* session = MakeSession(RegistrationServer(), Handling, &window,
+                                           dataArea(CompanionFile().ServeDir.text()));
+    hold(session);
+    session->StartGetDirList();
+}
+
+void DeleteSelectedFiles(DeleteWindowClass& window, const QStringList& names)
+{
+    Handling = QStringLiteral("DeleteFiles");
+    FTPSessionClass* session = MakeSession(RegistrationServer(), Handling, &window,
+                                           dataArea(CompanionFile().ServeDir.text()));
+    hold(session);
+    for (const QString& name : names) session->AddFileName(name);
+    session->StartDeleteFile();
+}
+
+void DownloadStuff(const QString& fileName, const QString& tag, CheckForUpdatesWindow& window)
+{
+    const QString folder = UpdateFolder();
+    Handling = tag;
+    FTPSessionClass* session = MakeSession(UpdateServer(), tag, &window, QString(), folder);
+    hold(session);
+    session->AddFileName(fileName);
+    session->StartGetFile();
+}
+
+void Later(QObject* guard, std::function<void()> fn)
+{
+    pending().push_back(Pending{guard, guard != nullptr, std::move(fn)});
+    if (!scheduled && !running) {
+        scheduled = true;
+        QTimer::singleShot(0, qApp, runPending);
+    }
+}
+
+QString BoxText(const QString& serverText)
+{
+    constexpr int kLongest = 400;
+    QString out;
+    out.reserve(std::min<qsizetype>(serverText.size(), kLongest + 1));
+    bool blank = false;
+    for (QChar c : serverText) {
+        const bool control = c.category() == QChar::Other_Control || c == QChar(0x2028) || c == QChar(0x2029);
+        if (control) {
+            if (!blank && !out.isEmpty()) out += QLatin1Char(' ');
+            blank = true;
+            continue;
+        }
+        blank = false;
+        out += c;
+        if (out.size() >= kLongest) {
+            out += QStringLiteral("...");
+            break;
+        }
+    }
+    return out.trimmed();
+}
+
+} // namespace dld

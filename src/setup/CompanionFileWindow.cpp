@@ -50,20 +50,22 @@ bool holdsControlCharacter(const QString& s)
     return false;
 }
 
-// Everything that may not stand in a server directory: it names a folder inside the
-// server's data area, so it may not climb out of it, name another one, or break a line of
-// the companion file.
-bool badServerDirectory(const QString& dir)
-{
-    return dir.contains(QLatin1Char('/')) || dir.contains(QLatin1Char('\\')) ||
-           dir.contains(QStringLiteral("..")) || holdsControlCharacter(dir);
-}
 
 // The number of characters the organiser sees (a character outside the basic plane is one).
 qsizetype characterCount(const QString& s)
 {
     return s.toUcs4().size();
 }
+
+} // namespace
+
+bool badServerDirectory(const QString& dir)
+{
+    return dir.contains(QLatin1Char('/')) || dir.contains(QLatin1Char('\\')) ||
+           dir.contains(QStringLiteral("..")) || holdsControlCharacter(dir);
+}
+
+namespace {
 
 QString markNote()
 {

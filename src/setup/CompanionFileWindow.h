@@ -29,6 +29,12 @@ enum : int {
 };
 }
 
+// Everything that may not stand in a server directory: it names a folder inside the
+// server's data area, so it may not climb out of it, name another one, or break a line of
+// the companion file. The remote registration operations check it again, since an event
+// file may bring a server directory that this window never checked.
+bool badServerDirectory(const QString& dir);
+
 class CompanionFileWindow : public DataWindow {
     Q_OBJECT
 public:

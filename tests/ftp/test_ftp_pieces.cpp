@@ -306,7 +306,9 @@ TEST(FtpStatus, FormatBytes)
         qint64 bytes;
         const char* text;
     } cases[] = {{0, "0 bytes"}, {1024, "1024 bytes"}, {1025, "1 KB"}, {2048, "2 KB"},
-                 {1048576, "1024 KB"}, {1048577, "1.0 MB"}, {5000000, "4.8 MB"}, {-5, "-5 bytes"}};
+                 {1048576, "1024 KB"}, {1048577, "1.0 MB"}, {5000000, "4.8 MB"}, {-5, "-5 bytes"},
+                 // Halves go away from zero: 2.5 KB and 1.25 MB round up.
+                 {2560, "3 KB"}, {1536, "2 KB"}, {1310720, "1.3 MB"}};
     for (const auto& c : cases)
         EXPECT_EQ(status.FormatBytes(c.bytes), c.text) << c.bytes;
 }

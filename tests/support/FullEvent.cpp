@@ -18,7 +18,9 @@
 #include "schedule/StudentIds.h"
 #include "scoring/JudgedWindow.h"
 #include "setup/SetupWindow.h"
+#include "formats/RemoteRegistration.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -240,4 +242,33 @@ void BuildFullEvent(const FullEventSize& size)
     // The lists fitted to their contents, as an import leaves them.
     App().columnize(Students().StudentList);
     App().columnize(Director().DirectorList);
+}
+
+std::vector<RemoteDataFile> RemoteRegistrationFilesOfEvent(const QString& eventName)
+{
+    const ListBox& directors = Director().DirectorList;
+    const ListBox& roster = Students().StudentList;
+    QHash<QString, QList<int>> bySchool;
+    for (int r = 0; r < roster.rowCount(); ++r)
+        bySchool[roster.cell(r, StudentCol::School).toLower()].append(r);
+    std::vector<RemoteDataFile> files;
+    files.reserve(size_t(directors.rowCount()));
+    for (int d = 0; d < directors.rowCount(); ++d) {
+        QStringList lines{QString::fromLatin1(kRemoteRegistrationMarker), QStringLiteral("Remote Registration data file"),
+                          QStringLiteral("Created 3/14/2025 10:22:51 AM"), QStringLiteral("Do not edit by hand"),
+                          RemoteEventLine(eventName)};
+        for (int c = DirectorCol::FirstName; c <= DirectorCol::CellPhone; ++c) lines << directors.cell(d, c);
+        lines << QString();  // the office phone's extension
+        for (int c = DirectorCol::Extra1; c <= DirectorCol::Extra4; ++c) lines << directors.cell(d, c);
+        const QList<int> students = bySchool.value(directors.cell(d, DirectorCol::School).toLower());
+        lines << QString::number(students.size()) << QStringLiteral("5");
+        for (int r : students)
+            lines << roster.cell(r, StudentCol::FirstName) << roster.cell(r, StudentCol::LastName)
+                  << roster.cell(r, StudentCol::Gd) << roster.cell(r, StudentCol::Category)
+                  << roster.cell(r, StudentCol::EL);
+        lines << QStringLiteral("END OF REGISTRATION");
+        files.push_back({QStringLiteral("%1-school.txt").arg(d + 1, 3, 10, QLatin1Char('0')),
+                         (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()});
+    }
+    return files;
 }

@@ -10,6 +10,10 @@
 //
 // Later parts of the program extend it (score sets, real scored cards); there is no second one.
 
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
 struct FullEventSize {
     int rooms = 60;                // one active category per room
     int judges = 5;
@@ -39,3 +43,13 @@ inline constexpr const char* kFullEventName = "Region Honors Full Event";
 // judging station posts it (judged cards, results rows, the primaries' combined rows); with
 // settings, the event's settings first.
 void BuildFullEvent(const FullEventSize& size = FullEventSize());
+
+// The running program's registration as the remote registration service sends it: one data
+// file per school director, holding that school's students (first and last name, grade,
+// category reference, early/late request), in roster order. Each entry is a file name and
+// the file's bytes, for the event named eventName.
+struct RemoteDataFile {
+    QString name;
+    QByteArray bytes;
+};
+std::vector<RemoteDataFile> RemoteRegistrationFilesOfEvent(const QString& eventName);

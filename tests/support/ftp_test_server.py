@@ -23,6 +23,8 @@ parser.add_argument("--greeting", default="plain",
                     choices=["plain", "multiline", "microsoft", "plainmiddle"])
 parser.add_argument("--multiline-226", action="store_true",
                     help='precede every 226 by "226-File successfully transferred"')
+parser.add_argument("--retr-226", action="store_true",
+                    help='precede the 226 of every RETR by "226-File successfully transferred"')
 parser.add_argument("--refuse", action="append", default=[],
                     help="answer RETR, STOR and DELE of this name with 550")
 parser.add_argument("--quit-unanswered", action="store_true",
@@ -90,6 +92,7 @@ class Handler(FTPHandler):
     use_sendfile = False
 
     def pre_process_command(self, line, cmd, arg):
+        self._last_command = cmd.upper()
         if args.log:
             shown = "PASS ******" if cmd.upper() == "PASS" else line
             with open(args.log, "a", encoding="utf-8") as log:
@@ -100,7 +103,8 @@ class Handler(FTPHandler):
         return super().pre_process_command(line, cmd, arg)
 
     def respond(self, resp, logfun=logging.debug):
-        if args.multiline_226 and resp.startswith("226 "):
+        retr = args.retr_226 and getattr(self, "_last_command", "") == "RETR"
+        if (args.multiline_226 or retr) and resp.startswith("226 "):
             self.push("226-File successfully transferred\r\n")
         return super().respond(resp, logfun)
 

@@ -31,6 +31,8 @@ bool FtpServer::start(QString* error)
                           QStringLiteral("--log"), m_logDir.filePath(QStringLiteral("commands.log"))};
     if (m_options.multiline226)
         arguments << QStringLiteral("--multiline-226");
+    if (m_options.retr226)
+        arguments << QStringLiteral("--retr-226");
     for (const QString& name : m_options.refuse)
         arguments << QStringLiteral("--refuse") << name;
     if (m_options.quitUnanswered)

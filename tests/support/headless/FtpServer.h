@@ -14,7 +14,10 @@
 struct FtpServerOptions
 {
     QString greeting = QStringLiteral("plain"); // plain, multiline, microsoft, plainmiddle
+    QString user = QStringLiteral("tester");    // the one account the server knows
+    QString password = QStringLiteral("secret");
     bool multiline226 = false;                  // "226-File successfully transferred" first
+    bool retr226 = false;                       // the same before the 226 of a RETR alone
     QStringList refuse;                         // names answered 550 for RETR, STOR, DELE
     bool quitUnanswered = false;                // close at QUIT without a reply
     qint64 dropAfter = -1;                      // drop RETR data after so many bytes
@@ -37,8 +40,8 @@ public:
     void kill();
 
     quint16 port() const { return m_port; }
-    QString user() const { return QStringLiteral("tester"); }
-    QString password() const { return QStringLiteral("secret"); }
+    QString user() const { return m_options.user; }
+    QString password() const { return m_options.password; }
     // The served root folder and a path inside it.
     QString root() const { return m_root.path(); }
     QString path(const QString& name) const { return m_root.filePath(name); }

@@ -1,0 +1,162 @@
+#include "remote/RemoteStatus.h"
+
+#include "ftp/FTPDataSocket.h"
+#include "ftp/FTPSession.h"
+#include "platform/Dialogs.h"
+#include "platform/core/Text.h"
+#include "remote/CheckForUpdatesWindow.h"
+#include "remote/DeleteWindowClass.h"
+#include "remote/Dld.h"
+#include "remote/DownloadWebDataWindow.h"
+
+#include <QTimer>
+
+namespace {
+
+const QString kNoConnection = QStringLiteral("Internet Connection not available.");
+
+bool unreachable(const QString& message)
+{
+    return message.contains(QStringLiteral("103"));
+}
+
+} // namespace
+
+QString UpdateFailureText(const QString& message)
+{
+    return (unreachable(message) ? kNoConnection : dld::BoxText(message)) + QStringLiteral("  ") +
+           QStringLiteral("Download of Version Unsuccessful.");
+}
+
+RemoteStatus::RemoteStatus(FTPSessionClass* session, const QString& tag, QObject* target)
+    : FTPStatusClass(session), Tag(tag), route(RouteOf(tag)), Target(target)
+{
+}
+
+RemoteStatus::Route RemoteStatus::RouteOf(const QString& tag)
+{
+    if (CiEquals(tag, QStringLiteral("FolderListing"))) return Route::FolderListing;
+    if (CiEquals(tag, QStringLiteral("DeleteFiles"))) return Route::DeleteFiles;
+    if (CiEquals(tag, QStringLiteral("Version"))) return Route::Version;
+    if (CiEquals(tag, QStringLiteral("Helper"))) return Route::Helper;
+    return Route::Download;
+}
+
+void RemoteStatus::Response_FTP(const QString& line)
+{
+    if (route != Route::Download) return;
+    if (auto* w = qobject_cast<DownloadWebDataWindow*>(Target))
+        w->ReportLine(Session ? Session->ID : QString(), line);
+}
+
+void RemoteStatus::Status_FTP(const QString& description)
+{
+    if (route != Route::Download) return;
+    if (auto* w = qobject_cast<DownloadWebDataWindow*>(Target)) w->ReportStatus(description);
+}
+
+void RemoteStatus::Progress_FTP(int bytes)
+{
+    auto* w = qobject_cast<CheckForUpdatesWindow*>(Target);
+    if (!w) return;
+    if (route == Route::Version)
+        w->Info.setText(QStringLiteral("Checking ") + CheckForUpdatesWindow::kUpdateServerName +
+                        QStringLiteral(" for a new version: ") + FormatBytes(bytes));
+    else if (route == Route::Helper)
+        w->Info.setText(QStringLiteral("Downloading download helper application: ") + FormatBytes(bytes));
+}
+
+void RemoteStatus::Successful_FTP(const QString& message)
+{
+    switch (route) {
+    case Route::Download:
+        if (auto* w = qobject_cast<DownloadWebDataWindow*>(Target)) w->DownloadEnded(message, true, false);
+        break;
+    case Route::FolderListing:
+        if (CiEquals(message, QStringLiteral("The file list has been transferred.")) && Session) {
+            if (auto* w = qobject_cast<DeleteWindowClass*>(Target))
+                w->FillFileList(Session->DirectoryFileList);
+        }
+        break;
+    case Route::DeleteFiles:
+        // A log-off's end after a refused deletion is no deletion.
+        if (!LoggingOff) {
+            if (auto* w = qobject_cast<DeleteWindowClass*>(Target)) {
+                QPointer<DeleteWindowClass> guard(w);
+                dld::Later(w, [guard] { if (guard) guard->RemoveSelected(); });
+            }
+        }
+        break;
+    case Route::Version:
+        if (auto* w = qobject_cast<CheckForUpdatesWindow*>(Target)) w->VersionArrived();
+        break;
+    case Route::Helper:
+        if (auto* w = qobject_cast<CheckForUpdatesWindow*>(Target)) w->HelperArrived();
+        break;
+    }
+    LoggingOff = false;
+    afterEnd();
+}
+
+void RemoteStatus::Error_FTP(const QString& message)
+{
+    switch (route) {
+    case Route::Download: {
+        const bool loggingOff = reportError(message, true);
+        if (auto* w = qobject_cast<DownloadWebDataWindow*>(Target)) w->DownloadEnded(message, false, loggingOff);
+        break;
+    }
+    case Route::FolderListing:
+        reportError(message, false);
+        break;
+    case Route::DeleteFiles:
+        reportError(message, true);
+        break;
+    case Route::Version:
+        if (auto* w = qobject_cast<CheckForUpdatesWindow*>(Target)) w->VersionFailed(message);
+        break;
+    case Route::Helper:
+        if (auto* w = qobject_cast<CheckForUpdatesWindow*>(Target)) w->HelperFailed(message);
+        break;
+    }
+    afterEnd();
+}
+
+bool RemoteStatus::reportError(const QString& message, bool logOff)
+{
+    // The error of a log-off that this object sent is its own end: told once, never answered
+    // with another log-off.
+    if (LoggingOff) {
+        LoggingOff = false;
+        return false;
+    }
+    Beep();
+    QString shown;
+    bool mayLogOff = logOff;
+    if (unreachable(message)) {
+        shown = kNoConnection;
+        mayLogOff = false;
+    } else {
+        shown = dld::BoxText(message);
+        if (message.contains(QStringLiteral("Connection Lost"), Qt::CaseInsensitive)) mayLogOff = false;
+    }
+    QObject* guard = Target;
+    if (guard) dld::Later(guard, [shown] { MsgBox(shown); });
+    // The log-off starts here, while the engine still holds the connections for its QUIT.
+    FTPSessionClass* session = Session;
+    if (mayLogOff && session && session->CommandSocket && session->DataSocket) {
+        LoggingOff = true;
+        session->Logoff();
+        // A log-off that could not even start ended at once with an error of its own.
+        if (session->OperationEnded()) LoggingOff = false;
+        return LoggingOff;
+    }
+    return false;
+}
+
+void RemoteStatus::afterEnd()
+{
+    QPointer<FTPSessionClass> session = Session;
+    if (!session) return;
+    QTimer::singleShot(0, session, [session] { dld::RetireIfDone(session); });
+}

@@ -1,0 +1,237 @@
+// The listing and deletion of the event's server files, against the real server.
+
+#include "RemoteFixture.h"
+
+#include "app/MenuBar1.h"
+#include "remote/DeleteWindowClass.h"
+#include "remote/Dld.h"
+#include "support/Screens.h"
+
+#include <QAbstractItemModelTester>
+
+class DeleteWindowTest : public RemoteTest {
+protected:
+    // Five files and a folder in the event's data area.
+    void fillArea()
+    {
+        const QString area = server->path(QStringLiteral("DataArea/ABCD"));
+        for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"})
+            ASSERT_TRUE(writeBytes(area + "/" + name, QByteArray(name) + " data"));
+        ASSERT_TRUE(writeBytes(area + "/sub/inside.txt", "inside"));
+    }
+    // Opens the window through its File command and lists the server.
+    DeleteWindowClass& openAndList()
+    {
+        App().menuBar().choose(*DeleteServerFiles());
+        DeleteWindowClass& w = DeleteWindow();
+        tester_ = std::make_unique<QAbstractItemModelTester>(&w.FileListBox);
+        dialogs().answer(QStringLiteral("The server's file listing is complete."));
+        w.DownloadFiles.push();
+        EXPECT_TRUE(WaitUntil([&] { return w.SelectAll.isEnabled(); }, 20000));
+        return w;
+    }
+    QStringList names(const DeleteWindowClass& w) const
+    {
+        QStringList out;
+        for (int r = 0; r < w.FileListBox.rowCount(); ++r) out << w.FileListBox.cell(r, ServerFileCol::Name);
+        return out;
+    }
+    QStringList deletions() const { return server->commandLog().filter(QRegularExpression("^DELE ")); }
+
+    std::unique_ptr<QAbstractItemModelTester> tester_;
+};
+
+TEST_F(DeleteWindowTest, ListsTheFilesAndSelectAllToggles)
+{
+    startRegistrationServer();
+    fillArea();
+    nameEvent(QStringLiteral("ABCD"));
+    DeleteWindowClass& w = openAndList();
+    dialogs_->verify();
+    EXPECT_EQ(names(w), (QStringList{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
+    EXPECT_EQ(w.FileListBox.cell(0, ServerFileCol::Size), QStringLiteral("10"));
+    EXPECT_FALSE(w.FileListBox.cell(0, ServerFileCol::Date).isEmpty());
+    EXPECT_EQ(w.NumberOfFiles.text(), QStringLiteral("5"));
+    EXPECT_FALSE(w.DownloadFiles.isEnabled());
+    EXPECT_TRUE(w.DeleteSelected.isEnabled());
+
+    w.SelectAll.push();
+    EXPECT_EQ(w.SelectAll.caption(), QStringLiteral("Unselect All"));
+    EXPECT_EQ(w.FileListBox.selCount(), 5);
+    EXPECT_EQ(w.SelectedFiles.text(), QStringLiteral("5"));
+    w.FileListBox.setSelected(2, false);
+    w.SelectAll.push();
+    EXPECT_EQ(w.SelectAll.caption(), QStringLiteral("Select All"));
+    EXPECT_EQ(w.FileListBox.selCount(), 0);
+    EXPECT_EQ(w.SelectedFiles.text(), QStringLiteral("0"));
+
+    const QString picture = SaveScreen(QStringLiteral("remote-delete"));
+    EXPECT_FALSE(picture.isEmpty());
+}
+
+// Three selected files go bottom-up, one DELE each; the rows and counts follow, and rows
+// selected while the deletion runs are not the ones removed.
+TEST_F(DeleteWindowTest, DeletesTheSelectedFilesBottomUp)
+{
+    startRegistrationServer();
+    fillArea();
+    nameEvent(QStringLiteral("ABCD"));
+    DeleteWindowClass& w = openAndList();
+    for (int r : {0, 2, 3}) w.FileListBox.setSelected(r, true);
+    EXPECT_EQ(w.SelectedFiles.text(), QStringLiteral("3"));
+    dialogs().answer(QStringLiteral("The 3 selected files have been permanently deleted from the server."));
+    w.DeleteSelected.push();
+    EXPECT_EQ(w.DeleteSelected.caption(), QStringLiteral("Deleting Files. Please stand by."));
+    EXPECT_FALSE(w.SelectAll.isEnabled());
+    // The organiser changes the selection meanwhile.
+    w.FileListBox.setListIndex(4);
+    ASSERT_TRUE(WaitUntil([&] { return w.DeleteSelected.isEnabled(); }, 20000));
+    dialogs_->verify();
+
+    EXPECT_EQ(deletions(), (QStringList{"DELE d.txt", "DELE c.txt", "DELE a.txt"}));
+    const QString area = server->path(QStringLiteral("DataArea/ABCD/"));
+    EXPECT_FALSE(QFileInfo::exists(area + "a.txt"));
+    EXPECT_FALSE(QFileInfo::exists(area + "d.txt"));
+    EXPECT_TRUE(QFileInfo::exists(area + "e.txt"));
+    EXPECT_EQ(names(w), (QStringList{"b.txt", "e.txt"}));
+    EXPECT_EQ(w.NumberOfFiles.text(), QStringLiteral("2"));
+    EXPECT_EQ(w.DeletedFiles.text(), QStringLiteral("3"));
+    EXPECT_EQ(w.DeleteSelected.caption(), QStringLiteral("Permanently Delete Selected Files"));
+    EXPECT_EQ(w.SelectAll.caption(), QStringLiteral("Select All"));
+
+    // One more: the count in the sentence stays plural, the running total grows.
+    w.FileListBox.setListIndex(0);
+    dialogs().answer(QStringLiteral("The 1 selected files have been permanently deleted from the server."));
+    w.DeleteSelected.push();
+    ASSERT_TRUE(WaitUntil([&] { return w.DeleteSelected.isEnabled(); }, 20000));
+    EXPECT_EQ(names(w), QStringList{"e.txt"});
+    EXPECT_EQ(w.DeletedFiles.text(), QStringLiteral("4"));
+}
+
+// A refused DELE ends the deletion: the files deleted before it stay deleted, the rest are
+// not tried, no row goes, and the failed session alone is logged off.
+TEST_F(DeleteWindowTest, ARefusedDeletionStopsTheQueue)
+{
+    FtpServerOptions options;
+    options.refuse << QStringLiteral("c.txt");
+    startRegistrationServer(options);
+    fillArea();
+    nameEvent(QStringLiteral("ABCD"));
+    DeleteWindowClass& w = openAndList();
+    for (int r : {0, 2, 3}) w.FileListBox.setSelected(r, true);
+    dialogs().answer(QStringLiteral("550"));
+    w.DeleteSelected.push();
+    ASSERT_TRUE(WaitUntil([&] { return server->commandLog().contains(QStringLiteral("QUIT")) && dialogs().pending() == 0; },
+                          20000));
+    Pump(200);
+    dialogs_->verify();
+    EXPECT_EQ(dialogs().beeps, 1);
+    EXPECT_EQ(deletions(), (QStringList{"DELE d.txt", "DELE c.txt"}));
+    const QString area = server->path(QStringLiteral("DataArea/ABCD/"));
+    EXPECT_FALSE(QFileInfo::exists(area + "d.txt"));
+    EXPECT_TRUE(QFileInfo::exists(area + "c.txt"));
+    EXPECT_TRUE(QFileInfo::exists(area + "a.txt"));
+    EXPECT_EQ(names(w).size(), 5);
+    EXPECT_EQ(w.DeletedFiles.text(), QStringLiteral("0"));
+    EXPECT_FALSE(w.DeleteSelected.isEnabled());
+}
+
+TEST_F(DeleteWindowTest, MissingOrBadServerDirectoriesAndAnEmptySelectionAreTold)
+{
+    const QString head = QStringLiteral(
+        "The server file name is missing from the Companion File Setup window.\n\nGo to Setup/Categories/Create "
+        "Companion File for Remote Registration to enter the name.\n");
+    nameEvent(QString());
+    App().menuBar().choose(*DeleteServerFiles());
+    DeleteWindowClass& w = DeleteWindow();
+    dialogs().answer(head + QStringLiteral("Or perhaps you forgot to open your Tessivar file."));
+    w.DownloadFiles.push();
+    EXPECT_TRUE(w.DownloadFiles.isEnabled());
+    dialogs().answer(head + QStringLiteral("\nOr perhaps you forgot to open your Tessivar file."));
+    w.DeleteSelected_Action();
+    dialogs_->verify();
+    EXPECT_EQ(dialogs().messages[0], head + QStringLiteral("Or perhaps you forgot to open your Tessivar file."));
+    EXPECT_EQ(dialogs().messages[1], head + QStringLiteral("\nOr perhaps you forgot to open your Tessivar file."));
+
+    nameEvent(QStringLiteral("../ABCD"));
+    dialogs().answer(QStringLiteral("Please correct the Server Directory."));
+    w.DownloadFiles.push();
+    EXPECT_TRUE(w.DownloadFiles.isEnabled());
+
+    nameEvent(QStringLiteral("ABCD"));
+    dialogs().answer(QStringLiteral("No files have been selected."));
+    w.DeleteSelected_Action();
+    dialogs_->verify();
+}
+
+// The fill, from listings of both forms: files only, the last line also without a line end;
+// a listing of folders alone lists nothing but still completes.
+TEST_F(DeleteWindowTest, TheFillTakesFilesOnlyAndTheLastLineWithoutALineEnd)
+{
+    DeleteWindowClass& w = DeleteWindow();
+    const struct {
+        const char* name;
+        const char* listing;
+        QStringList files;
+    } cases[] = {
+        {"unix",
+         "total 12\r\n"
+         "drwxr-xr-x   2 owner group 4096 Mar 14 10:00 sub\r\n"
+         "-rw-r--r--   1 owner group  120 Mar 14 10:00 one.txt\n"
+         "-rw-r--r--   1 owner group  120 Mar 14  2024 two words.txt\r"
+         "-rw-r--r--   1 owner group  7 Mar 14 10:00 last.txt",
+         {"one.txt", "two words.txt", "last.txt"}},
+        {"windows", "03-14-25  10:00AM       <DIR>          sub\r\n03-14-25  10:01AM                  120 a.txt",
+         {"a.txt"}},
+        {"folders only", "drwxr-xr-x   2 owner group 4096 Mar 14 10:00 sub\r\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.FileListBox.deleteAllRows();
+        dialogs().answer(QStringLiteral("The server's file listing is complete."));
+        w.FillFileList(QString::fromLatin1(c.listing));
+        ASSERT_TRUE(WaitUntil([&] { return dialogs().pending() == 0; }, 2000));
+        QStringList got;
+        for (int r = 0; r < w.FileListBox.rowCount(); ++r) got << w.FileListBox.cell(r, ServerFileCol::Name);
+        EXPECT_EQ(got, c.files);
+        EXPECT_EQ(w.NumberOfFiles.text(), QString::number(c.files.size()));
+        EXPECT_TRUE(w.SelectAll.isEnabled());
+    }
+    // A second listing adds its rows after the first one's.
+    for (const char* name : {"more.txt", "again.txt"}) {
+        dialogs().answer(QStringLiteral("The server's file listing is complete."));
+        w.FillFileList(QStringLiteral("-rw-r--r--   1 owner group  7 Mar 14 10:00 ") + name + "\r\n");
+        ASSERT_TRUE(WaitUntil([&] { return dialogs().pending() == 0; }, 2000));
+    }
+    EXPECT_EQ(w.FileListBox.cell(0, ServerFileCol::Name), QStringLiteral("more.txt"));
+    EXPECT_EQ(w.FileListBox.cell(1, ServerFileCol::Name), QStringLiteral("again.txt"));
+    EXPECT_EQ(w.NumberOfFiles.text(), QStringLiteral("2"));
+    dialogs_->verify();
+}
+
+// A window closed while its listing runs is not brought back by the listing's end.
+TEST_F(DeleteWindowTest, AListingForAClosedWindowIsDropped)
+{
+    startRegistrationServer();
+    fillArea();
+    nameEvent(QStringLiteral("ABCD"));
+    App().menuBar().choose(*DeleteServerFiles());
+    DeleteWindow().DownloadFiles.push();
+    DeleteWindow().close();
+    ASSERT_TRUE(WaitUntil([&] { return server->commandLog().contains(QStringLiteral("QUIT")); }, 20000));
+    Pump(300);
+    EXPECT_EQ(existingWindow<DeleteWindowClass>(), nullptr);
+    EXPECT_TRUE(dialogs().messages.isEmpty());
+}
+
+// Server text in a box: control characters (the reply's line ends among them) become one
+// blank, and a long text is capped.
+TEST(RemoteBoxText, ControlCharactersGoAndLongTextsAreCapped)
+{
+    EXPECT_EQ(dld::BoxText(QStringLiteral("Error: 550 No such file\r\n150 rest\r\n")),
+              QStringLiteral("Error: 550 No such file 150 rest"));
+    EXPECT_EQ(dld::BoxText(QStringLiteral("a\x1b[2Jb\x07")), QStringLiteral("a [2Jb"));
+    const QString capped = dld::BoxText(QString(5000, QLatin1Char('x')));
+    EXPECT_EQ(capped.size(), 403);
+    EXPECT_TRUE(capped.endsWith(QStringLiteral("...")));
+}

@@ -1,0 +1,409 @@
+// The download of the event's remote registration files, end to end against the real server:
+// the File command, the folder choice, the dated folder, the conversation and the hand-off to
+// the import; and every way it can fail without offering an import.
+
+#include "RemoteFixture.h"
+
+#include "app/MenuBar1.h"
+#include "formats/RemoteRegistration.h"
+#include "ftp/FTPSession.h"
+#include "imports/ImportFromEmailsWindow.h"
+#include "remote/DeleteWindowClass.h"
+#include "remote/Dld.h"
+#include "remote/DownloadWebDataWindow.h"
+#include "roster/DirectorWindow.h"
+#include "roster/StudentsWindow.h"
+#include "support/FullEvent.h"
+#include "support/Screens.h"
+
+#include "platform/core/Text.h"
+
+#include <QDirIterator>
+#include <QTcpServer>
+
+namespace {
+
+const QDateTime kStamp(QDate(2025, 3, 14), QTime(10, 22, 33));
+const QString kDated = QStringLiteral("ABCD 2025_03_14 10.22.33");
+
+// Every entry below a folder, by its path relative to it.
+QStringList entriesBelow(const QString& folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) out << QDir(folder).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+class DownloadTest : public RemoteTest {
+protected:
+    void SetUp() override
+    {
+        RemoteTest::SetUp();
+        SetTestClock(kStamp);
+        QDir().mkpath(chosen());
+    }
+    // The chosen folder sits inside a parent of its own, so that a test sees that nothing
+    // outside it changed.
+    QString chosen() const { return parent.filePath(QStringLiteral("Downloads")); }
+    // A data area of many small files, for downloads that last a while, for the event ABCD.
+    void fillManyFiles(int count)
+    {
+        const QString area = server->path(QStringLiteral("DataArea/ABCD"));
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(writeBytes(area + QStringLiteral("/file%1.txt").arg(i, 3, 10, QLatin1Char('0')), "x"));
+        nameEvent(QStringLiteral("ABCD"));
+    }
+
+    // Opens the window through its File command and accepts the chosen folder.
+    DownloadWebDataWindow& openAndChoose()
+    {
+        App().menuBar().choose(*FileDownloadRemoteRegistrationFiles());
+        DownloadWebDataWindow* w = OpenDownloadWebData();
+        EXPECT_NE(w, nullptr);
+        dialogs().chooseFolder(chosen());
+        w->ChooseDir.push();
+        return *w;
+    }
+    // Presses Download and waits (bounded) until the download has ended and its boxes have
+    // been answered, or the window has gone.
+    bool downloadAndWait(DownloadWebDataWindow& w, int ms = 30000)
+    {
+        QPointer<DownloadWebDataWindow> guard(&w);
+        w.Download.push();
+        return WaitUntil(
+            [&] {
+                return !guard || (guard->RemoteRegistrationSuccess1.state() ==
+                                      RemoteRegistrationSuccess::State::Idle &&
+                                  guard->ChooseDir.isEnabled() && dialogs().pending() == 0);
+            },
+            ms);
+    }
+
+    QTemporaryDir parent;
+};
+
+TEST_F(DownloadTest, DownloadsTheDataAreaIntoADatedFolderAndTellsTheConversation)
+{
+    startRegistrationServer();
+    fillDataArea(QStringLiteral("ABCD"));
+    nameEvent(QStringLiteral("ABCD"));
+    DownloadWebDataWindow& w = openAndChoose();
+    EXPECT_EQ(w.ChooseDir.caption(), QStringLiteral("Downloads"));
+    EXPECT_EQ(w.ServerDirectory.text(), QStringLiteral("ABCD"));
+    ASSERT_TRUE(w.Download.isEnabled());
+
+    dialogs()
+        .answer(QStringLiteral("The folder, Downloads, now contains the folder, ") + kDated +
+                QStringLiteral(", which holds your Remote Registration files."))
+        .answer(QStringLiteral("would you like to now import these Remote Registration files"), QStringLiteral("No"));
+    ASSERT_TRUE(downloadAndWait(w));
+    dialogs_->verify();
+
+    // The folder has its dated name and holds the whole data area.
+    EXPECT_EQ(entriesBelow(chosen()),
+              (QStringList{kDated, kDated + "/A-adams.txt", kDated + "/b-lincoln.txt", kDated + "/d-other-event.txt",
+                           kDated + "/extra", kDated + "/extra/note.txt"}));
+    EXPECT_EQ(ReadFileBytes(chosen() + "/" + kDated + "/b-lincoln.txt").value_or(QByteArray()),
+              fixture(QStringLiteral("b-lincoln.txt")));
+
+    // The conversation: every line from the log-on to the end message, the password masked.
+    const QString talk = w.ResponseStatus.text();
+    EXPECT_TRUE(talk.contains(QStringLiteral("Session:  USER olwentap\n")));
+    EXPECT_TRUE(talk.contains(QStringLiteral("Session:  PASS\n")));
+    EXPECT_FALSE(talk.contains(kRegPassword));
+    EXPECT_TRUE(talk.contains(QStringLiteral("Session:  CWD /DataArea/ABCD")));
+    EXPECT_TRUE(talk.endsWith(QStringLiteral("\nDirectory Transfer Complete.\n"))) << talk.right(200).toStdString();
+    EXPECT_EQ(w.FileCount.text(), QStringLiteral("4"));
+    EXPECT_EQ(w.message, QStringLiteral("Directory Transfer Complete."));
+    EXPECT_FALSE(w.Wait.value());
+
+    // No: the window stays with Download disabled; a new choice of the same folder is
+    // accepted, since it no longer holds a folder named ABCD.
+    EXPECT_FALSE(w.Download.isEnabled());
+    dialogs().chooseFolder(chosen());
+    w.ChooseDir.push();
+    EXPECT_TRUE(w.Download.isEnabled());
+
+    w.show();
+    const QString picture = SaveScreen(QStringLiteral("remote-download"));
+    EXPECT_FALSE(picture.isEmpty());
+}
+
+TEST_F(DownloadTest, YesHandsTheDatedFolderToTheImportAndClosesTheWindow)
+{
+    startRegistrationServer();
+    fillDataArea(QStringLiteral("ABCD"));
+    // An event set up for the fixture's schools: eight rooms, Clarinet in row 3 and Trumpet in
+    // row 7, no director and no student yet.
+    BuildFullEvent(FullEventSize{.rooms = 8, .judges = 3, .directors = 0, .plainStudents = 0, .linkGroups = 0,
+                                 .primaryCategories = 0, .judged = false, .settings = true});
+    ::Setup().Category.setCell(3, CategoryCol::Name, QStringLiteral("Clarinet"));
+    ::Setup().Category.setCell(7, CategoryCol::Name, QStringLiteral("Trumpet"));
+    nameEvent(QStringLiteral("ABCD"));
+    DownloadWebDataWindow& w = openAndChoose();
+    QPointer<DownloadWebDataWindow> guard(&w);
+    dialogs()
+        .answer(QStringLiteral("now contains the folder, ") + kDated)
+        .answer(QStringLiteral("would you like to now import"), QStringLiteral("Yes"));
+    ASSERT_TRUE(downloadAndWait(w));
+    dialogs_->verify();
+
+    EXPECT_EQ(OpenDownloadWebData(), nullptr);
+    EXPECT_TRUE(Director().visible());
+    EXPECT_TRUE(Students().visible());
+    ImportFromEmailsWindow& import = ImportFromEmails();
+    const QString folder = chosen() + "/" + kDated;
+    EXPECT_EQ(import.FilesToImport, folder);
+    EXPECT_EQ(import.Dir.text(), kDated);
+    EXPECT_FALSE(import.Directory.isEnabled());
+    EXPECT_TRUE(import.visible());
+    ASSERT_EQ(import.FileList.size(), 5);
+    EXPECT_EQ(import.FileList.mid(1),
+              (QStringList{"A-adams.txt", "b-lincoln.txt", "d-other-event.txt", "extra"}));
+
+    // Process: the directors and the roster hold the two schools of this event and their
+    // students; the other event's file and the folder are passed over.
+    QStringList schools;
+    int students = 0;
+    for (const QString& name : import.FileList.mid(1)) {
+        const RemoteFileReading r = ReadRemoteRegistrationItem(folder, name, kEventName);
+        if (r.outcome != RemoteFileReading::Outcome::Registration) continue;
+        schools << r.registration.school();
+        students += int(r.registration.students.size());
+    }
+    ASSERT_EQ(schools.size(), 2);
+    EXPECT_EQ(schools[0], QStringLiteral("Adams Middle School"));
+    ASSERT_GT(students, 0);
+    // One of the fixture's students names a category this event does not have.
+    dialogs().answer(QStringLiteral("Error: No match was found."));
+    import.Process.push();
+    ASSERT_TRUE(WaitUntil([] { return !App().backupRunning(); }, 20000));
+    QStringList directorSchools;
+    for (int r = 0; r < Director().DirectorList.rowCount(); ++r)
+        directorSchools << Director().DirectorList.cell(r, DirectorCol::School);
+    EXPECT_EQ(directorSchools, schools);
+    const ListBox& roster = Students().StudentList;
+    ASSERT_EQ(roster.rowCount(), students);
+    for (int r = 0; r < roster.rowCount(); ++r) {
+        EXPECT_TRUE(schools.contains(roster.cell(r, StudentCol::School))) << r;
+        EXPECT_FALSE(roster.cell(r, StudentCol::ID).isEmpty()) << r;
+    }
+    dialogs_->verify();
+}
+
+TEST_F(DownloadTest, AFolderHoldingTheServerDirectoryIsRefusedAndACancelKeepsTheChoice)
+{
+    nameEvent(QStringLiteral("ABCD"));
+    App().menuBar().choose(*FileDownloadRemoteRegistrationFiles());
+    DownloadWebDataWindow& w = *OpenDownloadWebData();
+    EXPECT_FALSE(w.Download.isEnabled());
+    ASSERT_TRUE(QDir().mkpath(parent.filePath(QStringLiteral("Taken/abcd"))));
+
+    dialogs()
+        .chooseFolder(parent.filePath(QStringLiteral("Taken")))
+        .answer(QStringLiteral("This file may not be in this directory: ABCD."));
+    w.ChooseDir.push();
+    EXPECT_FALSE(w.Download.isEnabled());
+    EXPECT_EQ(w.ChooseDir.caption(), QStringLiteral("Click to Choose Directory"));
+
+    dialogs().chooseFolder(chosen());
+    w.ChooseDir.push();
+    dialogs().chooseFolder(QString());
+    w.ChooseDir.push();
+    EXPECT_EQ(w.RRf, QDir::cleanPath(chosen()));
+    EXPECT_TRUE(w.Download.isEnabled());
+}
+
+TEST_F(DownloadTest, TheCommandIsOfferedOnlyForANamedEventWithoutStudents)
+{
+    App().menuBar().refreshEnabled();
+    EXPECT_FALSE(FileDownloadRemoteRegistrationFiles()->enabled());
+    nameEvent(QStringLiteral("ABCD"));
+    App().menuBar().refreshEnabled();
+    EXPECT_TRUE(FileDownloadRemoteRegistrationFiles()->enabled());
+    Students().StudentList.addRow({QStringLiteral("1001")});
+    App().menuBar().refreshEnabled();
+    EXPECT_FALSE(FileDownloadRemoteRegistrationFiles()->enabled());
+    EXPECT_TRUE(DeleteServerFiles()->enabled());
+}
+
+// A wrong password: the routing shows the refusal and logs off; the completion appends the
+// log-off's end, renames nothing (nothing came), asks nothing, and Download may be pressed
+// again.
+TEST_F(DownloadTest, AWrongPasswordEndsWithTheLogoffAndNoOffer)
+{
+    startRegistrationServer();
+    fillDataArea(QStringLiteral("ABCD"));
+    pointAt(QStringLiteral("registration"), server->port(), QStringLiteral("not the password"));
+    nameEvent(QStringLiteral("ABCD"));
+    DownloadWebDataWindow& w = openAndChoose();
+    dialogs().answer(QStringLiteral("530"));
+    ASSERT_TRUE(downloadAndWait(w));
+    dialogs_->verify();
+    EXPECT_EQ(dialogs().beeps, 1);
+    EXPECT_TRUE(w.ResponseStatus.text().endsWith(QStringLiteral("\nLogoff Complete.\n")));
+    EXPECT_TRUE(w.ResponseStatus.text().contains(QStringLiteral("Session:  QUIT")));
+    EXPECT_TRUE(entriesBelow(chosen()).isEmpty());
+    EXPECT_TRUE(w.Download.isEnabled());
+    EXPECT_TRUE(w.ChooseDir.isEnabled());
+    EXPECT_FALSE(w.Wait.value());
+}
+
+// Failures after which no log-off can follow: the box, then nothing more.
+TEST_F(DownloadTest, AnUnreachableServerSaysSoAndEndsAtOnce)
+{
+    const struct {
+        const char* name;
+        bool noHost;
+    } cases[] = {{"closed port", false}, {"no host in Servers.ini", true}};
+    nameEvent(QStringLiteral("ABCD"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+        const int port = closed.serverPort();
+        closed.close();
+        pointAt(QStringLiteral("registration"), port, kRegPassword,
+                c.noHost ? QString() : QStringLiteral("127.0.0.1"));
+        DownloadWebDataWindow& w = openAndChoose();
+        dialogs().answer(QStringLiteral("Internet Connection not available."));
+        ASSERT_TRUE(downloadAndWait(w));
+        dialogs_->verify();
+        EXPECT_TRUE(w.Download.isEnabled());
+        EXPECT_FALSE(w.ResponseStatus.text().contains(QStringLiteral("Logoff Complete.")));
+        EXPECT_TRUE(entriesBelow(chosen()).isEmpty());
+        w.close();
+    }
+}
+
+TEST_F(DownloadTest, AMissingServerDirectoryIsReportedAndNothingIsRenamed)
+{
+    startRegistrationServer();
+    fillDataArea(QStringLiteral("ABCD"));
+    nameEvent(QStringLiteral("WXYZ"));
+    DownloadWebDataWindow& w = openAndChoose();
+    dialogs().answer(QStringLiteral("550"));
+    ASSERT_TRUE(downloadAndWait(w));
+    dialogs_->verify();
+    EXPECT_TRUE(w.ResponseStatus.text().endsWith(QStringLiteral("Logoff Complete.\n")));
+    EXPECT_TRUE(entriesBelow(chosen()).isEmpty());
+}
+
+// A server directory that an event file brought unchecked starts nothing.
+TEST_F(DownloadTest, ABadServerDirectoryStartsNothing)
+{
+    startRegistrationServer();
+    const struct {
+        const char* dir;
+        const char* message;
+    } cases[] = {
+        {"", "The server file name is missing from the Companion File Setup window.\n\nGo to "
+             "Setup/Categories/Create Companion File for Remote Registration to enter the name.\nOr perhaps you "
+             "forgot to open your Tessivar file."},
+        {".", "Please correct the Server Directory."},
+        {"..", "Please correct the Server Directory."},
+        {"A/B", "Please correct the Server Directory."},
+        {"A\\B", "Please correct the Server Directory."},
+        {"AB\r\nDELE x", "Please correct the Server Directory."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dir);
+        nameEvent(QString::fromLatin1(c.dir));
+        DownloadWebDataWindow& w = openAndChoose();
+        dialogs().answer(QString::fromLatin1(c.message));
+        w.Download.push();
+        Pump(50);
+        dialogs_->verify();
+        EXPECT_EQ(dialogs().messages.last(), QString::fromLatin1(c.message));
+        EXPECT_TRUE(w.Download.isEnabled());
+        EXPECT_EQ(w.FTPTransferInfo, nullptr);
+        w.close();
+    }
+    EXPECT_TRUE(server->commandLog().isEmpty());
+}
+
+// A listing that names an entry outside the folder ends the walk as an error: nothing is
+// written outside the chosen folder, and no import is offered.
+TEST_F(DownloadTest, AHostileListingWritesNothingOutsideTheFolder)
+{
+    FtpServerOptions options;
+    options.cannedLists.insert(QStringLiteral("/DataArea/ABCD"),
+                               "-rw-r--r--   1 owner group  10 Mar 14 10:00 ../x\r\n"
+                               "-rw-r--r--   1 owner group  10 Mar 14 10:00 A-adams.txt\r\n");
+    startRegistrationServer(options);
+    fillDataArea(QStringLiteral("ABCD"));
+    ASSERT_TRUE(writeBytes(server->path(QStringLiteral("DataArea/x")), "outside"));
+    nameEvent(QStringLiteral("ABCD"));
+    const QStringList before = entriesBelow(parent.path());
+    DownloadWebDataWindow& w = openAndChoose();
+    dialogs().answer(QStringLiteral("Error writing local file: ../x"));
+    ASSERT_TRUE(downloadAndWait(w));
+    dialogs_->verify();
+    for (const QString& entry : entriesBelow(parent.path()))
+        EXPECT_TRUE(entry == "Downloads" || entry.startsWith("Downloads/")) << entry.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(parent.filePath(QStringLiteral("x"))));
+    EXPECT_EQ(before, QStringList{"Downloads"});
+}
+
+// Closing the window mid-download ends the session; no report re-creates a window.
+TEST_F(DownloadTest, ClosingTheWindowMidDownloadEndsItQuietly)
+{
+    startRegistrationServer();
+    fillManyFiles(200);
+    DownloadWebDataWindow& w = openAndChoose();
+    QPointer<DownloadWebDataWindow> guard(&w);
+    w.Download.push();
+    ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) >= 2; }, 20000));
+    w.Close.push();
+    Pump(1500);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(OpenDownloadWebData(), nullptr);
+    EXPECT_TRUE(dialogs().messages.isEmpty()) << dialogs().messages.join("|").toStdString();
+    // The session closed its connections: the server saw no command after the close.
+    const int commands = server->commandLog().size();
+    Pump(500);
+    EXPECT_EQ(server->commandLog().size(), commands);
+}
+
+// Two downloads within one second would give the same dated name: the second is told that
+// its folder could not be renamed, and nothing is offered.
+TEST_F(DownloadTest, ARenameThatCollidesIsToldAndNothingIsOffered)
+{
+    startRegistrationServer();
+    fillDataArea(QStringLiteral("ABCD"));
+    nameEvent(QStringLiteral("ABCD"));
+    ASSERT_TRUE(QDir().mkpath(chosen() + "/" + kDated));
+    DownloadWebDataWindow& w = openAndChoose();
+    dialogs().answer(QStringLiteral("could not be renamed to ") + kDated);
+    ASSERT_TRUE(downloadAndWait(w));
+    dialogs_->verify();
+    EXPECT_TRUE(QFileInfo(chosen() + "/ABCD").isDir());
+}
+
+// A deletion refused while a download runs logs off its own session alone: the download
+// goes on to its end and its offer.
+TEST_F(DownloadTest, AFailedDeletionLeavesARunningDownloadAlone)
+{
+    startRegistrationServer();
+    fillManyFiles(120);
+    DownloadWebDataWindow& w = openAndChoose();
+    dialogs()
+        .answer(QStringLiteral("550"))
+        .answer(QStringLiteral("now contains the folder, ") + kDated)
+        .answer(QStringLiteral("would you like to now import"), QStringLiteral("No"));
+    w.Download.push();
+    ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) >= 1; }, 20000));
+    App().menuBar().choose(*DeleteServerFiles());
+    DeleteWindowClass& deleting = DeleteWindow();
+    // The server refuses to delete a file it does not have.
+    dld::DeleteSelectedFiles(deleting, {QStringLiteral("ghost.txt")});
+    ASSERT_TRUE(WaitUntil([&] { return !w.Wait.value() && dialogs().pending() == 0; }, 30000));
+    dialogs_->verify();
+    EXPECT_EQ(w.message, QStringLiteral("Directory Transfer Complete."));
+    EXPECT_EQ(w.FileCount.text(), QStringLiteral("120"));
+    EXPECT_TRUE(QFileInfo::exists(chosen() + "/" + kDated + "/file119.txt"));
+}
