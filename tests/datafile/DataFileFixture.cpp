@@ -41,16 +41,8 @@ QString DataFileTest::fixture(const QString& name)
 
 FullEventSize DataFileTest::smallEvent()
 {
-    FullEventSize size;
-    size.rooms = 6;
-    size.judges = 3;
-    size.directors = 4;
-    size.plainStudents = 12;
-    size.linkGroups = 3;
-    size.primaryCategories = 2;
-    size.secondariesPerGroup = 2;
-    size.settings = true;
-    return size;
+    return FullEventSize{.rooms = 6, .judges = 3, .directors = 4, .plainStudents = 12, .linkGroups = 3,
+        .primaryCategories = 2, .secondariesPerGroup = 2, .settings = true};
 }
 
 void DataFileTest::buildSmallEvent()

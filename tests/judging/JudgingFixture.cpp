@@ -29,17 +29,8 @@ void JudgingTest::TearDown()
 
 FullEventSize JudgingTest::smallSize()
 {
-    FullEventSize size;
-    size.rooms = 8;
-    size.judges = 3;
-    size.directors = 3;
-    size.plainStudents = 14;
-    size.linkGroups = 2;
-    size.primaryCategories = 1;
-    size.secondariesPerGroup = 2;
-    size.scoreLines = 3;
-    size.judged = false;
-    return size;
+    return FullEventSize{.rooms = 8, .judges = 3, .directors = 3, .plainStudents = 14, .linkGroups = 2,
+        .primaryCategories = 1, .secondariesPerGroup = 2, .scoreLines = 3, .judged = false};
 }
 
 void JudgingTest::setScoreSet(int set, const std::vector<SetLine>& lines)

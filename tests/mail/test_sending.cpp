@@ -174,13 +174,8 @@ TEST_F(MailSendTest, AllSchoolsAgainstARealServer)
 // another school's.
 TEST_F(MailSendTest, EachSchoolGetsOnlyItsOwnScores)
 {
-    FullEventSize size;
-    size.rooms = 4;
-    size.directors = 3;
-    size.plainStudents = 12;
-    size.linkGroups = 0;
-    size.primaryCategories = 0;
-    size.scoreLines = 3;
+    const FullEventSize size{.rooms = 4, .directors = 3, .plainStudents = 12, .linkGroups = 0,
+        .primaryCategories = 0, .scoreLines = 3};
     BuildFullEvent(size);
     ASSERT_GT(Results().rList.rowCount(), 0);
     TestMailServer server;

@@ -18,14 +18,8 @@ class ScoredEventTest : public ResultsTest {
 protected:
     void build()
     {
-        FullEventSize size;
-        size.rooms = 4;
-        size.judges = 3;
-        size.directors = 3;
-        size.plainStudents = 60;
-        size.linkGroups = 6;
-        size.primaryCategories = 1;
-        size.secondariesPerGroup = 2;
+        const FullEventSize size{.rooms = 4, .judges = 3, .directors = 3, .plainStudents = 60,
+            .linkGroups = 6, .primaryCategories = 1, .secondariesPerGroup = 2};
         BuildFullEvent(size);
     }
     QString file() const { return home() + QStringLiteral("/Ranked.tvd"); }

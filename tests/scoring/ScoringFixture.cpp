@@ -20,15 +20,8 @@ void ScoringTest::TearDown()
 
 void ScoringTest::buildEvent(int judges)
 {
-    FullEventSize size;
-    size.rooms = 4;
-    size.judges = judges;
-    size.directors = 3;
-    size.plainStudents = 0;
-    size.linkGroups = 0;
-    size.primaryCategories = 1;
-    size.secondariesPerGroup = 2;
-    size.judged = false;
+    const FullEventSize size{.rooms = 4, .judges = judges, .directors = 3, .plainStudents = 0,
+        .linkGroups = 0, .primaryCategories = 1, .secondariesPerGroup = 2, .judged = false};
     BuildFullEvent(size);
 }
 

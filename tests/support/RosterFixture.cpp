@@ -20,16 +20,8 @@ void RosterTest::TearDown()
 
 FullEventSize RosterTest::smallSize()
 {
-    FullEventSize size;
-    size.rooms = 4;
-    size.judges = 3;
-    size.directors = 3;
-    size.plainStudents = 0;
-    size.linkGroups = 0;
-    size.primaryCategories = 1;
-    size.secondariesPerGroup = 2;
-    size.judged = false;
-    return size;
+    return FullEventSize{.rooms = 4, .judges = 3, .directors = 3, .plainStudents = 0, .linkGroups = 0,
+        .primaryCategories = 1, .secondariesPerGroup = 2, .judged = false};
 }
 
 void RosterTest::buildEvent(const FullEventSize& size)
