@@ -1,0 +1,50 @@
+// The afternoon of the event day on a small judged event whose last room is still open, as
+// the morning leaves it: the event saved, one judge room unjudged, nothing left to answer.
+
+#include "DayAfternoon.h"
+
+#include "app/App.h"
+#include "app/MenuBar1.h"
+#include "platform/Menu.h"
+#include "setup/SetupWindow.h"
+#include "support/AppFixture.h"
+#include "support/FullEvent.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class AfternoonTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        // A home without the recent files, file dates or backups of earlier tests.
+        const QDir home(TestHome());
+        for (const char* folder : {"Desktop", "Preferences", "Documents", "Morning"}) {
+            QDir d(home.filePath(QString::fromLatin1(folder)));
+            for (const QFileInfo& f : d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+                QFile::setPermissions(f.absoluteFilePath(), QFile::ReadOwner | QFile::WriteOwner);
+            d.removeRecursively();
+        }
+        AppTest::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_F(AfternoonTest, TheOpenRoomIsJudgedElsewhereMergedRankedPrintedMailedAndKept)
+{
+    const FullEventSize size{.rooms = 4, .judges = 3, .directors = 3, .plainStudents = 12, .linkGroups = 2,
+                             .primaryCategories = 1, .secondariesPerGroup = 2, .scoreLines = 4,
+                             .unjudgedRoom = 4, .settings = true};
+    BuildFullEvent(size);
+    const QString path = QDir(home()).filePath(QStringLiteral("Morning/Region Honors.tvd"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    dialogs().saveAs(path);
+    App().menuBar().choose(*FileSaveAll());
+    ASSERT_EQ(App().CurrentFile, path);
+    ASSERT_EQ(dialogs().pending(), 0);
+
+    RunAfternoon(dialogs(), printers(), home(), AfternoonStart{path, QString::number(size.unjudgedRoom)});
+}
