@@ -18,6 +18,7 @@
 #include "roster/DirectorWindow.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/LinkTags.h"
+#include "scoring/AdjustScoreWindow.h"
 #include "scoring/JudgedWindow.h"
 #include "setup/SetupWindow.h"
 #include "support/AppFixture.h"
@@ -145,6 +146,23 @@ QMap<QString, QStringList> judgedCards()
     return cards;
 }
 
+int resultsRow(const QString& id);
+
+// The adjusted cards by ID: total before, amount and comment, and the total the results show.
+QMap<QString, QStringList> adjustments()
+{
+    QMap<QString, QStringList> out;
+    const ListBox& list = Judged().JudgedList;
+    for (int r = 0; r < list.rowCount(); ++r) {
+        if (!AdjustTags::adjusted(list, r)) continue;
+        const QString id = list.cell(r, JudgedCol::ID);
+        const int result = resultsRow(id);
+        out.insert(id, {AdjustTags::before(list, r), AdjustTags::points(list, r), AdjustTags::comment(list, r),
+                        result >= 0 ? Results().rList.cell(result, ResultsCol::Score) : QStringLiteral("<no results row>")});
+    }
+    return out;
+}
+
 // The scored students of the room: every record of it but the primaries, which are scored
 // through their secondaries.
 QStringList roomIds(int room)
@@ -260,6 +278,7 @@ void planCards(const QStringList& ids, std::vector<Card>& cards, Tie& tie)
 struct SecondComputer {
     QString copyPath;
     QMap<QString, QStringList> cards;  // the copy's judged cards once it is saved
+    int adjusted = 0;                  // of them, the cards carrying an adjustment
     QStringList roomIds;
     Tie tie;
 };
@@ -300,6 +319,7 @@ void judgeOnSecondComputer(ScriptedDialogs& dialogs, ScriptedPrinters& printers,
 
     // Every card is judged on this computer, and its receipt names the student.
     second.cards = judgedCards();
+    second.adjusted = int(adjustments().size());
     for (const QString& id : second.roomIds) EXPECT_TRUE(second.cards.contains(id)) << id.toStdString();
     EXPECT_EQ(second.cards.size(), here.size() + second.roomIds.size());
     const ListBox& roster = Students().StudentList;
@@ -319,7 +339,60 @@ void judgeOnSecondComputer(ScriptedDialogs& dialogs, ScriptedPrinters& printers,
     saveTo(dialogs, second.copyPath);
 }
 
-void mergeFromSecondComputer(ScriptedDialogs& dialogs, const AfternoonStart& start, const SecondComputer& second)
+// The question a merge asks when its re-totalling would drop adjustments, by their number.
+QString adjustmentsQuestion(int adjusted)
+{
+    return adjusted == 1 ? QStringLiteral("One judged card carries a score adjustment.")
+                         : QStringLiteral("%1 judged cards carry a score adjustment.").arg(adjusted);
+}
+
+// File > Merge Results from the copy; `adjusted` cards of the two files carry an adjustment.
+void mergeCopy(ScriptedDialogs& dialogs, const SecondComputer& second, int adjusted, QStringList& told)
+{
+    dialogs.answer(kMergeQuestion).chooseFile(second.copyPath);
+    told << kMergeQuestion;
+    if (adjusted > 0) {
+        dialogs.answer(adjustmentsQuestion(adjusted), QStringLiteral("Yes"));
+        told << adjustmentsQuestion(adjusted);
+    }
+    dialogs.answer(kMerged);
+    told << kMerged;
+    choose(FileMergeResults());
+    ASSERT_TRUE(App().waitForBackup());
+}
+
+QStringList sortedResults()
+{
+    QStringList rows;
+    const ListBox& l = Results().rList;
+    for (int r = 0; r < l.rowCount(); ++r) rows << l.cell(r, ResultsCol::ID) + QLatin1Char('\t') + l.cell(r, ResultsCol::Score);
+    rows.sort();
+    return rows;
+}
+
+// Adjusts the student's stored card at the station, as the Adjust Score button does.
+void adjustAtStation(ScriptedDialogs& dialogs, const QString& id, const QString& points, const QString& comment,
+                     QStringList& told)
+{
+    choose(ViewJudge());
+    JudgeWindow& j = Judge();
+    j.ID.setText(id);
+    if (j.KBoard.value()) {
+        dialogs.answer(QStringLiteral("Scores have been found for "), QStringLiteral("Keep Scores"));
+        told << QStringLiteral("Scores have been found for ");
+    }
+    j.Go.push();
+    dialogs.onModal(QStringLiteral("AdjustScore"), [=](Window& w) {
+        auto& d = static_cast<AdjustScoreWindow&>(w);
+        d.AdjustmentNumber.setText(points);
+        d.Comment.setText(comment);
+        d.Finished.push();
+    });
+    j.AdjustScores.push();
+}
+
+void mergeFromSecondComputer(ScriptedDialogs& dialogs, const AfternoonStart& start, const SecondComputer& second,
+                             QStringList& told)
 {
     // Back at the first computer. The register of saved files is shared by the two "computers"
     // here, so the original is older than the copy's save: the program says so.
@@ -329,14 +402,14 @@ void mergeFromSecondComputer(ScriptedDialogs& dialogs, const AfternoonStart& sta
         ASSERT_TRUE(original.open(QIODevice::ReadWrite));
         ASSERT_TRUE(original.setFileTime(copySaved.addSecs(-60), QFileDevice::FileModificationTime));
     }
-    const QMap<QString, QStringList> before = judgedCards();
     openOver(dialogs, start.eventPath, kOlderFile);
+    told << kSaveFirst << kOlderFile;
     const QMap<QString, QStringList> here = judgedCards();
     for (const QString& id : second.roomIds) ASSERT_FALSE(here.contains(id));
+    const QMap<QString, QStringList> adjustedHere = adjustments();
 
-    dialogs.answer(kMergeQuestion).chooseFile(second.copyPath).answer(kMerged);
-    choose(FileMergeResults());
-    ASSERT_TRUE(App().waitForBackup());
+    mergeCopy(dialogs, second, int(adjustedHere.size()) + second.adjusted, told);
+    if (testing::Test::HasFatalFailure()) return;
     const QMap<QString, QStringList> merged = judgedCards();
     // The cards judged here are as they were; the room's cards are those of the copy.
     EXPECT_EQ(merged.size(), here.size() + second.roomIds.size());
@@ -348,25 +421,25 @@ void mergeFromSecondComputer(ScriptedDialogs& dialogs, const AfternoonStart& sta
         ASSERT_GE(r, 0) << id.toStdString() << " has no results row after the merge";
         EXPECT_EQ(Results().rList.cell(r, ResultsCol::Score), second.cards.value(id).value(JudgedCol::Score));
     }
-    (void)before;
+    // Re-totalled: the adjusted students show their cards' own totals, as the question said.
+    EXPECT_TRUE(adjustments().isEmpty());
+    for (auto it = adjustedHere.cbegin(); it != adjustedHere.cend(); ++it) {
+        const int r = resultsRow(it.key());
+        ASSERT_GE(r, 0);
+        EXPECT_EQ(Results().rList.cell(r, ResultsCol::Score), merged.value(it.key()).value(JudgedCol::Score));
+    }
 
     // A second merge of the same file adds nothing.
-    const QStringList resultsBefore = [] {
-        QStringList rows;
-        const ListBox& l = Results().rList;
-        for (int r = 0; r < l.rowCount(); ++r) rows << l.cell(r, ResultsCol::ID) + QLatin1Char('\t') + l.cell(r, ResultsCol::Score);
-        rows.sort();
-        return rows;
-    }();
-    dialogs.answer(kMergeQuestion).chooseFile(second.copyPath).answer(kMerged);
-    choose(FileMergeResults());
-    ASSERT_TRUE(App().waitForBackup());
+    const QStringList resultsBefore = sortedResults();
+    mergeCopy(dialogs, second, second.adjusted, told);
+    if (testing::Test::HasFatalFailure()) return;
     EXPECT_EQ(judgedCards(), merged);
-    QStringList resultsAfter;
-    const ListBox& l = Results().rList;
-    for (int r = 0; r < l.rowCount(); ++r) resultsAfter << l.cell(r, ResultsCol::ID) + QLatin1Char('\t') + l.cell(r, ResultsCol::Score);
-    resultsAfter.sort();
-    EXPECT_EQ(resultsAfter, resultsBefore);
+    EXPECT_EQ(sortedResults(), resultsBefore);
+
+    // The organiser enters the adjustments again: the same amounts give the same totals.
+    for (auto it = adjustedHere.cbegin(); it != adjustedHere.cend(); ++it)
+        adjustAtStation(dialogs, it.key(), it.value()[1], it.value()[2], told);
+    EXPECT_EQ(adjustments(), adjustedHere);
 }
 
 
@@ -617,6 +690,8 @@ void mailEveryone(ScriptedDialogs& dialogs)
     const QString from = QStringLiteral("results@afternoon.example.org");
     w.ReturnAddress.setText(from);
     w.IncludeIDs.setValue(true);
+    w.IncludeScores.setValue(true);
+    const QMap<QString, QStringList> adjusted = adjustments();
     w.SchoolsList.setListIndex(0);  // all schools
     w.SendNow.push();
     ASSERT_TRUE(WaitUntil([&] { return !w.running(); }, 60000));
@@ -655,8 +730,23 @@ void mailEveryone(ScriptedDialogs& dialogs)
             if (s < 0 || IsPrimaryRecord(roster, s)) continue;
             const bool own = roster.cell(s, StudentCol::School) == school;
             EXPECT_EQ(hasWord(body, id), own) << id.toStdString() << " in:\n" << body.toStdString();
-            if (own)
-                EXPECT_TRUE(body.contains(roster.cell(s, StudentCol::LastName))) << id.toStdString();
+            if (!own) continue;
+            EXPECT_TRUE(body.contains(roster.cell(s, StudentCol::LastName))) << id.toStdString();
+            // The total the results show, with the adjustment behind it.
+            QString total = QStringLiteral("Total: ") + results.cell(r, ResultsCol::Score);
+            if (adjusted.contains(id)) {
+                const QString points = adjusted[id][1], comment = adjusted[id][2];
+                const QString shown = Val(points) > 0 ? QLatin1Char('+') + points : points;
+                total += comment.isEmpty() ? shown : QStringLiteral(" (") + shown + QStringLiteral(", ") + comment + QLatin1Char(')');
+            }
+            // "1001  Anna Smith  Total: 18.40 (+2.5, late start)  Honor Band, Flute." when seated.
+            const QString start = id + QStringLiteral("  ") + roster.cell(s, StudentCol::FirstName) + QLatin1Char(' ') +
+                                  roster.cell(s, StudentCol::LastName) + QStringLiteral("  ") + total;
+            const QString seat = results.cell(r, ResultsCol::Group);
+            const QString line = lines.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(id) + QLatin1Char(' '))).value(0);
+            EXPECT_TRUE(line == start || line.startsWith(start + QStringLiteral("  ")))
+                << "\"" << line.toStdString() << "\" is not \"" << start.toStdString() << "\"";
+            if (!seat.isEmpty()) EXPECT_TRUE(line.contains(QStringLiteral("  ") + seat.mid(4) + QStringLiteral(", "))) << line.toStdString();
         }
     }
     EXPECT_EQ(m, got.size());
@@ -705,10 +795,11 @@ void RunAfternoon(ScriptedDialogs& dialogs, ScriptedPrinters& printers, const QS
         SCOPED_TRACE("second computer");
         judgeOnSecondComputer(dialogs, printers, home, start, second);
         if (testing::Test::HasFatalFailure()) return;
-        mergeFromSecondComputer(dialogs, start, second);
+        QStringList told{kSaveFirst};
+        mergeFromSecondComputer(dialogs, start, second, told);
         if (testing::Test::HasFatalFailure()) return;
         expectScriptDone(dialogs);
-        expectMessages(dialogs, shown, {kSaveFirst, kSaveFirst, kOlderFile, kMergeQuestion, kMerged, kMergeQuestion, kMerged});
+        expectMessages(dialogs, shown, told);
         shown = dialogs.messages.size();
     }
     {

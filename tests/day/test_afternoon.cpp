@@ -5,7 +5,10 @@
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
+#include "judging/JudgeWindow.h"
 #include "platform/Menu.h"
+#include "scoring/AdjustScoreWindow.h"
+#include "scoring/JudgedWindow.h"
 #include "setup/SetupWindow.h"
 #include "support/AppFixture.h"
 #include "support/FullEvent.h"
@@ -39,8 +42,24 @@ TEST_F(AfternoonTest, TheOpenRoomIsJudgedElsewhereMergedRankedPrintedMailedAndKe
                              .primaryCategories = 1, .secondariesPerGroup = 2, .scoreLines = 4,
                              .unjudgedRoom = 4, .settings = true};
     BuildFullEvent(size);
+    // One judged card adjusted at the station, as the morning does.
+    App().menuBar().choose(*ViewJudge());
+    JudgeWindow& judge = Judge();
+    const QString adjusted = Judged().JudgedList.cell(0, JudgedCol::ID);
+    judge.ID.setText(adjusted);
+    dialogs().answer(QStringLiteral("Scores have been found for "), QStringLiteral("Keep Scores"));
+    judge.Go.push();
+    dialogs().onModal(QStringLiteral("AdjustScore"), [](Window& w) {
+        auto& d = static_cast<AdjustScoreWindow&>(w);
+        d.AdjustmentNumber.setText(QStringLiteral("2.5"));
+        d.Comment.setText(QStringLiteral("late start"));
+        d.Finished.push();
+    });
+    judge.AdjustScores.push();
+    ASSERT_EQ(AdjustTags::points(Judged().JudgedList, 0), QStringLiteral("2.5"));
     const QString path = QDir(home()).filePath(QStringLiteral("Morning/Region Honors.tvd"));
     QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_TRUE(App().waitForBackup());
     dialogs().saveAs(path);
     App().menuBar().choose(*FileSaveAll());
     ASSERT_EQ(App().CurrentFile, path);
