@@ -472,44 +472,65 @@ void rankAndSeat(const Tie& tie)
     ASSERT_GE(first, 0);
     ASSERT_GE(second, 0);
     EXPECT_EQ(results.cell(first, ResultsCol::Score), results.cell(second, ResultsCol::Score));
-    EXPECT_LT(first, second) << "the tie between " << tie.first.toStdString() << " and "
-                             << tie.second.toStdString() << " was not decided by the score lines' order";
+    // Ranked by the key, whatever order the seating leaves the rows in.
+    EXPECT_GT(results.cell(first, ResultsCol::SortString), results.cell(second, ResultsCol::SortString))
+        << "the tie between " << tie.first.toStdString() << " and " << tie.second.toStdString()
+        << " was not decided by the score lines' order";
 
-    // Each category in one run, best total first.
+    // Each category in one run.
     QSet<QString> finished;
     for (int r = 0; r < results.rowCount(); ++r) {
         const QString category = results.cell(r, ResultsCol::Category);
-        const bool continues = r > 0 && results.cell(r - 1, ResultsCol::Category) == category;
-        if (!continues) {
-            EXPECT_FALSE(finished.contains(category)) << category.toStdString() << " in two runs";
-            finished.insert(category);
-        } else {
-            EXPECT_GE(Val(results.cell(r - 1, ResultsCol::Score)), Val(results.cell(r, ResultsCol::Score)))
-                << "row " << r << " of " << category.toStdString();
-        }
+        if (r > 0 && results.cell(r - 1, ResultsCol::Category) == category) continue;
+        EXPECT_FALSE(finished.contains(category)) << category.toStdString() << " in two runs";
+        finished.insert(category);
     }
 
-    // Seats: each group of each category numbered from 1 without a gap, within its seats; the
-    // group is one of the event's.
+    // Seats, as the organiser reads the set-up: each category's best-ranked students fill its
+    // groups in order, each group its count of seats ("12" or "12-9,10": twelve seats for grades
+    // 9 and 10 only); the group's students first in seat order, then the unseated by rank.
     const SetupWindow& setup = Setup();
-    QHash<QString, int> lastPlace;
     int seated = 0;
-    for (int r = 0; r < results.rowCount(); ++r) {
-        const QString seat = results.cell(r, ResultsCol::Group);
-        if (seat.isEmpty()) continue;
-        ++seated;
-        const int place = IntVal(seat.left(3));
-        const QString group = seat.mid(4);
-        int g = 0;
-        for (int k = 1; k <= SeatingGroupCount(); ++k)
-            if (setup.Groups.cell(k, GroupsCol::Name) == group) g = k;
-        ASSERT_GT(g, 0) << "seat " << seat.toStdString() << " names no group";
-        const QString category = results.cell(r, ResultsCol::Category);
-        const QString key = category + QLatin1Char('|') + group;
-        EXPECT_EQ(place, lastPlace.value(key) + 1) << seat.toStdString() << " in " << category.toStdString();
-        lastPlace[key] = place;
-        EXPECT_LE(place, GroupSeats(setup.Category.cell(categoryRow(category), CategoryCol::GroupBase + g)))
-            << seat.toStdString() << " in " << category.toStdString();
+    for (int begin = 0; begin < results.rowCount();) {
+        const QString category = results.cell(begin, ResultsCol::Category);
+        int end = begin;
+        while (end < results.rowCount() && results.cell(end, ResultsCol::Category) == category) ++end;
+        SCOPED_TRACE(category.toStdString());
+        std::vector<int> byRank(size_t(end - begin));
+        std::iota(byRank.begin(), byRank.end(), begin);
+        std::stable_sort(byRank.begin(), byRank.end(), [&](int x, int y) {
+            return results.cell(x, ResultsCol::SortString) > results.cell(y, ResultsCol::SortString);
+        });
+        // The ranking follows the totals.
+        for (size_t k = 1; k < byRank.size(); ++k)
+            EXPECT_GE(Val(results.cell(byRank[k - 1], ResultsCol::Score)), Val(results.cell(byRank[k], ResultsCol::Score)))
+                << results.cell(byRank[k], ResultsCol::ID).toStdString();
+        QStringList expected;
+        std::vector<bool> taken(byRank.size(), false);
+        for (int g = 1; g <= SeatingGroupCount(); ++g) {
+            const QString count = setup.Category.cell(categoryRow(category), CategoryCol::GroupBase + g);
+            const int seats = GroupSeats(count);
+            QList<int> grades;
+            for (const QString& grade : count.section(QLatin1Char('-'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                grades << IntVal(grade);
+            int place = 0;
+            for (size_t k = 0; k < byRank.size() && place < seats; ++k) {
+                const int grade = IntVal(results.cell(byRank[k], ResultsCol::School).right(2));
+                if (taken[k] || (!grades.isEmpty() && !grades.contains(grade))) continue;
+                taken[k] = true;
+                expected << results.cell(byRank[k], ResultsCol::ID) + QLatin1Char(' ') +
+                                SeatNumber(++place, setup.Groups.cell(g, GroupsCol::Name));
+            }
+        }
+        for (size_t k = 0; k < byRank.size(); ++k)
+            if (!taken[k]) expected << results.cell(byRank[k], ResultsCol::ID) + QLatin1Char(' ');
+        QStringList got;
+        for (int r = begin; r < end; ++r) {
+            got << results.cell(r, ResultsCol::ID) + QLatin1Char(' ') + results.cell(r, ResultsCol::Group);
+            if (!results.cell(r, ResultsCol::Group).isEmpty()) ++seated;
+        }
+        EXPECT_EQ(got, expected);
+        begin = end;
     }
     EXPECT_GT(seated, 0);
 }
@@ -551,6 +572,32 @@ bool hasWord(const QString& text, const QString& word)
                                             QStringLiteral("($|[^0-9A-Za-z])")));
 }
 
+// The lines of a printout with their runs of blanks made one, empty lines left out.
+QStringList simplifiedLines(const QString& text)
+{
+    QStringList out;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString l = line.simplified();
+        if (!l.isEmpty()) out << l;
+    }
+    return out;
+}
+
+// Each expected line is in the printout, in this order (other lines may come between).
+void expectInOrder(const QStringList& printed, const QStringList& expected, const char* what)
+{
+    qsizetype at = 0;
+    for (const QString& want : expected) {
+        const qsizetype found = printed.indexOf(want, at);
+        if (found < 0) {
+            ADD_FAILURE() << what << ": \"" << want.toStdString() << "\" not found after line " << at << " of:\n"
+                          << printed.join(QLatin1Char('\n')).toStdString();
+            return;
+        }
+        at = found + 1;
+    }
+}
+
 void printResults(ScriptedDialogs& dialogs, ScriptedPrinters& printers)
 {
     const ListBox& results = Results().rList;
@@ -569,20 +616,33 @@ void printResults(ScriptedDialogs& dialogs, ScriptedPrinters& printers)
         return printers.jobs.size() == jobs + 1 ? pdfText(printers.jobs.back()->pdfPath) : QString();
     };
     Results().show();
-    // The list with scores: every row, its ID and its total.
-    const QString list = printAs(true, false);
+    // The list with scores: every row as the results hold it, in their order.
+    QStringList rows;
     for (int r = 0; r < results.rowCount(); ++r) {
-        EXPECT_TRUE(hasWord(list, results.cell(r, ResultsCol::ID))) << results.cell(r, ResultsCol::ID).toStdString();
-        EXPECT_TRUE(list.contains(results.cell(r, ResultsCol::Score))) << results.cell(r, ResultsCol::Score).toStdString();
+        QStringList cells;
+        for (int c = ResultsCol::Group; c <= ResultsCol::Score; ++c) cells << results.cell(r, c);
+        rows << cells.join(QLatin1Char(' ')).simplified();
     }
-    // The posting: a heading per group and category seated.
-    const QString posting = printAs(false, true);
+    expectInOrder(simplifiedLines(printAs(true, false)), rows, "results list");
+
+    // The posting: under each group and category heading its seated students in seat order.
+    const ListBox& roster = Students().StudentList;
+    QStringList posting;
+    QString heading;
     for (int r = 0; r < results.rowCount(); ++r) {
         const QString seat = results.cell(r, ResultsCol::Group);
         if (seat.isEmpty()) continue;
-        const QString heading = seat.mid(4) + QStringLiteral(" - ") + results.cell(r, ResultsCol::Category).mid(3);
-        EXPECT_TRUE(posting.contains(heading)) << heading.toStdString() << "\n" << posting.toStdString();
+        const QString h = seat.mid(4) + QStringLiteral(" - ") + results.cell(r, ResultsCol::Category).mid(3);
+        if (h != heading) posting << (heading = h);
+        const int s = rosterRow(results.cell(r, ResultsCol::ID));
+        ASSERT_GE(s, 0);
+        posting << (QString::number(IntVal(seat.left(3))) + QStringLiteral(". ") + roster.cell(s, StudentCol::FirstName) +
+                    QLatin1Char(' ') + roster.cell(s, StudentCol::LastName) + QLatin1Char(' ') +
+                    results.cell(r, ResultsCol::School))
+                       .simplified();
     }
+    ASSERT_FALSE(posting.isEmpty());
+    expectInOrder(simplifiedLines(printAs(false, true)), posting, "posting");
 }
 
 void printRoster(ScriptedDialogs& dialogs, ScriptedPrinters& printers)
@@ -739,14 +799,19 @@ void mailEveryone(ScriptedDialogs& dialogs)
                 const QString shown = Val(points) > 0 ? QLatin1Char('+') + points : points;
                 total += comment.isEmpty() ? shown : QStringLiteral(" (") + shown + QStringLiteral(", ") + comment + QLatin1Char(')');
             }
-            // "1001  Anna Smith  Total: 18.40 (+2.5, late start)  Honor Band, Flute." when seated.
-            const QString start = id + QStringLiteral("  ") + roster.cell(s, StudentCol::FirstName) + QLatin1Char(' ') +
-                                  roster.cell(s, StudentCol::LastName) + QStringLiteral("  ") + total;
+            // "1001  Anna Smith  Total: 18.40 (+2.5, late start)  Honor Band, Flute." when seated,
+            // "1003  Chloe Fischer  Flute    Total: 24.10  No assignment." when not.
+            const QString name = roster.cell(s, StudentCol::FirstName) + QLatin1Char(' ') + roster.cell(s, StudentCol::LastName);
+            const QString categoryName = results.cell(r, ResultsCol::Category).mid(3);
             const QString seat = results.cell(r, ResultsCol::Group);
+            const bool secondary = CiEquals(ListModel::tagText(results.cellTag(r, ResultsTag::Kind)), QStringLiteral("Secondary"));
+            const QString want = seat.isEmpty()
+                                     ? QStringList{id, name, categoryName, total, secondary ? QString() : QStringLiteral("No assignment.")}
+                                           .join(QLatin1Char(' ')).simplified()
+                                     : QStringList{id, name, total, seat.mid(4) + QStringLiteral(", ") + categoryName + QLatin1Char('.')}
+                                           .join(QLatin1Char(' ')).simplified();
             const QString line = lines.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(id) + QLatin1Char(' '))).value(0);
-            EXPECT_TRUE(line == start || line.startsWith(start + QStringLiteral("  ")))
-                << "\"" << line.toStdString() << "\" is not \"" << start.toStdString() << "\"";
-            if (!seat.isEmpty()) EXPECT_TRUE(line.contains(QStringLiteral("  ") + seat.mid(4) + QStringLiteral(", "))) << line.toStdString();
+            EXPECT_EQ(line.simplified(), want);
         }
     }
     EXPECT_EQ(m, got.size());

@@ -42,6 +42,13 @@ TEST_F(AfternoonTest, TheOpenRoomIsJudgedElsewhereMergedRankedPrintedMailedAndKe
                              .primaryCategories = 1, .secondariesPerGroup = 2, .scoreLines = 4,
                              .unjudgedRoom = 4, .settings = true};
     BuildFullEvent(size);
+    // Fewer seats than students: two in the Honor Band, one in the Concert Band for grades 9
+    // and 10 only.
+    ListBox& categories = ::Setup().Category;
+    for (int r = 0; r < categories.rowCount(); ++r) {
+        categories.setCell(r, CategoryCol::FirstGroup, QStringLiteral("2"));
+        categories.setCell(r, CategoryCol::FirstGroup + 1, QStringLiteral("1-9,10"));
+    }
     // One judged card adjusted at the station, as the morning does.
     App().menuBar().choose(*ViewJudge());
     JudgeWindow& judge = Judge();
