@@ -199,8 +199,8 @@ struct Card {
     std::vector<int> raws;  // by card line; every judge gives the same
 };
 
-// Two students of one category whose totals tie, told apart by the score set's first lines
-// in tie-break order: `first` has the higher score on the line that comes first, so it must
+// Two students of one category whose totals tie, told apart by two lines of the score set in
+// tie-break order: `first` has the higher score on the line that comes first, so it must
 // rank above `second` although `second` is typed in first. Lines of equal value swap raws;
 // other values take raws whose weighted sums meet (raw x value is exact in hundredths).
 struct Tie {
@@ -249,7 +249,16 @@ void planCards(const QStringList& ids, std::vector<Card>& cards, Tie& tie)
     for (auto it = byCategory.cbegin(); it != byCategory.cend() && tie.first.isEmpty(); ++it) {
         const std::vector<SetLine> lines = linesInUse(it.key());
         if (it.value().size() < 2 || lines.size() < 2) continue;
-        const int k1 = lines[0].card, k2 = lines[1].card, w1 = lines[0].value, w2 = lines[1].value;
+        // Two lines whose tie-break order is not their card order, where the set has them, so
+        // that a ranking by card line would decide the tie the other way.
+        size_t p1 = 0, p2 = 1;
+        for (size_t i = 0; i < lines.size(); ++i)
+            for (size_t k = i + 1; k < lines.size(); ++k)
+                if (p1 == 0 && p2 == 1 && lines[i].card > lines[k].card) {
+                    p1 = i;
+                    p2 = k;
+                }
+        const int k1 = lines[p1].card, k2 = lines[p2].card, w1 = lines[p1].value, w2 = lines[p2].value;
         const int g = std::gcd(w1, w2);
         if (g == 0 || w1 / g > 40 || w2 / g > 40) continue;
         std::vector<int> a(lines.size(), 30), b = a;
