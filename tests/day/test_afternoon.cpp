@@ -18,21 +18,7 @@
 
 namespace {
 
-class AfternoonTest : public AppTest {
-protected:
-    void SetUp() override
-    {
-        // A home without the recent files, file dates or backups of earlier tests.
-        const QDir home(TestHome());
-        for (const char* folder : {"Desktop", "Preferences", "Documents", "Morning"}) {
-            QDir d(home.filePath(QString::fromLatin1(folder)));
-            for (const QFileInfo& f : d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-                QFile::setPermissions(f.absoluteFilePath(), QFile::ReadOwner | QFile::WriteOwner);
-            d.removeRecursively();
-        }
-        AppTest::SetUp();
-    }
-};
+class AfternoonTest : public AppTest {};
 
 } // namespace
 
