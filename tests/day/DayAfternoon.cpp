@@ -2,12 +2,14 @@
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
+#include "datafile/EventFile.h"
 #include "datafile/EventMapping.h"
 #include "formats/EventData.h"
 #include "judging/JudgeWindow.h"
 #include "mail/EmailResultsWindow.h"
 #include "mail/SendMailWindowClass.h"
 #include "platform/Menu.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Text.h"
 #include "printing/IDsTimesWindow.h"
 #include "printing/TwoOrThreeWindow.h"
@@ -314,6 +316,8 @@ void judgeOnSecondComputer(ScriptedDialogs& dialogs, ScriptedPrinters& printers,
     // Keyboard entry at the station, a receipt printed for every card.
     choose(ViewJudge());
     ASSERT_TRUE(Judge().visible());
+    if (!Judge().KBoard.value()) Judge().KBoard.click();
+    ASSERT_TRUE(Judge().KBoard.value());
     Judge().PrintEach.setValue(true);
     std::vector<Card> cards;
     planCards(second.roomIds, cards, second.tie);
@@ -368,6 +372,18 @@ void mergeCopy(ScriptedDialogs& dialogs, const SecondComputer& second, int adjus
     told << kMerged;
     choose(FileMergeResults());
     ASSERT_TRUE(App().waitForBackup());
+}
+
+// The judged cards of the day's backup on disk, ID and total.
+QMap<QString, QString> backedUpCards()
+{
+    QMap<QString, QString> out;
+    const QString path = AutoBackupPath(App().eventName(), Now().date());
+    const JudgedCards cards = ReadJudgedCards(bytesOf(path), Judged().JudgedList.columnCount(), QFileInfo(path).fileName());
+    EXPECT_TRUE(cards.ok()) << cards.error.toStdString();
+    for (const DataRow& row : cards.rows)
+        if (row.size() > size_t(JudgedCol::Score)) out.insert(row[JudgedCol::ID].text, row[JudgedCol::Score].text);
+    return out;
 }
 
 QStringList sortedResults()
@@ -429,6 +445,12 @@ void mergeFromSecondComputer(ScriptedDialogs& dialogs, const AfternoonStart& sta
         const int r = resultsRow(id);
         ASSERT_GE(r, 0) << id.toStdString() << " has no results row after the merge";
         EXPECT_EQ(Results().rList.cell(r, ResultsCol::Score), second.cards.value(id).value(JudgedCol::Score));
+    }
+    // The merge is backed up at once: the backup on disk holds every card.
+    if (App().AutoSave) {
+        QMap<QString, QString> totals;
+        for (auto it = merged.cbegin(); it != merged.cend(); ++it) totals.insert(it.key(), it.value().value(JudgedCol::Score));
+        EXPECT_EQ(backedUpCards(), totals);
     }
     // Re-totalled: the adjusted students show their cards' own totals, as the question said.
     EXPECT_TRUE(adjustments().isEmpty());
