@@ -227,6 +227,7 @@ void typeCard(const Card& card)
 struct SetLine {
     int card;
     int value;
+    QString name;
 };
 std::vector<SetLine> linesInUse(const QString& categoryReference)
 {
@@ -236,7 +237,8 @@ std::vector<SetLine> linesInUse(const QString& categoryReference)
     if (set < 0 || set >= int(setup.ScoreSets.size())) return lines;
     for (const auto& line : setup.ScoreSets[size_t(set)])
         if (!line[ScoreLineField::Value].isEmpty())
-            lines.push_back({IntVal(line[ScoreLineField::CardLine]), IntVal(line[ScoreLineField::Value])});
+            lines.push_back({IntVal(line[ScoreLineField::CardLine]), IntVal(line[ScoreLineField::Value]),
+                             line[ScoreLineField::Name]});
     return lines;
 }
 
@@ -782,6 +784,8 @@ void mailEveryone(ScriptedDialogs& dialogs)
     w.ReturnAddress.setText(from);
     w.IncludeIDs.setValue(true);
     w.IncludeScores.setValue(true);
+    w.IncludeAllScores.setValue(true);
+    const QMap<QString, QStringList> cards = judgedCards();
     const QMap<QString, QStringList> adjusted = adjustments();
     w.SchoolsList.setListIndex(0);  // all schools
     w.SendNow.push();
@@ -843,6 +847,22 @@ void mailEveryone(ScriptedDialogs& dialogs)
                                            .join(QLatin1Char(' ')).simplified();
             const QString line = lines.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(id) + QLatin1Char(' '))).value(0);
             EXPECT_EQ(line.simplified(), want);
+            // The score sheet under it: a line per score line, as the card carries them, and the
+            // card's own total (before any adjustment).
+            if (!cards.contains(id)) continue;
+            QStringList sheet;
+            for (qsizetype k = lines.indexOf(line) + 1; k < lines.size() && !lines[k].trimmed().isEmpty(); ++k)
+                sheet << lines[k].simplified();
+            QStringList names;
+            for (const QString& l : sheet) names << l.section(QStringLiteral(" J1:"), 0, 0);
+            std::vector<SetLine> inUse = linesInUse(results.cell(r, ResultsCol::Category));
+            std::sort(inUse.begin(), inUse.end(), [](const SetLine& a, const SetLine& b) { return a.card < b.card; });
+            QStringList wantNames;
+            for (const SetLine& l : inUse) wantNames << l.name;
+            wantNames << QStringLiteral("Total");
+            EXPECT_EQ(names, wantNames) << id.toStdString();
+            const QString tl = sheet.value(sheet.size() - 1).section(QStringLiteral("TL:"), 1).trimmed();
+            EXPECT_EQ(Val(tl), Val(cards[id].value(JudgedCol::Score))) << id.toStdString() << ": " << sheet.join(QLatin1Char('|')).toStdString();
         }
     }
     EXPECT_EQ(m, got.size());
