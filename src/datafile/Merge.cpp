@@ -52,6 +52,10 @@ void TessivarApp::Merge()
         return;
     }
 
+    // The re-totalling after the merge drops every score adjustment, of either computer: the
+    // organiser is asked first, and a No merges nothing.
+    if (!judged.MergeMayDropAdjustments(cards.rows)) return;
+
     ListBox& list = judged.JudgedList;
     std::vector<ListModel::Row> rows;
     rows.reserve(size_t(list.rowCount()) + cards.rows.size());

@@ -205,3 +205,28 @@ TEST_F(MergeTest, AFileWithoutJudgedCardsAddsNoneAndStillRescores)
         EXPECT_EQ(Judged().JudgedList.rowCount(), cards);
     }
 }
+
+TEST_F(MergeTest, AScoreAdjustmentIsNeverDroppedWithoutAsking)
+{
+    // The other computer has this event as it is; this one then adjusts a card.
+    ASSERT_EQ(saveTo(there), SaveOutcome::Saved);
+    ListBox& list = Judged().JudgedList;
+    const QString id = list.cell(0, JudgedCol::ID);
+    AdjustTags::set(list, 0, list.cell(0, JudgedCol::Score), QStringLiteral("2.5"), QStringLiteral("late start"));
+    ASSERT_EQ(saveTo(here), SaveOutcome::Saved);
+    const EventData before = dump();
+    const QString question = QStringLiteral("One judged card carries a score adjustment.");
+
+    // No: nothing merged, nothing re-totalled, the adjustment kept.
+    mergeAnswers().chooseFile(there).answer(question, QStringLiteral("No"));
+    merge();
+    EXPECT_TRUE(dump() == before);
+    EXPECT_FALSE(App().backupRunning());
+    EXPECT_EQ(AdjustTags::points(list, rowOf(id)), QStringLiteral("2.5"));
+
+    // Yes: merged and re-totalled, which takes the adjustment off, as the question said.
+    mergeAnswers().chooseFile(there).answer(question, QStringLiteral("Yes")).answer(kRescoring);
+    merge();
+    ASSERT_GE(rowOf(id), 0);
+    EXPECT_FALSE(AdjustTags::adjusted(list, rowOf(id)));
+}

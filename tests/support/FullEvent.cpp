@@ -207,7 +207,7 @@ void buildRoster(const FullEventSize& size)
 
 // Every record but the primaries scored at the station and posted, in roster order, with raw
 // scores that differ from student to student and judge to judge; one re-sort at the end.
-void buildJudging(int every)
+void buildJudging(int every, int unjudgedRoom)
 {
     const ListBox& roster = Students().StudentList;
     JudgeWindow& judge = Judge();
@@ -215,6 +215,7 @@ void buildJudging(int every)
         ScoringBatch batch;
         for (int r = 0; r < roster.rowCount(); ++r) {
             if (IsPrimaryRecord(roster, r) || r % std::max(1, every) != 0) continue;
+            if (unjudgedRoom > 0 && IntVal(roster.cell(r, StudentCol::Jdg)) == unjudgedRoom) continue;
             if (!judge.SearchID(roster.cell(r, StudentCol::ID)) || !judge.BuildScoreList(true)) continue;
             for (int j = 1; j <= judge.JudgeCount; ++j)
                 for (int line = 0; line <= judge.ScoreLines; ++line)
@@ -237,7 +238,7 @@ void BuildFullEvent(const FullEventSize& size)
     buildSetup(size);
     buildDirectors(size);
     buildRoster(size);
-    if (size.judged) buildJudging(size.judgedEvery);
+    if (size.judged) buildJudging(size.judgedEvery, size.unjudgedRoom);
     Students().UpdateRegAudCounts();
     // The lists fitted to their contents, as an import leaves them.
     App().columnize(Students().StudentList);

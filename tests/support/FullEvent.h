@@ -25,6 +25,8 @@ struct FullEventSize {
     int scoreLines = 8;            // lines of the one score set every scored category uses (1 to 12)
     bool judged = true;            // every record judged through the station's posting
     int judgedEvery = 1;           // with judged: every n-th record in roster order (2: half of them)
+    int unjudgedRoom = 0;          // with judged: the judge room (1-based) whose records are left
+                                   // unscored, as when its cards are judged on another computer
     bool repeatHalf = false;       // the second half of the students repeats the first half (names,
                                    // category, school and grade), as a file imported twice
     // The event's own settings as the organiser gives them: the companion settings with two
