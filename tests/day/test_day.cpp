@@ -204,7 +204,7 @@ protected:
     // the second port, the station's quiet-line timer fired by the test.
     void startReader();
     void chooseReader();
-    // Feeds a card and lets the line fall quiet; false when the reader took none.
+    // Feeds a card and lets the line fall quiet (a card the reader does not take fails).
     void feed(const CardMarks& marks);
     void feed(const Card& card) { feed(CardMarks::clean(card.judge, card.id, card.values)); }
     void settle();
@@ -239,10 +239,10 @@ protected:
         return out;
     }
 
-    QStringList companionCategories_;
+    QStringList companionCategories_;  // the category lines of the companion file on disk
     std::map<QString, QString> expectedJudged_;  // ID -> raws as the judged list holds them
-    QString eventPath_;
-    ManualTimer* quiet_ = nullptr;  // the category lines of the companion file on disk
+    QString eventPath_;                          // where the event is saved
+    ManualTimer* quiet_ = nullptr;
     QList<Entrant> entrants_;
     QList<School> schools_;
     std::unique_ptr<FtpServer> server_;
