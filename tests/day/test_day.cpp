@@ -29,7 +29,6 @@
 #include "roster/DirectorAddRecordWindow.h"
 #include "roster/DirectorWindow.h"
 #include "roster/StudentsWindow.h"
-#include "schedule/CardLinkWindow.h"
 #include "schedule/LinkTags.h"
 #include "scoring/AdjustScoreWindow.h"
 #include "scoring/JudgedWindow.h"
@@ -37,6 +36,7 @@
 #include "setup/SetupWindow.h"
 #include "support/AppFixture.h"
 #include "support/FullEvent.h"
+#include "support/WizardSteps.h"
 #include "support/headless/CardImages.h"
 #include "support/headless/EventWait.h"
 #include "support/headless/FtpServer.h"
@@ -275,31 +275,9 @@ void EventDay::setUpTheEvent()
     cat.setCell(34, CategoryCol::Name, QStringLiteral("Snare"));
     s.AddACategory.push();
     cat.setCell(35, CategoryCol::Name, QStringLiteral("Mallets"));
-    struct Active {
-        int row;
-        const char* judges;
-        bool drop;
-        const char* top;
-        const char* second;
-    } active[] = {{3, "3", true, "4", "6"}, {5, "3", true, "4", "6"}, {12, "2", false, "2", "3"},
-                  {17, "", false, "2", "2"},  {34, "1", false, "2", "2"}, {35, "1", false, "2", "2"}};
-    for (const Active& a : active) {
-        cat.setCellCheck(a.row, CategoryCol::Active, true);
-        cat.CellAction(a.row, CategoryCol::Active);
-        cat.setCell(a.row, CategoryCol::Judges, QString::fromLatin1(a.judges));
-        cat.setCellCheck(a.row, CategoryCol::DropHighLow, a.drop);
-        cat.setCell(a.row, CategoryCol::FirstGroup, QString::fromLatin1(a.top));
-        cat.setCell(a.row, CategoryCol::FirstGroup + 1, QString::fromLatin1(a.second));
-    }
-    dialogs().onModal(QStringLiteral("CardLink"), [](Window& w) {
-        auto& d = static_cast<CardLinkWindow&>(w);
-        for (int i = 0; i < d.Links.rowCount(); ++i)
-            d.Links.setSelected(i, d.Links.cell(i, CardLinkCol::Name) == QLatin1String("Snare") ||
-                                       d.Links.cell(i, CardLinkCol::Name) == QLatin1String("Mallets"));
-        d.Link.push();
-    });
-    cat.setListIndex(17);
-    cat.DoubleClick();
+    FillWizardCategories({{3, "3", true, "4", "6"}, {5, "3", true, "4", "6"}, {12, "2", false, "2", "3"},
+                          {17, "", false, "2", "2"}, {34, "1", false, "2", "2"}, {35, "1", false, "2", "2"}});
+    LinkWizardCategories(dialogs(), 17, {QStringLiteral("Snare"), QStringLiteral("Mallets")});
     ASSERT_EQ(ListModel::tagText(cat.cellTag(17, CategoryLinkTag::Kind)), QStringLiteral("Primary"));
     s.Next2.push();
     ASSERT_EQ(s.TabPanel1.value(), SetupWindow::Judges);
