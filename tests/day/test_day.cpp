@@ -717,6 +717,7 @@ void EventDay::checkJudged()
 void EventDay::checkJudgedAndBackup()
 {
     ASSERT_TRUE(WaitUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }, 20000));
+    EXPECT_TRUE(Judge().SaveMonitor.fillColor() == JudgeWindow::backupGreen());
     ASSERT_NO_FATAL_FAILURE(checkJudged());
     QStringList ids;
     for (const auto& entry : expectedJudged_) ids << entry.first;
@@ -890,6 +891,10 @@ void EventDay::killMidJudgingAndReopen()
     }
     checkJudged();
     EXPECT_EQ(day::RosterLines(), expectedRoster());
+    EXPECT_EQ(day::DirectorLines(), expectedDirectors());
+    // The set-up came back with it: the tie-break order and the companion settings.
+    EXPECT_EQ(::Setup().ScoreSets[0][0], (SetupWindow::ScoreLine{"C", "Sight Reading", "20", "2"}));
+    EXPECT_EQ(CompanionFile().EventCode.text(), kCode);
 }
 
 void EventDay::judgeTheRest()
