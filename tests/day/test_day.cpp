@@ -863,6 +863,8 @@ void EventDay::killMidJudgingAndReopen()
         said += child.readAll();
     }
     ASSERT_TRUE(said.contains("HALF " + halfJudged.toLatin1())) << said.toStdString();
+    // The child's own checks (an unexpected message, a card not taken) print as failures.
+    EXPECT_FALSE(said.contains("Failure")) << said.toStdString();
     child.kill();
     ASSERT_TRUE(child.waitForFinished(10000));
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
