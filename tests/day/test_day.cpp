@@ -979,7 +979,7 @@ TEST_F(EventDay, WholeDay)
 
     // The morning ends: the event saved, every audition judged but the trumpet room's.
     const QString eventPath = eventPath_;
-    const QString roomName = kTrumpetRoom;
+    [[maybe_unused]] const QString roomName = kTrumpetRoom;  // the judge room left unjudged
     EXPECT_TRUE(QFileInfo::exists(eventPath));
     EXPECT_EQ(dialogs().pending(), 0);
     // RunAfternoon(dialogs(), printers(), home(), AfternoonStart{eventPath, roomName});
