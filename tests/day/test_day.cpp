@@ -606,10 +606,12 @@ void EventDay::checkTheRegistration()
 
 QList<int> EventDay::valuesOf(const QString& category, const QString& id, int judge)
 {
-    const int n = IntVal(id) % 97 + 7 * judge;
-    if (category == kSnare || category == kMallets) return {20 + n % 30, 10 + n % 30};
+    // Each line mixes ID and judge differently, so that no two students' cards are one
+    // another's with the judges shifted (which would tie them on every line).
+    const int id4 = IntVal(id);
+    if (category == kSnare || category == kMallets) return {20 + (id4 * 7 + judge * 13) % 31, 10 + (id4 * 11 + judge * 5) % 29};
     // Tone and Technique of 40 points, Sight Reading of 20, on card lines A, B and C.
-    return {10 + n % 30, 15 + (n * 3) % 25, 5 + n % 15};
+    return {10 + (id4 * 7 + judge * 13) % 31, 12 + (id4 * 11 + judge * 5) % 29, 4 + (id4 * 3 + judge * 7) % 17};
 }
 
 QString EventDay::backupPath(const QString& homeFolder) const
