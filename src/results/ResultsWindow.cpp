@@ -6,6 +6,11 @@
 
 #include <QPainter>
 
+QString SchoolGradeCell(const QString& school, const QString& grade)
+{
+    return school + QLatin1Char('-') + grade.rightJustified(2, QLatin1Char('0'), true);
+}
+
 ResultsWindow::ResultsWindow()
     : DataWindow(QStringLiteral("Results"), QStringLiteral("Results"), 850, 635, QStringLiteral("Results - ")),
       GroupBox1(this, QStringLiteral("GroupBox1"), 20, 565, 146, 53, QStringLiteral("Search")),

@@ -30,6 +30,12 @@ namespace ResultsTag {
 enum : int { Kind = 0, LinkKey = 1, SecondaryCount = 2, OtherSecondaries = 3, DataString = 6, RelationalKey = 7 };
 }
 
+// A results row's school-grade cell: the school, "-" and the grade in two characters. Its
+// readers (the rename of a school, the e-mail to each school, grade seating and the grade
+// filter) take the school as all but the last three characters and the grade as the last two,
+// so a one-character grade, as the remote registration keeps it ("8"), gets a "0" before it.
+QString SchoolGradeCell(const QString& school, const QString& grade);
+
 class ResultsWindow : public DataWindow {
     Q_OBJECT
 public:

@@ -43,7 +43,7 @@ void JudgeWindow::TotalSecondary()
 
     results.addRow({QString(), category, primary, ScoreStudent.cell(0, ScoreStudentCol::FirstName),
                     ScoreStudent.cell(0, ScoreStudentCol::LastName),
-                    ScoreStudent.cell(0, ScoreStudentCol::School) + QLatin1Char('-') + ScoreStudent.cell(0, ScoreStudentCol::Gd),
+                    SchoolGradeCell(ScoreStudent.cell(0, ScoreStudentCol::School), ScoreStudent.cell(0, ScoreStudentCol::Gd)),
                     FormatNumber(Val(body), QStringLiteral("0.00")),
                     FormatNumber(99 - IntVal(category), QStringLiteral("00")) + QLatin1Char('*') + body});
     const int row = results.lastIndex();

@@ -81,7 +81,7 @@ void JudgeWindow::ToResults()
     results.setCell(r, ResultsCol::ID, student(ScoreStudentCol::ID));
     results.setCell(r, ResultsCol::FirstName, student(ScoreStudentCol::FirstName));
     results.setCell(r, ResultsCol::LastName, student(ScoreStudentCol::LastName));
-    results.setCell(r, ResultsCol::School, student(ScoreStudentCol::School) + QLatin1Char('-') + student(ScoreStudentCol::Gd));
+    results.setCell(r, ResultsCol::School, SchoolGradeCell(student(ScoreStudentCol::School), student(ScoreStudentCol::Gd)));
     results.setCell(r, ResultsCol::Score, Scores.cell(Scores.lastIndex(), GridCol::Total));
     results.setCellTag(r, ResultsTag::DataString, PutAllDataInResultsScreen());
     if (secondaryOnScreen()) {

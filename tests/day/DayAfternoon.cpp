@@ -785,6 +785,7 @@ void mailEveryone(ScriptedDialogs& dialogs)
     w.IncludeIDs.setValue(true);
     w.IncludeScores.setValue(true);
     w.IncludeAllScores.setValue(true);
+    w.IncludeChairs.setValue(false);
     const QMap<QString, QStringList> cards = judgedCards();
     const QMap<QString, QStringList> adjusted = adjustments();
     w.SchoolsList.setListIndex(0);  // all schools

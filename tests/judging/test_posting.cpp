@@ -4,6 +4,7 @@
 
 #include "JudgingFixture.h"
 
+#include "mail/SchoolMail.h"
 #include "schedule/LinkTags.h"
 #include "scoring/ScoreArithmetic.h"
 #include "scoring/StatisticsWindow.h"
@@ -114,6 +115,31 @@ TEST_F(PostingTest, ASecondaryIsTiedToItsPrimary)
     EXPECT_FALSE(J().PrimaryDone.value());
     EXPECT_EQ(rowWithId(results(), ResultsCol::ID, primary), -1);
     EXPECT_EQ(rowWithId(judged(), JudgedCol::ID, primary), -1);
+}
+
+TEST_F(PostingTest, AOneCharacterGradeStandsInTwoCharactersInTheResults)
+{
+    // The remote registration keeps a grade as the school sent it ("8"). The readers of the
+    // results' school-grade cell cut the school and the grade by position, so the cell always
+    // carries two characters: the plain row, the secondaries' rows and the primary's row alike.
+    const QString plain = plainId(1);
+    const QString primary = primaryId();
+    const QStringList secondaries = secondaryIdsOf(primary);
+    setCategory(8, 1, false);
+    setCategory(9, 1, false);
+    ListBox& roster = Students().StudentList;
+    for (int r = 0; r < roster.rowCount(); ++r) roster.setCell(r, StudentCol::Gd, QStringLiteral("8"));
+    score(plain, {{"50", "50", "50"}, {"40", "40", "40"}, {"30", "30", "30"}});
+    for (const QString& id : secondaries) score(id, {{"50", "50", "50"}});
+    for (const QString& id : QStringList{plain, primary} + secondaries) {
+        const int r = rowWithId(results(), ResultsCol::ID, id);
+        ASSERT_GE(r, 0) << id.toStdString();
+        const QString school = roster.cell(rowWithId(roster, StudentCol::ID, id), StudentCol::School);
+        EXPECT_EQ(results().cell(r, ResultsCol::School), school + QStringLiteral("-08")) << id.toStdString();
+    }
+    // The school's results for the e-mail find the student.
+    const QString school = roster.cell(rowWithId(roster, StudentCol::ID, plain), StudentCol::School);
+    EXPECT_TRUE(SchoolResultsFileText(results(), school, QString(), QStringLiteral("\r\n")).contains(plain + QLatin1Char('\t')));
 }
 
 TEST_F(PostingTest, TheLastSecondaryWritesThePrimarysCombinedRows)

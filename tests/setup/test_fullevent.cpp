@@ -6,10 +6,10 @@
 #include "platform/core/Files.h"
 #include "platform/ListBox.h"
 #include "platform/core/Text.h"
-#include "schedule/CardLinkWindow.h"
 #include "setup/SetupErrorWindow.h"
 #include "setup/SetupWindow.h"
 #include "support/AppFixture.h"
+#include "support/WizardSteps.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,31 +42,9 @@ void FullEventTest::setUpWholeEvent()
     cat.setCell(34, 2, QStringLiteral("Snare"));
     S().AddACategory.push();
     cat.setCell(35, 2, QStringLiteral("Mallets"));
-    struct Active {
-        int row;
-        const char* judges;
-        bool drop;
-        const char* top;
-        const char* second;
-    } active[] = {{3, "3", true, "6", "8-9,10"},  {5, "3", true, "10", "12"}, {12, "2", false, "4", "6"},
-                  {17, "", false, "", ""},         {34, "1", false, "2", "2"}, {35, "1", false, "2", "2"}};
-    for (const Active& a : active) {
-        cat.setCellCheck(a.row, 3, true);
-        cat.CellAction(a.row, 3);
-        cat.setCell(a.row, 4, QString::fromLatin1(a.judges));
-        cat.setCellCheck(a.row, 5, a.drop);
-        cat.setCell(a.row, 8, QString::fromLatin1(a.top));
-        cat.setCell(a.row, 9, QString::fromLatin1(a.second));
-    }
-    dialogs().onModal(QStringLiteral("CardLink"), [](Window& w) {
-        auto& d = static_cast<CardLinkWindow&>(w);
-        for (int i = 0; i < d.Links.rowCount(); ++i)
-            d.Links.setSelected(i, d.Links.cell(i, CardLinkCol::Name) == QLatin1String("Snare") ||
-                                       d.Links.cell(i, CardLinkCol::Name) == QLatin1String("Mallets"));
-        d.Link.push();
-    });
-    cat.setListIndex(17);
-    cat.DoubleClick();
+    FillWizardCategories({{3, "3", true, "6", "8-9,10"}, {5, "3", true, "10", "12"}, {12, "2", false, "4", "6"},
+                          {17, "", false, "", ""}, {34, "1", false, "2", "2"}, {35, "1", false, "2", "2"}});
+    LinkWizardCategories(dialogs(), 17, {QStringLiteral("Snare"), QStringLiteral("Mallets")});
     ASSERT_EQ(cat.cellTag(17, 0).toString(), QStringLiteral("Primary"));
     S().Next2.push();
     ASSERT_EQ(S().TabPanel1.value(), SetupWindow::Judges);

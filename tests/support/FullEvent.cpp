@@ -245,6 +245,21 @@ void BuildFullEvent(const FullEventSize& size)
     App().columnize(Director().DirectorList);
 }
 
+QByteArray RemoteRegistrationFileBytes(const QString& eventName, const RemoteSchool& school)
+{
+    QStringList lines{QString::fromLatin1(kRemoteRegistrationMarker), QStringLiteral("Remote Registration data file"),
+                      QStringLiteral("Created 3/14/2025 10:22:51 AM"), QStringLiteral("Do not edit by hand"),
+                      RemoteEventLine(eventName)};
+    for (int c = DirectorCol::FirstName; c <= DirectorCol::CellPhone; ++c) lines << school.director.value(c);
+    lines << QString();  // the office phone's extension
+    for (int c = DirectorCol::Extra1; c <= DirectorCol::Extra4; ++c) lines << school.director.value(c);
+    lines << QString::number(school.students.size()) << QStringLiteral("5");
+    for (const QStringList& student : school.students)
+        for (int v = 0; v < 5; ++v) lines << student.value(v);
+    lines << QStringLiteral("END OF REGISTRATION");
+    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+}
+
 std::vector<RemoteDataFile> RemoteRegistrationFilesOfEvent(const QString& eventName)
 {
     const ListBox& directors = Director().DirectorList;
@@ -255,21 +270,14 @@ std::vector<RemoteDataFile> RemoteRegistrationFilesOfEvent(const QString& eventN
     std::vector<RemoteDataFile> files;
     files.reserve(size_t(directors.rowCount()));
     for (int d = 0; d < directors.rowCount(); ++d) {
-        QStringList lines{QString::fromLatin1(kRemoteRegistrationMarker), QStringLiteral("Remote Registration data file"),
-                          QStringLiteral("Created 3/14/2025 10:22:51 AM"), QStringLiteral("Do not edit by hand"),
-                          RemoteEventLine(eventName)};
-        for (int c = DirectorCol::FirstName; c <= DirectorCol::CellPhone; ++c) lines << directors.cell(d, c);
-        lines << QString();  // the office phone's extension
-        for (int c = DirectorCol::Extra1; c <= DirectorCol::Extra4; ++c) lines << directors.cell(d, c);
-        const QList<int> students = bySchool.value(directors.cell(d, DirectorCol::School).toLower());
-        lines << QString::number(students.size()) << QStringLiteral("5");
-        for (int r : students)
-            lines << roster.cell(r, StudentCol::FirstName) << roster.cell(r, StudentCol::LastName)
-                  << roster.cell(r, StudentCol::Gd) << roster.cell(r, StudentCol::Category)
-                  << roster.cell(r, StudentCol::EL);
-        lines << QStringLiteral("END OF REGISTRATION");
+        RemoteSchool school;
+        for (int c = DirectorCol::FirstName; c <= DirectorCol::Extra4; ++c) school.director << directors.cell(d, c);
+        for (int r : bySchool.value(directors.cell(d, DirectorCol::School).toLower()))
+            school.students << QStringList{roster.cell(r, StudentCol::FirstName), roster.cell(r, StudentCol::LastName),
+                                           roster.cell(r, StudentCol::Gd), roster.cell(r, StudentCol::Category),
+                                           roster.cell(r, StudentCol::EL)};
         files.push_back({QStringLiteral("%1-school.txt").arg(d + 1, 3, 10, QLatin1Char('0')),
-                         (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()});
+                         RemoteRegistrationFileBytes(eventName, school)});
     }
     return files;
 }

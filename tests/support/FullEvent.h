@@ -11,7 +11,9 @@
 // Later parts of the program extend it (score sets, real scored cards); there is no second one.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 struct FullEventSize {
@@ -55,3 +57,12 @@ struct RemoteDataFile {
     QByteArray bytes;
 };
 std::vector<RemoteDataFile> RemoteRegistrationFilesOfEvent(const QString& eventName);
+
+// One school's data file as the service writes it, from plain values: the director's fifteen
+// fields in the director list's column order (missing ones empty) and each student's first
+// name, last name, grade, category and early/late request, as sent.
+struct RemoteSchool {
+    QStringList director;
+    QList<QStringList> students;
+};
+QByteArray RemoteRegistrationFileBytes(const QString& eventName, const RemoteSchool& school);
