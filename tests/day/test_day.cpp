@@ -4,6 +4,7 @@
 // after the program was killed. Every stage is checked against what the stages before it
 // make of the lists, and every message on the way is one the day expects.
 
+#include "DayAfternoon.h"
 #include "DayDump.h"
 
 #include "app/App.h"
@@ -979,12 +980,12 @@ TEST_F(EventDay, WholeDay)
     ASSERT_NO_FATAL_FAILURE(saveTheEvent());
     endStage("judging");
 
-    // The morning ends: the event saved, every audition judged but the trumpet room's.
-    const QString eventPath = eventPath_;
-    [[maybe_unused]] const QString roomName = kTrumpetRoom;  // the judge room left unjudged
-    EXPECT_TRUE(QFileInfo::exists(eventPath));
-    EXPECT_EQ(dialogs().pending(), 0);
-    // RunAfternoon(dialogs(), printers(), home(), AfternoonStart{eventPath, roomName});
+    // The morning ends: the event saved, every audition judged but the trumpet room's, which
+    // the second computer judges in the afternoon (5.-7.: merge, results, printing, e-mail,
+    // a next start).
+    ASSERT_TRUE(QFileInfo::exists(eventPath_));
+    ASSERT_EQ(dialogs().pending(), 0);
+    RunAfternoon(dialogs(), printers(), home(), AfternoonStart{eventPath_, kTrumpetRoom});
 }
 
 // The program as the day's station runs it until it is killed: the saved event opened, the
