@@ -221,7 +221,12 @@ void EmailResultsWindow::Close11_Action()
 
 void EmailResultsWindow::ChangeSMTP_Action()
 {
-    SendMailWindow().show();
+    // This window is shown modally by its openers: settings shown plainly would stand behind
+    // it, out of reach, so they come up modally over it and the user returns here after Close.
+    if (isModalShowing())
+        SendMailWindow().showModal();
+    else
+        SendMailWindow().show();
 }
 
 // --- The send run ----------------------------------------------------------------------------

@@ -201,6 +201,19 @@ TEST_F(MailWindowTest, TheServerWindow)
     EXPECT_FALSE(s.visible());
     App()._ViewSMTP_Action();
     EXPECT_EQ(SendMailWindow().serverFld.text(), "mail.example.org");
+    s.Close.push();
+
+    // From the e-mail window, itself modal, View/Change SMTP brings the settings up modally over
+    // it: shown plainly they would stand behind it, out of the user's reach.
+    bool overTheMailWindow = false;
+    dialogs().onModal("SendMailWindow", [&](Window& settings) {
+        overTheMailWindow = w().isModalShowing();
+        settings.hide();
+    });
+    dialogs().onModal("EmailResults", [&](Window&) { w().ChangeSMTP.push(); });
+    w().showModal();
+    EXPECT_TRUE(overTheMailWindow);
+    EXPECT_FALSE(s.visible());
 
     // Files dropped on it: the first one's path is shown.
     QMimeData mime;
