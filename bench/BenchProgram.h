@@ -25,3 +25,9 @@ void HoldFullEvent(bool judged);
 // Clears the event and builds one of the given size; the next HoldFullEvent builds its own
 // again. For benchmarks that need another size, or that change the event they time.
 void HoldEventOfSize(const FullEventSize& size);
+
+// Makes the program hold the event of the given size, kept when it is the one held already
+// (HoldFullEvent with any size). A benchmark that changes the event it holds says so with
+// HeldEventChanged, so that the next one builds it afresh.
+void HoldEvent(const FullEventSize& size);
+void HeldEventChanged();
