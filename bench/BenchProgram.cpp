@@ -6,6 +6,7 @@
 #include "roster/StudentsWindow.h"
 #include "support/FullEvent.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -111,4 +112,10 @@ void HoldEventOfSize(const FullEventSize& size)
 {
     hold(size);
     held.reset();
+}
+
+void SettleEventLoop()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -31,3 +31,8 @@ void HoldEventOfSize(const FullEventSize& size);
 // HeldEventChanged, so that the next one builds it afresh.
 void HoldEvent(const FullEventSize& size);
 void HeldEventChanged();
+
+// Does what the event loop would do once a command has returned: the posted events sent (the
+// windows closed since deleted). Benchmarks run no event loop; without this the posted events
+// of every pass would pile up, and each one that comes slows down every later post and delete.
+void SettleEventLoop();

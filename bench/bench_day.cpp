@@ -36,6 +36,7 @@ benchmark::internal::Benchmark* step(bool full, const std::string& name, bool ju
     return benchmark::RegisterBenchmark(title.c_str(),
                                         [full, judged, time](benchmark::State& state) {
                                             HoldEvent(daySize(full, judged));
+                                            SettleEventLoop();
                                             state.counters["records"] = Students().StudentList.rowCount();
                                             time(state);
                                         })

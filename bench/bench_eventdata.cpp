@@ -121,6 +121,9 @@ void TimeEventOpen(benchmark::State& state)
     for (auto _ : state) {
         App().FileToOpen = file;
         App().OpenAll();
+        // What the open left for the event loop (the closed windows deleted, the new ones laid
+        // out) is done before the organiser sees the event: part of the open's time.
+        SettleEventLoop();
     }
     if (App().CurrentFile != file) state.SkipWithError("the open failed");
     state.SetBytesProcessed(state.iterations() * bytes);
@@ -141,11 +144,8 @@ void TimeEventFileYardstickWrite(benchmark::State& state)
     const QStringList lines = SplitLines(DecodeText(savedEvent()));
     const QString file = QDir(BenchHome()).filePath(QStringLiteral("Yardstick.tvd"));
     for (auto _ : state) {
-        QString text;
-        for (const QString& line : lines) {
-            text.append(line);
-            text.append(u'\n');
-        }
+        // The join sizes the text once: the least a writer of these lines must do.
+        const QString text = lines.join(u'\n') + u'\n';
         if (!WriteFileBytes(file, text.toUtf8())) state.SkipWithError("the write failed");
     }
     state.SetBytesProcessed(state.iterations() * savedEvent().size());
