@@ -73,7 +73,7 @@ void registerSize(bool full)
 #endif
     // Each pass takes a student's results away and posts his card again: the event keeps its
     // shape, so it is kept for the repetitions.
-    step(full, "card-posted", true, [](benchmark::State& s) { TimeCardPosted(s, true); })->Iterations(100);
+    step(full, "card-posted", true, [](benchmark::State& s) { TimeCardPosted(s, true); })->Iterations(30);
 }
 
 const bool registered = [] {

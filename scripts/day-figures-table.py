@@ -82,8 +82,12 @@ def main():
         if growth is not None:
             aims.append((f"growth ≤ {GROWTH_LIMIT:.0f}×", growth <= GROWTH_LIMIT))
         missed += sum(1 for _, ok in aims if not ok)
-        cells = [title, ms(t), yardsticks["tenth"], ms(f), yardsticks["full"],
-                 f"{growth:.1f}×" if growth is not None else "–",
+        growth_text = f"{growth:.1f}×" if growth is not None else "–"
+        if yard:
+            yt, yf = value(figures, "tenth", yard), value(figures, "full", yard)
+            if yt and yf:
+                growth_text += f" (yardstick {yf / yt:.1f}×)"
+        cells = [title, ms(t), yardsticks["tenth"], ms(f), yardsticks["full"], growth_text,
                  "; ".join(f"{name} {'met' if ok else '**missed**'}" for name, ok in aims)]
         print("| " + " | ".join(cells) + " |")
     print(f"\nAims missed: {missed}.")
