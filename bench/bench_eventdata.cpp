@@ -153,32 +153,16 @@ void TimeEventFileYardstickWrite(benchmark::State& state)
 
 namespace {
 
-void BM_EventSave(benchmark::State& state)
+// The file's steps on the full event.
+template <void (*Time)(benchmark::State&)>
+void onFullEvent(benchmark::State& state)
 {
     HoldFullEvent(true);
-    TimeEventSave(state);
+    Time(state);
 }
-BENCHMARK(BM_EventSave)->Unit(benchmark::kMillisecond);
-
-void BM_EventOpen(benchmark::State& state)
-{
-    HoldFullEvent(true);
-    TimeEventOpen(state);
-}
-BENCHMARK(BM_EventOpen)->Unit(benchmark::kMillisecond);
-
-void BM_EventFileYardstickRead(benchmark::State& state)
-{
-    HoldFullEvent(true);
-    TimeEventFileYardstickRead(state);
-}
-BENCHMARK(BM_EventFileYardstickRead)->Unit(benchmark::kMillisecond);
-
-void BM_EventFileYardstickWrite(benchmark::State& state)
-{
-    HoldFullEvent(true);
-    TimeEventFileYardstickWrite(state);
-}
-BENCHMARK(BM_EventFileYardstickWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(onFullEvent<TimeEventSave>)->Name("BM_EventSave")->Unit(benchmark::kMillisecond);
+BENCHMARK(onFullEvent<TimeEventOpen>)->Name("BM_EventOpen")->Unit(benchmark::kMillisecond);
+BENCHMARK(onFullEvent<TimeEventFileYardstickRead>)->Name("BM_EventFileYardstickRead")->Unit(benchmark::kMillisecond);
+BENCHMARK(onFullEvent<TimeEventFileYardstickWrite>)->Name("BM_EventFileYardstickWrite")->Unit(benchmark::kMillisecond);
 
 } // namespace
