@@ -6,7 +6,10 @@
 #include "roster/StudentsWindow.h"
 #include "support/FullEvent.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -71,29 +74,48 @@ void StartBenchProgram()
 }
 
 namespace {
-// -2 none, -1 another event, else whether the full event held is judged.
-int held = -2;
+// The event built last, while nothing has changed it since.
+std::optional<FullEventSize> held;
+bool holdsAny = false;
 
-void hold(const FullEventSize& size, int kind)
+void hold(const FullEventSize& size)
 {
     StartBenchProgram();
-    if (held != -2) App().CloseOpenAllWindows();
-    held = kind;
+    if (holdsAny) App().CloseOpenAllWindows();
+    holdsAny = true;
     BuildFullEvent(size);
+    held = size;
     App().AutoSave = false;
     Students().show();
 }
 } // namespace
 
+void HoldEvent(const FullEventSize& size)
+{
+    if (held == size) return;
+    hold(size);
+}
+
+void HeldEventChanged()
+{
+    held.reset();
+}
+
 void HoldFullEvent(bool judged)
 {
-    if (held == int(judged)) return;
     FullEventSize size;
     size.judged = judged;
-    hold(size, int(judged));
+    HoldEvent(size);
 }
 
 void HoldEventOfSize(const FullEventSize& size)
 {
-    hold(size, -1);
+    hold(size);
+    held.reset();
+}
+
+void SettleEventLoop()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

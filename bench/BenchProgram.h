@@ -25,3 +25,14 @@ void HoldFullEvent(bool judged);
 // Clears the event and builds one of the given size; the next HoldFullEvent builds its own
 // again. For benchmarks that need another size, or that change the event they time.
 void HoldEventOfSize(const FullEventSize& size);
+
+// Makes the program hold the event of the given size, kept when it is the one held already
+// (HoldFullEvent with any size). A benchmark that changes the event it holds says so with
+// HeldEventChanged, so that the next one builds it afresh.
+void HoldEvent(const FullEventSize& size);
+void HeldEventChanged();
+
+// Does what the event loop would do once a command has returned: the posted events sent (the
+// windows closed since deleted). Benchmarks run no event loop; without this the posted events
+// of every pass would pile up, and each one that comes slows down every later post and delete.
+void SettleEventLoop();

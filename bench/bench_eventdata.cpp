@@ -5,34 +5,44 @@
 // joining, encoding and writing of its lines.
 
 #include "BenchProgram.h"
+#include "DaySteps.h"
 
 #include "app/App.h"
 #include "datafile/EventMapping.h"
 #include "formats/EventData.h"
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"
+#include "roster/StudentsWindow.h"
 #include "scoring/JudgedWindow.h"
 
 #include <QDir>
+#include <QHash>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-QString eventFile()
+QHash<int, QByteArray>& savedEvents()
 {
-    return QDir(BenchHome()).filePath(QStringLiteral("Full Event.tvd"));
+    static QHash<int, QByteArray> events;
+    return events;
 }
 
-// The full event, saved once so that the open and the yardsticks have its file.
+// The held event's own file, named after its number of records.
+QString eventFile()
+{
+    return QDir(BenchHome()).filePath(QStringLiteral("Event %1.tvd").arg(Students().StudentList.rowCount()));
+}
+
+// The held event, saved once so that the open and the yardsticks have its file.
 const QByteArray& savedEvent()
 {
-    static const QByteArray bytes = [] {
-        HoldFullEvent(true);
+    const int records = Students().StudentList.rowCount();
+    if (!savedEvents().contains(records)) {
         SetBenchSavePath(eventFile());
         App().SaveAll();
-        return ReadFileBytes(eventFile()).value_or(QByteArray());
-    }();
-    return bytes;
+        savedEvents().insert(records, ReadFileBytes(eventFile()).value_or(QByteArray()));
+    }
+    return savedEvents()[records];
 }
 
 // What a backup takes on the GUI thread: the settings, and every list's rows shared.
@@ -78,6 +88,7 @@ BENCHMARK(BM_EventDataWrite)->Unit(benchmark::kMillisecond);
 
 void BM_EventDataRead(benchmark::State& state)
 {
+    HoldFullEvent(true);
     const QByteArray& bytes = savedEvent();
     for (auto _ : state) {
         EventRead r = ReadEventData(bytes);
@@ -89,8 +100,10 @@ void BM_EventDataRead(benchmark::State& state)
 }
 BENCHMARK(BM_EventDataRead)->Unit(benchmark::kMillisecond);
 
+} // namespace
+
 // File > Save: the copy, the layout, the file written whole, the recent files and file dates.
-void BM_EventSave(benchmark::State& state)
+void TimeEventSave(benchmark::State& state)
 {
     savedEvent();
     SetBenchSavePath(eventFile());
@@ -98,46 +111,58 @@ void BM_EventSave(benchmark::State& state)
         if (App().SaveAll() != SaveOutcome::Saved) state.SkipWithError("the save failed");
     state.SetBytesProcessed(state.iterations() * savedEvent().size());
 }
-BENCHMARK(BM_EventSave)->Unit(benchmark::kMillisecond);
 
 // File > Open of the saved event: the file read, the event cleared, every window filled and
 // the closing steps after the results.
-void BM_EventOpen(benchmark::State& state)
+void TimeEventOpen(benchmark::State& state)
 {
-    savedEvent();
+    const QString file = eventFile();
+    const qsizetype bytes = savedEvent().size();
     for (auto _ : state) {
-        App().FileToOpen = eventFile();
+        App().FileToOpen = file;
         App().OpenAll();
+        // What the open left for the event loop (the closed windows deleted, the new ones laid
+        // out) is done before the organiser sees the event: part of the open's time.
+        SettleEventLoop();
     }
-    if (App().CurrentFile != eventFile()) state.SkipWithError("the open failed");
-    state.SetBytesProcessed(state.iterations() * savedEvent().size());
+    if (App().CurrentFile != file) state.SkipWithError("the open failed");
+    state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(BM_EventOpen)->Unit(benchmark::kMillisecond);
 
 // The yardsticks: what any reader of the file must do (read, decode and split it into lines)
 // and what any writer must do (join the lines, encode them and write the file whole).
-void BM_EventFileYardstickRead(benchmark::State& state)
+void TimeEventFileYardstickRead(benchmark::State& state)
 {
     savedEvent();
-    for (auto _ : state) benchmark::DoNotOptimize(SplitLines(DecodeText(ReadFileBytes(eventFile()).value())));
+    const QString file = eventFile();
+    for (auto _ : state) benchmark::DoNotOptimize(SplitLines(DecodeText(ReadFileBytes(file).value())));
     state.SetBytesProcessed(state.iterations() * savedEvent().size());
 }
-BENCHMARK(BM_EventFileYardstickRead)->Unit(benchmark::kMillisecond);
 
-void BM_EventFileYardstickWrite(benchmark::State& state)
+void TimeEventFileYardstickWrite(benchmark::State& state)
 {
     const QStringList lines = SplitLines(DecodeText(savedEvent()));
     const QString file = QDir(BenchHome()).filePath(QStringLiteral("Yardstick.tvd"));
     for (auto _ : state) {
-        QString text;
-        for (const QString& line : lines) {
-            text.append(line);
-            text.append(u'\n');
-        }
+        // The join sizes the text once: the least a writer of these lines must do.
+        const QString text = lines.join(u'\n') + u'\n';
         if (!WriteFileBytes(file, text.toUtf8())) state.SkipWithError("the write failed");
     }
     state.SetBytesProcessed(state.iterations() * savedEvent().size());
 }
-BENCHMARK(BM_EventFileYardstickWrite)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// The file's steps on the full event.
+template <void (*Time)(benchmark::State&)>
+void onFullEvent(benchmark::State& state)
+{
+    HoldFullEvent(true);
+    Time(state);
+}
+BENCHMARK(onFullEvent<TimeEventSave>)->Name("BM_EventSave")->Unit(benchmark::kMillisecond);
+BENCHMARK(onFullEvent<TimeEventOpen>)->Name("BM_EventOpen")->Unit(benchmark::kMillisecond);
+BENCHMARK(onFullEvent<TimeEventFileYardstickRead>)->Name("BM_EventFileYardstickRead")->Unit(benchmark::kMillisecond);
+BENCHMARK(onFullEvent<TimeEventFileYardstickWrite>)->Name("BM_EventFileYardstickWrite")->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,6 +4,9 @@
 // of growing size.
 
 #include "BenchProgram.h"
+#include "DaySteps.h"
+
+#include "app/App.h"
 
 #include "formats/CardFramer.h"
 #include "judging/JudgeWindow.h"
@@ -71,15 +74,17 @@ void BM_SearchIdForEveryIdLinkedHidden(benchmark::State& state)
 }
 BENCHMARK(BM_SearchIdForEveryIdLinkedHidden)->Unit(benchmark::kMillisecond);
 
-void BM_CardPathLastCardToPostedStudent(benchmark::State& state)
+} // namespace
+
+void TimeCardPosted(benchmark::State& state, bool backup)
 {
-    HoldEventOfSize(FullEventSize());
     JudgeWindow& j = Judge();
     // Card mode without a port: commands go nowhere, the cards come as bytes.
     j.WhichScanner = QStringLiteral("ACP-200");
     j.ChatsworthACP200.setChecked(true);
     j.useCardTimer(std::make_unique<ManualTimer>(), 0);
     j.ReaderON();
+    App().AutoSave = backup;
     const std::vector<QString> ids = plainIds();
     size_t next = 0;
     for (auto _ : state) {
@@ -93,9 +98,23 @@ void BM_CardPathLastCardToPostedStudent(benchmark::State& state)
         j.cardFramer().feed(last);
         state.PauseTiming();
         if (Judged().JudgedList.rowCount() != judgedBefore + 1) state.SkipWithError("the student was not posted");
+        if (backup && !App().waitForBackup(60000)) state.SkipWithError("the backup did not end");
         state.ResumeTiming();
     }
-    state.SetLabel("5 judges, 8 lines, into 9,999 judged cards and results rows, re-sorted");
+    App().AutoSave = false;
+    state.SetLabel(QStringLiteral("%1 judges, 8 lines, into %2 judged cards and results rows, re-sorted%3")
+                       .arg(j.JudgeCount)
+                       .arg(Judged().JudgedList.rowCount())
+                       .arg(backup ? QStringLiteral(", backup started") : QString())
+                       .toStdString());
+}
+
+namespace {
+
+void BM_CardPathLastCardToPostedStudent(benchmark::State& state)
+{
+    HoldEventOfSize(FullEventSize());
+    TimeCardPosted(state, false);
 }
 BENCHMARK(BM_CardPathLastCardToPostedStudent)->Unit(benchmark::kMillisecond)->Iterations(200);
 

@@ -3,6 +3,7 @@
 // results mode with score sheets and in registration mode.
 
 #include "BenchProgram.h"
+#include "DaySteps.h"
 
 #include "mail/SchoolMail.h"
 #include "results/ResultsWindow.h"
@@ -76,11 +77,8 @@ BENCHMARK(BM_ComposeEverySchoolRegistration)->Unit(benchmark::kMillisecond);
 #include "support/headless/EventWait.h"
 #include "support/headless/TestMailServer.h"
 
-namespace {
-
-void BM_SendRunToLocalServer(benchmark::State& state)
+void TimeSendRun(benchmark::State& state)
 {
-    HoldFullEvent(true);
     TestMailServer server;
     if (!server.startError().isEmpty()) {
         state.SkipWithError(server.startError().toStdString().c_str());
@@ -101,6 +99,15 @@ void BM_SendRunToLocalServer(benchmark::State& state)
         sent = mail.Success.text().toInt();
     }
     state.counters["sent"] = sent;
+    if (sent != Director().DirectorList.rowCount()) state.SkipWithError("not every school's message was sent");
+}
+
+namespace {
+
+void BM_SendRunToLocalServer(benchmark::State& state)
+{
+    HoldFullEvent(true);
+    TimeSendRun(state);
 }
 BENCHMARK(BM_SendRunToLocalServer)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

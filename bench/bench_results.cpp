@@ -4,6 +4,7 @@
 // Results window's activation and selection change (both fit the columns).
 
 #include "BenchProgram.h"
+#include "DaySteps.h"
 
 #include "app/App.h"
 #include "results/FilterResultsWindow.h"
@@ -25,17 +26,25 @@ void setGroupCounts(bool gradeRestricted)
         cat.setCell(r, CategoryCol::FirstGroup, gradeRestricted ? QStringLiteral("12-9,10") : QStringLiteral("12"));
 }
 
-// 0 plain, 1 grade-restricted, 2 relational.
-void BM_ArrangeResults(benchmark::State& state)
+} // namespace
+
+void TimeArrangeResults(benchmark::State& state, int mode)
 {
-    HoldFullEvent(true);
-    const int mode = int(state.range(0));
     setGroupCounts(mode == 1);
     Results().RelationalSort.setValue(mode == 2);
     for (auto _ : state) PrintResults().ArrangeResults();
     Results().RelationalSort.setValue(false);
     setGroupCounts(false);
     state.counters["rows"] = results().rowCount();
+}
+
+namespace {
+
+// 0 plain, 1 grade-restricted, 2 relational.
+void BM_ArrangeResults(benchmark::State& state)
+{
+    HoldFullEvent(true);
+    TimeArrangeResults(state, int(state.range(0)));
 }
 BENCHMARK(BM_ArrangeResults)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

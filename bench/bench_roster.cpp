@@ -4,6 +4,7 @@
 // export with directors.
 
 #include "BenchProgram.h"
+#include "DaySteps.h"
 
 #include "app/App.h"
 #include "imports/ImportFromEmailsWindow.h"
@@ -82,9 +83,10 @@ void BM_FullRecount(benchmark::State& state)
 }
 BENCHMARK(BM_FullRecount)->Unit(benchmark::kMillisecond);
 
-void BM_FindNextOverTheRoster(benchmark::State& state)
+} // namespace
+
+void TimeRosterFind(benchmark::State& state)
 {
-    fullEvent();
     StudentsWindow& s = Students();
     // A text no row holds: the find reads every cell of every row.
     s.FindThis.setText(QStringLiteral("no such student"));
@@ -92,6 +94,14 @@ void BM_FindNextOverTheRoster(benchmark::State& state)
         s.StartRow.setText(QString());
         s.PushButton1_Action();
     }
+}
+
+namespace {
+
+void BM_FindNextOverTheRoster(benchmark::State& state)
+{
+    fullEvent();
+    TimeRosterFind(state);
 }
 BENCHMARK(BM_FindNextOverTheRoster)->Unit(benchmark::kMillisecond);
 

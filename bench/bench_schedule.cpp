@@ -4,6 +4,7 @@
 // scrambles, times by roster order and hiding and listing each kind of linked record.
 
 #include "BenchProgram.h"
+#include "DaySteps.h"
 
 #include "app/App.h"
 #include "imports/Completion.h"
@@ -37,11 +38,12 @@ void counters(benchmark::State& state)
     state.counters["groups"] = double(Links().Primary.rowCount());
 }
 
+} // namespace
+
 // The roster in a fresh random order, as an import leaves it (rows appended in file order), so
 // that the pass's sort has the whole work to do.
-void BM_CompletionPass(benchmark::State& state)
+void TimeCompletionPass(benchmark::State& state)
 {
-    unjudgedEvent();
     ListBox& roster = Students().StudentList;
     std::mt19937 rng(5);
     for (auto _ : state) {
@@ -54,6 +56,14 @@ void BM_CompletionPass(benchmark::State& state)
         if (!CompleteImportedStudents(false)) state.SkipWithError("refused");
     }
     counters(state);
+}
+
+namespace {
+
+void BM_CompletionPass(benchmark::State& state)
+{
+    unjudgedEvent();
+    TimeCompletionPass(state);
 }
 BENCHMARK(BM_CompletionPass)->Unit(benchmark::kMillisecond);
 

@@ -66,9 +66,16 @@ QString replaceLineEnds(const QString& s, QChar with)
 // ---------------------------------------------------------------------------
 // Writing
 
+// Writes the file's lines into one text. A first pass with a counting writer measures the text,
+// so that the real pass fills a text of its final size: a text that grew as it was filled would
+// be copied into ever larger blocks, which costs a full-size event more than all its lines.
 class Writer {
 public:
-    explicit Writer(FileVersion version) : version_(version) { out_.reserve(1 << 16); }
+    enum class Mode { Count, Write };
+    Writer(FileVersion version, Mode mode, qsizetype size = 0) : version_(version), mode_(mode)
+    {
+        if (mode_ == Mode::Write) out_.reserve(size);
+    }
 
     void text(const QString& s)
     {
@@ -126,16 +133,24 @@ public:
     }
 
     QByteArray bytes() const { return out_.toUtf8(); }
+    // The length of the text written, or counted.
+    qsizetype size() const { return mode_ == Mode::Count ? counted_ : out_.size(); }
     FileVersion version() const { return version_; }
 
 private:
     void line(const QString& s)
     {
+        if (mode_ == Mode::Count) {
+            counted_ += s.size() + 1;
+            return;
+        }
         out_.append(s);
         out_.append(u'\n');
     }
 
     FileVersion version_;
+    Mode mode_;
+    qsizetype counted_ = 0;
     QString out_;
 };
 
@@ -738,10 +753,15 @@ QString ckCategory(const QString& text, const DataList& categories)
 
 QByteArray WriteEventData(const EventData& event, FileVersion version)
 {
-    Writer w(version);
-    writeSettings(w, event);
-    writeSetUp(w, event);
-    writeSections(w, event);
+    const auto write = [&](Writer& w) {
+        writeSettings(w, event);
+        writeSetUp(w, event);
+        writeSections(w, event);
+    };
+    Writer count(version, Writer::Mode::Count);
+    write(count);
+    Writer w(version, Writer::Mode::Write, count.size());
+    write(w);
     return w.bytes();
 }
 

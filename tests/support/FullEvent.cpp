@@ -265,8 +265,9 @@ std::vector<RemoteDataFile> RemoteRegistrationFilesOfEvent(const QString& eventN
     const ListBox& directors = Director().DirectorList;
     const ListBox& roster = Students().StudentList;
     QHash<QString, QList<int>> bySchool;
+    // A school registers its students; the linked categories' records are made by the import.
     for (int r = 0; r < roster.rowCount(); ++r)
-        bySchool[roster.cell(r, StudentCol::School).toLower()].append(r);
+        if (!IsSecondaryRecord(roster, r)) bySchool[roster.cell(r, StudentCol::School).toLower()].append(r);
     std::vector<RemoteDataFile> files;
     files.reserve(size_t(directors.rowCount()));
     for (int d = 0; d < directors.rowCount(); ++d) {

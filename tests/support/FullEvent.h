@@ -35,6 +35,8 @@ struct FullEventSize {
     // extra student fields (the roster gains their columns), the e-mail and mail server
     // settings, a tie-break order of its own and the options stored with the event.
     bool settings = false;
+
+    bool operator==(const FullEventSize&) const = default;
 };
 
 // The event's name as the generator gives it.

@@ -470,6 +470,14 @@ QStringList SplitLines(const QString& text)
     QStringList lines;
     const qsizetype n = text.size();
     const QChar* p = text.constData();
+    // Room for every line at once (a CR LF pair counts twice): a list that grew line by line
+    // would be copied again and again, which costs a large file more than the split itself.
+    qsizetype ends = 0;
+    for (qsizetype k = 0; k < n; ++k) {
+        const char16_t c = p[k].unicode();
+        ends += (c == '\n') | (c == '\r');
+    }
+    lines.reserve(ends + 1);
     qsizetype start = 0;
     for (qsizetype k = 0; k < n; ++k) {
         const char16_t c = p[k].unicode();
