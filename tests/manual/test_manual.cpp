@@ -1,7 +1,7 @@
 // The user manual as it is built beside the program: read back from the PDF, it names every
 // command of the menu bar and every window the program has, both taken from the running program
-// (so a command or a window added later without a word in the manual fails here); Help > Manual
-// opens that file.
+// (so a command or a window added later without a word in the manual fails here), and every
+// picture it shows is there; Help > Manual opens that file.
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
@@ -111,6 +111,12 @@ TEST_F(ManualTest, NamesEveryMenuCommandAndEveryWindow)
     const QStringList missingTitles = missingFrom(text, titles);
     EXPECT_TRUE(missingTitles.isEmpty()) << "windows the manual does not name:\n  "
                                          << missingTitles.join(QStringLiteral("\n  ")).toStdString();
+
+    // A picture a chapter shows but docs/manual/images/ lacks leaves a mark in its place.
+    static const QRegularExpression missingPicture(QStringLiteral("\\[picture \\S+ is missing\\]"));
+    QStringList pictures;
+    for (auto it = missingPicture.globalMatch(text); it.hasNext();) pictures << it.next().captured();
+    EXPECT_TRUE(pictures.isEmpty()) << pictures.join(QStringLiteral("\n")).toStdString();
 }
 
 TEST_F(ManualTest, TheWindowListIsTheProgramsOwn)
