@@ -53,6 +53,9 @@
 #                                 with dialogs over it) to "$shot_dir/NAME.png"
 #   shot_screen NAME              the whole screen
 #   shot_window "Title" NAME      only the top-level window with that title (a dialog, a message box)
+#   shot_rect X Y W H NAME        the screen's rectangle W x H at X, Y (a document window inside the
+#                                 frame: the first one opens at the area's top-left corner,
+#                                 ($area_left, $area_top), at its design size plus its frame)
 # The picture's file name comes from shot_file NAME, which a script may redefine (scripts/screens
 # numbers its pictures).
 
@@ -255,4 +258,10 @@ shot_window() {
   sleep 0.3
   mkdir -p "$shot_dir"
   import -window root -crop "$(xdrive_outer_geometry "$id")" +repage "$(shot_file "$2")"
+}
+
+shot_rect() {
+  sleep 0.8
+  mkdir -p "$shot_dir"
+  import -window root -crop "${3}x${4}+${1}+${2}" +repage "$(shot_file "$5")"
 }

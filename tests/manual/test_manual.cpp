@@ -19,15 +19,16 @@ namespace {
 
 const QString kManual = QStringLiteral(TESSIVAR_MANUAL_PDF);
 
-// The text of the whole PDF in one line: every run of white space (line ends, the gaps between
-// columns of a table) made one space, ligatures and other compatibility characters made plain,
-// soft hyphens dropped. Captions are looked for in the same form.
+// A text as it is compared: without any white space, since a line may end wherever the layout
+// chose (between words, and also after a "/" or a "-" with no space beside it, which leaves
+// "Scores/ Cards"), with ligatures and other compatibility characters made plain and soft
+// hyphens dropped. Captions are looked for in the same form.
 QString plain(QString s)
 {
     s = s.normalized(QString::NormalizationForm_KC);
     s.remove(QChar(0x00AD));
     static const QRegularExpression space(QStringLiteral("\\s+"));
-    return s.replace(space, QStringLiteral(" ")).trimmed();
+    return s.remove(space);
 }
 
 QString manualText()
@@ -42,7 +43,7 @@ QString manualText()
                       << p.readAllStandardError().toStdString();
         return {};
     }
-    return plain(QString::fromUtf8(p.readAllStandardOutput()));
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // A caption as the organiser reads it: without the accelerator marks ("Cu&t" reads "Cut").
@@ -51,7 +52,7 @@ QString readable(QString caption)
     caption.replace(QLatin1String("&&"), QLatin1String("\x01"));
     caption.remove(QLatin1Char('&'));
     caption.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-    return plain(caption);
+    return caption.trimmed();
 }
 
 // Every command of the menus, as "Menu > Caption": separators and the entries of the recent
@@ -71,7 +72,7 @@ protected:
     {
         QStringList missing;
         for (const QString& n : names)
-            if (!text.contains(n)) missing << n;
+            if (!text.contains(plain(n))) missing << n;
         return missing;
     }
 };
@@ -79,8 +80,9 @@ protected:
 TEST_F(ManualTest, NamesEveryMenuCommandAndEveryWindow)
 {
     ASSERT_TRUE(QFileInfo::exists(kManual)) << kManual.toStdString() << " was not built";
-    const QString text = manualText();
-    ASSERT_FALSE(text.isEmpty());
+    const QString raw = manualText();
+    ASSERT_FALSE(raw.trimmed().isEmpty());
+    const QString text = plain(raw);
 
     // The menu bar's commands, menu by menu.
     QStringList commands;
@@ -106,17 +108,18 @@ TEST_F(ManualTest, NamesEveryMenuCommandAndEveryWindow)
         ASSERT_NE(w, nullptr) << entry.typeName;
         EXPECT_FALSE(w->title().trimmed().isEmpty())
             << "the window " << w->className().toStdString() << " has no title to look for";
-        if (!w->title().trimmed().isEmpty() && !titles.contains(plain(w->title()))) titles << plain(w->title());
+        if (!w->title().trimmed().isEmpty() && !titles.contains(w->title().trimmed())) titles << w->title().trimmed();
     }
     const QStringList missingTitles = missingFrom(text, titles);
     EXPECT_TRUE(missingTitles.isEmpty()) << "windows the manual does not name:\n  "
                                          << missingTitles.join(QStringLiteral("\n  ")).toStdString();
 
     // A picture a chapter shows but docs/manual/images/ lacks leaves a mark in its place.
-    static const QRegularExpression missingPicture(QStringLiteral("\\[picture \\S+ is missing\\]"));
+    static const QRegularExpression missingPicture(QStringLiteral("\\[picture\\s+(\\S+)\\s+is\\s+missing\\]"));
     QStringList pictures;
-    for (auto it = missingPicture.globalMatch(text); it.hasNext();) pictures << it.next().captured();
-    EXPECT_TRUE(pictures.isEmpty()) << pictures.join(QStringLiteral("\n")).toStdString();
+    for (auto it = missingPicture.globalMatch(raw); it.hasNext();) pictures << it.next().captured(1);
+    EXPECT_TRUE(pictures.isEmpty()) << "pictures the chapters show but docs/manual/images/ lacks:\n  "
+                                     << pictures.join(QStringLiteral("\n  ")).toStdString();
 }
 
 TEST_F(ManualTest, TheWindowListIsTheProgramsOwn)

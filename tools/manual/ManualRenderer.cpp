@@ -16,6 +16,8 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -119,15 +121,22 @@ void placePictures(QTextDocument& doc, const QString& baseFolder, QStringList* m
     }
 }
 
+// Every table of the document, nested ones included.
+std::vector<QTextTable*> tablesOf(QTextDocument& doc)
+{
+    std::vector<QTextFrame*> frames{doc.rootFrame()};
+    std::vector<QTextTable*> tables;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        for (QTextFrame* child : frames[i]->childFrames()) frames.push_back(child);
+        if (QTextTable* t = qobject_cast<QTextTable*>(frames[i])) tables.push_back(t);
+    }
+    return tables;
+}
+
 // Tables get thin ruled cells, some air and a shaded heading row; they take the text's width.
 void ruleTables(QTextDocument& doc)
 {
-    std::vector<QTextFrame*> frames{doc.rootFrame()};
-    for (size_t i = 0; i < frames.size(); ++i)
-        for (QTextFrame* child : frames[i]->childFrames()) frames.push_back(child);
-    for (QTextFrame* f : frames) {
-        QTextTable* t = qobject_cast<QTextTable*>(f);
-        if (!t) continue;
+    for (QTextTable* t : tablesOf(doc)) {
         QTextTableFormat format = t->format();
         format.setBorder(0.75);
         format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
@@ -139,6 +148,25 @@ void ruleTables(QTextDocument& doc)
         format.setHeaderRowCount(1);
         format.setTopMargin(6);
         format.setBottomMargin(8);
+        // Columns share the width by how much they hold, so that a column of long explanations
+        // is not squeezed to the width of a column of short names.
+        std::vector<qreal> weight(size_t(t->columns()), 0);
+        for (int col = 0; col < t->columns(); ++col) {
+            qreal chars = 0;
+            for (int row = 0; row < t->rows(); ++row) {
+                const QTextTableCell cell = t->cellAt(row, col);
+                QTextCursor c = cell.firstCursorPosition();
+                c.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                chars += c.selectedText().size();
+            }
+            weight[size_t(col)] = std::sqrt(std::max<qreal>(chars, 1));
+        }
+        qreal sum = 0;
+        for (qreal w : weight) sum += w;
+        QList<QTextLength> widths;
+        for (qreal w : weight)
+            widths << QTextLength(QTextLength::PercentageLength, std::clamp(100 * w / sum, 10.0, 70.0));
+        format.setColumnWidthConstraints(widths);
         t->setFormat(format);
         for (int col = 0; col < t->columns(); ++col) {
             QTextTableCell cell = t->cellAt(0, col);

@@ -6,6 +6,9 @@ shot example-welcome
 close_welcome
 menu 2 0
 shot example-setup
+# Setup alone: the first window opened stands at the area's top-left corner; its design size is
+# 957 x 638, and its frame adds a few pixels at the sides and the title bar at the top.
+shot_rect "$area_left" "$area_top" 966 670 example-setup-window
 
 # An event with data: a small judged event written by the generator, opened through File > Open,
 # then the Results window from the View menu.
