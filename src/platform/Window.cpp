@@ -441,3 +441,22 @@ bool Window::event(QEvent* e)
     }
     return QWidget::event(e);
 }
+
+namespace {
+std::vector<WindowClassEntry>& windowClassList()
+{
+    static std::vector<WindowClassEntry> list;
+    return list;
+}
+} // namespace
+
+const std::vector<WindowClassEntry>& WindowClasses()
+{
+    return windowClassList();
+}
+
+bool RegisterWindowClass(WindowClassEntry entry)
+{
+    windowClassList().push_back(std::move(entry));
+    return true;
+}

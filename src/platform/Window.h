@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <memory>
+#include <typeinfo>
 #include <vector>
 
 class QMdiSubWindow;
@@ -121,6 +123,26 @@ private:
     QPointer<Window> owner_;
 };
 
+// Every window class of the program, each with a way to make a fresh instance of it (not
+// opened, not shown) and read its design title: what the manual's test and anything else that
+// must account for every window go by. A class joins the list through its accessor, so there is
+// no second list to keep up to date.
+// A class that only lends its lists to code and is never shown says so with
+// `static constexpr bool kNeverShown = true;`.
+struct WindowClassEntry {
+    const char* typeName;
+    bool shown;
+    std::function<std::unique_ptr<Window>()> make;
+};
+const std::vector<WindowClassEntry>& WindowClasses();
+bool RegisterWindowClass(WindowClassEntry entry);
+
+template <class W>
+struct WindowClassRegistration {
+    static inline const bool registered = RegisterWindowClass(
+        {typeid(W).name(), !requires { W::kNeverShown; }, [] { return std::unique_ptr<Window>(new W()); }});
+};
+
 // Where the one instance of W is kept.
 template <class W>
 QPointer<W>& windowInstanceSlot()
@@ -133,6 +155,7 @@ QPointer<W>& windowInstanceSlot()
 template <class W>
 W& windowInstance()
 {
+    (void)WindowClassRegistration<W>::registered;
     QPointer<W>& instance = windowInstanceSlot<W>();
     if (!instance || instance->isClosed()) {
         W* w = new W();

@@ -43,6 +43,7 @@ class TempHoldResultsWindow : public Window {
     Q_OBJECT
 public:
     TempHoldResultsWindow();
+    static constexpr bool kNeverShown = true;
     ListBox rListTemp;
 };
 

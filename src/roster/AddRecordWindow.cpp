@@ -23,7 +23,7 @@ constexpr int kFirstExtraRow = 3;
 } // namespace
 
 AddRecordWindow::AddRecordWindow()
-    : Window(QStringLiteral("AddRecord"), QString(), 327, 602, Kind::Dialog),
+    : Window(QStringLiteral("AddRecord"), QStringLiteral("Add Records"), 327, 602, Kind::Dialog),
       Input(this, QStringLiteral("Input")),
       AddClose(this, QStringLiteral("AddClose"), 10, 540, 307, 24, QString()),
       Close2(this, QStringLiteral("Close2"), 10, 568, 307, 24, QStringLiteral("Close - No Save")),

@@ -12,7 +12,7 @@ const QString DirectorAddRecordWindow::kAddCaption = QStringLiteral("Add Record 
 const QString DirectorAddRecordWindow::kChangeCaption = QStringLiteral("Change Director Information");
 
 DirectorAddRecordWindow::DirectorAddRecordWindow()
-    : Window(QStringLiteral("DirectorAddRecord"), QString(), 327, 455, Kind::Dialog),
+    : Window(QStringLiteral("DirectorAddRecord"), QStringLiteral("Add Director Records"), 327, 455, Kind::Dialog),
       StaticText1(this, QStringLiteral("StaticText1"), 10, 6, 307, 46,
                   QStringLiteral("Use the TAB key to move through the list.\n\nItems with an asterisk (*) are required."),
                   true),

@@ -17,6 +17,7 @@ class CheckRRCodeDuplicatesWindow : public Window {
     Q_OBJECT
 public:
     CheckRRCodeDuplicatesWindow();
+    static constexpr bool kNeverShown = true;
 
     ListBox DataFromCategories;  // the file's lines, in order
     ListBox EventName;           // the event names found in the file
