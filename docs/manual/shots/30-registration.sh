@@ -6,20 +6,20 @@ source "$(dirname "${BASH_SOURCE[0]}")/spring-event.bash"
 close_welcome
 spring_setup
 
-# File > Remote Registration Import (Ctrl+I), then File > Download Remote Registration Files
-# from Server (the tenth item once Merge Results is passed over), each closed with Ctrl+F4.
-xdotool windowactivate --sync "$frame"
-key ctrl+i
-sleep 1
-shot 30-remote-import
-key ctrl+F4
+# File > Download Remote Registration Files from Server (the tenth item the arrow keys reach,
+# Merge Results being greyed out), left with its Close button; then File > Remote Registration
+# Import (Ctrl+I), which shows the Directors and Students windows with it.
 xdotool windowactivate --sync "$frame"
 key alt+f
 for i in 1 2 3 4 5 6 7 8 9 10; do key Down; done
 key Return
 sleep 1
 shot 30-download
-key ctrl+F4
+frame_at 331 353
+xdotool windowactivate --sync "$frame"
+key ctrl+i
+sleep 1
+shot 30-remote-import
 
 spring_shots=1
 spring_import "$work/spring-students.txt"
@@ -55,11 +55,12 @@ shot 30-add-student
 click_in "Add Records" 163 552
 sleep 1
 
-# Edit > Find Student (Ctrl+F): the last name "Walsh", found with the arrows.
+# Edit > Find Student (Ctrl+F), two cascade steps down (Directors took the first): the last
+# name "Walsh", found with the arrows.
 key ctrl+f
 sleep 1
-frame_at 130 94
+frame_at 158 122
 typ "Walsh"
-frame_at 275 68
+frame_at 303 96
 shot 30-find-student
 xdrive_stop

@@ -215,7 +215,6 @@ spring_import() {
   sleep 1
   click_in "Text File Import" 898 487
   sleep 3
-  spring_shot 30-text-import-done
   click_in "Text File Import" 806 487
   sleep 1
 }
