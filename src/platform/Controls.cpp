@@ -39,8 +39,11 @@ void StaticText::setBold(bool b)
 
 void StaticText::setTextSize(int points)
 {
+    // Windows are laid out in pixels and their text sizes in points of a 72-dpi screen, where a
+    // point is a pixel: sized so, a text fits the box it was laid out for on any screen (as
+    // points of a 96-dpi screen it would be a third larger and run out of its box).
     QFont f = font();
-    if (points > 0) f.setPointSize(points);
+    if (points > 0) f.setPixelSize(points);
     setFont(f);
 }
 

@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -407,3 +408,18 @@ TEST_F(TextImportTest, APassThatRunsOutOfIdsLeavesTheEventAsItWas)
 }
 
 } // namespace
+
+// Each step's instructions are read in the box under the lists: the longest of them must fit the
+// box as the window lays it out, or its last lines are cut off unseen.
+TEST_F(TextImportTest, EveryStepsInstructionsFitTheirBox)
+{
+    run([](Wizard& w) {
+        const QFontMetrics metrics(w.Instructions.font());
+        for (const QString& text : Wizard::kInstructionTexts) {
+            const QRect needed = metrics.boundingRect(QRect(0, 0, w.Instructions.width(), 10000),
+                                                      Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+            EXPECT_LE(needed.height(), w.Instructions.height()) << text.toStdString();
+        }
+        w.close();
+    });
+}
