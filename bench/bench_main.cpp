@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "platform/core/Memory.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -8,6 +9,8 @@
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Memory as the program itself manages it, so that its saves and opens are timed as they run.
+    KeepFreedMemoryForReuse();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

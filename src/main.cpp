@@ -1,9 +1,11 @@
 #include "app/App.h"
+#include "platform/core/Memory.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    KeepFreedMemoryForReuse();
     QApplication qapp(argc, argv);
     qapp.setApplicationName(QStringLiteral("Tessivar"));
     qapp.setQuitOnLastWindowClosed(false);
