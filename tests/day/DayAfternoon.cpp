@@ -1,4 +1,5 @@
 #include "DayAfternoon.h"
+#include "DayDump.h"
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
@@ -10,6 +11,7 @@
 #include "mail/SendMailWindowClass.h"
 #include "platform/Menu.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Files.h"
 #include "platform/core/Text.h"
 #include "printing/IDsTimesWindow.h"
 #include "printing/TwoOrThreeWindow.h"
@@ -61,22 +63,6 @@ void choose(MenuItem* item)
     App().menuBar().choose(*item);
 }
 
-// The messages shown since `from` are these, in this order (each contains its text).
-void expectMessages(const ScriptedDialogs& dialogs, qsizetype from, const QStringList& expected)
-{
-    const QStringList shown = dialogs.messages.mid(from);
-    bool same = shown.size() == expected.size();
-    for (qsizetype i = 0; same && i < shown.size(); ++i) same = shown[i].contains(expected[i]);
-    EXPECT_TRUE(same) << "shown:\n  " << shown.join(QStringLiteral("\n  ")).toStdString() << "\nexpected:\n  "
-                      << expected.join(QStringLiteral("\n  ")).toStdString();
-}
-
-// Ends the stage when a message nobody queued is still pending or one queued never came.
-void expectScriptDone(const ScriptedDialogs& dialogs)
-{
-    EXPECT_EQ(dialogs.pending(), 0) << dialogs.pendingDescriptions().join(QStringLiteral("; ")).toStdString();
-}
-
 // File > Save to the file (the save dialog answered with it).
 void saveTo(ScriptedDialogs& dialogs, const QString& path)
 {
@@ -97,10 +83,9 @@ void openOver(ScriptedDialogs& dialogs, const QString& path, const QString& told
     ASSERT_EQ(App().CurrentFile, QFileInfo(path).absoluteFilePath());
 }
 
-QByteArray bytesOf(const QString& path)
+QByteArray fileBytes(const QString& path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return ReadFileBytes(path).value_or(QByteArray());
 }
 
 // The whole event as the file stores it, as lines, so that a difference names its line.
@@ -381,7 +366,7 @@ QMap<QString, QString> backedUpCards()
 {
     QMap<QString, QString> out;
     const QString path = AutoBackupPath(App().eventName(), Now().date());
-    const JudgedCards cards = ReadJudgedCards(bytesOf(path), Judged().JudgedList.columnCount(), QFileInfo(path).fileName());
+    const JudgedCards cards = ReadJudgedCards(fileBytes(path), Judged().JudgedList.columnCount(), QFileInfo(path).fileName());
     EXPECT_TRUE(cards.ok()) << cards.error.toStdString();
     for (const DataRow& row : cards.rows)
         if (row.size() > size_t(JudgedCol::Score)) out.insert(row[JudgedCol::ID].text, row[JudgedCol::Score].text);
@@ -878,7 +863,7 @@ void saveQuitAndReopen(ScriptedDialogs& dialogs, const AfternoonStart& start)
     saveTo(dialogs, start.eventPath);
     ASSERT_TRUE(App().waitForBackup());
     const QStringList before = eventLines();
-    const QByteArray saved = bytesOf(start.eventPath);
+    const QByteArray saved = fileBytes(start.eventPath);
 
     // The program ends and starts again in the same home.
     ResetApp();
@@ -889,8 +874,8 @@ void saveQuitAndReopen(ScriptedDialogs& dialogs, const AfternoonStart& start)
     expectSameLines(eventLines(), before, "the event opened again");
 
     saveTo(dialogs, start.eventPath);
-    EXPECT_TRUE(bytesOf(start.eventPath) == saved) << "a second save wrote other bytes";
-    expectSameLines(QString::fromUtf8(bytesOf(start.eventPath)).split(QLatin1Char('\n')),
+    EXPECT_TRUE(fileBytes(start.eventPath) == saved) << "a second save wrote other bytes";
+    expectSameLines(QString::fromUtf8(fileBytes(start.eventPath)).split(QLatin1Char('\n')),
                     QString::fromUtf8(saved).split(QLatin1Char('\n')), "the file saved again");
 }
 
@@ -915,8 +900,8 @@ void RunAfternoon(ScriptedDialogs& dialogs, ScriptedPrinters& printers, const QS
         QStringList told{kSaveFirst};
         mergeFromSecondComputer(dialogs, start, second, told);
         if (testing::Test::HasFatalFailure()) return;
-        expectScriptDone(dialogs);
-        expectMessages(dialogs, shown, told);
+        day::ExpectScriptDone(dialogs);
+        day::ExpectMessagesSince(dialogs, shown, told);
         shown = dialogs.messages.size();
     }
     {
@@ -930,16 +915,16 @@ void RunAfternoon(ScriptedDialogs& dialogs, ScriptedPrinters& printers, const QS
         if (testing::Test::HasFatalFailure()) return;
         mailEveryone(dialogs);
         if (testing::Test::HasFatalFailure()) return;
-        expectScriptDone(dialogs);
-        expectMessages(dialogs, shown, {QStringLiteral("Would you like to print labels?"), QStringLiteral("Break between judges?"),
+        day::ExpectScriptDone(dialogs);
+        day::ExpectMessagesSince(dialogs, shown, {QStringLiteral("Would you like to print labels?"), QStringLiteral("Break between judges?"),
                                         QStringLiteral("Would you like to print labels?")});
         shown = dialogs.messages.size();
     }
     {
         SCOPED_TRACE("next start");
         saveQuitAndReopen(dialogs, start);
-        expectScriptDone(dialogs);
-        expectMessages(dialogs, shown, {});
+        day::ExpectScriptDone(dialogs);
+        day::ExpectMessagesSince(dialogs, shown, {});
     }
     EXPECT_EQ(printers.pending(), 0);
 }

@@ -6,8 +6,10 @@
 #include "roster/StudentsWindow.h"
 #include "schedule/LinksWindow.h"
 #include "scoring/JudgedWindow.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QSet>
+#include <gtest/gtest.h>
 
 namespace day {
 
@@ -94,6 +96,20 @@ QStringList ResultsLines()
                    QLatin1Char(' ') + results.cell(r, ResultsCol::LastName) + QLatin1Char('|') +
                    results.cell(r, ResultsCol::School);
     return sorted(out);
+}
+
+void ExpectMessagesSince(const ScriptedDialogs& dialogs, qsizetype from, const QStringList& expected)
+{
+    const QStringList shown = dialogs.messages.mid(from);
+    bool same = shown.size() == expected.size();
+    for (qsizetype i = 0; same && i < shown.size(); ++i) same = shown[i].contains(expected[i]);
+    EXPECT_TRUE(same) << "shown:\n  " << shown.join(QStringLiteral("\n  ")).toStdString() << "\nexpected:\n  "
+                      << expected.join(QStringLiteral("\n  ")).toStdString();
+}
+
+void ExpectScriptDone(const ScriptedDialogs& dialogs)
+{
+    EXPECT_EQ(dialogs.pending(), 0) << dialogs.pendingDescriptions().join(QStringLiteral("; ")).toStdString();
 }
 
 } // namespace day

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class ListModel;
+class ScriptedDialogs;
 
 namespace day {
 
@@ -25,5 +26,10 @@ QStringList ResultsLines();
 int RosterRowOf(const QString& id);
 // The ID of the roster record of that student in that category (empty when none).
 QString IdOf(const QString& first, const QString& last, const QString& categoryRef);
+
+// The messages shown since `from` are these, in this order (each contains its text).
+void ExpectMessagesSince(const ScriptedDialogs& dialogs, qsizetype from, const QStringList& expected);
+// Nothing queued in the dialog script is left waiting (a message that never came).
+void ExpectScriptDone(const ScriptedDialogs& dialogs);
 
 } // namespace day

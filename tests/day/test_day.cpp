@@ -182,11 +182,8 @@ protected:
     void endStage(const char* stage)
     {
         SCOPED_TRACE(stage);
-        const QStringList shown = dialogs().messages.mid(mark_);
-        EXPECT_EQ(shown.size(), expected_.size()) << shown.join(QStringLiteral(" | ")).toStdString();
-        for (int i = 0; i < std::min(shown.size(), expected_.size()); ++i)
-            EXPECT_TRUE(shown[i].contains(expected_[i])) << i << ": " << shown[i].toStdString();
-        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QStringLiteral(" | ")).toStdString();
+        day::ExpectMessagesSince(dialogs(), mark_, expected_);
+        day::ExpectScriptDone(dialogs());
         mark_ = int(dialogs().messages.size());
         expected_.clear();
     }
