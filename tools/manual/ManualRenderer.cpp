@@ -237,8 +237,10 @@ std::unique_ptr<QTextDocument> contents(const std::vector<Heading>& headings, in
         if (h.level > 2) continue;
         QTextBlockFormat line;
         const qreal indent = h.level == 1 ? 0 : 20;
-        // Tab positions count from the paragraph's own left edge.
-        line.setTabPositions({QTextOption::Tab(kBodyW - indent, QTextOption::RightTab)});
+        // Tab positions count from the paragraph's own left edge. A number set against a tab
+        // at the very edge can overshoot it by a fraction of a pixel and wrap onto a line of its
+        // own, so the tab stands a little inside.
+        line.setTabPositions({QTextOption::Tab(kBodyW - indent - 2, QTextOption::RightTab)});
         line.setLeftMargin(indent);
         line.setTopMargin(h.level == 1 ? 8 : 1);
         QTextCharFormat text;
