@@ -242,7 +242,8 @@ namespace {
 
 // Whether scores are filed under the student number: a judged card or a results row carries it
 // as its own ID or as the link key of a linked student's card or row. Re-scoring, receipts, the
-// results e-mail and the judged list find a student's scores by it.
+// results e-mail and the judged list find a student's scores by it, so the number of a judged
+// student never changes (the mark after it may: nothing finds a student by the mark).
 bool scoresFiledUnder(int number)
 {
     if (number <= 0) return false;
@@ -275,7 +276,7 @@ void StudentsWindow::StudentList_CellLostFocus(int row, int column)
     // carry, or one that another record holds, would send scores to the wrong student.
     QString problem;
     const int number = IntVal(typed);
-    if (scoresFiledUnder(HoldID)) {
+    if (number != HoldID && scoresFiledUnder(HoldID)) {
         problem = StudentList.cell(row, StudentCol::FirstName) + QLatin1Char(' ') +
                   StudentList.cell(row, StudentCol::LastName) +
                   QStringLiteral(" has been judged: the scores are filed under this ID, so it cannot be changed.");
