@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
 #include "platform/core/Text.h"
+#include "scoring/ScoreArithmetic.h"
 
 #include <QFontMetrics>
 
@@ -110,12 +111,11 @@ void KeyboardErrorWindow::Event_Activate()
 
 void KeyboardErrorWindow::Done_Action()
 {
-    const int value = IntVal(CorrectData.text());
-    if (value < 1 || value > 50) {
+    if (!IsTypedRawScoreTaken(CorrectData.text())) {
         refuse();
         return;
     }
-    Judge().ErrorCorrected = CorrectData.text();
+    Judge().ErrorCorrected = CorrectData.text().trimmed();
     hide();
 }
 
@@ -150,7 +150,8 @@ void CardMarkingErrorWindow::Done_Action()
         hide();
         return;
     }
-    if (CiEquals(problem.mid(7, 5), QStringLiteral("Score")) && (value < 1 || value > 50)) {
+    const bool scoreAsked = CiEquals(problem.mid(7, 5), QStringLiteral("Score"));
+    if (scoreAsked && (!IsRawScoreText(typed) || value < 1 || value > 50)) {
         refuse();
         return;
     }
@@ -164,6 +165,8 @@ void CardMarkingErrorWindow::Done_Action()
         Beep();
         return;
     }
+    // The score goes onto the card without the blanks typed around it.
+    if (scoreAsked) CorrectData.setText(typed.trimmed());
     hide();
 }
 

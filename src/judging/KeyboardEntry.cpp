@@ -6,6 +6,7 @@
 #include "platform/Keys.h"
 #include "platform/core/Text.h"
 #include "results/PrintResultsWindow.h"
+#include "scoring/ScoreArithmetic.h"
 
 bool JudgeWindow::Scores_CellClick(int row, int column, int x, int y)
 {
@@ -48,8 +49,12 @@ bool JudgeWindow::CheckScores()
     for (int j = 1; j <= JudgeCount; ++j) {
         for (int k = 0; k <= ScoreLines; ++k) {
             const int column = GridCol::raw(j);
-            const int value = IntVal(Scores.cell(k, column));
-            if (value >= 1 && value <= 50) continue;
+            const QString typed = Scores.cell(k, column);
+            if (IsTypedRawScoreTaken(typed)) {
+                // Blanks typed around the number are no part of the score that is posted.
+                if (typed != typed.trimmed()) Scores.setCell(k, column, typed.trimmed());
+                continue;
+            }
             red = {1, k, column};
             Scores.redraw();
             KeyboardErrorWindow& dialog = KeyboardError();

@@ -238,6 +238,28 @@ void StudentsWindow::EmailRegistration_Action()
 
 // --- Changing an ID by hand ---------------------------------------------------------------------
 
+namespace {
+
+// Whether scores are filed under the student number: a judged card or a results row carries it
+// as its own ID or as the link key of a linked student's card or row. Re-scoring, receipts, the
+// results e-mail and the judged list find a student's scores by it, so the number of a judged
+// student never changes (the mark after it may: nothing finds a student by the mark).
+bool scoresFiledUnder(int number)
+{
+    if (number <= 0) return false;
+    const auto holds = [number](const ListModel& list, int idColumn, int linkTag) {
+        for (int r = 0; r < list.rowCount(); ++r)
+            if (IntVal(list.cell(r, idColumn)) == number ||
+                IntVal(ListModel::tagText(list.cellTag(r, linkTag))) == number)
+                return true;
+        return false;
+    };
+    return holds(Judged().JudgedList, JudgedCol::ID, JudgedTag::PrimaryOrSecondaries) ||
+           holds(Results().rList, ResultsCol::ID, ResultsTag::LinkKey);
+}
+
+} // namespace
+
 void StudentsWindow::StudentList_CellGotFocus(int row, int column)
 {
     if (column != StudentCol::ID || StudentList.columnType(StudentCol::ID) != ColumnType::Editable) return;
@@ -254,7 +276,11 @@ void StudentsWindow::StudentList_CellLostFocus(int row, int column)
     // carry, or one that another record holds, would send scores to the wrong student.
     QString problem;
     const int number = IntVal(typed);
-    if (!IsWellFormedStudentId(typed)) {
+    if (number != HoldID && scoresFiledUnder(HoldID)) {
+        problem = StudentList.cell(row, StudentCol::FirstName) + QLatin1Char(' ') +
+                  StudentList.cell(row, StudentCol::LastName) +
+                  QStringLiteral(" has been judged: the scores are filed under this ID, so it cannot be changed.");
+    } else if (!IsWellFormedStudentId(typed)) {
         problem = QStringLiteral("\"%1\" is not a student ID: IDs are four digits from %2 to %3, optionally "
                                  "followed by *.")
                       .arg(typed)

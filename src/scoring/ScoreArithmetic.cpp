@@ -5,6 +5,25 @@
 #include <algorithm>
 #include <numeric>
 
+bool IsRawScoreText(const QString& text)
+{
+    const QString number = text.trimmed();
+    int digits = 0;
+    int points = 0;
+    for (const QChar c : number) {
+        if (c >= u'0' && c <= u'9') ++digits;
+        else if (c == u'.' && points == 0) ++points;
+        else return false;
+    }
+    return digits > 0;
+}
+
+bool IsTypedRawScoreTaken(const QString& text)
+{
+    const int value = IntVal(text);
+    return IsRawScoreText(text) && value >= 1 && value <= 50;
+}
+
 qint64 CentsOf(const QString& text)
 {
     return ScaledVal(text, 2);

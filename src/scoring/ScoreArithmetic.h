@@ -9,6 +9,17 @@
 #include <utility>
 #include <vector>
 
+// Whether a raw score as the organiser types it is wholly a number: digits with at most one
+// decimal point, at least one digit ("45", "12.5", "5.", ".5"), blanks around it ignored. A
+// sign, an exponent or anything else before or after the digits makes it no raw score ("4a",
+// "7abc", "1.2.3", "-3", "1e1", ""), although the program's reading of numbers would take the
+// number such a text begins with: a typing slip must never become a score.
+bool IsRawScoreText(const QString& text);
+// A raw score typed at the keyboard that the station takes: wholly a number whose whole value
+// is 1 to 50 (so 50.9 is taken and 0.5 is not). The score grid's check and its correction
+// dialog both ask this.
+bool IsTypedRawScoreTaken(const QString& text);
+
 // A text's number in hundredths, digits beyond the second dropped ("12.5" -> 1250).
 qint64 CentsOf(const QString& text);
 // Hundredths written with a mask ("#.00", "0000.00").

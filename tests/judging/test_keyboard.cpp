@@ -103,7 +103,7 @@ TEST_F(KeyboardTest, PrintCurrentRecordFollowsTheGrandTotal)
 TEST_F(KeyboardTest, EveryWrongCellIsCorrectedInTurn)
 {
     go(plainId(1));
-    // Wrong: empty, 0, 51, -3, abc, 0.9. Right as typed: 12.5, 7abc, 50.9, 1, 50.
+    // Wrong: empty, 0, 51, -3, abc, 0.9, 7abc. Right as typed: 12.5, 50.9, 1, 50.
     setRaws({{"", "12.5", "7abc"}, {"0", "50.9", "1"}, {"0.9", "-3", "abc"}});
 
     struct Seen {
@@ -112,8 +112,8 @@ TEST_F(KeyboardTest, EveryWrongCellIsCorrectedInTurn)
     };
     QList<Seen> seen;
     // Each dialog first gets refused values (the field emptied, a beep), then one it takes.
-    const QStringList refused = {"", "0", "51", "abc", "0.9"};
-    const QStringList taken = {"20", "50.9", "30", "40", "12.5"};
+    const QStringList refused = {"", "0", "51", "abc", "0.9", "7abc"};
+    const QStringList taken = {"20", "7", "50.9", "30", "40", "12.5"};
     dialogs().onModal(QStringLiteral("KeyboardError"), [&](Window& w) {
         auto& d = static_cast<KeyboardErrorWindow&>(w);
         seen.append({d.Errorinfo.text(), d.ErrorInstructions.text(), J().red[0] == 1 ? J().red[1] : -1, J().red[2]});
@@ -133,13 +133,14 @@ TEST_F(KeyboardTest, EveryWrongCellIsCorrectedInTurn)
     J().AcceptScores.push();
 
     const QString problem = QStringLiteral("Raw scores must be between 1 and 50.\nEnter score for judge %1, row %2.");
-    ASSERT_EQ(seen.size(), 5);
+    ASSERT_EQ(seen.size(), 6);
     const Seen expected[] = {{problem.arg(1).arg('A'), "Raw score:", 0, 1},
+                             {problem.arg(1).arg('C'), "Raw score:", 2, 1},
                              {problem.arg(2).arg('A'), "Raw score:", 0, 3},
                              {problem.arg(3).arg('A'), "Raw score:", 0, 5},
                              {problem.arg(3).arg('B'), "Raw score:", 1, 5},
                              {problem.arg(3).arg('C'), "Raw score:", 2, 5}};
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(seen[i].problem, expected[i].problem) << i;
         EXPECT_EQ(seen[i].prompt, expected[i].prompt) << i;
         EXPECT_EQ(seen[i].redRow, expected[i].redRow) << i;
@@ -149,7 +150,95 @@ TEST_F(KeyboardTest, EveryWrongCellIsCorrectedInTurn)
     ASSERT_EQ(judged().rowCount(), 1);
     QStringList raws;
     for (int i = 0; i < 9; ++i) raws << judged().cell(0, JudgedCol::FirstRaw + i);
-    EXPECT_EQ(raws, QStringList({"20", "12.5", "7abc", "50.9", "50.9", "1", "30", "40", "12.5"}));
+    EXPECT_EQ(raws, QStringList({"20", "12.5", "7", "50.9", "50.9", "1", "30", "40", "12.5"}));
+}
+
+TEST_F(KeyboardTest, ATypedRawScoreIsWhollyANumberOrRefused)
+{
+    // One line worth 50: a judge's weighted score on it is his raw score.
+    setScoreSet(0, {{"Tone", "50", 'A'}});
+    const QString problem = QStringLiteral("Raw scores must be between 1 and 50.\nEnter score for judge 1, row A.");
+    struct Case {
+        const char* typed;
+        const char* posted;    // nullptr: refused, and the correction 20 is posted in its place
+        const char* weighted;  // judge 1's weighted score on the line
+    };
+    const Case cases[] = {
+        {"4a", nullptr, "20.00"},   {"7abc", nullptr, "20.00"}, {"1.2.3", nullptr, "20.00"},
+        {"", nullptr, "20.00"},     {"abc", nullptr, "20.00"},  {" 12 ", "12", "12.00"},
+        {"12.5", "12.5", "12.50"},  {"45", "45", "45.00"},      {"50", "50", "50.00"},
+        {"0", nullptr, "20.00"},    {"51", nullptr, "20.00"},   {".5", nullptr, "20.00"},  // 0.5 is below 1
+        {"5.", "5.", "5.00"},       {"1e1", nullptr, "20.00"},
+    };
+    int student = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
+        const QString id = plainId(1 + student / 2, student % 2);
+        ++student;
+        go(id);
+        ASSERT_TRUE(grid().editing());
+        setRaws({{}, {"10"}, {"10"}});
+        int shown = 0;
+        dialogs().onModal(QStringLiteral("KeyboardError"), [&](Window& w) {
+            ++shown;
+            auto& d = static_cast<KeyboardErrorWindow&>(w);
+            EXPECT_EQ(d.Errorinfo.text(), problem);
+            EXPECT_EQ(d.ErrorInstructions.text(), QStringLiteral("Raw score:"));
+            EXPECT_EQ(J().red, (std::array<int, 3>{1, 0, GridCol::raw(1)}));
+            EXPECT_TRUE(d.CorrectData.text().isEmpty());
+            d.CorrectData.setText(QStringLiteral("20"));
+            d.Done.push();
+        });
+        QLineEdit* cell = editor();
+        ASSERT_NE(cell, nullptr);
+        QTest::keyClicks(cell, QString::fromLatin1(c.typed));
+        J().AcceptScores.push();
+
+        EXPECT_EQ(shown, c.posted ? 0 : 1);
+        const int card = rowWithId(judged(), JudgedCol::ID, id);
+        ASSERT_GE(card, 0);
+        EXPECT_EQ(judged().cell(card, JudgedCol::FirstRaw), QString::fromLatin1(c.posted ? c.posted : "20"));
+        EXPECT_EQ(grid().cell(0, GridCol::weighted(1)), QString::fromLatin1(c.weighted));
+    }
+}
+
+TEST_F(KeyboardTest, TheCorrectionDialogsTakeOnlyWhollyNumericScores)
+{
+    go(plainId(1));
+    J().AbortScoring.push();
+    struct Case {
+        const char* typed;
+        bool keyboard;  // taken by Keyboard Error (whole value 1 to 50)
+        bool card;      // taken by Card Marking Error for a score line (value 1 to 50)
+    };
+    const Case cases[] = {
+        {"4a", false, false},   {"7abc", false, false}, {"1.2.3", false, false}, {"", false, false},
+        {"abc", false, false},  {"1e1", false, false},  {"-3", false, false},    {".5", false, false},
+        {" 12 ", true, true},   {"12.5", true, true},   {"5.", true, true},      {"50", true, true},
+        {"50.9", true, false},  {"51", false, false},
+    };
+    for (const Case& c : cases) {
+        const QString typed = QString::fromLatin1(c.typed);
+        SCOPED_TRACE("typed \"" + typed.toStdString() + "\"");
+        CorrectionDialog* const keyboard = &KeyboardError();
+        for (CorrectionDialog* d : {keyboard, static_cast<CorrectionDialog*>(&CardMarkingError())}) {
+            const bool taken = d == keyboard ? c.keyboard : c.card;
+            SCOPED_TRACE(d->title().toStdString());
+            d->prepare(d == keyboard ? QStringLiteral("Raw scores must be between 1 and 50.\nEnter score for judge 1, row A.")
+                                        : QStringLiteral("Error: Score line B has 2 marks."),
+                       QStringLiteral("Score:"));
+            d->show();
+            J().ErrorCorrected.clear();
+            const int beeps = dialogs().beeps;
+            d->CorrectData.setText(typed);
+            d->Done.push();
+            EXPECT_EQ(!d->visible(), taken);
+            EXPECT_EQ(dialogs().beeps, beeps + (taken ? 0 : 1));
+            if (!taken) EXPECT_TRUE(d->CorrectData.text().isEmpty());
+            if (taken && d == keyboard) EXPECT_EQ(J().ErrorCorrected, typed.trimmed());
+            d->hide();
+        }
+    }
 }
 
 TEST_F(KeyboardTest, AbortOrTheCloseBoxAbandonsTheStudentAndNothingIsPosted)

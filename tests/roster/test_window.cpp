@@ -8,6 +8,7 @@
 #include "platform/Keys.h"
 #include "results/ResultsWindow.h"
 #include "rostertools/RenumberStudentsWindow.h"
+#include "scoring/JudgedWindow.h"
 
 #include <QApplication>
 #include <QImage>
@@ -183,6 +184,76 @@ TEST_F(WindowTest, TypedIdsAreCheckedAndBackedUp)
         roster().setCell(0, StudentCol::Time, QStringLiteral("9:99"));
         roster().CellLostFocus(0, StudentCol::Time);
     }));
+}
+
+TEST_F(WindowTest, AJudgedStudentsIdStaysWithHisScores)
+{
+    buildEvent();
+    addStudent(QStringLiteral("Ann"), QStringLiteral("Lee"), ref(QStringLiteral("Flute")), QStringLiteral("School 001"));
+    addStudent(QStringLiteral("Bo"), QStringLiteral("Ray"), ref(QStringLiteral("Flute")), QStringLiteral("School 001"));
+    addStudent(QStringLiteral("Eve"), QStringLiteral("Park"), ref(QStringLiteral("Oboe")), QStringLiteral("School 001"));
+    // Ann (1001) and Eve's first linked card (1004) are scored at the station; Eve's primary
+    // record (1003) carries the combined result.
+    for (const QString id : {QStringLiteral("1001"), QStringLiteral("1004")}) {
+        JudgeWindow& station = Judge();
+        station.ID.setText(id);
+        station.Go.push();
+        for (int k = 0; k + 1 < station.Scores.rowCount(); ++k)
+            for (int j = 1; j <= station.JudgeCount; ++j) station.Scores.setCell(k, GridCol::raw(j), QStringLiteral("25"));
+        station.AcceptScores.push();
+    }
+    ListBox& judged = Judged().JudgedList;
+    ListBox& results = Results().rList;
+    ASSERT_EQ(judged.rowCount(), 2);
+    ASSERT_GE(results.rowCount(), 2);
+    const auto contents = [](const ListModel& list) {
+        QStringList out;
+        for (int r = 0; r < list.rowCount(); ++r)
+            for (int c = 0; c < list.columnCount(); ++c)
+                out << list.cell(r, c) + QLatin1Char('|') + ListModel::tagText(list.cellTag(r, c));
+        return out;
+    };
+    roster().setColumnType(StudentCol::ID, ColumnType::Editable);
+    const auto change = [&](const QString& id, const QString& typed) {
+        const int row = rowOf(roster(), id);
+        EXPECT_GE(row, 0) << id.toStdString();
+        roster().CellGotFocus(row, StudentCol::ID);
+        roster().setCell(row, StudentCol::ID, typed);
+        const bool backup = requestsBackup([&] {
+            roster().CellLostFocus(row, StudentCol::ID);
+            Pump();
+        });
+        return std::make_pair(roster().cell(row, StudentCol::ID), backup);
+    };
+    const auto refused = [](const char* name, const char* id) {
+        return QStringLiteral("%1 has been judged: the scores are filed under this ID, so it cannot be changed. The ID "
+                              "%2 was put back.")
+            .arg(QString::fromLatin1(name), QString::fromLatin1(id));
+    };
+    const auto expectRefused = [&](const char* id, const char* name) {
+        SCOPED_TRACE(id);
+        const QStringList judgedBefore = contents(judged), resultsBefore = contents(results);
+        dialogs().messages.clear();
+        dialogs().answer(QStringLiteral("has been judged"));
+        EXPECT_EQ(change(QString::fromLatin1(id), QStringLiteral("1010")), std::make_pair(QString::fromLatin1(id), false));
+        EXPECT_EQ(dialogs().messages, QStringList{refused(name, id)});
+        EXPECT_EQ(contents(judged), judgedBefore);
+        EXPECT_EQ(contents(results), resultsBefore);
+    };
+    expectRefused("1001", "Ann Lee");   // a judged card and a results row
+    expectRefused("1004", "Eve Park");  // a linked card
+    expectRefused("1003", "Eve Park");  // the primary record: his cards carry this ID as their link
+    // A results row alone, and a judged card alone, keep the ID as well.
+    judged.removeRow(rowOf(judged, QStringLiteral("1001")));
+    expectRefused("1001", "Ann Lee");
+    judged.addRow({QStringLiteral("1002")});
+    expectRefused("1002", "Bo Ray");
+
+    // A student not judged changes his ID as before.
+    judged.removeRow(rowOf(judged, QStringLiteral("1002")));
+    dialogs().messages.clear();
+    EXPECT_EQ(change(QStringLiteral("1002"), QStringLiteral("1010")), std::make_pair(QStringLiteral("1010"), true));
+    EXPECT_TRUE(dialogs().messages.isEmpty());
 }
 
 TEST_F(WindowTest, TabMovesTheEditDownTheColumnAndWraps)
