@@ -108,9 +108,19 @@ protected:
         return out;
     }
 
+    // File > Print with the window in front, the printer dialog answered; the files printed.
+    QStringList printFrom(Window& target)
+    {
+        target.show();
+        const size_t before = printers().jobs.size();
+        printers().print();
+        App().dispatchCommand(QStringLiteral("FilePrint"));
+        target.hide();
+        return newPdfs(before);
+    }
+
     Printout rosterList()
     {
-        Students().show();
         dialogs().answer(QStringLiteral("Would you like to print labels?"), QStringLiteral("No"));
         dialogs().answer(QStringLiteral("Break between judges?"), QStringLiteral("No"));
         dialogs().onModal(QStringLiteral("IDsTimes"), [](Window& w) {
@@ -119,11 +129,7 @@ protected:
             d.PrintTimes.setValue(true);
             d.PushButton1.push();
         });
-        const size_t before = printers().jobs.size();
-        printers().print();
-        App().dispatchCommand(QStringLiteral("FilePrint"));
-        Students().hide();
-        Printout p{newPdfs(before), {}, {}};
+        Printout p{printFrom(Students()), {}, {}};
         const ListBox& roster = Students().StudentList;
         for (int r = 0; r < roster.rowCount(); ++r)
             p.rows.push_back({roster.cell(r, StudentCol::ID), roster.cell(r, StudentCol::ID), roster.cell(r, StudentCol::Jdg)});
@@ -131,9 +137,8 @@ protected:
     }
 
     // The results dialog answered: every category, with or without scores, seated rows or all.
-    size_t printResults(bool scores, bool groups)
+    QStringList printResults(bool scores, bool groups)
     {
-        Results().show();
         dialogs().onModal(QStringLiteral("PrintResults"), [=](Window& w) {
             auto& d = static_cast<PrintResultsWindow&>(w);
             d.CatMenu.setListIndex(0);
@@ -141,16 +146,12 @@ protected:
             (groups ? d.Groups : d.All).setValue(true);
             d.PrintEm.push();
         });
-        const size_t before = printers().jobs.size();
-        printers().print();
-        App().dispatchCommand(QStringLiteral("FilePrint"));
-        Results().hide();
-        return before;
+        return printFrom(Results());
     }
 
     Printout resultsList()
     {
-        Printout p{newPdfs(printResults(true, false)), {}, {}};
+        Printout p{printResults(true, false), {}, {}};
         const ListBox& results = Results().rList;
         for (int r = 0; r < results.rowCount(); ++r)
             p.rows.push_back(
@@ -160,7 +161,7 @@ protected:
 
     Printout posting()
     {
-        Printout p{newPdfs(printResults(false, true)), {}, {}};
+        Printout p{printResults(false, true), {}, {}};
         // Rows carry no ID on the posting: each seated row is known by its place number under its
         // group's heading and its first name's first word.
         const ListBox& results = Results().rList;
@@ -217,7 +218,6 @@ protected:
 
     Printout labels(int across)
     {
-        Students().show();
         dialogs().onModal(QStringLiteral("TwoOrThree"), [=](Window& w) {
             auto& s = static_cast<TwoOrThreeWindow&>(w);
             (across == 2 ? s.Two : s.Three).setValue(true);
@@ -229,11 +229,7 @@ protected:
             d.Sort.push();
         });
         dialogs().answer(QStringLiteral("Would you like to print labels?"), QStringLiteral("Yes"));
-        const size_t before = printers().jobs.size();
-        printers().print();
-        App().dispatchCommand(QStringLiteral("FilePrint"));
-        Students().hide();
-        Printout p{newPdfs(before), {}, {}};
+        Printout p{printFrom(Students()), {}, {}};
         // Every label is printed (two or three stand on one line, so only its ID is looked for).
         const ListBox& roster = Students().StudentList;
         for (int r = 0; r < roster.rowCount(); ++r)
