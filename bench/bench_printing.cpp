@@ -166,7 +166,7 @@ void BM_PostingToPdf(benchmark::State& state)
         p.results = &results;
         p.eventName = Setup().Groups.cell(0, 1);
         p.stamp = QDateTime::currentDateTime();
-        DrawPosting(*g, p);
+        DrawPosting(*g, p, DefaultPageWidth());
         pages = g->page();
         g->end();
     }

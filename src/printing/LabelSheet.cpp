@@ -5,6 +5,7 @@
 #include "platform/KeyMonitor.h"
 #include "platform/ListBox.h"
 #include "printing/PrintJobs.h"
+#include "printing/PrintLayout.h"
 #include "printing/TwoOrThreeWindow.h"
 #include "roster/StudentsWindow.h"
 
@@ -16,6 +17,27 @@ bool DrawLabels(PageGraphics& g, const LabelSheet& s)
     const int n = s.across == 2 ? 2 : 3;
     // Where line 1 of each label of a row starts; lines 2 to 4 stand 10 points further in.
     const int firstLineX[3] = {12, n == 2 ? 312 : 204, 408};
+    // A label's text ends where its label does, 12 points in from its edge: 24 points before
+    // the next label's first line; the last label across ends at the printable area's edge (a
+    // point short of it, for the fraction a whole-point width leaves out). Longer text is cut
+    // there rather than run on into the next label or off the sheet.
+    const auto labelEnd = [&](int l) { return l + 1 < n ? firstLineX[l + 1] - 24 : WholePoints(DefaultPageWidth()) - 1; };
+    const auto drawLine = [&](const QString& text, int l, int x, double y) {
+        DrawInColumn(g, text, x, labelEnd(l) - x, y);
+    };
+    // The first line, the ID and the name; a name too long for its label keeps part of both the
+    // first and the last name, the longer of the two giving way first.
+    const auto nameLine = [&](int row, int room) {
+        const QString lead = QStringLiteral("ID# ") + roster.cell(row, StudentCol::ID).left(4) + QStringLiteral(" - ");
+        const QString first = roster.cell(row, StudentCol::FirstName);
+        const QString last = roster.cell(row, StudentCol::LastName);
+        const QString whole = lead + first + QLatin1Char(' ') + last;
+        if (WholeWidth(g, whole) <= room) return whole;
+        const int readable = ReadableColumnWidth(g);
+        const std::vector<int> names = FitColumnWidths({WholeWidth(g, first), WholeWidth(g, last)}, {readable, readable},
+                                                       room - WholeWidth(g, lead) - WholeWidth(g, QStringLiteral(" ")));
+        return lead + ElidedToWidth(g, first, names[0]) + QLatin1Char(' ') + ElidedToWidth(g, last, names[1]);
+    };
     g.setFont(n == 2 ? QStringLiteral("Times New Roman") : QStringLiteral("Arial Narrow"));
     g.setColor(s.color);
     g.setSize(12);
@@ -43,19 +65,17 @@ bool DrawLabels(PageGraphics& g, const LabelSheet& s)
         for (int l = 0; l < labels; ++l) {
             const int row = i + l;
             g.setBold(true);
-            g.drawText(QStringLiteral("ID# ") + roster.cell(row, StudentCol::ID).left(4) + QStringLiteral(" - ") +
-                           roster.cell(row, StudentCol::FirstName) + QLatin1Char(' ') + roster.cell(row, StudentCol::LastName),
-                       firstLineX[l], y);
+            drawLine(nameLine(row, labelEnd(l) - firstLineX[l]), l, firstLineX[l], y);
             g.setBold(false);
         }
         for (int l = 0; l < labels; ++l) {
             const int row = i + l;
             const int x = firstLineX[l] + 10;
-            g.drawText(QStringLiteral("Judge #") + roster.cell(row, StudentCol::Jdg) + QStringLiteral(" at ") +
-                           roster.cell(row, StudentCol::Time),
-                       x, y + h);
-            g.drawText(roster.cell(row, StudentCol::Category), x, y + 2 * h);
-            g.drawText(roster.cell(row, StudentCol::School), x, y + 3 * h);
+            drawLine(QStringLiteral("Judge #") + roster.cell(row, StudentCol::Jdg) + QStringLiteral(" at ") +
+                         roster.cell(row, StudentCol::Time),
+                     l, x, y + h);
+            drawLine(roster.cell(row, StudentCol::Category), l, x, y + 2 * h);
+            drawLine(roster.cell(row, StudentCol::School), l, x, y + 3 * h);
         }
     }
     return true;

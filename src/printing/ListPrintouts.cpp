@@ -53,17 +53,22 @@ void DrawListPrintout(PageGraphics& g, const ListPrintout& p, double W)
     const int h = g.textHeight();
     const int P = pageLimit(h);
 
-    const std::vector<int> width = columnWidths(g, list, p.first, p.last);
-    const int n = int(width.size());
-    std::vector<int> x(size_t(n), 0);
+    // Columns as wide as their widest texts; a block too wide for the page has its widest columns
+    // narrowed (their texts cut), never below their headings, so that every column stays on it.
+    const int n = p.last - p.first + 1;
+    std::vector<int> headingWidths;
+    for (int c = p.first; c <= p.last; ++c) headingWidths.push_back(WholeWidth(g, list.heading(c)));
+    const std::vector<int> width =
+        FitColumnWidths(columnWidths(g, list, p.first, p.last), headingWidths, WholePoints(W) - 10 * std::max(0, n - 1));
+    std::vector<int> x(size_t(std::max(0, n)), 0);
     int T = 0;
     for (int i = 0; i < n; ++i) {
         if (i > 0) x[size_t(i)] = x[size_t(i - 1)] + width[size_t(i - 1)] + 10;
         T += width[size_t(i)] + 10;
     }
-    // The block, its trailing gap included, is centred; a block wider than the page starts
-    // left of it rather than being cut or shrunk.
-    const int offset = int(std::trunc((W - T) / 2));
+    // The block, its trailing gap included, is centred; one that fills the page starts at its
+    // left edge.
+    const int offset = std::max(0, int(std::trunc((W - T) / 2)));
     for (int& xi : x) xi += offset;
     const auto right = [&](int c) {
         return std::find(p.rightAligned.begin(), p.rightAligned.end(), c) != p.rightAligned.end();
@@ -99,13 +104,8 @@ void DrawListPrintout(PageGraphics& g, const ListPrintout& p, double W)
             header();
         }
         const double y = 80 + k * h;
-        for (int i = 0; i < n; ++i) {
-            const QString text = list.cell(r, p.first + i);
-            if (right(p.first + i))
-                g.drawText(text, x[size_t(i)] + width[size_t(i)] - WholeWidth(g, text), y);
-            else
-                g.drawText(text, x[size_t(i)], y);
-        }
+        for (int i = 0; i < n; ++i)
+            DrawInColumn(g, list.cell(r, p.first + i), x[size_t(i)], width[size_t(i)], y, right(p.first + i));
         if (++k > P) {
             g.nextPage();
             k = 0;
@@ -125,14 +125,18 @@ void PrintListPrintout(const ListPrintout& p)
     FinishPrintJob(*g, unprinted);
 }
 
-void DrawPosting(PageGraphics& g, const PostingPrintout& p)
+void DrawPosting(PageGraphics& g, const PostingPrintout& p, double W)
 {
     const ListModel& list = *p.results;
     g.setFont(kListFont);
     SetPlainStyle(g, 14);
     const int h = g.textHeight();
     const int P = pageLimit(h);
-    const std::vector<int> w = columnWidths(g, list, ResultsCol::FirstName, ResultsCol::School);
+    // Names and schools as wide as their widest texts; when they would run past the page, the
+    // widest are narrowed and their texts cut.
+    const int readable = ReadableColumnWidth(g);
+    const std::vector<int> w = FitColumnWidths(columnWidths(g, list, ResultsCol::FirstName, ResultsCol::School),
+                                               {readable, readable, readable}, WholePoints(W) - 72 - 2 * 15);
     const int x3 = 72;
     const int x4 = x3 + w[0] + 15;
     const int x5 = x4 + w[1] + 15;
@@ -168,9 +172,9 @@ void DrawPosting(PageGraphics& g, const PostingPrintout& p)
         }
         const double y = 80 + k * h;
         const QString number = QString::number(++place) + QStringLiteral(". ");
-        g.drawText(number + list.cell(r, ResultsCol::FirstName), x3 - WholeWidth(g, number), y);
-        g.drawText(list.cell(r, ResultsCol::LastName), x4, y);
-        g.drawText(list.cell(r, ResultsCol::School), x5, y);
+        g.drawText(number + ElidedToWidth(g, list.cell(r, ResultsCol::FirstName), w[0]), x3 - WholeWidth(g, number), y);
+        DrawInColumn(g, list.cell(r, ResultsCol::LastName), x4, w[1], y);
+        DrawInColumn(g, list.cell(r, ResultsCol::School), x5, w[2], y);
         if (++k > P) {
             g.nextPage();
             k = 0;
@@ -185,6 +189,6 @@ void PrintPosting(const PostingPrintout& p)
     const QString unprinted = QStringLiteral("The posting has not been printed.");
     std::unique_ptr<PageGraphics> g = AskForPrinter(unprinted);
     if (!g) return;
-    DrawPosting(*g, p);
+    DrawPosting(*g, p, Printers().defaultPageWidth());
     FinishPrintJob(*g, unprinted);
 }

@@ -43,5 +43,6 @@ struct PostingPrintout {
     QDateTime stamp;
 };
 
-void DrawPosting(PageGraphics& g, const PostingPrintout& p);
+// Draws the posting on the page graphics; W is the width its columns must stay within.
+void DrawPosting(PageGraphics& g, const PostingPrintout& p, double W);
 void PrintPosting(const PostingPrintout& p);

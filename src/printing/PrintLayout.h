@@ -1,10 +1,11 @@
 #pragma once
-// Small helpers the printouts share: whole points, and text set left, right-aligned or centred
-// on a page graphics.
+// Small helpers the printouts share: whole points, text set left, right-aligned or centred on a
+// page graphics, and tables whose columns follow their widest texts fitted to the paper.
 
 #include "platform/PageGraphics.h"
 
 #include <cmath>
+#include <vector>
 
 // Widths and positions on paper are whole points; fractions are dropped.
 inline int WholePoints(double v)
@@ -38,3 +39,25 @@ inline void SetPlainStyle(PageGraphics& g, int size)
     g.setItalic(false);
     g.setUnderline(false);
 }
+
+// The text as it fits in `room` points in the style in force (in whole points, as columns are
+// measured, so it may reach a fraction of a point further): whole when it fits, otherwise cut
+// after as many of its leading characters as fit with an ellipsis ("…") after them, as the
+// screen's lists cut a cell. The ellipsis alone when not even one character fits with it.
+QString ElidedToWidth(PageGraphics& g, const QString& text, double room);
+
+// The widths of a table's columns fitted into `room` points (the columns alone, without the
+// gaps between them). Each column comes as wide as its widest text; when together they are
+// wider than the room, the widest columns are narrowed to one common width, the largest that
+// lets the table fit, and their texts are then cut (ElidedToWidth). No column is made narrower
+// than its least width (its heading, or a few letters), nor than it already is; when even that
+// is too wide the columns stay at their least widths, since the text is never made smaller.
+std::vector<int> FitColumnWidths(std::vector<int> widths, const std::vector<int>& least, int room);
+
+// The least width of a column whose texts may be cut: a few letters and the ellipsis, in the
+// style in force, so that a cut name can still be told apart.
+int ReadableColumnWidth(PageGraphics& g);
+
+// Draws a cell in a column `width` points wide at x, cut to the column's width: from its left
+// edge, or right-aligned to end at its right edge.
+void DrawInColumn(PageGraphics& g, const QString& text, int x, int width, double y, bool rightAligned = false);

@@ -51,7 +51,10 @@ int JudgeWindow::drawReceiptFields(PageGraphics& g, const ReceiptContext& rc, in
         const double y = lineY(g, n);
         DrawRightAligned(g, label, half, y);
         g.setBold(c == ScoreStudentCol::FirstName || c == ScoreStudentCol::LastName);
-        g.drawText(value, WholePoints(half) + 5, y);
+        // A value wider than the rest of the line is cut at the page's edge (a point short of it,
+        // for the fraction a whole-point width leaves out).
+        const int x = WholePoints(half) + 5;
+        DrawInColumn(g, value, x, WholePoints(rc.width) - 1 - x, y);
         g.setBold(false);
         ++n;
     }

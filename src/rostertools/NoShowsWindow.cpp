@@ -6,6 +6,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Text.h"
+#include "printing/PrintLayout.h"
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/LinksWindow.h"
@@ -154,14 +155,17 @@ void NoShowsWindow::PrintListbox()
     header(1);
 
     // Each column as wide as its widest text (whole points, rounded up so that no text runs
-    // into the next column), then 10 points apart.
+    // into the next column), then 10 points apart; when they would run past the page, the widest
+    // are narrowed and their texts cut.
     const int rowCount = Missing.rowCount();
-    std::vector<double> x(MissingCol::Count, kLeft);
-    for (int c = 0; c + 1 < MissingCol::Count; ++c) {
-        double widest = 0;
-        for (int r = 0; r < rowCount; ++r) widest = std::max(widest, g->stringWidth(Missing.cell(r, c)));
-        x[size_t(c + 1)] = x[size_t(c)] + std::ceil(widest) + 10;
-    }
+    std::vector<int> widths(MissingCol::Count, 0);
+    for (int c = 0; c < MissingCol::Count; ++c)
+        for (int r = 0; r < rowCount; ++r)
+            widths[size_t(c)] = std::max(widths[size_t(c)], int(std::ceil(g->stringWidth(Missing.cell(r, c)))));
+    widths = FitColumnWidths(widths, std::vector<int>(MissingCol::Count, ReadableColumnWidth(*g)),
+                             WholePoints(Printers().defaultPageWidth() - kLeft) - 10 * (MissingCol::Count - 1));
+    std::vector<int> x(MissingCol::Count, int(kLeft));
+    for (int c = 0; c + 1 < MissingCol::Count; ++c) x[size_t(c + 1)] = x[size_t(c)] + widths[size_t(c)] + 10;
 
     const int lineHeight = g->textHeight();
     double y = kFirstRowY;
@@ -174,7 +178,7 @@ void NoShowsWindow::PrintListbox()
             g->nextPage();
             header(++page);
         }
-        for (int c = 0; c < MissingCol::Count; ++c) g->drawText(Missing.cell(r, c), x[size_t(c)], y);
+        for (int c = 0; c < MissingCol::Count; ++c) DrawInColumn(*g, Missing.cell(r, c), x[size_t(c)], widths[size_t(c)], y);
         y += lineHeight;
     }
     if (!g->end()) MsgBox(g->errorText(), MsgIcon::Stop);

@@ -4,6 +4,7 @@
 
 #include "platform/ListBox.h"
 #include "printing/ListPrintouts.h"
+#include "printing/PrintLayout.h"
 #include "support/PdfReadBack.h"
 #include "support/ScriptedPrinters.h"
 
@@ -183,15 +184,84 @@ TEST(ListPrintout, TheResultsFilterKeepsOneCategoryAndSeatedRowsButMeasuresAll)
     }
 }
 
-TEST(ListPrintout, ABlockWiderThanThePageStartsLeftOfIt)
+TEST(ListPrintout, ABlockWiderThanThePageKeepsEveryColumnOnItByCuttingTheWidest)
 {
-    const auto list = roster({{QString(80, 'W'), QString(80, 'X'), QString(20, 'Y')}});
+    // 320 + 320 + 80 wide with gaps: more than 576. The two widest columns share what the page
+    // leaves: (576 - 20 - 1 - 80) / 2 = 237 each, the block starts at the page's left edge and
+    // its last column ends inside it; the cut texts end in an ellipsis, the headings stay whole.
+    const auto list = roster({{QString(80, 'W'), QString(80, 'X'), QString(20, 'Y')},
+                              {QString(10, 'w'), QString(10, 'x'), QString(10, 'y')}});
     Recorded rec;
-    DrawListPrintout(*rec.g, printout(*list, 0, 2), 576);
+    DrawListPrintout(*rec.g, printout(*list, 0, 2, {1}), 576);
     rec.g->end();
-    // 320 + 320 + 80 wide, with gaps 750: offset (576 - 750) / 2 = -87.
-    EXPECT_EQ(rec.job->find(QString(80, 'W'))->x, -87);
-    EXPECT_EQ(rec.job->find(QString(20, 'Y'))->x, -87 + 330 + 330);
+    const PrintJob& job = *rec.job;
+    const struct {
+        QString text;
+        double x;
+    } want[] = {
+        {"ID", 0},
+        {"First Name", 247},
+        {"Last Name", 494},
+        {QString(58, 'W') + QChar(0x2026), 0},
+        {QString(58, 'X') + QChar(0x2026), 247 + 237 - 59 * 4},  // right-aligned, cut
+        {QString(20, 'Y'), 494},
+        {QString(10, 'w'), 0},
+        {QString(10, 'x'), 247 + 237 - 40},
+    };
+    for (const auto& w : want) {
+        SCOPED_TRACE(w.text.toStdString());
+        const DrawnText* d = job.find(w.text);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->x, w.x);
+        EXPECT_EQ(d->style.size, 8);
+        EXPECT_LE(d->x + 4 * d->text.size(), 576);
+    }
+}
+
+TEST(ColumnFitting, TheWidestColumnsGiveWayDownToTheirLeastWidth)
+{
+    const struct {
+        const char* what;
+        std::vector<int> widths, least;
+        int room;
+        std::vector<int> fitted;
+    } cases[] = {
+        {"fits as it is", {100, 50}, {}, 150, {100, 50}},
+        {"two wide columns share the room", {320, 320, 80}, {}, 556, {237, 237, 80}},
+        {"one wide column alone gives way", {50, 400, 60}, {}, 300, {50, 189, 60}},
+        {"a narrow column keeps its width under a larger least", {30, 500}, {100, 100}, 200, {30, 169}},
+        {"never below the least widths, even when still too wide", {300, 300}, {200, 250}, 400, {200, 250}},
+        {"nothing to fit", {}, {}, 10, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FitColumnWidths(c.widths, c.least, c.room), c.fitted);
+    }
+}
+
+TEST(ColumnFitting, TextIsCutWithAnEllipsisBetweenWholeCharacters)
+{
+    // At 8 points every character, the ellipsis too, is 4 wide.
+    Recorded rec;
+    rec.g->setSize(8);
+    const QString e(QChar(0x2026));
+    const QString accented = QStringLiteral("e\u0301e\u0301e\u0301");  // é written as e and an accent
+    const struct {
+        QString text;
+        double room;
+        QString cut;
+    } cases[] = {
+        {"Abcdef", 24, "Abcdef"},
+        {"Abcdef", 23, "Abcd" + e},
+        {"Ab cdef", 16, "Ab" + e},  // no blank before the ellipsis
+        {"Abcdef", 2, e},
+        {"", 0, ""},
+        {accented, 17, accented.left(2) + e},  // the accent stays with its letter: 12 wide, not 16
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " in " + std::to_string(c.room));
+        EXPECT_EQ(ElidedToWidth(*rec.g, c.text, c.room), c.cut);
+    }
 }
 
 PostingPrintout posting(const ListModel& list, const QString& category = QStringLiteral("All"))
@@ -212,7 +282,7 @@ TEST(Posting, GroupsUnderHeadingsWithBlankLinesBetweenAndNumberedPlaces)
                                {"001-Second Band", "07-Trumpet", "1003", "Cy", "Ray", "North-11"},
                                {"001-Honor Band", "08-Trombone", "1004", "Di", "Extraordinarily", "South-12"}});
     Recorded rec;
-    DrawPosting(*rec.g, posting(*list, QStringLiteral("TRUMPET")));
+    DrawPosting(*rec.g, posting(*list, QStringLiteral("TRUMPET")), 576);
     rec.g->end();
     const PrintJob& job = *rec.job;
     // Size 14: lines 18 apart from y 80; characters 7 wide. Widths: first names 70 (the heading),
@@ -248,7 +318,7 @@ TEST(Posting, NumberingGoesOnOverAPageBreakWithoutARepeatedHeading)
                         QStringLiteral("F%1").arg(i), "L", "S-10"});
     const auto list = results(rows);
     Recorded rec;
-    DrawPosting(*rec.g, posting(*list));
+    DrawPosting(*rec.g, posting(*list), 576);
     rec.g->end();
     const PrintJob& job = *rec.job;
     // 672 / 18 = 37, less 5: the page is full after line 32, the heading and 32 places.

@@ -35,6 +35,10 @@ const char* const kLast[] = {"Smith",   "Okafor",  "Nguyen",   "Garcia",  "Kowal
                              "Chen",    "Brown",   "Ito",      "Smithers", "Martinez-Lopez",
                              "Montgomery-Worthington", "Abernathy-Fairweather-Ellington", "Lee",
                              "Fischer", "Moreau",  "Haddad",   "Novak",   "Silva",    "Kim"};
+// The long names of FullEventSize::longNames: 40 and 60 characters, in words as a form gives them.
+const char* const kLongFirst[] = {"Maximiliana Anastasia Josephine-Eleonora", "Bartholomew-Alexander Konstantin Emanuel"};
+const char* const kLongLast[] = {"Vandenburgh-Castellanos-Oyelaran-Papadopoulos-Fitzwilliamson",
+                                 "Oyelaran-Fitzwilliams-Papadopoulos-Castellanos-Vandenberghes"};
 constexpr int kFirstCount = int(sizeof(kFirst) / sizeof(kFirst[0]));
 constexpr int kLastCount = int(sizeof(kLast) / sizeof(kLast[0]));
 constexpr int kDefaultCategories = 34;
@@ -187,8 +191,11 @@ void buildRoster(const FullEventSize& size)
         const int category = primary ? (linked % std::max(1, size.primaryCategories))
                                      : size.primaryCategories + (plain % plainRooms);
         const QString request = i % 10 == 3 ? QStringLiteral("E") : i % 13 == 5 ? QStringLiteral("L") : QString();
-        roster.addRow({QString::number(kFirstStudentId + i), QString::fromLatin1(kFirst[who % kFirstCount]),
-                       QString::fromLatin1(kLast[(who * 7 + who / kFirstCount) % kLastCount]), s.categoryReference(category),
+        const bool longName = i < std::min(size.longNames, 2);
+        roster.addRow({QString::number(kFirstStudentId + i),
+                       QString::fromLatin1(longName ? kLongFirst[i] : kFirst[who % kFirstCount]),
+                       QString::fromLatin1(longName ? kLongLast[i] : kLast[(who * 7 + who / kFirstCount) % kLastCount]),
+                       s.categoryReference(category),
                        numbered("School ", 1 + who % std::max(1, size.directors), 3),
                        FormatNumber(9 + who % 4, QStringLiteral("00")), request});
         const int row = roster.lastIndex();

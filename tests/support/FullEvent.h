@@ -35,6 +35,10 @@ struct FullEventSize {
     // extra student fields (the roster gains their columns), the e-mail and mail server
     // settings, a tie-break order of its own and the options stored with the event.
     bool settings = false;
+    // The first students of the roster (up to two) registered with the longest names a
+    // registration brings: a 40-character first name and a 60-character last name, so that
+    // printouts meet a name wider than their columns.
+    int longNames = 0;
 
     bool operator==(const FullEventSize&) const = default;
 };

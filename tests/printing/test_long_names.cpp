@@ -1,0 +1,328 @@
+// Every printout whose columns follow its rows, printed to PDF from an event with two students
+// whose names are far wider than a column (40 and 60 characters), read back word by word: every
+// word stays on the paper, inside the printable area, no word runs into the next one or over a
+// label's edge, and every row still carries the columns that frame it (the list's first and last
+// column, the posting's school). The pages are left as pictures in build/tests/printouts/.
+
+#include "support/AppFixture.h"
+#include "support/FullEvent.h"
+#include "support/PdfReadBack.h"
+
+#include "app/App.h"
+#include "judging/JudgeWindow.h"
+#include "platform/PageGraphics.h"
+#include "printing/IDsTimesWindow.h"
+#include "printing/TwoOrThreeWindow.h"
+#include "results/PrintResultsWindow.h"
+#include "results/ResultsWindow.h"
+#include "roster/SecondarySortWindow.h"
+#include "roster/StudentsWindow.h"
+#include "rostertools/NoShowsWindow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+const QChar kEllipsis(0x2026);
+
+// A line of printed words: the words of one page on one baseline, left to right.
+struct PrintedLine {
+    int page = 1;
+    std::vector<PdfWord> words;
+    QString text() const
+    {
+        QStringList t;
+        for (const PdfWord& w : words) t << w.text;
+        return t.join(QLatin1Char(' '));
+    }
+};
+
+std::vector<PrintedLine> linesOf(const std::vector<PdfWord>& words)
+{
+    std::map<std::pair<int, long>, PrintedLine> byBaseline;
+    for (const PdfWord& w : words) {
+        PrintedLine& line = byBaseline[{w.page, std::lround(w.yMax * 2)}];
+        line.page = w.page;
+        line.words.push_back(w);
+    }
+    std::vector<PrintedLine> out;
+    for (auto& [key, line] : byBaseline) {
+        std::sort(line.words.begin(), line.words.end(), [](const PdfWord& a, const PdfWord& b) { return a.xMin < b.xMin; });
+        out.push_back(line);
+    }
+    return out;
+}
+
+// The line that holds the word, on any page; fails the test when there is none.
+const PrintedLine* lineWith(const std::vector<PrintedLine>& lines, const QString& word)
+{
+    for (const PrintedLine& l : lines)
+        for (const PdfWord& w : l.words)
+            if (w.text == word) return &l;
+    ADD_FAILURE() << "no printed line holds \"" << word.toStdString() << "\"";
+    return nullptr;
+}
+
+// What a printout must show for one of its rows: the line holding `key` begins with `starts`
+// and ends with `ends`.
+struct RowOnPaper {
+    QString key, starts, ends;
+};
+
+struct Printout {
+    QStringList pdfs;
+    std::vector<RowOnPaper> rows;
+    // Sheet x positions no word may straddle (the edges between labels).
+    std::vector<double> edges;
+};
+
+class LongNamesOnPaper : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        FullEventSize size;
+        size.rooms = 3;
+        size.judges = 1;
+        size.directors = 3;
+        size.plainStudents = 12;
+        size.linkGroups = 0;
+        size.primaryCategories = 0;
+        size.judgedEvery = 2;  // the first long name judged, the second a no-show
+        size.longNames = 2;
+        BuildFullEvent(size);
+        folder = QDir(home()).filePath("printouts");
+        QDir().mkpath(folder);
+        printers().toPdf(folder);
+    }
+
+    QStringList newPdfs(size_t before)
+    {
+        QStringList out;
+        for (size_t j = before; j < printers().jobs.size(); ++j) out << printers().jobs[j]->pdfPath;
+        return out;
+    }
+
+    // File > Print with the window in front, the printer dialog answered; the files printed.
+    QStringList printFrom(Window& target)
+    {
+        target.show();
+        const size_t before = printers().jobs.size();
+        printers().print();
+        App().dispatchCommand(QStringLiteral("FilePrint"));
+        target.hide();
+        return newPdfs(before);
+    }
+
+    Printout rosterList()
+    {
+        dialogs().answer(QStringLiteral("Would you like to print labels?"), QStringLiteral("No"));
+        dialogs().answer(QStringLiteral("Break between judges?"), QStringLiteral("No"));
+        dialogs().onModal(QStringLiteral("IDsTimes"), [](Window& w) {
+            auto& d = static_cast<IDsTimesWindow&>(w);
+            d.PrintIDS.setValue(true);
+            d.PrintTimes.setValue(true);
+            d.PushButton1.push();
+        });
+        Printout p{printFrom(Students()), {}, {}};
+        const ListBox& roster = Students().StudentList;
+        for (int r = 0; r < roster.rowCount(); ++r)
+            p.rows.push_back({roster.cell(r, StudentCol::ID), roster.cell(r, StudentCol::ID), roster.cell(r, StudentCol::Jdg)});
+        return p;
+    }
+
+    // The results dialog answered: every category, with or without scores, seated rows or all.
+    QStringList printResults(bool scores, bool groups)
+    {
+        dialogs().onModal(QStringLiteral("PrintResults"), [=](Window& w) {
+            auto& d = static_cast<PrintResultsWindow&>(w);
+            d.CatMenu.setListIndex(0);
+            d.PrintScores.setValue(scores);
+            (groups ? d.Groups : d.All).setValue(true);
+            d.PrintEm.push();
+        });
+        return printFrom(Results());
+    }
+
+    Printout resultsList()
+    {
+        Printout p{printResults(true, false), {}, {}};
+        const ListBox& results = Results().rList;
+        for (int r = 0; r < results.rowCount(); ++r)
+            p.rows.push_back(
+                {results.cell(r, ResultsCol::ID), results.cell(r, ResultsCol::Group), results.cell(r, ResultsCol::Score)});
+        return p;
+    }
+
+    Printout posting()
+    {
+        Printout p{printResults(false, true), {}, {}};
+        // Rows carry no ID on the posting: each seated row is known by its place number under its
+        // group's heading and its first name's first word.
+        const ListBox& results = Results().rList;
+        QString heading;
+        int place = 0;
+        for (int r = 0; r < results.rowCount(); ++r) {
+            const QString group = results.cell(r, ResultsCol::Group);
+            if (group.isEmpty()) continue;
+            const QString h = group.mid(4) + results.cell(r, ResultsCol::Category);
+            place = h == heading ? place + 1 : 1;
+            heading = h;
+            const QString first = results.cell(r, ResultsCol::FirstName).section(QLatin1Char(' '), 0, 0);
+            p.rows.push_back({QString(), QString::number(place) + QStringLiteral(". ") + first, results.cell(r, ResultsCol::School)});
+        }
+        return p;
+    }
+
+    Printout noShows()
+    {
+        Results().show();
+        Results().NoShows2.push();
+        NoShowsWindow& w = NoShows();
+        w.CatList.setListIndex(0);
+        const size_t before = printers().jobs.size();
+        printers().print();
+        w.PrintList.push();
+        Printout p{newPdfs(before), {}, {}};
+        for (int r = 0; r < w.Missing.rowCount(); ++r)
+            p.rows.push_back({w.Missing.cell(r, MissingCol::ID), w.Missing.cell(r, MissingCol::ID),
+                              w.Missing.cell(r, MissingCol::Time)});
+        w.Close.push();
+        Results().hide();
+        return p;
+    }
+
+    Printout receipts()
+    {
+        dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
+        dialogs().answer(QStringLiteral("Receipts have been printed."));
+        const size_t before = printers().jobs.size();
+        printers().print();
+        Judge().PrintMissingReceipts.push();
+        Judge().hide();
+        // The long-named student's receipt: his ID, and the fields under and beside his names.
+        const ListBox& roster = Students().StudentList;
+        Printout p;
+        for (size_t j = before; j < printers().jobs.size(); ++j)
+            if (printers().jobs[j]->texts().contains(roster.cell(0, StudentCol::ID))) p.pdfs << printers().jobs[j]->pdfPath;
+        EXPECT_EQ(p.pdfs.size(), 1);
+        p.rows.push_back({QStringLiteral("ID:"), QStringLiteral("ID:"), roster.cell(0, StudentCol::ID)});
+        p.rows.push_back({QStringLiteral("School:"), QStringLiteral("School:"), roster.cell(0, StudentCol::School)});
+        return p;
+    }
+
+    Printout labels(int across)
+    {
+        dialogs().onModal(QStringLiteral("TwoOrThree"), [=](Window& w) {
+            auto& s = static_cast<TwoOrThreeWindow&>(w);
+            (across == 2 ? s.Two : s.Three).setValue(true);
+            s.Cont.push();
+        });
+        dialogs().onModal(QStringLiteral("SecondarySort"), [](Window& w) {
+            auto& d = static_cast<SecondarySortWindow&>(w);
+            d.Alphabetical.setValue(true);
+            d.Sort.push();
+        });
+        dialogs().answer(QStringLiteral("Would you like to print labels?"), QStringLiteral("Yes"));
+        Printout p{printFrom(Students()), {}, {}};
+        // Every label is printed (two or three stand on one line, so only its ID is looked for).
+        const ListBox& roster = Students().StudentList;
+        for (int r = 0; r < roster.rowCount(); ++r)
+            p.rows.push_back({roster.cell(r, StudentCol::ID).left(4), QString(), QString()});
+        // Labels two across are 4 inches wide, the second starting at 300; three across are
+        // 2-5/8 inches wide at 192 and 396.
+        if (across == 2)
+            p.edges = {kPageMargin + 300};
+        else
+            p.edges = {kPageMargin + 192, kPageMargin + 396};
+        return p;
+    }
+
+    QString folder;
+};
+
+TEST_F(LongNamesOnPaper, EveryPrintoutKeepsItsColumnsOnThePaper)
+{
+    const ListBox& roster = Students().StudentList;
+    ASSERT_EQ(roster.cell(0, StudentCol::LastName).size(), 60);
+    ASSERT_EQ(roster.cell(0, StudentCol::FirstName).size(), 40);
+    // Both long last names: the first student's is printed where he has results, the second's
+    // where he has none.
+    const QString longLast = roster.cell(0, StudentCol::LastName) + QLatin1Char(' ') + roster.cell(1, StudentCol::LastName);
+    const double W = DefaultPageWidth();
+
+    const struct {
+        const char* name;
+        std::function<Printout()> print;
+    } cases[] = {
+        {"roster-list", [&] { return rosterList(); }},
+        {"results-list", [&] { return resultsList(); }},
+        {"posting", [&] { return posting(); }},
+        {"no-shows", [&] { return noShows(); }},
+        {"receipts", [&] { return receipts(); }},
+        {"labels-two", [&] { return labels(2); }},
+        {"labels-three", [&] { return labels(3); }},
+    };
+    const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/printouts");
+    QDir().mkpath(shots);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Printout p = c.print();
+        ASSERT_FALSE(p.pdfs.isEmpty());
+        std::vector<PdfWord> words;
+        std::vector<PrintedLine> lines;
+        for (const QString& pdf : p.pdfs) {
+            const std::vector<PdfWord> w = PdfWords(pdf);
+            words.insert(words.end(), w.begin(), w.end());
+            const std::vector<PrintedLine> l = linesOf(w);
+            lines.insert(lines.end(), l.begin(), l.end());
+        }
+        ASSERT_FALSE(words.empty());
+        // Every word inside the printable area of the sheet, and none across a label's edge.
+        QStringList off, across, overrun;
+        for (const PdfWord& w : words) {
+            const QString at = QStringLiteral("%1 (%2..%3)").arg(w.text).arg(w.xMin).arg(w.xMax);
+            if (w.xMin < kPageMargin - 0.5 || w.xMax > kPageMargin + W + 0.5) off << at;
+            for (double edge : p.edges)
+                if (w.xMin < edge && w.xMax > edge) across << at;
+        }
+        EXPECT_TRUE(off.isEmpty()) << off.size() << " words off the printable area: " << off.join(", ").toStdString();
+        EXPECT_TRUE(across.isEmpty()) << "words across a label's edge: " << across.join(", ").toStdString();
+        // No word runs into the next one on its line.
+        for (const PrintedLine& l : lines)
+            for (size_t i = 1; i < l.words.size(); ++i)
+                if (l.words[i - 1].xMax > l.words[i].xMin + 0.5) overrun << l.words[i - 1].text + " | " + l.words[i].text;
+        EXPECT_TRUE(overrun.isEmpty()) << "words running into the next: " << overrun.join(", ").toStdString();
+        // A long name is printed, its last name cut where its column ends.
+        bool cutName = false;
+        for (const PdfWord& w : words)
+            cutName |= w.text.endsWith(kEllipsis) && longLast.contains(w.text.left(4)) &&
+                       longLast.contains(w.text.chopped(1));
+        EXPECT_TRUE(cutName) << "a long last name, cut with an ellipsis";
+        // Every row with the columns that frame it.
+        ASSERT_FALSE(p.rows.empty());
+        std::vector<const PrintedLine*> numbered;
+        for (const PrintedLine& l : lines)
+            if (QRegularExpression(QStringLiteral("^\\d+\\.$")).match(l.words.front().text).hasMatch()) numbered.push_back(&l);
+        for (size_t i = 0; i < p.rows.size(); ++i) {
+            const RowOnPaper& row = p.rows[i];
+            // Without a key the rows are the numbered lines, in order.
+            const PrintedLine* l = !row.key.isEmpty() ? lineWith(lines, row.key) : i < numbered.size() ? numbered[i] : nullptr;
+            if (!l) {
+                ADD_FAILURE() << "row " << i << " is not printed";
+                continue;
+            }
+            EXPECT_TRUE(l->text().startsWith(row.starts)) << l->text().toStdString() << " / " << row.starts.toStdString();
+            EXPECT_TRUE(l->text().endsWith(row.ends)) << l->text().toStdString() << " / " << row.ends.toStdString();
+        }
+        if (p.rows.front().key.isEmpty()) EXPECT_EQ(numbered.size(), p.rows.size());
+        EXPECT_FALSE(PdfPageImage(p.pdfs.front(), 1, 60, shots + QStringLiteral("/long-names-%1.png").arg(c.name)).isNull());
+    }
+}
+
+} // namespace
