@@ -185,9 +185,9 @@ QString TwoDigitCategoryReference(const QString& value, const QList<CategoryName
     qsizetype digits = 0;
     while (digits < value.size() && value.at(digits) >= u'0' && value.at(digits) <= u'9')
         ++digits;
-    if (digits == 0 || digits >= value.size() || value.at(digits) != u'-')
-        return value;
-    const QStringView name = QStringView(value).sliced(digits + 1);
+    // Without a number and its hyphen in front the whole value is the name ("1st Alto").
+    const bool numbered = digits > 0 && digits < value.size() && value.at(digits) == u'-';
+    const QStringView name = numbered ? QStringView(value).sliced(digits + 1) : QStringView(value);
     for (const CategoryName& c : categories)
         if (name.compare(c.name, Qt::CaseInsensitive) == 0)
             return QStringLiteral("%1-%2").arg(c.row, 2, 10, QLatin1Char('0')).arg(c.name);

@@ -95,10 +95,11 @@ RemoteFileReading ReadRemoteRegistrationItem(const QString& folder, const QStrin
                                              const QString& eventName);
 
 // A category as sent by the remote service, in the form the roster keeps: digits, a hyphen
-// and a name that equals (letter case ignored) the name of one of the given categories
-// becomes that category's reference, its set-up row in two digits, a hyphen and its name as
-// the set-up writes it ("7-trumpet" -> "07-Trumpet" when Trumpet is row 7). Any other value
-// is returned unchanged. The first category of that name counts.
+// and a name, or a bare name without any number in front, that equals (letter case ignored,
+// nothing trimmed) the name of one of the given categories becomes that category's
+// reference, its set-up row in two digits, a hyphen and its name as the set-up writes it
+// ("7-trumpet" and "Trumpet" -> "07-Trumpet" when Trumpet is row 7). Any other value is
+// returned unchanged. The first category of that name counts.
 struct CategoryName {
     int row = 0;   // the set-up row, the number of the category reference
     QString name;  // the name as the set-up writes it

@@ -185,6 +185,9 @@ public:
     int CurrentDirectoryIndex = 0;
     int CurrentFileIndex = 0;
     int FileCount = 0;
+    // The files the tree download has written whole since its walk began: a file counts
+    // once its data has been written and closed and the server's final reply has come.
+    int FilesWritten = 0;
     QString DirectoryFileList; // raw text of the last listing
     FTPDirectoryList DirList;  // the nodes of a tree walk
     bool NT = false;           // the greeting named "Microsoft"

@@ -196,6 +196,7 @@ void FTPSessionClass::beginWalk(const QString& rootName)
     m_localFolders.clear();
     m_expectedNode = DirList.At(0)->GetName();
     m_walkEntries = 0;
+    FilesWritten = 0;
     TreeListingHandler = [this](const QString& listing) { treeListingArrived(listing); };
 }
 
@@ -526,6 +527,7 @@ void FTPSessionClass::treeDownloadSteps(const QString& line, int code, bool open
                 DataSocket->Poll();
         } else if (code == 226) {
             Completion.ReplySeen(whileRunning([this] {
+                ++FilesWritten;
                 const FTPDirectoryClass* node = DirList.At(CurrentDirectoryIndex);
                 if (node && node->GetFileCount() >= 0) {
                     if (!PassiveMode)

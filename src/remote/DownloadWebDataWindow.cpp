@@ -19,8 +19,8 @@ const QString kInstructions =
     QStringLiteral("This module will download Remote Registration files from the Tessivar web site to your "
                    "desktop. Start by Choosing the directory you'd like for the file in which to be placed.") +
     kEol + kEol +
-    QStringLiteral("After the download, you can easily pull the files into Tessivar. Select File/Import Remote "
-                   "Registration Files.") +
+    QStringLiteral("After the download, you can easily pull the files into Tessivar. Select File/Remote "
+                   "Registration Import.") +
     kEol + kEol +
     QStringLiteral("Note that the server directory is the same as the one specified in Create Companion File at "
                    "View/Setup/Categories.") +
@@ -28,6 +28,8 @@ const QString kInstructions =
     QStringLiteral("Just for fun, you can watch the conversation below between your computer and the web site.");
 
 const QString kTransferred = QStringLiteral("226-File successfully transferred");
+// The file count from the press of Download until the first file is counted.
+const QString kWorking = QStringLiteral("Working");
 
 // The item of folder named name, ignoring letter case; empty when there is none.
 QString itemNamed(const QString& folder, const QString& name)
@@ -226,7 +228,7 @@ void DownloadWebDataWindow::Download_Action()
     }
     Wait.setValue(true);
     RemoteRegistrationSuccess1.Start();
-    FileCount.setText(QStringLiteral("Working"));
+    FileCount.setText(kWorking);
     Download.setEnabled(false);
     ChooseDir.setEnabled(false);
     dld::Handling = QString();
@@ -284,14 +286,17 @@ void DownloadWebDataWindow::FlushConversation()
 {
     flushScheduled_ = false;
     if (pendingConversation_.isEmpty()) return;
-    QTextCursor cursor(ResponseStatus.document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(pendingConversation_);
+    // The insertion point goes to the end first, wherever the organiser left it, so that the
+    // field scrolls along and always shows the newest line.
+    ResponseStatus.moveCursor(QTextCursor::End);
+    ResponseStatus.insertPlainText(pendingConversation_);
+    ResponseStatus.ensureCursorVisible();
     pendingConversation_.clear();
 }
 
-void DownloadWebDataWindow::DownloadEnded(const QString& endMessage, bool success, bool loggingOff)
+void DownloadWebDataWindow::DownloadEnded(const QString& endMessage, bool success, bool loggingOff, int filesWritten)
 {
+    if (FileCount.text() == kWorking) FileCount.setText(QString::number(filesWritten));
     if (success) {
         message = endMessage;
         Wait.setValue(false);

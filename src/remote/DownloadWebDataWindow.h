@@ -84,8 +84,10 @@ public:
     // A step's description.
     void ReportStatus(const QString& description);
     // The session's end: success with its end message, or an error (already shown), with
-    // whether a log-off of the session has been sent.
-    void DownloadEnded(const QString& message, bool success, bool loggingOff);
+    // whether a log-off of the session has been sent and how many files the session wrote.
+    // A count still at "Working" (the server's transfer replies never carried the text it
+    // counts) then shows the files written.
+    void DownloadEnded(const QString& message, bool success, bool loggingOff, int filesWritten);
     // Adds a line at the end of the conversation (shown at the next pass of the event loop,
     // or at once by FlushConversation).
     void AppendConversation(const QString& text);

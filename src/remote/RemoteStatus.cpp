@@ -70,7 +70,8 @@ void RemoteStatus::Successful_FTP(const QString& message)
 {
     switch (route) {
     case Route::Download:
-        if (auto* w = qobject_cast<DownloadWebDataWindow*>(Target)) w->DownloadEnded(message, true, false);
+        if (auto* w = qobject_cast<DownloadWebDataWindow*>(Target))
+            w->DownloadEnded(message, true, false, Session ? Session->FilesWritten : 0);
         break;
     case Route::FolderListing:
         if (CiEquals(message, QStringLiteral("The file list has been transferred.")) && Session) {
@@ -102,8 +103,10 @@ void RemoteStatus::Error_FTP(const QString& message)
 {
     switch (route) {
     case Route::Download: {
+        const int written = Session ? Session->FilesWritten : 0;
         const bool loggingOff = reportError(message, true);
-        if (auto* w = qobject_cast<DownloadWebDataWindow*>(Target)) w->DownloadEnded(message, false, loggingOff);
+        if (auto* w = qobject_cast<DownloadWebDataWindow*>(Target))
+            w->DownloadEnded(message, false, loggingOff, written);
         break;
     }
     case Route::FolderListing:

@@ -10,6 +10,7 @@
 #include "ftp/FTPReplies.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -74,6 +75,9 @@ TEST_P(FtpTreesReal, ATreeIsMirroredByteForByteInsideTheChosenFolder)
         const QMap<QString, QByteArray> after = snapshot(chosen.parent.path());
         EXPECT_EQ(below(after, "chosen/Spring Event/"), tree);
         EXPECT_EQ(outside(after, "chosen/Spring Event/"), before);
+        EXPECT_EQ(run.session->FilesWritten, std::count_if(tree.cbegin(), tree.cend(), [](const QByteArray& v) {
+                      return v != "<dir>";
+                  }));
         EXPECT_TRUE(run.session->DirList.IsEmpty());
         EXPECT_EQ(run.session->LocalDirectory, chosen.path + "/Spring Event/");
         EXPECT_TRUE(run.session->CommandSocket.isNull());

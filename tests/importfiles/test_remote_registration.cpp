@@ -220,9 +220,10 @@ TEST(RemoteRegistration, CountsAndExtensionAtTheirEdges)
     EXPECT_EQ(ReadRemoteRegistration(joined(lines), kEvent).outcome, RemoteFileReading::Outcome::Registration);
 }
 
-TEST(RemoteRegistration, CategoryWithOneDigitBecomesTheTwoDigitReference)
+TEST(RemoteRegistration, CategoryWithOneDigitOrNoneBecomesTheTwoDigitReference)
 {
-    const QList<CategoryName> active = {{3, "Clarinet"}, {7, "Trumpet"}, {12, "Alto Sax"}};
+    const QList<CategoryName> active = {
+        {3, "Clarinet"}, {7, "Trumpet"}, {12, "Alto Sax"}, {14, "Bass-Clarinet"}, {27, "1st Alto"}};
     const std::pair<const char*, const char*> cases[] = {
         {"7-Trumpet", "07-Trumpet"},
         {"7-trumpet", "07-Trumpet"},
@@ -230,7 +231,18 @@ TEST(RemoteRegistration, CategoryWithOneDigitBecomesTheTwoDigitReference)
         {"3-Trumpet", "07-Trumpet"},  // the name decides, not the number sent
         {"12-alto sax", "12-Alto Sax"},
         {"0003-Clarinet", "03-Clarinet"},
-        {"Trumpet", "Trumpet"},
+        // The bare name, as the service may send it.
+        {"Trumpet", "07-Trumpet"},
+        {"trumpet", "07-Trumpet"},
+        {"ALTO SAX", "12-Alto Sax"},
+        {"bass-clarinet", "14-Bass-Clarinet"},
+        {"1st alto", "27-1st Alto"},
+        {"27-1st Alto", "27-1st Alto"},
+        {"Trumpet ", "Trumpet "},
+        {" Trumpet", " Trumpet"},
+        {"Tuba", "Tuba"},
+        {"Alto", "Alto"},
+        {"Clarinet-Trumpet", "Clarinet-Trumpet"},
         {"7-Tuba", "7-Tuba"},
         {"7 - Trumpet", "7 - Trumpet"},
         {"7-Trumpet ", "7-Trumpet "},

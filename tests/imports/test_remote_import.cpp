@@ -6,6 +6,7 @@
 
 #include "app/App.h"
 #include "imports/ImportFromEmailsWindow.h"
+#include "support/FullEvent.h"
 #include "support/Screens.h"
 
 #include <QDir>
@@ -205,5 +206,87 @@ TEST_F(RemoteImportTest, APassThatRunsOutOfIdsTakesTheImportedRowsOutAgain)
     EXPECT_EQ(Director().CountBox.text(), QStringLiteral("0"));
     EXPECT_TRUE(W().Process.isEnabled());
 }
+
+// A category sent by the remote service is kept in the form the rest of the program reads:
+// one event whose Oboe (row 0) carries two linked cards, one school's file holding one
+// student, and what becomes of the category sent.
+struct SentCategory {
+    const char* sent;
+    const char* stored;
+    bool noMatch;  // "Error: No match was found." is shown
+    int row;       // the category row judging reads, -1 for a value that names no category
+    int linked;    // the student's secondary records
+};
+
+class RemoteCategoryTest : public RosterTest, public ::testing::WithParamInterface<SentCategory> {
+protected:
+    void SetUp() override
+    {
+        RosterTest::SetUp();
+        buildEvent(FullEventSize{.rooms = 8, .judges = 3, .directors = 0, .plainStudents = 0, .linkGroups = 0,
+                                 .primaryCategories = 1, .secondariesPerGroup = 2, .judged = false,
+                                 .settings = true});
+    }
+};
+
+TEST_P(RemoteCategoryTest, IsStoredAsTheReferenceOfTheActiveCategoryItNames)
+{
+    const SentCategory& c = GetParam();
+    const ListBox& category = ::Setup().Category;
+    ASSERT_EQ(category.cell(0, CategoryCol::Name), QStringLiteral("Oboe"));
+    ASSERT_TRUE(::Setup().isPrimaryCategory(0));
+    ASSERT_EQ(category.cell(3, CategoryCol::Name), QStringLiteral("Flute"));
+    ASSERT_EQ(category.cell(16, CategoryCol::Name), QStringLiteral("Tuba"));
+    ASSERT_FALSE(category.cellCheck(16, CategoryCol::Active));
+
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("school.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(RemoteRegistrationFileBytes(
+        QString::fromLatin1(kFullEventName),
+        RemoteSchool{{"Bo", "Adams", "Adams Middle School"}, {{"Pat", "Reed", "10", QString::fromUtf8(c.sent), ""}}}));
+    file.close();
+
+    App().dispatchCommand(QStringLiteral("FileImportfromEmails"));
+    dialogs().chooseFolder(folder.path());
+    ImportFromEmails().Directory.push();
+    if (c.noMatch) dialogs().answer(QStringLiteral("Error: No match was found."));
+    EXPECT_TRUE(requestsBackup([] { ImportFromEmails().Process.push(); }));
+    dialogs_->verify();
+    EXPECT_EQ(dialogs().messages.size(), c.noMatch ? 1 : 0) << dialogs().messages.join(" | ").toStdString();
+
+    // The student as he is listed: his record in the roster, or the primary record's master
+    // copy while primary records are hidden.
+    QString id;
+    QString stored;
+    for (const ListBox* list : {&roster(), &primaries()})
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (list->cell(r, StudentCol::FirstName) == QLatin1String("Pat") && !IsSecondaryRecord(*list, r)) {
+                id = list->cell(r, StudentCol::ID);
+                stored = list->cell(r, StudentCol::Category);
+            }
+    EXPECT_EQ(stored, QString::fromUtf8(c.stored));
+    ASSERT_FALSE(id.isEmpty());
+
+    EXPECT_EQ(secondaries().rowCount(), c.linked);
+    for (int r = 0; r < secondaries().rowCount(); ++r)
+        EXPECT_EQ(LinkKey(secondaries(), r), id) << r;
+    EXPECT_TRUE(LinksAreConsistent());
+
+    // Judging reads the category's own number, and with it its judges and score set.
+    if (c.row >= 0) {
+        ASSERT_TRUE(Judge().SearchID(id));
+        EXPECT_EQ(Judge().categoryNumber(), c.row);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sent, RemoteCategoryTest,
+    ::testing::Values(SentCategory{"Oboe", "00-Oboe", false, 0, 2}, SentCategory{"oboe", "00-Oboe", false, 0, 2},
+                      SentCategory{"3-Flute", "03-Flute", false, 3, 0}, SentCategory{"FLUTE", "03-Flute", false, 3, 0},
+                      SentCategory{"Kazoo", "Kazoo", true, -1, 0}, SentCategory{"Oboe ", "Oboe ", true, -1, 0},
+                      // An inactive category is no category a school can register for, so its name
+                      // is kept as sent; the pass still finds the set-up row of that name.
+                      SentCategory{"Tuba", "Tuba", false, -1, 0}));
 
 } // namespace

@@ -19,7 +19,11 @@
 #include "platform/core/Text.h"
 
 #include <QDirIterator>
+#include <QScrollBar>
 #include <QTcpServer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 
@@ -406,4 +410,107 @@ TEST_F(DownloadTest, AFailedDeletionLeavesARunningDownloadAlone)
     EXPECT_EQ(w.message, QStringLiteral("Directory Transfer Complete."));
     EXPECT_EQ(w.FileCount.text(), QStringLiteral("120"));
     EXPECT_TRUE(QFileInfo::exists(chosen() + "/" + kDated + "/file119.txt"));
+}
+
+// The conversation shows its newest line, as a log does: after many lines the view stands at
+// the end, with the insertion point there, whatever was shown before.
+TEST_F(DownloadTest, TheConversationShowsItsNewestLine)
+{
+    nameEvent(QStringLiteral("ABCD"));
+    App().menuBar().choose(*FileDownloadRemoteRegistrationFiles());
+    DownloadWebDataWindow& w = *OpenDownloadWebData();
+    w.show();
+    TextArea& log = w.ResponseStatus;
+    const auto newestShown = [&log](const QString& newest) {
+        if (!log.textCursor().atEnd()) return ::testing::AssertionFailure() << "the insertion point is not at the end";
+        QScrollBar* bar = log.verticalScrollBar();
+        if (bar->maximum() == 0) return ::testing::AssertionFailure() << "the lines fit without scrolling";
+        if (bar->value() != bar->maximum())
+            return ::testing::AssertionFailure() << "scrolled to " << bar->value() << " of " << bar->maximum();
+        // The newest line's place on the screen lies inside the visible part of the field.
+        const QTextBlock block = log.document()->findBlock(int(log.toPlainText().lastIndexOf(newest)));
+        if (!block.isValid() || block.text() != newest)
+            return ::testing::AssertionFailure() << "no line " << newest.toStdString();
+        QTextCursor at(block);
+        if (!log.viewport()->rect().contains(log.cursorRect(at)))
+            return ::testing::AssertionFailure() << "the line " << newest.toStdString() << " is out of sight";
+        return ::testing::AssertionSuccess();
+    };
+
+    for (int i = 1; i <= 200; ++i) w.ReportLine(QString(), QStringLiteral("150 Line %1").arg(i));
+    w.FlushConversation();
+    EXPECT_TRUE(newestShown(QStringLiteral("Session:  150 Line 200")));
+
+    // The organiser scrolled back to read the beginning: the next lines bring the end back.
+    log.verticalScrollBar()->setValue(0);
+    log.moveCursor(QTextCursor::Start);
+    w.ReportStatus(QStringLiteral("Next file"));
+    ASSERT_TRUE(WaitUntil([&] { return log.toPlainText().endsWith(QStringLiteral("Next file\n")); }, 5000));
+    EXPECT_TRUE(newestShown(QStringLiteral("Next file")));
+}
+
+// A server whose transfer replies carry another text than the count waits for: the count
+// stays "Working" while the files come, and the session's end shows the number of files
+// actually written.
+TEST_F(DownloadTest, TheFileCountEndsWithTheFilesWrittenWhateverTheServerSays)
+{
+    const struct {
+        const char* name;
+        QStringList refuse;
+        QString password;
+        const char* box;  // the message of the error, or null after a success
+        const char* count;
+    } cases[] = {
+        {"complete", {}, kRegPassword, nullptr, "4"},
+        // The walk takes a directory's files before its subfolder: the three files of the data
+        // area are written, extra/note.txt is refused.
+        {"refused file", {QStringLiteral("note.txt")}, kRegPassword, "550", "3"},
+        {"wrong password", {}, QStringLiteral("not the password"), "530", "0"},
+    };
+    nameEvent(QStringLiteral("ABCD"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpServerOptions options;
+        options.refuse = c.refuse;
+        startServer(QStringLiteral("olwentap"), kRegPassword, options);
+        fillDataArea(QStringLiteral("ABCD"));
+        pointAt(QStringLiteral("registration"), server->port(), c.password);
+
+        App().menuBar().choose(*FileDownloadRemoteRegistrationFiles());
+        DownloadWebDataWindow& w = *OpenDownloadWebData();
+        const QString folder = parent.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        dialogs().chooseFolder(folder);
+        w.ChooseDir.push();
+        if (c.box) {
+            dialogs().answer(QString::fromLatin1(c.box));
+        } else {
+            dialogs()
+                .answer(QStringLiteral("now contains the folder, ") + kDated)
+                .answer(QStringLiteral("would you like to now import"), QStringLiteral("No"));
+        }
+        ASSERT_TRUE(downloadAndWait(w));
+        dialogs_->verify();
+        EXPECT_FALSE(w.ResponseStatus.text().contains(QStringLiteral("226-File successfully transferred")));
+        if (!c.box) EXPECT_TRUE(w.ResponseStatus.text().contains(QStringLiteral("Session:  226 ")));
+        EXPECT_EQ(w.FileCount.text(), QString::fromLatin1(c.count));
+        w.close();
+        server.reset();
+    }
+}
+
+// The instructions name the import command as the File menu shows it.
+TEST_F(DownloadTest, TheInstructionsNameTheImportCommand)
+{
+    nameEvent(QStringLiteral("ABCD"));
+    App().menuBar().choose(*FileDownloadRemoteRegistrationFiles());
+    DownloadWebDataWindow& w = *OpenDownloadWebData();
+    const MenuItem* import = FileImportfromEmails();
+    ASSERT_NE(import, nullptr);
+    ASSERT_NE(import->parent(), nullptr);
+    const QString command =
+        QString(import->parent()->text()).remove(QLatin1Char('&')) + QLatin1Char('/') + import->text();
+    EXPECT_EQ(command, QStringLiteral("File/Remote Registration Import"));
+    EXPECT_TRUE(w.StaticText1.text().contains(QStringLiteral("Select ") + command + QLatin1Char('.')))
+        << w.StaticText1.text().toStdString();
 }
