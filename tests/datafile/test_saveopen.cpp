@@ -341,7 +341,8 @@ TEST_F(DataFileTest, DamagedFilesGiveOneMessageAndChangeNothing)
         ++refused;
         SCOPED_TRACE(d.size());
         writeBytes(file, d);
-        dialogs().answer(QStringLiteral("The file \"Damaged.tvd\" is damaged and cannot be opened"));
+        dialogs().answer(QStringLiteral(
+            "The file \"Damaged.tvd\" is not a Tessivar event file (or is damaged) and cannot be opened: "));
         App().FileToOpen = file;
         App().OpenAll();
         expectSameEvent(dump(), before);
