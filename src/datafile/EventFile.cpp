@@ -123,7 +123,7 @@ SaveOutcome WriteEventFile(SaveKind kind)
 
 // --- Opening ------------------------------------------------------------------------------
 
-void TessivarApp::OpenAll()
+bool TessivarApp::OpenAll()
 {
     const auto mode = EventReadMode(std::clamp(setupOnly, 0, 3));
     QString path = FileToOpen;
@@ -131,7 +131,7 @@ void TessivarApp::OpenAll()
     if (path.isEmpty()) path = Dialogs().openFile(QStringLiteral("Open"), EventFileFilter());
     if (path.isEmpty()) {
         setupOnly = 0;
-        return;
+        return false;
     }
     path = QFileInfo(path).absoluteFilePath();
     const QString name = QFileInfo(path).fileName();
@@ -139,16 +139,18 @@ void TessivarApp::OpenAll()
     const FileRead file = ReadBoundedFile(path, kMostEventFileBytes);
     EventRead read;
     if (file.ok()) read = ReadEventData(file.bytes, {mode, name, ProgramFileVersion()});
+    bool applied = false;
     if (!file.ok()) {
-        MsgBox(QStringLiteral("The file \"%1\" cannot be opened: %2.").arg(name, file.reason), MsgIcon::Caution);
+        MsgBox(QStringLiteral("The file \"%1\" cannot be opened: %2.").arg(Printable(name), file.reason),
+               MsgIcon::Caution);
     } else if (read.status == EventRead::Status::Newer) {
         VersionTest(read.versionLine, name);
     } else if (read.status == EventRead::Status::Damaged) {
         Beep();
         MsgBox(read.error, MsgIcon::Caution);
     } else {
-        // A good read starts from a cleared event, so that nothing of another event (its
-        // linked records, its settings) is mixed in.
+        // Only a good read replaces the open event, and it starts from a cleared one, so that
+        // nothing of the other event (its linked records, its settings) is mixed in.
         CloseOpenAllWindows();
         Judged().OpeningFiles.setValue(true);
         RecentFiles().AddFileToRecent(path);
@@ -159,8 +161,10 @@ void TessivarApp::OpenAll()
         }
         ApplyEvent(read, mode, path);
         Judged().OpeningFiles.setValue(false);
+        applied = true;
     }
     setupOnly = 0;
+    return applied;
 }
 
 bool TessivarApp::VersionTest(const QString& versionLine, const QString& fileName)
@@ -178,10 +182,10 @@ bool TessivarApp::VersionTest(const QString& versionLine, const QString& fileNam
     return true;
 }
 
-void TessivarApp::Import(int n)
+bool TessivarApp::Import(int n)
 {
     setupOnly = n;
-    OpenAll();
+    if (!OpenAll()) return false;
     // The imported event has no registrations and no results of its own yet.
     SetupWindow& s = Setup();
     for (int r = 0; r < s.Category.rowCount(); ++r) {
@@ -189,6 +193,7 @@ void TessivarApp::Import(int n)
         s.Category.setCell(r, CategoryCol::Auditioned, QString());
     }
     for (int r = 0; r < s.Schedule.rowCount(); ++r) s.Schedule.setCell(r, ScheduleCol::Count, QString());
+    return true;
 }
 
 // --- The version number --------------------------------------------------------------------
