@@ -8,6 +8,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/FolderItems.h"
 #include "platform/core/Text.h"
+#include "roster/StudentsWindow.h"
 #include "scoring/JudgedWindow.h"
 #include "setup/SetupWindow.h"
 
@@ -104,9 +105,26 @@ QString AutoBackupPath(const QString& eventName, const QDate& date)
         name += bad ? QChar(u'_') : c;
     }
     if (name.startsWith(u'.')) name[0] = u'_';
-    const QString file = QStringLiteral("AutoBackup--Tessivar Data--") + name + QStringLiteral("--") +
-                         date.toString(QStringLiteral("yyyy.MM.dd")) + kExtension;
+    // An event name too long for a file name (the set-up refuses one, an older file may hold
+    // one) is cut, so that the event still gets its backup.
+    const QString file = FitFileName(QStringLiteral("AutoBackup--Tessivar Data--"), name,
+                                     QStringLiteral("--") + date.toString(QStringLiteral("yyyy.MM.dd")) + kExtension);
     return QDir(DesktopFolder()).filePath(file);
+}
+
+QStringList FileNamesFromEventName(const QString& eventName)
+{
+    return {QFileInfo(AutoBackupPath(eventName, Now().date())).fileName(), JudgedWindow::ScoresFileName(eventName),
+            Students().textFileName(eventName, false), Students().textFileName(eventName, true)};
+}
+
+QString EventNameThatFits(const QString& eventName)
+{
+    // What the file names add to the event name, measured on the names themselves.
+    qsizetype added = 0;
+    for (const QString& name : FileNamesFromEventName(QStringLiteral("x")))
+        added = std::max(added, name.toUtf8().size() - 1);
+    return FittingStart(eventName, kMostFileNameBytes - added);
 }
 
 bool WriteBackupFile(const QString& path, const QByteArray& bytes, QString* error)
