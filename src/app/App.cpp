@@ -364,10 +364,15 @@ bool TessivarApp::holdsRecords() const
            Judged().JudgedList.rowCount() > 0 || Results().rList.rowCount() > 0;
 }
 
-bool TessivarApp::WouldYouLikeToSave()
+bool TessivarApp::holdsAnEvent() const
 {
     // An event without a name is worth a question only when it holds records.
-    if (eventName().isEmpty() && !holdsRecords()) return true;
+    return !eventName().isEmpty() || holdsRecords();
+}
+
+bool TessivarApp::WouldYouLikeToSave()
+{
+    if (!holdsAnEvent()) return true;
     Answer a = AskYesNoCancel(QStringLiteral("Would you like to save before opening a different event?"),
                               MsgIcon::Caution, Answer::Cancel);
     if (a == Answer::Cancel) return false;
@@ -377,7 +382,8 @@ bool TessivarApp::WouldYouLikeToSave()
             return false;
         }
     }
-    CloseOpenAllWindows();
+    // Nothing is cleared yet: a cancelled choice of the file, or a file that cannot be read,
+    // must leave the event open as it is.
     return true;
 }
 
@@ -565,16 +571,14 @@ bool TessivarApp::_Stats_Action()
 bool TessivarApp::_FileImportSetupData_Action()
 {
     if (!WouldYouLikeToSave()) return true;
-    Import(1);
-    Judge().RunBackupThread();
+    if (Import(1)) Judge().RunBackupThread();
     return false;
 }
 
 bool TessivarApp::_ImportSetupDir_Action()
 {
     if (!WouldYouLikeToSave()) return true;
-    Import(2);
-    Judge().RunBackupThread();
+    if (Import(2)) Judge().RunBackupThread();
     return false;
 }
 
@@ -606,7 +610,7 @@ bool TessivarApp::_FileImportAllExceptScores_Action()
 {
     if (!WouldYouLikeToSave()) return true;
     setupOnly = 3;
-    OpenAll();
+    if (!OpenAll()) return false;
     ListBox& cat = Setup().Category;
     for (int r = 0; r < cat.rowCount(); ++r) cat.setCell(r, CategoryCol::Auditioned, QString());
     Judge().RunBackupThread();

@@ -83,9 +83,13 @@ public:
     // One save at a time: a save asked for while another is being written is refused.
     SaveOutcome SaveAll(SaveKind kind = SaveKind::Normal);
     void AutoSaveNow();
-    // Reading and merging event data files.
-    void OpenAll();
-    void Import(int n);
+    // Reading and merging event data files. OpenAll reads the file handed over (FileToOpen) or
+    // chosen in the open dialog, in the mode setupOnly holds, and applies it to a cleared event
+    // only when it read well: true then. A cancelled dialog, a file that cannot be read, one
+    // written by a newer program and one that is no event file or is damaged leave the event
+    // as it was. Import reads in mode n and then empties the registered and result counts.
+    bool OpenAll();
+    bool Import(int n);
     // True, after telling the organiser, when a newer program wrote the file.
     bool VersionTest(const QString& versionLine, const QString& fileName);
     void Merge();
@@ -94,7 +98,12 @@ public:
     static QString GetVersionNumber();
     void SaveVNumber();
     void CheckMissedAutoSave();
+    // The save question before another event is opened or imported: true when the caller may
+    // go on (saved, No, or nothing worth asking about). It clears nothing: the open or import
+    // clears the event once it has read what replaces it.
     bool WouldYouLikeToSave();
+    // The event holds something the save question is about: a name, or records.
+    bool holdsAnEvent() const;
     void AboutTessivar();
     static QString versionLine();
 

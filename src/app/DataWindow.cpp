@@ -38,7 +38,11 @@ void DataWindow::Event_Activate()
 
 void DataWindow::updateTitle()
 {
-    if (titlePrefix_.isEmpty()) return;
-    QString name = App().eventName();
-    if (!name.isEmpty()) setTitle(titlePrefix_ + name);
+    const QString wanted = titleFor(App().eventName());
+    if (wanted != title()) setTitle(wanted);
+}
+
+QString DataWindow::titleFor(const QString& eventName) const
+{
+    return titlePrefix_.isEmpty() || eventName.isEmpty() ? title() : titlePrefix_ + eventName;
 }

@@ -22,6 +22,9 @@ public:
     void Event_Resized(int width, int height) override;
     // Re-applies the title rule (also after the event name changes).
     void updateTitle();
+    // The title the rule gives for an event of that name: prefix + name, or the window's title
+    // as it stands when either is empty.
+    QString titleFor(const QString& eventName) const;
 
 protected:
     // Controls that keep their distance to the window's bottom edge (and, with right, to its

@@ -8,6 +8,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/FolderItems.h"
 #include "platform/core/Text.h"
+#include "roster/StudentsWindow.h"
 #include "scoring/JudgedWindow.h"
 #include "setup/SetupWindow.h"
 
@@ -104,9 +105,26 @@ QString AutoBackupPath(const QString& eventName, const QDate& date)
         name += bad ? QChar(u'_') : c;
     }
     if (name.startsWith(u'.')) name[0] = u'_';
-    const QString file = QStringLiteral("AutoBackup--Tessivar Data--") + name + QStringLiteral("--") +
-                         date.toString(QStringLiteral("yyyy.MM.dd")) + kExtension;
+    // An event name too long for a file name (the set-up refuses one, an older file may hold
+    // one) is cut, so that the event still gets its backup.
+    const QString file = FitFileName(QStringLiteral("AutoBackup--Tessivar Data--"), name,
+                                     QStringLiteral("--") + date.toString(QStringLiteral("yyyy.MM.dd")) + kExtension);
     return QDir(DesktopFolder()).filePath(file);
+}
+
+QStringList FileNamesFromEventName(const QString& eventName)
+{
+    return {QFileInfo(AutoBackupPath(eventName, Now().date())).fileName(), JudgedWindow::ScoresFileName(eventName),
+            Students().textFileName(eventName, false), Students().textFileName(eventName, true)};
+}
+
+QString EventNameThatFits(const QString& eventName)
+{
+    // What the file names add to the event name, measured on the names themselves.
+    qsizetype added = 0;
+    for (const QString& name : FileNamesFromEventName(QStringLiteral("x")))
+        added = std::max(added, name.toUtf8().size() - 1);
+    return FittingStart(eventName, kMostFileNameBytes - added);
 }
 
 bool WriteBackupFile(const QString& path, const QByteArray& bytes, QString* error)
@@ -123,7 +141,7 @@ SaveOutcome WriteEventFile(SaveKind kind)
 
 // --- Opening ------------------------------------------------------------------------------
 
-void TessivarApp::OpenAll()
+bool TessivarApp::OpenAll()
 {
     const auto mode = EventReadMode(std::clamp(setupOnly, 0, 3));
     QString path = FileToOpen;
@@ -131,7 +149,7 @@ void TessivarApp::OpenAll()
     if (path.isEmpty()) path = Dialogs().openFile(QStringLiteral("Open"), EventFileFilter());
     if (path.isEmpty()) {
         setupOnly = 0;
-        return;
+        return false;
     }
     path = QFileInfo(path).absoluteFilePath();
     const QString name = QFileInfo(path).fileName();
@@ -139,16 +157,18 @@ void TessivarApp::OpenAll()
     const FileRead file = ReadBoundedFile(path, kMostEventFileBytes);
     EventRead read;
     if (file.ok()) read = ReadEventData(file.bytes, {mode, name, ProgramFileVersion()});
+    bool applied = false;
     if (!file.ok()) {
-        MsgBox(QStringLiteral("The file \"%1\" cannot be opened: %2.").arg(name, file.reason), MsgIcon::Caution);
+        MsgBox(QStringLiteral("The file \"%1\" cannot be opened: %2.").arg(Printable(name), file.reason),
+               MsgIcon::Caution);
     } else if (read.status == EventRead::Status::Newer) {
         VersionTest(read.versionLine, name);
     } else if (read.status == EventRead::Status::Damaged) {
         Beep();
         MsgBox(read.error, MsgIcon::Caution);
     } else {
-        // A good read starts from a cleared event, so that nothing of another event (its
-        // linked records, its settings) is mixed in.
+        // Only a good read replaces the open event, and it starts from a cleared one, so that
+        // nothing of the other event (its linked records, its settings) is mixed in.
         CloseOpenAllWindows();
         Judged().OpeningFiles.setValue(true);
         RecentFiles().AddFileToRecent(path);
@@ -159,8 +179,10 @@ void TessivarApp::OpenAll()
         }
         ApplyEvent(read, mode, path);
         Judged().OpeningFiles.setValue(false);
+        applied = true;
     }
     setupOnly = 0;
+    return applied;
 }
 
 bool TessivarApp::VersionTest(const QString& versionLine, const QString& fileName)
@@ -178,10 +200,10 @@ bool TessivarApp::VersionTest(const QString& versionLine, const QString& fileNam
     return true;
 }
 
-void TessivarApp::Import(int n)
+bool TessivarApp::Import(int n)
 {
     setupOnly = n;
-    OpenAll();
+    if (!OpenAll()) return false;
     // The imported event has no registrations and no results of its own yet.
     SetupWindow& s = Setup();
     for (int r = 0; r < s.Category.rowCount(); ++r) {
@@ -189,6 +211,7 @@ void TessivarApp::Import(int n)
         s.Category.setCell(r, CategoryCol::Auditioned, QString());
     }
     for (int r = 0; r < s.Schedule.rowCount(); ++r) s.Schedule.setCell(r, ScheduleCol::Count, QString());
+    return true;
 }
 
 // --- The version number --------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 // The writer of both kinds of save. A normal save asks for the file (a name not ending in
 // ".tvd" gets ".TVd"), writes it whole or not at all, and records it as the working file, in
@@ -15,8 +16,16 @@ SaveOutcome WriteEventFile(SaveKind kind);
 
 // The day's backup of an event: "AutoBackup--Tessivar Data--<event>--2009.03.07.TVd" on the
 // desktop. Characters that cannot stand in a file name (separators, control characters, a
-// leading dot) become "_".
+// leading dot) become "_", and a name too long for the file system is cut at its end.
 QString AutoBackupPath(const QString& eventName, const QDate& date);
+
+// Every file name that the program makes from an event name, as made for that name: the day's
+// backup and the names that the text exports of the judges' scores and of the roster propose.
+QStringList FileNamesFromEventName(const QString& eventName);
+
+// The characters from the start of the event name that fit whole in every file name made from
+// it (each within kMostFileNameBytes); the name fits when this is the whole name.
+QString EventNameThatFits(const QString& eventName);
 
 // Writes a backup: whole or not at all, readable by its owner only (it holds the mail
 // password). On failure returns false with a sentence naming the file and the reason.

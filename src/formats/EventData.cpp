@@ -350,6 +350,16 @@ public:
                              .arg(line ? line : pos_)};
     }
 
+    // A line as a message quotes it: its first 40 characters (a pair of UTF-16 halves is not
+    // cut), each of them one that can be shown.
+    static QString quoted(const QString& line)
+    {
+        qsizetype n = std::min<qsizetype>(line.size(), 40);
+        if (n < line.size() && line[n - 1].isHighSurrogate())
+            --n;
+        return Printable(line.left(n));
+    }
+
     // "the row count of the category table"
     QString label(const char* what) const
     {
@@ -380,7 +390,7 @@ public:
             throw Damage{QStringLiteral("%1 on line %2 (\"%3\") is not a count")
                              .arg(label(what))
                              .arg(pos_)
-                             .arg(s.left(40))};
+                             .arg(quoted(s))};
         bool ok = false;
         const int n = s.toInt(&ok);
         if (!ok)
@@ -682,11 +692,14 @@ bool readResults(Reader& in, EventRead& r)
     return true;
 }
 
+// A file that the reader refuses may be a damaged event file or no event file at all (a picture
+// given the extension): the message says both, names the file first, and then what the reader
+// found, for whoever looks into a damaged file.
 QString damagedText(const QString& fileName, const QString& why)
 {
-    const QString name = fileName.isEmpty() ? QStringLiteral("The event file")
-                                            : QStringLiteral("The file \"%1\"").arg(fileName);
-    return QStringLiteral("%1 is damaged and cannot be opened: %2.").arg(name, why);
+    const QString name =
+        fileName.isEmpty() ? QStringLiteral("The file") : QStringLiteral("The file \"%1\"").arg(Printable(fileName));
+    return QStringLiteral("%1 is not a Tessivar event file (or is damaged) and cannot be opened: %2.").arg(name, why);
 }
 
 } // namespace
@@ -853,7 +866,7 @@ JudgedCards ReadJudgedCards(const QByteArray& bytes, int columns, const QString&
     } catch (const Damage& d) {
         cards.rows.clear();
         const QString name = fileName.isEmpty() ? QStringLiteral("The other event's file")
-                                                : QStringLiteral("The file \"%1\"").arg(fileName);
+                                                : QStringLiteral("The file \"%1\"").arg(Printable(fileName));
         cards.error = QStringLiteral("%1 cannot be merged: %2.").arg(name, d.why);
     }
     return cards;

@@ -129,11 +129,15 @@ bool TessivarApp::_FileImportSchoolCodes_Action()
 
 bool TessivarApp::_FileImportStudentData_Action()
 {
+    // The save question is about the event open now, which the import replaces, but only once
+    // its file has been read.
+    const bool replaces = holdsAnEvent();
     if (!WouldYouLikeToSave()) return true;
     const QString path = Dialogs().openFile(QStringLiteral("Open the student data file"), QStringLiteral("Text files (*.txt)"));
     if (path.isEmpty()) return true;
     const auto lines = readLines(path);
     if (!lines) return true;
+    if (replaces) CloseOpenAllWindows();
 
     StudentsWindow& students = Students();
     ListBox& roster = students.StudentList;

@@ -116,6 +116,15 @@ void StudentsWindow::Delete_Action()
 
 // --- The text export ----------------------------------------------------------------------------
 
+QString StudentsWindow::textFileName(const QString& eventName, bool withDirectors) const
+{
+    // The title carries the event name, which may hold characters a file name cannot.
+    QString name = titleFor(eventName) + (withDirectors ? QStringLiteral(" with Directors") : QString()) +
+                   QStringLiteral(" - Text File.txt");
+    for (QChar bad : {QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char(':')}) name.replace(bad, QLatin1Char('-'));
+    return name;
+}
+
 void StudentsWindow::TextFileSave_Action()
 {
     if (StudentList.rowCount() == 0) return;
@@ -127,12 +136,8 @@ void StudentsWindow::TextFileSave_Action()
                                          MsgIcon::Question, Answer::Cancel);
     if (answer == Answer::Cancel) return;
     const bool withDirectors = answer == Answer::Yes;
-    // The title carries the event name, which may hold characters a file name cannot.
-    QString proposed = title() + (withDirectors ? QStringLiteral(" with Directors") : QString()) +
-                       QStringLiteral(" - Text File.txt");
-    for (QChar bad : {QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char(':')}) proposed.replace(bad, QLatin1Char('-'));
-    const QString path =
-        Dialogs().saveFile(QStringLiteral("Save as Text"), proposed, QStringLiteral("Text (*.txt)"), QStringLiteral("txt"));
+    const QString path = Dialogs().saveFile(QStringLiteral("Save as Text"), textFileName(App().eventName(), withDirectors),
+                                            QStringLiteral("Text (*.txt)"), QStringLiteral("txt"));
     if (path.isEmpty()) return;
 
     // Each school's first director record, found once for the whole roster.

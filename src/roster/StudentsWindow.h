@@ -126,6 +126,10 @@ public:
     bool HasStudentBeenScored(int row);
     void Delete_Action();
     void TextFileSave_Action();
+    // The name that the roster's text export proposes for an event of that name: the window's
+    // title for it, " with Directors" when the directors' data joins the roster, then
+    // " - Text File.txt"; the characters that a file name cannot hold become "-".
+    QString textFileName(const QString& eventName, bool withDirectors) const;
     void RemoveDups_Action();
     void RenumberIDs_Action();
     void ScrambleSchedule_Action();

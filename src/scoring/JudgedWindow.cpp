@@ -157,6 +157,11 @@ bool JudgedWindow::JudgedList_CellClick(int row, int column, int x, int y)
 
 // --- The buttons -----------------------------------------------------------------------------
 
+QString JudgedWindow::ScoresFileName(const QString& eventName)
+{
+    return eventName + QStringLiteral(" - Individual Judge Scores.txt");
+}
+
 void JudgedWindow::SaveAsTextFile_Action()
 {
     if (IsAnythingHidden()) return;
@@ -164,8 +169,7 @@ void JudgedWindow::SaveAsTextFile_Action()
                           "field and a carriage return at the end of each record. This is commonly called a tab "
                           "delimited text file.") +
            kEol + kEol + QStringLiteral("The file can be imported to most spreadsheets and data bases."));
-    QString path = Dialogs().saveFile(QStringLiteral("Save Individual Judge Scores"),
-                                      App().eventName() + QStringLiteral(" - Individual Judge Scores.txt"),
+    QString path = Dialogs().saveFile(QStringLiteral("Save Individual Judge Scores"), ScoresFileName(App().eventName()),
                                       QStringLiteral("Text (*.txt)"), QStringLiteral("txt"));
     if (path.isEmpty()) return;
     if (!path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) path += QStringLiteral(".txt");

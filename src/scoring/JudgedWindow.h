@@ -89,6 +89,8 @@ public:
     QString JudgedList_SortKey(int row, int column) const;
     bool JudgedList_CellClick(int row, int column, int x, int y);
     void SaveAsTextFile_Action();
+    // The name that the judges' scores export proposes for an event of that name.
+    static QString ScoresFileName(const QString& eventName);
     void CkResults_Action();
     void CTag_Action();
     void AssignSortScoresBtn_Action();

@@ -1,6 +1,7 @@
 #include "setup/SetupWindow.h"
 
 #include "app/App.h"
+#include "datafile/EventFile.h"
 #include "platform/Dialogs.h"
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
@@ -328,6 +329,18 @@ bool SetupWindow::CheckScreen()
         for (int r = 0; r < Groups.rowCount(); ++r) {
             if (Groups.cell(r, GroupsCol::Name).isEmpty()) {
                 MsgBox(QStringLiteral("Please complete all fields before continuing."));
+                return true;
+            }
+        }
+        if (Groups.rowCount() > 0) {
+            // The event name becomes part of file names (the day's backup above all), which the
+            // file system keeps to 255 bytes: counted in the characters typed, how many fit.
+            const QString event = Groups.cell(0, GroupsCol::Name);
+            const QString fits = EventNameThatFits(event);
+            if (fits.size() < event.size()) {
+                MsgBox(QStringLiteral("The event name is too long for the names of the files made from it (the "
+                                      "automatic backups among them). Please shorten it to at most %1 characters.")
+                           .arg(fits.toUcs4().size()));
                 return true;
             }
         }

@@ -187,6 +187,35 @@ TEST_F(BackupTest, AFailedBackupIsShownAndLeavesSavingAndBackupsPossible)
     EXPECT_TRUE(QFileInfo::exists(backupOf(QStringLiteral("Spring Honors"))));
 }
 
+// An event whose name is too long for the backup's file name (one opened from a file: the set-up
+// refuses such names) still gets its backup: the name part is cut at a whole character so that
+// the file name takes at most the 255 bytes of UTF-8 a name may have; the file keeps the name.
+TEST_F(BackupTest, AnEventNameTooLongForAFileNameStillGetsItsBackup)
+{
+    const QString clef = QStringView(u"\U0001D11E").toString();  // 4 bytes in UTF-8
+    const struct {
+        QString name;
+        QString part;  // the name as the file's name holds it
+    } cases[] = {
+        {QString(212, u'y'), QString(212, u'y')},  // just fits: the name is whole
+        {QString(267, u'x'), QString(212, u'x')},
+        {QString(150, QChar(0xE9)), QString(106, QChar(0xE9))},
+        {QStringLiteral("z") + clef.repeated(60), QStringLiteral("z") + clef.repeated(52)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        ::Setup().Groups.setCell(0, 1, c.name);
+        Judge().RunBackupThread();
+        ASSERT_TRUE(waitFor([] { return green() && !App().backupRunning(); }));
+        const QString file = backupOf(c.part);
+        ASSERT_TRUE(QFileInfo::exists(file)) << QDir(desktop()).entryList(QDir::Files).join(QLatin1Char(',')).toStdString();
+        EXPECT_LE(QFileInfo(file).fileName().toUtf8().size(), 255);
+        EXPECT_EQ(backupContents(file).Setup.Groups.rows[0][1].text, c.name);
+    }
+    EXPECT_EQ(QFileInfo(backupOf(QString(212, u'y'))).fileName().toUtf8().size(), 255);
+    EXPECT_EQ(QDir(desktop()).entryList(QDir::Files).size(), 4);
+}
+
 TEST_F(BackupTest, ClearingTheEventDuringABackupLeavesTheBackupWhole)
 {
     BackupTask::setBeforeWriteForTests(waitAtGate);

@@ -5,11 +5,14 @@
 #include "DataFileFixture.h"
 
 #include "app/App.h"
+#include "app/MenuBar1.h"
 #include "datafile/FileDtsWindow.h"
 #include "datafile/RecentFilesWindow.h"
 #include "judging/JudgeWindow.h"
 #include "mail/SendMailWindowClass.h"
 #include "platform/Dialogs.h"
+#include "platform/Menu.h"
+#include "platform/Window.h"
 #include "platform/core/Text.h"
 #include "results/RankTieBreakersWindow.h"
 #include "results/ResultsWindow.h"
@@ -341,7 +344,8 @@ TEST_F(DataFileTest, DamagedFilesGiveOneMessageAndChangeNothing)
         ++refused;
         SCOPED_TRACE(d.size());
         writeBytes(file, d);
-        dialogs().answer(QStringLiteral("The file \"Damaged.tvd\" is damaged and cannot be opened"));
+        dialogs().answer(QStringLiteral(
+            "The file \"Damaged.tvd\" is not a Tessivar event file (or is damaged) and cannot be opened: "));
         App().FileToOpen = file;
         App().OpenAll();
         expectSameEvent(dump(), before);
@@ -352,6 +356,86 @@ TEST_F(DataFileTest, DamagedFilesGiveOneMessageAndChangeNothing)
     }
     EXPECT_GT(refused, 40);
     EXPECT_EQ(linesOf(RecentFilesWindow::prefsPath()), recent);
+}
+
+// File > Open, Open Recent and the imports choose and read their file before they clear the
+// event: after No to the save question, a cancelled dialog, a file that is no event file and a
+// damaged one leave the open event as it was: its name, every list, its working file, the
+// recent files and the windows that were open.
+TEST_F(DataFileTest, AnOpenOrImportWithoutAGoodFileLeavesTheOpenEventAsItWas)
+{
+    buildSmallEvent();
+    App().AutoSave = false;
+    const QString mine = path(QStringLiteral("Files/Mine.tvd"));
+    ASSERT_EQ(saveTo(mine), SaveOutcome::Saved);
+    Students().show();
+    Director().show();
+    Judged().show();
+    Results().show();
+
+    const QString picture = path(QStringLiteral("Files/Picture.TVd"));
+    writeBytes(picture, QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\x00\x00\x01\x00", 20));
+    const QString damaged = path(QStringLiteral("Files/Damaged.tvd"));
+    // Cut inside the set-up, which every import reads.
+    const QByteArray whole = bytesOf(mine);
+    writeBytes(damaged, whole.left(whole.indexOf("Event Name:") + 20));
+    ASSERT_FALSE(ReadEventData(bytesOf(damaged), {EventReadMode::SetUp}).ok());
+
+    const auto windows = [] {
+        QStringList out;
+        for (Window* w : Window::openWindows())
+            out << w->className() + (w->visible() ? QStringLiteral(" shown") : QStringLiteral(" hidden"));
+        return out;
+    };
+    const auto recent = [] {
+        QStringList out;
+        for (int r = 0; r < RecentFiles().Recent.rowCount(); ++r) out << RecentFiles().Recent.cell(r, 0);
+        return out;
+    };
+    const EventData before = dump();
+    const QStringList windowsBefore = windows();
+    ASSERT_TRUE(windowsBefore.contains(QStringLiteral("Judged shown")));
+    const auto expectAsBefore = [&](const QStringList& recentBefore) {
+        expectSameEvent(dump(), before);
+        EXPECT_EQ(App().eventName(), QString::fromLatin1(kFullEventName));
+        EXPECT_EQ(windows(), windowsBefore);
+        EXPECT_EQ(App().WorkingFile, QStringLiteral("Mine.tvd"));
+        EXPECT_EQ(App().CurrentFile, mine);
+        EXPECT_EQ(recent(), recentBefore);
+        EXPECT_EQ(App().setupOnly, 0);
+        EXPECT_FALSE(Judged().OpeningFiles.value());
+    };
+
+    const QStringList recentBefore = recent();
+    for (const char* command : {"FileOpen", "FileImportSetupData", "ImportSetupDir", "FileImportAllExceptScores"}) {
+        for (const QString& file : {QString(), picture, damaged}) {
+            SCOPED_TRACE(std::string(command) + " " + QFileInfo(file).fileName().toStdString());
+            dialogs().answer(kSaveQuestion, QStringLiteral("No")).chooseFile(file);
+            if (!file.isEmpty()) dialogs().answer(QLatin1Char('"') + QFileInfo(file).fileName() + QLatin1Char('"'));
+            App().menuBar().choose(*App().menuBar().find(QString::fromLatin1(command)));
+            expectAsBefore(recentBefore);
+            if (HasFailure()) return;
+        }
+    }
+
+    // Open Recent with entries that name the picture and the damaged file.
+    RecentFiles().AddFileToRecent(picture);
+    RecentFiles().AddFileToRecent(damaged);
+    const QStringList recentNow = recent();
+    for (int index : {0, 1}) {
+        SCOPED_TRACE(RecentFilesFileItem(index)->text().toStdString());
+        dialogs()
+            .answer(kSaveQuestion, QStringLiteral("No"))
+            .answer(QLatin1Char('"') + RecentFilesFileItem(index)->text() + QLatin1Char('"'));
+        App().menuBar().choose(*RecentFilesFileItem(index));
+        expectAsBefore(recentNow);
+    }
+    // The picture is named and called what it is, in characters that can all be shown.
+    const QString told = dialogs().messages.filter(QStringLiteral("\"Picture.TVd\"")).value(0);
+    EXPECT_TRUE(told.startsWith(
+        QStringLiteral("The file \"Picture.TVd\" is not a Tessivar event file (or is damaged) and cannot be opened: ")))
+        << told.toStdString();
+    for (const char32_t c : told.toUcs4()) EXPECT_TRUE(QChar::isPrint(c)) << told.toStdString();
 }
 
 TEST_F(DataFileTest, EachImportEndsWhereItsModeSaysAndIsNeverTheSaveTarget)
@@ -405,10 +489,11 @@ TEST_F(DataFileTest, EachImportEndsWhereItsModeSaysAndIsNeverTheSaveTarget)
         EXPECT_TRUE(App().backupRunning());
         ASSERT_TRUE(App().waitForBackup());
     }
-    // An import whose dialog is cancelled still empties the counts and leaves the mode at 0.
+    // An import whose dialog is cancelled changes nothing, not even the counts, and leaves the
+    // mode at 0.
     ::Setup().Category.setCell(0, 6, QStringLiteral("9"));
     dialogs().chooseFile(QString());
-    App().Import(2);
-    EXPECT_TRUE(::Setup().Category.cell(0, 6).isEmpty());
+    EXPECT_FALSE(App().Import(2));
+    EXPECT_EQ(::Setup().Category.cell(0, 6), QStringLiteral("9"));
     EXPECT_EQ(App().setupOnly, 0);
 }

@@ -50,6 +50,15 @@ QByteArray withLine(const QByteArray& lf, int n, const QByteArray& text)
     return joinLines(lines);
 }
 
+// Every character of a message can be shown: no control character, no half of a pair.
+bool printable(const QString& text)
+{
+    for (const char32_t c : text.toUcs4())
+        if (!QChar::isPrint(c))
+            return false;
+    return true;
+}
+
 EventRead read(const QByteArray& bytes, EventReadMode mode = EventReadMode::Full)
 {
     EventReadOptions options;
@@ -773,11 +782,53 @@ TEST(EventDataFile, GarbageNeverCrashesTheReader)
         }
         const EventRead r = read(bytes);
         EXPECT_TRUE(r.ok() || r.status == EventRead::Status::Damaged || r.status == EventRead::Status::Newer);
-        if (r.status == EventRead::Status::Damaged)
+        if (r.status == EventRead::Status::Damaged) {
             EXPECT_FALSE(r.error.isEmpty());
+            EXPECT_TRUE(printable(r.error)) << r.error.toStdString();
+        }
     }
     EXPECT_EQ(read(QByteArray()).status, EventRead::Status::Damaged);
     EXPECT_EQ(read("\xEF\xBB\xBF").status, EventRead::Status::Damaged);
+}
+
+// A file that is no event file at all (a picture given the event file's extension) is refused
+// with a message the organiser can read: the file's name first, that it is not an event file
+// or is damaged, then what the reader found, every character of it one that can be shown.
+TEST(EventDataFile, AFileThatIsNoEventFileSaysSoInPrintableText)
+{
+    const QByteArray png("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\x00\x00\x01\x00", 20);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString name;
+        const char* says;
+    } cases[] = {
+        {"a picture", png, QStringLiteral("Picture.TVd"), "on line 2"},
+        {"binary bytes", QByteArray("\x00\x01\x02garbage\xff\xfe", 12), QStringLiteral("Picture.TVd"), "ends inside"},
+        {"control characters in a count", withLine(fixture("v6_2_full.tvd"), 47, "\x07\x1b[2J\t3"),
+         QStringLiteral("Picture.TVd"), "is not a count"},
+        // The quoted line is cut at 40 characters, here inside a pair of UTF-16 halves.
+        {"a count cut inside a character pair",
+         withLine(fixture("v6_2_full.tvd"), 47, QString(39, u'x').append(QStringView(u"\U0001D11E")).toUtf8()),
+         QStringLiteral("Picture.TVd"), "is not a count"},
+        {"an empty file", QByteArray(), QStringLiteral("Picture.TVd"), "it is empty"},
+        {"a name with a tab", png, QStringLiteral("Pic\tture.TVd"), "on line 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EventReadOptions options;
+        options.fileName = c.name;
+        const EventRead r = ReadEventData(c.bytes, options);
+        ASSERT_EQ(r.status, EventRead::Status::Damaged);
+        EXPECT_TRUE(r.error.startsWith(QStringLiteral("The file \"") +
+                                       (c.name.contains(u'\t') ? QStringLiteral("Pic\uFFFDture.TVd") : c.name) +
+                                       QStringLiteral("\" is not a Tessivar event file (or is damaged) and cannot be "
+                                                      "opened: ")))
+            << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(QString::fromLatin1(c.says))) << r.error.toStdString();
+        EXPECT_TRUE(r.error.endsWith(u'.')) << r.error.toStdString();
+        EXPECT_TRUE(printable(r.error)) << r.error.toStdString();
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -79,6 +79,51 @@ TEST_F(WizardTest, GroupingPageIsCheckedAfterTrimmingAndBlanksAreRefused)
     EXPECT_EQ(S().title(), QStringLiteral("Setup - Spring Honors"));
 }
 
+// An event name is refused where it is typed when a file name made from it (the day's backup,
+// the names the text exports propose) would pass the 255 bytes a file name may take; the
+// message says how many characters of the kind typed the name may have. The backup's name
+// takes 43 bytes of its own; a letter with an accent takes 2 bytes, a musical symbol 4.
+TEST_F(WizardTest, AnEventNameTooLongForItsFileNamesIsRefused)
+{
+    S().show();
+    S().Groups.setCell(1, GroupsCol::Name, QStringLiteral("Band"));
+    const QString clef = QStringView(u"\U0001D11E").toString();
+    const struct {
+        QString name;
+        int most;  // 0: accepted
+    } cases[] = {
+        {QString(267, u'x'), 212},
+        {QString(213, u'x'), 212},
+        {QString(212, u'x'), 0},
+        {QString(107, QChar(0xE9)), 106},
+        {QString(106, QChar(0xE9)), 0},
+        {clef.repeated(54), 53},
+        {clef.repeated(53), 0},
+        {QStringLiteral("x") + clef.repeated(53), 53},  // the 53rd clef no longer fits
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        S().Groups.setCell(0, GroupsCol::Name, c.name);
+        const qsizetype shown = dialogs().messages.size();
+        if (c.most) dialogs().answer(QStringLiteral("Please shorten it to at most %1 characters.").arg(c.most));
+        EXPECT_EQ(S().CheckScreen(), c.most != 0);
+        EXPECT_EQ(dialogs().pending(), 0);
+        if (c.most && dialogs().messages.size() > shown)
+            EXPECT_TRUE(dialogs().messages.last().startsWith(
+                QStringLiteral("The event name is too long for the names of the files made from it")));
+    }
+
+    // Through Next: the page stays; the blanks after a name that fits are trimmed as ever.
+    S().Groups.setCell(0, GroupsCol::Name, QString(213, u'x') + QStringLiteral("  "));
+    dialogs().answer(QStringLiteral("Please shorten it to at most 212 characters."));
+    next();
+    EXPECT_EQ(S().TabPanel1.value(), SetupWindow::Grouping);
+    S().Groups.setCell(0, GroupsCol::Name, QString(212, u'x') + QStringLiteral("  "));
+    next();
+    EXPECT_EQ(S().TabPanel1.value(), SetupWindow::Categories);
+    EXPECT_EQ(S().Groups.cell(0, GroupsCol::Name), QString(212, u'x'));
+}
+
 TEST_F(WizardTest, JudgeCountsAreCheckedOnTheCategoriesPage)
 {
     passGrouping();

@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 
 namespace {
 
@@ -84,6 +86,27 @@ QString TrashFolder()
 QString DataFolder()
 {
     return folder("Data", QStandardPaths::AppDataLocation);
+}
+
+QString FittingStart(const QString& text, qsizetype bytes)
+{
+    qsizetype used = 0, i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        // A lone half of a pair is written as U+FFFD, 3 bytes.
+        const int size = pair ? 4 : c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
+        if (used + size > bytes) break;
+        used += size;
+        i += pair ? 2 : 1;
+    }
+    return text.left(i);
+}
+
+QString FitFileName(const QString& before, const QString& name, const QString& after)
+{
+    const qsizetype fixed = before.toUtf8().size() + after.toUtf8().size();
+    return before + FittingStart(name, std::max<qsizetype>(0, kMostFileNameBytes - fixed)) + after;
 }
 
 QString UnusedFilePath(const QString& folderPath, const QString& fileName)

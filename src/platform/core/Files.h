@@ -27,6 +27,18 @@ QString DataFolder();
 // "name 2.ext", "name 3.ext" ... when it is.
 QString UnusedFilePath(const QString& folder, const QString& fileName);
 
+// The most bytes of UTF-8 that one file's name (not its path) may take on the file systems the
+// program writes to.
+inline constexpr int kMostFileNameBytes = 255;
+
+// The characters from the start of the text that take at most `bytes` bytes of UTF-8; a
+// character is never cut (a pair of UTF-16 halves stays whole).
+QString FittingStart(const QString& text, qsizetype bytes);
+
+// `before` + `name` + `after` as one file's name: the name is cut at its end, at a whole
+// character, as far as the whole needs to take at most kMostFileNameBytes of UTF-8.
+QString FitFileName(const QString& before, const QString& name, const QString& after);
+
 // The whole text of a file, decoded by DecodeText (a byte-order mark, else UTF-8
 // when valid, else Latin-1). Line ends are left as they are (see SplitLines).
 // nullopt when the file cannot be read.

@@ -580,6 +580,27 @@ QString StringValueOfTag(const QVariant& tag)
     }
 }
 
+QString Printable(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            const QChar low = text[++i];
+            if (QChar::isPrint(QChar::surrogateToUcs4(c, low))) {
+                out += c;
+                out += low;
+            } else {
+                out += QChar(QChar::ReplacementCharacter);
+            }
+            continue;
+        }
+        out += c.isPrint() ? c : QChar(QChar::ReplacementCharacter);
+    }
+    return out;
+}
+
 QString OneLine(const QString& s, bool tabsToo)
 {
     QString out;

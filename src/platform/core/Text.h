@@ -67,6 +67,11 @@ QString DecodeText(QByteArray bytes);
 // The lines of a text: LF, CRLF and a lone CR all end a line; a line end at
 // the very end does not make an extra empty line; "" gives no lines.
 QStringList SplitLines(const QString& text);
+// The text as a message can show it: every character that cannot be shown (a control
+// character such as a tab, a lone half of a UTF-16 pair, an unassigned code) becomes U+FFFD,
+// the sign of a character that cannot be read.
+QString Printable(const QString& text);
+
 // The text as one line: every line break (CRLF counting as one) and, when tabsToo, every tab
 // becomes one blank. For values written into line- or tab-delimited files.
 QString OneLine(const QString& s, bool tabsToo);
