@@ -30,7 +30,9 @@ QString ReceiptQueuePath()
                     ? QLatin1Char('_')
                     : ch;
     while (name.contains(QLatin1String(".."))) name.replace(QLatin1String(".."), QLatin1String("_."));
-    return DataFolder() + QStringLiteral("/Temp") + name;
+    // An event name too long for a file name (an older event file may carry one) is cut, so
+    // that the queue can still be written.
+    return DataFolder() + QLatin1Char('/') + FitFileName(QStringLiteral("Temp"), name, QString());
 }
 
 QString ReceiptQueueLineId(const QString& line)

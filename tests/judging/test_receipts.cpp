@@ -605,6 +605,15 @@ TEST_F(ReceiptQueueTest, TheQueueFileStaysInTheDataFolderWhateverTheEventName)
         EXPECT_TRUE(info.fileName().startsWith(QStringLiteral("Temp")));
         EXPECT_FALSE(info.fileName().contains(QStringLiteral("..")));
     }
+    // An event file may carry a name too long for a file name: the queue is still written.
+    ::Setup().Groups.setCell(0, 1, QString(300, QLatin1Char('x')));
+    {
+        QFile f(ReceiptQueuePath());
+        EXPECT_LE(QFileInfo(f).fileName().toUtf8().size(), 255);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << f.errorString().toStdString();
+        f.close();
+        f.remove();
+    }
     ::Setup().Groups.setCell(0, 1, QString());
     EXPECT_EQ(QFileInfo(ReceiptQueuePath()).fileName(), QStringLiteral("Temp"));
     // The tool without a menu item deletes it after asking.
