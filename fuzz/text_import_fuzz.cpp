@@ -12,7 +12,8 @@
 //   - the distinct values of a sorted column are each one of its values, none twice (case
 //     ignored), none empty, and every value of the column is among them;
 //   - the early/late column comes out trimmed, filled in and with every row; its values are
-//     listed once each, "No Request" first when a line had none, the others in sorted order;
+//     listed once each, "No Request" first when a line had none, the others in sorted order,
+//     also when its cells have blanks around them;
 //   - the rows missing needed data are exactly those with an empty school, name or category;
 //   - a table sorted by school gives one student per line, as wide as the roster, with the
 //     line's school, and one director per distinct school, as wide as the director list,
@@ -152,7 +153,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     check(next == missing.size());
 
-    checkEarlyLate(table, FieldColumn(fields, FieldRow::EarlyLate));
+    // The early/late column as read (trimmed already), and with blanks around some of its cells.
+    const int earlyLate = FieldColumn(fields, FieldRow::EarlyLate);
+    checkEarlyLate(table, earlyLate);
+    TabTable padded = table;
+    for (qsizetype r = 0; r < padded.rowCount(); ++r) {
+        QStringList& row = padded.rows[r];
+        if (row.size() <= earlyLate) row.resize(earlyLate + 1);
+        if (data[r % kHeader] & 1) row[earlyLate].prepend(u' ');
+        if (data[r % kHeader] & 2) row[earlyLate].append(QStringLiteral("\t "));
+    }
+    checkEarlyLate(padded, earlyLate);
 
     // The category values as list #3 shows them, each matched to an event category.
     const int category = FieldColumn(fields, FieldRow::Category);
