@@ -33,15 +33,18 @@ QStringList LegacyStudentFields(const QString& line)
 
 QString ShortenClockTime(const QString& time)
 {
+    if (time.size() < 8) return time;
     if (time.size() == 10) return time.left(4) + time.right(3);
     return time.left(5) + time.right(3);
 }
 
-int LegacyClockMinutes(const QString& time)
+std::optional<int> LegacyClockMinutes(const QString& time)
 {
+    // Read as whole numbers clamped to the int range, and checked before any arithmetic.
     int hour = IntVal(time);
     const qsizetype colon = time.lastIndexOf(QLatin1Char(':'));
     const int minute = colon >= 0 ? IntVal(time.mid(colon + 1)) : 0;
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return std::nullopt;
     if (time.contains(QLatin1Char('p'), Qt::CaseInsensitive) && hour < 12) hour += 12;
     return hour * 60 + minute;
 }
@@ -49,8 +52,19 @@ int LegacyClockMinutes(const QString& time)
 int LegacySlotPosition(int given, int start, int per, const QList<ScheduleBreak>& breaks)
 {
     if (per < 1) return -1;
-    double position = std::trunc(double(given - start) / per);
+    double position = std::trunc((double(given) - double(start)) / per);
     for (const ScheduleBreak& b : breaks)
         if (given >= b.begin) position = std::trunc(position - double(b.minutes) / per);
     return int(std::clamp(position, -1e9, 1e9));
+}
+
+std::optional<int> LegacySlot(const QString& time, const QString& begin, int per, const QList<ScheduleBreak>& breaks,
+                              int slotCount)
+{
+    const std::optional<int> given = LegacyClockMinutes(time);
+    const std::optional<int> start = LegacyClockMinutes(begin);
+    if (!given || !start || per < 1) return std::nullopt;
+    const int position = LegacySlotPosition(*given, *start, per, breaks);
+    if (position < 0 || position >= slotCount) return std::nullopt;
+    return position;
 }

@@ -2,9 +2,10 @@
 
 #include "platform/core/Text.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <numeric>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -179,27 +180,27 @@ QStringList PrepareEarlyLateColumn(TabTable& table, qsizetype column)
 {
     if (column < 0)
         return {};
-    SortTableByColumn(table, column);
-    const QString noRequest = QString::fromLatin1(kNoRequest);
+    // Trimmed before the sort, so that a value written with blanks around it sorts with its
+    // equals and the empty ones come first.
     for (QStringList& row : table.rows) {
         if (row.size() <= column)
             row.resize(column + 1);
+        row[column] = row[column].trimmed();
+    }
+    SortTableByColumn(table, column);
+    const QString noRequest = QString::fromLatin1(kNoRequest);
+    QStringList values;
+    QSet<QString> listed;
+    for (QStringList& row : table.rows) {
         QString& cell = row[column];
-        cell = cell.trimmed();
         if (cell.isEmpty())
             cell = noRequest;
-    }
-    // Trimming and filling in can bring a value next to its equal in another place of the
-    // order ("No Request" among the N's): order by the values as they now stand.
-    SortTableByColumn(table, column);
-    QStringList values;
-    std::optional<QString> previous;
-    for (const QStringList& row : std::as_const(table.rows)) {
-        const QString& value = row.at(column);
-        if (previous && CiEquals(value, *previous))
-            continue;
-        values.append(value);
-        previous = value;
+        // "No Request" written out in the file sorts among the N's, after the empty cells
+        // that already listed it.
+        if (!listed.contains(cell.toCaseFolded())) {
+            listed.insert(cell.toCaseFolded());
+            values.append(cell);
+        }
     }
     return values;
 }

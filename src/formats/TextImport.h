@@ -86,8 +86,9 @@ QStringList DistinctColumnValues(const TabTable& sorted, qsizetype column);
 
 // What stands for "no request" in the early/late column.
 inline constexpr char kNoRequest[] = "No Request";
-// Sorts the table by the early/late column, trims its cells, writes kNoRequest into the empty
-// ones, and answers each value once, in that order (kNoRequest among them when a line had none).
+// Trims the early/late column's cells, sorts the table by it, writes kNoRequest into the empty
+// ones, and answers each value once (letter case ignored, the first as it is written), in
+// that order: kNoRequest first when a line had none.
 QStringList PrepareEarlyLateColumn(TabTable& table, qsizetype column);
 
 // --- The records -------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "scoring/StatisticsWindow.h"
 #include "setup/SetupWindow.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -46,13 +47,14 @@ std::optional<SlotPlace> placeOf(const QString& category, const QString& time, Q
         *reason = QStringLiteral("its category number names no category");
         return std::nullopt;
     }
-    const int room = IntVal(setup.Category.cell(row, CategoryCol::JudgeRoom)) - 1;
+    const qint64 jdg = IntVal(setup.Category.cell(row, CategoryCol::JudgeRoom));
     const ListBox& schedule = setup.Schedule;
     const auto& taken = Students().time;
-    if (room < 0 || room >= schedule.rowCount() || size_t(room) >= taken.size()) {
+    if (jdg < 1 || jdg > schedule.rowCount() || size_t(jdg) > taken.size()) {
         *reason = QStringLiteral("its category has no judge room with a schedule");
         return std::nullopt;
     }
+    const int room = int(jdg - 1);
     const int per = IntVal(schedule.cell(room, ScheduleCol::Minutes));
     if (per < 1) {
         *reason = QStringLiteral("its judge room has no minutes per audition");
@@ -63,21 +65,22 @@ std::optional<SlotPlace> placeOf(const QString& category, const QString& time, Q
         const QString begin = schedule.cell(room, c);
         if (begin.isEmpty()) continue;
         const auto hm = StudentsWindow::HourMinute(begin);
-        breaks.append({hm[0] * 60 + hm[1], IntVal(schedule.cell(room, c + 1))});
+        breaks.append({qint64(hm[0]) * 60 + hm[1], IntVal(schedule.cell(room, c + 1))});
     }
-    const int position = LegacySlotPosition(LegacyClockMinutes(time),
-                                            LegacyClockMinutes(schedule.cell(room, ScheduleCol::Begin)), per, breaks);
-    if (position < 0 || position > kLastSlot || size_t(position) >= taken[size_t(room)].size()) {
+    // A time that is no time of the day has no slot, like one outside the room's day.
+    const int slotCount = int(std::min<size_t>(kLastSlot + 1, taken[size_t(room)].size()));
+    const auto position = LegacySlot(time, schedule.cell(room, ScheduleCol::Begin), per, breaks, slotCount);
+    if (!position) {
         *reason = QStringLiteral("its time is outside its judge room's slots");
         return std::nullopt;
     }
-    return SlotPlace{room, position};
+    return SlotPlace{room, *position};
 }
 
 void raiseCount(ListModel& list, int row, int column)
 {
     if (row < 0 || row >= list.rowCount()) return;
-    list.setCell(row, column, QString::number(IntVal(list.cell(row, column)) + 1));
+    list.setCell(row, column, QString::number(qint64(IntVal(list.cell(row, column))) + 1));
 }
 
 } // namespace
@@ -150,8 +153,8 @@ bool TessivarApp::_FileImportStudentData_Action()
         if (f.size() < kLegacyStudentFields) reason = QStringLiteral("it has fewer than %1 fields").arg(kLegacyStudentFields);
         const QString category = reason.isEmpty() ? FindCategory(f.at(8)) : QString();
         const QString time = reason.isEmpty() ? ShortenClockTime(f.at(15)) : QString();
-        if (reason.isEmpty()) placeOf(category, time, &reason);
-        if (!reason.isEmpty()) {
+        const auto place = reason.isEmpty() ? placeOf(category, time, &reason) : std::nullopt;
+        if (!place) {
             skipped << QStringLiteral("line %1: %2").arg(k + 1).arg(reason);
             continue;
         }
@@ -171,7 +174,7 @@ bool TessivarApp::_FileImportStudentData_Action()
 
         const int categoryRow = IntVal(category);
         raiseCount(setup.Category, categoryRow, CategoryCol::Registered);
-        raiseCount(setup.Schedule, IntVal(setup.Category.cell(categoryRow, CategoryCol::JudgeRoom)) - 1, ScheduleCol::Count);
+        raiseCount(setup.Schedule, place->room, ScheduleCol::Count);
         const QString name = category.mid(3);
         for (int s = 0; s + 1 < stats.rowCount(); ++s)
             if (CiEquals(stats.cell(s, StatsCol::Category), name)) {

@@ -37,6 +37,34 @@ TEST(TextImportCore, TypedNumbersGradesAndRequests)
         EXPECT_EQ(EarlyLateRequest(QString::fromLatin1(in), requests), QString::fromLatin1(out)) << in;
 }
 
+TEST(TextImportCore, EarlyLateValuesNoRequestFirstEachOnce)
+{
+    // Column 1 holds the requests: empty and blank cells, values with blanks at their ends and
+    // in other letter cases, and "No Request" written out, which trimming and filling in put
+    // at places of the sorted column far from their equals.
+    TabTable t;
+    for (const char* request : {"Late", "", " early", "Early", "  ", "late ", "No Request", "EARLY", "Soon"})
+        t.rows.append({QStringLiteral("Kim"), QString::fromLatin1(request)});
+    t.columnCount = 2;
+    const qsizetype rows = t.rowCount();
+
+    EXPECT_EQ(PrepareEarlyLateColumn(t, 1), (QStringList{"No Request", "early", "Late", "Soon"}));
+    ASSERT_EQ(t.rowCount(), rows);
+    // The column sorted as the file wrote it, then trimmed and filled in.
+    QStringList column;
+    for (qsizetype r = 0; r < t.rowCount(); ++r) column << t.cell(r, 1);
+    EXPECT_EQ(column, (QStringList{"No Request", "No Request", "early", "Early", "EARLY", "Late", "late",
+                                   "No Request", "Soon"}));
+
+    // A column with a value in every line lists no "No Request"; a column of blanks only that alone.
+    TabTable full;
+    full.rows = {{"b"}, {"A"}, {"a"}};
+    EXPECT_EQ(PrepareEarlyLateColumn(full, 0), (QStringList{"A", "b"}));
+    TabTable blank;
+    blank.rows = {{""}, {" "}, {}};
+    EXPECT_EQ(PrepareEarlyLateColumn(blank, 0), QStringList{"No Request"});
+}
+
 TEST(TextImportCore, RecordsOfATableSortedBySchool)
 {
     // Columns: school, director first name, student first name, category, an extra field.

@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 TEST(LegacyFormats, FieldsTimesAndSlots)
@@ -26,13 +29,20 @@ TEST(LegacyFormats, FieldsTimesAndSlots)
     EXPECT_EQ(SchoolCodeTexts({}), QStringList{"-"});
     EXPECT_EQ(SchoolCodeTexts({"A", "B", "C"}), QStringList{"A-B"});
 
-    EXPECT_EQ(ShortenClockTime("9:00:00 AM"), "9:00 AM");
-    EXPECT_EQ(ShortenClockTime("10:15:00 PM"), "10:15 PM");
+    const std::pair<const char*, const char*> shortened[] = {
+        {"9:00:00 AM", "9:00 AM"}, {"10:15:00 PM", "10:15 PM"}, {"10:15:00", "10:15:00"}, {"9:00:00", "9:00:00"},
+        {"9e", "9e"}, {"", ""}, {"71582797", "71582797"}};
+    for (const auto& [in, out] : shortened) EXPECT_EQ(ShortenClockTime(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
 
+    // Minutes of the day, or nothing for what is no time of the day: never another time.
     const struct {
         const char* time;
-        int minutes;
-    } clocks[] = {{"8:00a", 480}, {"9:00 AM", 540}, {"1:30 PM", 810}, {"12:10 AM", 730}, {"12:00p", 720}, {"9", 540}};
+        std::optional<int> minutes;
+    } clocks[] = {{"8:00a", 480},    {"9:00 AM", 540},      {"1:30 PM", 810},  {"12:10 AM", 730},
+                  {"12:00p", 720},   {"9", 540},            {"0:00", 0},       {"23:59", 1439},
+                  {"11:59 PM", 1439}, {"9e", 540},          {"24:00", {}},     {"-1:00", {}},
+                  {"9:60", {}},      {"9:-1", {}},          {"71582797", {}},  {"35791395", {}},
+                  {"9e9e", {}},      {"99999999999:00", {}}, {"9:99999999999", {}}};
     for (const auto& c : clocks) EXPECT_EQ(LegacyClockMinutes(QString::fromLatin1(c.time)), c.minutes) << c.time;
 
     // A room from 8:00 at 10 minutes, a break of 15 minutes at 10:00.
@@ -50,6 +60,15 @@ TEST(LegacyFormats, FieldsTimesAndSlots)
     };
     for (const auto& s : positions) EXPECT_EQ(LegacySlotPosition(s.given, 480, 10, breaks), s.position) << s.given;
     EXPECT_EQ(LegacySlotPosition(660, 480, 0, {}), -1);
+
+    // The slot of a time: one of the room's, or none.
+    EXPECT_EQ(LegacySlot("11:00 AM", "8:00a", 10, breaks, 501), 16);
+    EXPECT_EQ(LegacySlot("11:00 AM", "8:00a", 10, breaks, 16), std::nullopt) << "past the last slot";
+    EXPECT_EQ(LegacySlot("7:59 AM", "8:00a", 10, breaks, 501), 0) << "a fraction of a slot before the start";
+    EXPECT_EQ(LegacySlot("7:50 AM", "8:00a", 10, breaks, 501), std::nullopt) << "a slot before the start";
+    EXPECT_EQ(LegacySlot("11:00 AM", "8:00a", 0, breaks, 501), std::nullopt) << "no minutes per audition";
+    EXPECT_EQ(LegacySlot("71582797", "8:00a", 5, {}, 501), std::nullopt);
+    EXPECT_EQ(LegacySlot("9:00 AM", "35791395", 5, {}, 501), std::nullopt) << "a room begin that is no time";
 }
 
 class LegacyImportTest : public ImportTest {
@@ -136,6 +155,60 @@ TEST_F(LegacyImportTest, StudentLinesWithTheirSlots)
     EXPECT_EQ(IntVal(::Setup().Category.cell(0, CategoryCol::Registered)), regBefore + 2);
     EXPECT_EQ(IntVal(schedule.cell(0, ScheduleCol::Count)), cntBefore + 2);
     EXPECT_EQ(IntVal(stats.cell(stats.lastIndex(), StatsCol::Registered)), totalBefore + 3);
+}
+
+TEST_F(LegacyImportTest, ATimeThatIsNoTimeOfDayGetsNoSlot)
+{
+    // Room 1 runs from 8:00a at 5 minutes an audition, without breaks.
+    ListBox& schedule = ::Setup().Schedule;
+    schedule.setCell(0, ScheduleCol::Begin, QStringLiteral("8:00a"));
+    schedule.setCell(0, ScheduleCol::Minutes, QStringLiteral("5"));
+    for (int c = ScheduleCol::FirstBreakBegin; c <= ScheduleCol::LastBreakMinutes; ++c) schedule.setCell(0, c, QString());
+
+    const struct {
+        const char* time;  // field 15 as the file writes it
+        const char* kept;  // the Time cell; nullptr when the line is left out
+        const char* slot;
+    } cases[] = {
+        {"8:40:00 AM", "8:40 AM", "008"},
+        {"10:05:00 AM", "10:05 AM", "025"},
+        {"8:00:00 AM", "8:00 AM", "000"},
+        {"12:10:00 PM", "12:10 PM", "050"},
+        {"9e", "9e", "012"},        // a short text is kept as it is, and reads as the hour 9
+        {"71582797", nullptr, ""},  // hour x 60 would wrap round to 8:44
+        {"35791395", nullptr, ""},  // hour x 60 would run past the int range
+        {"25:00:00 AM", nullptr, ""},
+        {"9:75:00 AM", nullptr, ""},  // not 10:15
+        {"-1:00:00 AM", nullptr, ""},
+        {"99999999999:00:00 PM", nullptr, ""},
+        {"9:99999999999:00 AM", nullptr, ""},
+        {"7:55:00 AM", nullptr, ""},  // before the room opens
+    };
+    QStringList lines;
+    QStringList expectedRows;
+    QStringList skipped;
+    int id = 1700;
+    for (const auto& c : cases) {
+        const QString time = QString::fromLatin1(c.time);
+        lines << line(QString::number(id), "Last", "First", "ada", "9", "3", time, "", "");
+        if (c.kept)
+            expectedRows << QStringLiteral("%1 | %2 | %3 | 01").arg(id).arg(QString::fromLatin1(c.kept), QString::fromLatin1(c.slot));
+        else
+            skipped << QStringLiteral("line %1: its time is outside its judge room's slots").arg(lines.size());
+        ++id;
+    }
+    dialogs().chooseFile(file(lines));
+    dialogs().answer(QStringLiteral("These lines of the student data file were not imported:\n") + skipped.join(u'\n'));
+    EXPECT_TRUE(App().dispatchCommand(QStringLiteral("FileImportStudentData")));
+
+    QStringList rows;
+    for (int r = 0; r < roster().rowCount(); ++r)
+        rows << QStringList{roster().cell(r, StudentCol::ID), roster().cell(r, StudentCol::Time),
+                            roster().cell(r, StudentCol::PLc), roster().cell(r, StudentCol::Jdg)}
+                    .join(QStringLiteral(" | "));
+    EXPECT_EQ(rows, expectedRows);
+    for (int slot : {0, 8, 12, 25, 50}) EXPECT_TRUE(S().time[0][size_t(slot)]) << slot;
+    EXPECT_EQ(std::count(S().time[0].begin(), S().time[0].end(), true), 5);
 }
 
 TEST_F(LegacyImportTest, CancelledChoicesChangeNothing)

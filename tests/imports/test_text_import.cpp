@@ -134,13 +134,13 @@ TEST_F(TextImportTest, SixStepsFromTheFileToTheCompletedRoster)
             w.Next2.push();
             EXPECT_EQ(w.c.text(), QStringLiteral("5"));
 
-            // The early/late words of the file, "No Request" for the empty ones; coded while
-            // the wizard is modal.
+            // The early/late words of the file in sorted order, "No Request" for the empty ones
+            // first; coded while the wizard is modal.
             EarlyLateRequestsWindow& d = EarlyLateRequests();
             EXPECT_TRUE(d.visible());
             QStringList words;
             for (int r = 0; r < d.Requests.rowCount(); ++r) words << d.Requests.cell(r, 0);
-            EXPECT_EQ(words, (QStringList{"Early", "late", "No Request"}));
+            EXPECT_EQ(words, (QStringList{"No Request", "Early", "late"}));
             SaveScreen(QStringLiteral("imports-early-late"));
             code(d, QStringLiteral("Early"), d.Early);
             code(d, QStringLiteral("late"), d.Late);

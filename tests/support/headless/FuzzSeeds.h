@@ -11,7 +11,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
-inline void ExpectEverySeedPasses(const QString& folder)
+// A test executable that links a second target builds it under another name.
+using FuzzTarget = int (*)(const uint8_t* data, size_t size);
+
+inline void ExpectEverySeedPasses(const QString& folder, FuzzTarget target = LLVMFuzzerTestOneInput)
 {
     const QDir seeds(folder);
     const QStringList names = seeds.entryList(QDir::Files, QDir::Name);
@@ -21,6 +24,6 @@ inline void ExpectEverySeedPasses(const QString& folder)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
         const QByteArray bytes = file.readAll();
         SCOPED_TRACE(name.toStdString());
-        EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())), 0);
+        EXPECT_EQ(target(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())), 0);
     }
 }
