@@ -22,6 +22,10 @@ class ReplyLineCutter
 public:
     static constexpr qsizetype MaxLine = 64 * 1024;
 
+    ReplyLineCutter() = default;
+    // A cutter with another limit (tests and the fuzz target use small ones).
+    explicit ReplyLineCutter(qsizetype maxLine) : m_maxLine(maxLine) {}
+
     void Append(const QByteArray& bytes);
     // The next complete line without its CR LF, or nullopt.
     std::optional<QByteArray> TakeLine();
@@ -41,6 +45,7 @@ private:
     qsizetype m_scanned = 0;  // bytes from m_read already known to hold no CR LF
     bool m_skipping = false;  // dropping the rest of an over-long line
     bool m_overflowed = false;
+    qsizetype m_maxLine = MaxLine;
 };
 
 // The number formed by the leading digits of a reply line (0 when it begins
