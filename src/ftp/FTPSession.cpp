@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QTimer>
 
 #include <cmath>
 
@@ -733,11 +732,12 @@ void FTPSessionClass::RenameSingleFile()
 FTPConnectionTimer::FTPConnectionTimer(FTPSessionClass* session)
     : QObject(session)
     , Session(session)
-    , m_timer(new QTimer(this))
+    , m_timer(NewOneShotTimer())
 {
-    m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, &FTPConnectionTimer::Event_Action);
+    m_timer->Timeout = [this] { Event_Action(); };
 }
+
+FTPConnectionTimer::~FTPConnectionTimer() = default;
 
 void FTPConnectionTimer::Arm(int milliseconds)
 {

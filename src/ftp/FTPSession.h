@@ -27,6 +27,7 @@
 #include "ftp/FTPDirectory.h"
 #include "ftp/FTPReplies.h"
 #include "ftp/FTPTransferCompletion.h"
+#include "platform/core/OneShotTimer.h"
 #include "platform/core/TcpSocket.h"
 
 #include <QFileInfo>
@@ -382,6 +383,7 @@ class FTPConnectionTimer : public QObject
     Q_OBJECT
 public:
     explicit FTPConnectionTimer(FTPSessionClass* session);
+    ~FTPConnectionTimer() override;
     void Arm(int milliseconds);
     void Stop();
 
@@ -389,7 +391,8 @@ public:
 
 private:
     void Event_Action();
-    class QTimer* m_timer;
+    // The program's precise one-shot timer: a coarse one may fire early.
+    std::unique_ptr<OneShotTimer> m_timer;
 };
 
 // The control connection: cuts the server's bytes into reply lines and hands

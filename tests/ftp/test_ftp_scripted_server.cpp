@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 
@@ -90,7 +91,7 @@ TEST(FtpScripted, SilenceEndsTheOperationAfterItsTimeout)
     run.session->StartGetFile();
     ASSERT_TRUE(run.waitForEnd(5000));
     EXPECT_EQ(run.status->ends, QStringList({"ERR: Error: The connection timed out. Ending session."}));
-    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_GE(clock.elapsed(), 1000);
     EXPECT_LT(clock.elapsed(), 2500);
     EXPECT_TRUE(run.session->CommandSocket.isNull());
     EXPECT_TRUE(run.session->DataSocket.isNull());
@@ -109,9 +110,39 @@ TEST(FtpScripted, SilenceEndsTheOperationAfterItsTimeout)
     session.session->ChangeDir();
     ASSERT_TRUE(session.waitForEnds(2, 5000));
     EXPECT_EQ(session.lastEnd(), "ERR: Error: The connection timed out. Ending session.");
-    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_GE(clock.elapsed(), 1000);
     EXPECT_LT(clock.elapsed(), 2500);
     EXPECT_FALSE(session.session->CommandSocket.isNull()); // still logged on
+}
+
+// The time-out ends an operation after Timeout milliseconds of silence and never before:
+// sessions started at different moments, each against a server that never greets, end no
+// sooner than their time-out after their start (a coarse timer fires up to 5% early).
+TEST(FtpScripted, TheTimeoutNeverFiresEarly)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    constexpr int kSessions = 8;
+    std::vector<std::unique_ptr<FtpRun>> runs;
+    std::vector<QElapsedTimer> clocks(kSessions);
+    std::vector<qint64> endedAfter(kSessions, -1);
+    for (int i = 0; i < kSessions; ++i) {
+        auto run = std::make_unique<FtpRun>();
+        run->session->SetLoginInfo(QStringLiteral("127.0.0.1"), QStringLiteral("u"), QStringLiteral("pw"));
+        run->session->CommandPort = silent.serverPort();
+        run->session->Timeout = 1000;
+        run->status->onError = [&, i](const QString&) { endedAfter[i] = clocks[i].elapsed(); };
+        clocks[i].start();
+        run->session->StartGetFile();
+        runs.push_back(std::move(run));
+        QTest::qWait(73); // another moment within the second
+    }
+    for (auto& run : runs)
+        ASSERT_TRUE(run->waitForEnd(5000));
+    for (int i = 0; i < kSessions; ++i) {
+        EXPECT_EQ(runs[i]->status->ends, QStringList({"ERR: Error: The connection timed out. Ending session."}));
+        EXPECT_GE(endedAfter[i], 1000) << "session " << i;
+    }
 }
 
 TEST(FtpScripted, ACloseAtQuitIsSuccessAndALateReplyEndsNothingTwice)
