@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStorageInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -93,6 +94,10 @@ void FTPSessionClass::initDefaults()
     DataPort = drawDataPort(DataPortStart, DataPortEnd);
     ConnectionTimer = new FTPConnectionTimer(this);
     FTPStatusInstance = std::make_shared<FTPStatusClass>(this);
+    FreeDiskBytes = [](const QString& folder) {
+        const QStorageInfo storage(folder);
+        return storage.isValid() ? storage.bytesAvailable() : qint64(-1);
+    };
 }
 
 void FTPSessionClass::SetLoginInfo(const QString& address, const QString& user, const QString& password)

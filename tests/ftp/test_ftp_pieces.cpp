@@ -448,7 +448,7 @@ TEST(FtpUploadScan, PathsAndNamesItCannotSendEndTheOperation)
         {disk.filePath("file.txt"), "ERR: Cannot find this path: " + disk.filePath("file.txt")},
         {disk.filePath("missing"), "ERR: Cannot find this path: " + disk.filePath("missing")},
         {disk.filePath("dangling"), "ERR: Cannot find this path: " + disk.filePath("dangling/link")},
-        {disk.filePath("control"), "ERR: " + FTPTexts::UnsafeName + "a" + QChar(1) + "b"},
+        {disk.filePath("control"), "ERR: " + FTPTexts::UnsafeName + "a\\x01b"}, // shown escaped
     };
     for (const auto& c : cases) {
         FtpRun run;

@@ -145,6 +145,44 @@ TEST(FtpScripted, TheTimeoutNeverFiresEarly)
     }
 }
 
+// A server that keeps sending a file's data never lets the time-out fire: the download ends
+// with an error once the file passes the session's cap or the room left on its disk, and the
+// partial file is removed.
+TEST(FtpScripted, ADownloadWithoutEndStopsAtTheCapAndLeavesNoFile)
+{
+    const struct
+    {
+        qint64 cap;
+        qint64 freeBytes;
+        QString end;
+    } cases[] = {
+        {100000, -1, "ERR: Error: The file is too large to download: big.bin"},
+        {FTPSessionClass::DefaultMaxDownloadBytes, 60000, "ERR: Error: Not enough disk space for the file: big.bin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end.toStdString());
+        ScriptedFtpServer server;
+        logon(server).expect("PASV").reply(server.pasvReply()).expect("TYPE I").reply("200 Type\r\n")
+            .expect("RETR big.bin").reply("150 Go\r\n");
+        for (int i = 0; i < 40; ++i) // 400 kB, steadily, and never an end
+            server.sendData(patternBytes(10000, i)).pause(5);
+        QTemporaryDir folder;
+        FtpRun run;
+        aim(*run.session, server, folder.path());
+        run.session->MaxDownloadBytes = c.cap;
+        // A disk with freeBytes left before the download began.
+        run.session->FreeDiskBytes = [&c](const QString& folder) {
+            return c.freeBytes < 0 ? c.freeBytes : c.freeBytes - QFileInfo(folder + "/big.bin").size();
+        };
+        run.session->AddFileName("big.bin");
+        run.session->StartGetFile();
+        ASSERT_TRUE(run.waitForEnd(10000));
+        EXPECT_EQ(run.status->ends, QStringList({c.end}));
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath("big.bin")));
+        EXPECT_TRUE(run.session->DataSocket.isNull());
+    }
+}
+
 TEST(FtpScripted, ACloseAtQuitIsSuccessAndALateReplyEndsNothingTwice)
 {
     ScriptedFtpServer server;
@@ -284,7 +322,9 @@ TEST(FtpScripted, HostileNamesWriteNothingOutsideTheFolder)
         run.session->AddFileName(name);
         run.session->StartGetFile();
         ASSERT_TRUE(run.waitForEnd()) << name.toStdString();
-        EXPECT_EQ(run.status->ends, QStringList({"ERR: Error writing local file: " + name})) << name.toStdString();
+        // A control character in the name is shown escaped, never raw.
+        const QString shown = QString(name).replace(QChar(1), QStringLiteral("\\x01"));
+        EXPECT_EQ(run.status->ends, QStringList({"ERR: Error writing local file: " + shown})) << name.toStdString();
         EXPECT_FALSE(server.received().contains("RETR")) << name.toStdString();
         EXPECT_EQ(server.failure(), "");
     }
