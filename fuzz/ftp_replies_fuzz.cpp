@@ -13,7 +13,9 @@
 //     and close as their codes say;
 //   - a 227 reply built from the line's bytes gives the port it names, and PORT's
 //     argument reads back to its port; a SIZE reply gives exactly its digits;
-//     a PWD path, quoted as a server quotes it, reads back whole.
+//     a PWD path, quoted as a server quotes it, reads back whole;
+//   - the line as an error text quotes a name (ShownName) holds no control or
+//     format character.
 //
 // The same function runs over the seeds (tests/data/ftp_replies) in test_ftp.
 
@@ -148,6 +150,16 @@ void checkLine(const QString& line, ReplyBlock& block, const QByteArray& raw)
         && std::all_of(line.begin(), line.end(), [](QChar c) { return isDigit(c); });
     if (digitsOnly)
         check(SizeFromReply(QStringLiteral("213 ") + line) == line.toLongLong());
+
+    // A name quoted in an error text: nothing that could act on a terminal or
+    // hide a line break is left raw, and plain names stay as they are.
+    const QString shown = ShownName(line);
+    for (const QChar c : shown)
+        check(c.category() != QChar::Other_Control && c.category() != QChar::Other_Format
+              && c != QChar::LineSeparator && c != QChar::ParagraphSeparator);
+    check(shown.size() >= line.size());
+    if (!line.contains(u'\\') && shown.size() == line.size())
+        check(shown == line);
 
     // PWD: a path found lies quoted in the line; any text quoted reads back.
     if (const std::optional<QString> path = QuotedPath(line))
