@@ -148,7 +148,7 @@ bool FTPDataSocket::PutFileName(const QString& name)
         // The name becomes a file inside the local folder, never a path.
         const QString folder = Session->GetLocalDirectoryPathName();
         if (CheckServerName(name) != ServerNameUse::Take || folder.isEmpty() || !QFileInfo(folder).isDir()) {
-            endWith(FTPTexts::WritingLocalFile + name);
+            endWith(FTPTexts::WritingLocalFile + ShownName(name));
             return false;
         }
         const QString path = QDir(folder).filePath(name);
@@ -160,7 +160,7 @@ bool FTPDataSocket::PutFileName(const QString& name)
         auto file = std::make_unique<QFile>(path);
         if (info.isSymLink() || !info.isFile()
             || !file->open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || !file->seek(file->size())) {
-            endWith(FTPTexts::WritingLocalFile + name);
+            endWith(FTPTexts::WritingLocalFile + ShownName(name));
             return false;
         }
         Session->RestartByteCount = file->size();
@@ -215,13 +215,13 @@ bool FTPDataSocket::openDownload(const QString& path)
     const QFileInfo info(path);
     if (info.exists() || info.isSymLink()) {
         if ((info.isDir() && !info.isSymLink()) || !QFile::remove(path)) {
-            endWith(FTPTexts::WritingLocalFile + FileName);
+            endWith(FTPTexts::WritingLocalFile + ShownName(FileName));
             return false;
         }
     }
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        endWith(FTPTexts::WritingLocalFile + FileName);
+        endWith(FTPTexts::WritingLocalFile + ShownName(FileName));
         return false;
     }
     bs = std::move(file);
@@ -260,6 +260,7 @@ void FTPDataSocket::CloseLocalFiles()
         DataStream.reset();
     }
     m_sendAllowed = m_sending = false;
+    m_roomMeasured = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -270,8 +271,49 @@ bool FTPDataSocket::writeToFile(const QByteArray& bytes)
 {
     if (bs->write(bytes) == bytes.size())
         return true;
-    endWith(FTPTexts::WritingLocalFile + FileName);
+    abandonDownload(FTPTexts::WritingLocalFile + ShownName(FileName));
     return false;
+}
+
+// Whether the download may grow by more bytes: not past the session's cap, nor
+// past the room left on its disk (measured at the file's start and again only
+// when the file would outgrow what was measured). A server that never stops
+// sending keeps the time-out from firing; this is what ends it.
+bool FTPDataSocket::fitsDownload(qint64 more)
+{
+    const qint64 length = bs->pos() + more;
+    if (length > Session->MaxDownloadBytes) {
+        abandonDownload(FTPTexts::DownloadTooLarge + ShownName(FileName));
+        return false;
+    }
+    if (!m_roomMeasured || length - m_roomFrom > m_room) {
+        bs->flush(); // what is written counts as used
+        const qint64 room = Session->FreeDiskBytes
+            ? Session->FreeDiskBytes(QFileInfo(bs->fileName()).absolutePath()) : qint64(-1);
+        m_roomMeasured = true;
+        m_room = room < 0 ? std::numeric_limits<qint64>::max() : room; // unknown: the write will tell
+        m_roomFrom = bs->pos();
+    }
+    if (length - m_roomFrom > m_room) {
+        abandonDownload(FTPTexts::DiskFull + ShownName(FileName));
+        return false;
+    }
+    return true;
+}
+
+// Ends the operation on a download that cannot be completed: the partial file
+// is removed and the data connection closed, so nothing more is received.
+void FTPDataSocket::abandonDownload(const QString& text)
+{
+    if (bs) {
+        const QString path = bs->fileName();
+        bs->close();
+        bs.reset();
+        QFile::remove(path);
+    }
+    FileData.clear();
+    Socket->Close();
+    endWith(text);
 }
 
 void FTPDataSocket::receiveBytes(const QByteArray& bytes)
@@ -285,7 +327,7 @@ void FTPDataSocket::receiveBytes(const QByteArray& bytes)
             qDebug() << "FTP: dropped" << bytes.size() << "data bytes without a local file";
             return;
         }
-        if (writeToFile(bytes))
+        if (fitsDownload(bytes.size()) && writeToFile(bytes))
             UpdateTransferStatus(bs->pos());
         return;
     }
@@ -309,13 +351,15 @@ bool FTPDataSocket::finishReceivedFile()
 {
     if (!bs)
         return true;
-    bool ok = bs->flush();
-    bs->close();
-    ok = ok && bs->error() == QFileDevice::NoError;
-    bs.reset();
-    if (!ok)
-        endWith(FTPTexts::WritingLocalFile + FileName);
-    return ok;
+    if (bs->flush() && bs->error() == QFileDevice::NoError) {
+        bs->close();
+        if (bs->error() == QFileDevice::NoError) {
+            bs.reset();
+            return true;
+        }
+    }
+    abandonDownload(FTPTexts::WritingLocalFile + ShownName(FileName));
+    return false;
 }
 
 void FTPDataSocket::handOverListing()

@@ -76,12 +76,19 @@ private:
 
     void receiveBytes(const QByteArray& bytes);
     bool writeToFile(const QByteArray& bytes);
+    bool fitsDownload(qint64 more);
+    void abandonDownload(const QString& text);
     bool finishReceivedFile();
     void handOverListing();
     void sendNextChunk(bool first);
     bool openDownload(const QString& path);
     void endWith(const QString& text);
 
+    // The free space of the download's disk, as last measured, and the length
+    // of the file then.
+    bool m_roomMeasured = false;
+    qint64 m_room = 0;
+    qint64 m_roomFrom = 0;
     bool m_sendAllowed = false;
     bool m_sending = false;
     bool m_sendDone = false;

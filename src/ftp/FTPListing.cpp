@@ -458,6 +458,29 @@ Entry readUnixPositions(QStringView line, qsizetype monthPos)
     return Entry{kindOfTypeColumn(line), name};
 }
 
+// The lines of a listing, cut at its own line end only: CR LF when it holds
+// one, else LF, else CR. A CR or LF inside a name then stays in that name,
+// which is refused as a whole, instead of cutting the entry in two and handing
+// the walk a piece of it as if it were another name. A line end at the very end
+// makes no extra line; line ends of another kind at the start of a line (a
+// blank line in another form) are dropped.
+QStringList listingLines(const QString& listing)
+{
+    const QString end = listing.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n")
+        : listing.contains(u'\n')                               ? QStringLiteral("\n")
+                                                                 : QStringLiteral("\r");
+    QStringList lines = listing.split(end);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QString& line : lines) {
+        qsizetype start = 0;
+        while (start < line.size() && (line[start] == u'\r' || line[start] == u'\n'))
+            ++start;
+        line.remove(0, start);
+    }
+    return lines;
+}
+
 } // namespace
 
 DirectoryListResult ParseDirectoryList(const QString& listing, bool nt,
@@ -473,7 +496,7 @@ DirectoryListResult ParseDirectoryList(const QString& listing, bool nt,
     FTPDirectoryClass* const current = dirList.At(currentDirectoryIndex);
     const QString parentName = current->GetName();
     const int childDepth = current->GetDepth() + 1;
-    const QStringList lines = SplitLines(listing);
+    const QStringList lines = listingLines(listing);
 
     // The position rule's month token carries over from the last line that had
     // one. Few lines need it, so it is found only for those, looking back no

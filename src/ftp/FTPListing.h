@@ -38,8 +38,10 @@ struct DirectoryListResult
 // node at currentDirectoryIndex; each subdirectory (other than "." and "..")
 // becomes a new node named JoinServerPath(currentWorkingDirectory, name),
 // appended to dirList and added to the current node's subdirectories, one
-// level deeper than the current node. Lines end with LF, CR LF or CR; each line
-// is read in its own form. nt (the server said it runs Windows) lets lines
+// level deeper than the current node. Lines end with the listing's own line
+// end (CR LF when it holds one, else LF, else CR), so that a name holding a
+// CR or LF is refused whole, never cut into another name; each line is read
+// in its own form. nt (the server said it runs Windows) lets lines
 // that fit no known form be read by the Windows columns instead of the Unix
 // positions.
 DirectoryListResult ParseDirectoryList(const QString& listing, bool nt,

@@ -26,13 +26,15 @@ static qsizetype findLineEnd(QByteArray& bytes, qsizetype& read, qsizetype& scan
         const qsizetype pos = bytes.indexOf("\r\n", read + scanned);
         if (pos < 0) {
             const qsizetype unread = bytes.size() - read;
-            // A CR at the very end may yet meet its LF: leave it unscanned.
+            // A CR at the very end may yet meet its LF: leave it unscanned, and
+            // do not count it as part of the line, so that the limit does not
+            // depend on whether its LF came in the same piece.
+            const bool endsInCr = unread > 0 && bytes.endsWith('\r');
             scanned = unread > 0 ? unread - 1 : 0;
-            if (unread > maxLine) {
+            if (unread - (endsInCr ? 1 : 0) > maxLine) {
                 if (!skipping)
                     overflowed = true;
                 skipping = true;
-                const bool endsInCr = bytes.endsWith('\r');
                 bytes = endsInCr ? QByteArray("\r") : QByteArray();
                 read = 0;
                 scanned = 0;
@@ -53,12 +55,12 @@ static qsizetype findLineEnd(QByteArray& bytes, qsizetype& read, qsizetype& scan
 
 bool ReplyLineCutter::HasLine()
 {
-    return findLineEnd(m_bytes, m_read, m_scanned, m_skipping, m_overflowed, MaxLine) >= 0;
+    return findLineEnd(m_bytes, m_read, m_scanned, m_skipping, m_overflowed, m_maxLine) >= 0;
 }
 
 std::optional<QByteArray> ReplyLineCutter::TakeLine()
 {
-    const qsizetype pos = findLineEnd(m_bytes, m_read, m_scanned, m_skipping, m_overflowed, MaxLine);
+    const qsizetype pos = findLineEnd(m_bytes, m_read, m_scanned, m_skipping, m_overflowed, m_maxLine);
     if (pos < 0)
         return std::nullopt;
     QByteArray line = m_bytes.mid(m_read, pos - m_read);
@@ -260,4 +262,29 @@ bool HasLineBreakOrNul(const QString& text)
             return true;
     }
     return false;
+}
+
+QString ShownName(const QString& name)
+{
+    QString shown;
+    shown.reserve(name.size());
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        const QChar::Category category = c.category();
+        if (category != QChar::Other_Control && category != QChar::Other_Format
+            && category != QChar::Separator_Line && category != QChar::Separator_Paragraph) {
+            shown += c;
+        } else if (u == u'\r') {
+            shown += QStringLiteral("\\r");
+        } else if (u == u'\n') {
+            shown += QStringLiteral("\\n");
+        } else if (u == u'\t') {
+            shown += QStringLiteral("\\t");
+        } else {
+            const QString hex = QString::number(uint(u), 16).toUpper();
+            shown += u < 0x100 ? QStringLiteral("\\x") + hex.rightJustified(2, u'0')
+                               : QStringLiteral("\\u") + hex.rightJustified(4, u'0');
+        }
+    }
+    return shown;
 }

@@ -22,6 +22,10 @@ class ReplyLineCutter
 public:
     static constexpr qsizetype MaxLine = 64 * 1024;
 
+    ReplyLineCutter() = default;
+    // A cutter with another limit (tests and the fuzz target use small ones).
+    explicit ReplyLineCutter(qsizetype maxLine) : m_maxLine(maxLine) {}
+
     void Append(const QByteArray& bytes);
     // The next complete line without its CR LF, or nullopt.
     std::optional<QByteArray> TakeLine();
@@ -41,6 +45,7 @@ private:
     qsizetype m_scanned = 0;  // bytes from m_read already known to hold no CR LF
     bool m_skipping = false;  // dropping the rest of an over-long line
     bool m_overflowed = false;
+    qsizetype m_maxLine = MaxLine;
 };
 
 // The number formed by the leading digits of a reply line (0 when it begins
@@ -98,6 +103,11 @@ bool IsFTPEndMessage(const QString& message);
 // structure (CR, LF or NUL inside it).
 bool HasLineBreakOrNul(const QString& text);
 
+// A name from a server or a local folder as an error text quotes it: control
+// and format characters (a CR or LF in a listed name, a direction override)
+// are shown escaped ("\r", "\n", "\t", "\x1B", "\u202E"), never raw.
+QString ShownName(const QString& name);
+
 // End texts of the FTP client that more than one file uses.
 namespace FTPTexts {
 inline const QString TimedOut = QStringLiteral("Error: The connection timed out. Ending session.");
@@ -112,4 +122,6 @@ inline const QString CannotFindPath = QStringLiteral("Cannot find this path: ");
 inline const QString UnsafeName = QStringLiteral("Error: Unsafe name: ");
 inline const QString TreeTooDeep = QStringLiteral("Error: The directory tree is more than 32 levels deep.");
 inline const QString TreeTooLarge = QStringLiteral("Error: The directory tree holds more than 100000 entries.");
+inline const QString DownloadTooLarge = QStringLiteral("Error: The file is too large to download: ");
+inline const QString DiskFull = QStringLiteral("Error: Not enough disk space for the file: ");
 } // namespace FTPTexts

@@ -12,9 +12,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStorageInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QTimer>
 
 #include <cmath>
 
@@ -94,6 +94,10 @@ void FTPSessionClass::initDefaults()
     DataPort = drawDataPort(DataPortStart, DataPortEnd);
     ConnectionTimer = new FTPConnectionTimer(this);
     FTPStatusInstance = std::make_shared<FTPStatusClass>(this);
+    FreeDiskBytes = [](const QString& folder) {
+        const QStorageInfo storage(folder);
+        return storage.isValid() ? storage.bytesAvailable() : qint64(-1);
+    };
 }
 
 void FTPSessionClass::SetLoginInfo(const QString& address, const QString& user, const QString& password)
@@ -733,11 +737,12 @@ void FTPSessionClass::RenameSingleFile()
 FTPConnectionTimer::FTPConnectionTimer(FTPSessionClass* session)
     : QObject(session)
     , Session(session)
-    , m_timer(new QTimer(this))
+    , m_timer(NewOneShotTimer())
 {
-    m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, &FTPConnectionTimer::Event_Action);
+    m_timer->Timeout = [this] { Event_Action(); };
 }
+
+FTPConnectionTimer::~FTPConnectionTimer() = default;
 
 void FTPConnectionTimer::Arm(int milliseconds)
 {

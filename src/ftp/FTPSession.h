@@ -27,6 +27,7 @@
 #include "ftp/FTPDirectory.h"
 #include "ftp/FTPReplies.h"
 #include "ftp/FTPTransferCompletion.h"
+#include "platform/core/OneShotTimer.h"
 #include "platform/core/TcpSocket.h"
 
 #include <QFileInfo>
@@ -171,6 +172,9 @@ public:
 
     static constexpr int MaxTreeDepth = 32;
     static constexpr int MaxTreeEntries = 100000;
+    // No file the program fetches comes near this: a download that passes it is
+    // a server that does not stop sending.
+    static constexpr qint64 DefaultMaxDownloadBytes = qint64(256) * 1024 * 1024;
 
     // ----- Properties
     QString ServerAddress;
@@ -217,6 +221,13 @@ public:
     bool PassiveMode = true;
     QString FTPTransferType = QStringLiteral("I");
     qint64 RestartByteCount = 0;
+    // A downloaded file that grows past this, or past the free space of its
+    // disk, ends the operation with an error and is removed (a tree download's
+    // too).
+    qint64 MaxDownloadBytes = DefaultMaxDownloadBytes;
+    // The bytes free on the disk that holds a folder; below 0 when unknown
+    // (QStorageInfo unless set; tests substitute their own).
+    std::function<qint64(const QString& folder)> FreeDiskBytes;
 
     // Makes every TCP socket of the session (tests substitute their own).
     TcpSocketFactory SocketFactory = DefaultTcpSocketFactory();
@@ -385,6 +396,7 @@ class FTPConnectionTimer : public QObject
     Q_OBJECT
 public:
     explicit FTPConnectionTimer(FTPSessionClass* session);
+    ~FTPConnectionTimer() override;
     void Arm(int milliseconds);
     void Stop();
 
@@ -392,7 +404,8 @@ public:
 
 private:
     void Event_Action();
-    class QTimer* m_timer;
+    // The program's precise one-shot timer: a coarse one may fire early.
+    std::unique_ptr<OneShotTimer> m_timer;
 };
 
 // The control connection: cuts the server's bytes into reply lines and hands

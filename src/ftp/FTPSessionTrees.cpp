@@ -216,7 +216,8 @@ void FTPSessionClass::treeListingArrived(const QString& listing)
     const DirectoryListResult result = ParseDirectoryList(listing, NT, CurrentWorkingDirectory, DirList,
                                                           CurrentDirectoryIndex);
     if (!result.RefusedName.isEmpty()) {
-        EndFTPSession((download ? FTPTexts::WritingLocalFile : FTPTexts::UnsafeName) + result.RefusedName);
+        EndFTPSession((download ? FTPTexts::WritingLocalFile : FTPTexts::UnsafeName)
+                      + ShownName(result.RefusedName));
         return;
     }
     m_walkEntries += result.FilesAdded + result.SubDirectoriesAdded;
@@ -431,7 +432,7 @@ bool FTPSessionClass::makeLocalFolder(const QString& name, const QString& line)
 {
     switch (CheckServerName(name)) {
     case ServerNameUse::Refuse:
-        EndFTPSession(FTPTexts::WritingLocalFile + name);
+        EndFTPSession(FTPTexts::WritingLocalFile + ShownName(name));
         return false;
     case ServerNameUse::Skip:
         failReply(line);
@@ -694,7 +695,7 @@ bool FTPSessionClass::scanLocalItem(const QString& path, bool top)
     const QString name = info.fileName();
     // The scanned folder's own name is never sent; every other name is.
     if (!top && CheckServerName(name) == ServerNameUse::Refuse) {
-        EndFTPSession(FTPTexts::UnsafeName + name);
+        EndFTPSession(FTPTexts::UnsafeName + ShownName(name));
         return false;
     }
     if (info.isDir()) {

@@ -250,6 +250,42 @@ TEST(FtpReplies, LineCutterDropsAnOverLongLineUpToItsEnd)
     EXPECT_TRUE(whole.TakeOverflow());
 }
 
+// A line of exactly the limit is taken, one byte more is dropped, wherever the
+// network cuts the bytes: above all between the CR and the LF.
+TEST(FtpReplies, LineCutterLimitDoesNotDependOnHowTheBytesArrive)
+{
+    for (const qsizetype length : {ReplyLineCutter::MaxLine, ReplyLineCutter::MaxLine + 1}) {
+        const QByteArray line = QByteArray(length - 4, 'x').prepend("200 ");
+        const QByteArray stream = line + "\r\n226 Next\r\n";
+        const bool fits = length <= ReplyLineCutter::MaxLine;
+        for (const qsizetype cut : {qsizetype(0), length - 1, length, length + 1, length + 2}) {
+            SCOPED_TRACE(std::to_string(length) + " bytes cut at " + std::to_string(cut));
+            ReplyLineCutter cutter;
+            QList<QByteArray> taken;
+            bool overflowed = false;
+            for (const QByteArray& piece : {stream.left(cut), stream.mid(cut)}) {
+                cutter.Append(piece);
+                while (const auto next = cutter.TakeLine())
+                    taken.append(*next);
+                overflowed = cutter.TakeOverflow() || overflowed;
+            }
+            EXPECT_EQ(overflowed, !fits);
+            ASSERT_EQ(taken.size(), fits ? 2 : 1);
+            EXPECT_TRUE(taken.front() == line || !fits) << "the long line came out changed";
+            EXPECT_EQ(taken.back(), "226 Next");
+        }
+    }
+
+    // A cutter with a smaller limit (the fuzz target's) keeps the same rule.
+    ReplyLineCutter small(8);
+    small.Append("12345678\r");
+    EXPECT_FALSE(small.TakeOverflow());
+    small.Append("\n123456789\r");
+    EXPECT_EQ(small.TakeLine(), QByteArray("12345678"));
+    EXPECT_FALSE(small.HasLine());
+    EXPECT_TRUE(small.TakeOverflow());
+}
+
 TEST(FtpReplies, SizeReplies)
 {
     EXPECT_EQ(SizeFromReply("213 5000"), 5000);
@@ -412,7 +448,7 @@ TEST(FtpUploadScan, PathsAndNamesItCannotSendEndTheOperation)
         {disk.filePath("file.txt"), "ERR: Cannot find this path: " + disk.filePath("file.txt")},
         {disk.filePath("missing"), "ERR: Cannot find this path: " + disk.filePath("missing")},
         {disk.filePath("dangling"), "ERR: Cannot find this path: " + disk.filePath("dangling/link")},
-        {disk.filePath("control"), "ERR: " + FTPTexts::UnsafeName + "a" + QChar(1) + "b"},
+        {disk.filePath("control"), "ERR: " + FTPTexts::UnsafeName + "a\\x01b"}, // shown escaped
     };
     for (const auto& c : cases) {
         FtpRun run;

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 
@@ -90,7 +91,7 @@ TEST(FtpScripted, SilenceEndsTheOperationAfterItsTimeout)
     run.session->StartGetFile();
     ASSERT_TRUE(run.waitForEnd(5000));
     EXPECT_EQ(run.status->ends, QStringList({"ERR: Error: The connection timed out. Ending session."}));
-    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_GE(clock.elapsed(), 1000);
     EXPECT_LT(clock.elapsed(), 2500);
     EXPECT_TRUE(run.session->CommandSocket.isNull());
     EXPECT_TRUE(run.session->DataSocket.isNull());
@@ -109,9 +110,77 @@ TEST(FtpScripted, SilenceEndsTheOperationAfterItsTimeout)
     session.session->ChangeDir();
     ASSERT_TRUE(session.waitForEnds(2, 5000));
     EXPECT_EQ(session.lastEnd(), "ERR: Error: The connection timed out. Ending session.");
-    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_GE(clock.elapsed(), 1000);
     EXPECT_LT(clock.elapsed(), 2500);
     EXPECT_FALSE(session.session->CommandSocket.isNull()); // still logged on
+}
+
+// The time-out ends an operation after Timeout milliseconds of silence and never before:
+// sessions started at different moments, each against a server that never greets, end no
+// sooner than their time-out after their start (a coarse timer fires up to 5% early).
+TEST(FtpScripted, TheTimeoutNeverFiresEarly)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    constexpr int kSessions = 8;
+    std::vector<std::unique_ptr<FtpRun>> runs;
+    std::vector<QElapsedTimer> clocks(kSessions);
+    std::vector<qint64> endedAfter(kSessions, -1);
+    for (int i = 0; i < kSessions; ++i) {
+        auto run = std::make_unique<FtpRun>();
+        run->session->SetLoginInfo(QStringLiteral("127.0.0.1"), QStringLiteral("u"), QStringLiteral("pw"));
+        run->session->CommandPort = silent.serverPort();
+        run->session->Timeout = 1000;
+        run->status->onError = [&, i](const QString&) { endedAfter[i] = clocks[i].elapsed(); };
+        clocks[i].start();
+        run->session->StartGetFile();
+        runs.push_back(std::move(run));
+        QTest::qWait(73); // another moment within the second
+    }
+    for (auto& run : runs)
+        ASSERT_TRUE(run->waitForEnd(5000));
+    for (int i = 0; i < kSessions; ++i) {
+        EXPECT_EQ(runs[i]->status->ends, QStringList({"ERR: Error: The connection timed out. Ending session."}));
+        EXPECT_GE(endedAfter[i], 1000) << "session " << i;
+    }
+}
+
+// A server that keeps sending a file's data never lets the time-out fire: the download ends
+// with an error once the file passes the session's cap or the room left on its disk, and the
+// partial file is removed.
+TEST(FtpScripted, ADownloadWithoutEndStopsAtTheCapAndLeavesNoFile)
+{
+    const struct
+    {
+        qint64 cap;
+        qint64 freeBytes;
+        QString end;
+    } cases[] = {
+        {100000, -1, "ERR: Error: The file is too large to download: big.bin"},
+        {FTPSessionClass::DefaultMaxDownloadBytes, 60000, "ERR: Error: Not enough disk space for the file: big.bin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end.toStdString());
+        ScriptedFtpServer server;
+        logon(server).expect("PASV").reply(server.pasvReply()).expect("TYPE I").reply("200 Type\r\n")
+            .expect("RETR big.bin").reply("150 Go\r\n");
+        for (int i = 0; i < 40; ++i) // 400 kB, steadily, and never an end
+            server.sendData(patternBytes(10000, i)).pause(5);
+        QTemporaryDir folder;
+        FtpRun run;
+        aim(*run.session, server, folder.path());
+        run.session->MaxDownloadBytes = c.cap;
+        // A disk with freeBytes left before the download began.
+        run.session->FreeDiskBytes = [&c](const QString& folder) {
+            return c.freeBytes < 0 ? c.freeBytes : c.freeBytes - QFileInfo(folder + "/big.bin").size();
+        };
+        run.session->AddFileName("big.bin");
+        run.session->StartGetFile();
+        ASSERT_TRUE(run.waitForEnd(10000));
+        EXPECT_EQ(run.status->ends, QStringList({c.end}));
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath("big.bin")));
+        EXPECT_TRUE(run.session->DataSocket.isNull());
+    }
 }
 
 TEST(FtpScripted, ACloseAtQuitIsSuccessAndALateReplyEndsNothingTwice)
@@ -253,7 +322,9 @@ TEST(FtpScripted, HostileNamesWriteNothingOutsideTheFolder)
         run.session->AddFileName(name);
         run.session->StartGetFile();
         ASSERT_TRUE(run.waitForEnd()) << name.toStdString();
-        EXPECT_EQ(run.status->ends, QStringList({"ERR: Error writing local file: " + name})) << name.toStdString();
+        // A control character in the name is shown escaped, never raw.
+        const QString shown = QString(name).replace(QChar(1), QStringLiteral("\\x01"));
+        EXPECT_EQ(run.status->ends, QStringList({"ERR: Error writing local file: " + shown})) << name.toStdString();
         EXPECT_FALSE(server.received().contains("RETR")) << name.toStdString();
         EXPECT_EQ(server.failure(), "");
     }

@@ -306,9 +306,9 @@ TEST_P(FtpTreesReal, HostileNamesEndTheWalkAndWriteNothingOutsideTheChosenFolder
         {"/h5", "-rw-r--r--" + date + "..\r\n", "ERR: Error writing local file: .."},
         {"/h6", "07-22-09  02:16PM                    8 ..\\up.txt\r\n", "ERR: Error writing local file: ..\\up.txt"},
         // Real files with a backslash and with a line feed in their names. The
-        // line feed cuts the line: the name before it is no file of the server.
+        // line feed stays in the name, which is refused whole and shown escaped.
         {"/h7", "", "ERR: Error writing local file: a\\b"},
-        {"/h8", "", "ERR: Error: 550 No such file or directory.\r"},
+        {"/h8", "", "ERR: Error writing local file: evil\\nname"},
     };
     FtpServerOptions options;
     for (const auto& c : cases)
@@ -343,12 +343,10 @@ TEST_P(FtpTreesReal, HostileNamesEndTheWalkAndWriteNothingOutsideTheChosenFolder
         const QStringList log = server->commandLog();
         EXPECT_TRUE(log.filter(QRegularExpression("^(RETR|DELE|RMD) .*(\\.\\.|\\\\|/abs)")).isEmpty()) << log.join('\n').toStdString();
     }
-    // Inside the chosen folder only the walks' root folders appeared, and the
-    // empty local file of the one RETR the server refused.
+    // Inside the chosen folder only the walks' root folders appeared.
     QMap<QString, QByteArray> expected = before;
     for (const auto& c : cases)
         expected.insert("chosen" + QString(c.directory), "<dir>");
-    expected.insert("chosen/h8/evil", "");
     EXPECT_EQ(snapshot(chosen.parent.path()), expected);
     EXPECT_TRUE(QFileInfo::exists(server->path("h7/a\\b")));
 }

@@ -8,6 +8,7 @@
 
 #include "ftp/FTPReplies.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -267,8 +268,9 @@ TEST(FtpTreesScripted, HostileNamesEndAWalkOnALoggedOnSession)
         {dirLine("x/.."), "ERR: Error writing local file: x/.."},
         {fileLine("/abs"), "ERR: Error writing local file: /abs"},
         {fileLine("a\\b"), "ERR: Error writing local file: a\\b"},
-        // A line feed ends the line: the name before it is no file of the server.
-        {fileLine("evil\nname"), "ERR: Error: 550 No such file.\r"},
+        // A line break or a control character inside a name: refused whole, shown escaped.
+        {fileLine("evil\nname"), "ERR: Error writing local file: evil\\nname"},
+        {fileLine("tab\there\x1b[2J"), "ERR: Error writing local file: tab\\there\\x1B[2J"},
     };
     ChosenFolder chosen;
     ASSERT_TRUE(writeFile(chosen.parent.filePath("x"), "keep"));
@@ -296,6 +298,60 @@ TEST(FtpTreesScripted, HostileNamesEndAWalkOnALoggedOnSession)
         QDir(chosen.path + "/r").removeRecursively();
     }
     EXPECT_EQ(snapshot(chosen.parent.path()), before);
+}
+
+// A listed name that holds a CR or LF cannot be taken whole: the walk ends with an error
+// naming it (escaped), fetches nothing in its place and never reports success.
+TEST(FtpTreesScripted, ANameWithALineBreakEndsTheWalkNamingIt)
+{
+    const struct
+    {
+        QByteArray name;
+        QString end;
+    } cases[] = {
+        {"a\rb.txt", "ERR: Error writing local file: a\\rb.txt"},
+        {"a\nb.txt", "ERR: Error writing local file: a\\nb.txt"},
+        {"a\r\rb.txt", "ERR: Error writing local file: a\\r\\rb.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end.toStdString());
+        ScriptedFtpServer server;
+        walkStart(server);
+        // What a walk that cut the name would do: fetch "a" and end in success.
+        listDirectory(server, "/r", fileLine(c.name));
+        fetchFile(server, "/r/a", "not the listed file");
+        server.expect("CDUP").reply("250 Ok\r\n").expect("QUIT").reply("221 Bye\r\n");
+        QTemporaryDir chosen;
+        FtpRun run;
+        aim(*run.session, server);
+        ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartGetDir, "/r", chosen.path()));
+        EXPECT_EQ(run.status->ends, QStringList({c.end}));
+        EXPECT_FALSE(server.received().contains("RETR"));
+        EXPECT_FALSE(QFileInfo::exists(chosen.filePath("r/a")));
+    }
+}
+
+// The same cap in a tree download: the walk ends with the error, the partial file is removed,
+// and the files fetched before it stay.
+TEST(FtpTreesScripted, AFileWithoutEndEndsTheTreeDownload)
+{
+    ScriptedFtpServer server;
+    walkStart(server);
+    listDirectory(server, "/r", fileLine("big.bin") + fileLine("small.txt"));
+    fetchFile(server, "/r/small.txt", "small");
+    server.expect("TYPE I").reply("200 Type\r\n").expect("PASV").reply(server.pasvReply())
+        .expect("RETR /r/big.bin").reply("150 Go\r\n");
+    for (int i = 0; i < 40; ++i)
+        server.sendData(QByteArray(10000, 'x')).pause(5);
+    QTemporaryDir chosen;
+    FtpRun run;
+    aim(*run.session, server);
+    run.session->MaxDownloadBytes = 100000;
+    ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartGetDir, "/r", chosen.path(), 10000));
+    EXPECT_EQ(run.status->ends, QStringList({"ERR: Error: The file is too large to download: big.bin"}));
+    const QMap<QString, QByteArray> left = snapshot(chosen.filePath("r"));
+    EXPECT_EQ(left.keys(), QStringList({"small.txt"}));
+    EXPECT_EQ(left.value("small.txt"), "small");
 }
 
 TEST(FtpTreesScripted, AnUploadTakesCdupAnswered200AndMakesAFolderOnlyOnce)

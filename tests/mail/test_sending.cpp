@@ -16,12 +16,92 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
 namespace {
+
+// A mail server that takes every command at once but, on its first connection, reads the
+// message after DATA a few kilobytes at a time: steady progress, never a stall, and no end
+// in reasonable time. Later connections read at full speed.
+class SlowReadingMailServer {
+public:
+    explicit SlowReadingMailServer(int bytesPerTick) : m_bytesPerTick(bytesPerTick)
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        // Small kernel buffers on the accepted sockets, so that the sender feels the slow reader.
+        const int small = 16 * 1024;
+        ::setsockopt(int(m_server.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = m_server.nextPendingConnection()) serve(s, m_connections++ == 0);
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    int accepted() const { return m_accepted; }
+
+private:
+    void serve(QTcpSocket* s, bool slow)
+    {
+        auto buffer = std::make_shared<QByteArray>();
+        auto inData = std::make_shared<bool>(false);
+        auto take = [this, s, buffer, inData] {
+            for (;;) {
+                if (*inData) {
+                    const qsizetype end = buffer->indexOf("\r\n.\r\n");
+                    if (end < 0) return;
+                    buffer->remove(0, end + 5);
+                    *inData = false;
+                    ++m_accepted;
+                    s->write("250 Accepted\r\n");
+                    continue;
+                }
+                const qsizetype eol = buffer->indexOf("\r\n");
+                if (eol < 0) return;
+                const QByteArray line = buffer->left(eol).toUpper();
+                buffer->remove(0, eol + 2);
+                if (line.startsWith("DATA")) {
+                    *inData = true;
+                    s->write("354 Go on\r\n");
+                    buffer->prepend("\r\n"); // the message may end at once
+                } else if (line.startsWith("QUIT")) {
+                    s->write("221 Bye\r\n");
+                    s->disconnectFromHost();
+                    return;
+                } else {
+                    s->write("250 Ok\r\n");
+                }
+            }
+        };
+        if (slow) {
+            // Qt reads no more from the kernel than this; a timer drains it slowly.
+            s->setReadBufferSize(m_bytesPerTick);
+            auto* tick = new QTimer(s);
+            QObject::connect(tick, &QTimer::timeout, s, [s, buffer, take, this] {
+                buffer->append(s->read(m_bytesPerTick));
+                take();
+            });
+            tick->start(20);
+        } else {
+            QObject::connect(s, &QIODevice::readyRead, s, [s, buffer, take] {
+                buffer->append(s->readAll());
+                take();
+            });
+        }
+        s->write("220 Slow mail server\r\n");
+    }
+
+    QTcpServer m_server;
+    int m_bytesPerTick;
+    int m_connections = 0;
+    int m_accepted = 0;
+};
 
 const QString kSamples = QStringLiteral(TESSIVAR_TEST_DATA "/mail/");
 
@@ -281,6 +361,47 @@ TEST_F(MailSendTest, SilentAndMissingServers)
     send(1);
     ASSERT_TRUE(runEnds(10000));
     EXPECT_EQ(status(0), "Error: invalid address Ann <alder@schools.example>");
+}
+
+// A server that takes a message's bytes steadily but too slowly: each write makes progress,
+// yet the message must be taken within ten reply time-outs. The send fails with a clear
+// error in the log and the run goes on to the next school.
+TEST_F(MailSendTest, AServerThatReadsTooSlowlyEndsTheMessage)
+{
+    addDirector("Ann", "Archer", "Alder School", "alder@schools.example");
+    addDirector("Bo", "Birch", "Birch School", "birch@schools.example");
+    // About 200 kB a second: a 1 MB message would take five seconds.
+    SlowReadingMailServer server(4096);
+    ASSERT_NE(server.port(), 0);
+    useServer(server.port(), 300);
+    const QString big =
+        QStringLiteral("The results of the spring auditions, at some length, line ...\n").repeated(16 * 1024);
+    w().ResultsHeading.setText(big);
+    w().RegHeading.setText(big);
+    SmtpClient& client = SendMailWindow().Socket1;
+    // A small send buffer too, so that the client's kernel does not take the whole message.
+    client.setSocketFactory([] {
+        auto* socket = new QSslSocket;
+        QObject::connect(socket, &QAbstractSocket::connected, socket, [socket] {
+            socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 16 * 1024);
+        });
+        return socket;
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    send(0);
+    const bool ended = runEnds(8000);
+    client.setSocketFactory([] { return new QSslSocket; });
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(w().SendStats.rowCount(), 2);
+    EXPECT_EQ(status(0), "Error: time-out: the server took more than 3 seconds to take the message");
+    EXPECT_EQ(status(1), "Send Successful!");
+    EXPECT_EQ(w().Failed.text(), "1");
+    EXPECT_EQ(w().Success.text(), "1");
+    EXPECT_EQ(w().Stats.title(), "Done.");
+    EXPECT_EQ(server.accepted(), 1);
+    EXPECT_GE(clock.elapsed(), 3000); // never before its time
 }
 
 TEST_F(MailSendTest, StopEscapeAndClose)

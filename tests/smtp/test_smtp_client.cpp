@@ -8,8 +8,10 @@
 #include "support/headless/QtPrinters.h"
 #include "support/headless/TestMailServer.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -479,4 +481,33 @@ TEST_F(SmtpClientTest, ConnectTimeOut)
     client.send(simpleMessage(QStringLiteral("director@school.example")));
     ASSERT_TRUE(waitForEnd(1, 5000));
     EXPECT_EQ(outcomes.log, QStringList({"failed time-out connecting to 127.0.0.1"}));
+}
+
+// A time-out ends the wait after its time and never before: clients started at different
+// moments, each against a server that never greets, fail no sooner than their reply
+// time-out after the hand-over (a coarse timer fires up to 5% early).
+TEST(SmtpClientTimeOut, NeverFiresEarly)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    constexpr int kClients = 8;
+    std::vector<std::unique_ptr<SmtpClient>> clients;
+    std::vector<QElapsedTimer> clocks(kClients);
+    std::vector<qint64> failedAfter(kClients, -1);
+    for (int i = 0; i < kClients; ++i) {
+        auto client = std::make_unique<SmtpClient>();
+        SmtpSettings s;
+        s.host = QStringLiteral("127.0.0.1");
+        s.port = silent.serverPort();
+        s.replyTimeoutMs = 1000;
+        client->setSettings(s);
+        QObject::connect(client.get(), &SmtpClient::failed, [&, i] { failedAfter[i] = clocks[i].elapsed(); });
+        clocks[i].start();
+        client->send(simpleMessage(QStringLiteral("director@school.example")));
+        clients.push_back(std::move(client));
+        QTest::qWait(73); // another moment within the second
+    }
+    ASSERT_TRUE(WaitUntil([&] { return std::count(failedAfter.begin(), failedAfter.end(), -1) == 0; }, 5000));
+    for (int i = 0; i < kClients; ++i)
+        EXPECT_GE(failedAfter[i], 1000) << "client " << i;
 }

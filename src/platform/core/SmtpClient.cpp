@@ -4,6 +4,10 @@
 
 #include <QHostAddress>
 #include <QSslConfiguration>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -40,6 +44,12 @@ QByteArray addressLiteral(const QHostAddress& address)
 
 bool isPositive(int code) { return code >= 200 && code < 300; }
 
+int messageTimeoutMs(const SmtpSettings& settings)
+{
+    const qint64 ms = qint64(std::max(settings.replyTimeoutMs, 1)) * SmtpClient::kMessageTimeoutFactor;
+    return int(std::min<qint64>(ms, std::numeric_limits<int>::max()));
+}
+
 } // namespace
 
 SmtpClient::SmtpClient(QObject* parent)
@@ -49,8 +59,15 @@ SmtpClient::SmtpClient(QObject* parent)
     m_clock = [] { return Now(); };
     m_random = [](int lo, int hi) { return RandomInt(lo, hi); };
     m_socketFactory = [] { return new QSslSocket; };
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &SmtpClient::onTimeout);
+    setTimers(NewOneShotTimer(), NewOneShotTimer());
+}
+
+void SmtpClient::setTimers(std::unique_ptr<OneShotTimer> wait, std::unique_ptr<OneShotTimer> message)
+{
+    m_timer = std::move(wait);
+    m_messageTimer = std::move(message);
+    m_timer->Timeout = [this] { onTimeout(); };
+    m_messageTimer->Timeout = [this] { onMessageTimeout(); };
 }
 
 SmtpClient::~SmtpClient()
@@ -268,7 +285,9 @@ void SmtpClient::onReadyRead()
 
 void SmtpClient::onReply(int code, const QByteArray& lastLine)
 {
-    m_timer.stop();
+    m_timer->stop();
+    if (m_state != State::Data && m_state != State::Body)
+        m_messageTimer->stop();
     switch (m_state) {
     case State::Greeting:
         if (code == 220)
@@ -365,6 +384,9 @@ void SmtpClient::onReply(int code, const QByteArray& lastLine)
         } else {
             m_state = State::Data;
             command("DATA");
+            // A server may read the message as slowly as it likes without
+            // ever stalling; this bounds the whole of it.
+            m_messageTimer->start(messageTimeoutMs(m_connection));
         }
         return;
     case State::Data:
@@ -382,6 +404,7 @@ void SmtpClient::onReply(int code, const QByteArray& lastLine)
             refuse(code, lastLine, false);
             return;
         }
+        m_messageTimer->stop();
         m_queue.removeFirst();
         m_underWay = false;
         m_state = State::Ready;
@@ -426,6 +449,7 @@ void SmtpClient::refuse(int code, const QByteArray& lastLine, bool endSession)
 {
     const MailMessage message = m_queue.takeFirst().message;
     m_underWay = false;
+    m_messageTimer->stop();
     const QString text = ShownServerText(lastLine);
     QPointer<SmtpClient> alive(this);
     if (code == 421) {
@@ -505,6 +529,15 @@ void SmtpClient::onTimeout()
         fail(QStringLiteral("time-out waiting for the server"));
 }
 
+void SmtpClient::onMessageTimeout()
+{
+    if (m_state != State::Data && m_state != State::Body)
+        return;
+    const double seconds = messageTimeoutMs(m_connection) / 1000.0;
+    fail(QStringLiteral("time-out: the server took more than %1 seconds to take the message")
+             .arg(QString::number(seconds, 'g', 4)));
+}
+
 // The connection is gone or given up. The message under way fails; one that
 // the server had already refused keeps its refusal and ends with mailSent.
 void SmtpClient::fail(const QString& reason)
@@ -524,7 +557,8 @@ void SmtpClient::fail(const QString& reason)
 
 void SmtpClient::dropSocket()
 {
-    m_timer.stop();
+    m_timer->stop();
+    m_messageTimer->stop();
     if (!m_socket)
         return;
     QSslSocket* socket = m_socket;
@@ -536,5 +570,5 @@ void SmtpClient::dropSocket()
 
 void SmtpClient::restartTimer(int ms)
 {
-    m_timer.start(std::max(ms, 1));
+    m_timer->start(std::max(ms, 1));
 }

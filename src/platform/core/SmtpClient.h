@@ -23,6 +23,7 @@
 // The password goes nowhere but into the login command.
 
 #include "platform/core/MailMessage.h"
+#include "platform/core/OneShotTimer.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -33,9 +34,9 @@
 #include <QSslSocket>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <functional>
+#include <memory>
 
 struct SmtpSettings {
     QString host;
@@ -44,7 +45,10 @@ struct SmtpSettings {
     QString password;
     QList<QSslCertificate> extraCaCertificates; // trusted besides the system's
     int connectTimeoutMs = 30000;
-    int replyTimeoutMs = 60000; // for each reply, and for progress while the message is written
+    // For each reply, and for progress while the message is written. Once DATA
+    // has gone out, the whole message must also be taken within
+    // kMessageTimeoutFactor times this, however steadily the server reads.
+    int replyTimeoutMs = 60000;
 
     bool operator==(const SmtpSettings&) const = default;
 };
@@ -54,6 +58,7 @@ class SmtpClient : public QObject {
 public:
     // Longest reply (all its lines) the client reads before it gives up.
     static constexpr int kMaxReplyBytes = 16 * 1024;
+    static constexpr int kMessageTimeoutFactor = 10;
 
     using SocketFactory = std::function<QSslSocket*()>;
 
@@ -72,6 +77,11 @@ public:
 
     // Where new connections come from (a plain QSslSocket unless set).
     void setSocketFactory(SocketFactory factory) { m_socketFactory = std::move(factory); }
+
+    // The two time-outs: each wait for the server (connect, reply, progress of
+    // the message) and the whole message after DATA. Precise program timers
+    // unless set; to be set while the client is idle.
+    void setTimers(std::unique_ptr<OneShotTimer> wait, std::unique_ptr<OneShotTimer> message);
 
     // Queues the message with the current settings and starts on it when the
     // client is idle. The message is composed here: its Date is the time of
@@ -118,6 +128,7 @@ private:
     void onSocketError(QAbstractSocket::SocketError error);
     void onDisconnected();
     void onTimeout();
+    void onMessageTimeout();
 
     void refuse(int code, const QByteArray& lastLine, bool endSession);
     void fail(const QString& reason);
@@ -145,5 +156,6 @@ private:
     qsizetype m_replyBytes = 0;
     QStringList m_recipients;
     qsizetype m_nextRecipient = 0;
-    QTimer m_timer;
+    std::unique_ptr<OneShotTimer> m_timer;        // each wait for the server
+    std::unique_ptr<OneShotTimer> m_messageTimer; // the whole message after DATA
 };
