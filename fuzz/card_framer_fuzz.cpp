@@ -21,6 +21,7 @@
 #include "FuzzCheck.h"
 #include "formats/CardFramer.h"
 #include "formats/ScoreCard.h"
+#include "../tests/support/headless/ManualTimer.h"
 
 #include <QList>
 
@@ -30,23 +31,6 @@
 #include <memory>
 
 namespace {
-
-// A timer that fires only when the delivery says the line is quiet.
-class QuietTimer final : public OneShotTimer {
-public:
-    void start(int) override { active_ = true; }
-    void stop() override { active_ = false; }
-    bool isActive() const override { return active_; }
-    void fire()
-    {
-        if (!active_) return;
-        active_ = false;
-        if (Timeout) Timeout();
-    }
-
-private:
-    bool active_ = false;
-};
 
 struct Piece {
     qsizetype length;
@@ -64,7 +48,7 @@ struct Delivery {
 // says so and once at the end.
 Delivery deliver(QByteArrayView stream, const QList<Piece>& pieces, int gapMs)
 {
-    auto* timer = new QuietTimer;
+    auto* timer = new ManualTimer;
     CardFramer framer{std::unique_ptr<OneShotTimer>(timer)};
     framer.setQuietGap(gapMs);
     Delivery d;

@@ -166,25 +166,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     checkEarlyLate(padded, earlyLate);
 
     // The category values as list #3 shows them, each matched to an event category.
-    const int category = FieldColumn(fields, FieldRow::Category);
-    const bool categoryMapped = !ReadTypedNumber(fields[FieldRow::Category].number).empty;
-    TabTable byCategory = table;
-    SortTableByColumn(byCategory, category);
-    checkSorted(table, byCategory, category);
-    const QStringList categories = DistinctColumnValues(byCategory, category);
-    checkDistinct(byCategory, category, categories);
+    // A field's column, whether it was mapped, the table sorted by it and its distinct values,
+    // each checked, as the wizard's lists #3 and the records are made from them.
+    struct SortedBy {
+        int column;
+        bool mapped;
+        TabTable table;
+        QStringList values;
+    };
+    const auto sortedBy = [&](int field) {
+        SortedBy by{FieldColumn(fields, field), !ReadTypedNumber(fields[field].number).empty, table, {}};
+        SortTableByColumn(by.table, by.column);
+        checkSorted(table, by.table, by.column);
+        by.values = DistinctColumnValues(by.table, by.column);
+        checkDistinct(by.table, by.column, by.values);
+        return by;
+    };
+    const SortedBy byCat = sortedBy(FieldRow::Category);
+    const int category = byCat.column;
+    const bool categoryMapped = byCat.mapped;
+    const QStringList& categories = byCat.values;
     QHash<QString, QString> reference;
     for (qsizetype k = 0; k < categories.size(); k += 2)
         reference.insert(key(categories[k]), QStringLiteral("%1-Cat").arg(k % 100, 2, 10, QLatin1Char('0')));
 
     // The records, from the table sorted by school.
-    const int school = FieldColumn(fields, FieldRow::School);
-    const bool schoolMapped = !ReadTypedNumber(fields[FieldRow::School].number).empty;
-    TabTable bySchool = table;
-    SortTableByColumn(bySchool, school);
-    checkSorted(table, bySchool, school);
-    const QStringList schools = DistinctColumnValues(bySchool, school);
-    checkDistinct(bySchool, school, schools);
+    const SortedBy bySch = sortedBy(FieldRow::School);
+    const int school = bySch.column;
+    const bool schoolMapped = bySch.mapped;
+    const TabTable& bySchool = bySch.table;
+    const QStringList& schools = bySch.values;
     const TextImportRecords records = MakeTextImportRecords(bySchool, fields, reference, kRosterColumns, kDirectorColumns);
     check(records.students.size() == bySchool.rowCount());
     for (qsizetype i = 0; i < records.students.size(); ++i) {
