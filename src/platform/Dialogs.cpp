@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include "platform/Frame.h"
 #include "platform/Window.h"
 #include "platform/core/Files.h"
 
@@ -13,11 +14,15 @@
 
 namespace {
 
+// The program's boxes and dialogs belong to its frame: the window manager keeps them above it
+// and gives the activation back to it when they go.
+QWidget* owner() { return Frame::instance(); }
+
 class QtDialogs : public DialogProvider {
 public:
     int message(const MessageRequest& r) override
     {
-        QMessageBox box;
+        QMessageBox box(owner());
         box.setWindowTitle(r.title.isEmpty() ? QStringLiteral("Tessivar") : r.title);
         box.setText(r.text);
         if (!r.explanation.isEmpty()) box.setInformativeText(r.explanation);
@@ -47,16 +52,16 @@ public:
     void beep() override { QApplication::beep(); }
     QString openFile(const QString& caption, const QString& filter) override
     {
-        return QFileDialog::getOpenFileName(nullptr, caption, QString(), filter);
+        return QFileDialog::getOpenFileName(owner(), caption, QString(), filter);
     }
     QString openFileIn(const QString& folder, const QString& caption, const QString& filter) override
     {
-        return QFileDialog::getOpenFileName(nullptr, caption, folder, filter);
+        return QFileDialog::getOpenFileName(owner(), caption, folder, filter);
     }
     QString saveFile(const QString& caption, const QString& defaultName, const QString& filter,
                      const QString& suffix) override
     {
-        QFileDialog d(nullptr, caption, QString(), filter);
+        QFileDialog d(owner(), caption, QString(), filter);
         d.setAcceptMode(QFileDialog::AcceptSave);
         d.setFileMode(QFileDialog::AnyFile);
         if (!suffix.isEmpty()) d.setDefaultSuffix(suffix);
@@ -66,7 +71,7 @@ public:
     }
     QString selectFolder(const QString& caption) override
     {
-        return QFileDialog::getExistingDirectory(nullptr, caption);
+        return QFileDialog::getExistingDirectory(owner(), caption);
     }
     bool driveModal(Window&) override { return false; }
     bool openUrl(const QString& url) override
@@ -127,6 +132,42 @@ std::unique_ptr<DialogProvider>& current()
     return p;
 }
 
+// Whichever provider answers, every box and file dialog is a modal showing over the window in
+// front, which is kept in front (see FrontWindowKeeper).
+class KeptInFront : public DialogProvider {
+public:
+    int message(const MessageRequest& request) override
+    {
+        const FrontWindowKeeper keeper;
+        return current()->message(request);
+    }
+    void beep() override { current()->beep(); }
+    QString openFile(const QString& caption, const QString& filter) override
+    {
+        const FrontWindowKeeper keeper;
+        return current()->openFile(caption, filter);
+    }
+    QString openFileIn(const QString& folder, const QString& caption, const QString& filter) override
+    {
+        const FrontWindowKeeper keeper;
+        return current()->openFileIn(folder, caption, filter);
+    }
+    QString saveFile(const QString& caption, const QString& defaultName, const QString& filter,
+                     const QString& suffix) override
+    {
+        const FrontWindowKeeper keeper;
+        return current()->saveFile(caption, defaultName, filter, suffix);
+    }
+    QString selectFolder(const QString& caption) override
+    {
+        const FrontWindowKeeper keeper;
+        return current()->selectFolder(caption);
+    }
+    // A modal window keeps the window in front itself (Window::showModal).
+    bool driveModal(Window& window) override { return current()->driveModal(window); }
+    bool openUrl(const QString& url) override { return current()->openUrl(url); }
+};
+
 int ask(const QString& text, MsgIcon icon, const QStringList& buttons, int def)
 {
     MessageRequest r;
@@ -165,7 +206,11 @@ Answer askStandard(const QString& text, MsgIcon icon, const QStringList& buttons
 
 } // namespace
 
-DialogProvider& Dialogs() { return *current(); }
+DialogProvider& Dialogs()
+{
+    static KeptInFront provider;
+    return provider;
+}
 
 std::unique_ptr<DialogProvider> SetDialogProvider(std::unique_ptr<DialogProvider> p)
 {
