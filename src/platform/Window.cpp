@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QPalette>
 #include <QTimer>
 #include <QWindow>
@@ -297,6 +298,7 @@ void Window::show()
         placed_ = true;
     }
     shown_ = true;
+    const QScopedValueRollback<bool> showing(showing_, true);
     // The window itself is shown before its sub-window is sized: the sub-window's layout
     // leaves out a hidden widget and would shrink to a bare title bar.
     QWidget::show();
@@ -304,20 +306,19 @@ void Window::show()
     QWidget* c = container();
     c->show();
     c->raise();
-    const int activations = areaActivations_;
     if (sub_ && Frame::instance()) Frame::instance()->area()->setActiveSubWindow(sub_);
     else activateWindow();
     bringToFront();
-    // The activation in the area has run the event already, unless the window was active.
-    if (areaActivations_ == activations) Event_Activate();
+    Event_Activate();
 }
 
 void Window::activatedInArea()
 {
-    if (closed_ || !shown_) return;
+    // Showing the window activates it on the way; show() runs the event itself once the
+    // window stands at its size and place.
+    if (closed_ || !shown_ || showing_) return;
     if (!zOrder().empty() && zOrder().front() == this) return;
     bringToFront();
-    ++areaActivations_;
     Event_Activate();
 }
 

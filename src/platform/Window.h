@@ -125,8 +125,7 @@ private:
     bool placed_ = false;
     bool maximizable_ = true;
     bool closeBox_ = true;
-    // Activation events run from the area, so that show() does not run a second one.
-    int areaActivations_ = 0;
+    bool showing_ = false;
     QPointer<QMdiSubWindow> sub_;
     QPointer<Window> owner_;
 };

@@ -156,11 +156,20 @@ TEST_F(FrameTest, EveryWindowOfTheMenusOpensWholeInsideTheFrameAndInFront)
     for (const auto& [command, className] : commands) {
         MenuItem* item = App().menuBar().find(QString::fromLatin1(command));
         ASSERT_NE(item, nullptr) << command;
+        // A window made before and not shown yet comes up at its design size, whatever it
+        // allows from then on.
+        QSize design;
+        for (Window* w : Window::openWindows())
+            if (w->className() == QString::fromLatin1(className) && !w->visible()) design = w->minimumSize();
         App().menuBar().choose(*item);
         Window* front = Window::frontWindow();
         ASSERT_NE(front, nullptr) << command;
         EXPECT_EQ(front->className(), QString::fromLatin1(className)) << command;
         expectShownWhole(*front);
+        if (design.isValid()) {
+            EXPECT_GE(front->width(), design.width()) << command;
+            EXPECT_GE(front->height(), design.height()) << command;
+        }
         // No window hides another one exactly.
         if (QMdiSubWindow* sub = subWindowOf(*front)) {
             for (QMdiSubWindow* other : area()->subWindowList())
