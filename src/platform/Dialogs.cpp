@@ -9,59 +9,61 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 
 namespace {
 
-// The program's boxes and dialogs belong to its frame: the window manager keeps them above it
-// and gives the activation back to it when they go.
-QWidget* owner() { return Frame::instance(); }
-
 class QtDialogs : public DialogProvider {
 public:
     int message(const MessageRequest& r) override
     {
-        QMessageBox box(owner());
-        box.setWindowTitle(r.title.isEmpty() ? QStringLiteral("Tessivar") : r.title);
-        box.setText(r.text);
-        if (!r.explanation.isEmpty()) box.setInformativeText(r.explanation);
+        // Made on the heap: should the window it belongs to go while it shows, the box goes
+        // with it, and the answer is Escape's.
+        QPointer<QMessageBox> box = new QMessageBox(DialogOwner());
+        box->setWindowTitle(r.title.isEmpty() ? QStringLiteral("Tessivar") : r.title);
+        box->setText(r.text);
+        if (!r.explanation.isEmpty()) box->setInformativeText(r.explanation);
         switch (r.icon) {
-        case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-        case MsgIcon::Note: box.setIcon(QMessageBox::Information); break;
-        case MsgIcon::Caution: box.setIcon(QMessageBox::Warning); break;
-        case MsgIcon::Stop: box.setIcon(QMessageBox::Critical); break;
-        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+        case MsgIcon::None: box->setIcon(QMessageBox::NoIcon); break;
+        case MsgIcon::Note: box->setIcon(QMessageBox::Information); break;
+        case MsgIcon::Caution: box->setIcon(QMessageBox::Warning); break;
+        case MsgIcon::Stop: box->setIcon(QMessageBox::Critical); break;
+        case MsgIcon::Question: box->setIcon(QMessageBox::Question); break;
         }
         std::vector<QPushButton*> buttons;
         for (const QString& caption : r.buttons) {
             QMessageBox::ButtonRole role = QMessageBox::AcceptRole;
             if (caption == QLatin1String("Cancel")) role = QMessageBox::RejectRole;
             else if (caption == QLatin1String("No")) role = QMessageBox::NoRole;
-            buttons.push_back(box.addButton(caption, role));
+            buttons.push_back(box->addButton(caption, role));
         }
         if (r.defaultButton >= 0 && r.defaultButton < int(buttons.size()))
-            box.setDefaultButton(buttons[size_t(r.defaultButton)]);
+            box->setDefaultButton(buttons[size_t(r.defaultButton)]);
         const int escape = EscapeButtonOf(r);
-        if (escape >= 0 && escape < int(buttons.size())) box.setEscapeButton(buttons[size_t(escape)]);
-        box.exec();
+        if (escape >= 0 && escape < int(buttons.size())) box->setEscapeButton(buttons[size_t(escape)]);
+        box->exec();
+        if (!box) return escape;
+        int pushed = escape;
         for (size_t i = 0; i < buttons.size(); ++i)
-            if (box.clickedButton() == buttons[i]) return int(i);
-        return escape;
+            if (box->clickedButton() == buttons[i]) pushed = int(i);
+        delete box.data();
+        return pushed;
     }
     void beep() override { QApplication::beep(); }
     QString openFile(const QString& caption, const QString& filter) override
     {
-        return QFileDialog::getOpenFileName(owner(), caption, QString(), filter);
+        return QFileDialog::getOpenFileName(DialogOwner(), caption, QString(), filter);
     }
     QString openFileIn(const QString& folder, const QString& caption, const QString& filter) override
     {
-        return QFileDialog::getOpenFileName(owner(), caption, folder, filter);
+        return QFileDialog::getOpenFileName(DialogOwner(), caption, folder, filter);
     }
     QString saveFile(const QString& caption, const QString& defaultName, const QString& filter,
                      const QString& suffix) override
     {
-        QFileDialog d(owner(), caption, QString(), filter);
+        QFileDialog d(DialogOwner(), caption, QString(), filter);
         d.setAcceptMode(QFileDialog::AcceptSave);
         d.setFileMode(QFileDialog::AnyFile);
         if (!suffix.isEmpty()) d.setDefaultSuffix(suffix);
@@ -71,7 +73,7 @@ public:
     }
     QString selectFolder(const QString& caption) override
     {
-        return QFileDialog::getExistingDirectory(owner(), caption);
+        return QFileDialog::getExistingDirectory(DialogOwner(), caption);
     }
     bool driveModal(Window&) override { return false; }
     bool openUrl(const QString& url) override
@@ -205,6 +207,13 @@ Answer askStandard(const QString& text, MsgIcon icon, const QStringList& buttons
 }
 
 } // namespace
+
+QWidget* DialogOwner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    return Frame::instance();
+}
 
 DialogProvider& Dialogs()
 {

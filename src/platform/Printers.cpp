@@ -1,6 +1,6 @@
 #include "platform/Printers.h"
 
-#include "platform/Frame.h"
+#include "platform/Dialogs.h"
 #include "platform/Window.h"
 #include "platform/core/Files.h"
 
@@ -35,9 +35,7 @@ public:
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         SetUpPage(*printer);
         printer->setDocName(kDocName);
-        // The dialog belongs to the frame: the window manager keeps it above the frame and gives
-        // the activation back to the frame when it goes.
-        QPrintDialog dialog(printer.get(), Frame::instance());
+        QPrintDialog dialog(printer.get(), DialogOwner());
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, choice == PageRangeChoice::Offered);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
         dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
