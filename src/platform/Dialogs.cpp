@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include "platform/Frame.h"
 #include "platform/Window.h"
 #include "platform/core/Files.h"
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 
@@ -17,46 +19,51 @@ class QtDialogs : public DialogProvider {
 public:
     int message(const MessageRequest& r) override
     {
-        QMessageBox box;
-        box.setWindowTitle(r.title.isEmpty() ? QStringLiteral("Tessivar") : r.title);
-        box.setText(r.text);
-        if (!r.explanation.isEmpty()) box.setInformativeText(r.explanation);
+        // Made on the heap: should the window it belongs to go while it shows, the box goes
+        // with it, and the answer is Escape's.
+        QPointer<QMessageBox> box = new QMessageBox(DialogOwner());
+        box->setWindowTitle(r.title.isEmpty() ? QStringLiteral("Tessivar") : r.title);
+        box->setText(r.text);
+        if (!r.explanation.isEmpty()) box->setInformativeText(r.explanation);
         switch (r.icon) {
-        case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-        case MsgIcon::Note: box.setIcon(QMessageBox::Information); break;
-        case MsgIcon::Caution: box.setIcon(QMessageBox::Warning); break;
-        case MsgIcon::Stop: box.setIcon(QMessageBox::Critical); break;
-        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+        case MsgIcon::None: box->setIcon(QMessageBox::NoIcon); break;
+        case MsgIcon::Note: box->setIcon(QMessageBox::Information); break;
+        case MsgIcon::Caution: box->setIcon(QMessageBox::Warning); break;
+        case MsgIcon::Stop: box->setIcon(QMessageBox::Critical); break;
+        case MsgIcon::Question: box->setIcon(QMessageBox::Question); break;
         }
         std::vector<QPushButton*> buttons;
         for (const QString& caption : r.buttons) {
             QMessageBox::ButtonRole role = QMessageBox::AcceptRole;
             if (caption == QLatin1String("Cancel")) role = QMessageBox::RejectRole;
             else if (caption == QLatin1String("No")) role = QMessageBox::NoRole;
-            buttons.push_back(box.addButton(caption, role));
+            buttons.push_back(box->addButton(caption, role));
         }
         if (r.defaultButton >= 0 && r.defaultButton < int(buttons.size()))
-            box.setDefaultButton(buttons[size_t(r.defaultButton)]);
+            box->setDefaultButton(buttons[size_t(r.defaultButton)]);
         const int escape = EscapeButtonOf(r);
-        if (escape >= 0 && escape < int(buttons.size())) box.setEscapeButton(buttons[size_t(escape)]);
-        box.exec();
+        if (escape >= 0 && escape < int(buttons.size())) box->setEscapeButton(buttons[size_t(escape)]);
+        box->exec();
+        if (!box) return escape;
+        int pushed = escape;
         for (size_t i = 0; i < buttons.size(); ++i)
-            if (box.clickedButton() == buttons[i]) return int(i);
-        return escape;
+            if (box->clickedButton() == buttons[i]) pushed = int(i);
+        delete box.data();
+        return pushed;
     }
     void beep() override { QApplication::beep(); }
     QString openFile(const QString& caption, const QString& filter) override
     {
-        return QFileDialog::getOpenFileName(nullptr, caption, QString(), filter);
+        return QFileDialog::getOpenFileName(DialogOwner(), caption, QString(), filter);
     }
     QString openFileIn(const QString& folder, const QString& caption, const QString& filter) override
     {
-        return QFileDialog::getOpenFileName(nullptr, caption, folder, filter);
+        return QFileDialog::getOpenFileName(DialogOwner(), caption, folder, filter);
     }
     QString saveFile(const QString& caption, const QString& defaultName, const QString& filter,
                      const QString& suffix) override
     {
-        QFileDialog d(nullptr, caption, QString(), filter);
+        QFileDialog d(DialogOwner(), caption, QString(), filter);
         d.setAcceptMode(QFileDialog::AcceptSave);
         d.setFileMode(QFileDialog::AnyFile);
         if (!suffix.isEmpty()) d.setDefaultSuffix(suffix);
@@ -66,7 +73,7 @@ public:
     }
     QString selectFolder(const QString& caption) override
     {
-        return QFileDialog::getExistingDirectory(nullptr, caption);
+        return QFileDialog::getExistingDirectory(DialogOwner(), caption);
     }
     bool driveModal(Window&) override { return false; }
     bool openUrl(const QString& url) override
@@ -127,6 +134,42 @@ std::unique_ptr<DialogProvider>& current()
     return p;
 }
 
+// Whichever provider answers, every box and file dialog is a modal showing over the window in
+// front, which is kept in front (see FrontWindowKeeper).
+class KeptInFront : public DialogProvider {
+public:
+    int message(const MessageRequest& request) override
+    {
+        const FrontWindowKeeper keeper;
+        return current()->message(request);
+    }
+    void beep() override { current()->beep(); }
+    QString openFile(const QString& caption, const QString& filter) override
+    {
+        const FrontWindowKeeper keeper;
+        return current()->openFile(caption, filter);
+    }
+    QString openFileIn(const QString& folder, const QString& caption, const QString& filter) override
+    {
+        const FrontWindowKeeper keeper;
+        return current()->openFileIn(folder, caption, filter);
+    }
+    QString saveFile(const QString& caption, const QString& defaultName, const QString& filter,
+                     const QString& suffix) override
+    {
+        const FrontWindowKeeper keeper;
+        return current()->saveFile(caption, defaultName, filter, suffix);
+    }
+    QString selectFolder(const QString& caption) override
+    {
+        const FrontWindowKeeper keeper;
+        return current()->selectFolder(caption);
+    }
+    // A modal window keeps the window in front itself (Window::showModal).
+    bool driveModal(Window& window) override { return current()->driveModal(window); }
+    bool openUrl(const QString& url) override { return current()->openUrl(url); }
+};
+
 int ask(const QString& text, MsgIcon icon, const QStringList& buttons, int def)
 {
     MessageRequest r;
@@ -165,7 +208,18 @@ Answer askStandard(const QString& text, MsgIcon icon, const QStringList& buttons
 
 } // namespace
 
-DialogProvider& Dialogs() { return *current(); }
+QWidget* DialogOwner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    return Frame::instance();
+}
+
+DialogProvider& Dialogs()
+{
+    static KeptInFront provider;
+    return provider;
+}
 
 std::unique_ptr<DialogProvider> SetDialogProvider(std::unique_ptr<DialogProvider> p)
 {

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <memory>
 
+class QWidget;
 class Window;
 
 enum class MsgIcon { None, Note, Caution, Stop, Question };
@@ -50,6 +51,10 @@ public:
 };
 
 DialogProvider& Dialogs();
+// The window the program's boxes and dialogs belong to: the active one (a dialog window, or the
+// frame with its document windows), else the frame. The window manager keeps them above it and
+// gives the activation back to it when they go.
+QWidget* DialogOwner();
 // Replaces the provider (tests); returns the previous one. Passing null restores Qt's.
 std::unique_ptr<DialogProvider> SetDialogProvider(std::unique_ptr<DialogProvider> p);
 

@@ -15,6 +15,8 @@ Frame::Frame() : area_(new QMdiArea(this))
     setCentralWidget(area_);
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // When the active window goes, the one active before it comes back, not the next one made.
+    area_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     resize(1200, 800);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/Printers.h"
 
+#include "platform/Dialogs.h"
+#include "platform/Window.h"
 #include "platform/core/Files.h"
 
 #include <QDir>
@@ -33,7 +35,7 @@ public:
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         SetUpPage(*printer);
         printer->setDocName(kDocName);
-        QPrintDialog dialog(printer.get(), nullptr);
+        QPrintDialog dialog(printer.get(), DialogOwner());
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, choice == PageRangeChoice::Offered);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
         dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
@@ -122,13 +124,33 @@ std::unique_ptr<PrinterProvider>& current()
     return p;
 }
 
-} // namespace
-
-PrinterProvider& Printers()
+PrinterProvider& provider()
 {
     if (!current())
         current() = std::make_unique<SystemPrinters>();
     return *current();
+}
+
+// Whichever provider answers, the printer dialog is a modal showing over the window in front,
+// which is kept in front (see FrontWindowKeeper).
+class KeptInFront : public PrinterProvider {
+public:
+    std::unique_ptr<PageGraphics> printerDialog(PageRangeChoice range) override
+    {
+        const FrontWindowKeeper keeper;
+        return provider().printerDialog(range);
+    }
+    std::unique_ptr<PageGraphics> currentPrinter() override { return provider().currentPrinter(); }
+    QString errorText() const override { return provider().errorText(); }
+    double defaultPageWidth() const override { return provider().defaultPageWidth(); }
+};
+
+} // namespace
+
+PrinterProvider& Printers()
+{
+    static KeptInFront printers;
+    return printers;
 }
 
 std::unique_ptr<PrinterProvider> SetPrinterProvider(std::unique_ptr<PrinterProvider> p)

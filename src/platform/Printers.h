@@ -18,7 +18,7 @@ class PrinterProvider {
 public:
     virtual ~PrinterProvider() = default;
 
-    // Shows the printer dialog, opened on the default page set-up and without a parent window.
+    // Shows the printer dialog, opened on the default page set-up, over the window it comes from.
     // Page graphics for the printer chosen, with the page range chosen (everything when none
     // was, or none was offered); nothing when the user cancelled or the printer cannot be
     // used, in which case errorText() is empty after a cancel and says why otherwise.

@@ -11,10 +11,12 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QPalette>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 
 bool Window::applicationQuitting = false;
 
@@ -147,7 +149,73 @@ private:
     std::vector<Entry> stack_;
     QMetaObject::Connection activation_;
 };
+
+// While it lives, the area maximises no window it activates. By default it maximises the window
+// it activates whenever the active one is maximised, and restores that one meanwhile.
+class AreaMaximisesNothing {
+public:
+    explicit AreaMaximisesNothing(QMdiArea* area)
+        : area_(area), before_(area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation))
+    {
+        area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+    }
+    ~AreaMaximisesNothing()
+    {
+        if (area_) area_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, before_);
+    }
+    AreaMaximisesNothing(const AreaMaximisesNothing&) = delete;
+    AreaMaximisesNothing& operator=(const AreaMaximisesNothing&) = delete;
+
+private:
+    QPointer<QMdiArea> area_;
+    bool before_;
+};
+
+bool canTakeFocus(const QWidget* w)
+{
+    return w && w->isEnabled() && w->isVisible() && w->focusPolicy() != Qt::NoFocus;
+}
+
+// The first control inside the sub-window, in the frame's focus order, that can take the focus.
+QWidget* firstFocusableIn(QMdiSubWindow* sub)
+{
+    for (QWidget* w = sub->nextInFocusChain(); w && w != sub; w = w->nextInFocusChain())
+        if (sub->isAncestorOf(w) && canTakeFocus(w) && !w->focusProxy()) return w;
+    return nullptr;
+}
 } // namespace
+
+FrontWindowKeeper::FrontWindowKeeper()
+{
+    Frame* frame = Frame::instance();
+    if (!frame) return;
+    // The active sub-window, or the one last active while another window of its own (a box)
+    // has the activation.
+    sub_ = frame->area()->currentSubWindow();
+    // The frame's focus control, also while the frame is not the active window.
+    QWidget* focus = frame->focusWidget();
+    if (sub_ && focus && sub_->isAncestorOf(focus)) focus_ = focus;
+}
+
+FrontWindowKeeper::~FrontWindowKeeper()
+{
+    Frame* frame = Frame::instance();
+    if (!frame || !sub_ || !sub_->isVisible() || sub_->isMinimized()) return;
+    // A window closed or hidden meanwhile is not brought back.
+    auto* window = qobject_cast<Window*>(sub_->widget());
+    if (window && (window->isClosed() || !window->visible())) return;
+    QMdiArea* area = frame->area();
+    if (area->activeSubWindow() != sub_) area->setActiveSubWindow(sub_);
+    // The focus goes back into that window: a control of it that has the focus keeps it (the
+    // program may have put it there meanwhile); otherwise the one that had it, or, when that one
+    // can no longer take it, the window's first control that can. Set while the frame is not
+    // the active window, it is where the focus goes when the frame is active again.
+    QWidget* now = frame->focusWidget();
+    if (canTakeFocus(now) && sub_->isAncestorOf(now)) return;
+    QWidget* target = canTakeFocus(focus_) && sub_->isAncestorOf(focus_) ? focus_.data() : firstFocusableIn(sub_);
+    if (target) target->setFocus(Qt::OtherFocusReason);
+    else sub_->setFocus(Qt::OtherFocusReason);
+}
 
 Window::Window(const QString& className, const QString& title, int width, int height, Kind kind)
     : QWidget(nullptr), className_(className), title_(title), kind_(kind)
@@ -214,6 +282,10 @@ void Window::show()
             if (closeBox_) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
             sub_->setWindowFlags(flags);
         }
+        QObject::connect(Frame::instance()->area(), &QMdiArea::subWindowActivated, this,
+                         [this](QMdiSubWindow* activated) {
+                             if (activated && activated == sub_) activatedInArea();
+                         });
         QObject::connect(sub_.data(), &QMdiSubWindow::windowStateChanged, this,
                          [this](Qt::WindowStates before, Qt::WindowStates now) {
                              if (now.testFlag(Qt::WindowMinimized) && !before.testFlag(Qt::WindowMinimized))
@@ -226,6 +298,7 @@ void Window::show()
         placed_ = true;
     }
     shown_ = true;
+    const QScopedValueRollback<bool> showing(showing_, true);
     // The window itself is shown before its sub-window is sized: the sub-window's layout
     // leaves out a hidden widget and would shrink to a bare title bar.
     QWidget::show();
@@ -235,6 +308,16 @@ void Window::show()
     c->raise();
     if (sub_ && Frame::instance()) Frame::instance()->area()->setActiveSubWindow(sub_);
     else activateWindow();
+    bringToFront();
+    Event_Activate();
+}
+
+void Window::activatedInArea()
+{
+    // Showing the window activates it on the way; show() runs the event itself once the
+    // window stands at its size and place.
+    if (closed_ || !shown_ || showing_) return;
+    if (!zOrder().empty() && zOrder().front() == this) return;
     bringToFront();
     Event_Activate();
 }
@@ -344,6 +427,11 @@ void Window::hide()
 void Window::showModal()
 {
     if (closed_) return;
+    // A document window shown modally is a dialog over the window in front: it comes up at its
+    // own size, and the window in front keeps its size, state and place.
+    std::optional<AreaMaximisesNothing> asTheyAre;
+    if (kind_ == Kind::Document && Frame::instance()) asTheyAre.emplace(Frame::instance()->area());
+    const FrontWindowKeeper keeper;
     ++modalDepth_;
     QPointer<Window> self(this);
     if (kind_ == Kind::Dialog) {
@@ -352,6 +440,8 @@ void Window::showModal()
         setWindowModality(Qt::ApplicationModal);
     }
     show();
+    // Maximised by the user in an earlier showing, it comes up at its own size all the same.
+    if (sub_ && sub_->isMaximized()) sub_->showNormal();
     const bool document = sub_ != nullptr;
     if (document) DocumentModality::instance().begin(this, sub_);
     if (!Dialogs().driveModal(*this)) {
@@ -433,7 +523,10 @@ void Window::resizeEvent(QResizeEvent* e)
 
 bool Window::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate && shown_ && !closed_) {
+    // A window of its own (a dialog) comes to the front when it is activated. A document window
+    // follows its sub-window's activation in the area instead: the frame's activation reaches
+    // every window inside it alike.
+    if (e->type() == QEvent::WindowActivate && isWindow() && shown_ && !closed_) {
         if (zOrder().empty() || zOrder().front() != this) {
             bringToFront();
             Event_Activate();

@@ -38,7 +38,9 @@ public:
     void hide();
     bool visible() const { return shown_; }
     // Shows the window modally: returns when it is hidden or closed. Tests answer modal
-    // windows through a driver registered with the dialog provider.
+    // windows through a driver registered with the dialog provider. A document window shown so
+    // is a dialog over the window in front: it comes up at its own size, never maximised, and
+    // when it is done the window that was in front is in front and active again, as it was.
     void showModal();
     bool isModalShowing() const { return modalDepth_ > 0; }
 
@@ -84,7 +86,9 @@ public:
     // Whether new windows of this class are shown when created.
     bool visibleAtCreation = false;
 
-    // Windows in front-to-back order; hidden windows count as open.
+    // Windows in front-to-back order; hidden windows count as open. A document window comes to
+    // the front whenever the frame's area activates it, however that came about (showing it, a
+    // click on it, the area's own choice when another one goes).
     static std::vector<Window*> openWindows();
     static Window* frontWindow();
     // True while a document window is shown modally: the rest of the frame, its menu bar
@@ -103,6 +107,8 @@ protected:
 private:
     friend class WindowHost;
     void bringToFront();
+    // The frame's area made this window's sub-window the active one.
+    void activatedInArea();
     // Sizes (on its first showing) and places the sub-window of a document window inside the
     // frame's visible area.
     void placeSubWindow(bool firstShowing);
@@ -119,8 +125,27 @@ private:
     bool placed_ = false;
     bool maximizable_ = true;
     bool closeBox_ = true;
+    bool showing_ = false;
     QPointer<QMdiSubWindow> sub_;
     QPointer<Window> owner_;
+};
+
+// Keeps the document window in front through a modal showing: it remembers the frame's active
+// sub-window and the control with the focus in it, and makes them active again when it goes.
+// Every modal showing is wrapped in one (windows shown modally, message boxes, file and printer
+// dialogs): while such a window is up, the control that had the focus may be disabled, and when
+// the frame is active again Qt gives the focus to the first control of the frame that takes it,
+// whose window the area then activates and raises.
+class FrontWindowKeeper {
+public:
+    FrontWindowKeeper();
+    ~FrontWindowKeeper();
+    FrontWindowKeeper(const FrontWindowKeeper&) = delete;
+    FrontWindowKeeper& operator=(const FrontWindowKeeper&) = delete;
+
+private:
+    QPointer<QMdiSubWindow> sub_;
+    QPointer<QWidget> focus_;
 };
 
 // Every window class of the program, each with a way to make a fresh instance of it (not

@@ -6,17 +6,36 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/WelcomeWindow.h"
+#include "imports/TextFileImportWindow.h"
+#include "judging/ChatsworthPortWindow.h"
+#include "judging/CorrectionDialogs.h"
+#include "judging/JudgeWindow.h"
+#include "mail/EmailResultsWindow.h"
+#include "mail/SendMailWindowClass.h"
 #include "platform/Frame.h"
 #include "platform/ListBox.h"
 #include "platform/Menu.h"
 #include "platform/core/Files.h"
+#include "printing/IDsTimesWindow.h"
+#include "printing/TwoOrThreeWindow.h"
+#include "results/PrintResultsWindow.h"
+#include "results/ResultsWindow.h"
+#include "roster/DirectorAddRecordWindow.h"
+#include "roster/DirectorWindow.h"
+#include "roster/SecondarySortWindow.h"
 #include "roster/StudentsWindow.h"
+#include "rostertools/RemoveDuplicatesWindow.h"
 #include "schedule/CardLinkWindow.h"
+#include "schedule/MyTimeScheduleWindow.h"
+#include "schedule/TimeBySequenceWindow.h"
+#include "scoring/AdjustScoreWindow.h"
+#include "scoring/JudgedWindow.h"
 #include "setup/CompanionFileWindow.h"
 #include "setup/FileExistsWindow.h"
 #include "setup/SetupErrorWindow.h"
 #include "setup/SetupWindow.h"
 #include "support/AppFixture.h"
+#include "support/FullEvent.h"
 #include "support/Screens.h"
 
 #include <QApplication>
@@ -41,6 +60,37 @@ protected:
     QMdiArea* area() const { return App().frame()->area(); }
 
     static QMdiSubWindow* subWindowOf(Window& w) { return qobject_cast<QMdiSubWindow*>(w.parentWidget()); }
+
+    // A small event to work on: three rooms of three judges, six students of whom every second
+    // one is judged. The welcome window is gone, as it is once the organiser works.
+    static void buildEvent()
+    {
+        BuildFullEvent(FullEventSize{.rooms = 3, .judges = 3, .directors = 2, .plainStudents = 6, .linkGroups = 0,
+                                     .primaryCategories = 0, .scoreLines = 3, .judgedEvery = 2});
+        Welcome().close();
+    }
+
+    // A student of the roster without a judged card.
+    static QString unjudgedId()
+    {
+        const ListBox& roster = Students().StudentList;
+        const ListBox& judged = Judged().JudgedList;
+        for (int r = 0; r < roster.rowCount(); ++r) {
+            const QString id = roster.cell(r, StudentCol::ID);
+            bool found = false;
+            for (int j = 0; j < judged.rowCount() && !found; ++j) found = judged.cell(j, JudgedCol::ID) == id;
+            if (!found) return id;
+        }
+        ADD_FAILURE() << "every student is judged";
+        return {};
+    }
+
+    void choose(const char* command)
+    {
+        MenuItem* item = App().menuBar().find(QString::fromLatin1(command));
+        ASSERT_NE(item, nullptr) << command;
+        App().menuBar().choose(*item);
+    }
 
     // The frame with every window of its own on top of it, as the screen shows them.
     void picture(const QString& name) { EXPECT_FALSE(SaveScreen(QStringLiteral("frame-") + name).isEmpty()) << name.toStdString(); }
@@ -106,11 +156,20 @@ TEST_F(FrameTest, EveryWindowOfTheMenusOpensWholeInsideTheFrameAndInFront)
     for (const auto& [command, className] : commands) {
         MenuItem* item = App().menuBar().find(QString::fromLatin1(command));
         ASSERT_NE(item, nullptr) << command;
+        // A window made before and not shown yet comes up at its design size, whatever it
+        // allows from then on.
+        QSize design;
+        for (Window* w : Window::openWindows())
+            if (w->className() == QString::fromLatin1(className) && !w->visible()) design = w->minimumSize();
         App().menuBar().choose(*item);
         Window* front = Window::frontWindow();
         ASSERT_NE(front, nullptr) << command;
         EXPECT_EQ(front->className(), QString::fromLatin1(className)) << command;
         expectShownWhole(*front);
+        if (design.isValid()) {
+            EXPECT_GE(front->width(), design.width()) << command;
+            EXPECT_GE(front->height(), design.height()) << command;
+        }
         // No window hides another one exactly.
         if (QMdiSubWindow* sub = subWindowOf(*front)) {
             for (QMdiSubWindow* other : area()->subWindowList())
@@ -264,6 +323,170 @@ TEST_F(FrameTest, ClosingAWindowAtTheRightEdgeLeavesTheAreaUnscrolled)
     EXPECT_EQ(bar->value(), 0);
     EXPECT_EQ(bar->maximum(), 0);
     EXPECT_EQ(subWindowOf(Welcome())->pos(), QPoint(0, 0));
+}
+
+// A window shown over another one, as a dialog, comes up at its own size inside the frame and in
+// front of it, never maximised, whether its opener is maximised or not; when it is done its
+// opener is in front again with the size, state and place it had.
+TEST_F(FrameTest, DialogsComeUpAtTheirOwnSizeAndLeaveTheirOpenerAsItWas)
+{
+    buildEvent();
+    const QString id = unjudgedId();
+    auto hide = [](Window& w) { w.hide(); };
+    struct Case {
+        QString className;
+        std::function<Window&()> opener;
+        std::function<void()> open;       // what the organiser does to bring it up
+        std::function<void(Window&)> end;  // what ends it
+        bool modal = true;
+    };
+    const std::vector<Case> cases = {
+        // A raw score out of range, accepted from the keyboard.
+        {"KeyboardError", [] () -> Window& { return Judge(); },
+         [&] {
+             Judge().ID.setText(id);
+             Judge().Go.push();
+             for (int j = 1; j <= 3; ++j)
+                 for (int k = 0; k < 3; ++k) Judge().Scores.setCell(k, GridCol::raw(j), j == 2 && k == 1 ? "0" : "20");
+             Judge().AcceptScores.push();
+         },
+         [](Window& w) { static_cast<KeyboardErrorWindow&>(w).Abort.push(); }},
+        {"CardMarkingError", [] () -> Window& { return Judge(); }, [] { CardMarkingError().showModal(); }, hide},
+        {"AdjustScore", [] () -> Window& { return Judge(); }, [] { AdjustScore().showModal(); }, hide},
+        {"ChatsworthPort", [] () -> Window& { return Judge(); }, [] { ChatsworthPort().showModal(); }, hide},
+        // File > Print with the results in front.
+        {"PrintResults", [] () -> Window& { return Results(); }, [this] { choose("FilePrint"); },
+         [](Window& w) { static_cast<PrintResultsWindow&>(w).Abort.push(); }},
+        {"EmailResults", [] () -> Window& { return Results(); }, [] { EmailResults().showModal(); }, hide},
+        {"SendMailWindow", [] () -> Window& { return Results(); }, [] { SendMailWindow().showModal(); }, hide},
+        // File > Print with the roster in front: a list, with its choices.
+        {"IDsTimes", [] () -> Window& { return Students(); },
+         [this] {
+             dialogs().answer(QStringLiteral("Would you like to print labels?"), QStringLiteral("No"));
+             dialogs().answer(QStringLiteral("Break between judges?"), QStringLiteral("No"));
+             choose("FilePrint");
+         },
+         [](Window& w) { static_cast<IDsTimesWindow&>(w).AbortOperation.push(); }},
+        {"TwoOrThree", [] () -> Window& { return Students(); }, [] { TwoOrThree().showModal(); }, hide},
+        {"SecondarySort", [] () -> Window& { return Students(); }, [] { SecondarySort().showModal(); }, hide},
+        {"RemoveDuplicates", [] () -> Window& { return Students(); }, [] { RemoveDuplicates().showModal(); }, hide},
+        {"MyTimeSchedule", [] () -> Window& { return Students(); }, [] { Students().UseMyTimes_Action(); }, hide},
+        {"TimeBySequence", [] () -> Window& { return Students(); }, [] { TimeBySequence().show(); }, hide, false},
+        {"TextFileImport", [] () -> Window& { return Students(); }, [] { TextFileImport().showModal(); }, hide},
+        {"DirectorAddRecord", [] () -> Window& { return Director(); }, [] { Director().Add_Action(); }, hide},
+        {"CompanionFile", [] () -> Window& { return ::Setup(); }, [] { CompanionFile().showModal(); }, hide},
+        {"FileExists", [] () -> Window& { return ::Setup(); }, [] { FileExists().showModal(); }, hide},
+        {"CardLink", [] () -> Window& { return ::Setup(); }, [] { CardLink().showModal(); }, hide},
+        {"SetupError", [] () -> Window& { return ::Setup(); }, [] { SetupError().showModal(); }, hide},
+    };
+    for (const Case& c : cases) {
+        for (const bool maximised : {false, true}) {
+            SCOPED_TRACE(c.className.toStdString() + (maximised ? " over a maximised opener" : " over a normal opener"));
+            Window& opener = c.opener();
+            opener.show();
+            QMdiSubWindow* sub = subWindowOf(opener);
+            ASSERT_NE(sub, nullptr);
+            if (maximised) sub->showMaximized();
+            Pump(20);
+            ASSERT_EQ(sub->isMaximized(), maximised);
+            const QRect place = sub->geometry();
+
+            bool came = false;
+            auto check = [&](Window& w) {
+                came = true;
+                Pump(20);
+                ASSERT_TRUE(w.isVisible());
+                EXPECT_EQ(w.size(), w.minimumSize()) << "not its design size: " << w.width() << "x" << w.height();
+                if (QMdiSubWindow* own = subWindowOf(w)) {
+                    EXPECT_FALSE(own->isMaximized());
+                    EXPECT_TRUE(area()->viewport()->rect().contains(own->geometry()));
+                    EXPECT_EQ(area()->activeSubWindow(), own);
+                } else {
+                    EXPECT_TRUE(App().frame()->geometry().contains(w.geometry()));
+                }
+                EXPECT_EQ(Window::frontWindow(), &w);
+                // The opener waits behind it as it was.
+                EXPECT_EQ(sub->isMaximized(), maximised);
+                EXPECT_EQ(sub->geometry(), place);
+                if (maximised) picture(QStringLiteral("over-maximised-") + c.className.toLower());
+                c.end(w);
+            };
+            if (c.modal) {
+                dialogs().onModal(c.className, check);
+                c.open();
+            } else {
+                c.open();
+                Window* front = Window::frontWindow();
+                ASSERT_NE(front, nullptr);
+                ASSERT_EQ(front->className(), c.className);
+                check(*front);
+            }
+            EXPECT_TRUE(came);
+            Pump(20);
+            EXPECT_EQ(sub->isMaximized(), maximised);
+            EXPECT_EQ(sub->geometry(), place);
+            EXPECT_EQ(area()->activeSubWindow(), sub);
+            EXPECT_EQ(Window::frontWindow(), &opener);
+            if (maximised) sub->showNormal();
+            Pump(20);
+        }
+    }
+}
+
+// File > Print prints the window the organiser sees in front and active, however it got there.
+TEST_F(FrameTest, FilePrintPrintsTheWindowInFront)
+{
+    buildEvent();
+    Director().show();
+    Students().show();
+    Results().show();
+    Judge().show();
+    Pump(20);
+    const auto printsRoster = [this] {
+        dialogs().answer(QStringLiteral("Would you like to print labels?"), QStringLiteral("Cancel"));
+        choose("FilePrint");
+        EXPECT_EQ(dialogs().pending(), 0) << "the roster was not the print target";
+    };
+    int resultsDialogs = 0;
+    dialogs().onModal(QStringLiteral("PrintResults"), [&](Window& w) {
+        ++resultsDialogs;
+        static_cast<PrintResultsWindow&>(w).Abort.push();
+    });
+
+    // The area's own activation.
+    area()->setActiveSubWindow(subWindowOf(Students()));
+    EXPECT_EQ(Window::frontWindow(), &Students());
+    printsRoster();
+
+    // A click on a window's title bar.
+    QTest::mouseClick(subWindowOf(Results()), Qt::LeftButton, {}, QPoint(200, 10));
+    Pump(20);
+    EXPECT_EQ(area()->activeSubWindow(), subWindowOf(Results()));
+    EXPECT_EQ(Window::frontWindow(), &Results());
+    choose("FilePrint");
+    EXPECT_EQ(resultsDialogs, 1);
+    // Once Print Results is gone, the results are in front again, and print again.
+    Pump(20);
+    EXPECT_EQ(area()->activeSubWindow(), subWindowOf(Results()));
+    EXPECT_EQ(Window::frontWindow(), &Results());
+    choose("FilePrint");
+    EXPECT_EQ(resultsDialogs, 2);
+
+    // A click inside a window.
+    QTableView* roster = ListViewForTests(Students().StudentList);
+    ASSERT_NE(roster, nullptr);
+    QTest::mouseClick(roster->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    Pump(20);
+    EXPECT_EQ(area()->activeSubWindow(), subWindowOf(Students()));
+    EXPECT_EQ(Window::frontWindow(), &Students());
+    printsRoster();
+
+    // The View menu.
+    choose("ViewJudge");
+    EXPECT_EQ(Window::frontWindow(), &Judge());
+    dialogs().answer(QStringLiteral("No printing files available."));
+    choose("FilePrint");
+    EXPECT_EQ(dialogs().pending(), 0) << "the judging station was not the print target";
 }
 
 }  // namespace

@@ -6,11 +6,20 @@
 #include "StationFixture.h"
 
 #include "app/App.h"
+#include "app/WelcomeWindow.h"
 #include "datafile/RecentFilesWindow.h"
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"
 #include "formats/CardFramer.h"
+#include "platform/Frame.h"
 #include "platform/Menu.h"
+#include "printing/ReceiptQueue.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
 
 namespace {
 
@@ -284,6 +293,51 @@ TEST_F(CardPathTest, UnknownStudentsAndPrimaryRecordsAreRefused)
     EXPECT_EQ(dialogs().beeps, beeps + 2);
     EXPECT_EQ(reader().received(), o + f + o + f + o);
     EXPECT_EQ(judged().rowCount(), 0);
+}
+
+// The organiser keeps the station in front while cards come in: a message about a card, and the
+// print and save commands with their boxes and dialogs, leave it in front and active, with the
+// focus in it, although card handling took the focus from its input-method buttons meanwhile.
+// Behind it stand the roster and the welcome window, which the organiser has kept up and whose
+// controls come first in the frame's focus order.
+TEST_F(CardPathTest, TheStationStaysInFrontThroughItsMessagesAndDialogs)
+{
+    Welcome().Stay.setValue(true);
+    Welcome().Timer1.setMode(Timer::Mode::Off);
+    Welcome().show();
+    Students().show();
+    J().show();
+    QMdiArea* area = App().frame()->area();
+    QMdiSubWindow* station = qobject_cast<QMdiSubWindow*>(J().parentWidget());
+    ASSERT_NE(station, nullptr);
+    dialogs().boxesTakeActivation = true;
+    const auto expectInFront = [&](const char* after) {
+        SCOPED_TRACE(after);
+        Pump(50);
+        EXPECT_EQ(area->activeSubWindow(), station);
+        EXPECT_EQ(Window::frontWindow(), &J());
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && station->isAncestorOf(focus))
+            << "the focus is in " << (focus ? focus->objectName().toStdString() : std::string("nothing"));
+    };
+
+    // Card mode, chosen with the mouse: the button keeps the focus.
+    QTest::mouseClick(&J().ChatsworthACP200, Qt::LeftButton, {}, QPoint(8, 8));
+    ASSERT_TRUE(WaitUntil([this] { return reader().accepting(); }, 3000));
+    ASSERT_EQ(QApplication::focusWidget(), &J().ChatsworthACP200);
+    dialogs().answer(QStringLiteral("Student ID#1000 was not found."));
+    feed(card(1, QStringLiteral("1000")));
+    expectInFront("a card of a student not on the roster");
+
+    const auto command = [](const char* name) { App().menuBar().choose(*App().menuBar().find(QString::fromLatin1(name))); };
+    // No receipt is queued (an earlier test may have left some).
+    QFile::remove(ReceiptQueuePath());
+    dialogs().answer(QStringLiteral("No printing files available."));
+    command("FilePrint");
+    expectInFront("File > Print");
+    dialogs().saveAs(QString());
+    command("FileSaveAll");
+    expectInFront("File > Save");
 }
 
 TEST_F(CardPathTest, AStoredCardIsKeptDeletedOrReEntered)

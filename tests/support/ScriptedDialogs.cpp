@@ -1,7 +1,11 @@
 #include "support/ScriptedDialogs.h"
 
+#include "platform/Frame.h"
 #include "platform/Window.h"
 
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 ScriptedDialogs& ScriptedDialogs::answer(const QString& contains, const QString& button)
@@ -63,8 +67,27 @@ QString ScriptedDialogs::take(Kind kind, const QString& what)
     return s.reply;
 }
 
+void ScriptedDialogs::standInForABox()
+{
+    if (!boxesTakeActivation) return;
+    // A window of its own, as a message box is, up for a moment and then answered.
+    QDialog box;
+    box.resize(200, 80);
+    QTimer::singleShot(20, &box, &QDialog::accept);
+    box.exec();
+    // The window manager activates the frame again once the box has gone: after the caller
+    // had its turn, as on a desktop.
+    if (Frame* frame = Frame::instance()) {
+        QPointer<Frame> f(frame);
+        QTimer::singleShot(0, frame, [f] {
+            if (f) f->activateWindow();
+        });
+    }
+}
+
 int ScriptedDialogs::message(const MessageRequest& r)
 {
+    standInForABox();
     QString shown = r.text;
     if (!r.explanation.isEmpty()) shown += QLatin1Char('\n') + r.explanation;
     messages << shown;
@@ -93,12 +116,14 @@ int ScriptedDialogs::message(const MessageRequest& r)
 
 QString ScriptedDialogs::openFile(const QString& caption, const QString&)
 {
+    standInForABox();
     return take(Kind::Open, QStringLiteral("open dialog ") + caption);
 }
 
 QString ScriptedDialogs::saveFile(const QString& caption, const QString& defaultName, const QString&,
                                   const QString& suffix)
 {
+    standInForABox();
     lastSaveDefaultName = defaultName;
     lastSaveSuffix = suffix;
     return take(Kind::Save, QStringLiteral("save dialog ") + caption);
@@ -106,6 +131,7 @@ QString ScriptedDialogs::saveFile(const QString& caption, const QString& default
 
 QString ScriptedDialogs::selectFolder(const QString& caption)
 {
+    standInForABox();
     return take(Kind::Folder, QStringLiteral("folder dialog ") + caption);
 }
 

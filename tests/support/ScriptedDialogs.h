@@ -31,6 +31,11 @@ public:
     QString lastSaveDefaultName;
     QString lastSaveSuffix;
     int beeps = 0;
+    // When set, every message and file dialog behaves towards the frame as a real one on a
+    // desktop does: it takes the activation from the frame while it is up, and the window
+    // manager gives the activation back to the frame once it has gone. What Qt then does with
+    // the focus is what the organiser meets.
+    bool boxesTakeActivation = false;
     // Expectations not yet met.
     int pending() const { return int(queue_.size()); }
     QStringList pendingDescriptions() const;
@@ -49,6 +54,7 @@ public:
     }
 
 private:
+    void standInForABox();
     enum class Kind { Message, Save, Open, Folder };
     struct Step {
         Kind kind;
