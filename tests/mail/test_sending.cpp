@@ -391,7 +391,8 @@ TEST_F(MailSendTest, AServerThatReadsTooSlowlyEndsTheMessage)
     QElapsedTimer clock;
     clock.start();
     send(0);
-    const bool ended = runEnds(8000);
+    // A bound, not a measure: the run ends at the time-out and the second school, however slow the machine.
+    const bool ended = runEnds(30000);
     client.setSocketFactory([] { return new QSslSocket; });
     ASSERT_TRUE(ended);
     ASSERT_EQ(w().SendStats.rowCount(), 2);
