@@ -51,7 +51,7 @@ QString numbered(const char* stem, int n, int width)
 void buildSetup(const FullEventSize& size)
 {
     SetupWindow& s = Setup();
-    s.Groups.setCell(0, 1, QString::fromLatin1(kFullEventName));
+    s.Groups.setCell(0, 1, size.eventName.isEmpty() ? QString::fromLatin1(kFullEventName) : size.eventName);
     s.Groups.setCell(1, 1, QStringLiteral("Honor Band"));
     s.AddAGroup_Action();
     s.Groups.setCell(2, 1, QStringLiteral("Concert Band"));

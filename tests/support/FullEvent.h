@@ -39,6 +39,9 @@ struct FullEventSize {
     // registration brings: a 40-character first name and a 60-character last name, so that
     // printouts meet a name wider than their columns.
     int longNames = 0;
+    // The event's name; empty gives kFullEventName. Organisers give names long enough to fill a
+    // page's heading line, and the set-up takes them.
+    QString eventName;
 
     bool operator==(const FullEventSize&) const = default;
 };
