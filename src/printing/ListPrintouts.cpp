@@ -78,8 +78,8 @@ void DrawListPrintout(PageGraphics& g, const ListPrintout& p, double W)
     int page = 1;
     const auto header = [&] {
         g.setBold(true);
-        g.drawText(page == 1 ? p.eventName + when : p.eventName + QStringLiteral(" - Page ") + QString::number(page) + when,
-                   50, 40);
+        const QString rest = page == 1 ? when : QStringLiteral(" - Page ") + QString::number(page) + when;
+        g.drawText(PageHeading(g, p.eventName, rest, W - 50), 50, 40);
         g.setBold(false);
     };
     const auto headings = [&] {
@@ -146,9 +146,9 @@ void DrawPosting(PageGraphics& g, const PostingPrintout& p, double W)
         g.setBold(true);
         g.setUnderline(true);
         const QString date = page == 1 ? LongDate(p.stamp.date()) : ShortDate(p.stamp.date());
-        g.drawText(p.eventName + (page == 1 ? QString() : QStringLiteral(" - Page ") + QString::number(page)) +
-                       QStringLiteral("    ") + date + QStringLiteral("  ") + ShortTime(p.stamp),
-                   36, 40);
+        const QString rest = (page == 1 ? QString() : QStringLiteral(" - Page ") + QString::number(page)) +
+                             QStringLiteral("    ") + date + QStringLiteral("  ") + ShortTime(p.stamp);
+        g.drawText(PageHeading(g, p.eventName, rest, W - 36), 36, 40);
         g.setBold(false);
         g.setUnderline(false);
     };

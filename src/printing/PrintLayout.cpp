@@ -33,6 +33,18 @@ QString ElidedToWidth(PageGraphics& g, const QString& text, double room)
     return lo == 0 ? ellipsis : cutAt(lo - 1);
 }
 
+QString PageHeading(PageGraphics& g, const QString& eventName, const QString& rest, double room)
+{
+    const QString whole = eventName + rest;
+    if (g.stringWidth(whole) <= room) return whole;
+    // The name gets what the rest leaves, less a point for the fractions whole widths drop; should
+    // the joined line still come out too wide (kerning across the join), a point less each time.
+    for (double left = std::floor(room - g.stringWidth(rest)) - 1;; --left) {
+        const QString line = ElidedToWidth(g, eventName, std::max(0.0, left)) + rest;
+        if (g.stringWidth(line) <= room || left <= 0) return line;
+    }
+}
+
 std::vector<int> FitColumnWidths(std::vector<int> widths, const std::vector<int>& least, int room)
 {
     const auto total = [](const std::vector<int>& w) { return std::accumulate(w.begin(), w.end(), 0); };

@@ -46,6 +46,11 @@ inline void SetPlainStyle(PageGraphics& g, int size)
 // screen's lists cut a cell. The ellipsis alone when not even one character fits with it.
 QString ElidedToWidth(PageGraphics& g, const QString& text, double room);
 
+// A page's heading line as it fits in `room` points in the style in force: the event name, then
+// the rest of the line (page number, date, time). A line that fits is kept as it is; otherwise
+// the event name alone is cut (ElidedToWidth) so that the rest stays whole.
+QString PageHeading(PageGraphics& g, const QString& eventName, const QString& rest, double room);
+
 // The widths of a table's columns fitted into `room` points (the columns alone, without the
 // gaps between them). Each column comes as wide as its widest text; when together they are
 // wider than the room, the widest columns are narrowed to one common width, the largest that

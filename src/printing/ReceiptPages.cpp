@@ -31,7 +31,7 @@ int JudgeWindow::drawReceiptHeader(PageGraphics& g, const ReceiptContext& rc)
     SetPlainStyle(g, 16);
     g.setBold(true);
     g.setUnderline(true);
-    DrawCentred(g, rc.eventName, rc.width, lineY(g, 0));
+    DrawCentred(g, PageHeading(g, rc.eventName, QString(), rc.width), rc.width, lineY(g, 0));
     SetPlainStyle(g, 12);
     DrawCentred(g, LongDate(rc.started.date()) + QStringLiteral(", ") + ShortTime(rc.started), rc.width, lineY(g, 2));
     return 5;

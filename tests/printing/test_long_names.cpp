@@ -3,6 +3,8 @@
 // word stays on the paper, inside the printable area, no word runs into the next one or over a
 // label's edge, and every row still carries the columns that frame it (the list's first and last
 // column, the posting's school). The pages are left as pictures in build/tests/printouts/.
+// Every printout whose heading carries the event name is also printed under event names as long
+// as organisers give them, and each page's heading read back.
 
 #include "support/AppFixture.h"
 #include "support/FullEvent.h"
@@ -11,6 +13,7 @@
 #include "app/App.h"
 #include "judging/JudgeWindow.h"
 #include "platform/PageGraphics.h"
+#include "platform/core/Clock.h"
 #include "printing/IDsTimesWindow.h"
 #include "printing/TwoOrThreeWindow.h"
 #include "results/PrintResultsWindow.h"
@@ -21,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -86,6 +90,14 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
+        BuildFullEvent(eventSize());
+        folder = QDir(home()).filePath("printouts");
+        QDir().mkpath(folder);
+        printers().toPdf(folder);
+    }
+
+    virtual FullEventSize eventSize() const
+    {
         FullEventSize size;
         size.rooms = 3;
         size.judges = 1;
@@ -95,10 +107,7 @@ protected:
         size.primaryCategories = 0;
         size.judgedEvery = 2;  // the first long name judged, the second a no-show
         size.longNames = 2;
-        BuildFullEvent(size);
-        folder = QDir(home()).filePath("printouts");
-        QDir().mkpath(folder);
-        printers().toPdf(folder);
+        return size;
     }
 
     QStringList newPdfs(size_t before)
@@ -324,5 +333,158 @@ TEST_F(LongNamesOnPaper, EveryPrintoutKeepsItsColumnsOnThePaper)
         EXPECT_FALSE(PdfPageImage(p.pdfs.front(), 1, 60, shots + QStringLiteral("/long-names-%1.png").arg(c.name)).isNull());
     }
 }
+
+// Event names as organisers write them: one that fills much of a heading line (67 characters)
+// and one of the longest the set-up takes (180).
+const QString kEventName67 = QStringLiteral("Northern Region High School Honor Band and Orchestra Auditions 2027");
+const QString kEventName180 = QStringLiteral(
+    "Northern Region High School Honor Band, Symphonic Band, Jazz Ensemble, Symphony Orchestra, String Orchestra "
+    "and Mixed Chorus Auditions at Lakeview Central High School - Spring 2027");
+
+// The moment the printouts are made: the longest day and month names there are.
+const QDateTime kPrinted(QDate(2027, 9, 29), QTime(10, 45));
+const QString kLongDate = QStringLiteral("Wednesday, September 29, 2027");
+const QString kShortDate = QStringLiteral("9/29/2027");
+const QString kTime = QStringLiteral("10:45 AM");
+
+// The event above under a long name, with students enough that every list runs onto further
+// pages, whose headings carry their page numbers.
+class LongEventNamesOnPaper : public LongNamesOnPaper, public ::testing::WithParamInterface<QString> {
+protected:
+    FullEventSize eventSize() const override
+    {
+        FullEventSize size = LongNamesOnPaper::eventSize();
+        size.plainStudents = 66;
+        size.judgedEvery = 1;
+        size.eventName = GetParam();
+        return size;
+    }
+    void TearDown() override
+    {
+        SetTestClock(std::nullopt);
+        LongNamesOnPaper::TearDown();
+    }
+
+    // Results > Print Receipts for the first student of the results list alone.
+    Printout oneReceipt()
+    {
+        ListBox& results = Results().rList;
+        for (int r = 0; r < results.rowCount(); ++r) results.setSelected(r, r == 0);
+        dialogs().answer(QStringLiteral("print the 1 selected ones"), QStringLiteral("Print 1 Selected Students' Receipts"));
+        dialogs().answer(QStringLiteral("Ready to print 1 student receipts?"), QStringLiteral("Yes"));
+        dialogs().answer(QStringLiteral("1 Receipts have been printed."));
+        const size_t before = printers().jobs.size();
+        printers().print();
+        Results().show();
+        Results().PrintAll.push();
+        Results().hide();
+        Judge().hide();
+        return Printout{newPdfs(before), {}, {}};
+    }
+};
+
+// Every printout that carries the event name in its heading: the heading of every page stays on
+// the printable area, its date, time and page number whole; a name too long for the line is cut
+// with "…" so that the rest fits, and the cut leaves no more of the line empty than a letter or
+// two; a heading that fits is printed whole where it always was. The pages are also looked at as
+// pictures: nothing is inked on the sheet's margins. They are left in build/tests/printouts/.
+TEST_P(LongEventNamesOnPaper, EveryHeadingStaysOnThePaper)
+{
+    const QString name = GetParam();
+    const bool longest = name.size() > 100;
+    ASSERT_EQ(App().eventName(), name);
+    SetTestClock(kPrinted);
+    const double W = DefaultPageWidth();
+    const auto onePage = [](const QString& date) {
+        return [date](int page) {
+            return (page == 1 ? QString() : QStringLiteral("- Page %1 ").arg(page)) + date + QLatin1Char(' ') + kTime;
+        };
+    };
+    const auto listRest = onePage(kLongDate);
+    const auto postingRest = [&](int page) { return onePage(page == 1 ? kLongDate : kShortDate)(page); };
+
+    const struct {
+        const char* name;
+        std::function<Printout()> print;
+        int size;                              // the heading's font size
+        int x;                                 // where the heading starts; -1: centred
+        std::function<QString(int page)> rest;  // what follows the name on the heading's line
+        bool cut67;                            // the 67-character name is too long for the line
+    } cases[] = {
+        {"roster-list", [&] { return rosterList(); }, 8, 50, listRest, false},
+        {"results-list", [&] { return resultsList(); }, 8, 50, listRest, false},
+        {"results-list-no-scores", [&] { return Printout{printResults(false, false), {}, {}}; }, 8, 50, listRest, false},
+        {"posting", [&] { return posting(); }, 14, 36, postingRest, true},
+        {"receipt", [&] { return oneReceipt(); }, 16, -1, [](int) { return QString(); }, false},
+    };
+    const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/printouts");
+    QDir().mkpath(shots);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Printout p = c.print();
+        ASSERT_EQ(p.pdfs.size(), 1);
+        const std::vector<PdfWord> words = PdfWords(p.pdfs.front());
+        ASSERT_FALSE(words.empty());
+        const int pages = PdfPageCount(p.pdfs.front());
+        // The lists run onto further pages; a receipt is one page.
+        EXPECT_EQ(pages > 1, c.x >= 0) << pages << " pages";
+        for (const PdfWord& w : words)
+            EXPECT_TRUE(w.xMin >= kPageMargin - 0.5 && w.xMax <= kPageMargin + W + 0.5)
+                << "page " << w.page << ": " << w.text.toStdString() << " at " << w.xMin << ".." << w.xMax;
+        // Each page's heading is its first line.
+        std::map<int, PrintedLine> headings;
+        for (const PrintedLine& l : linesOf(words)) headings.emplace(l.page, l);
+        ASSERT_EQ(int(headings.size()), pages);
+        for (const auto& [page, line] : headings) {
+            SCOPED_TRACE(page);
+            const QString text = line.text();
+            const QString rest = c.rest(page);
+            if (!rest.isEmpty() && !text.endsWith(QLatin1Char(' ') + rest)) {
+                ADD_FAILURE() << "the heading does not end with \"" << rest.toStdString() << "\": " << text.toStdString();
+                continue;
+            }
+            const QString printedName = rest.isEmpty() ? text : text.chopped(rest.size() + 1);
+            const bool cut = printedName != name;
+            EXPECT_EQ(cut, longest || c.cut67) << text.toStdString();
+            const double left = line.words.front().xMin - kPageMargin;
+            const double right = kPageMargin + W - line.words.back().xMax;
+            if (cut) {
+                // The name's first words, then "…" where it is cut.
+                EXPECT_TRUE(printedName.endsWith(kEllipsis)) << text.toStdString();
+                EXPECT_GE(printedName.size(), 20) << text.toStdString();
+                EXPECT_TRUE(name.startsWith(printedName.chopped(1))) << text.toStdString();
+                // Cut no shorter than the line needs.
+                EXPECT_LE(c.x < 0 ? left + right : right, 2 * c.size) << text.toStdString();
+            }
+            if (c.x >= 0)
+                EXPECT_NEAR(left, c.x, 1) << text.toStdString();
+            else
+                EXPECT_NEAR(left, right, 2) << text.toStdString();
+        }
+        // As pictures, a point to a pixel: no ink on the sheet's margins.
+        for (int page = 1; page <= pages; ++page) {
+            const QImage image = PdfPageImage(p.pdfs.front(), page, 72,
+                                              shots + QStringLiteral("/long-event-name-%1-%2-%3.png")
+                                                          .arg(name.size())
+                                                          .arg(QString::fromLatin1(c.name))
+                                                          .arg(page));
+            ASSERT_FALSE(image.isNull());
+            QStringList inked;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const bool margin = x < kPageMargin - 1 || x > kPageMargin + W + 1 || y < kPageMargin - 1 ||
+                                        y > image.height() - kPageMargin + 1;
+                    if (margin && qGray(image.pixel(x, y)) < 160) inked << QStringLiteral("(%1, %2)").arg(x).arg(y);
+                }
+            EXPECT_TRUE(inked.isEmpty()) << "page " << page << ": " << inked.size() << " inked pixels on the margins, first "
+                                         << inked.mid(0, 5).join(", ").toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EventNames, LongEventNamesOnPaper, ::testing::Values(kEventName67, kEventName180),
+                         [](const ::testing::TestParamInfo<QString>& info) {
+                             return "Chars" + std::to_string(info.param.size());
+                         });
 
 } // namespace
