@@ -55,9 +55,9 @@ protected:
     }
 };
 
-TEST_F(TimesTest, TimeBySequenceFollowsTheRostersOrderCategoryByCategory)
+TEST_F(TimesTest, TimeBySequenceFollowsTheRostersOrderRoomByRoom)
 {
-    // Shuffled first: sorted by last name, each category's students get 000, 001 ... in that order.
+    // Shuffled first: sorted by last name, each room's students get 000, 001 ... in that order.
     S().SortRosterBy(StudentCol::LastName);
     EXPECT_TRUE(requestsBackup([&] { assignTimes(); }));
     // Fischer, Haddad, Moreau, Novak, Smith; Martinez-Lopez, Okafor.
@@ -70,17 +70,25 @@ TEST_F(TimesTest, TimeBySequenceFollowsTheRostersOrderCategoryByCategory)
     EXPECT_EQ(timesOf(QStringLiteral("Keira")), QSet<QString>({"8:00 AM 000"}));
     EXPECT_TRUE(LinksAreConsistent());
 
-    // Records of one judge room in two categories both start at 000, so they share times.
+    // Two categories of one judge room count on together: no two of its students share a slot.
     shareRoom(QStringLiteral("Flute"), QStringLiteral("Bassoon"));
     assignTimes();
-    EXPECT_EQ(slotsInOrder(QStringLiteral("Flute")).first(), QStringLiteral("Ben 000 8:00 AM"));
-    EXPECT_EQ(slotsInOrder(QStringLiteral("Bassoon")).first(), QStringLiteral("Chloe 000 8:00 AM"));
+    EXPECT_TRUE(SlotsAreDistinct());
+    QStringList room;
+    for (int r = 0; r < roster().rowCount(); ++r)
+        if (roster().cell(r, StudentCol::Category) == ref(QStringLiteral("Bassoon")) ||
+            roster().cell(r, StudentCol::Category) == ref(QStringLiteral("Flute")))
+            room << roster().cell(r, StudentCol::PLc);
+    room.sort();
+    QStringList expected;
+    for (int k = 0; k < room.size(); ++k) expected << FormatNumber(k, QStringLiteral("000"));
+    EXPECT_EQ(room, expected);
 }
 
 TEST_F(TimesTest, TimeBySequenceWithCategoriesOfNoRow)
 {
     // A category the table does not have keeps its record's slot (its time is computed again
-    // from it); an empty category counts as category 0 (Oboe here).
+    // from it); an empty category still counts, in its record's room (Flute's here).
     const int gone = rowOfStudent(roster(), QStringLiteral("Anna"), QStringLiteral("Bassoon"));
     roster().setCell(gone, StudentCol::Category, QStringLiteral("77-Gone"));
     roster().setCell(gone, StudentCol::PLc, QStringLiteral("009"));
@@ -90,14 +98,17 @@ TEST_F(TimesTest, TimeBySequenceWithCategoriesOfNoRow)
     TimeBySequence().AssignTimesMethod();
     EXPECT_EQ(roster().cell(gone, StudentCol::PLc), QStringLiteral("009"));
     EXPECT_EQ(roster().cell(gone, StudentCol::Time), QStringLiteral("8:36 AM"));
-    // Ben stands first in the roster, before Oboe's two students.
+    // Ben stands first in the roster, before the Oboe room's two students, who count on
+    // from 000 in their own room.
     EXPECT_EQ(roster().cell(empty, StudentCol::PLc), QStringLiteral("000"));
-    EXPECT_EQ(timesOf(QStringLiteral("Daniel")), QSet<QString>({"8:04 AM 001"}));
-    EXPECT_EQ(timesOf(QStringLiteral("Keira")), QSet<QString>({"8:08 AM 002"}));
+    EXPECT_EQ(timesOf(QStringLiteral("Daniel")), QSet<QString>({"8:00 AM 000"}));
+    EXPECT_EQ(timesOf(QStringLiteral("Keira")), QSet<QString>({"8:04 AM 001"}));
 
     // Primaries not listed (the method reads the flags itself): their master copies are
     // numbered after the roster, with the same counters.
     S().Primaries.push();
+    roster().setCell(rowOfStudent(roster(), QStringLiteral("Chloe"), QStringLiteral("Bassoon")), StudentCol::Jdg,
+                     QStringLiteral("01"));
     TimeBySequence().AssignTimesMethod();
     EXPECT_EQ(timesOf(QStringLiteral("Daniel")), QSet<QString>({"8:04 AM 001"}));
     S().Primaries.push();
