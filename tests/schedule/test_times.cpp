@@ -214,7 +214,8 @@ TEST_F(MyTimesTest, TransferTimesReachesEveryCopy)
     useMyTimes([&](MyTimeScheduleWindow& d) {
         d.Heads.setListIndex(0);
         dialogs().answer(QStringLiteral("Are you sure you want to permanently use your times schedule"), QStringLiteral("Yes"));
-        dialogs().answer(QStringLiteral("Transfer Complete\n\nYour schedule is now listed under the Time heading."));
+        dialogs().answer(QStringLiteral("Transfer Complete\n\nYour schedule is now listed under the Time heading.\n\n"
+                                        "22 times were taken from \"My Slot\"."));
         EXPECT_TRUE(requestsBackup([&] { d.TransferTimes.push(); }));
         EXPECT_TRUE(d.MakeTimeEditable.value());
         d.Abort.push();
@@ -248,6 +249,64 @@ TEST_F(MyTimesTest, TransferTimesReachesEveryCopy)
     S().SortRosterBy(StudentCol::ID);
     TimeBySequence().AssignTimesMethod();
     EXPECT_EQ(timesOf(QStringLiteral("Noah")), QSet<QString>({"8:04 AM 001"}));
+}
+
+TEST_F(MyTimesTest, RecordsWithoutATimeOfTheirOwnKeepTheirs)
+{
+    // The organiser's column holds times for Daniel's group and for Ben only, as typed.
+    addTimeColumn();
+    for (ListBox* list : {&roster(), &primaries(), &secondaries()})
+        for (int r = 0; r < list->rowCount(); ++r) {
+            const QString first = list->cell(r, StudentCol::FirstName);
+            if (first == QLatin1String("Daniel")) list->setCell(r, StudentCol::Extra, QStringLiteral("1:05 pm"));
+            else if (first != QLatin1String("Ben")) list->setCell(r, StudentCol::Extra, QString());
+        }
+    ASSERT_TRUE(LinksAreConsistent());
+    const std::vector<int> time{StudentCol::Time};
+    const auto rosterBefore = byStudent(roster(), time);
+    const auto primariesBefore = byStudent(primaries(), time);
+    const auto secondariesBefore = byStudent(secondaries(), time);
+    S().Secondaries.push();
+
+    // Listed: ten plain records and four primaries; hidden: eight secondaries. Daniel's three
+    // records and Ben take a time.
+    useMyTimes([&](MyTimeScheduleWindow& d) {
+        d.Heads.setListIndex(0);
+        dialogs().answer(QStringLiteral("Are you sure you want to permanently use your times schedule"), QStringLiteral("Yes"));
+        dialogs().answer(QStringLiteral("Transfer Complete\n\nYour schedule is now listed under the Time heading.\n\n"
+                                        "4 times were taken from \"My Slot\". 18 records kept the time they had, "
+                                        "because their cell in \"My Slot\" was empty."));
+        d.TransferTimes.push();
+        d.Abort.push();
+    });
+    auto check = [](const ListBox& list, const std::map<QString, QStringList>& before) {
+        for (int r = 0; r < list.rowCount(); ++r) {
+            const QString who = list.cell(r, StudentCol::FirstName) + QLatin1Char('/') + list.cell(r, StudentCol::Category);
+            const QString own = list.cell(r, StudentCol::Extra);
+            EXPECT_EQ(list.cell(r, StudentCol::Time), own.isEmpty() ? before.at(who).first() : own)
+                << list.name().toStdString() << " " << who.toStdString();
+        }
+    };
+    check(roster(), rosterBefore);
+    check(primaries(), primariesBefore);
+    check(secondaries(), secondariesBefore);
+    EXPECT_EQ(timesOf(QStringLiteral("Daniel")), QSet<QString>({"1:05 pm 000"}));
+    S().Secondaries.push();
+    EXPECT_EQ(timesOf(QStringLiteral("Daniel")), QSet<QString>({"1:05 pm 000"}));
+    EXPECT_EQ(timesOf(QStringLiteral("Noah")).size(), 1);
+    EXPECT_TRUE(LinksAreConsistent());
+
+    // Every record with a time of its own: the message has nothing kept to tell.
+    for (ListBox* list : {&roster(), &primaries(), &secondaries()})
+        for (int r = 0; r < list->rowCount(); ++r) list->setCell(r, StudentCol::Extra, QStringLiteral("2:00p"));
+    useMyTimes([&](MyTimeScheduleWindow& d) {
+        d.Heads.setListIndex(0);
+        dialogs().answer(QStringLiteral("Are you sure you want to permanently use your times schedule"), QStringLiteral("Yes"));
+        dialogs().answer(QStringLiteral("Transfer Complete\n\nYour schedule is now listed under the Time heading.\n\n"
+                                        "22 times were taken from \"My Slot\"."));
+        d.TransferTimes.push();
+        d.Abort.push();
+    });
 }
 
 TEST_F(MyTimesTest, ATimeTypedInPlaceReachesTheWholeGroup)
