@@ -249,10 +249,17 @@ bool AddRecordWindow::AddEm(bool editing)
     if (!editing) roster.setCell(row, StudentCol::ID, students.FindNewId());
     const QString id = roster.cell(row, StudentCol::ID);
 
-    // An edit re-derives the room, slot and time too.
+    // A new record, or one whose category now lies in another judge room, takes the lowest
+    // free slot of its room. An edit that leaves the room as it was keeps the slot and its
+    // time: schools may have been told it, and another record may already hold the lowest
+    // free position of the room.
+    const QString oldRoom = roster.cell(row, StudentCol::Jdg);
+    const bool hadSlot = editing && !oldRoom.isEmpty() && !roster.cell(row, StudentCol::PLc).isEmpty();
     roster.setCell(row, StudentCol::Jdg, FindJudgeNumber(row));
-    roster.setCell(row, StudentCol::PLc, students.FindTimePosition(row));
-    students.PositionToTime(roster, row);
+    if (!hadSlot || !CiEquals(roster.cell(row, StudentCol::Jdg), oldRoom)) {
+        roster.setCell(row, StudentCol::PLc, students.FindTimePosition(row));
+        students.PositionToTime(roster, row);
+    }
 
     const QString newCategory = Categories.text();
     const bool moved = !CiEquals(newCategory, OldCategory.text());

@@ -2,7 +2,8 @@
 // The add/edit student dialog: a form of the roster's typed fields, the category and school
 // pop-ups and the early/late request. Adding writes a new record with a new ID, the judge room
 // of its category, the first free slot and its time, and the linked records of a category with
-// extra score cards; editing rewrites the record it was opened for, keeping its ID.
+// extra score cards; editing rewrites the record it was opened for, keeping its ID, and its
+// slot and time unless the record changes judge room.
 //
 // The linked-record operations live on this class too (schedule/Linking.cpp): the imports'
 // completion pass reaches them through a hidden instance.

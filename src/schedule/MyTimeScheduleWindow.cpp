@@ -30,6 +30,20 @@ QString helpText()
     return text;
 }
 
+// What a transfer did: how many times it took, and how many records kept theirs.
+QString transferCount(int taken, int kept, const QString& column)
+{
+    const QString quoted = QLatin1Char('"') + column + QLatin1Char('"');
+    QString text = (taken == 1 ? QStringLiteral("1 time was taken from ")
+                               : QStringLiteral("%1 times were taken from ").arg(taken)) +
+                   quoted + QLatin1Char('.');
+    if (kept > 0)
+        text += (kept == 1 ? QStringLiteral(" 1 record kept the time it had, because its cell in ")
+                           : QStringLiteral(" %1 records kept the time they had, because their cell in ").arg(kept)) +
+                quoted + QStringLiteral(" was empty.");
+    return text;
+}
+
 } // namespace
 
 MyTimeScheduleWindow::MyTimeScheduleWindow()
@@ -78,15 +92,30 @@ void MyTimeScheduleWindow::TransferTimes_Action()
         return;
     // The master copies too, each from its own field: a link group keeps one time, and hiding
     // and listing its records again brings back the organiser's time, not the computed one.
+    // A record whose field is empty keeps the time it has (a column filled for some students
+    // only blanks nobody's); a filled field is taken as typed. The records counted are those
+    // the organiser has: the roster's, and the master copies of a kind that is hidden.
     StudentsWindow& students = Students();
     LinksWindow& links = Links();
-    for (ListBox* list : {&students.StudentList, &links.Primary, &links.Secondary})
-        for (int r = 0; r < list->rowCount(); ++r) list->setCell(r, StudentCol::Time, list->cell(r, source));
+    int taken = 0;
+    int kept = 0;
+    auto transfer = [&](ListBox& list, bool counted) {
+        for (int r = 0; r < list.rowCount(); ++r) {
+            const QString own = list.cell(r, source);
+            const bool hasOwn = !own.trimmed().isEmpty();
+            if (hasOwn) list.setCell(r, StudentCol::Time, own);
+            if (counted) ++(hasOwn ? taken : kept);
+        }
+    };
+    transfer(students.StudentList, true);
+    transfer(links.Primary, !students.PrimariesShowing.value());
+    transfer(links.Secondary, !students.SecondariesShowing.value());
     MakeTimeEditable.setValue(true);
     students.MyTime.setValue(true);
     Judge().RunBackupThread();
     MsgBox(QStringLiteral("Transfer Complete") + kEol + kEol +
-           QStringLiteral("Your schedule is now listed under the Time heading."));
+           QStringLiteral("Your schedule is now listed under the Time heading.") + kEol + kEol +
+           transferCount(taken, kept, students.StudentList.heading(source)));
 }
 
 void MyTimeScheduleWindow::MakeTimeEditable_Open()

@@ -9,8 +9,6 @@
 
 #include <QHash>
 
-#include <vector>
-
 TimeBySequenceWindow::TimeBySequenceWindow()
     : Window(QStringLiteral("TimeBySequence"), QStringLiteral("Time By Sequence"), 300, 125, Kind::Dialog),
       StaticText1(this, QStringLiteral("StaticText1"), 20, 14, 260, 59,
@@ -40,14 +38,17 @@ void TimeBySequenceWindow::AssignTimesMethod()
     ListBox& primary = links.Primary;
     ListBox& secondary = links.Secondary;
 
-    // One counter per category: a judge room that serves several categories gives each of
-    // them the positions from 000. A record whose category number names no row of the
-    // category table has no counter and keeps the position it holds.
-    std::vector<int> counter(size_t(Setup().Category.rowCount()), 0);
-    auto number = [&counter](ListModel& list, int row) {
+    // One counter per judge room, shared by every category the room hears, taken in roster
+    // order: two students of one room never get the same slot, and a room of one category is
+    // numbered 000, 001 ... as before. A record whose category number names no row of the
+    // category table keeps the position it holds.
+    const int categories = Setup().Category.rowCount();
+    QHash<int, int> counter;
+    auto number = [&counter, categories](ListModel& list, int row) {
         const int c = IntVal(list.cell(row, StudentCol::Category));
-        if (c < 0 || c >= int(counter.size())) return;
-        list.setCell(row, StudentCol::PLc, FormatNumber(counter[size_t(c)]++, QStringLiteral("000")));
+        if (c < 0 || c >= categories) return;
+        int& next = counter[IntVal(list.cell(row, StudentCol::Jdg))];
+        list.setCell(row, StudentCol::PLc, FormatNumber(next++, QStringLiteral("000")));
     };
     for (int r = 0; r < roster.rowCount(); ++r)
         if (!IsSecondaryRecord(roster, r)) number(roster, r);

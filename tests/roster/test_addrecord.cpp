@@ -193,14 +193,17 @@ TEST_F(AddRecordTest, FormTabWrapsFromTheLastFieldToTheFirst)
     EXPECT_FALSE(d.Input.CellKeyDown(0, InputCol::Value, 'a'));
 }
 
-TEST_F(AddRecordTest, EditsKeepTheIdAndRederiveTheSlot)
+TEST_F(AddRecordTest, EditsKeepTheIdAndTheSlot)
 {
     const QString horn = ref(QStringLiteral("English Horn"));
     addStudent(QStringLiteral("Ann"), QStringLiteral("Lee"), horn, QStringLiteral("School 001"));
     addStudent(QStringLiteral("Bo"), QStringLiteral("Ray"), horn, QStringLiteral("School 001"));
-    // Ann leaves her slot: Bo's edit moves him to the lowest free one.
-    roster().setCell(0, StudentCol::PLc, QStringLiteral("007"));
-    edit(1);
+    // Ann withdraws, and her slot falls free: an edit of Bo in the same room keeps his time.
+    roster().setListIndex(rowOf(roster(), QStringLiteral("1001")));
+    dialogs().answer(QStringLiteral("Are you sure you want to delete Ann Lee?"), QStringLiteral("Yes"));
+    S().Delete.push();
+    ASSERT_EQ(roster().rowCount(), 1);
+    edit(0);
     AddRecordWindow& d = dialog();
     EXPECT_EQ(d.title(), QStringLiteral("Change Records"));
     EXPECT_FALSE(d.AddClose.isVisible());
@@ -210,14 +213,27 @@ TEST_F(AddRecordTest, EditsKeepTheIdAndRederiveTheSlot)
     d.Input.setCell(1, InputCol::Value, QStringLiteral("Rayburn"));
     EXPECT_TRUE(requestsBackup([&] { d.AddNew.push(); }));
     EXPECT_FALSE(dialogOpen());
-    EXPECT_EQ(cells(1), QStringList({"1002", "Bo", "Rayburn", horn, "School 001", "10", "", "8:00 AM", "000", "02"}));
+    EXPECT_EQ(cells(0), QStringList({"1002", "Bo", "Rayburn", horn, "School 001", "10", "", "8:04 AM", "001", "02"}));
+    // So does a grade, a request and a time typed by hand.
+    S().MyTime.setValue(true);
+    roster().setCell(0, StudentCol::Time, QStringLiteral("8:30 AM"));
+    edit(0);
+    dialog().Input.setCell(2, InputCol::Value, QStringLiteral("11"));
+    dialog().Early.setValue(true);
+    dialog().AddNew.push();
+    EXPECT_EQ(cells(0), QStringList({"1002", "Bo", "Rayburn", horn, "School 001", "11", "E", "8:30 AM", "001", "02"}));
+    // Moved to a category of another room, he takes that room's lowest free slot.
+    edit(0);
+    chooseCategory(ref(QStringLiteral("Flute")));
+    dialog().AddNew.push();
+    EXPECT_EQ(cells(0).mid(7), QStringList({"8:00 AM", "000", "04"}));
 
     // Opened again, the dialog starts afresh: add mode shows its second button again.
     S().Add.push();
     EXPECT_TRUE(dialog().AddClose.isVisible());
     EXPECT_TRUE(dialog().Input.cell(0, InputCol::Value).isEmpty());
     dialog().Close2.push();
-    EXPECT_EQ(roster().rowCount(), 2);
+    EXPECT_EQ(roster().rowCount(), 1);
 }
 
 TEST_F(AddRecordTest, EditingAPrimaryCarriesToItsGroupAndKeepsItsSlot)

@@ -86,6 +86,7 @@ TEST_F(CompletionTest, APassOverASmallRosterWithAnUnknownCategory)
     EXPECT_FALSE(ImportFromEmails().visible());
     EXPECT_EQ(Director().CountBox.text(), QStringLiteral("3"));
     EXPECT_TRUE(LinksAreConsistent());
+    EXPECT_TRUE(SlotsAreDistinct());
 }
 
 TEST_F(CompletionTest, IdsForARosterWithoutAnyAndNoneWhenKept)

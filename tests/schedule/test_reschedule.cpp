@@ -41,6 +41,7 @@ protected:
         }
         EXPECT_FALSE(::Setup().MustReschedule.value());
         EXPECT_TRUE(LinksAreConsistent());
+        EXPECT_TRUE(SlotsAreDistinct());
     }
 };
 

@@ -55,9 +55,9 @@ protected:
     }
 };
 
-TEST_F(TimesTest, TimeBySequenceFollowsTheRostersOrderCategoryByCategory)
+TEST_F(TimesTest, TimeBySequenceFollowsTheRostersOrderRoomByRoom)
 {
-    // Shuffled first: sorted by last name, each category's students get 000, 001 ... in that order.
+    // Shuffled first: sorted by last name, each room's students get 000, 001 ... in that order.
     S().SortRosterBy(StudentCol::LastName);
     EXPECT_TRUE(requestsBackup([&] { assignTimes(); }));
     // Fischer, Haddad, Moreau, Novak, Smith; Martinez-Lopez, Okafor.
@@ -70,17 +70,25 @@ TEST_F(TimesTest, TimeBySequenceFollowsTheRostersOrderCategoryByCategory)
     EXPECT_EQ(timesOf(QStringLiteral("Keira")), QSet<QString>({"8:00 AM 000"}));
     EXPECT_TRUE(LinksAreConsistent());
 
-    // Records of one judge room in two categories both start at 000, so they share times.
+    // Two categories of one judge room count on together: no two of its students share a slot.
     shareRoom(QStringLiteral("Flute"), QStringLiteral("Bassoon"));
     assignTimes();
-    EXPECT_EQ(slotsInOrder(QStringLiteral("Flute")).first(), QStringLiteral("Ben 000 8:00 AM"));
-    EXPECT_EQ(slotsInOrder(QStringLiteral("Bassoon")).first(), QStringLiteral("Chloe 000 8:00 AM"));
+    EXPECT_TRUE(SlotsAreDistinct());
+    QStringList room;
+    for (int r = 0; r < roster().rowCount(); ++r)
+        if (roster().cell(r, StudentCol::Category) == ref(QStringLiteral("Bassoon")) ||
+            roster().cell(r, StudentCol::Category) == ref(QStringLiteral("Flute")))
+            room << roster().cell(r, StudentCol::PLc);
+    room.sort();
+    QStringList expected;
+    for (int k = 0; k < room.size(); ++k) expected << FormatNumber(k, QStringLiteral("000"));
+    EXPECT_EQ(room, expected);
 }
 
 TEST_F(TimesTest, TimeBySequenceWithCategoriesOfNoRow)
 {
     // A category the table does not have keeps its record's slot (its time is computed again
-    // from it); an empty category counts as category 0 (Oboe here).
+    // from it); an empty category still counts, in its record's room (Flute's here).
     const int gone = rowOfStudent(roster(), QStringLiteral("Anna"), QStringLiteral("Bassoon"));
     roster().setCell(gone, StudentCol::Category, QStringLiteral("77-Gone"));
     roster().setCell(gone, StudentCol::PLc, QStringLiteral("009"));
@@ -90,14 +98,17 @@ TEST_F(TimesTest, TimeBySequenceWithCategoriesOfNoRow)
     TimeBySequence().AssignTimesMethod();
     EXPECT_EQ(roster().cell(gone, StudentCol::PLc), QStringLiteral("009"));
     EXPECT_EQ(roster().cell(gone, StudentCol::Time), QStringLiteral("8:36 AM"));
-    // Ben stands first in the roster, before Oboe's two students.
+    // Ben stands first in the roster, before the Oboe room's two students, who count on
+    // from 000 in their own room.
     EXPECT_EQ(roster().cell(empty, StudentCol::PLc), QStringLiteral("000"));
-    EXPECT_EQ(timesOf(QStringLiteral("Daniel")), QSet<QString>({"8:04 AM 001"}));
-    EXPECT_EQ(timesOf(QStringLiteral("Keira")), QSet<QString>({"8:08 AM 002"}));
+    EXPECT_EQ(timesOf(QStringLiteral("Daniel")), QSet<QString>({"8:00 AM 000"}));
+    EXPECT_EQ(timesOf(QStringLiteral("Keira")), QSet<QString>({"8:04 AM 001"}));
 
     // Primaries not listed (the method reads the flags itself): their master copies are
     // numbered after the roster, with the same counters.
     S().Primaries.push();
+    roster().setCell(rowOfStudent(roster(), QStringLiteral("Chloe"), QStringLiteral("Bassoon")), StudentCol::Jdg,
+                     QStringLiteral("01"));
     TimeBySequence().AssignTimesMethod();
     EXPECT_EQ(timesOf(QStringLiteral("Daniel")), QSet<QString>({"8:04 AM 001"}));
     S().Primaries.push();
@@ -203,7 +214,8 @@ TEST_F(MyTimesTest, TransferTimesReachesEveryCopy)
     useMyTimes([&](MyTimeScheduleWindow& d) {
         d.Heads.setListIndex(0);
         dialogs().answer(QStringLiteral("Are you sure you want to permanently use your times schedule"), QStringLiteral("Yes"));
-        dialogs().answer(QStringLiteral("Transfer Complete\n\nYour schedule is now listed under the Time heading."));
+        dialogs().answer(QStringLiteral("Transfer Complete\n\nYour schedule is now listed under the Time heading.\n\n"
+                                        "22 times were taken from \"My Slot\"."));
         EXPECT_TRUE(requestsBackup([&] { d.TransferTimes.push(); }));
         EXPECT_TRUE(d.MakeTimeEditable.value());
         d.Abort.push();
@@ -237,6 +249,64 @@ TEST_F(MyTimesTest, TransferTimesReachesEveryCopy)
     S().SortRosterBy(StudentCol::ID);
     TimeBySequence().AssignTimesMethod();
     EXPECT_EQ(timesOf(QStringLiteral("Noah")), QSet<QString>({"8:04 AM 001"}));
+}
+
+TEST_F(MyTimesTest, RecordsWithoutATimeOfTheirOwnKeepTheirs)
+{
+    // The organiser's column holds times for Daniel's group and for Ben only, as typed.
+    addTimeColumn();
+    for (ListBox* list : {&roster(), &primaries(), &secondaries()})
+        for (int r = 0; r < list->rowCount(); ++r) {
+            const QString first = list->cell(r, StudentCol::FirstName);
+            if (first == QLatin1String("Daniel")) list->setCell(r, StudentCol::Extra, QStringLiteral("1:05 pm"));
+            else if (first != QLatin1String("Ben")) list->setCell(r, StudentCol::Extra, QString());
+        }
+    ASSERT_TRUE(LinksAreConsistent());
+    const std::vector<int> time{StudentCol::Time};
+    const auto rosterBefore = byStudent(roster(), time);
+    const auto primariesBefore = byStudent(primaries(), time);
+    const auto secondariesBefore = byStudent(secondaries(), time);
+    S().Secondaries.push();
+
+    // Listed: ten plain records and four primaries; hidden: eight secondaries. Daniel's three
+    // records and Ben take a time.
+    useMyTimes([&](MyTimeScheduleWindow& d) {
+        d.Heads.setListIndex(0);
+        dialogs().answer(QStringLiteral("Are you sure you want to permanently use your times schedule"), QStringLiteral("Yes"));
+        dialogs().answer(QStringLiteral("Transfer Complete\n\nYour schedule is now listed under the Time heading.\n\n"
+                                        "4 times were taken from \"My Slot\". 18 records kept the time they had, "
+                                        "because their cell in \"My Slot\" was empty."));
+        d.TransferTimes.push();
+        d.Abort.push();
+    });
+    auto check = [](const ListBox& list, const std::map<QString, QStringList>& before) {
+        for (int r = 0; r < list.rowCount(); ++r) {
+            const QString who = list.cell(r, StudentCol::FirstName) + QLatin1Char('/') + list.cell(r, StudentCol::Category);
+            const QString own = list.cell(r, StudentCol::Extra);
+            EXPECT_EQ(list.cell(r, StudentCol::Time), own.isEmpty() ? before.at(who).first() : own)
+                << list.name().toStdString() << " " << who.toStdString();
+        }
+    };
+    check(roster(), rosterBefore);
+    check(primaries(), primariesBefore);
+    check(secondaries(), secondariesBefore);
+    EXPECT_EQ(timesOf(QStringLiteral("Daniel")), QSet<QString>({"1:05 pm 000"}));
+    S().Secondaries.push();
+    EXPECT_EQ(timesOf(QStringLiteral("Daniel")), QSet<QString>({"1:05 pm 000"}));
+    EXPECT_EQ(timesOf(QStringLiteral("Noah")).size(), 1);
+    EXPECT_TRUE(LinksAreConsistent());
+
+    // Every record with a time of its own: the message has nothing kept to tell.
+    for (ListBox* list : {&roster(), &primaries(), &secondaries()})
+        for (int r = 0; r < list->rowCount(); ++r) list->setCell(r, StudentCol::Extra, QStringLiteral("2:00p"));
+    useMyTimes([&](MyTimeScheduleWindow& d) {
+        d.Heads.setListIndex(0);
+        dialogs().answer(QStringLiteral("Are you sure you want to permanently use your times schedule"), QStringLiteral("Yes"));
+        dialogs().answer(QStringLiteral("Transfer Complete\n\nYour schedule is now listed under the Time heading.\n\n"
+                                        "22 times were taken from \"My Slot\"."));
+        d.TransferTimes.push();
+        d.Abort.push();
+    });
 }
 
 TEST_F(MyTimesTest, ATimeTypedInPlaceReachesTheWholeGroup)

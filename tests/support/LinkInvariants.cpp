@@ -6,6 +6,7 @@
 #include "schedule/LinksWindow.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -136,4 +137,42 @@ bool sameRecord(const ListModel& a, int ra, const ListModel& b, int rb)
     faults.removeDuplicates();
     if (faults.size() > 12) faults = faults.mid(0, 12) << QStringLiteral("...");
     return ::testing::AssertionFailure() << faults.join(QStringLiteral("; ")).toStdString();
+}
+
+::testing::AssertionResult SlotsAreDistinct()
+{
+    // Per room, the student (his link group's key, or his own ID) holding each position and
+    // each time.
+    QHash<QString, QString> holder;
+    QSet<QString> told;
+    QStringList faults;
+    auto claim = [&](const QString& what, const QString& who, const QString& where) {
+        const auto it = holder.constFind(what);
+        if (it == holder.cend()) {
+            holder.insert(what, who);
+            return;
+        }
+        if (it.value() == who) return;
+        // A clash is told once, at the first record that meets it.
+        const QString clash = what + QLatin1Char('|') + who;
+        if (told.contains(clash)) return;
+        told.insert(clash);
+        faults << QStringLiteral("%1 and %2 share %3 (%4)").arg(it.value(), who, what, where);
+    };
+    const ListModel* lists[] = {&Students().StudentList, &Links().Primary, &Links().Secondary};
+    for (const ListModel* l : lists) {
+        for (int r = 0; r < l->rowCount(); ++r) {
+            const QString room = l->cell(r, StudentCol::Jdg);
+            if (room.isEmpty()) continue;
+            const QString who =
+                (RecordKind(*l, r).isEmpty() ? l->cell(r, StudentCol::ID) : GroupKey(*l, r)).toCaseFolded();
+            const QString where = l->name() + QStringLiteral(" row ") + QString::number(r);
+            if (!l->cell(r, StudentCol::PLc).isEmpty())
+                claim(QStringLiteral("room %1 position %2").arg(room, l->cell(r, StudentCol::PLc)), who, where);
+            if (!l->cell(r, StudentCol::Time).isEmpty())
+                claim(QStringLiteral("room %1 at %2").arg(room, l->cell(r, StudentCol::Time)), who, where);
+        }
+    }
+    if (faults.isEmpty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << faults.join(QLatin1Char('\n')).toStdString();
 }

@@ -16,3 +16,9 @@
 #include <gtest/gtest.h>
 
 ::testing::AssertionResult LinksAreConsistent();
+
+// No two students of one judge room hold one slot: over the roster and both Links lists, the
+// records that share a room and a position, or a room and a time, all belong to one link
+// group (a secondary record with its primary). Records without a room or a slot are left out.
+// Checked after every tool that places or moves students in the schedule.
+::testing::AssertionResult SlotsAreDistinct();
