@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TabFileReading reading = ReadTabBytes(QByteArrayView(data + kHeader, qsizetype(size - kHeader)));
     if (!reading.ok()) return 0;
     TabTable table = std::move(reading.table);
-    DropTrailingBlankRows(table);
+    DropBlankRows(table);
 
     // Rows missing needed data: exactly those with an empty needed cell.
     const QList<qsizetype> missing = RowsMissingData(table, fields);

@@ -267,13 +267,14 @@ bool TextFileImportWindow::ImportFile()
 
 void TextFileImportWindow::RemoveBlankText()
 {
-    TabTable t = table();
-    const qsizetype before = t.rowCount();
-    DropTrailingBlankRows(t);
-    if (t.rowCount() == before) return;
-    std::vector<char> drop(size_t(before), 0);
-    for (qsizetype r = t.rowCount(); r < before; ++r) drop[size_t(r)] = 1;
-    TextFileData.removeRows(drop);
+    // A blank line is no record, in the middle of the file as at its end: left in, it would
+    // be a line without a school and stop the import as missing data.
+    const TabTable t = table();
+    std::vector<char> drop(size_t(t.rowCount()), 0);
+    bool any = false;
+    for (qsizetype r = 0; r < t.rowCount(); ++r)
+        if (t.isBlankRow(r)) drop[size_t(r)] = 1, any = true;
+    if (any) TextFileData.removeRows(drop);
 }
 
 void TextFileImportWindow::Load2ForMatching()
