@@ -155,7 +155,15 @@ TEST_F(TextImportTest, SixStepsFromTheFileToTheCompletedRoster)
 
             EXPECT_TRUE(roster().rowCount() == 0 && Director().DirectorList.rowCount() == 0)
                 << "nothing changes before the last step";
+            // Two students came without a grade that is a number: the import goes on, and says
+            // so once at its end.
+            const QString ungraded = QStringLiteral(
+                "These students had no grade, or a grade that is not a number, and were given grade 00:\n\n"
+                "Kim Park, Adams Middle\nJo Diaz, Adams Middle\n\n"
+                "Please correct their grades in the Students window.");
+            dialogs().answer(ungraded);
             w.Next2.push();
+            EXPECT_EQ(dialogs().messages.last(), ungraded);
             EXPECT_EQ(w.c.text(), QStringLiteral("6"));
             EXPECT_EQ(w.Instructions.text(), Wizard::kInstructionTexts[5]);
             EXPECT_FALSE(w.Next2.isEnabled());
@@ -302,6 +310,29 @@ TEST_F(TextImportTest, MissingDataStopsTheWizardForGood)
         w.Abort.push();
     });
     EXPECT_EQ(roster().rowCount(), 0);
+}
+
+TEST_F(TextImportTest, AFileWithoutGradesIsNotToldStudentByStudent)
+{
+    // The organiser agreed at step 2 to go on without a grade column: every student is 00,
+    // and no list of names follows (the scripted dialogs refuse a message not expected).
+    const QString path = file({"Adams\tKim\tPark\tClarinet", "\"Adams\"\tLee\tChen\tClarinet"});
+    run([&](Wizard& w) {
+        open(w, path);
+        type(w, {{2, "0"}, {FieldRow::FirstName, "1"}, {FieldRow::LastName, "2"}, {FieldRow::Category, "3"}});
+        dialogs().answer(QStringLiteral("Continue anyway?"), QStringLiteral("Yes"));
+        w.Next2.push();
+        w.Data2.click();
+        w.Next2.push();
+        w.TextFileCategories.setCell(0, 0, QStringLiteral("3"));
+        w.Next2.push();
+        w.Next2.push();
+        EXPECT_EQ(w.c.text(), QStringLiteral("6"));
+        w.Abort.push();
+    });
+    EXPECT_EQ(studentsByName(), (QStringList{"Kim | Park | 03-Clarinet | Adams | 00 |  |  | ",
+                                             "Lee | Chen | 03-Clarinet | Adams | 00 |  |  | "}));
+    EXPECT_EQ(Director().DirectorList.rowCount(), 1);
 }
 
 TEST_F(TextImportTest, CloseBeforeTheLastStepChangesNothing)
