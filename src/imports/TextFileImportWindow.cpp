@@ -16,6 +16,8 @@
 #include <QHash>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kRed(0xFF, 0x00, 0x00);
@@ -275,10 +277,8 @@ void TextFileImportWindow::RemoveBlankText()
     // be a line without a school and stop the import as missing data.
     const TabTable t = table();
     std::vector<char> drop(size_t(t.rowCount()), 0);
-    bool any = false;
-    for (qsizetype r = 0; r < t.rowCount(); ++r)
-        if (t.isBlankRow(r)) drop[size_t(r)] = 1, any = true;
-    if (any) TextFileData.removeRows(drop);
+    for (qsizetype r = 0; r < t.rowCount(); ++r) drop[size_t(r)] = t.isBlankRow(r) ? 1 : 0;
+    if (std::find(drop.cbegin(), drop.cend(), 1) != drop.cend()) TextFileData.removeRows(drop);
 }
 
 void TextFileImportWindow::Load2ForMatching()
