@@ -9,7 +9,7 @@
 //     around them fit in the file);
 //   - no value and no field holds a line end; no field holds a tab or blanks at its ends;
 //   - a table is as wide as its widest line and no wider than the bound, one row a line;
-//     a refused table is empty.
+//     a refused table is empty; dropping its blank rows leaves the rows with text, in order.
 //
 // The mutation test (tests/importfiles) runs the same checks in the ordinary test build.
 
@@ -18,6 +18,7 @@
 #include "formats/TabImportFile.h"
 #include "platform/core/Text.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -81,10 +82,18 @@ QString tabBreach(QByteArrayView bytes, qsizetype lineCount)
             if (field != field.trimmed() || field.contains(u'\t') || holdsLineEnd(field))
                 return QStringLiteral("a field with blanks at its ends, a tab or a line end");
     }
+    // Dropping the blank rows keeps every row with text, in its order, and no other.
     TabTable dropped = t;
-    DropTrailingBlankRows(dropped);
-    if (dropped.rowCount() > 0 && dropped.isBlankRow(dropped.rowCount() - 1))
-        return QStringLiteral("a blank row left at the end");
+    DropBlankRows(dropped);
+    QList<QStringList> records;
+    for (qsizetype r = 0; r < t.rowCount(); ++r)
+        if (!t.isBlankRow(r))
+            records.append(t.rows.at(r));
+    for (const QStringList& row : records)
+        if (std::all_of(row.cbegin(), row.cend(), [](const QString& f) { return f.isEmpty(); }))
+            return QStringLiteral("a row of empty fields not known as blank");
+    if (dropped.rows != records)
+        return QStringLiteral("dropping the blank rows changed the others");
     return QString();
 }
 

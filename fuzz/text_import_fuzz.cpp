@@ -7,6 +7,10 @@
 // read as the wizard reads it.
 //
 // Beyond not crashing, it checks what the wizard and the roster rely on:
+//   - no blank line is left as a row, wherever it stood, and every line with text is;
+//   - the table written back in the spreadsheet's quotes (every field quoted, every quote
+//     inside doubled) reads as the same table: a quoted field is read bare, and only the
+//     enclosing pair and the doubling go;
 //   - sorting by a column keeps every row, orders the rows by the column's text with letter
 //     case ignored, and keeps rows of equal text in the order they came;
 //   - the distinct values of a sorted column are each one of its values, none twice (case
@@ -125,6 +129,22 @@ void checkEarlyLate(const TabTable& before, qsizetype column)
     check(count == countBefore);
 }
 
+// The table as a spreadsheet writes it with every field in quotes reads back as itself.
+void checkQuotedRoundTrip(const TabTable& table)
+{
+    QStringList lines;
+    for (const QStringList& row : table.rows) {
+        QStringList quoted;
+        for (QString field : row) quoted << u'"' + field.replace(u'"', QStringLiteral("\"\"")) + u'"';
+        lines << quoted.join(u'\t');
+    }
+    const TabFileReading again = ReadTabText(lines.join(u'\n'));
+    check(again.ok());
+    TabTable back = again.table;
+    DropBlankRows(back);
+    check(back.rows == table.rows);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -139,7 +159,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TabFileReading reading = ReadTabBytes(QByteArrayView(data + kHeader, qsizetype(size - kHeader)));
     if (!reading.ok()) return 0;
     TabTable table = std::move(reading.table);
-    DropTrailingBlankRows(table);
+    DropBlankRows(table);
+    for (qsizetype r = 0; r < table.rowCount(); ++r) check(!table.isBlankRow(r));
+    checkQuotedRoundTrip(table);
 
     // Rows missing needed data: exactly those with an empty needed cell.
     const QList<qsizetype> missing = RowsMissingData(table, fields);

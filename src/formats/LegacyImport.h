@@ -16,7 +16,9 @@
 
 #include <optional>
 
-// The field without one double quote at its start and then one at its end.
+// The field without one double quote at its start and then one at its end. Not the text
+// import's UnquoteField: these files lose a lone quote at either end too ("\"" is empty) and
+// keep a doubled quote inside as it is written.
 QString QuoteRemoval(const QString& field);
 
 // The School texts of a school code file's lines. A last record missing lines reads them as

@@ -17,6 +17,16 @@ bool TabTable::isBlankRow(qsizetype row) const
     return row >= 0 && row < rows.size() && rows.at(row).isEmpty();
 }
 
+QString UnquoteField(QStringView field)
+{
+    constexpr QChar quote = u'"';
+    if (field.size() < 2 || field.front() != quote || field.back() != quote)
+        return field.toString();
+    QString bare = field.sliced(1, field.size() - 2).toString();
+    bare.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return bare;
+}
+
 TabFileReading ReadTabText(const QString& text)
 {
     TabFileReading result;
@@ -43,7 +53,7 @@ TabFileReading ReadTabText(const QString& text)
         for (qsizetype start = 0;;) {
             const qsizetype tab = line.indexOf(u'\t', start);
             const qsizetype end = tab < 0 ? line.size() : tab;
-            fields.append(QStringView(line).sliced(start, end - start).trimmed().toString());
+            fields.append(UnquoteField(QStringView(line).sliced(start, end - start).trimmed()).trimmed());
             if (tab < 0)
                 break;
             start = tab + 1;
@@ -71,8 +81,7 @@ TabFileReading ReadTabFile(const QString& path)
     return ReadTabBytes(file.bytes);
 }
 
-void DropTrailingBlankRows(TabTable& table)
+void DropBlankRows(TabTable& table)
 {
-    while (!table.rows.isEmpty() && table.rows.constLast().isEmpty())
-        table.rows.removeLast();
+    table.rows.removeIf([](const QStringList& row) { return row.isEmpty(); });
 }

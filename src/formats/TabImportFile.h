@@ -4,12 +4,15 @@
 //
 // - The bytes are decoded by DecodeText (a byte-order mark picks UTF-8 or UTF-16, otherwise
 //   UTF-8 when valid, else Latin-1) and split into lines by SplitLines (LF, CRLF or a lone CR).
-// - Fields are separated by single tabs; two tabs in a row give an empty field. There is no
-//   quoting: a quotation mark is part of its field, and no field holds a tab.
-// - Every field is stored trimmed of white space at both ends.
+// - Fields are separated by single tabs; two tabs in a row give an empty field. No field
+//   holds a tab.
+// - A field in the spreadsheet's quotes is read bare (UnquoteField): spreadsheets quote a
+//   tab-delimited field that holds a comma or a quote, and some quote every text cell, and
+//   the school "Lakeside High" must not become a second school beside Lakeside High.
+// - Every field is stored trimmed of white space at both ends, inside the quotes as well.
 // - Lines keep their own number of fields; the table is as wide as the widest line.
-// - An empty file is one empty line. Blank lines stay where they are until
-//   DropTrailingBlankRows takes away those at the end.
+// - Row k is line k: an empty file is one empty line, and blank lines stay where they are
+//   until DropBlankRows takes them away.
 
 #include <QByteArrayView>
 #include <QList>
@@ -42,6 +45,12 @@ struct TabFileReading {
     bool ok() const { return error.isEmpty(); }
 };
 
+// A field as the spreadsheet meant it: when it begins and ends with a double quote (two
+// characters at least), that pair goes and every doubled quote inside stands for one
+// ("\"O\"\"Brien\"" is O"Brien). Any other field, a quote elsewhere in it included, is kept as
+// it is.
+QString UnquoteField(QStringView field);
+
 // The table of a decoded text.
 TabFileReading ReadTabText(const QString& text);
 // The table of a file's bytes.
@@ -50,6 +59,7 @@ TabFileReading ReadTabBytes(QByteArrayView bytes);
 // without waiting on a pipe or a device.
 TabFileReading ReadTabFile(const QString& path);
 
-// Takes away the blank rows at the end of the table (rows whose fields are all empty),
-// stopping at the last row with any text. A table of blank rows only ends with none.
-void DropTrailingBlankRows(TabTable& table);
+// Takes away every blank row (a row whose fields are all empty): a line of nothing, or of tabs
+// and blanks only, is no record, wherever it stands in the file. A table of blank rows only
+// ends with none; the column count stays.
+void DropBlankRows(TabTable& table);

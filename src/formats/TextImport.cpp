@@ -265,6 +265,28 @@ QString FormatGrade(const QString& grade)
     return FormatNumber(Val(grade), QStringLiteral("00"));
 }
 
+bool GradeIsNumber(const QString& grade)
+{
+    // Val reads 0 both for a text without a number and for a written 0: the first digit
+    // tells them apart.
+    if (Val(grade) != 0)
+        return true;
+    const QString t = grade.trimmed();
+    return !t.isEmpty() && t.front() >= u'0' && t.front() <= u'9';
+}
+
+QString UngradedStudentsMessage(const QStringList& students)
+{
+    if (students.isEmpty())
+        return QString();
+    QString told = QStringLiteral("These students had no grade, or a grade that is not a number, and were given "
+                                  "grade 00:") +
+                   kEol + kEol + students.mid(0, kUngradedNamed).join(kEol);
+    if (students.size() > kUngradedNamed)
+        told += kEol + QStringLiteral("...and %1 more.").arg(students.size() - kUngradedNamed);
+    return told + kEol + kEol + QStringLiteral("Please correct their grades in the Students window.");
+}
+
 QHash<QString, QString> EarlyLateRequestsByValue(const QList<EarlyLateCoding>& codes)
 {
     QHash<QString, QString> requests;

@@ -108,6 +108,16 @@ TextImportRecords MakeTextImportRecords(const TabTable& sortedBySchool, const QL
 
 // A grade as the roster keeps it: its number in two digits ("9" and "9th" are "09", "K" is "00").
 QString FormatGrade(const QString& grade);
+// Whether a grade cell gives a grade: its text begins with a number ("9", "10th", "0"). Any
+// other (an empty cell, "K", "Grade 9") FormatGrade makes 00, which grade seating reads as
+// grade 0, so the import tells the organiser about it.
+bool GradeIsNumber(const QString& grade);
+// The most students UngradedStudentsMessage names; the others are counted, so that the
+// message still fits the screen when a whole file has no grades.
+inline constexpr int kUngradedNamed = 20;
+// Told once at the end of an import about the students whose grade was no number and who
+// were given 00, each named as "First Last, School". Empty when there is none.
+QString UngradedStudentsMessage(const QStringList& students);
 
 // The organiser's codes for the early/late values: value as listed, code as chosen.
 struct EarlyLateCoding {

@@ -16,6 +16,8 @@
 #include <QHash>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kRed(0xFF, 0x00, 0x00);
@@ -236,9 +238,13 @@ void TextFileImportWindow::Next2_Action()
     } else if (s == QLatin1String("5")) {
         TextFileCategories.setColumnType(0, ColumnType::Default);
         AdvanceC();
-        if (ImportData()) {
+        QStringList ungraded;
+        if (ImportData(&ungraded)) {
             UpdateInstructions();
             Judge().RunBackupThread();
+            // Once, at the end: the import goes on without a grade, but grade seating would
+            // take these students for grade 0 unless the organiser corrects them.
+            if (!ungraded.isEmpty()) MsgBox(UngradedStudentsMessage(ungraded));
         } else {
             Instructions.setText(QStringLiteral("Nothing was imported. You may now close this screen."));
         }
@@ -267,13 +273,12 @@ bool TextFileImportWindow::ImportFile()
 
 void TextFileImportWindow::RemoveBlankText()
 {
-    TabTable t = table();
-    const qsizetype before = t.rowCount();
-    DropTrailingBlankRows(t);
-    if (t.rowCount() == before) return;
-    std::vector<char> drop(size_t(before), 0);
-    for (qsizetype r = t.rowCount(); r < before; ++r) drop[size_t(r)] = 1;
-    TextFileData.removeRows(drop);
+    // A blank line is no record, in the middle of the file as at its end: left in, it would
+    // be a line without a school and stop the import as missing data.
+    const TabTable t = table();
+    std::vector<char> drop(size_t(t.rowCount()), 0);
+    for (qsizetype r = 0; r < t.rowCount(); ++r) drop[size_t(r)] = t.isBlankRow(r) ? 1 : 0;
+    if (std::find(drop.cbegin(), drop.cend(), 1) != drop.cend()) TextFileData.removeRows(drop);
 }
 
 void TextFileImportWindow::Load2ForMatching()
@@ -407,7 +412,7 @@ void TextFileImportWindow::HandleEarlyLate()
     dialog.show();
 }
 
-bool TextFileImportWindow::ImportData()
+bool TextFileImportWindow::ImportData(QStringList* ungraded)
 {
     Next2.setEnabled(false);
     Instructions.setText(QStringLiteral("Importing Students"));
@@ -443,8 +448,9 @@ bool TextFileImportWindow::ImportData()
     Instructions.setText(QStringLiteral("Assigning Audition Times. - This may take a while."));
     Instructions.repaint();
     FixEL(rosterBefore);
-    FormatGDs(rosterBefore);
+    const QStringList withoutGrade = FormatGDs(rosterBefore);
     if (!CompleteImportOrTakeItBack(rosterBefore, directorsBefore)) return false;
+    if (ungraded) *ungraded = withoutGrade;
     Instructions.setText(QStringLiteral("Entering Early/Late Requests"));
     Instructions.repaint();
     return true;
@@ -465,11 +471,21 @@ void TextFileImportWindow::FixEL(int firstRow)
         roster.setCell(r, StudentCol::EL, EarlyLateRequest(roster.cell(r, StudentCol::EL), requests));
 }
 
-void TextFileImportWindow::FormatGDs(int firstRow)
+QStringList TextFileImportWindow::FormatGDs(int firstRow)
 {
+    // Without a grade column every student is 00, as the organiser agreed at step 2.
+    const bool gradeMapped = !ReadTypedNumber(fields().value(FieldRow::Grade).number).empty;
     ListBox& roster = Students().StudentList;
-    for (int r = firstRow; r < roster.rowCount(); ++r)
-        roster.setCell(r, StudentCol::Gd, FormatGrade(roster.cell(r, StudentCol::Gd)));
+    QStringList ungraded;
+    for (int r = firstRow; r < roster.rowCount(); ++r) {
+        const QString grade = roster.cell(r, StudentCol::Gd);
+        if (gradeMapped && !GradeIsNumber(grade))
+            ungraded << Printable(roster.cell(r, StudentCol::FirstName) + QLatin1Char(' ') +
+                                  roster.cell(r, StudentCol::LastName) + QStringLiteral(", ") +
+                                  roster.cell(r, StudentCol::School));
+        roster.setCell(r, StudentCol::Gd, FormatGrade(grade));
+    }
+    return ungraded;
 }
 
 // --- Painting --------------------------------------------------------------------------------

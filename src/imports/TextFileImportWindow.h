@@ -64,11 +64,14 @@ public:
     // Step 4 passed: the early/late values into the early/late dialog.
     void HandleEarlyLate();
     // Step 5 passed: the records, the completion pass. False when the pass refused: the rows
-    // added are taken out again and nothing has changed.
-    bool ImportData();
+    // added are taken out again and nothing has changed. ungraded, when given, receives the
+    // students whose grade was no number (see FormatGDs).
+    bool ImportData(QStringList* ungraded = nullptr);
     // The imported students' early/late values as the organiser coded them.
     void FixEL(int firstRow);
-    void FormatGDs(int firstRow);
+    // The imported students' grades in two digits. When the file has a grade column, gives
+    // the students ("First Last, School") whose grade was no number and became 00.
+    QStringList FormatGDs(int firstRow);
 
     static const QStringList kInstructionTexts;
 

@@ -33,11 +33,11 @@ void PrintTo(const QList<QStringList>& rows, std::ostream* os)
     }
 }
 
-// Read, then the trailing blank rows taken away, as the wizard does on leaving step 1.
+// Read, then the blank rows taken away, as the wizard does on leaving step 1.
 TabTable loaded(const TabFileReading& reading)
 {
     TabTable table = reading.table;
-    DropTrailingBlankRows(table);
+    DropBlankRows(table);
     return table;
 }
 
@@ -51,12 +51,12 @@ TEST(TabImportFile, FixtureFiles)
     const Case cases[] = {
         {"crlf.txt", 4,
          {{"School", "First", "Last", "Category"}, {"Lincoln", "Ana", "Ruiz", "Flute"}, {"Adams", "Bo", "Kim", "Tuba"}}},
-        // Quotation marks belong to their field; a field of blanks is empty.
+        // Fields in the spreadsheet's quotes are read bare; a field of blanks is empty.
         {"quotes.txt", 4,
-         {{"\"Lincoln\"", "\"Ana\"", "Ruiz", "\"Flute, 1st\""}, {"Adams", "", "Kim", "Tuba"}}},
-        // The blank line between two records stays; the blank lines at the end go, also a
-        // line of tabs only and a line of blanks.
-        {"blank-lines.txt", 4, {{"Lincoln", "Ana", "Ruiz", "Flute"}, {"", "", "", ""}, {"Adams", "Bo", "Kim", "Tuba"}}},
+         {{"Lincoln", "Ana", "Ruiz", "Flute, 1st"}, {"Adams", "", "Kim", "Tuba"}}},
+        // Blank lines are no records, between two records as at the end: also a line of tabs
+        // only and a line of blanks.
+        {"blank-lines.txt", 4, {{"Lincoln", "Ana", "Ruiz", "Flute"}, {"Adams", "Bo", "Kim", "Tuba"}}},
         {"ragged.txt", 5, {{"Lincoln", "Ana", "", "", ""}, {"Adams", "Bo", "Kim", "Tuba", "E"}, {"Solo", "", "", "", ""}}},
     };
     for (const Case& c : cases) {
@@ -74,7 +74,7 @@ TEST(TabImportFile, WidthsBlankLinesAndEncodings)
         const char* what;
         QByteArray bytes;
         qsizetype columns;
-        QList<QStringList> rows;  // after the trailing blank rows are dropped
+        QList<QStringList> rows;  // after the blank rows are dropped
     };
     QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
     const Case cases[] = {
@@ -84,7 +84,10 @@ TEST(TabImportFile, WidthsBlankLinesAndEncodings)
         {"trailing empty fields still widen", "a\t\t\nb\n", 3, {{"a", "", ""}, {"b", "", ""}}},
         {"an empty file", "", 1, {}},
         {"blank lines only", "\n\r\n \t \n", 2, {}},
-        {"three trailing blank lines", "a\n\nb\n\n\n\n", 1, {{"a"}, {""}, {"b"}}},
+        {"blank lines in the middle and at the end", "a\n\nb\n\t\t\nc\n\n\n\n", 3,
+         {{"a", "", ""}, {"b", "", ""}, {"c", "", ""}}},
+        {"a blank line first", "\t\nSchool\tFirst\n", 2, {{"School", "First"}}},
+        {"quoted empty fields make a blank line", "a\n\"\"\t\" \"\nb\n", 2, {{"a", ""}, {"b", ""}}},
         {"no line end at the end", "a\tb", 2, {{"a", "b"}}},
         {"lone CR line ends", "a\rb\r", 1, {{"a"}, {"b"}}},
         {"Latin-1", "Caf\xE9\tNu\xF1" "ez\n", 2, {{QString::fromUtf8("Café"), QString::fromUtf8("Nuñez")}}},
@@ -101,6 +104,42 @@ TEST(TabImportFile, WidthsBlankLinesAndEncodings)
     }
     // Before the blank rows are dropped, an empty file is one empty line.
     EXPECT_EQ(ReadTabBytes("").table.rowCount(), 1);
+}
+
+TEST(TabImportFile, QuotedFieldsReadBare)
+{
+    // A spreadsheet writes a field in double quotes when it holds a comma or a quote (some
+    // write every text cell so) and doubles each quote inside. One enclosing pair goes and a
+    // doubled quote inside stands for one; a quote anywhere else is the field's own.
+    const struct {
+        const char* field;
+        const char* read;
+    } cases[] = {
+        {"\"Lakeside High\"", "Lakeside High"},
+        {"\"St. Mary's Acad\xC3\xA9mie\"", "St. Mary's Acad\xC3\xA9mie"},
+        {"\"O'Brien\"", "O'Brien"},
+        {"\"O\"\"Brien\"", "O\"Brien"},
+        {"\"Flute, 1st\"", "Flute, 1st"},
+        {"  \"Ana\"  ", "Ana"},
+        {"\"  Ana \"", "Ana"},
+        {"\"\"", ""},
+        {"\"\"\"\"", "\""},
+        {"\"\"\"Ace\"\"\"", "\"Ace\""},
+        {"\"6\" ruler\"", "6\" ruler"},
+        {"O\"Neil", "O\"Neil"},
+        {"O\"\"Neil", "O\"\"Neil"},
+        {"\"Ana", "\"Ana"},
+        {"Ana\"", "Ana\""},
+        {"\"", "\""},
+        {"\"Lakeside\" High", "\"Lakeside\" High"},
+    };
+    for (const auto& c : cases) {
+        const TabFileReading reading = ReadTabBytes(QByteArray("x\t") + c.field + "\ty\n");
+        ASSERT_TRUE(reading.ok()) << c.field;
+        EXPECT_EQ(reading.table.cell(0, 1), QString::fromUtf8(c.read)) << c.field;
+        EXPECT_EQ(reading.table.cell(0, 0), "x") << c.field;
+        EXPECT_EQ(reading.table.cell(0, 2), "y") << c.field;
+    }
 }
 
 TEST(TabImportFile, CellsOutsideTheTableReadEmpty)

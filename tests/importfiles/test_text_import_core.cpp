@@ -23,8 +23,19 @@ TEST(TextImportCore, TypedNumbersGradesAndRequests)
         EXPECT_EQ(t.value, n.value) << n.typed;
     }
 
-    const std::pair<const char*, const char*> grades[] = {{"9", "09"}, {"12", "12"}, {"K", "00"}, {"", "00"}, {"9th", "09"}};
-    for (const auto& [in, out] : grades) EXPECT_EQ(FormatGrade(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
+    // Grades as the roster keeps them, and whether the file gave a grade at all: what is no
+    // number becomes 00 and is told.
+    const struct {
+        const char* grade;
+        const char* formatted;
+        bool number;
+    } grades[] = {{"9", "09", true},    {"12", "12", true},  {"9th", "09", true},       {"0", "00", true},
+                  {"00", "00", true},   {" 7 ", "07", true}, {"K", "00", false},        {"", "00", false},
+                  {"  ", "00", false},  {"-", "00", false},  {"Grade 9", "00", false}, {"x9", "00", false}};
+    for (const auto& g : grades) {
+        EXPECT_EQ(FormatGrade(QString::fromLatin1(g.grade)), QString::fromLatin1(g.formatted)) << g.grade;
+        EXPECT_EQ(GradeIsNumber(QString::fromLatin1(g.grade)), g.number) << g.grade;
+    }
 
     // Codes as the dialog holds them, "NR" still there when Finished was not pressed; the first
     // listing of a value counts; only E, L or nothing is ever stored.
@@ -35,6 +46,22 @@ TEST(TextImportCore, TypedNumbersGradesAndRequests)
                                                          {" L ", "L"}, {"Soon", ""}};
     for (const auto& [in, out] : coded)
         EXPECT_EQ(EarlyLateRequest(QString::fromLatin1(in), requests), QString::fromLatin1(out)) << in;
+}
+
+TEST(TextImportCore, StudentsGivenGrade00AreNamed)
+{
+    EXPECT_EQ(UngradedStudentsMessage({}), QString()) << "nothing to tell";
+    EXPECT_EQ(UngradedStudentsMessage({"Kim Park, Adams Middle"}),
+              "These students had no grade, or a grade that is not a number, and were given grade 00:\n\n"
+              "Kim Park, Adams Middle\n\n"
+              "Please correct their grades in the Students window.");
+    // A long list names the first ones and counts the rest, so that the message fits the screen.
+    QStringList many;
+    for (int k = 1; k <= kUngradedNamed + 3; ++k) many << QStringLiteral("Student %1, Lincoln").arg(k);
+    const QString told = UngradedStudentsMessage(many);
+    EXPECT_TRUE(told.contains(QStringLiteral("Student %1, Lincoln\n").arg(kUngradedNamed)));
+    EXPECT_FALSE(told.contains(QStringLiteral("Student %1, Lincoln").arg(kUngradedNamed + 1)));
+    EXPECT_TRUE(told.contains(QStringLiteral("\n...and 3 more.\n\n"))) << told.toStdString();
 }
 
 TEST(TextImportCore, EarlyLateValuesNoRequestFirstEachOnce)

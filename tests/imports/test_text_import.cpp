@@ -85,13 +85,16 @@ TEST_F(TextImportTest, SixStepsFromTheFileToTheCompletedRoster)
         run([&](Wizard& w) {
             EXPECT_EQ(w.Instructions.text(), Wizard::kInstructionTexts[0]);
             open(w, tabFixture(QStringLiteral("wizard.txt")));
-            // The file without its trailing blank lines, one column per field; the fields.
+            // The file without its blank lines, in the middle as at the end, one column per
+            // field, the spreadsheet's quotes taken off; the fields.
             EXPECT_EQ(w.c.text(), QStringLiteral("2"));
             EXPECT_EQ(w.Instructions.text(), Wizard::kInstructionTexts[1]);
-            EXPECT_EQ(w.TextFileData.rowCount(), 5);
+            EXPECT_EQ(w.TextFileData.rowCount(), 6);
             EXPECT_EQ(w.TextFileData.columnCount(), 10);
+            EXPECT_EQ(w.TextFileData.cell(3, 0), QStringLiteral("LINCOLN HIGH"));
+            EXPECT_EQ(w.TextFileData.cell(3, 4), QStringLiteral("O'Brien"));
             EXPECT_EQ(w.TextFileData.cell(4, 0), QStringLiteral("Adams Middle"));
-            EXPECT_EQ(w.TextFileData.cell(3, 4), QStringLiteral("\"OBrien\""));
+            EXPECT_EQ(w.TextFileData.cell(5, 0), QStringLiteral("Adams Middle"));
             EXPECT_EQ(w.MatchCategories.cell(2, 0), QStringLiteral("School*"));
             EXPECT_EQ(w.MatchCategories.cell(FieldRow::FirstName, 0), QStringLiteral("First Name*"));
             EXPECT_EQ(w.MatchCategories.cell(20, 0), QStringLiteral("Shirt Size*"));
@@ -120,7 +123,7 @@ TEST_F(TextImportTest, SixStepsFromTheFileToTheCompletedRoster)
             w.Next2.push();
             EXPECT_EQ(w.c.text(), QStringLiteral("4"));
             EXPECT_FALSE(w.Heading2.isVisible());
-            EXPECT_EQ(w.TextFileData.rowCount(), 4) << "the heading line is gone";
+            EXPECT_EQ(w.TextFileData.rowCount(), 5) << "the heading line is gone";
             // The file's categories once each, letter case ignored; the event's numbered from 0.
             QStringList values;
             for (int r = 0; r < w.TextFileCategories.rowCount(); ++r) values << w.TextFileCategories.cell(r, 1);
@@ -152,7 +155,15 @@ TEST_F(TextImportTest, SixStepsFromTheFileToTheCompletedRoster)
 
             EXPECT_TRUE(roster().rowCount() == 0 && Director().DirectorList.rowCount() == 0)
                 << "nothing changes before the last step";
+            // Two students came without a grade that is a number: the import goes on, and says
+            // so once at its end.
+            const QString ungraded = QStringLiteral(
+                "These students had no grade, or a grade that is not a number, and were given grade 00:\n\n"
+                "Kim Park, Adams Middle\nJo Diaz, Adams Middle\n\n"
+                "Please correct their grades in the Students window.");
+            dialogs().answer(ungraded);
             w.Next2.push();
+            EXPECT_EQ(dialogs().messages.last(), ungraded);
             EXPECT_EQ(w.c.text(), QStringLiteral("6"));
             EXPECT_EQ(w.Instructions.text(), Wizard::kInstructionTexts[5]);
             EXPECT_FALSE(w.Next2.isEnabled());
@@ -162,13 +173,15 @@ TEST_F(TextImportTest, SixStepsFromTheFileToTheCompletedRoster)
     EXPECT_TRUE(backup);
     EXPECT_EQ(existingWindow<TextFileImportWindow>(), nullptr);
 
-    // Schools as each line writes them; one director per school, letter case and blanks aside;
-    // grades in two digits; requests as coded; categories as the event's references.
+    // Schools as each line writes them, without the spreadsheet's quotes; one director per
+    // school, letter case and blanks aside; grades in two digits; requests as coded; categories
+    // as the event's references.
     EXPECT_EQ(studentsByName(), (QStringList{
+                                    "Jo | Diaz | 03-Clarinet | Adams Middle | 00 |  | M | ",
                                     "Kim | Park | 03-Clarinet | Adams Middle | 00 |  | S | ",
                                     "Lee | Chen | 01-English Horn | Adams Middle | 12 |  | L | ",
                                     "Maria | Nunez | 07-Trumpet | Lincoln High | 09 | E | M | ",
-                                    "Tom | \"OBrien\" | 07-Trumpet | LINCOLN HIGH | 10 | L |  | ",
+                                    "Tom | O'Brien | 07-Trumpet | LINCOLN HIGH | 10 | L |  | ",
                                 }));
     EXPECT_EQ(rowsOf(Director().DirectorList, 0, 7),
               (QStringList{"Bo | Adams | Adams Middle |  |  |  |  | bo@school.example",
@@ -275,8 +288,9 @@ TEST_F(TextImportTest, MissingDataStopsTheWizardForGood)
                        "If your text file has errors, they will need to be corrected before importing.\n"
                        "For an import to successful... School, Students First/Last Names, and Category must be available.\n"
                        "You will now need to close the Text File Import window.");
-    // A blank line between two lines, and a line without a category.
-    const QString path = file({"Adams\tKim\tPark\tOboe", "", "Lincoln\tTom\tLee\t", "Lincoln\tAl\tBo\tOboe"});
+    // A line without a category; the blank lines around it are no records and no error.
+    const QString path =
+        file({"Adams\tKim\tPark\tOboe", "", "Lincoln\tTom\tLee\t", "\t\t\t", "Lincoln\tAl\tBo\tOboe"});
     run([&](Wizard& w) {
         open(w, path);
         type(w, {{2, "0"}, {FieldRow::FirstName, "1"}, {FieldRow::LastName, "2"}, {FieldRow::Category, "3"}});
@@ -289,13 +303,36 @@ TEST_F(TextImportTest, MissingDataStopsTheWizardForGood)
         EXPECT_FALSE(w.Next2.isEnabled());
         QStringList marks;
         for (int r = 0; r < w.TextFileData.rowCount(); ++r) marks << ListModel::tagText(w.TextFileData.cellTag(r, 0));
-        EXPECT_EQ(marks, (QStringList{"", "Error", "Error", ""}));
+        EXPECT_EQ(marks, (QStringList{"", "Error", ""}));
         SaveScreen(QStringLiteral("imports-wizard-missing-data"));
         w.Next2.push();  // a disabled button does nothing
         EXPECT_EQ(w.c.text(), QStringLiteral("2"));
         w.Abort.push();
     });
     EXPECT_EQ(roster().rowCount(), 0);
+}
+
+TEST_F(TextImportTest, AFileWithoutGradesIsNotToldStudentByStudent)
+{
+    // The organiser agreed at step 2 to go on without a grade column: every student is 00,
+    // and no list of names follows (the scripted dialogs refuse a message not expected).
+    const QString path = file({"Adams\tKim\tPark\tClarinet", "\"Adams\"\tLee\tChen\tClarinet"});
+    run([&](Wizard& w) {
+        open(w, path);
+        type(w, {{2, "0"}, {FieldRow::FirstName, "1"}, {FieldRow::LastName, "2"}, {FieldRow::Category, "3"}});
+        dialogs().answer(QStringLiteral("Continue anyway?"), QStringLiteral("Yes"));
+        w.Next2.push();
+        w.Data2.click();
+        w.Next2.push();
+        w.TextFileCategories.setCell(0, 0, QStringLiteral("3"));
+        w.Next2.push();
+        w.Next2.push();
+        EXPECT_EQ(w.c.text(), QStringLiteral("6"));
+        w.Abort.push();
+    });
+    EXPECT_EQ(studentsByName(), (QStringList{"Kim | Park | 03-Clarinet | Adams | 00 |  |  | ",
+                                             "Lee | Chen | 03-Clarinet | Adams | 00 |  |  | "}));
+    EXPECT_EQ(Director().DirectorList.rowCount(), 1);
 }
 
 TEST_F(TextImportTest, CloseBeforeTheLastStepChangesNothing)
