@@ -287,8 +287,6 @@ void SetupWindow::Event_Activate()
 {
     DataWindow::Event_Activate();
     ExitSetupButton.setValue(false);
-    if (SLinks.value()) AllLinks().show();
-    SLinks.setValue(false);
 }
 
 // --- The wizard's walk ---------------------------------------------------------------------

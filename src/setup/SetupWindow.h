@@ -122,7 +122,7 @@ public:
     PushButton ClearLinks;
     StaticText StaticText6;
     PushButton SaveCategoriesAsText;
-    CheckBox SLinks;  // hidden flag: categories were just linked
+    CheckBox SLinks;  // hidden flag: a Link press asked for the links overview
     PushButton cTag;  // never shown
     // Page 2: Judges
     StaticText JudgeCount;
