@@ -224,6 +224,11 @@ public:
     void JudgeNumToCat();
     void RemoveLastSeporator();
     int CountTheJudges();
+    // Shows the number of judge rooms the two room lists make ("Judges' Rooms: n").
+    void ShowJudgeRoomCount();
+    // Puts back the "---" that leaving the Judges page took from a room closed with End of a
+    // Group, so that the room is still closed when the page is shown again.
+    void CloseTheClosedRoomAgain();
 
     // --- Schedule (SetupSchedule.cpp) --------------------------------------------------------
     void Schedule_Open();
