@@ -241,6 +241,7 @@ void applySetUp(const EventRead& r, const QString& path)
     ApplyDataList(e.Setup.Category, s.Category);
     ApplyDataList(e.Setup.SingleCategory, s.SingleCategory);
     ApplyDataList(e.Setup.MultipleCategory, s.MultipleCategory);
+    s.ShowJudgeRoomCount();
     ApplyDataList(e.Setup.Schedule, s.Schedule);
     ApplyDataList(e.Setup.CategoryScoring, s.CategoryScoring);
     s.ScoreSets.assign(e.Setup.ScoreSets.begin(), e.Setup.ScoreSets.end());

@@ -179,6 +179,9 @@ public:
     static QString numberSortKey(double v);
     // Row i of the result is old row newOrder[i]; everything of a row travels with it.
     void permuteRows(const std::vector<int>& newOrder);
+    // The sort arrow tells the truth: rows that code adds, inserts, moves, permutes or replaces
+    // need not follow the sorted column, so those changes forget it (no arrow is shown) until
+    // the list is sorted again. Removing rows and changing cells keep it.
     // Removes every row r whose drop[r] is set, in one pass: the kept rows keep their order
     // and are not shifted once per removed row.
     void removeRows(const std::vector<char>& drop);
@@ -295,6 +298,10 @@ private:
     void warn(const QString& what) const;
     bool clearSelectionSilently();
     bool validColumn(int c) const { return c >= 0 && c < columnCount_; }
+    void forgetSortOrder();
+    // permuteRows without forgetting the sort order (sorting, removing rows); false when the
+    // order was the same or not a permutation.
+    bool reorderRows(const std::vector<int>& newOrder);
     Row makeRow(const QStringList& cells) const;
     void cellChanged(int r, int c);
     std::vector<int> resolvedWidths() const;

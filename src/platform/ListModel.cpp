@@ -255,6 +255,7 @@ ListModel::Row ListModel::makeRow(const QStringList& cells) const
 
 void ListModel::addRow(const QStringList& cells)
 {
+    forgetSortOrder();
     const int r = int(rows_.size());
     ++structural_;
     beginInsertRows(QModelIndex(), r, r);
@@ -267,6 +268,7 @@ void ListModel::addRow(const QStringList& cells)
 void ListModel::addRows(const QList<QStringList>& rows)
 {
     if (rows.isEmpty()) return;
+    forgetSortOrder();
     const int first = int(rows_.size());
     ++structural_;
     beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
@@ -279,6 +281,7 @@ void ListModel::addRows(const QList<QStringList>& rows)
 
 void ListModel::insertRow(int r, const QStringList& cells)
 {
+    forgetSortOrder();
     r = std::clamp(r, 0, rowCount());
     ++structural_;
     beginInsertRows(QModelIndex(), r, r);
@@ -330,6 +333,7 @@ void ListModel::moveRow(int from, int to)
         return;
     }
     if (from == to) return;
+    forgetSortOrder();
     // beginMoveRows wants the destination counted before the removal.
     const int destination = to > from ? to + 1 : to;
     ++structural_;
@@ -389,7 +393,7 @@ void ListModel::removeRows(const std::vector<char>& drop)
             ++dropped;
         }
     if (dropped == 0) return;
-    permuteRows(order);
+    reorderRows(order);
     // The dropped rows now stand at the end: they go as one block, so that a view hears of one
     // removal, not of one per row.
     const int first = n - dropped;
@@ -418,6 +422,7 @@ const ListModel::Row& ListModel::rowData(int r) const
 
 void ListModel::replaceRows(std::vector<Row> rows)
 {
+    forgetSortOrder();
     const bool hadSelection = selCount_ > 0;
     ++structural_;
     beginResetModel();
@@ -437,10 +442,22 @@ void ListModel::replaceRows(std::vector<Row> rows)
 
 void ListModel::permuteRows(const std::vector<int>& newOrder)
 {
+    if (reorderRows(newOrder)) forgetSortOrder();
+}
+
+void ListModel::forgetSortOrder()
+{
+    if (sortedColumn_ < 0) return;
+    sortedColumn_ = -1;
+    presentationChanged();
+}
+
+bool ListModel::reorderRows(const std::vector<int>& newOrder)
+{
     const int n = rowCount();
     if (int(newOrder.size()) != n) {
         warn(QStringLiteral("a permutation of %1 rows for %2 rows").arg(newOrder.size()).arg(n));
-        return;
+        return false;
     }
     std::vector<int> oldToNew(size_t(n), -1);
     bool identity = true;
@@ -448,12 +465,12 @@ void ListModel::permuteRows(const std::vector<int>& newOrder)
         const int o = newOrder[size_t(i)];
         if (o < 0 || o >= n || oldToNew[size_t(o)] != -1) {
             warn(QStringLiteral("not a permutation of the rows"));
-            return;
+            return false;
         }
         oldToNew[size_t(o)] = i;
         identity = identity && o == i;
     }
-    if (identity) return;
+    if (identity) return false;
 
     ++structural_;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -477,6 +494,7 @@ void ListModel::permuteRows(const std::vector<int>& newOrder)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     --structural_;
     selectionPushed();
+    return true;
 }
 
 // ---------------------------------------------------------------------------- columns
@@ -811,7 +829,7 @@ void ListModel::sortByKeys(const std::vector<QString>& keys, bool descending)
     else
         std::stable_sort(order.begin(), order.end(),
                          [&](int a, int b) { return folded[size_t(a)] < folded[size_t(b)]; });
-    permuteRows(order);
+    reorderRows(order);
 }
 
 QString ListModel::numberSortKey(double v)

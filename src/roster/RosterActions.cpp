@@ -263,6 +263,37 @@ bool scoresFiledUnder(int number)
            holds(Results().rList, ResultsCol::ID, ResultsTag::LinkKey);
 }
 
+// The row of the master copy of the linked record whose ID is `id`, in the Links list of its
+// kind: -1 when that list holds no copy of it, or more than one (then nobody can tell which
+// one is the record's).
+int masterCopyRow(const ListBox& master, const QString& id)
+{
+    int found = -1;
+    for (int r = 0; r < master.rowCount(); ++r) {
+        if (!CiEquals(master.cell(r, StudentCol::ID), id)) continue;
+        if (found >= 0) return -1;
+        found = r;
+    }
+    return found;
+}
+
+// A linked record is named by its ID in its master copy and in the link tags of its group (a
+// primary by its secondaries' link key, a secondary in the ID lists of the others): all of them
+// take the new ID, so that hiding and listing the records again, the judging station and the
+// event file still find the group whole.
+void carryIdThroughLinks(ListBox& master, int masterRow, const QString& from, const QString& to)
+{
+    master.setCell(masterRow, StudentCol::ID, to);
+    LinksWindow& links = Links();
+    const int idTags[] = {LinkTag::Key, LinkTag::FirstId, LinkTag::FirstId + 1, LinkTag::FirstId + 2,
+                          LinkTag::FirstId + 3};
+    for (ListBox* list : {&Students().StudentList, &links.Primary, &links.Secondary})
+        for (int r = 0; r < list->rowCount(); ++r)
+            for (int t : idTags)
+                if (t < list->columnCount() && !from.isEmpty() && CiEquals(ListModel::tagText(list->cellTag(r, t)), from))
+                    list->setCellTag(r, t, to);
+}
+
 } // namespace
 
 void StudentsWindow::StudentList_CellGotFocus(int row, int column)
@@ -301,6 +332,19 @@ void StudentsWindow::StudentList_CellLostFocus(int row, int column)
                 taken = IntVal(list->cell(r, StudentCol::ID)) == number;
         if (taken) problem = QStringLiteral("ID %1 belongs to another student.").arg(number);
     }
+    ListBox* master = nullptr;
+    int masterRow = -1;
+    if (problem.isEmpty() && !RecordKind(StudentList, row).isEmpty()) {
+        LinksWindow& links = Links();
+        if (IsPrimaryRecord(StudentList, row)) master = &links.Primary;
+        else if (IsSecondaryRecord(StudentList, row)) master = &links.Secondary;
+        if (master) masterRow = masterCopyRow(*master, holdIdText);
+        if (masterRow < 0)
+            problem = StudentList.cell(row, StudentCol::FirstName) + QLatin1Char(' ') +
+                      StudentList.cell(row, StudentCol::LastName) +
+                      QStringLiteral(" is a linked record whose copy in the Links window cannot be found, so the ID "
+                                     "cannot be carried to the records linked with it.");
+    }
     if (!problem.isEmpty()) {
         StudentList.setCell(row, StudentCol::ID, holdIdText);
         // Told once the editor has gone, so that the message does not interrupt the list.
@@ -308,6 +352,7 @@ void StudentsWindow::StudentList_CellLostFocus(int row, int column)
         QTimer::singleShot(0, this, [text] { MsgBox(text); });
         return;
     }
+    if (master) carryIdThroughLinks(*master, masterRow, holdIdText, typed);
     if (number != HoldID) Judge().RunBackupThread();
 }
 

@@ -71,7 +71,19 @@ void CardLinkWindow::Links_Open()
 
 void CardLinkWindow::Link_Action() { LinkCategories(); }
 
-void CardLinkWindow::Close2_Action() { close(); }
+void CardLinkWindow::Close2_Action() { endDialog(); }
+
+void CardLinkWindow::endDialog()
+{
+    // Every Link press asks for the overview: it opens as the dialog goes, showing the links
+    // just made (or, after a refused press, the links as they are). It is opened here and
+    // nowhere later, so that a request left over never brings it up over another page.
+    close();
+    SetupWindow& setup = Setup();
+    if (!setup.SLinks.value()) return;
+    setup.SLinks.setValue(false);
+    AllLinks().show();
+}
 
 void CardLinkWindow::LinkCategories()
 {
@@ -104,7 +116,7 @@ void CardLinkWindow::LinkCategories()
             category.setCellTag(p, CategoryLinkTag::Kind, kPrimaryKind);
         }
     }
-    close();
+    endDialog();
 }
 
 CardLinkWindow& CardLink() { return windowInstance<CardLinkWindow>(); }

@@ -40,6 +40,8 @@ public:
 
 private:
     int primaryRow() const;
+    // Closes the dialog and, when a Link press asked for it, opens the overview at once.
+    void endDialog();
 };
 
 CardLinkWindow& CardLink();

@@ -31,6 +31,9 @@ void toggleKind(StudentsWindow& s, PushButton& button, CheckBox& showing, const 
         button.setCaption(hideCaption);
         showing.setValue(true);
     }
+    // Counted once the flag says what the roster lists: a selection that moved while the
+    // records went was counted with the flag of before.
+    s.CalculateStudentCountBox();
 }
 
 } // namespace

@@ -94,11 +94,9 @@ bool SetupWindow::MultipleCategory_DropRows(ListBox* from, const std::vector<int
     FromRow = taken.back();
 
     // The first category of a room keeps its room; each further one merges into it. The count
-    // is taken from the lists, so it stays right also when a category joins a room that was
-    // closed before the page was last left (its "---" is removed then).
-    const int before = jc;
+    // is taken from the lists, so it stays right whichever room the category joins.
     jc = int(roomsOf(*this).size());
-    if (jc != before) JudgeCount.setText(QStringLiteral("Judge's Rooms: ") + QString::number(jc));
+    ShowJudgeRoomCount();
     Students().redimTime(jc, 500);
     JudgeNumToCat();
     JudgesChanged = 1;
@@ -133,10 +131,24 @@ void SetupWindow::PopulateSingleCategory()
         if (LinkTagIs(Category.cellTag(i, CategoryLinkTag::Kind), kSecondaryKind)) continue;
         SingleCategory.addRow({categoryReference(i)});
         ++jc;
-        JudgeCount.setText(QStringLiteral("Judges' Rooms: ") + QString::number(jc));
     }
     Students().redimTime(jc, 500);
     JudgeNumToCat();
+    ShowJudgeRoomCount();
+}
+
+void SetupWindow::ShowJudgeRoomCount()
+{
+    JudgeCount.setText(QStringLiteral("Judges' Rooms: ") + QString::number(roomsOf(*this).size()));
+}
+
+void SetupWindow::CloseTheClosedRoomAgain()
+{
+    // AddCount counts the categories dropped since the last End of a Group: none means that
+    // the last room was closed (or that there is none). A room left open stays open.
+    const int last = MultipleCategory.lastIndex();
+    if (AddCount != 0 || last < 0 || isSeparator(MultipleCategory.cell(last, RoomListCol::Category))) return;
+    MultipleCategory.addRow({kSeparator});
 }
 
 void SetupWindow::JudgeNumToCat()

@@ -8,6 +8,7 @@
 #include "roster/StudentsWindow.h"
 #include "schedule/CardLinkWindow.h"
 
+#include <QHash>
 
 namespace {
 const char* kJudgeRoomInstructions =
@@ -287,8 +288,6 @@ void SetupWindow::Event_Activate()
 {
     DataWindow::Event_Activate();
     ExitSetupButton.setValue(false);
-    if (SLinks.value()) AllLinks().show();
-    SLinks.setValue(false);
 }
 
 // --- The wizard's walk ---------------------------------------------------------------------
@@ -419,8 +418,21 @@ void SetupWindow::TabPanel1_Change()
         }
     }
     if (MultipleCategory.rowCount() == 0) PopulateSingleCategory();
+    if (TabPanel1.value() == Judges) CloseTheClosedRoomAgain();
+    ShowJudgeRoomCount();
 
     if (Changed == 1 || JudgesChanged == 1 || Schedule.rowCount() == 0) {
+        // A room whose categories come back unchanged (Start Over and the same grouping, or
+        // another room regrouped) keeps the minutes, times, breaks and count entered for it;
+        // only a room that changed starts empty.
+        QHash<QString, QStringList> kept;
+        for (int r = 0; r < Schedule.rowCount(); ++r) {
+            const QString refs = Schedule.cell(r, ScheduleCol::Categories);
+            if (refs.isEmpty() || kept.contains(refs.toCaseFolded())) continue;
+            QStringList cells;
+            for (int c = 0; c < Schedule.columnCount(); ++c) cells << Schedule.cell(r, c);
+            kept.insert(refs.toCaseFolded(), cells);
+        }
         Schedule.deleteAllRows();
         if (SingleCategory.rowCount() > 0 || MultipleCategory.rowCount() > 0 || Changed == 1) {
             // One pass over the categories, then one row per room in room order.
@@ -429,7 +441,10 @@ void SetupWindow::TabPanel1_Change()
                 const int room = IntVal(Category.cell(i, CategoryCol::JudgeRoom));
                 if (room >= 1 && room <= jc) rooms[size_t(room - 1)] << categoryReference(i);
             }
-            for (const QStringList& refs : rooms) Schedule.addRow({refs.join(QLatin1Char(','))});
+            for (const QStringList& refs : rooms) {
+                const QString text = refs.join(QLatin1Char(','));
+                Schedule.addRow(kept.value(text.toCaseFolded(), {text}));
+            }
         }
     }
     App().columnize(Schedule);

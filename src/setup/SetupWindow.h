@@ -122,7 +122,7 @@ public:
     PushButton ClearLinks;
     StaticText StaticText6;
     PushButton SaveCategoriesAsText;
-    CheckBox SLinks;  // hidden flag: categories were just linked
+    CheckBox SLinks;  // hidden flag: a Link press asked for the links overview
     PushButton cTag;  // never shown
     // Page 2: Judges
     StaticText JudgeCount;
@@ -224,6 +224,11 @@ public:
     void JudgeNumToCat();
     void RemoveLastSeporator();
     int CountTheJudges();
+    // Shows the number of judge rooms the two room lists make ("Judges' Rooms: n").
+    void ShowJudgeRoomCount();
+    // Puts back the "---" that leaving the Judges page took from a room closed with End of a
+    // Group, so that the room is still closed when the page is shown again.
+    void CloseTheClosedRoomAgain();
 
     // --- Schedule (SetupSchedule.cpp) --------------------------------------------------------
     void Schedule_Open();

@@ -318,6 +318,56 @@ TEST(ListBoxView, HeadingClicksSortAndSecondClickReverses)
     EXPECT_EQ(column0(list), QStringList({"c", "b", "a"}));
 }
 
+TEST(ListBoxView, TheSortArrowGoesWhenCodePutsRowsOutOfItsOrder)
+{
+    ShownList shown;
+    ListBox& list = *shown.list;
+    list.setColumnCount(2);
+    QHeaderView* header = shown.table()->horizontalHeader();
+    const auto arrowOn = [&](int column) {
+        return header->isSortIndicatorShown() && header->sortIndicatorSection() == column;
+    };
+    const auto sortByFirstColumn = [&] {
+        for (const char* t : {"b", "c", "a"}) list.addRow({t});
+        emit header->sectionClicked(0);
+        ASSERT_EQ(column0(list), QStringList({"a", "b", "c"}));
+        ASSERT_TRUE(arrowOn(0));
+    };
+    // Each change that orders rows by something else than the arrow: the arrow goes.
+    const std::vector<std::pair<const char*, std::function<void()>>> reorders = {
+        {"addRow", [&] { list.addRow({QStringLiteral("0")}); }},
+        {"addRows", [&] { list.addRows({{QStringLiteral("0")}}); }},
+        {"insertRow", [&] { list.insertRow(1, {QStringLiteral("z")}); }},
+        {"moveRow", [&] { list.moveRow(0, 2); }},
+        {"moveRowsTo", [&] { list.moveRowsTo({2}, 0); }},
+        {"permuteRows", [&] { list.permuteRows({2, 0, 1}); }},
+    };
+    for (const auto& [what, reorder] : reorders) {
+        SCOPED_TRACE(what);
+        list.deleteAllRows();
+        sortByFirstColumn();
+        reorder();
+        EXPECT_FALSE(header->isSortIndicatorShown());
+        EXPECT_EQ(list.sortedColumn(), -1);
+        // The next click on the heading sorts and shows the arrow again.
+        emit header->sectionClicked(0);
+        EXPECT_TRUE(arrowOn(0));
+        QStringList sorted = column0(list);
+        sorted.sort();
+        EXPECT_EQ(column0(list), sorted);
+    }
+    // Changes that keep the rows in the arrow's order keep the arrow.
+    list.deleteAllRows();
+    sortByFirstColumn();
+    list.removeRow(1);
+    list.removeRows({1, 0});
+    list.setCell(0, 1, QStringLiteral("x"));
+    EXPECT_TRUE(arrowOn(0));
+    list.setSortedColumn(1);
+    list.sort();
+    EXPECT_TRUE(arrowOn(1));
+}
+
 TEST(ListBoxModel, MovesCarryTagsChecksAndSelection)
 {
     struct Case {

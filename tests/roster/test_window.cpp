@@ -256,6 +256,60 @@ TEST_F(WindowTest, AJudgedStudentsIdStaysWithHisScores)
     EXPECT_TRUE(dialogs().messages.isEmpty());
 }
 
+TEST_F(WindowTest, ALinkedRecordsNewIdReachesEveryCopyOfItsGroup)
+{
+    buildEvent();
+    addStudent(QStringLiteral("Ann"), QStringLiteral("Lee"), ref(QStringLiteral("Flute")), QStringLiteral("School 001"));
+    // Eve's primary record 1002 and her secondary records 1003 and 1004.
+    addStudent(QStringLiteral("Eve"), QStringLiteral("Park"), ref(QStringLiteral("Oboe")), QStringLiteral("School 001"));
+    ASSERT_EQ(primaries().rowCount(), 1);
+    ASSERT_EQ(secondaries().rowCount(), 2);
+    dialogs().answer(QStringLiteral("This button allows ID numbers to be changed one at a time."), QStringLiteral("Yes"));
+    S().ChangeAnID.push();
+    dialogs().messages.clear();
+    const auto change = [&](const QString& id, const QString& typed) {
+        const int row = rowOf(roster(), id);
+        EXPECT_GE(row, 0) << id.toStdString();
+        roster().CellGotFocus(row, StudentCol::ID);
+        roster().setCell(row, StudentCol::ID, typed);
+        return requestsBackup([&] {
+            roster().CellLostFocus(row, StudentCol::ID);
+            Pump();
+        });
+    };
+    // Hides and lists both kinds again with their buttons: the roster's copies are made again
+    // from the master copies.
+    const auto hideAndShowBoth = [&] {
+        for (PushButton* b : {&S().Primaries, &S().Primaries, &S().Secondaries, &S().Secondaries}) b->push();
+    };
+
+    EXPECT_TRUE(change(QStringLiteral("1002"), QStringLiteral("3002")));   // the primary
+    EXPECT_TRUE(change(QStringLiteral("1004"), QStringLiteral("3004")));   // a secondary
+    EXPECT_FALSE(change(QStringLiteral("3004"), QStringLiteral("3004*")));  // the fixed-slot mark: the same number
+    EXPECT_TRUE(dialogs().messages.isEmpty());
+    EXPECT_TRUE(LinksAreConsistent());
+    hideAndShowBoth();
+    EXPECT_TRUE(LinksAreConsistent());
+    for (const char* gone : {"1002", "1004", "3004"}) EXPECT_EQ(rowOf(roster(), QString::fromLatin1(gone)), -1) << gone;
+    for (const char* kept : {"1001", "3002", "1003", "3004*"})
+        EXPECT_GE(rowOf(roster(), QString::fromLatin1(kept)), 0) << kept;
+    EXPECT_EQ(primaries().cell(0, StudentCol::ID), QStringLiteral("3002"));
+    for (int r = 0; r < secondaries().rowCount(); ++r)
+        EXPECT_EQ(LinkKey(secondaries(), r), QStringLiteral("3002"));
+
+    // A linked record whose master copy is missing cannot carry its new ID anywhere: the old
+    // one is put back and the organiser told why.
+    primaries().removeRow(0);
+    dialogs().messages.clear();
+    dialogs().answer(QStringLiteral("Eve Park is a linked record"));
+    EXPECT_FALSE(change(QStringLiteral("3002"), QStringLiteral("5002")));
+    EXPECT_GE(rowOf(roster(), QStringLiteral("3002")), 0);
+    EXPECT_EQ(dialogs().messages,
+              QStringList{QStringLiteral("Eve Park is a linked record whose copy in the Links window cannot be found, "
+                                         "so the ID cannot be carried to the records linked with it. The ID 3002 was "
+                                         "put back.")});
+}
+
 TEST_F(WindowTest, TabMovesTheEditDownTheColumnAndWraps)
 {
     S().show();

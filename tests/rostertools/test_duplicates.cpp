@@ -148,8 +148,10 @@ TEST_F(DuplicatesTest, ALinkedDuplicateGoesWithItsWholeGroup)
         EXPECT_EQ(LinkKey(secondaries(), zoe), keptZoe);
         EXPECT_EQ(LinkKey(secondaries(), y), yara);
     }
-    // The secondary records are listed again at the roster's end, once each.
+    // The secondary records are listed again at the roster's end, once each, so no heading
+    // claims the order any more: the sort arrow of the duplicate search is gone.
     EXPECT_TRUE(IsSecondaryRecord(roster(), roster().rowCount() - 1));
+    EXPECT_EQ(roster().sortedColumn(), -1);
     EXPECT_EQ(S().CountBox.text(), QStringLiteral("2"));
     EXPECT_TRUE(LinksAreConsistent());
 }

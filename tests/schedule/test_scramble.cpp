@@ -4,6 +4,7 @@
 #include "ScheduleFixture.h"
 
 #include "app/App.h"
+#include "platform/Menu.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
@@ -187,6 +188,27 @@ TEST_F(ScrambleTest, IdsAreShuffledAmongTheRecordsWithEachKindHidden)
         if (kinds.contains(QLatin1Char('P'))) S().Primaries.push();
         if (kinds.contains(QLatin1Char('S'))) S().Secondaries.push();
     }
+}
+
+TEST_F(ScrambleTest, TheLinksWindowClosedStaysClosedThroughTheTools)
+{
+    MenuItem* view = App().menuBar().find(QStringLiteral("ViewStudentLinks"));
+    ASSERT_NE(view, nullptr);
+    App().menuBar().choose(*view);
+    ASSERT_TRUE(Links().visible());
+    Links().Close2.push();
+    // The tools read and write the master copies; none of them shows the window.
+    dialogs().answer(kIdQuestion, QStringLiteral("Yes"));
+    S().ScrambleIDs.push();
+    for (PushButton* b : {&S().Primaries, &S().Primaries, &S().Secondaries, &S().Secondaries}) b->push();
+    clickRow(0);
+    Pump(20);
+    EXPECT_FALSE(Links().visible());
+    EXPECT_FALSE(Links().isVisible());
+    // View > Student Links shows it again, titled.
+    App().menuBar().choose(*view);
+    EXPECT_TRUE(Links().visible());
+    EXPECT_EQ(Links().title(), QStringLiteral("Links"));
 }
 
 TEST_F(ScrambleTest, TheIdScrambleRefuses)

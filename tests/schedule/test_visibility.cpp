@@ -5,6 +5,9 @@
 
 #include "platform/core/Text.h"
 
+#include <QHeaderView>
+#include <QTableView>
+
 namespace {
 
 class VisibilityTest : public ScheduleTest {
@@ -46,8 +49,17 @@ TEST_F(VisibilityTest, HideAndShowInEveryOrder)
         bool secondariesShown = true;
         for (const char* step = order; *step; ++step) {
             const QChar which = QLatin1Char(*step);
-            push(which);
             bool& shown = which == QLatin1Char('P') ? primariesShown : secondariesShown;
+            // The organiser has a record of the kind selected: hiding it moves the selection.
+            if (shown) {
+                const QString kind = which == QLatin1Char('P') ? kPrimaryKind : kSecondaryKind;
+                for (int r = 0; r < roster().rowCount(); ++r)
+                    if (CiEquals(RecordKind(roster(), r), kind)) {
+                        roster().setListIndex(r);
+                        break;
+                    }
+            }
+            push(which);
             shown = !shown;
             SCOPED_TRACE(std::string(order) + " after " + std::string(order, size_t(step - order + 1)));
             EXPECT_EQ(S().Primaries.caption(), primariesShown ? QStringLiteral("Hide Primaries") : QStringLiteral("Show Primaries"));
@@ -60,13 +72,30 @@ TEST_F(VisibilityTest, HideAndShowInEveryOrder)
             EXPECT_EQ(listed(kSecondaryKind), secondariesShown ? 8 : 0);
             // A kind listed again comes back at the roster's end, in the order of its master copies.
             if (shown) EXPECT_EQ(lastIds(which == QLatin1Char('P') ? 4 : 8), ids(which == QLatin1Char('P') ? primaries() : secondaries()));
-            // The count is of students, whatever the roster lists; the master copies never move.
-            S().CalculateStudentCountBox();
+            // The count shown is of students, whatever the roster lists; the master copies
+            // never move.
             EXPECT_EQ(S().CountBox.text(), count);
             EXPECT_EQ(everything().mid(roster().rowCount() + 1), masters);
             EXPECT_TRUE(LinksAreConsistent());
         }
     }
+}
+
+TEST_F(VisibilityTest, ListedAgainAtTheEndTheRecordsTakeTheSortArrowAway)
+{
+    QTableView* view = ListViewForTests(roster());
+    ASSERT_NE(view, nullptr);
+    QHeaderView* header = view->horizontalHeader();
+    emit header->sectionClicked(StudentCol::LastName);
+    ASSERT_TRUE(header->isSortIndicatorShown());
+    ASSERT_EQ(header->sortIndicatorSection(), StudentCol::LastName);
+    // Hidden, the records take nothing out of order; listed again, they come at the end.
+    push(QLatin1Char('S'));
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    push(QLatin1Char('S'));
+    EXPECT_FALSE(header->isSortIndicatorShown());
+    emit header->sectionClicked(StudentCol::LastName);
+    EXPECT_TRUE(header->isSortIndicatorShown());
 }
 
 TEST_F(VisibilityTest, HidingASelectedPrimaryTakesOnlyItsRow)

@@ -105,12 +105,9 @@ TEST_F(SetupCardLinkTest, LinkingMakesAPrimaryWithItsSecondariesAndTheOverviewSh
     }
     EXPECT_EQ(tagCount(), 4 + 3 * 2);
     EXPECT_EQ(S().Changed, 1);
-    EXPECT_TRUE(S().SLinks.value());
     EXPECT_FALSE(isOpen(QStringLiteral("CardLink")));
 
-    // When the set-up window is active again, the overview opens once.
-    EXPECT_FALSE(isOpen(QStringLiteral("AllLinks")));
-    S().show();
+    // The overview opens at once, showing the new links.
     ASSERT_TRUE(isOpen(QStringLiteral("AllLinks")));
     EXPECT_TRUE(AllLinks().visible());
     EXPECT_EQ(AllLinks().Links.text(), QStringLiteral("Percussion (Primary)\n   Tympani (Secondary)\n   Snare "
@@ -119,7 +116,10 @@ TEST_F(SetupCardLinkTest, LinkingMakesAPrimaryWithItsSecondariesAndTheOverviewSh
     AllLinks().Close2.push();
     Pump();
     EXPECT_FALSE(isOpen(QStringLiteral("AllLinks")));
+    // Closed, it stays closed: the set-up window coming to the front again does not bring it back.
+    S().show();
     S().Event_Activate();
+    Pump();
     EXPECT_FALSE(isOpen(QStringLiteral("AllLinks")));
 
     // Linked categories can be neither opened again nor offered to the next primary.
@@ -144,16 +144,20 @@ TEST_F(SetupCardLinkTest, FourSecondariesAreTheLimit)
         for (int i = 0; i < d.Links.rowCount(); ++i) d.Links.setSelected(i, i >= 2);  // five rows
         ASSERT_EQ(d.Links.selCount(), 5);
         d.Link.push();
-        stayedOpen = !d.isClosed() && d.Links.selCount() == 5;
+        stayedOpen = !d.isClosed() && d.Links.selCount() == 5 && !isOpen(QStringLiteral("AllLinks"));
         d.Close2.push();
     });
     dialogs().answer(QStringLiteral("You may not link more than 4 cards to a primary category."));
     doubleClick(17);
     EXPECT_TRUE(stayedOpen);
     EXPECT_FALSE(anyTag());
-    // The refused press still asks for the overview and the rebuild.
-    EXPECT_TRUE(S().SLinks.value());
+    // The refused press still asks for the rebuild, and for the overview, which opens as the
+    // dialog is closed.
     EXPECT_EQ(S().Changed, 1);
+    EXPECT_TRUE(isOpen(QStringLiteral("AllLinks")));
+    EXPECT_FALSE(S().SLinks.value());
+    AllLinks().Close2.push();
+    Pump();
 
     link(17, {"Tympani", "Snare", "Mallets", "Drum Set"});
     expectIntTag(17, 4, 37);
@@ -165,9 +169,7 @@ TEST_F(SetupCardLinkTest, LinkWithNothingChosenLinksNothingButStillShowsTheOverv
 {
     link(17, {});
     EXPECT_FALSE(anyTag());
-    EXPECT_TRUE(S().SLinks.value());
     EXPECT_FALSE(isOpen(QStringLiteral("CardLink")));
-    S().Event_Activate();
     EXPECT_TRUE(isOpen(QStringLiteral("AllLinks")));
     EXPECT_EQ(AllLinks().Links.text(), QString());
 }

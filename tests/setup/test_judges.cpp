@@ -98,7 +98,7 @@ TEST_F(JudgeRoomsTest, DroppedCategoriesShareARoomUntilEndOfAGroup)
 
     ASSERT_TRUE(drag(0));  // Flute joins Oboe
     EXPECT_EQ(S().jc, 3);
-    EXPECT_EQ(S().JudgeCount.text(), QStringLiteral("Judge's Rooms: 3"));
+    EXPECT_EQ(S().JudgeCount.text(), QStringLiteral("Judges' Rooms: 3"));
     EXPECT_EQ(rooms({7, 12, 0, 3}), QStringList({"1", "2", "3", "3"}));
 
     S().JudgesChanged = 0;
@@ -176,7 +176,7 @@ TEST_F(JudgeRoomsTest, DropThroughTheView)
     EXPECT_EQ(column0(S().SingleCategory), QStringList({"03-Flute"}));
     EXPECT_EQ(S().jc, 2);
     EXPECT_EQ(rooms({3, 12, 0}), QStringList({"1", "2", "2"}));
-    EXPECT_EQ(S().JudgeCount.text(), QStringLiteral("Judge's Rooms: 2"));
+    EXPECT_EQ(S().JudgeCount.text(), QStringLiteral("Judges' Rooms: 2"));
 }
 
 TEST_F(JudgeRoomsTest, CountTheJudgesRemovesTheClosingSeparator)
@@ -204,7 +204,7 @@ TEST_F(JudgeRoomsTest, CountTheJudgesRemovesTheClosingSeparator)
     EXPECT_EQ(S().MultipleCategory.rowCount(), 0);
 }
 
-TEST_F(JudgeRoomsTest, ACategoryDroppedAfterLeavingThePageJoinsTheLastRoom)
+TEST_F(JudgeRoomsTest, ARoomClosedBeforeLeavingThePageStaysClosed)
 {
     makeCategories({0, 3, 7, 12});
     S().PopulateSingleCategory();
@@ -216,13 +216,32 @@ TEST_F(JudgeRoomsTest, ACategoryDroppedAfterLeavingThePageJoinsTheLastRoom)
     ASSERT_EQ(S().jc, 3);
     ASSERT_EQ(column0(S().MultipleCategory), QStringList({"00-Oboe", "03-Flute"}));
 
-    // Back on the page, the next category joins Oboe and Flute: the count follows the lists.
+    // The wizard shows the Scheduling page, and later the Judges page again.
+    const auto backOnThePage = [this] {
+        for (int page : {SetupWindow::Scheduling, SetupWindow::Judges}) {
+            S().TabNum.setText(QString::number(page));
+            S().TabPanel1.setValue(page);
+        }
+    };
+    // Back on the page, the room shows closed again, and the next category starts a room.
+    backOnThePage();
+    EXPECT_EQ(column0(S().MultipleCategory), QStringList({"00-Oboe", "03-Flute", "---"}));
+    EXPECT_EQ(S().JudgeCount.text(), QStringLiteral("Judges' Rooms: 3"));
     ASSERT_TRUE(drag(0));  // Horn
     EXPECT_EQ(S().AddCount, 1);
-    EXPECT_EQ(S().jc, 2);
-    EXPECT_EQ(S().JudgeCount.text(), QStringLiteral("Judge's Rooms: 2"));
-    EXPECT_EQ(rooms({12, 0, 3, 7}), QStringList({"1", "2", "2", "2"}));
+    EXPECT_EQ(S().jc, 3);
+    EXPECT_EQ(S().JudgeCount.text(), QStringLiteral("Judges' Rooms: 3"));
+    EXPECT_EQ(rooms({12, 0, 3, 7}), QStringList({"1", "2", "2", "3"}));
     EXPECT_EQ(S().CountTheJudges(), S().jc);
+
+    // A room left open (never closed with End of a Group) is still open when the page is
+    // shown again: the next category joins it.
+    S().jc = S().CountTheJudges();
+    backOnThePage();
+    EXPECT_EQ(column0(S().MultipleCategory), QStringList({"00-Oboe", "03-Flute", "---", "07-Horn"}));
+    ASSERT_TRUE(drag(0));  // Trumpet
+    EXPECT_EQ(rooms({0, 3, 7, 12}), QStringList({"1", "1", "2", "2"}));
+    EXPECT_EQ(S().JudgeCount.text(), QStringLiteral("Judges' Rooms: 2"));
 }
 
 TEST_F(JudgeRoomsTest, ReferencesToMissingCategoriesAreSkipped)

@@ -34,6 +34,18 @@ protected:
         S().Category.setCell(row, CategoryCol::Judges, judges);
         S().Changed = 1;
     }
+    // Drags row r of the single rooms onto the shared rooms, as the mouse does.
+    bool drag(int r)
+    {
+        if (!S().SingleCategory.DragRow(r)) return false;
+        return S().MultipleCategory.dropRowsFrom(S().SingleCategory, {r}, 0);
+    }
+    static QStringList column0(const ListModel& l)
+    {
+        QStringList out;
+        for (int r = 0; r < l.rowCount(); ++r) out << l.cell(r, 0);
+        return out;
+    }
 };
 
 TEST_F(WizardTest, NewWindowHoldsTheDesignState)
@@ -246,6 +258,71 @@ TEST_F(WizardTest, ActivationClearsTheQuitFlag)
     S().hide();
     S().show();
     EXPECT_EQ(S().title(), QStringLiteral("Setup - Winter Festival"));
+}
+
+TEST_F(WizardTest, JudgeRoomsAndTheirTimesComeBackAsTheyWereLeft)
+{
+    S().show();
+    passGrouping();
+    for (int row : {0, 3, 7, 12}) activate(row);
+    next();
+    ASSERT_EQ(S().TabPanel1.value(), SetupWindow::Judges);
+    EXPECT_EQ(S().JudgeCount.text(), QStringLiteral("Judges' Rooms: 4"));
+    const QStringList refs = column0(S().SingleCategory);
+    ASSERT_EQ(refs.size(), 4);
+    // The last two categories share a room, closed with End of a Group; the count follows each drop.
+    ASSERT_TRUE(drag(2));
+    EXPECT_EQ(S().JudgeCount.text(), QStringLiteral("Judges' Rooms: 4"));
+    ASSERT_TRUE(drag(2));
+    EXPECT_EQ(S().JudgeCount.text(), QStringLiteral("Judges' Rooms: 3"));
+    S().EndOfAGroup.push();
+    next();
+    ASSERT_EQ(S().TabPanel1.value(), SetupWindow::Scheduling);
+    ASSERT_EQ(S().Schedule.rowCount(), 3);
+    for (int r = 0; r < 3; ++r) {
+        S().Schedule.setCell(r, ScheduleCol::Minutes, QString::number(5 + r));
+        S().Schedule.setCell(r, ScheduleCol::Begin, QStringLiteral("9:00a"));
+        S().Schedule.setCell(r, ScheduleCol::FirstBreakBegin, QStringLiteral("10:30a"));
+        S().Schedule.setCell(r, ScheduleCol::FirstBreakMinutes, QStringLiteral("15"));
+    }
+    const auto schedule = [this] {
+        QStringList out;
+        for (int r = 0; r < S().Schedule.rowCount(); ++r)
+            for (int c : {ScheduleCol::Categories, ScheduleCol::Minutes, ScheduleCol::Begin, ScheduleCol::FirstBreakBegin,
+                          ScheduleCol::FirstBreakMinutes})
+                out << S().Schedule.cell(r, c);
+        return out;
+    };
+    const QStringList entered = schedule();
+
+    // The event is saved and opened again; the organiser walks back to the Judges page.
+    const QString file = home() + QStringLiteral("/Rooms.TVd");
+    dialogs().saveAs(file);
+    ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+    dialogs().answer(QStringLiteral("Would you like to save before opening a different event?"), QStringLiteral("No"));
+    dialogs().chooseFile(file);
+    App()._FileOpen_Action();
+    ASSERT_EQ(S().Schedule.rowCount(), 3);
+    S().show();
+    next();
+    next();
+    ASSERT_EQ(S().TabPanel1.value(), SetupWindow::Judges) << dialogs().messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(S().JudgeCount.text(), QStringLiteral("Judges' Rooms: 3"));
+    // The shared room is still closed: the next category dragged starts a room of its own.
+    EXPECT_EQ(column0(S().MultipleCategory), QStringList({refs[2], refs[3], QStringLiteral("---")}));
+    ASSERT_TRUE(drag(1));
+    EXPECT_EQ(S().JudgeCount.text(), QStringLiteral("Judges' Rooms: 3"));
+    EXPECT_NE(S().Category.cell(3, CategoryCol::JudgeRoom), S().Category.cell(7, CategoryCol::JudgeRoom));
+
+    // Start Over and the same grouping as before: every room keeps what was entered for it.
+    S().StartOver.push();
+    EXPECT_EQ(S().JudgeCount.text(), QStringLiteral("Judges' Rooms: 4"));
+    ASSERT_TRUE(drag(2));
+    ASSERT_TRUE(drag(2));
+    S().EndOfAGroup.push();
+    next();
+    ASSERT_EQ(S().TabPanel1.value(), SetupWindow::Scheduling);
+    EXPECT_EQ(schedule(), entered);
 }
 
 } // namespace

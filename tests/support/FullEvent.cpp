@@ -8,6 +8,7 @@
 #include "results/RankTieBreakersWindow.h"
 #include "scoring/Posting.h"
 #include "setup/CompanionFileWindow.h"
+#include "platform/Frame.h"
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
 #include "roster/AddRecordWindow.h"
@@ -20,6 +21,7 @@
 #include "setup/SetupWindow.h"
 #include "formats/RemoteRegistration.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 
@@ -86,6 +88,7 @@ void buildSetup(const FullEventSize& size)
             wanted.insert(QString::number(size.rooms + p * size.secondariesPerGroup + k));
         for (int i = 0; i < link.Links.rowCount(); ++i) link.Links.setSelected(i, wanted.contains(link.Links.cell(i, 1)));
         link.LinkCategories();
+        CloseLinksOverview();
     }
     cat.setListIndex(-1);
 
@@ -238,6 +241,16 @@ void buildJudging(int every, int unjudgedRoom)
 }
 
 } // namespace
+
+void CloseLinksOverview()
+{
+    AllLinksWindow* overview = existingWindow<AllLinksWindow>();
+    if (!overview) return;
+    overview->Close2.push();
+    QCoreApplication::processEvents();
+    if (Frame* frame = Frame::instance()) frame->activateWindow();
+    QCoreApplication::processEvents();
+}
 
 void BuildFullEvent(const FullEventSize& size)
 {

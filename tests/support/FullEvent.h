@@ -57,6 +57,11 @@ inline constexpr const char* kFullEventName = "Region Honors Full Event";
 // settings, the event's settings first.
 void BuildFullEvent(const FullEventSize& size = FullEventSize());
 
+// The links overview opens at once after a Link press: the organiser reads it and closes it,
+// and the window manager gives the activation back to the frame (the offscreen platform has
+// none to do it).
+void CloseLinksOverview();
+
 // The running program's registration as the remote registration service sends it: one data
 // file per school director, holding that school's students (first and last name, grade,
 // category reference, early/late request), in roster order. Each entry is a file name and

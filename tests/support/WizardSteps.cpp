@@ -3,6 +3,7 @@
 #include "platform/ListBox.h"
 #include "schedule/CardLinkWindow.h"
 #include "setup/SetupWindow.h"
+#include "support/FullEvent.h"
 #include "support/ScriptedDialogs.h"
 
 void FillWizardCategories(const std::vector<WizardCategory>& categories)
@@ -28,4 +29,5 @@ void LinkWizardCategories(ScriptedDialogs& dialogs, int primary, const QStringLi
     ListBox& cat = Setup().Category;
     cat.setListIndex(primary);
     cat.DoubleClick();
+    CloseLinksOverview();
 }

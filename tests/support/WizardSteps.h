@@ -21,5 +21,6 @@ struct WizardCategory {
 void FillWizardCategories(const std::vector<WizardCategory>& categories);
 
 // Makes the category in row `primary` a primary category whose students also play the named
-// categories: a double-click on its row, and the card-link dialog's choice of the names.
+// categories: a double-click on its row, the card-link dialog's choice of the names, and the
+// links overview, which opens at once, closed again.
 void LinkWizardCategories(ScriptedDialogs& dialogs, int primary, const QStringList& names);
