@@ -224,13 +224,13 @@ TEST_F(DeleteWindowTest, AListingForAClosedWindowIsDropped)
     EXPECT_TRUE(dialogs().messages.isEmpty());
 }
 
-// Server text in a box: control characters (the reply's line ends among them) become one
-// blank, and a long text is capped.
-TEST(RemoteBoxText, ControlCharactersGoAndLongTextsAreCapped)
+// Server text in a box: each line of it shown as every message shows a server's text (control
+// characters escaped), the lines joined by a blank, and a long text capped.
+TEST(RemoteBoxText, LinesAreJoinedControlCharactersEscapedAndLongTextsCapped)
 {
     EXPECT_EQ(dld::BoxText(QStringLiteral("Error: 550 No such file\r\n150 rest\r\n")),
               QStringLiteral("Error: 550 No such file 150 rest"));
-    EXPECT_EQ(dld::BoxText(QStringLiteral("a\x1b[2Jb\x07")), QStringLiteral("a [2Jb"));
+    EXPECT_EQ(dld::BoxText(QStringLiteral("a\x1b[2Jb\x07")), QStringLiteral("a\\x1B[2Jb\\x07"));
     const QString capped = dld::BoxText(QString(5000, QLatin1Char('x')));
     EXPECT_EQ(capped.size(), 403);
     EXPECT_TRUE(capped.endsWith(QStringLiteral("...")));
