@@ -330,12 +330,15 @@ TEST(TextShown, EscapesWhatCannotBeShownAndKeepsTheRest)
         EXPECT_EQ(ShownText(c.text), c.shown);
     }
 
-    // A cap keeps the first characters, never half of a pair, and says that more followed.
+    // A cap keeps what fits of the shown form, never half of a pair or of an escape, and says
+    // that more followed.
     EXPECT_EQ(ShownText(QString(500, u'x'), 400), QString(400, u'x') + QStringLiteral("..."));
     EXPECT_EQ(ShownText(QString(39, u'x') + QString::fromUcs4(U"\U0001D11E") + u'y', 40),
               QString(39, u'x') + QStringLiteral("..."));
     EXPECT_EQ(ShownText(QStringLiteral("short"), 40), QStringLiteral("short"));
-    EXPECT_EQ(ShownText(QStringLiteral("a\rb"), 2), QStringLiteral("a\\r..."));
+    EXPECT_EQ(ShownText(QStringLiteral("a\rb"), 2), QStringLiteral("a..."));
+    EXPECT_EQ(ShownText(QStringLiteral("a\rb"), 3), QStringLiteral("a\\r..."));
+    EXPECT_EQ(ShownText(QString(100, QChar(7)), 40).size(), 43);
 }
 
 } // namespace

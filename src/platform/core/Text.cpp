@@ -589,33 +589,31 @@ QString ShownText(const QString& text, qsizetype most)
     out.reserve(text.size());
     qsizetype i = 0;
     for (; i < text.size(); ++i) {
-        if (most > 0 && i >= most) break;
         const QChar c = text[i];
         char32_t code = c.unicode();
         const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        if (pair) {
-            if (most > 0 && i + 1 >= most) break;
-            code = QChar::surrogateToUcs4(c, text[i + 1]);
-        }
+        if (pair) code = QChar::surrogateToUcs4(c, text[i + 1]);
         const QChar::Category category = QChar::category(code);
         const bool plain = QChar::isPrint(code) && category != QChar::Separator_Line &&
                            category != QChar::Separator_Paragraph;
+        QString shown;
         if (plain) {
-            out += c;
-            if (pair) out += text[i + 1];
+            shown = pair ? text.mid(i, 2) : QString(c);
         } else if (code == u'\r') {
-            out += QStringLiteral("\\r");
+            shown = QStringLiteral("\\r");
         } else if (code == u'\n') {
-            out += QStringLiteral("\\n");
+            shown = QStringLiteral("\\n");
         } else if (code == u'\t') {
-            out += QStringLiteral("\\t");
+            shown = QStringLiteral("\\t");
         } else if (code < 0x100) {
-            out += QStringLiteral("\\x") + hex(code, 2);
+            shown = QStringLiteral("\\x") + hex(code, 2);
         } else if (code < 0x10000) {
-            out += QStringLiteral("\\u") + hex(code, 4);
+            shown = QStringLiteral("\\u") + hex(code, 4);
         } else {
-            out += QStringLiteral("\\U") + hex(code, 8);
+            shown = QStringLiteral("\\U") + hex(code, 8);
         }
+        if (most > 0 && out.size() + shown.size() > most) break;
+        out += shown;
         if (pair) ++i;
     }
     if (i < text.size()) out += QStringLiteral("...");

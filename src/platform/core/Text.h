@@ -72,8 +72,9 @@ QStringList SplitLines(const QString& text);
 // what is there and nothing in it acts on the screen or hides a line break: "\r", "\n", "\t",
 // "\x1B" for the other codes below 0x100, "\u202E" for a format character, a line or
 // paragraph separator, a lone half of a UTF-16 pair, a private or unassigned code, and
-// "\U000E0041" for such a code beyond 0xFFFF. With most above 0, a longer text keeps its first
-// most characters (never half of a pair) and "..." says that more followed.
+// "\U000E0041" for such a code beyond 0xFFFF. With most above 0, a text whose shown form is
+// longer keeps what fits in most characters (never half of a pair or of an escape) and "..."
+// says that more followed.
 QString ShownText(const QString& text, qsizetype most = 0);
 
 // The text as one line: every line break (CRLF counting as one) and, when tabsToo, every tab
