@@ -200,7 +200,10 @@ const QRegularExpression& socketCode()
 
 bool ConnectionGone(const QString& message)
 {
-    return socketCode().match(message).hasMatch();
+    // Only the control connection's own error: after a data connection's error the session
+    // may still be logged on.
+    static const QRegularExpression controlCode(QStringLiteral("^Error: \\d{3}$"));
+    return controlCode.match(message).hasMatch();
 }
 
 QString FailureText(const QString& message)

@@ -72,8 +72,8 @@ QString BoxText(const QString& serverText);
 // The box of a failed FTP operation: what happened in words (the connection was lost, the
 // server did not answer in time, the server refused), then the engine's text with its code.
 QString FailureText(const QString& message);
-// Whether the message tells of a connection that is gone (a socket's error code): nothing
-// more can be sent on it, not even a log-off.
+// Whether the message tells of a control connection that is gone (its socket's error code):
+// nothing more can be sent on it, not even a log-off.
 bool ConnectionGone(const QString& message);
 
 } // namespace dld

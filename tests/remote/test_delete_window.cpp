@@ -235,3 +235,32 @@ TEST(RemoteBoxText, LinesAreJoinedControlCharactersEscapedAndLongTextsCapped)
     EXPECT_EQ(capped.size(), 403);
     EXPECT_TRUE(capped.endsWith(QStringLiteral("...")));
 }
+
+// A failure's box says what happened in words, then the engine's text with its code; only a
+// control connection that is gone is spared the log-off.
+TEST(RemoteBoxText, FailuresAreSaidInWordsWithTheirCode)
+{
+    const struct {
+        const char* message;
+        const char* shown;
+        bool gone;
+    } cases[] = {
+        {"Error: 102", "The connection to the server was lost. Error: 102", true},
+        {"Error: 104", "The server did not answer in time. Error: 104", true},
+        {"Error: 106", "The network failed. Error: 106", true},
+        {"Error: 107", "The connection to the server failed. Error: 107", true},
+        {"Error while receiving the file: 106", "The network failed. Error while receiving the file: 106", false},
+        {"Error: The connection timed out. Ending session.",
+         "The server did not answer in time. Error: The connection timed out. Ending session.", false},
+        {"Error: 530 Authentication failed.\r", "The server refused the request. Error: 530 Authentication failed.",
+         false},
+        {"Error: 426 Aborted\r\x1b[2J", "The server refused the request. Error: 426 Aborted \\x1B[2J", false},
+        {"Connection Lost.", "Connection Lost.", false},
+        {"Error writing local file: a\rb", "Error writing local file: a b", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(dld::FailureText(QString::fromLatin1(c.message)), QString::fromLatin1(c.shown));
+        EXPECT_EQ(dld::ConnectionGone(QString::fromLatin1(c.message)), c.gone);
+    }
+}
