@@ -14,14 +14,15 @@
 //   - a 227 reply built from the line's bytes gives the port it names, and PORT's
 //     argument reads back to its port; a SIZE reply gives exactly its digits;
 //     a PWD path, quoted as a server quotes it, reads back whole;
-//   - the line as an error text quotes a name (ShownName) holds no control or
-//     format character.
+//   - the line as an error text quotes a name (ShownText) holds only characters
+//     shown plainly, and a plain line stays as it is.
 //
 // The same function runs over the seeds (tests/data/ftp_replies) in test_ftp.
 
 #include "FuzzCheck.h"
 
 #include "ftp/FTPReplies.h"
+#include "platform/core/Text.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -153,10 +154,8 @@ void checkLine(const QString& line, ReplyBlock& block, const QByteArray& raw)
 
     // A name quoted in an error text: nothing that could act on a terminal or
     // hide a line break is left raw, and plain names stay as they are.
-    const QString shown = ShownName(line);
-    for (const QChar c : shown)
-        check(c.category() != QChar::Other_Control && c.category() != QChar::Other_Format
-              && c != QChar::LineSeparator && c != QChar::ParagraphSeparator);
+    const QString shown = ShownText(line);
+    check(shownPlainly(shown));
     check(shown.size() >= line.size());
     if (!line.contains(u'\\') && shown.size() == line.size())
         check(shown == line);

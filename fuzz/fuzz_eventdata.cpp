@@ -21,7 +21,8 @@ EventRead readIn(const QByteArray& bytes, EventReadMode mode)
     options.fileName = QStringLiteral("Fuzz.tvd");
     const EventRead r = ReadEventData(bytes, options);
     if (r.status == EventRead::Status::Damaged) {
-        check(!r.error.isEmpty());
+        // The reason quotes the file: what it shows of it is shown plainly.
+        check(!r.error.isEmpty() && shownPlainly(r.error));
         check(r.event == EventData{});
     }
     return r;

@@ -159,7 +159,7 @@ bool TessivarApp::OpenAll()
     if (file.ok()) read = ReadEventData(file.bytes, {mode, name, ProgramFileVersion()});
     bool applied = false;
     if (!file.ok()) {
-        MsgBox(QStringLiteral("The file \"%1\" cannot be opened: %2.").arg(Printable(name), file.reason),
+        MsgBox(QStringLiteral("The file \"%1\" cannot be opened: %2.").arg(ShownText(name), file.reason),
                MsgIcon::Caution);
     } else if (read.status == EventRead::Status::Newer) {
         VersionTest(read.versionLine, name);
@@ -193,7 +193,7 @@ bool TessivarApp::VersionTest(const QString& versionLine, const QString& fileNam
     Beep();
     MsgBox(QStringLiteral("OPERATION NOT ALLOWED: You are attempting to use an old version of Tessivar to "
                           "open a data file created with a newer version.") +
-           kEol + kEol + fileName + QStringLiteral(" was created with Tessivar ") + file.text() + QStringLiteral(".") +
+           kEol + kEol + ShownText(fileName) + QStringLiteral(" was created with Tessivar ") + file.text() + QStringLiteral(".") +
            kEol + kEol + QStringLiteral("This version of Tessivar is ") + program.text() + QStringLiteral(".") +
            kEol + kEol + QStringLiteral("You can download the lastest version of Tessivar at ") +
            QString::fromLatin1(kWebAddress) + QStringLiteral("."));

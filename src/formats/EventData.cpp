@@ -22,6 +22,8 @@ constexpr int kLinesPerScoreSet = 48;
 // larger count can only come from damage, and taking it would make the windows (or the next
 // save) build lists and tables of that size.
 constexpr int kMostColumns = 10000;
+// A damaged line quoted in a message: its first characters are enough to find it.
+constexpr qsizetype kQuotedLength = 40;
 // The category table's check-box columns: active, and drop the highest and lowest judge.
 constexpr int kActiveColumn = 3;
 constexpr int kDropColumn = 5;
@@ -350,16 +352,6 @@ public:
                              .arg(line ? line : pos_)};
     }
 
-    // A line as a message quotes it: its first 40 characters (a pair of UTF-16 halves is not
-    // cut), each of them one that can be shown.
-    static QString quoted(const QString& line)
-    {
-        qsizetype n = std::min<qsizetype>(line.size(), 40);
-        if (n < line.size() && line[n - 1].isHighSurrogate())
-            --n;
-        return Printable(line.left(n));
-    }
-
     // "the row count of the category table"
     QString label(const char* what) const
     {
@@ -390,7 +382,7 @@ public:
             throw Damage{QStringLiteral("%1 on line %2 (\"%3\") is not a count")
                              .arg(label(what))
                              .arg(pos_)
-                             .arg(quoted(s))};
+                             .arg(ShownText(s, kQuotedLength))};
         bool ok = false;
         const int n = s.toInt(&ok);
         if (!ok)
@@ -698,7 +690,7 @@ bool readResults(Reader& in, EventRead& r)
 QString damagedText(const QString& fileName, const QString& why)
 {
     const QString name =
-        fileName.isEmpty() ? QStringLiteral("The file") : QStringLiteral("The file \"%1\"").arg(Printable(fileName));
+        fileName.isEmpty() ? QStringLiteral("The file") : QStringLiteral("The file \"%1\"").arg(ShownText(fileName));
     return QStringLiteral("%1 is not a Tessivar event file (or is damaged) and cannot be opened: %2.").arg(name, why);
 }
 
@@ -866,7 +858,7 @@ JudgedCards ReadJudgedCards(const QByteArray& bytes, int columns, const QString&
     } catch (const Damage& d) {
         cards.rows.clear();
         const QString name = fileName.isEmpty() ? QStringLiteral("The other event's file")
-                                                : QStringLiteral("The file \"%1\"").arg(Printable(fileName));
+                                                : QStringLiteral("The file \"%1\"").arg(ShownText(fileName));
         cards.error = QStringLiteral("%1 cannot be merged: %2.").arg(name, d.why);
     }
     return cards;

@@ -10,6 +10,7 @@
 #include <QDir>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -148,7 +149,7 @@ bool FTPDataSocket::PutFileName(const QString& name)
         // The name becomes a file inside the local folder, never a path.
         const QString folder = Session->GetLocalDirectoryPathName();
         if (CheckServerName(name) != ServerNameUse::Take || folder.isEmpty() || !QFileInfo(folder).isDir()) {
-            endWith(FTPTexts::WritingLocalFile + ShownName(name));
+            endWith(FTPTexts::WritingLocalFile + ShownText(name));
             return false;
         }
         const QString path = QDir(folder).filePath(name);
@@ -160,10 +161,12 @@ bool FTPDataSocket::PutFileName(const QString& name)
         auto file = std::make_unique<QFile>(path);
         if (info.isSymLink() || !info.isFile()
             || !file->open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || !file->seek(file->size())) {
-            endWith(FTPTexts::WritingLocalFile + ShownName(name));
+            endWith(FTPTexts::WritingLocalFile + ShownText(name));
             return false;
         }
         Session->RestartByteCount = file->size();
+        m_partial = path;
+        m_keepLength = file->size();
         bs = std::move(file);
         return true;
     }
@@ -215,15 +218,17 @@ bool FTPDataSocket::openDownload(const QString& path)
     const QFileInfo info(path);
     if (info.exists() || info.isSymLink()) {
         if ((info.isDir() && !info.isSymLink()) || !QFile::remove(path)) {
-            endWith(FTPTexts::WritingLocalFile + ShownName(FileName));
+            endWith(FTPTexts::WritingLocalFile + ShownText(FileName));
             return false;
         }
     }
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        endWith(FTPTexts::WritingLocalFile + ShownName(FileName));
+        endWith(FTPTexts::WritingLocalFile + ShownText(FileName));
         return false;
     }
+    m_partial = path;
+    m_keepLength = -1;
     bs = std::move(file);
     return true;
 }
@@ -271,7 +276,7 @@ bool FTPDataSocket::writeToFile(const QByteArray& bytes)
 {
     if (bs->write(bytes) == bytes.size())
         return true;
-    abandonDownload(FTPTexts::WritingLocalFile + ShownName(FileName));
+    abandonDownload(FTPTexts::WritingLocalFile + ShownText(FileName));
     return false;
 }
 
@@ -283,7 +288,7 @@ bool FTPDataSocket::fitsDownload(qint64 more)
 {
     const qint64 length = bs->pos() + more;
     if (length > Session->MaxDownloadBytes) {
-        abandonDownload(FTPTexts::DownloadTooLarge + ShownName(FileName));
+        abandonDownload(FTPTexts::DownloadTooLarge + ShownText(FileName));
         return false;
     }
     if (!m_roomMeasured || length - m_roomFrom > m_room) {
@@ -295,22 +300,42 @@ bool FTPDataSocket::fitsDownload(qint64 more)
         m_roomFrom = bs->pos();
     }
     if (length - m_roomFrom > m_room) {
-        abandonDownload(FTPTexts::DiskFull + ShownName(FileName));
+        abandonDownload(FTPTexts::DiskFull + ShownText(FileName));
         return false;
     }
     return true;
 }
 
-// Ends the operation on a download that cannot be completed: the partial file
-// is removed and the data connection closed, so nothing more is received.
-void FTPDataSocket::abandonDownload(const QString& text)
+void FTPDataSocket::DownloadWhole()
+{
+    m_partial.clear();
+    m_keepLength = -1;
+}
+
+void FTPDataSocket::DiscardPartialDownload()
 {
     if (bs) {
-        const QString path = bs->fileName();
         bs->close();
         bs.reset();
-        QFile::remove(path);
     }
+    const QString path = std::exchange(m_partial, QString());
+    const qint64 keep = std::exchange(m_keepLength, qint64(-1));
+    if (path.isEmpty())
+        return;
+    if (keep < 0) {
+        if (!QFile::remove(path) && QFileInfo::exists(path))
+            qDebug() << "FTP: the partial download" << path << "could not be removed";
+    } else if (!QFile::resize(path, keep)) {
+        qDebug() << "FTP: the restarted download" << path << "could not be cut back to" << keep << "bytes";
+    }
+}
+
+// Ends the operation on a download that cannot be completed: the partial file
+// goes (see DiscardPartialDownload) and the data connection is closed, so
+// nothing more is received.
+void FTPDataSocket::abandonDownload(const QString& text)
+{
+    DiscardPartialDownload();
     FileData.clear();
     Socket->Close();
     endWith(text);
@@ -358,7 +383,7 @@ bool FTPDataSocket::finishReceivedFile()
             return true;
         }
     }
-    abandonDownload(FTPTexts::WritingLocalFile + ShownName(FileName));
+    abandonDownload(FTPTexts::WritingLocalFile + ShownText(FileName));
     return false;
 }
 

@@ -45,6 +45,13 @@ public:
     void StartSending();
     // Flushes and closes the local files of the current transfer.
     void CloseLocalFiles();
+    // The download under way has arrived whole (its final reply and its data end have both
+    // come): its file stays whatever ends the operation later.
+    void DownloadWhole();
+    // The operation ends before the download under way arrived whole: its file does not stay
+    // under its name. A new file is removed; a restarted one is cut back to the length it had
+    // when it restarted, so the part that was there before is kept.
+    void DiscardPartialDownload();
 
     // The connection itself.
     void SetAddress(const QString& address);
@@ -89,6 +96,10 @@ private:
     bool m_roomMeasured = false;
     qint64 m_room = 0;
     qint64 m_roomFrom = 0;
+    // The file of the download not yet confirmed whole, and its length before a restart
+    // (-1: the download made it).
+    QString m_partial;
+    qint64 m_keepLength = -1;
     bool m_sendAllowed = false;
     bool m_sending = false;
     bool m_sendDone = false;

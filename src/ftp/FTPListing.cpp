@@ -458,15 +458,31 @@ Entry readUnixPositions(QStringView line, qsizetype monthPos)
     return Entry{kindOfTypeColumn(line), name};
 }
 
-// The lines of a listing, cut at its own line end only: CR LF when it holds
-// one, else LF, else CR. A CR or LF inside a name then stays in that name,
-// which is refused as a whole, instead of cutting the entry in two and handing
-// the walk a piece of it as if it were another name. A line end at the very end
-// makes no extra line; line ends of another kind at the start of a line (a
-// blank line in another form) are dropped.
+// Whether every CR LF of a listing has a CR before it: the CR CR LF line end
+// that a few servers write.
+bool everyCrLfAfterCr(const QString& listing)
+{
+    bool any = false;
+    for (qsizetype at = listing.indexOf(QLatin1String("\r\n")); at >= 0;
+         at = listing.indexOf(QLatin1String("\r\n"), at + 2)) {
+        if (at == 0 || listing[at - 1] != u'\r')
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+// The lines of a listing, cut at its own line end only: CR CR LF when every
+// CR LF has a CR before it, else CR LF when it holds one, else LF, else CR. A
+// CR or LF inside a name then stays in that name, which is refused as a whole,
+// instead of cutting the entry in two and handing the walk a piece of it as if
+// it were another name. A line end at the very end makes no extra line; line
+// ends of another kind at the start of a line (a blank line in another form)
+// are dropped.
 QStringList listingLines(const QString& listing)
 {
-    const QString end = listing.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n")
+    const QString end = everyCrLfAfterCr(listing)                 ? QStringLiteral("\r\r\n")
+        : listing.contains(QLatin1String("\r\n"))                ? QStringLiteral("\r\n")
         : listing.contains(u'\n')                               ? QStringLiteral("\n")
                                                                  : QStringLiteral("\r");
     QStringList lines = listing.split(end);

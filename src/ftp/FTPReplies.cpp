@@ -264,27 +264,3 @@ bool HasLineBreakOrNul(const QString& text)
     return false;
 }
 
-QString ShownName(const QString& name)
-{
-    QString shown;
-    shown.reserve(name.size());
-    for (const QChar c : name) {
-        const char16_t u = c.unicode();
-        const QChar::Category category = c.category();
-        if (category != QChar::Other_Control && category != QChar::Other_Format
-            && category != QChar::Separator_Line && category != QChar::Separator_Paragraph) {
-            shown += c;
-        } else if (u == u'\r') {
-            shown += QStringLiteral("\\r");
-        } else if (u == u'\n') {
-            shown += QStringLiteral("\\n");
-        } else if (u == u'\t') {
-            shown += QStringLiteral("\\t");
-        } else {
-            const QString hex = QString::number(uint(u), 16).toUpper();
-            shown += u < 0x100 ? QStringLiteral("\\x") + hex.rightJustified(2, u'0')
-                               : QStringLiteral("\\u") + hex.rightJustified(4, u'0');
-        }
-    }
-    return shown;
-}

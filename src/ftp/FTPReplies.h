@@ -103,10 +103,6 @@ bool IsFTPEndMessage(const QString& message);
 // structure (CR, LF or NUL inside it).
 bool HasLineBreakOrNul(const QString& text);
 
-// A name from a server or a local folder as an error text quotes it: control
-// and format characters (a CR or LF in a listed name, a direction override)
-// are shown escaped ("\r", "\n", "\t", "\x1B", "\u202E"), never raw.
-QString ShownName(const QString& name);
 
 // End texts of the FTP client that more than one file uses.
 namespace FTPTexts {

@@ -94,6 +94,10 @@ void FTPSessionClass::initDefaults()
     DataPort = drawDataPort(DataPortStart, DataPortEnd);
     ConnectionTimer = new FTPConnectionTimer(this);
     FTPStatusInstance = std::make_shared<FTPStatusClass>(this);
+    Completion.Whole = [this] {
+        if (DataSocket)
+            DataSocket->DownloadWhole();
+    };
     FreeDiskBytes = [](const QString& folder) {
         const QStorageInfo storage(folder);
         return storage.isValid() ? storage.bytesAvailable() : qint64(-1);
@@ -416,8 +420,12 @@ void FTPSessionClass::EndFTPSession(const QString& message)
         ConnectionTimer = nullptr;
     }
     Completion.Reset();
-    if (DataSocket)
+    if (DataSocket) {
         DataSocket->CloseLocalFiles();
+        // However the operation ends, a file whose transfer was not confirmed whole does not
+        // stay under its name, where it would be taken for the whole file.
+        DataSocket->DiscardPartialDownload();
+    }
 
     QPointer<FTPSessionClass> self(this);
     const std::shared_ptr<FTPStatusClass> status = FTPStatusInstance;

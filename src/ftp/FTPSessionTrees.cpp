@@ -217,7 +217,7 @@ void FTPSessionClass::treeListingArrived(const QString& listing)
                                                           CurrentDirectoryIndex);
     if (!result.RefusedName.isEmpty()) {
         EndFTPSession((download ? FTPTexts::WritingLocalFile : FTPTexts::UnsafeName)
-                      + ShownName(result.RefusedName));
+                      + ShownText(result.RefusedName));
         return;
     }
     m_walkEntries += result.FilesAdded + result.SubDirectoriesAdded;
@@ -432,7 +432,7 @@ bool FTPSessionClass::makeLocalFolder(const QString& name, const QString& line)
 {
     switch (CheckServerName(name)) {
     case ServerNameUse::Refuse:
-        EndFTPSession(FTPTexts::WritingLocalFile + ShownName(name));
+        EndFTPSession(FTPTexts::WritingLocalFile + ShownText(name));
         return false;
     case ServerNameUse::Skip:
         failReply(line);
@@ -695,7 +695,7 @@ bool FTPSessionClass::scanLocalItem(const QString& path, bool top)
     const QString name = info.fileName();
     // The scanned folder's own name is never sent; every other name is.
     if (!top && CheckServerName(name) == ServerNameUse::Refuse) {
-        EndFTPSession(FTPTexts::UnsafeName + ShownName(name));
+        EndFTPSession(FTPTexts::UnsafeName + ShownText(name));
         return false;
     }
     if (info.isDir()) {

@@ -45,6 +45,8 @@ void FTPTransferCompletion::finish()
 {
     std::function<void()> goOn = std::move(m_goOn);
     Reset();
+    if (Whole)
+        Whole();
     if (goOn)
         goOn();
 }

@@ -25,6 +25,10 @@ public:
 
     bool WaitingForData() const { return m_active && m_replySeen && !m_dataEnded; }
 
+    // Runs when a transfer has both its final reply and its data end: what it carried
+    // arrived whole. Set once by the session.
+    std::function<void()> Whole;
+
 private:
     void finish();
 

@@ -1,10 +1,13 @@
 #include "remote/Dld.h"
 
+#include "ftp/FTPReplies.h"
 #include "ftp/FTPSession.h"
 #include "platform/Dialogs.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Files.h"
+#include "platform/core/TcpSocket.h"
+#include "platform/core/Text.h"
 #include "remote/CheckForUpdatesWindow.h"
 #include "remote/DeleteWindowClass.h"
 #include "remote/RemoteStatus.h"
@@ -13,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 #include <deque>
 
@@ -175,25 +179,61 @@ void Later(QObject* guard, std::function<void()> fn)
 
 QString BoxText(const QString& serverText)
 {
-    constexpr int kLongest = 400;
-    QString out;
-    out.reserve(std::min<qsizetype>(serverText.size(), kLongest + 1));
-    bool blank = false;
-    for (QChar c : serverText) {
-        const bool control = c.category() == QChar::Other_Control || c == QChar(0x2028) || c == QChar(0x2029);
-        if (control) {
-            if (!blank && !out.isEmpty()) out += QLatin1Char(' ');
-            blank = true;
-            continue;
-        }
-        blank = false;
-        out += c;
-        if (out.size() >= kLongest) {
-            out += QStringLiteral("...");
+    constexpr qsizetype kLongest = 400;
+    QStringList lines = SplitLines(serverText);
+    lines.removeAll(QString());
+    return ShownText(lines.join(QLatin1Char(' ')).trimmed(), kLongest);
+}
+
+namespace {
+
+// The engine's text of a socket's error: "Error: " and its code, or the code after a data
+// connection's error.
+const QRegularExpression& socketCode()
+{
+    static const QRegularExpression code(
+        QStringLiteral("^Error(?::| while receiving the (?:file|directory list):) (\\d{3})$"));
+    return code;
+}
+
+} // namespace
+
+bool ConnectionGone(const QString& message)
+{
+    // Only the control connection's own error: after a data connection's error the session
+    // may still be logged on.
+    static const QRegularExpression controlCode(QStringLiteral("^Error: \\d{3}$"));
+    return controlCode.match(message).hasMatch();
+}
+
+QString FailureText(const QString& message)
+{
+    // The engine's texts: a socket's error, the time-out, or "Error: " and the server's
+    // refusing reply.
+    static const QRegularExpression replyCode(QStringLiteral("^Error: [45]\\d\\d"));
+    QString words;
+    if (const QRegularExpressionMatch m = socketCode().match(message); m.hasMatch()) {
+        switch (m.captured(1).toInt()) {
+        case TcpError::PeerClosed:
+            words = QStringLiteral("The connection to the server was lost.");
+            break;
+        case TcpError::TimedOut:
+            words = QStringLiteral("The server did not answer in time.");
+            break;
+        case TcpError::NetworkFailure:
+            words = QStringLiteral("The network failed.");
+            break;
+        default:
+            words = QStringLiteral("The connection to the server failed.");
             break;
         }
+    } else if (message == FTPTexts::TimedOut) {
+        words = QStringLiteral("The server did not answer in time.");
+    } else if (replyCode.match(message).hasMatch()) {
+        words = QStringLiteral("The server refused the request.");
     }
-    return out.trimmed();
+    const QString shown = BoxText(message);
+    return words.isEmpty() ? shown : words + QLatin1Char(' ') + shown;
 }
 
 } // namespace dld

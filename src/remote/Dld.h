@@ -66,7 +66,14 @@ void DownloadStuff(const QString& fileName, const QString& tag, CheckForUpdatesW
 // call), one at a time and in the order posted: a message box shown by one never lets a
 // later one start under it. With a guard, fn is dropped once the guard is gone.
 void Later(QObject* guard, std::function<void()> fn);
-// Server text for a message box: control characters become blanks and the text is capped.
+// Server text for a message box: its lines joined by a blank, each character shown as every
+// message shows a server's text (ShownText), the whole capped.
 QString BoxText(const QString& serverText);
+// The box of a failed FTP operation: what happened in words (the connection was lost, the
+// server did not answer in time, the server refused), then the engine's text with its code.
+QString FailureText(const QString& message);
+// Whether the message tells of a control connection that is gone (its socket's error code):
+// nothing more can be sent on it, not even a log-off.
+bool ConnectionGone(const QString& message);
 
 } // namespace dld

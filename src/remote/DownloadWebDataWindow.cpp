@@ -28,6 +28,8 @@ const QString kInstructions =
     QStringLiteral("Just for fun, you can watch the conversation below between your computer and the web site.");
 
 const QString kTransferred = QStringLiteral("226-File successfully transferred");
+// The mark of a failed download's folder, after its dated name.
+const QString kIncomplete = QStringLiteral(" (incomplete)");
 // The file count from the press of Download until the first file is counted.
 const QString kWorking = QStringLiteral("Working");
 
@@ -108,7 +110,31 @@ void RemoteRegistrationSuccess::end()
 {
     logoffWait_.stop();
     state_ = State::Idle;
+    setAside(DownloadTimeStamp(Now()));
     window_.RestoreButtons(false);
+}
+
+// A failed download's folder holds only files that arrived whole (the FTP client removes a
+// cut one), but not every file of the data area. An empty one is removed; any other takes its
+// dated name marked as incomplete, so that the next download finds the place free and nobody
+// takes it for the whole registration.
+void RemoteRegistrationSuccess::setAside(const QString& stamp)
+{
+    DownloadWebDataWindow& w = window_;
+    const QString dir = w.ServerDirectory.text();
+    const QString downloaded = itemNamed(w.RRf, dir);
+    const QFileInfo info(downloaded);
+    if (downloaded.isEmpty() || info.isSymLink() || !info.isDir()) return;
+    if (QDir(downloaded).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot) &&
+        QDir().rmdir(downloaded))
+        return;
+    const QString marked = dir + QLatin1Char(' ') + stamp + kIncomplete;
+    const QString target = QDir(w.RRf).filePath(marked);
+    if (!QFileInfo::exists(target) && QDir().rename(downloaded, target)) return;
+    const QString box = QStringLiteral("The folder of the failed download, ") + info.fileName() +
+                        QStringLiteral(", could not be renamed to ") + marked +
+                        QStringLiteral(". It does not hold every file: do not import it.");
+    dld::Later(&w, [box] { MsgBox(box); });
 }
 
 void RemoteRegistrationSuccess::finish(const QString& message, const QString& stamp)
@@ -120,16 +146,16 @@ void RemoteRegistrationSuccess::finish(const QString& message, const QString& st
     const QString dir = w.ServerDirectory.text();
     const QString datedName = dir + QLatin1Char(' ') + stamp;
     w.RestoreButtons(succeeded);
+    if (!succeeded) {
+        setAside(stamp);
+        return;
+    }
 
     // The downloaded folder takes its dated name, so that the next download finds the place
     // free. A rename that fails (a folder of that name exists: two downloads within one
     // second) is told, and nothing is offered.
     QString dated;
-    QString downloaded = itemNamed(w.RRf, dir);
-    // A failed download that wrote nothing leaves no empty folder behind to rename.
-    if (!succeeded && !downloaded.isEmpty() && QDir(downloaded).isEmpty(QDir::AllEntries | QDir::Hidden |
-                                                                        QDir::System | QDir::NoDotAndDotDot))
-        if (QDir().rmdir(downloaded)) downloaded.clear();
+    const QString downloaded = itemNamed(w.RRf, dir);
     if (!downloaded.isEmpty()) {
         const QString target = QDir(w.RRf).filePath(datedName);
         if (QFileInfo::exists(target) || !QDir().rename(downloaded, target) || !QFileInfo(target).isReadable()) {
@@ -140,7 +166,6 @@ void RemoteRegistrationSuccess::finish(const QString& message, const QString& st
         }
         dated = target;
     }
-    if (!succeeded) return;
     if (dated.isEmpty()) {
         MsgBox(QStringLiteral("The download ended, but no folder named ") + dir + QStringLiteral(" was made in ") +
                w.ChooseDir.caption() + QStringLiteral("."));
@@ -300,6 +325,9 @@ void DownloadWebDataWindow::DownloadEnded(const QString& endMessage, bool succes
     if (success) {
         message = endMessage;
         Wait.setValue(false);
+    } else {
+        // The failure, as its box tells it, ends the conversation.
+        AppendConversation(endMessage);
     }
     RemoteRegistrationSuccess1.SessionEnded(endMessage, success, loggingOff);
 }

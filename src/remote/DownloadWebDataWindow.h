@@ -39,6 +39,7 @@ public:
 private:
     void finish(const QString& message, const QString& stamp);
     void end();
+    void setAside(const QString& stamp);
 
     DownloadWebDataWindow& window_;
     State state_ = State::Idle;
@@ -83,7 +84,8 @@ public:
     void ReportLine(const QString& sessionId, const QString& line);
     // A step's description.
     void ReportStatus(const QString& description);
-    // The session's end: success with its end message, or an error (already shown), with
+    // The session's end: success with its end message, or an error (already shown; the
+    // message is the box's text, which the conversation then ends with), with
     // whether a log-off of the session has been sent and how many files the session wrote.
     // A count still at "Working" (the server's transfer replies never carried the text it
     // counts) then shows the files written.

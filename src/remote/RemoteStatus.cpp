@@ -20,12 +20,17 @@ bool unreachable(const QString& message)
     return message.contains(QStringLiteral("103"));
 }
 
+// What the organiser is told of a failure.
+QString shownFailure(const QString& message)
+{
+    return unreachable(message) ? kNoConnection : dld::FailureText(message);
+}
+
 } // namespace
 
 QString UpdateFailureText(const QString& message)
 {
-    return (unreachable(message) ? kNoConnection : dld::BoxText(message)) + QStringLiteral("  ") +
-           QStringLiteral("Download of Version Unsuccessful.");
+    return shownFailure(message) + QStringLiteral("  ") + QStringLiteral("Download of Version Unsuccessful.");
 }
 
 RemoteStatus::RemoteStatus(FTPSessionClass* session, const QString& tag, QObject* target)
@@ -106,7 +111,7 @@ void RemoteStatus::Error_FTP(const QString& message)
         const int written = Session ? Session->FilesWritten : 0;
         const bool loggingOff = reportError(message, true);
         if (auto* w = qobject_cast<DownloadWebDataWindow*>(Target))
-            w->DownloadEnded(message, false, loggingOff, written);
+            w->DownloadEnded(shownFailure(message), false, loggingOff, written);
         break;
     }
     case Route::FolderListing:
@@ -134,15 +139,10 @@ bool RemoteStatus::reportError(const QString& message, bool logOff)
         return false;
     }
     Beep();
-    QString shown;
-    bool mayLogOff = logOff;
-    if (unreachable(message)) {
-        shown = kNoConnection;
-        mayLogOff = false;
-    } else {
-        shown = dld::BoxText(message);
-        if (message.contains(QStringLiteral("Connection Lost"), Qt::CaseInsensitive)) mayLogOff = false;
-    }
+    const QString shown = shownFailure(message);
+    // A connection that is gone takes no log-off: its QUIT could only wait for the time-out.
+    const bool mayLogOff = logOff && !unreachable(message) && !dld::ConnectionGone(message) &&
+                           !message.contains(QStringLiteral("Connection Lost"), Qt::CaseInsensitive);
     QObject* guard = Target;
     if (guard) dld::Later(guard, [shown] { MsgBox(shown); });
     // The log-off starts here, while the engine still holds the connections for its QUIT.

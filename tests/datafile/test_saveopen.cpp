@@ -305,6 +305,16 @@ TEST_F(DataFileTest, ANewerFileIsRefusedAndNothingOfItIsTakenOrRecorded)
         EXPECT_EQ(App().setupOnly, 0);
         EXPECT_FALSE(Judged().OpeningFiles.value());
     }
+    // A file's name is shown as every message shows a file's text: a control character in it
+    // is escaped, never written raw into the box.
+    {
+        const QString file = path(QStringLiteral("Files/New\x1b[2Jer\r.tvd"));
+        writeBytes(file, QByteArray(full).replace("\n6.2 Version\n", "\n8.2 Version\n"));
+        App().FileToOpen = file;
+        dialogs().answer(QStringLiteral("New\\x1B[2Jer\\r.tvd was created with Tessivar 8.2."));
+        App().OpenAll();
+        EXPECT_EQ(App().CurrentFile, mine);
+    }
     // The program's own version and any older one are read.
     EXPECT_FALSE(App().VersionTest(QStringLiteral("7.1 Version"), QStringLiteral("x.tvd")));
     EXPECT_FALSE(App().VersionTest(QStringLiteral("7.0 Version"), QStringLiteral("x.tvd")));

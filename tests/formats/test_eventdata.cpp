@@ -821,7 +821,7 @@ TEST(EventDataFile, AFileThatIsNoEventFileSaysSoInPrintableText)
         const EventRead r = ReadEventData(c.bytes, options);
         ASSERT_EQ(r.status, EventRead::Status::Damaged);
         EXPECT_TRUE(r.error.startsWith(QStringLiteral("The file \"") +
-                                       (c.name.contains(u'\t') ? QStringLiteral("Pic\uFFFDture.TVd") : c.name) +
+                                       (c.name.contains(u'\t') ? QStringLiteral("Pic\\tture.TVd") : c.name) +
                                        QStringLiteral("\" is not a Tessivar event file (or is damaged) and cannot be "
                                                       "opened: ")))
             << r.error.toStdString();

@@ -333,27 +333,45 @@ TEST_P(FtpRealServer, RefusalsEndWithTheReplyAndLeaveLaterNamesQueued)
         if (download) {
             EXPECT_EQ(readFile(local.filePath("c.txt")), "c.txt");
             EXPECT_FALSE(QFileInfo::exists(local.filePath("a.txt")));
+            // The refused file never arrived: nothing of it is left under its name.
+            EXPECT_FALSE(QFileInfo::exists(local.filePath("b.txt")));
         } else {
             EXPECT_EQ(QDir(server->root()).entryList(QDir::Files), QStringList({"a.txt", "b.txt"}));
         }
     }
 }
 
-TEST_P(FtpRealServer, ADroppedDataConnectionIsAnError)
+// A download cut short leaves nothing under the file's name: a file that did not arrive whole
+// is removed, and a restarted one is cut back to what it held before the restart.
+TEST_P(FtpRealServer, ADroppedDataConnectionIsAnErrorAndLeavesNoCutFile)
 {
     ASSERT_NO_FATAL_FAILURE(startServer(FtpServerOptions{.dropAfter = 3000}));
-    ASSERT_TRUE(writeFile(server->path("big.bin"), patternBytes(100000)));
-    FtpRun run;
-    ASSERT_NO_FATAL_FAILURE(configure(*run.session));
-    run.session->AddFileName("big.bin");
-    run.session->StartGetFile();
-    ASSERT_TRUE(run.waitForEnd());
-    ASSERT_EQ(run.status->ends.size(), 1);
-    EXPECT_TRUE(run.lastEnd().startsWith("ERR: Error: 426 ")) << run.lastEnd().toStdString();
-    // What came before the drop stays on disk; nothing else.
-    const QByteArray kept = readFile(local.filePath("big.bin"));
-    EXPECT_LE(kept.size(), 3000);
-    EXPECT_TRUE(patternBytes(100000).startsWith(kept));
+    const QByteArray whole = patternBytes(100000);
+    ASSERT_TRUE(writeFile(server->path("big.bin"), whole));
+    {
+        FtpRun run;
+        ASSERT_NO_FATAL_FAILURE(configure(*run.session));
+        run.session->AddFileName("big.bin");
+        run.session->StartGetFile();
+        ASSERT_TRUE(run.waitForEnd());
+        ASSERT_EQ(run.status->ends.size(), 1);
+        EXPECT_TRUE(run.lastEnd().startsWith("ERR: Error: 426 ")) << run.lastEnd().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(local.filePath("big.bin")));
+    }
+    {
+        ASSERT_TRUE(writeFile(local.filePath("big.bin"), whole.left(5000)));
+        FtpRun run;
+        ASSERT_NO_FATAL_FAILURE(configure(*run.session));
+        run.session->Logon();
+        ASSERT_TRUE(run.waitForEnds(1));
+        ASSERT_EQ(run.lastEnd(), "OK: Logon Complete.");
+        run.session->AddFileName("big.bin");
+        run.session->RestartGetSingleFile();
+        ASSERT_TRUE(run.waitForEnds(2));
+        EXPECT_TRUE(run.lastEnd().startsWith("ERR: Error: 426 ")) << run.lastEnd().toStdString();
+        EXPECT_EQ(run.session->RestartByteCount, 5000);
+        EXPECT_EQ(readFile(local.filePath("big.bin")), whole.left(5000));
+    }
 }
 
 TEST_P(FtpRealServer, ALostServerIsAnErrorWithItsCode)
@@ -371,6 +389,7 @@ TEST_P(FtpRealServer, ALostServerIsAnErrorWithItsCode)
     EXPECT_TRUE(QRegularExpression("^ERR: Error: \\d+$").match(run.lastEnd()).hasMatch())
         << run.lastEnd().toStdString();
     EXPECT_TRUE(run.session->CommandSocket.isNull());
+    EXPECT_FALSE(QFileInfo::exists(local.filePath("big.bin")));
 
     // No server at all: no connection.
     FtpRun none;

@@ -9,6 +9,7 @@
 #include "ftp/FTPReplies.h"
 
 #include <QFileInfo>
+#include <functional>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -392,5 +393,46 @@ TEST(FtpTreesScripted, AnUploadTakesCdupAnswered200AndMakesAFolderOnlyOnce)
         ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartPutDir, "/www", source.filePath("Site")));
         EXPECT_EQ(run.status->ends, QStringList({"ERR: Error: 550 Still no\r"})) << top;
         EXPECT_EQ(server.failure(), "");
+    }
+}
+
+// However a tree download ends before a file's transfer is confirmed (the server goes silent in
+// the middle of it, answers 426 after its data, or closes the connection), nothing of that file
+// is left under its name; the files that came whole stay.
+TEST(FtpTreesScripted, AFileCutShortLeavesNothingUnderItsName)
+{
+    const QByteArray part(24576, 'p');
+    const struct {
+        const char* what;
+        std::function<void(ScriptedFtpServer&)> then;
+        const char* end;
+    } cases[] = {
+        {"silence", [&](ScriptedFtpServer& s) { s.sendData(part); },
+         "ERR: Error: The connection timed out. Ending session."},
+        {"426 after the data", [&](ScriptedFtpServer& s) {
+             s.sendData(part).closeData().reply("426 Connection closed; transfer aborted.\r\n");
+         }, "ERR: Error: 426 Connection closed; transfer aborted.\r"},
+        {"connection closed", [&](ScriptedFtpServer& s) { s.sendData(part).pause(50).closeControl(); },
+         "ERR: Error: 102"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedFtpServer server;
+        walkStart(server);
+        // The walk takes the listed files last first.
+        listDirectory(server, "/r", fileLine("b.bin") + fileLine("a.txt"));
+        fetchFile(server, "/r/a.txt", "AAA");
+        server.expect("TYPE I").reply("200 Type\r\n").expect("PASV").reply(server.pasvReply())
+            .expect("RETR /r/b.bin").reply("150 Go\r\n");
+        c.then(server);
+        QTemporaryDir chosen;
+        FtpRun run;
+        aim(*run.session, server);
+        run.session->SetTimeoutSeconds(1);
+        ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartGetDir, "/r", chosen.path(), 10000));
+        EXPECT_EQ(run.status->ends, QStringList({QString::fromLatin1(c.end)}));
+        const QMap<QString, QByteArray> left = snapshot(chosen.filePath("r"));
+        EXPECT_EQ(left.keys(), QStringList({"a.txt"}));
+        EXPECT_EQ(left.value("a.txt"), "AAA");
     }
 }

@@ -175,7 +175,9 @@ TEST(TreeListing, EveryLineEndGivesTheSameEntries)
     ASSERT_EQ(expected.files(), QStringList({"entries.txt", "a.txt", "last.txt"}));
     ASSERT_EQ(expected.subDirectories(), QStringList({"/pub/old logs", "/pub/scores"}));
 
-    for (const char* end : {"\n", "\r\n", "\r"}) {
+    // CR CR LF is what a few servers write: taken as the line end when every CR LF has a CR
+    // before it.
+    for (const char* end : {"\n", "\r\n", "\r", "\r\r\n"}) {
         for (const bool finalEnd : {true, false}) {
             SCOPED_TRACE(QByteArray(end).toPercentEncoding().toStdString()
                          + (finalEnd ? " with" : " without") + " a final line end");
@@ -195,6 +197,13 @@ TEST(TreeListing, EveryLineEndGivesTheSameEntries)
     Walk gaps;
     gaps.parse(QStringLiteral("\r\n\n") + lines.join(QStringLiteral("\r\n\r\n")));
     EXPECT_EQ(gaps.files(), expected.files());
+
+    // A CR before only some CR LFs belongs to the name it follows, which is refused.
+    Walk someCr;
+    const DirectoryListResult r = someCr.parse(QStringLiteral("-rw-r--r-- 1 u g 1 Mar  5 10:30 a.txt\r\r\n"
+                                                              "-rw-r--r-- 1 u g 1 Mar  5 10:30 b.txt\r\n"));
+    EXPECT_EQ(r.RefusedName, QStringLiteral("a.txt\r"));
+    EXPECT_EQ(someCr.files(), QStringList({"b.txt"}));
 }
 
 TEST(TreeListing, UnsafeNamesAreRefusedAndNeverAdded)

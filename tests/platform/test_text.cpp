@@ -303,3 +303,42 @@ TEST(TextTags, StringValueOfTag)
 }
 
 } // namespace
+
+namespace {
+
+// A text from a file or a server, as every message quotes it: what cannot be shown plainly is
+// escaped, so that the organiser sees what is there and nothing acts on the screen.
+TEST(TextShown, EscapesWhatCannotBeShownAndKeepsTheRest)
+{
+    const struct {
+        QString text;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("Adams Middle School.txt"), QStringLiteral("Adams Middle School.txt")},
+        {QString::fromUtf8("Zoë – Ünterberg ♪ 𝄞.tvd"), QString::fromUtf8("Zoë – Ünterberg ♪ 𝄞.tvd")},
+        {QStringLiteral("a\rb\nc\td"), QStringLiteral("a\\rb\\nc\\td")},
+        {QStringLiteral("\x1b[2J\x07\x7f"), QStringLiteral("\\x1B[2J\\x07\\x7F")},
+        {QString::fromUtf16(u"nul\u0000x", 5), QStringLiteral("nul\\x00x")},
+        {QString::fromUtf16(u"evil\u202Etxt.exe"), QStringLiteral("evil\\u202Etxt.exe")},
+        {QString::fromUtf16(u"line\u2028para\u2029end"), QStringLiteral("line\\u2028para\\u2029end")},
+        {QString::fromUtf16(u"\u0085\u200B"), QStringLiteral("\\x85\\u200B")},
+        {QString(QChar(0xD834)) + QStringLiteral("lone"), QStringLiteral("\\uD834lone")},
+        {QStringLiteral("tag") + QString::fromUcs4(U"\U000E0041"), QStringLiteral("tag\\U000E0041")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(ShownText(c.text), c.shown);
+    }
+
+    // A cap keeps what fits of the shown form, never half of a pair or of an escape, and says
+    // that more followed.
+    EXPECT_EQ(ShownText(QString(500, u'x'), 400), QString(400, u'x') + QStringLiteral("..."));
+    EXPECT_EQ(ShownText(QString(39, u'x') + QString::fromUcs4(U"\U0001D11E") + u'y', 40),
+              QString(39, u'x') + QStringLiteral("..."));
+    EXPECT_EQ(ShownText(QStringLiteral("short"), 40), QStringLiteral("short"));
+    EXPECT_EQ(ShownText(QStringLiteral("a\rb"), 2), QStringLiteral("a..."));
+    EXPECT_EQ(ShownText(QStringLiteral("a\rb"), 3), QStringLiteral("a\\r..."));
+    EXPECT_EQ(ShownText(QString(100, QChar(7)), 40).size(), 43);
+}
+
+} // namespace

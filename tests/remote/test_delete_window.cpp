@@ -224,14 +224,43 @@ TEST_F(DeleteWindowTest, AListingForAClosedWindowIsDropped)
     EXPECT_TRUE(dialogs().messages.isEmpty());
 }
 
-// Server text in a box: control characters (the reply's line ends among them) become one
-// blank, and a long text is capped.
-TEST(RemoteBoxText, ControlCharactersGoAndLongTextsAreCapped)
+// Server text in a box: each line of it shown as every message shows a server's text (control
+// characters escaped), the lines joined by a blank, and a long text capped.
+TEST(RemoteBoxText, LinesAreJoinedControlCharactersEscapedAndLongTextsCapped)
 {
     EXPECT_EQ(dld::BoxText(QStringLiteral("Error: 550 No such file\r\n150 rest\r\n")),
               QStringLiteral("Error: 550 No such file 150 rest"));
-    EXPECT_EQ(dld::BoxText(QStringLiteral("a\x1b[2Jb\x07")), QStringLiteral("a [2Jb"));
+    EXPECT_EQ(dld::BoxText(QStringLiteral("a\x1b[2Jb\x07")), QStringLiteral("a\\x1B[2Jb\\x07"));
     const QString capped = dld::BoxText(QString(5000, QLatin1Char('x')));
     EXPECT_EQ(capped.size(), 403);
     EXPECT_TRUE(capped.endsWith(QStringLiteral("...")));
+}
+
+// A failure's box says what happened in words, then the engine's text with its code; only a
+// control connection that is gone is spared the log-off.
+TEST(RemoteBoxText, FailuresAreSaidInWordsWithTheirCode)
+{
+    const struct {
+        const char* message;
+        const char* shown;
+        bool gone;
+    } cases[] = {
+        {"Error: 102", "The connection to the server was lost. Error: 102", true},
+        {"Error: 104", "The server did not answer in time. Error: 104", true},
+        {"Error: 106", "The network failed. Error: 106", true},
+        {"Error: 107", "The connection to the server failed. Error: 107", true},
+        {"Error while receiving the file: 106", "The network failed. Error while receiving the file: 106", false},
+        {"Error: The connection timed out. Ending session.",
+         "The server did not answer in time. Error: The connection timed out. Ending session.", false},
+        {"Error: 530 Authentication failed.\r", "The server refused the request. Error: 530 Authentication failed.",
+         false},
+        {"Error: 426 Aborted\r\x1b[2J", "The server refused the request. Error: 426 Aborted \\x1B[2J", false},
+        {"Connection Lost.", "Connection Lost.", false},
+        {"Error writing local file: a\rb", "Error writing local file: a b", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(dld::FailureText(QString::fromLatin1(c.message)), QString::fromLatin1(c.shown));
+        EXPECT_EQ(dld::ConnectionGone(QString::fromLatin1(c.message)), c.gone);
+    }
 }

@@ -15,10 +15,12 @@
 #include "roster/StudentsWindow.h"
 #include "support/FullEvent.h"
 #include "support/Screens.h"
+#include "support/headless/ScriptedFtpServer.h"
 
 #include "platform/core/Text.h"
 
 #include <QDirIterator>
+#include <functional>
 #include <QScrollBar>
 #include <QTcpServer>
 #include <QTextBlock>
@@ -494,6 +496,103 @@ TEST_F(DownloadTest, TheFileCountEndsWithTheFilesWrittenWhateverTheServerSays)
         EXPECT_FALSE(w.ResponseStatus.text().contains(QStringLiteral("226-File successfully transferred")));
         if (!c.box) EXPECT_TRUE(w.ResponseStatus.text().contains(QStringLiteral("Session:  226 ")));
         EXPECT_EQ(w.FileCount.text(), QString::fromLatin1(c.count));
+        w.close();
+        server.reset();
+    }
+}
+
+// A download that fails in the middle of a file: the server's connection drops, the server
+// stops answering, or it answers 426 after part of the data. The box says in words what
+// happened with the code after it, the conversation ends with the same text, the window is
+// ready to try again, and nothing of the cut file is left: the folder, marked as incomplete,
+// holds only files that came whole, so the import never reads a cut file.
+TEST_F(DownloadTest, ADownloadCutShortSaysWhyAndLeavesNoCutFile)
+{
+    const QByteArray big = QByteArray(204440, 'r');
+    const QByteArray part = big.left(24576);
+    const QString marked = kDated + QStringLiteral(" (incomplete)");
+    nameEvent(QStringLiteral("ABCD"));
+    const struct {
+        const char* name;
+        bool scripted;
+        std::function<void(ScriptedFtpServer&)> then;
+        const char* box;
+    } cases[] = {
+        {"the connection drops", true,
+         [&](ScriptedFtpServer& s) { s.sendData(part).pause(100).closeControl().closeData(); },
+         "The connection to the server was lost. Error: 102"},
+        {"the server stops answering", true, [&](ScriptedFtpServer& s) { s.sendData(part); },
+         "The server did not answer in time. Error: The connection timed out. Ending session."},
+        {"426 after part of the data", false, nullptr, "The server refused the request. Error: 426 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ScriptedFtpServer> scripted;
+        if (c.scripted) {
+            scripted = std::make_unique<ScriptedFtpServer>();
+            ScriptedFtpServer& s = *scripted;
+            // The walk takes the listed files last first.
+            const QByteArray listing = "-rw-r--r--   1 owner group  204440 Mar 14 10:00 b-big.txt\r\n"
+                                       "-rw-r--r--   1 owner group       3 Mar 14 10:00 a-small.txt\r\n";
+            s.greet("220 Hi\r\n").expect("USER olwentap").reply("331 Pass\r\n").expect("PASS").reply("230 In\r\n");
+            s.expect("TYPE A").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply());
+            s.expect("CWD /DataArea/ABCD").reply("250 Ok\r\n").expect("PWD")
+                .reply("257 \"/DataArea/ABCD\" is the current directory.\r\n").expect("LIST -a")
+                .reply("150 Go\r\n").sendData(listing).closeData().reply("226 Done\r\n");
+            s.expect("TYPE I").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply())
+                .expect("RETR /DataArea/ABCD/a-small.txt").reply("150 Go\r\n").sendData("abc").closeData()
+                .reply("226 Done\r\n");
+            s.expect("TYPE I").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply())
+                .expect("RETR /DataArea/ABCD/b-big.txt").reply("150 Go\r\n");
+            c.then(s);
+            pointAt(QStringLiteral("registration"), s.port(), kRegPassword);
+        } else {
+            FtpServerOptions options;
+            options.dropAfter = part.size();
+            startRegistrationServer(options);
+            ASSERT_TRUE(writeBytes(server->path(QStringLiteral("DataArea/ABCD/a-small.txt")), "abc"));
+            ASSERT_TRUE(writeBytes(server->path(QStringLiteral("DataArea/ABCD/b-big.txt")), big));
+        }
+        const QString folder = parent.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        App().menuBar().choose(*FileDownloadRemoteRegistrationFiles());
+        DownloadWebDataWindow& w = *OpenDownloadWebData();
+        dialogs().chooseFolder(folder);
+        w.ChooseDir.push();
+        dialogs().answer(QString::fromLatin1(c.box));
+        w.Download.push();
+        if (c.scripted) w.FTPTransferInfo->SetTimeoutSeconds(1);
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return w.RemoteRegistrationSuccess1.state() == RemoteRegistrationSuccess::State::Idle &&
+                       w.ChooseDir.isEnabled() && dialogs().pending() == 0;
+            },
+            30000));
+        Pump(300);
+        dialogs_->verify();
+        EXPECT_EQ(dialogs().beeps, 1);
+        dialogs().beeps = 0;
+
+        // The conversation names the failure; the window is ready for another try.
+        const QString talk = w.ResponseStatus.text();
+        EXPECT_TRUE(talk.contains(QStringLiteral("\n") + QString::fromLatin1(c.box))) << talk.right(300).toStdString();
+        if (c.scripted)
+            EXPECT_TRUE(talk.right(300).contains(QString::fromLatin1(c.box))) << talk.right(300).toStdString();
+        EXPECT_FALSE(w.Wait.value());
+        EXPECT_TRUE(w.Download.isEnabled());
+        EXPECT_TRUE(w.ChooseDir.isEnabled());
+
+        // What is left: nothing of the cut file; the file that came whole, when the server sent
+        // it before the cut one, in a folder whose name says it is incomplete; an empty folder
+        // is removed.
+        const QStringList left = entriesBelow(folder);
+        const QStringList whole{marked, marked + "/a-small.txt"};
+        if (c.scripted)
+            EXPECT_EQ(left, whole) << talk.toStdString();
+        else
+            EXPECT_TRUE(left.isEmpty() || left == whole) << left.join(u'|').toStdString();
+        if (left == whole)
+            EXPECT_EQ(ReadFileBytes(folder + "/" + marked + "/a-small.txt").value_or(QByteArray()), "abc");
         w.close();
         server.reset();
     }

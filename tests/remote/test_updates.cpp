@@ -98,7 +98,8 @@ TEST_F(UpdateTest, AFailedDownloadGivesNoVerdict)
     QPointer<CheckForUpdatesWindow> w = check(true);
     dialogs_->verify();
     ASSERT_FALSE(w.isNull());
-    EXPECT_TRUE(dialogs().messages.last().startsWith(QStringLiteral("Error: 550 "))) << dialogs().messages.last().toStdString();
+    EXPECT_TRUE(dialogs().messages.last().startsWith(QStringLiteral("The server refused the request. Error: 550 ")))
+        << dialogs().messages.last().toStdString();
     EXPECT_FALSE(w->AutoUpdate.isEnabled());
     EXPECT_FALSE(w->Info.text().contains(QStringLiteral("latest")));
     w->close();

@@ -234,8 +234,8 @@ TEST(MailCompose, PlainAddresses)
 TEST(MailCompose, ServerTextShownToTheUser)
 {
     EXPECT_EQ(ShownServerText("550 5.1.1 No such mailbox"), QStringLiteral("550 5.1.1 No such mailbox"));
-    EXPECT_EQ(ShownServerText("550 bad\a\x1b[31m box\r\n"), QStringLiteral("550 bad[31m box"));
-    EXPECT_EQ(ShownServerText("550 \xE2\x80\xAE" "reversed"), QStringLiteral("550 reversed"));
+    EXPECT_EQ(ShownServerText("550 bad\a\x1b[31m box\r\n"), QStringLiteral("550 bad\\x07\\x1B[31m box"));
+    EXPECT_EQ(ShownServerText("550 \xE2\x80\xAE" "reversed"), QStringLiteral("550 \\u202Ereversed"));
     const QString capped = ShownServerText("550 " + QByteArray(1000, 'y'));
     EXPECT_EQ(capped.size(), 300);
     EXPECT_TRUE(capped.startsWith(QStringLiteral("550 yyy")));

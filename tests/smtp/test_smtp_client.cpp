@@ -276,8 +276,8 @@ TEST_F(SmtpClientTest, SplitRepliesAndHeloFallback)
 }
 
 // A refused recipient: the transaction is reset and the next message goes
-// out on the same connection. The server's text reaches the user without
-// control characters and cut short.
+// out on the same connection. The server's text reaches the user with its
+// control characters escaped and cut short.
 TEST_F(SmtpClientTest, RefusalResetsTheTransactionAndKeepsTheConnection)
 {
     ScriptedSmtpServer server;
@@ -297,7 +297,8 @@ TEST_F(SmtpClientTest, RefusalResetsTheTransactionAndKeepsTheConnection)
 
     ASSERT_EQ(outcomes.log.size(), 3);
     const QString refusal = outcomes.log[0];
-    EXPECT_TRUE(refusal.startsWith(QLatin1String("refused 550 550 no such box zzz"))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.startsWith(QLatin1String("refused 550 550 no\\x07 such\\x1B box zzz")))
+        << refusal.toStdString();
     EXPECT_EQ(refusal.size(), QStringLiteral("refused 550 ").size() + 300);
     EXPECT_TRUE(refusal.endsWith(QLatin1String("z...")));
     EXPECT_EQ(outcomes.log.mid(1), QStringList({"sent", "sent"}));

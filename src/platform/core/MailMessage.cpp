@@ -1,5 +1,7 @@
 #include "platform/core/MailMessage.h"
 
+#include "platform/core/Text.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -331,16 +333,8 @@ QByteArray ComposeMail(const MailMessage& message, const QDateTime& date,
 
 QString ShownServerText(const QByteArray& raw, int limit)
 {
-    QString text;
-    for (QChar c : QString::fromUtf8(raw))
-        if (!isControl(c) && c.category() != QChar::Other_Format)
-            text += c;
-    text = text.trimmed();
-    if (text.size() > limit) {
-        text.truncate(std::max(limit - 3, 0));
-        if (!text.isEmpty() && text.back().isHighSurrogate())
-            text.chop(1);
-        text += QStringLiteral("...");
-    }
-    return text;
+    // The reply's own line end and blanks around it are no part of what it says.
+    const QString text = QString::fromUtf8(raw).trimmed();
+    const QString whole = ShownText(text);
+    return whole.size() <= limit ? whole : ShownText(text, std::max(limit - 3, 1));
 }

@@ -74,6 +74,6 @@ QByteArray HeaderText(const QString& value, int nameLength);
 // with English names whatever the locale.
 QByteArray MailDate(const QDateTime& date);
 
-// Text from a server made fit to show: control characters dropped, cut to at
-// most `limit` characters (ending "..." when cut).
+// Text from a server as a message shows it (ShownText: control characters
+// escaped), cut to at most `limit` characters (ending "..." when cut).
 QString ShownServerText(const QByteArray& raw, int limit = 300);

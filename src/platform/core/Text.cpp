@@ -580,24 +580,43 @@ QString StringValueOfTag(const QVariant& tag)
     }
 }
 
-QString Printable(const QString& text)
+QString ShownText(const QString& text, qsizetype most)
 {
+    const auto hex = [](char32_t code, int digits) {
+        return QString::number(uint(code), 16).toUpper().rightJustified(digits, u'0');
+    };
     QString out;
     out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            const QChar low = text[++i];
-            if (QChar::isPrint(QChar::surrogateToUcs4(c, low))) {
-                out += c;
-                out += low;
-            } else {
-                out += QChar(QChar::ReplacementCharacter);
-            }
-            continue;
+        char32_t code = c.unicode();
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        if (pair) code = QChar::surrogateToUcs4(c, text[i + 1]);
+        const QChar::Category category = QChar::category(code);
+        const bool plain = QChar::isPrint(code) && category != QChar::Separator_Line &&
+                           category != QChar::Separator_Paragraph;
+        QString shown;
+        if (plain) {
+            shown = pair ? text.mid(i, 2) : QString(c);
+        } else if (code == u'\r') {
+            shown = QStringLiteral("\\r");
+        } else if (code == u'\n') {
+            shown = QStringLiteral("\\n");
+        } else if (code == u'\t') {
+            shown = QStringLiteral("\\t");
+        } else if (code < 0x100) {
+            shown = QStringLiteral("\\x") + hex(code, 2);
+        } else if (code < 0x10000) {
+            shown = QStringLiteral("\\u") + hex(code, 4);
+        } else {
+            shown = QStringLiteral("\\U") + hex(code, 8);
         }
-        out += c.isPrint() ? c : QChar(QChar::ReplacementCharacter);
+        if (most > 0 && out.size() + shown.size() > most) break;
+        out += shown;
+        if (pair) ++i;
     }
+    if (i < text.size()) out += QStringLiteral("...");
     return out;
 }
 

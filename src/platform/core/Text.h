@@ -67,10 +67,15 @@ QString DecodeText(QByteArray bytes);
 // The lines of a text: LF, CRLF and a lone CR all end a line; a line end at
 // the very end does not make an extra empty line; "" gives no lines.
 QStringList SplitLines(const QString& text);
-// The text as a message can show it: every character that cannot be shown (a control
-// character such as a tab, a lone half of a UTF-16 pair, an unassigned code) becomes U+FFFD,
-// the sign of a character that cannot be read.
-QString Printable(const QString& text);
+// A text from a file or a server (a name, a line, a reply) as every message quotes it: each
+// character that cannot be shown plainly is written as an escape, so that the organiser sees
+// what is there and nothing in it acts on the screen or hides a line break: "\r", "\n", "\t",
+// "\x1B" for the other codes below 0x100, "\u202E" for a format character, a line or
+// paragraph separator, a lone half of a UTF-16 pair, a private or unassigned code, and
+// "\U000E0041" for such a code beyond 0xFFFF. With most above 0, a text whose shown form is
+// longer keeps what fits in most characters (never half of a pair or of an escape) and "..."
+// says that more followed.
+QString ShownText(const QString& text, qsizetype most = 0);
 
 // The text as one line: every line break (CRLF counting as one) and, when tabsToo, every tab
 // becomes one blank. For values written into line- or tab-delimited files.
