@@ -480,7 +480,7 @@ QStringList TextFileImportWindow::FormatGDs(int firstRow)
     for (int r = firstRow; r < roster.rowCount(); ++r) {
         const QString grade = roster.cell(r, StudentCol::Gd);
         if (gradeMapped && !GradeIsNumber(grade))
-            ungraded << Printable(roster.cell(r, StudentCol::FirstName) + QLatin1Char(' ') +
+            ungraded << ShownText(roster.cell(r, StudentCol::FirstName) + QLatin1Char(' ') +
                                   roster.cell(r, StudentCol::LastName) + QStringLiteral(", ") +
                                   roster.cell(r, StudentCol::School));
         roster.setCell(r, StudentCol::Gd, FormatGrade(grade));
