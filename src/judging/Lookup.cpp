@@ -189,6 +189,9 @@ void JudgeWindow::Go_Action()
         IDReady();
     };
     if (!SearchID(typed)) {
+        // The previous student's drop marks and "Scored:" line go with his row, before the
+        // message stands over them.
+        ClearDropped();
         MsgBox(QStringLiteral("Student ID#") + typed + QStringLiteral(" was not found."));
         backToReady();
         return;

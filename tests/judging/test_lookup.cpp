@@ -203,6 +203,26 @@ TEST_F(LookupTest, AbortAndBeginAgainLeaveNothingBehind)
     EXPECT_EQ(grid().rowCount(), 0);
 }
 
+TEST_F(LookupTest, AnUnknownIdClearsTheScoredLineWithTheStudentRow)
+{
+    // A student posted: his row and his "Scored:" line are on screen.
+    score(plainId(3), {{"10", "20", "30"}, {"10", "20", "30"}, {"10", "20", "30"}});
+    ASSERT_EQ(J().ScoreStudent.rowCount(), 1);
+    ASSERT_TRUE(J().ScoredTime.text().startsWith(QStringLiteral("Scored: ")));
+    // While the message is up, nothing of him is left on screen.
+    bool seen = false;
+    dialogs().answer(QStringLiteral("Student ID#9999 was not found."), QStringLiteral("OK"), [&] {
+        seen = true;
+        EXPECT_EQ(J().ScoreStudent.rowCount(), 0);
+        EXPECT_EQ(J().ScoredTime.text(), QString());
+        EXPECT_EQ(grid().rowCount(), 0);
+    });
+    go(QStringLiteral("9999"));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(J().ScoreStudent.rowCount(), 0);
+    EXPECT_EQ(J().ScoredTime.text(), QString());
+}
+
 TEST_F(LookupTest, ReturnInTheIdFieldPushesGo)
 {
     J().ID.setFocus();
