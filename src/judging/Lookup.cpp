@@ -58,7 +58,7 @@ bool JudgeWindow::SearchID(const QString& id)
             ScoreStudent.setCell(0, c, list.cell(row, c));
             ScoreStudent.setCellTag(0, c, list.cellTag(row, c));
         }
-        App().columnize(ScoreStudent);
+        App().columnizeWithin(ScoreStudent);
         return true;
     }
     return false;
