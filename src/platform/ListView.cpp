@@ -1,8 +1,5 @@
 #include "platform/ListView.h"
 
-#include <QHelpEvent>
-#include <QToolTip>
-
 #include "platform/Keys.h"
 
 #include <QApplication>
@@ -12,12 +9,14 @@
 #include <QDropEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QToolTip>
 
 QStringList ListRowTexts(const ListModel& list, const std::vector<int>& rows)
 {
