@@ -13,6 +13,7 @@ class BackupTask;
 class QDateTime;
 class Window;
 class Frame;
+class ListBox;
 class ListModel;
 class MenuBar;
 class MenuItem;
@@ -127,6 +128,11 @@ public:
 
     // --- List services -----------------------------------------------------------------
     void columnize(ListModel& list);
+    // Column fitting for a list whose columns must all stay in its view (it has no horizontal
+    // scroll bar): as columnize, then, when the columns are wider than the list, the widest
+    // are narrowed to one common width, never below their heading, and their texts are cut
+    // with "…" (the whole text in the cell's tool tip).
+    void columnizeWithin(ListBox& list);
     void ShowHideCellTags(ListModel& list);
     QString Search(const QString& start, const QString& find, ListModel& list);
     void RemoveEmptyRows();

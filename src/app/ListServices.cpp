@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ListBox.h"
 #include "platform/core/Text.h"
+#include "printing/PrintLayout.h"
 #include "results/ResultsWindow.h"
 #include "roster/DirectorWindow.h"
 #include "roster/StudentsWindow.h"
@@ -13,6 +14,7 @@
 #include "scoring/StatisticsWindow.h"
 #include "setup/SetupWindow.h"
 
+#include <QFontMetrics>
 #include <QHash>
 #include <QSaveFile>
 #include <QStringConverter>
@@ -24,6 +26,24 @@ void TessivarApp::columnize(ListModel& list)
     std::vector<int> widths = list.widestTextWidths();
     for (int& w : widths) w = std::min(w, 400) + 10;
     list.setColumnWidths(ListModel::formatColumnWidths(widths));
+}
+
+void TessivarApp::columnizeWithin(ListBox& list)
+{
+    columnize(list);
+    const int room = list.availableWidth();
+    if (room <= 0) return;
+    const int n = list.columnCount();
+    std::vector<int> widths(static_cast<size_t>(n)), least(static_cast<size_t>(n));
+    const QFontMetrics metrics(list.qfont());
+    // A cut column keeps its heading and a few letters, so that a cut name can be told apart.
+    const int readable = metrics.horizontalAdvance(QStringLiteral("Mmmmm") + QChar(0x2026));
+    for (int c = 0; c < n; ++c) {
+        widths[size_t(c)] = list.columnWidth(c);
+        least[size_t(c)] = std::max(metrics.horizontalAdvance(list.heading(c)), readable) + 10;
+    }
+    // The same narrowing as the printouts' columns: the widest columns to one common width.
+    list.setColumnWidths(ListModel::formatColumnWidths(FitColumnWidths(widths, least, room)));
 }
 
 void TessivarApp::ShowHideCellTags(ListModel& list)

@@ -13,6 +13,7 @@
 #include "setup/SetupWindow.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -71,6 +72,12 @@ SaveOutcome writeNormal()
     if (!WriteFileBytes(path, WriteEventData(GatherEvent()), &error)) {
         MsgBox(error, MsgIcon::Caution);
         return SaveOutcome::Failed;
+    }
+    // The file is dated by the program's clock, as every other time the program records: the
+    // register of saved files compares these dates when a file is opened again.
+    {
+        QFile saved(path);
+        if (saved.open(QIODevice::ReadWrite)) saved.setFileTime(Now(), QFileDevice::FileModificationTime);
     }
     app.WorkingFile = QFileInfo(path).fileName();
     app.CurrentFile = path;

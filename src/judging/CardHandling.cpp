@@ -118,7 +118,11 @@ void JudgeWindow::HandleCardData(CardTexts& card)
         ReplacingID.clear();
         ID.setText(card[CardField::ID]);
         const QString id = ID.text();
-        if (!SearchID(id)) {
+        const bool found = SearchID(id);
+        // The previous student's drop marks and "Scored:" line go with his row, before any
+        // message about this card stands over them.
+        ClearDropped();
+        if (!found) {
             Beep();
             ReaderOFF();
             MsgBox(QStringLiteral("Student ID#") + id + QStringLiteral(" was not found."));

@@ -151,7 +151,7 @@ void CardMarkingErrorWindow::Done_Action()
         return;
     }
     const bool scoreAsked = CiEquals(problem.mid(7, 5), QStringLiteral("Score"));
-    if (scoreAsked && (!IsRawScoreText(typed) || value < 1 || value > 50)) {
+    if (scoreAsked && !IsTypedRawScoreTaken(typed)) {
         refuse();
         return;
     }

@@ -102,6 +102,9 @@ JudgeWindow::JudgeWindow()
     ScoreStudent.setColumnCount(ScoreStudentCol::Count);
     ScoreStudent.setHeadings({"ID", "First Name", "Last Name", "Category", "School", "Gd", "E/L", "Time", "PLc", "Judge"});
     ScoreStudent.setRowHeight(25);
+    // One row, always wholly in sight: its columns are fitted to the list's width (long texts
+    // cut with "…") and no scroll bar covers the row.
+    ScoreStudent.setScrollBars(false, false);
 
     Scores.setBounds(20, 153, 849, 306);
     Scores.setColumnCount(GridCol::Count);

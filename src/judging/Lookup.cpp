@@ -58,7 +58,7 @@ bool JudgeWindow::SearchID(const QString& id)
             ScoreStudent.setCell(0, c, list.cell(row, c));
             ScoreStudent.setCellTag(0, c, list.cellTag(row, c));
         }
-        App().columnize(ScoreStudent);
+        App().columnizeWithin(ScoreStudent);
         return true;
     }
     return false;
@@ -189,6 +189,9 @@ void JudgeWindow::Go_Action()
         IDReady();
     };
     if (!SearchID(typed)) {
+        // The previous student's drop marks and "Scored:" line go with his row, before the
+        // message stands over them.
+        ClearDropped();
         MsgBox(QStringLiteral("Student ID#") + typed + QStringLiteral(" was not found."));
         backToReady();
         return;

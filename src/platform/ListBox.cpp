@@ -59,6 +59,7 @@ void ListBox::attachTo(QWidget* parent)
     view_->setEnabled(enabled_);
     view_->setVisible(visible_);
     if (!toolTip_.isEmpty()) view_->setToolTip(toolTip_);
+    setScrollBars(horizontalScrollBar_, verticalScrollBar_);
     for (int c : hiddenColumns_) view_->setColumnHidden(c, true);
     presentationChanged();
     selectionPushed();
@@ -103,6 +104,15 @@ void ListBox::setToolTip(const QString& text)
 {
     toolTip_ = text;
     if (view_) view_->setToolTip(text);
+}
+
+void ListBox::setScrollBars(bool horizontal, bool vertical)
+{
+    horizontalScrollBar_ = horizontal;
+    verticalScrollBar_ = vertical;
+    if (!view_) return;
+    view_->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    view_->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
 void ListBox::setFocus()

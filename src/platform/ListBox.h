@@ -359,6 +359,9 @@ public:
     bool columnHidden(int c) const;
     void setColumnHidden(int c, bool hidden);
     void setToolTip(const QString& text);
+    // Whether the list offers scroll bars (both do by default, each shown while needed). A
+    // list without them shows what fits in its bounds.
+    void setScrollBars(bool horizontal, bool vertical);
     // Gives the list the keyboard focus; hasFocus() is true also while one of its cells is
     // being edited.
     void setFocus();
@@ -408,6 +411,8 @@ private:
     int rowHeight_ = 0;  // 0: from the font
     std::vector<int> hiddenColumns_;
     QString toolTip_;
+    bool horizontalScrollBar_ = true;
+    bool verticalScrollBar_ = true;
     quint64 dragId_ = 0;
 };
 

@@ -9,12 +9,14 @@
 #include <QDropEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QToolTip>
 
 QStringList ListRowTexts(const ListModel& list, const std::vector<int>& rows)
 {
@@ -205,6 +207,27 @@ void ListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                             opt.rect.height()),
                       Qt::AlignLeft | Qt::AlignVCenter, text);
     painter->restore();
+}
+
+bool ListDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                             const QModelIndex& index)
+{
+    if (event && view && index.isValid() && event->type() == QEvent::ToolTip) {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget* widget = view;
+        QStyle* style = widget->style();
+        // The room the style gives the text, less its margins on both sides: what the cell
+        // is elided to when it is painted.
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QString text = opt.text;
+        if (!text.isEmpty() && opt.fontMetrics.horizontalAdvance(text) > textRect.width() - 2 * margin) {
+            QToolTip::showText(event->globalPos(), text, view->viewport(), view->visualRect(index));
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 // ============================================================================ the view

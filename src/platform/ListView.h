@@ -31,6 +31,9 @@ public:
     bool eventFilter(QObject* obj, QEvent* ev) override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    // The pointer resting on a cell whose text is cut to its column shows the whole text.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
     // Commits the open editor's text and closes it, as Return does.
     void commitAndClose();

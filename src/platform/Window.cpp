@@ -218,7 +218,7 @@ FrontWindowKeeper::~FrontWindowKeeper()
 }
 
 Window::Window(const QString& className, const QString& title, int width, int height, Kind kind)
-    : QWidget(nullptr), className_(className), title_(title), kind_(kind)
+    : QWidget(nullptr), className_(className), title_(title), kind_(kind), design_(width, height)
 {
     setObjectName(className);
     setWindowTitle(title);
@@ -266,9 +266,43 @@ void Window::bringToFront()
     z.insert(z.begin(), this);
 }
 
+namespace {
+
+// Keeps the controls it watches hidden whoever shows them.
+class StaysOutOfSight : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShowToParent)
+            if (auto* w = qobject_cast<QWidget*>(watched)) w->hide();
+        return false;
+    }
+};
+
+} // namespace
+
+void Window::keepControlsOutsideTheDesignOutOfSight()
+{
+    const QRect design(QPoint(0, 0), design_);
+    StaysOutOfSight* keeper = nullptr;
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->isWindow() || control->geometry().intersects(design)) continue;
+        // Only out of sight: the control keeps its value and its handlers, so a flag check box
+        // goes on doing its work.
+        control->hide();
+        if (!keeper) keeper = new StaysOutOfSight(this);
+        control->installEventFilter(keeper);
+    }
+}
+
 void Window::show()
 {
     if (closed_) return;
+    if (!designSettled_) {
+        designSettled_ = true;
+        keepControlsOutsideTheDesignOutOfSight();
+    }
     bool firstShowing = false;
     if (kind_ == Kind::Document && !sub_ && Frame::instance()) {
         sub_ = Frame::instance()->area()->addSubWindow(this);

@@ -115,6 +115,10 @@ private:
     // Places a dialog window over the frame on its first showing.
     void placeDialog();
     QWidget* container() const;
+    // Hides, for good, the controls placed wholly outside the design rectangle (flags and
+    // dormant buttons laid out below the window): a window grown or maximised past its design
+    // size would otherwise bring them into sight, over the controls meant to be used there.
+    void keepControlsOutsideTheDesignOutOfSight();
 
     QString className_;
     QString title_;
@@ -126,6 +130,8 @@ private:
     bool maximizable_ = true;
     bool closeBox_ = true;
     bool showing_ = false;
+    QSize design_;
+    bool designSettled_ = false;
     QPointer<QMdiSubWindow> sub_;
     QPointer<Window> owner_;
 };

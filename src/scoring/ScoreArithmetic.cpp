@@ -20,8 +20,18 @@ bool IsRawScoreText(const QString& text)
 
 bool IsTypedRawScoreTaken(const QString& text)
 {
-    const int value = IntVal(text);
-    return IsRawScoreText(text) && value >= 1 && value <= 50;
+    if (!IsRawScoreText(text)) return false;
+    // Compared on the digits, so that no rounding takes "50.0000000000000001" for 50.
+    const QString number = text.trimmed();
+    const qsizetype point = number.indexOf(u'.');
+    QString whole = point < 0 ? number : number.left(point);
+    const QString fraction = point < 0 ? QString() : number.mid(point + 1);
+    while (whole.startsWith(u'0')) whole.remove(0, 1);
+    const bool fractionIsZero = std::all_of(fraction.begin(), fraction.end(), [](QChar c) { return c == u'0'; });
+    if (whole.size() > 2) return false;
+    const int units = whole.isEmpty() ? 0 : whole.toInt();
+    if (units < 1) return false;  // below 1, whatever the decimals
+    return units < 50 || (units == 50 && fractionIsZero);
 }
 
 qint64 CentsOf(const QString& text)

@@ -15,9 +15,10 @@
 // "7abc", "1.2.3", "-3", "1e1", ""), although the program's reading of numbers would take the
 // number such a text begins with: a typing slip must never become a score.
 bool IsRawScoreText(const QString& text);
-// A raw score typed at the keyboard that the station takes: wholly a number whose whole value
-// is 1 to 50 (so 50.9 is taken and 0.5 is not). The score grid's check and its correction
-// dialog both ask this.
+// A raw score typed by the organiser that the station takes: wholly a number whose value, its
+// decimals included and read exactly, is from 1 to 50 ("50", "12.5" and "50.00" are taken;
+// "50.9", "50.01" and "0.99" are not). The score grid's check and both correction dialogs ask
+// this, so a score refused in one place is refused in every other.
 bool IsTypedRawScoreTaken(const QString& text);
 
 // A text's number in hundredths, digits beyond the second dropped ("12.5" -> 1250).

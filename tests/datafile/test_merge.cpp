@@ -7,6 +7,7 @@
 #include "app/App.h"
 #include "judging/JudgeWindow.h"
 #include "platform/ListBox.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Text.h"
 #include "scoring/JudgedWindow.h"
 
@@ -33,10 +34,18 @@ protected:
     void SetUp() override
     {
         DataFileTest::SetUp();
+        // The two files are saved at one moment of the program's clock, wherever the wall
+        // clock's second falls between them: opening the first warns of no newer file.
+        SetTestClock(QDateTime(QDate(2031, 3, 14), QTime(9, 30)));
         buildSmallEvent();
         App().AutoSave = false;
         here = path(QStringLiteral("Files/Here.tvd"));
         there = path(QStringLiteral("Files/There.tvd"));
+    }
+    void TearDown() override
+    {
+        SetTestClock(std::nullopt);
+        DataFileTest::TearDown();
     }
     // The row of a card, by ID.
     static int rowOf(const QString& id)

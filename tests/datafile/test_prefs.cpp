@@ -10,6 +10,7 @@
 #include "datafile/RecentFilesWindow.h"
 #include "judging/ChatsworthPortWindow.h"
 #include "platform/Menu.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Text.h"
 #include "setup/SetupWindow.h"
 
@@ -186,6 +187,32 @@ TEST_F(PrefsTest, TheFileDatesKeepOneRowPerEventAcrossARestartAndStayLocked)
     ASSERT_EQ(FileDts().FDates.rowCount(), 2);
     EXPECT_EQ(FileDts().FDates.cell(0, 0), QStringLiteral("Band 2024"));
     EXPECT_EQ(FileDts().FDates.cell(1, 2), QStringLiteral("new.tvd"));
+}
+
+TEST_F(PrefsTest, ASavedFileIsDatedByTheProgramsClock)
+{
+    // Two saves of one event at one moment of the program's clock are equally recent, however
+    // the wall clock's seconds fall between them: opening the first one again warns of nothing.
+    const QDateTime moment(QDate(2031, 5, 6), QTime(10, 20, 30));
+    SetTestClock(moment);
+    const QString first = path(QStringLiteral("Files/First.tvd"));
+    const QString second = path(QStringLiteral("Files/Second.tvd"));
+    saveEvent(QStringLiteral("Spring Honors"), first);
+    saveEvent(QStringLiteral("Spring Honors"), second);
+    for (const QString& file : {first, second})
+        EXPECT_EQ(QFileInfo(file).lastModified(), moment) << file.toStdString();
+    EXPECT_EQ(FileDts().FDates.cell(0, 1), QStringLiteral("2031-05-06 10:20:30"));
+    App().CloseOpenAllWindows();
+    openFile(first);
+    EXPECT_EQ(App().CurrentFile, first);
+    // A later save is newer: the first file is then the older one.
+    SetTestClock(moment.addSecs(1));
+    saveEvent(QStringLiteral("Spring Honors"), second);
+    App().CloseOpenAllWindows();
+    dialogs().chooseFile(first).answer(QStringLiteral("that you are opening is older than your most recently saved file"));
+    App()._FileOpen_Action();
+    EXPECT_EQ(App().CurrentFile, first);
+    SetTestClock(std::nullopt);
 }
 
 TEST_F(PrefsTest, OpeningAnOlderCopyOfAnEventWarnsAndOpens)

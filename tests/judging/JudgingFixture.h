@@ -35,6 +35,8 @@ protected:
     void TearDown() override;
 
     static FullEventSize smallSize();
+    // The event the test starts from: the small event unless a test asks for another.
+    virtual FullEventSize eventSize() const { return smallSize(); }
     JudgeWindow& J() { return Judge(); }
     ListBox& judged() { return Judged().JudgedList; }
     ListBox& results() { return Results().rList; }

@@ -103,8 +103,9 @@ TEST_F(KeyboardTest, PrintCurrentRecordFollowsTheGrandTotal)
 TEST_F(KeyboardTest, EveryWrongCellIsCorrectedInTurn)
 {
     go(plainId(1));
-    // Wrong: empty, 0, 51, -3, abc, 0.9, 7abc. Right as typed: 12.5, 50.9, 1, 50.
-    setRaws({{"", "12.5", "7abc"}, {"0", "50.9", "1"}, {"0.9", "-3", "abc"}});
+    // Wrong: empty, 0, 51, -3, abc, 0.9, 7abc, and 50.99 and 50.9, whose whole value is 50 but
+    // which are above 50. Right as typed: 12.5, 1.
+    setRaws({{"", "12.5", "7abc"}, {"0", "50.99", "1"}, {"0.9", "-3", "50.9"}});
 
     struct Seen {
         QString problem, prompt;
@@ -112,8 +113,8 @@ TEST_F(KeyboardTest, EveryWrongCellIsCorrectedInTurn)
     };
     QList<Seen> seen;
     // Each dialog first gets refused values (the field emptied, a beep), then one it takes.
-    const QStringList refused = {"", "0", "51", "abc", "0.9", "7abc"};
-    const QStringList taken = {"20", "7", "50.9", "30", "40", "12.5"};
+    const QStringList refused = {"", "0", "51", "abc", "0.9", "7abc", "50.9", "50.01"};
+    const QStringList taken = {"20", "7", "50", "30", "40", "12.5", "50.0"};
     dialogs().onModal(QStringLiteral("KeyboardError"), [&](Window& w) {
         auto& d = static_cast<KeyboardErrorWindow&>(w);
         seen.append({d.Errorinfo.text(), d.ErrorInstructions.text(), J().red[0] == 1 ? J().red[1] : -1, J().red[2]});
@@ -133,14 +134,15 @@ TEST_F(KeyboardTest, EveryWrongCellIsCorrectedInTurn)
     J().AcceptScores.push();
 
     const QString problem = QStringLiteral("Raw scores must be between 1 and 50.\nEnter score for judge %1, row %2.");
-    ASSERT_EQ(seen.size(), 6);
+    ASSERT_EQ(seen.size(), 7);
     const Seen expected[] = {{problem.arg(1).arg('A'), "Raw score:", 0, 1},
                              {problem.arg(1).arg('C'), "Raw score:", 2, 1},
                              {problem.arg(2).arg('A'), "Raw score:", 0, 3},
+                             {problem.arg(2).arg('B'), "Raw score:", 1, 3},
                              {problem.arg(3).arg('A'), "Raw score:", 0, 5},
                              {problem.arg(3).arg('B'), "Raw score:", 1, 5},
                              {problem.arg(3).arg('C'), "Raw score:", 2, 5}};
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(seen[i].problem, expected[i].problem) << i;
         EXPECT_EQ(seen[i].prompt, expected[i].prompt) << i;
         EXPECT_EQ(seen[i].redRow, expected[i].redRow) << i;
@@ -150,7 +152,7 @@ TEST_F(KeyboardTest, EveryWrongCellIsCorrectedInTurn)
     ASSERT_EQ(judged().rowCount(), 1);
     QStringList raws;
     for (int i = 0; i < 9; ++i) raws << judged().cell(0, JudgedCol::FirstRaw + i);
-    EXPECT_EQ(raws, QStringList({"20", "12.5", "7", "50.9", "50.9", "1", "30", "40", "12.5"}));
+    EXPECT_EQ(raws, QStringList({"20", "12.5", "7", "50", "30", "1", "40", "12.5", "50.0"}));
 }
 
 TEST_F(KeyboardTest, ATypedRawScoreIsWhollyANumberOrRefused)
@@ -208,14 +210,17 @@ TEST_F(KeyboardTest, TheCorrectionDialogsTakeOnlyWhollyNumericScores)
     J().AbortScoring.push();
     struct Case {
         const char* typed;
-        bool keyboard;  // taken by Keyboard Error (whole value 1 to 50)
-        bool card;      // taken by Card Marking Error for a score line (value 1 to 50)
+        bool keyboard;  // taken by Keyboard Error
+        bool card;      // taken by Card Marking Error for a score line
     };
+    // One rule for both: the value with its decimals from 1 to 50, read exactly.
     const Case cases[] = {
-        {"4a", false, false},   {"7abc", false, false}, {"1.2.3", false, false}, {"", false, false},
-        {"abc", false, false},  {"1e1", false, false},  {"-3", false, false},    {".5", false, false},
-        {" 12 ", true, true},   {"12.5", true, true},   {"5.", true, true},      {"50", true, true},
-        {"50.9", true, false},  {"51", false, false},
+        {"4a", false, false},    {"7abc", false, false},  {"1.2.3", false, false}, {"", false, false},
+        {"abc", false, false},   {"1e1", false, false},   {"-3", false, false},    {".5", false, false},
+        {" 12 ", true, true},    {"12.5", true, true},    {"5.", true, true},      {"50", true, true},
+        {"50.9", false, false},  {"50.99", false, false}, {"51", false, false},    {"0.99", false, false},
+        {"1.0", true, true},     {"50.000", true, true},  {"050.00", true, true},  {"0001", true, true},
+        {"50.0000000000000001", false, false},            {"000000000000000000000000051", false, false},
     };
     for (const Case& c : cases) {
         const QString typed = QString::fromLatin1(c.typed);

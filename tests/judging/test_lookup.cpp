@@ -9,11 +9,37 @@
 #include "schedule/LinkTags.h"
 #include "schedule/LinksWindow.h"
 
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
 class LookupTest : public JudgingTest {};
+
+// The event with the longest names a registration brings on its first two students.
+class LongNameLookupTest : public JudgingTest {
+protected:
+    FullEventSize eventSize() const override
+    {
+        FullEventSize size = smallSize();
+        size.longNames = 2;
+        return size;
+    }
+    // The tool tip the student row shows over a cell, as the pointer resting there brings it.
+    static QString toolTipOver(QTableView* view, int column)
+    {
+        QToolTip::hideText();
+        (void)QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
+        const QPoint at = view->visualRect(view->model()->index(0, column)).center();
+        QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(view->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+};
 
 TEST_F(LookupTest, TheWindowIsTheStationAsDesigned)
 {
@@ -75,6 +101,65 @@ TEST_F(LookupTest, TheTypedIdIsFoundAsTheStoredIdsFirstFourCharacters)
         EXPECT_TRUE(J().ID.isEnabled());
         EXPECT_TRUE(J().Go.isDefault());
     }
+}
+
+TEST_F(LongNameLookupTest, TheStudentRowStaysWholeAndInViewWithTheLongestNames)
+{
+    const ListBox& roster = Students().StudentList;
+    int row = -1;
+    for (int r = 0; r < roster.rowCount() && row < 0; ++r)
+        if (roster.cell(r, StudentCol::LastName).size() == 60) row = r;
+    ASSERT_GE(row, 0);
+    const QString first = roster.cell(row, StudentCol::FirstName);
+    const QString last = roster.cell(row, StudentCol::LastName);
+    go(roster.cell(row, StudentCol::ID));
+    ASSERT_EQ(J().ScoreStudent.cell(0, ScoreStudentCol::LastName), last);
+
+    // At the window's design size the whole row is in the list's view, ID to Judge, with no
+    // scroll bar over it.
+    ASSERT_EQ(J().width(), 889);
+    ASSERT_EQ(J().height(), 495);
+    QTableView* view = ListViewForTests(J().ScoreStudent);
+    ASSERT_NE(view, nullptr);
+    Pump(20);
+    EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(view->verticalScrollBar()->isVisible());
+    EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
+    const QRect seen = view->viewport()->rect();
+    for (int c = ScoreStudentCol::ID; c <= ScoreStudentCol::Jdg; ++c) {
+        const QRect cell = view->visualRect(view->model()->index(0, c));
+        EXPECT_TRUE(seen.contains(cell)) << "column " << c << ": cell " << cell.x() << "," << cell.y() << " "
+                                         << cell.width() << "x" << cell.height() << " in " << seen.width() << "x"
+                                         << seen.height();
+        // Every heading is readable.
+        const QString heading = J().ScoreStudent.heading(c);
+        EXPECT_GE(view->horizontalHeader()->sectionSize(c), view->fontMetrics().horizontalAdvance(heading))
+            << heading.toStdString();
+    }
+    // The long names are cut to their columns; the pointer on one shows it whole.
+    const QFontMetrics metrics(view->font());
+    EXPECT_LT(view->columnWidth(ScoreStudentCol::LastName), metrics.horizontalAdvance(last));
+    EXPECT_EQ(toolTipOver(view, ScoreStudentCol::LastName), last);
+    EXPECT_EQ(toolTipOver(view, ScoreStudentCol::FirstName), first);
+    // A text that fits needs no tip.
+    EXPECT_EQ(toolTipOver(view, ScoreStudentCol::Gd), QString());
+    QToolTip::hideText();
+
+    // The next student, with short names, gets his columns back at their own widths.
+    int plain = -1;
+    for (int r = 0; r < roster.rowCount() && plain < 0; ++r)
+        if (RecordKind(roster, r).isEmpty() && roster.cell(r, StudentCol::LastName).size() <= 6 &&
+            roster.cell(r, StudentCol::FirstName).size() <= 6)
+            plain = r;
+    ASSERT_GE(plain, 0);
+    J().AbortScoring.push();
+    go(roster.cell(plain, StudentCol::ID));
+    Pump(20);
+    const QString shortLast = J().ScoreStudent.cell(0, ScoreStudentCol::LastName);
+    ASSERT_EQ(shortLast, roster.cell(plain, StudentCol::LastName));
+    EXPECT_GE(view->columnWidth(ScoreStudentCol::LastName), metrics.horizontalAdvance(shortLast));
+    EXPECT_EQ(toolTipOver(view, ScoreStudentCol::LastName), QString());
+    QToolTip::hideText();
 }
 
 TEST_F(LookupTest, TheRosterAnswersBeforeTheLinkListsAndHiddenRecordsAreStillFound)
@@ -201,6 +286,26 @@ TEST_F(LookupTest, AbortAndBeginAgainLeaveNothingBehind)
     EXPECT_EQ(J().FormCount, 0);
     EXPECT_TRUE(J().CardOldID.isEmpty());
     EXPECT_EQ(grid().rowCount(), 0);
+}
+
+TEST_F(LookupTest, AnUnknownIdClearsTheScoredLineWithTheStudentRow)
+{
+    // A student posted: his row and his "Scored:" line are on screen.
+    score(plainId(3), {{"10", "20", "30"}, {"10", "20", "30"}, {"10", "20", "30"}});
+    ASSERT_EQ(J().ScoreStudent.rowCount(), 1);
+    ASSERT_TRUE(J().ScoredTime.text().startsWith(QStringLiteral("Scored: ")));
+    // While the message is up, nothing of him is left on screen.
+    bool seen = false;
+    dialogs().answer(QStringLiteral("Student ID#9999 was not found."), QStringLiteral("OK"), [&] {
+        seen = true;
+        EXPECT_EQ(J().ScoreStudent.rowCount(), 0);
+        EXPECT_EQ(J().ScoredTime.text(), QString());
+        EXPECT_EQ(grid().rowCount(), 0);
+    });
+    go(QStringLiteral("9999"));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(J().ScoreStudent.rowCount(), 0);
+    EXPECT_EQ(J().ScoredTime.text(), QString());
 }
 
 TEST_F(LookupTest, ReturnInTheIdFieldPushesGo)

@@ -295,6 +295,26 @@ TEST_F(CardPathTest, UnknownStudentsAndPrimaryRecordsAreRefused)
     EXPECT_EQ(judged().rowCount(), 0);
 }
 
+TEST_F(CardPathTest, AnUnknownCardClearsTheScoredLineWithTheStudentRow)
+{
+    chooseModel(SimModel::Acp200);
+    const QString id = plainId(1);
+    for (int judge = 1; judge <= 3; ++judge) feed(card(judge, id, {30, 30, 30}));
+    ASSERT_EQ(judged().rowCount(), 1);
+    ASSERT_TRUE(J().ScoredTime.text().startsWith(QStringLiteral("Scored: ")));
+    // The message stands over an empty student row and no "Scored:" line.
+    bool seen = false;
+    dialogs().answer(QStringLiteral("Student ID#1000 was not found."), QStringLiteral("OK"), [&] {
+        seen = true;
+        EXPECT_EQ(J().ScoreStudent.rowCount(), 0);
+        EXPECT_EQ(J().ScoredTime.text(), QString());
+    });
+    feed(card(1, QStringLiteral("1000")));
+    EXPECT_TRUE(seen);
+    expectWaiting();
+    EXPECT_EQ(J().ScoredTime.text(), QString());
+}
+
 // The organiser keeps the station in front while cards come in: a message about a card, and the
 // print and save commands with their boxes and dialogs, leave it in front and active, with the
 // focus in it, although card handling took the focus from its input-method buttons meanwhile.

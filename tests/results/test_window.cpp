@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QMdiSubWindow>
 #include <QTableView>
 #include <QTest>
 
@@ -151,6 +152,52 @@ TEST_F(ResultsWindowTest, ExportsWithAndWithoutTheJoins)
     // Nothing to export: no question at all.
     results().deleteAllRows();
     Results().TextFileSaveAll.push();
+}
+
+TEST_F(ResultsWindowTest, TheControlsBelowItsDesignHeightStayOutOfSightWhateverItsSize)
+{
+    threeStudents();
+    ResultsWindow& w = Results();
+    w.show();
+    auto* sub = qobject_cast<QMdiSubWindow*>(w.parentWidget());
+    ASSERT_NE(sub, nullptr);
+    const auto outOfSight = [&](const char* how) {
+        SCOPED_TRACE(how);
+        Pump(20);
+        ASSERT_GT(w.height(), 720 + 20) << "the window is not taller than the controls' places";
+        for (QWidget* c : {static_cast<QWidget*>(&w.IncludeDirectorsTextOut), static_cast<QWidget*>(&w.ShowData),
+                           static_cast<QWidget*>(&w.ExtraStuClms)})
+            EXPECT_FALSE(c->isVisible()) << c->objectName().toStdString();
+        // What the organiser works with is in sight, and nothing lies over it.
+        for (QWidget* c : {static_cast<QWidget*>(&w.GroupBox1), static_cast<QWidget*>(&w.FindThis),
+                           static_cast<QWidget*>(&w.PushButton2), static_cast<QWidget*>(&w.SortGroups)})
+            EXPECT_TRUE(c->isVisible()) << c->objectName().toStdString();
+    };
+    // Maximised in the frame, and grown by its edges.
+    sub->showMaximized();
+    Pump(20);
+    if (w.height() <= 740) {
+        // The frame's area is smaller than the controls' places: grow the frame first.
+        sub->showNormal();
+        w.window()->resize(1400, 1200);
+        Pump(20);
+        sub->showMaximized();
+    }
+    outOfSight("maximised");
+    sub->showNormal();
+    sub->resize(1200, 1000);
+    outOfSight("grown by its edges");
+
+    // The flag still does its work: the export's question sets it.
+    dialogs().answer(QStringLiteral("This module allows"));
+    dialogs().answer(QStringLiteral("STUDENTS'"), QStringLiteral("No"));
+    dialogs().answer(QStringLiteral("DIRECTORS'"), QStringLiteral("Yes"));
+    dialogs().saveAs(home() + QStringLiteral("/flag.txt"));
+    dialogs().answer(QStringLiteral("School: North was not found in the student list."));
+    dialogs().answer(QStringLiteral("Your file has been saved."));
+    w.TextFileSaveAll.push();
+    EXPECT_TRUE(w.IncludeDirectorsTextOut.value());
+    outOfSight("after the export");
 }
 
 TEST_F(ResultsWindowTest, ClearAllScoresAsksFirst)

@@ -14,6 +14,13 @@ ScriptedDialogs& ScriptedDialogs::answer(const QString& contains, const QString&
     return *this;
 }
 
+ScriptedDialogs& ScriptedDialogs::answer(const QString& contains, const QString& button,
+                                         std::function<void()> whileShown)
+{
+    queue_.push_back({Kind::Message, contains, button, std::move(whileShown)});
+    return *this;
+}
+
 const QString ScriptedDialogs::kEscape = QStringLiteral("\x1b<Escape>");
 
 ScriptedDialogs& ScriptedDialogs::escape(const QString& contains)
@@ -103,7 +110,9 @@ int ScriptedDialogs::message(const MessageRequest& r)
         return fallback();
     }
     QString button = queue_.front().reply;
+    const std::function<void()> whileShown = queue_.front().whileShown;
     queue_.pop_front();
+    if (whileShown) whileShown();
     if (button == kEscape) return EscapeButtonOf(r);
     int i = int(r.buttons.indexOf(button));
     if (i < 0) {

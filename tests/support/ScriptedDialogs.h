@@ -16,6 +16,9 @@ class ScriptedDialogs : public DialogProvider {
 public:
     // Expects a message whose text (or explanation) contains `contains`; pushes `button`.
     ScriptedDialogs& answer(const QString& contains, const QString& button = QStringLiteral("OK"));
+    // The same, and while the message is up (before it is answered) runs `whileShown`: what the
+    // organiser sees behind the box is checked there.
+    ScriptedDialogs& answer(const QString& contains, const QString& button, std::function<void()> whileShown);
     // Expects such a message and leaves it with Escape (the close box does the same).
     ScriptedDialogs& escape(const QString& contains);
     // Expects a save (open) dialog; answers the path, or cancels with the empty text.
@@ -60,6 +63,7 @@ private:
         Kind kind;
         QString text;
         QString reply;
+        std::function<void()> whileShown = {};
     };
     QString take(Kind kind, const QString& what);
     static const QString kEscape;
