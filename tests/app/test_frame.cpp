@@ -37,6 +37,7 @@
 #include "support/AppFixture.h"
 #include "support/FullEvent.h"
 #include "support/Screens.h"
+#include "support/headless/EventWait.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -119,7 +120,8 @@ protected:
         ASSERT_TRUE(w.isVisible());
         EXPECT_GE(w.width(), w.minimumWidth());
         EXPECT_GE(w.height(), w.minimumHeight());
-        if (w.kind() == Window::Kind::Document) {
+        // A document window shown modally is a dialog of its own, as a dialog window is.
+        if (w.kind() == Window::Kind::Document && !w.isModalShowing()) {
             QMdiSubWindow* sub = subWindowOf(w);
             ASSERT_NE(sub, nullptr);
             ASSERT_TRUE(sub->isVisible());
@@ -132,7 +134,8 @@ protected:
             EXPECT_EQ(area()->subWindowList(QMdiArea::StackingOrder).last(), sub);
         } else {
             EXPECT_TRUE(App().frame()->geometry().contains(w.geometry()));
-            EXPECT_EQ(QApplication::activeWindow(), &w);
+            // A window manager activates it when it gets to it.
+            EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 5000));
         }
         EXPECT_EQ(Window::frontWindow(), &w);
     }
@@ -248,8 +251,8 @@ TEST_F(FrameTest, ModalWindowsOpenWholeInFrontAndBlockSetup)
         // A window that code shows meanwhile goes behind it.
         Students().show();
         Pump(20);
-        EXPECT_EQ(area()->activeSubWindow(), subWindowOf(w));
-        EXPECT_EQ(area()->subWindowList(QMdiArea::StackingOrder).last(), subWindowOf(w));
+        EXPECT_EQ(QApplication::activeModalWidget(), &w);
+        EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 5000));
         EXPECT_EQ(Window::frontWindow(), &w);
         // The window itself takes input.
         QTest::keyClicks(&CompanionFile().EventCode, QStringLiteral("SPRG"));
