@@ -408,6 +408,13 @@ TEST_F(FrameTest, DialogsComeUpAtTheirOwnSizeAndLeaveTheirOpenerAsItWas)
                     EXPECT_TRUE(App().frame()->geometry().contains(w.geometry()));
                 }
                 EXPECT_EQ(Window::frontWindow(), &w);
+                // It is the active window, with the focus in it: what the organiser types goes there.
+                EXPECT_TRUE(WaitUntil([&] {
+                    QWidget* focus = QApplication::focusWidget();
+                    return QApplication::activeWindow() == w.window() && focus && w.isAncestorOf(focus);
+                }, 5000)) << "the focus is in "
+                          << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                                          : std::string("nothing"));
                 // The opener waits behind it as it was.
                 EXPECT_EQ(sub->isMaximized(), maximised);
                 EXPECT_EQ(sub->geometry(), place);
@@ -426,6 +433,9 @@ TEST_F(FrameTest, DialogsComeUpAtTheirOwnSizeAndLeaveTheirOpenerAsItWas)
             }
             EXPECT_TRUE(came);
             Pump(20);
+            // Once a modal window is done, the frame is active again (after a window that is not
+            // modal, that is the window manager's choice).
+            if (c.modal) EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
             EXPECT_EQ(sub->isMaximized(), maximised);
             EXPECT_EQ(sub->geometry(), place);
             EXPECT_EQ(area()->activeSubWindow(), sub);
