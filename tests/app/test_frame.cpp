@@ -463,6 +463,9 @@ TEST_F(FrameTest, FilePrintPrintsTheWindowInFront)
     int resultsDialogs = 0;
     dialogs().onModal(QStringLiteral("PrintResults"), [&](Window& w) {
         ++resultsDialogs;
+        // The organiser answers it once it is up: on a desktop, once the window manager has
+        // activated it.
+        EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == w.window(); }, 5000));
         static_cast<PrintResultsWindow&>(w).Abort.push();
     });
 
@@ -476,14 +479,19 @@ TEST_F(FrameTest, FilePrintPrintsTheWindowInFront)
     Pump(20);
     EXPECT_EQ(area()->activeSubWindow(), subWindowOf(Results()));
     EXPECT_EQ(Window::frontWindow(), &Results());
+    // Print Results is a window of its own: once it is gone the frame is active again (on a
+    // desktop when the window manager gets to it), and the organiser goes on from there.
+    const auto frameActive = [] { return WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000); };
     choose("FilePrint");
     EXPECT_EQ(resultsDialogs, 1);
     // Once Print Results is gone, the results are in front again, and print again.
+    EXPECT_TRUE(frameActive());
     Pump(20);
     EXPECT_EQ(area()->activeSubWindow(), subWindowOf(Results()));
     EXPECT_EQ(Window::frontWindow(), &Results());
     choose("FilePrint");
     EXPECT_EQ(resultsDialogs, 2);
+    EXPECT_TRUE(frameActive());
 
     // A click inside a window.
     QTableView* roster = ListViewForTests(Students().StudentList);
