@@ -8,7 +8,9 @@
 #   xdrive_tools                  installs Xvfb, openbox, xdotool, ImageMagick and x11-utils when
 #                                 missing (apt-get, through sudo when not root)
 #   xdrive_build                  builds the program (Release, build/); $xdrive_root is the checkout
-#   xdrive_display                starts the display and the window manager; sets DISPLAY
+#   xdrive_display                starts the display and the window manager, waits until the
+#                                 window manager runs; sets DISPLAY
+#   xdrive_display_stop           stops them again (the EXIT trap does it too)
 #   xdrive_start [args]           starts build/tessivar in a fresh home folder (TESSIVAR_HOME, a new
 #                                 temporary folder each time), waits for its frame; sets $frame,
 #                                 $area_top (the first line of the frame's window area, below the
@@ -104,7 +106,23 @@ xdrive_display() {
   export DISPLAY=":$number"
   openbox >/dev/null 2>&1 &
   xdrive_pids+=($!)
-  sleep 1
+  # The window manager manages the screen once it has set its check window on the root window.
+  local i
+  for ((i = 0; i < 100; i++)); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then return 0; fi
+    sleep 0.1
+  done
+  echo "openbox did not start on $DISPLAY" >&2
+  return 1
+}
+
+# Stops the display and the window manager that xdrive_display started.
+xdrive_display_stop() {
+  local i
+  for ((i = ${#xdrive_pids[@]} - 1; i >= 0; i--)); do kill "${xdrive_pids[i]}" 2>/dev/null || true; done
+  for ((i = ${#xdrive_pids[@]} - 1; i >= 0; i--)); do wait "${xdrive_pids[i]}" 2>/dev/null || true; done
+  xdrive_pids=()
+  unset DISPLAY
 }
 
 xdrive_start() {

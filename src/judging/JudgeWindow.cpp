@@ -9,6 +9,7 @@
 #include "scoring/ScoringStation.h"
 
 #include <QPainter>
+#include <QTimer>
 
 namespace {
 
@@ -190,6 +191,21 @@ void JudgeWindow::Event_Open()
     ScratchBox_Open();
     Go_Open();
     IDReady();
+}
+
+void JudgeWindow::Event_Activate()
+{
+    DataWindow::Event_Activate();
+    // No student is being scored while Abort Scoring is off: the ID box was made ready for the
+    // next one (IDReady) and nothing was looked up since. Also once the area is done with the
+    // activation: activating a window while another one is maximised maximises it afterwards
+    // and gives the focus back to the control it had last.
+    const auto idReady = [this] {
+        if (!AbortScoring.isEnabled() && ID.isEnabled() && !ID.isHidden() && Window::frontWindow() == this)
+            ID.setFocus();
+    };
+    idReady();
+    QTimer::singleShot(0, this, idReady);
 }
 
 void JudgeWindow::ScoreStudent_Open()

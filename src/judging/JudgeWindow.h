@@ -145,6 +145,8 @@ public:
 
     // --- Window events (JudgeWindow.cpp) ------------------------------------------------------
     void Event_Open() override;
+    // Up or back in front with no student being scored: the ID box takes what is typed next.
+    void Event_Activate() override;
     bool Event_KeyDown(int key) override;
     void ScoreStudent_Open();
     void Scores_Open();

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <functional>
+
 namespace {
 
 class QtDialogs : public DialogProvider {
@@ -54,27 +56,46 @@ public:
     void beep() override { QApplication::beep(); }
     QString openFile(const QString& caption, const QString& filter) override
     {
-        return QFileDialog::getOpenFileName(DialogOwner(), caption, QString(), filter);
+        return openFileIn(QString(), caption, filter);
     }
     QString openFileIn(const QString& folder, const QString& caption, const QString& filter) override
     {
-        return QFileDialog::getOpenFileName(DialogOwner(), caption, folder, filter);
+        return fileDialog(caption, folder, filter, [](QFileDialog& d) { d.setFileMode(QFileDialog::ExistingFile); });
     }
     QString saveFile(const QString& caption, const QString& defaultName, const QString& filter,
                      const QString& suffix) override
     {
-        QFileDialog d(DialogOwner(), caption, QString(), filter);
-        d.setAcceptMode(QFileDialog::AcceptSave);
-        d.setFileMode(QFileDialog::AnyFile);
-        if (!suffix.isEmpty()) d.setDefaultSuffix(suffix);
-        d.selectFile(defaultName);
-        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
-        return d.selectedFiles().first();
+        return fileDialog(caption, QString(), filter, [&](QFileDialog& d) {
+            d.setAcceptMode(QFileDialog::AcceptSave);
+            d.setFileMode(QFileDialog::AnyFile);
+            if (!suffix.isEmpty()) d.setDefaultSuffix(suffix);
+            d.selectFile(defaultName);
+        });
     }
     QString selectFolder(const QString& caption) override
     {
-        return QFileDialog::getExistingDirectory(DialogOwner(), caption);
+        return fileDialog(caption, QString(), QString(), [](QFileDialog& d) {
+            d.setFileMode(QFileDialog::Directory);
+            d.setOption(QFileDialog::ShowDirsOnly, true);
+        });
     }
+
+private:
+    // A file dialog made on the heap, as the message box is: should the window it belongs to go
+    // while it shows, the dialog goes with it, and nothing was chosen.
+    static QString fileDialog(const QString& caption, const QString& folder, const QString& filter,
+                              const std::function<void(QFileDialog&)>& setUp)
+    {
+        QPointer<QFileDialog> d = new QFileDialog(DialogOwner(), caption, folder, filter);
+        setUp(*d);
+        const bool accepted = d->exec() == QDialog::Accepted;
+        if (!d) return {};
+        const QStringList chosen = accepted ? d->selectedFiles() : QStringList();
+        delete d.data();
+        return chosen.isEmpty() ? QString() : chosen.first();
+    }
+
+public:
     bool driveModal(Window&) override { return false; }
     bool openUrl(const QString& url) override
     {

@@ -10,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPointer>
 
 #include <algorithm>
 #include <optional>
@@ -35,11 +36,16 @@ public:
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         SetUpPage(*printer);
         printer->setDocName(kDocName);
-        QPrintDialog dialog(printer.get(), DialogOwner());
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, choice == PageRangeChoice::Offered);
-        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-        if (dialog.exec() != QDialog::Accepted)
+        // Made on the heap: should the window it belongs to go while it shows, the dialog goes
+        // with it, and nothing is printed.
+        QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), DialogOwner());
+        dialog->setOption(QAbstractPrintDialog::PrintPageRange, choice == PageRangeChoice::Offered);
+        dialog->setOption(QAbstractPrintDialog::PrintSelection, false);
+        dialog->setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        const bool accepted = dialog->exec() == QDialog::Accepted;
+        if (!dialog) return nullptr;
+        delete dialog.data();
+        if (!accepted)
             return nullptr;
         if (printer->outputFormat() == QPrinter::PdfFormat)
             printer->setOutputFileName(fileTarget(printer->outputFileName()));

@@ -16,7 +16,6 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
-#include <optional>
 
 bool Window::applicationQuitting = false;
 
@@ -46,10 +45,11 @@ private:
     QPointer<Window> w_;
 };
 
-// Document windows shown modally, innermost last. A sub-window cannot be modal in Qt's sense
-// (only top-level windows can), so while one is shown modally this filter keeps the user's
-// input from every other part of the frame (the other windows, the menu bar, the frame's close
-// box) and keeps the modal window in front. Windows of their own (message boxes, dialogs,
+// Document windows shown modally, innermost last. Such a window stands as a dialog of its own
+// over the frame while it is shown modally (see Window::showModal), and the frame is blocked
+// by Qt's own modality; this filter keeps the input that Qt lets through (events sent straight
+// to a control of the frame) from the frame too, and keeps the modal window in front of any
+// window that the area activates meanwhile. Windows of their own (message boxes, dialogs,
 // pop-up lists) are left alone.
 class DocumentModality : public QObject {
 public:
@@ -59,23 +59,23 @@ public:
         return *m;
     }
 
-    void begin(Window* w, QMdiSubWindow* sub)
+    void begin(Window* w)
     {
         if (stack_.empty()) {
             qApp->installEventFilter(this);
             if (Frame* f = Frame::instance())
                 activation_ = connect(f->area(), &QMdiArea::subWindowActivated, this,
-                                      [this](QMdiSubWindow* s) { keepInFront(s); });
+                                      [this](QMdiSubWindow*) { keepInFront(); });
         }
-        stack_.push_back({w, sub});
+        stack_.push_back(w);
     }
 
-    bool active() const { return front() != nullptr; }
+    bool active() const { return top() != nullptr; }
 
     void end(Window* w)
     {
         stack_.erase(std::remove_if(stack_.begin(), stack_.end(),
-                                    [w](const Entry& e) { return e.window == w || !e.window; }),
+                                    [w](const QPointer<Window>& e) { return e == w || !e; }),
                      stack_.end());
         if (stack_.empty()) {
             qApp->removeEventFilter(this);
@@ -106,69 +106,35 @@ public:
     }
 
 private:
-    struct Entry {
-        QPointer<Window> window;
-        QPointer<QMdiSubWindow> sub;
-    };
-
-    QMdiSubWindow* front() const
-    {
-        const Entry* e = top();
-        return e ? e->sub.data() : nullptr;
-    }
-
-    const Entry* top() const
+    Window* top() const
     {
         for (auto it = stack_.rbegin(); it != stack_.rend(); ++it)
-            if (it->window && it->sub) return &*it;
+            if (*it) return it->data();
         return nullptr;
     }
 
     bool blocked(QObject* o) const
     {
-        QMdiSubWindow* sub = front();
+        Window* modal = top();
         Frame* frame = Frame::instance();
-        if (!sub || !frame) return false;
+        if (!modal || !frame) return false;
         // Menu commands are refused by the menu bar itself (see MenuBar::choose).
         auto* w = qobject_cast<QWidget*>(o);
-        if (!w || w->window() != frame) return false;
-        return !(w == sub || sub->isAncestorOf(w));
+        return w && w->window() == frame;
     }
 
-    void keepInFront(QMdiSubWindow* activated)
+    void keepInFront()
     {
-        const Entry* e = top();
-        if (!e || activated == e->sub) return;
         // Showing it again raises and activates it and makes it the front window.
-        QPointer<Window> modal = e->window;
+        QPointer<Window> modal = top();
+        if (!modal) return;
         QTimer::singleShot(0, this, [modal] {
             if (modal && modal->visible() && !modal->isClosed()) modal->show();
         });
     }
 
-    std::vector<Entry> stack_;
+    std::vector<QPointer<Window>> stack_;
     QMetaObject::Connection activation_;
-};
-
-// While it lives, the area maximises no window it activates. By default it maximises the window
-// it activates whenever the active one is maximised, and restores that one meanwhile.
-class AreaMaximisesNothing {
-public:
-    explicit AreaMaximisesNothing(QMdiArea* area)
-        : area_(area), before_(area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation))
-    {
-        area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
-    }
-    ~AreaMaximisesNothing()
-    {
-        if (area_) area_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, before_);
-    }
-    AreaMaximisesNothing(const AreaMaximisesNothing&) = delete;
-    AreaMaximisesNothing& operator=(const AreaMaximisesNothing&) = delete;
-
-private:
-    QPointer<QMdiArea> area_;
-    bool before_;
 };
 
 bool canTakeFocus(const QWidget* w)
@@ -200,7 +166,17 @@ FrontWindowKeeper::FrontWindowKeeper()
 FrontWindowKeeper::~FrontWindowKeeper()
 {
     Frame* frame = Frame::instance();
-    if (!frame || !sub_ || !sub_->isVisible() || sub_->isMinimized()) return;
+    if (!frame) return;
+    // A desktop's window manager activates the window under a window of its own that goes; where
+    // none does, or has not yet, that window is made active here: the modal window still up,
+    // else the frame.
+    QWidget* active = QApplication::activeWindow();
+    if (!active || !active->isVisible()) {
+        QWidget* next = QApplication::activeModalWidget();
+        if (!next) next = frame;
+        if (next->isVisible()) next->activateWindow();
+    }
+    if (!sub_ || !sub_->isVisible() || sub_->isMinimized()) return;
     // A window closed or hidden meanwhile is not brought back.
     auto* window = qobject_cast<Window*>(sub_->widget());
     if (window && (window->isClosed() || !window->visible())) return;
@@ -304,7 +280,12 @@ void Window::show()
         keepControlsOutsideTheDesignOutOfSight();
     }
     bool firstShowing = false;
-    if (kind_ == Kind::Document && !sub_ && Frame::instance()) {
+    if (kind_ == Kind::Document && modalDepth_ == 0 && ownDialog_) {
+        // Shown modally before, shown as a document again: back into the frame's area.
+        ownDialog_ = false;
+        setWindowModality(Qt::NonModal);
+    }
+    if (kind_ == Kind::Document && !ownDialog_ && !sub_ && Frame::instance()) {
         sub_ = Frame::instance()->area()->addSubWindow(this);
         sub_->setAttribute(Qt::WA_DeleteOnClose, false);
         sub_->setWindowTitle(title_);
@@ -327,7 +308,7 @@ void Window::show()
                          });
         firstShowing = true;
     }
-    if (kind_ == Kind::Dialog && !placed_) {
+    if (standsAlone() && !placed_) {
         placeDialog();
         placed_ = true;
     }
@@ -372,18 +353,46 @@ void Window::placeDialog()
 {
     Frame* frame = Frame::instance();
     if (!frame || !frame->isVisible()) return;
+    // Over its owner; a document window shown modally over the window in front, its opener.
     QWidget* over = frame;
     if (owner_ && owner_->isVisible()) over = owner_->container();
+    else if (QMdiSubWindow* opener = frame->area()->currentSubWindow(); ownDialog_ && opener && opener->isVisible())
+        over = opener;
     // A dialog belongs to the frame, or to its owner: the window manager keeps it above them.
     winId();
     if (QWindow* own = windowHandle()) own->setTransientParent(over->window()->windowHandle());
-    // Centred over the frame (or the owner), and wholly on it as far as it is large enough.
-    const QRect area = over->geometry();
+    // Centred over the frame (or the owner or opener), and wholly on the frame as far as it is
+    // large enough: a sub-window may be partly out of sight.
+    const QRect whole = frame->frameGeometry();
+    const QRect area = QRect(over->mapToGlobal(QPoint(0, 0)), over->size()).intersected(whole);
     const QSize outer = frameGeometry().size().expandedTo(size());
     QPoint at = area.center() - QPoint(outer.width() / 2, outer.height() / 2);
-    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
-    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
+    at.setX(std::max(whole.left(), std::min(at.x(), whole.right() + 1 - outer.width())));
+    at.setY(std::max(whole.top(), std::min(at.y(), whole.bottom() + 1 - outer.height())));
     move(at);
+}
+
+void Window::standAsDialog()
+{
+    if (kind_ != Kind::Document || ownDialog_) return;
+    // The control that is to have the focus when it shows; a new parent forgets it.
+    QPointer<QWidget> focus = focusWidget();
+    if (sub_) {
+        // Shown as a document before: it leaves its sub-window, which goes.
+        QMdiSubWindow* old = sub_;
+        sub_ = nullptr;
+        old->hide();
+        old->setWidget(nullptr);
+        old->deleteLater();
+        if (Frame::instance()) Frame::instance()->subWindowGone();
+    }
+    ownDialog_ = true;
+    Qt::WindowFlags flags = Qt::Dialog;
+    if (!closeBox_) flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    setParent(nullptr, flags);
+    // At its own size, whatever it was given as a document.
+    resize(minimumSize());
+    if (focus && isAncestorOf(focus)) focus->setFocus(Qt::OtherFocusReason);
 }
 
 void Window::placeSubWindow(bool firstShowing)
@@ -461,23 +470,22 @@ void Window::hide()
 void Window::showModal()
 {
     if (closed_) return;
-    // A document window shown modally is a dialog over the window in front: it comes up at its
-    // own size, and the window in front keeps its size, state and place.
-    std::optional<AreaMaximisesNothing> asTheyAre;
-    if (kind_ == Kind::Document && Frame::instance()) asTheyAre.emplace(Frame::instance()->area());
     const FrontWindowKeeper keeper;
     ++modalDepth_;
     QPointer<Window> self(this);
-    if (kind_ == Kind::Dialog) {
-        // Qt makes a window modal when it is shown, not when it already shows.
-        if (isVisible()) QWidget::hide();
-        setWindowModality(Qt::ApplicationModal);
+    // A document window shown modally is a dialog over the window in front, a window of its
+    // own as a message box is: it comes up at its own size over its opener, and the area, its
+    // windows and their sizes, states and places are left as they are.
+    const bool document = kind_ == Kind::Document;
+    if (document) {
+        standAsDialog();
+        placed_ = false;
     }
+    // Qt makes a window modal when it is shown, not when it already shows.
+    if (isVisible()) QWidget::hide();
+    setWindowModality(Qt::ApplicationModal);
     show();
-    // Maximised by the user in an earlier showing, it comes up at its own size all the same.
-    if (sub_ && sub_->isMaximized()) sub_->showNormal();
-    const bool document = sub_ != nullptr;
-    if (document) DocumentModality::instance().begin(this, sub_);
+    if (document) DocumentModality::instance().begin(this);
     if (!Dialogs().driveModal(*this)) {
         QEventLoop loop;
         while (self && !self->closed_ && self->shown_) loop.processEvents(QEventLoop::WaitForMoreEvents);
@@ -485,7 +493,7 @@ void Window::showModal()
     if (document) DocumentModality::instance().end(self);
     if (!self) return;
     --modalDepth_;
-    if (kind_ == Kind::Dialog && !isVisible()) setWindowModality(Qt::NonModal);
+    if (!isVisible()) setWindowModality(Qt::NonModal);
 }
 
 bool Window::close()

@@ -39,8 +39,10 @@ public:
     bool visible() const { return shown_; }
     // Shows the window modally: returns when it is hidden or closed. Tests answer modal
     // windows through a driver registered with the dialog provider. A document window shown so
-    // is a dialog over the window in front: it comes up at its own size, never maximised, and
-    // when it is done the window that was in front is in front and active again, as it was.
+    // is a dialog over the window in front, a window of its own outside the frame's area: it
+    // comes up at its own size over its opener, the windows of the area keep their sizes,
+    // states and places, and when it is done the window that was in front is in front and
+    // active again, as it was.
     void showModal();
     bool isModalShowing() const { return modalDepth_ > 0; }
 
@@ -91,8 +93,8 @@ public:
     // click on it, the area's own choice when another one goes).
     static std::vector<Window*> openWindows();
     static Window* frontWindow();
-    // True while a document window is shown modally: the rest of the frame, its menu bar
-    // included, takes no input meanwhile.
+    // True while a document window is shown modally: the frame, its menu bar included, takes
+    // no input meanwhile.
     static bool documentModalShowing();
     // True while the application quits: close handlers are told so.
     static bool applicationQuitting;
@@ -114,6 +116,10 @@ private:
     void placeSubWindow(bool firstShowing);
     // Places a dialog window over the frame on its first showing.
     void placeDialog();
+    // A document window shown modally leaves the frame's area and stands as a dialog of its own
+    // until it is next shown as a document.
+    void standAsDialog();
+    bool standsAlone() const { return kind_ == Kind::Dialog || ownDialog_; }
     QWidget* container() const;
     // Hides, for good, the controls placed wholly outside the design rectangle (flags and
     // dormant buttons laid out below the window): a window grown or maximised past its design
@@ -132,6 +138,7 @@ private:
     bool showing_ = false;
     QSize design_;
     bool designSettled_ = false;
+    bool ownDialog_ = false;
     QPointer<QMdiSubWindow> sub_;
     QPointer<Window> owner_;
 };

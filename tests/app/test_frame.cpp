@@ -37,6 +37,7 @@
 #include "support/AppFixture.h"
 #include "support/FullEvent.h"
 #include "support/Screens.h"
+#include "support/headless/EventWait.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -119,7 +120,8 @@ protected:
         ASSERT_TRUE(w.isVisible());
         EXPECT_GE(w.width(), w.minimumWidth());
         EXPECT_GE(w.height(), w.minimumHeight());
-        if (w.kind() == Window::Kind::Document) {
+        // A document window shown modally is a dialog of its own, as a dialog window is.
+        if (w.kind() == Window::Kind::Document && !w.isModalShowing()) {
             QMdiSubWindow* sub = subWindowOf(w);
             ASSERT_NE(sub, nullptr);
             ASSERT_TRUE(sub->isVisible());
@@ -132,7 +134,8 @@ protected:
             EXPECT_EQ(area()->subWindowList(QMdiArea::StackingOrder).last(), sub);
         } else {
             EXPECT_TRUE(App().frame()->geometry().contains(w.geometry()));
-            EXPECT_EQ(QApplication::activeWindow(), &w);
+            // A window manager activates it when it gets to it.
+            EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 5000));
         }
         EXPECT_EQ(Window::frontWindow(), &w);
     }
@@ -248,8 +251,8 @@ TEST_F(FrameTest, ModalWindowsOpenWholeInFrontAndBlockSetup)
         // A window that code shows meanwhile goes behind it.
         Students().show();
         Pump(20);
-        EXPECT_EQ(area()->activeSubWindow(), subWindowOf(w));
-        EXPECT_EQ(area()->subWindowList(QMdiArea::StackingOrder).last(), subWindowOf(w));
+        EXPECT_EQ(QApplication::activeModalWidget(), &w);
+        EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 5000));
         EXPECT_EQ(Window::frontWindow(), &w);
         // The window itself takes input.
         QTest::keyClicks(&CompanionFile().EventCode, QStringLiteral("SPRG"));
@@ -405,6 +408,13 @@ TEST_F(FrameTest, DialogsComeUpAtTheirOwnSizeAndLeaveTheirOpenerAsItWas)
                     EXPECT_TRUE(App().frame()->geometry().contains(w.geometry()));
                 }
                 EXPECT_EQ(Window::frontWindow(), &w);
+                // It is the active window, with the focus in it: what the organiser types goes there.
+                EXPECT_TRUE(WaitUntil([&] {
+                    QWidget* focus = QApplication::focusWidget();
+                    return QApplication::activeWindow() == w.window() && focus && w.isAncestorOf(focus);
+                }, 5000)) << "the focus is in "
+                          << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                                          : std::string("nothing"));
                 // The opener waits behind it as it was.
                 EXPECT_EQ(sub->isMaximized(), maximised);
                 EXPECT_EQ(sub->geometry(), place);
@@ -423,6 +433,9 @@ TEST_F(FrameTest, DialogsComeUpAtTheirOwnSizeAndLeaveTheirOpenerAsItWas)
             }
             EXPECT_TRUE(came);
             Pump(20);
+            // Once a modal window is done, the frame is active again (after a window that is not
+            // modal, that is the window manager's choice).
+            if (c.modal) EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
             EXPECT_EQ(sub->isMaximized(), maximised);
             EXPECT_EQ(sub->geometry(), place);
             EXPECT_EQ(area()->activeSubWindow(), sub);
@@ -450,6 +463,9 @@ TEST_F(FrameTest, FilePrintPrintsTheWindowInFront)
     int resultsDialogs = 0;
     dialogs().onModal(QStringLiteral("PrintResults"), [&](Window& w) {
         ++resultsDialogs;
+        // The organiser answers it once it is up: on a desktop, once the window manager has
+        // activated it.
+        EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == w.window(); }, 5000));
         static_cast<PrintResultsWindow&>(w).Abort.push();
     });
 
@@ -463,14 +479,19 @@ TEST_F(FrameTest, FilePrintPrintsTheWindowInFront)
     Pump(20);
     EXPECT_EQ(area()->activeSubWindow(), subWindowOf(Results()));
     EXPECT_EQ(Window::frontWindow(), &Results());
+    // Print Results is a window of its own: once it is gone the frame is active again (on a
+    // desktop when the window manager gets to it), and the organiser goes on from there.
+    const auto frameActive = [] { return WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000); };
     choose("FilePrint");
     EXPECT_EQ(resultsDialogs, 1);
     // Once Print Results is gone, the results are in front again, and print again.
+    EXPECT_TRUE(frameActive());
     Pump(20);
     EXPECT_EQ(area()->activeSubWindow(), subWindowOf(Results()));
     EXPECT_EQ(Window::frontWindow(), &Results());
     choose("FilePrint");
     EXPECT_EQ(resultsDialogs, 2);
+    EXPECT_TRUE(frameActive());
 
     // A click inside a window.
     QTableView* roster = ListViewForTests(Students().StudentList);

@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMdiSubWindow>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -375,12 +374,13 @@ TEST_F(CompanionTest, AbortAndCloseBoxOfTheSettingsWindowWriteNothing)
     EXPECT_EQ(C().EventCode.text(), QStringLiteral("ABCD"));  // what was typed stays
     EXPECT_FALSE(C().visible());
 
-    // The frame's close box, as the organiser clicks it on the sub-window.
+    // The close box of the window it stands in, as the organiser clicks it (shown modally, it
+    // is a window of its own).
     bool clearedOnShow = false;
     dialogs().onModal(QStringLiteral("CompanionFile"), [&](Window& w) {
         auto& c = static_cast<CompanionFileWindow&>(w);
         clearedOnShow = !c.Abort2.value();
-        auto* frame = qobject_cast<QMdiSubWindow*>(w.parentWidget());
+        QWidget* frame = w.window();
         ASSERT_NE(frame, nullptr);
         frame->close();
     });
