@@ -21,11 +21,17 @@
 #include "setup/SetupWindow.h"
 #include "formats/RemoteRegistration.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QHash>
 #include <QSet>
+#include <QThread>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -242,13 +248,40 @@ void buildJudging(int every, int unjudgedRoom)
 
 } // namespace
 
+namespace {
+
+// Lets the event loop run until `done` holds or `ms` have passed. A window manager maps and
+// activates a new window in its own time, and a dialog closed before it was active leaves the
+// desktop with no active window at all.
+bool SettleUntil(const std::function<bool()>& done, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+} // namespace
+
 void CloseLinksOverview()
 {
-    AllLinksWindow* overview = existingWindow<AllLinksWindow>();
+    QPointer<AllLinksWindow> overview = existingWindow<AllLinksWindow>();
     if (!overview) return;
-    overview->Close2.push();
+    // Closed as the organiser closes it: once it stands in front, and then the frame has the
+    // activation again. Only a desktop's window manager activates in its own time; without
+    // one (the offscreen platform) the activation is there at once or never.
+    const bool windowManager = QGuiApplication::platformName() != QLatin1String("offscreen");
+    if (windowManager) SettleUntil([&] { return !overview || QApplication::activeWindow() == overview; }, 3000);
+    if (overview) overview->Close2.push();
     QCoreApplication::processEvents();
-    if (Frame* frame = Frame::instance()) frame->activateWindow();
+    Frame* frame = Frame::instance();
+    if (!frame) return;
+    if (windowManager && SettleUntil([&] { return QApplication::activeWindow() == frame; }, 1000)) return;
+    frame->activateWindow();
+    if (windowManager) SettleUntil([&] { return QApplication::activeWindow() == frame; }, 3000);
     QCoreApplication::processEvents();
 }
 
