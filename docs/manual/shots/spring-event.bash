@@ -81,20 +81,24 @@ spring_setup() {
   done
   spring_shot 20-card-link
   click 848 599
+  # Link opens the overview of every link at once; it is closed with its Close button.
+  click_in "Showing All Links" 240 277
 
   # The companion file's settings, shown over Setup; filled in, then left with Abort.
+  # It stands as a window of its own, so its controls are clicked in it.
   frame_at 209 556
   sleep 1
-  frame_at 311 443
+  local companion="Create Companion File (Categories.txt) for Remote Registration"
+  click_in "$companion" 286 415
   typ "SHON"
-  frame_at 213 506
+  click_in "$companion" 188 478
   typ "registrar@example.org"
-  frame_at 312 571
+  click_in "$companion" 287 543
   typ "SPHO"
-  frame_at 58 539
-  frame_at 58 571
+  click_in "$companion" 33 511
+  click_in "$companion" 33 543
   spring_shot 20-companion-file
-  frame_at 461 572
+  click_in "$companion" 436 544
   sleep 0.5
   next_page
 
