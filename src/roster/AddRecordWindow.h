@@ -95,6 +95,8 @@ private:
     // The number of new IDs that writing the input needs.
     int idsNeeded(bool editing) const;
     void selectPopup(PopupMenu& popup, const QString& text);
+    // Adds the edited record's school to the school pop-up when no director row holds it.
+    void offerOwnSchool(const QString& school);
 
     QString editId_;
     QPersistentModelIndex editIndex_;
