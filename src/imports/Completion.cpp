@@ -22,6 +22,11 @@ bool CompleteImportedStudents(bool skipIDs)
     return ImportFromEmails().completeFiles(skipIDs);
 }
 
+bool CompleteImportedStudents(bool skipIDs, SecondaryIds kept)
+{
+    return ImportFromEmails().completeFiles(skipIDs, std::move(kept));
+}
+
 bool CompleteImportOrTakeItBack(int rosterBefore, int directorsBefore)
 {
     if (CompleteImportedStudents(false)) return true;
@@ -37,15 +42,16 @@ bool CompleteImportOrTakeItBack(int rosterBefore, int directorsBefore)
     return false;
 }
 
-bool RebuildIdsFit(bool skipIDs, const std::function<bool(const QString& category)>& keeps)
+bool RebuildIdsFit(bool skipIDs, const std::function<bool(const QString& category)>& keeps, SecondaryIds kept)
 {
     StudentsWindow& students = Students();
     const ListBox& roster = students.StudentList;
     const ListBox& primary = Links().Primary;
     SetupWindow& setup = Setup();
     // The records a rebuild starts from: everything but the secondary records, hidden primary
-    // records included.
-    qint64 highest = 0;
+    // records included. New IDs come above them and above every kept secondary ID; a card
+    // that keeps its ID needs none.
+    qint64 highest = kept.highest();
     qint64 needed = 0;
     auto count = [&](const ListModel& list, int r) {
         const QString category = list.cell(r, StudentCol::Category);
@@ -57,7 +63,8 @@ bool RebuildIdsFit(bool skipIDs, const std::function<bool(const QString& categor
             ++needed;
         }
         highest = std::max<qint64>(highest, IntVal(id));
-        needed += qint64(SecondaryCategoryRows(setup.categoryRowOf(category)).size());
+        for (int s : SecondaryCategoryRows(setup.categoryRowOf(category)))
+            if (id.isEmpty() || kept.take(id, setup.Category.cell(s, CategoryCol::Name)).isEmpty()) ++needed;
     };
     for (int r = 0; r < roster.rowCount(); ++r)
         if (!IsSecondaryRecord(roster, r)) count(roster, r);
@@ -93,14 +100,21 @@ void ClearLinksForRebuild()
 
 bool ImportFromEmailsWindow::completeFiles(bool skipIDs)
 {
-    if (!RebuildIdsFit(skipIDs)) return false;
+    return completeFiles(skipIDs, SecondaryIds::Collect());
+}
+
+bool ImportFromEmailsWindow::completeFiles(bool skipIDs, SecondaryIds kept)
+{
+    if (!RebuildIdsFit(skipIDs, {}, kept)) return false;
     ClearLinksForRebuild();
-    if (!skipIDs) AssignIDs();
+    if (!skipIDs) AssignIDs(kept);
     AssignJudPosTime();
 
+    // The groups are made again with the IDs their cards had: printed labels and cards stay
+    // true, and only a card that did not exist before gets a new ID.
     AddRecordWindow& dialog = AddRecord();
     dialog.hide();
-    dialog.HandleAllLinks();
+    dialog.HandleAllLinks(&kept);
     dialog.close();
 
     StudentsWindow& students = Students();
@@ -113,12 +127,13 @@ bool ImportFromEmailsWindow::completeFiles(bool skipIDs)
     return true;
 }
 
-void ImportFromEmailsWindow::AssignIDs()
+void ImportFromEmailsWindow::AssignIDs(const SecondaryIds& kept)
 {
     StudentsWindow& students = Students();
     ListBox& roster = students.StudentList;
-    // One search for the highest ID, then counting on in roster order.
-    int next = IntVal(students.FindNewId()) - 1;
+    // One search for the highest ID, then counting on in roster order. The secondary records
+    // are out of the lists now, but their IDs come back with them.
+    int next = std::max(IntVal(students.FindNewId()), kept.highest() + 1) - 1;
     for (int r = 0; r < roster.rowCount(); ++r)
         if (roster.cell(r, StudentCol::ID).isEmpty()) roster.setCell(r, StudentCol::ID, QString::number(++next));
 }

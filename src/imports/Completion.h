@@ -5,7 +5,8 @@
 //
 // What a caller can count on:
 //   - Before anything changes, the pass counts the new IDs it needs: one for each row without
-//     an ID (unless skipIDs), and one for each secondary record that relinking will make. When
+//     an ID (unless skipIDs), and one for each secondary record that relinking will make and
+//     that no existing card stands for. When
 //     the last of them would pass 9999, the organiser is told, nothing at all changes, and the
 //     pass answers false. An import then takes out the rows it added; a reschedule stays due.
 //   - Otherwise it answers true, having:
@@ -18,16 +19,25 @@
 //         leaves Jdg empty, and the organiser is told once per pass), sorted the roster by
 //         judge room in schedule order (Students.Sort is "Schedule" afterwards), numbered
 //         each room's records from slot 000 and computed their times;
-//       * made every link group again (new secondary IDs follow the highest ID), the kinds
-//         the organiser has hidden staying hidden;
+//       * made every link group again, the kinds the organiser has hidden staying hidden:
+//         each secondary record that existed before takes the ID it had (found by its
+//         primary's ID and its category's name), so that printed labels and cards stay
+//         true; only a card that did not exist gets a new ID. New IDs, of students and of
+//         cards alike, follow the highest ID in use before the pass, secondary records'
+//         included;
 //       * fitted the roster's and the directors' columns and recounted everything.
 //   - It requests no backup; the caller does, when its own work is done.
+
+#include "schedule/Linking.h"
 
 #include <QString>
 
 #include <functional>
 
 [[nodiscard]] bool CompleteImportedStudents(bool skipIDs);
+// The same for a caller that took the secondary records out itself: kept holds their IDs,
+// collected before (SecondaryIds::Collect).
+[[nodiscard]] bool CompleteImportedStudents(bool skipIDs, SecondaryIds kept);
 
 // The end of an import that appended its rows to the roster and the director list, which held
 // rosterBefore and directorsBefore rows: the pass, and when the pass refuses, the appended
@@ -36,8 +46,9 @@
 
 // Whether the new IDs a rebuild of the roster needs all stay within 9999. Only the records
 // for which keeps (when given) answers true, by their category reference, are counted: the
-// reschedule drops the others first. Tells the organiser when they do not; changes nothing.
-bool RebuildIdsFit(bool skipIDs, const std::function<bool(const QString& category)>& keeps = {});
+// reschedule drops the others first. The cards in kept keep their IDs and need none. Tells
+// the organiser when they do not fit; changes nothing.
+bool RebuildIdsFit(bool skipIDs, const std::function<bool(const QString& category)>& keeps, SecondaryIds kept);
 
 // Gets the roster ready to be relinked: hidden primary records listed again (the flags stay
 // as they are), every secondary record out of the roster, both Links lists emptied, every

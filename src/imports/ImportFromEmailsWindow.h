@@ -12,6 +12,7 @@
 #include "platform/Controls.h"
 #include "platform/ListBox.h"
 #include "platform/Window.h"
+#include "schedule/Linking.h"
 
 #include <QList>
 #include <QString>
@@ -72,10 +73,15 @@ public:
 
     // --- The completion pass (imports/Completion.cpp; CompleteImportedStudents tells what it
     // does and promises) -------------------------------------------------------------------------
-    // The whole pass; false, with nothing changed, when the IDs it needs would pass 9999.
+    // The whole pass; false, with nothing changed, when the IDs it needs would pass 9999. The
+    // secondary records' IDs are collected from the lists as they stand.
     bool completeFiles(bool skipIDs);
-    // Gives every row without an ID the next free ID, in roster order.
-    void AssignIDs();
+    // The same with the secondary records' IDs collected by the caller before it took the
+    // secondary records out.
+    bool completeFiles(bool skipIDs, SecondaryIds kept);
+    // Gives every row without an ID the next free ID, in roster order, above every kept
+    // secondary ID.
+    void AssignIDs(const SecondaryIds& kept);
     // Judge rooms from the categories, the roster sorted by room, slots from 000 and times.
     void AssignJudPosTime();
     // The position before the first one of the judge-room block that starts at row.

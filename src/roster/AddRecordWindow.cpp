@@ -165,8 +165,22 @@ bool AddRecordWindow::openForEdit(int row)
         if (c - StudentCol::Extra + kFirstExtraRow < Input.rowCount())
             Input.setCell(c - StudentCol::Extra + kFirstExtraRow, InputCol::Value, roster.cell(row, c));
     selectPopup(Categories, roster.cell(row, StudentCol::Category));
+    offerOwnSchool(roster.cell(row, StudentCol::School));
     selectPopup(Schools, roster.cell(row, StudentCol::School));
     return true;
+}
+
+void AddRecordWindow::offerOwnSchool(const QString& school)
+{
+    // A school whose director was deleted still names its students: the record being edited
+    // keeps it, so it is offered in its place among the directory's schools. A new student
+    // takes a school of the directory.
+    if (school.isEmpty()) return;
+    for (int i = 0; i < Schools.listCount(); ++i)
+        if (CiEquals(Schools.list(i), school)) return;
+    int at = 0;
+    while (at < Schools.listCount() && Schools.list(at).compare(school, Qt::CaseInsensitive) < 0) ++at;
+    Schools.insertItem(at, school);
 }
 
 void AddRecordWindow::selectPopup(PopupMenu& popup, const QString& text)

@@ -16,6 +16,8 @@
 #include <QPersistentModelIndex>
 #include <vector>
 
+class SecondaryIds;
+
 class AddRecordWindow : public Window {
     Q_OBJECT
 public:
@@ -72,8 +74,9 @@ public:
     // Makes the record in roster row `row` a primary record with one secondary record per
     // linked category, when its category is a primary category.
     void HandleLinks(int row);
-    // Empties both Links lists and links every record of the roster anew.
-    void HandleAllLinks();
+    // Empties both Links lists and links every record of the roster anew. With kept, each card
+    // that existed before takes its old ID, and new IDs are handed out above the kept ones.
+    void HandleAllLinks(SecondaryIds* kept = nullptr);
     // Removes the secondary records and the master copy of the record in roster row `row`.
     void DeleteOldSecondariesPrimaries(int row);
     // Carries the edited values of the primary record in roster row `row` to its group.
@@ -88,13 +91,16 @@ public:
     int editedRow() const;
 
 private:
-    // Links roster row `row` with secondary IDs from firstId on. A record whose removal
-    // from the roster is due (primaries hidden) is marked in dropLater when given, else
-    // removed at once. Answers the number of IDs used.
-    int linkRecord(int row, int firstId, std::vector<char>* dropLater);
+    // Links roster row `row`: each secondary record takes its card's ID from kept when given
+    // and there, else the next of the new IDs from firstId on. A record whose removal from the
+    // roster is due (primaries hidden) is marked in dropLater when given, else removed at once.
+    // Answers the number of new IDs used.
+    int linkRecord(int row, int firstId, std::vector<char>* dropLater, SecondaryIds* kept);
     // The number of new IDs that writing the input needs.
     int idsNeeded(bool editing) const;
     void selectPopup(PopupMenu& popup, const QString& text);
+    // Adds the edited record's school to the school pop-up when no director row holds it.
+    void offerOwnSchool(const QString& school);
 
     QString editId_;
     QPersistentModelIndex editIndex_;

@@ -14,6 +14,10 @@
 #include "schedule/StudentIds.h"
 #include "setup/SetupWindow.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 std::vector<int> SecondaryCategoryRows(int row)
 {
     const SetupWindow& setup = Setup();
@@ -29,6 +33,50 @@ std::vector<int> SecondaryCategoryRows(int row)
     return rows;
 }
 
+SecondaryIds SecondaryIds::Collect()
+{
+    const ListBox& roster = Students().StudentList;
+    const LinksWindow& links = Links();
+    // IDs of the records that stay: a secondary ID equal to one of them would name two records.
+    QSet<QString> taken;
+    for (const ListBox* list : {&roster, &links.Primary})
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (!IsSecondaryRecord(*list, r)) taken.insert(list->cell(r, StudentCol::ID).toCaseFolded());
+    SecondaryIds out;
+    for (const ListBox* list : {&links.Secondary, &roster}) {
+        for (int r = 0; r < list->rowCount(); ++r) {
+            if (!IsSecondaryRecord(*list, r)) continue;
+            const QString id = list->cell(r, StudentCol::ID);
+            const QString primary = LinkKey(*list, r);
+            if (id.isEmpty() || primary.isEmpty()) continue;
+            const QString k = key(primary, AddRecordWindow::CategoryNameOf(list->cell(r, StudentCol::Category)));
+            // The first record of a card wins: the roster's rows are copies of the master
+            // copies, met again, and a damaged list's second card of one key or one ID is
+            // made again with a new ID.
+            if (out.ids_.contains(k) || taken.contains(id.toCaseFolded())) continue;
+            taken.insert(id.toCaseFolded());
+            out.ids_.insert(k, id);
+            out.highest_ = std::max(out.highest_, IntVal(id));
+        }
+    }
+    return out;
+}
+
+QString SecondaryIds::key(const QString& primaryId, const QString& categoryName)
+{
+    return primaryId.toCaseFolded() + QLatin1Char('\n') + categoryName.toCaseFolded();
+}
+
+QString SecondaryIds::peek(const QString& primaryId, const QString& categoryName) const
+{
+    return ids_.value(key(primaryId, categoryName));
+}
+
+QString SecondaryIds::take(const QString& primaryId, const QString& categoryName)
+{
+    return ids_.take(key(primaryId, categoryName));
+}
+
 void StudentsWindow::MoveRecord(const ListModel& source, int sourceRow, ListModel& dest, int destRow)
 {
     // Columns the source does not have arrive empty, text and tag: a master copy made before
@@ -40,7 +88,7 @@ void StudentsWindow::MoveRecord(const ListModel& source, int sourceRow, ListMode
     }
 }
 
-int AddRecordWindow::linkRecord(int row, int firstId, std::vector<char>* dropLater)
+int AddRecordWindow::linkRecord(int row, int firstId, std::vector<char>* dropLater, SecondaryIds* kept)
 {
     StudentsWindow& students = Students();
     ListBox& roster = students.StudentList;
@@ -51,15 +99,28 @@ int AddRecordWindow::linkRecord(int row, int firstId, std::vector<char>* dropLat
     if (n == 0) return 0;
     // The primary's ID is the group's key: a record without one cannot be linked to.
     if (roster.cell(row, StudentCol::ID).isEmpty()) return 0;
+    const QString key = roster.cell(row, StudentCol::ID);
+    // A card that existed keeps its ID; the others count on from firstId.
+    QStringList ids;
+    int fresh = 0;
+    for (int j = 0; j < n; ++j) {
+        const QString name = setup.Category.cell(secondaries[size_t(j)], CategoryCol::Name);
+        ids << (kept ? kept->peek(key, name) : QString());
+        if (ids.back().isEmpty()) ++fresh;
+    }
     // No ID beyond the last: the record stays plain rather than getting IDs a card cannot hold.
-    if (qint64(firstId) + n - 1 > kLastStudentId) return 0;
+    if (qint64(firstId) + fresh - 1 > kLastStudentId) return 0;
+    int next = firstId;
+    for (int j = 0; j < n; ++j) {
+        if (ids[j].isEmpty())
+            ids[j] = QString::number(next++);
+        else
+            kept->take(key, setup.Category.cell(secondaries[size_t(j)], CategoryCol::Name));
+    }
 
     LinksWindow& links = Links();
     links.FollowRosterColumns();
-    const QString key = roster.cell(row, StudentCol::ID);
     const QString primaryCategory = roster.cell(row, StudentCol::Category);
-    QStringList ids;
-    for (int j = 0; j < n; ++j) ids << QString::number(firstId + j);
 
     roster.setCellTag(row, LinkTag::Kind, kPrimaryKind);
     roster.setCellTag(row, LinkTag::Count, n);
@@ -97,28 +158,30 @@ int AddRecordWindow::linkRecord(int row, int firstId, std::vector<char>* dropLat
             students.MoveRecord(secondary, s, roster, roster.lastIndex());
         }
     }
-    return n;
+    return fresh;
 }
 
 void AddRecordWindow::HandleLinks(int row)
 {
-    linkRecord(row, IntVal(Students().FindNewId()), nullptr);
+    linkRecord(row, IntVal(Students().FindNewId()), nullptr, nullptr);
 }
 
-void AddRecordWindow::HandleAllLinks()
+void AddRecordWindow::HandleAllLinks(SecondaryIds* kept)
 {
     StudentsWindow& students = Students();
     ListBox& roster = students.StudentList;
     LinksWindow& links = Links();
     links.Primary.deleteAllRows();
     links.Secondary.deleteAllRows();
-    // One search for the next free ID, then counting on: each group's IDs follow the last
-    // group's, in roster order. Records leave the roster (primaries hidden) in one pass at the
-    // end, so every record present now is visited once, at the row it holds.
+    // One search for the next free ID, then counting on: each group's new IDs follow the last
+    // group's, in roster order, above every kept one. Records leave the roster (primaries
+    // hidden) in one pass at the end, so every record present now is visited once, at the
+    // row it holds.
     int next = IntVal(students.FindNewId());
+    if (kept) next = std::max(next, kept->highest() + 1);
     const int n = roster.rowCount();
     std::vector<char> drop(size_t(n), 0);
-    for (int r = 0; r < n; ++r) next += linkRecord(r, next, &drop);
+    for (int r = 0; r < n; ++r) next += linkRecord(r, next, &drop, kept);
     roster.removeRows(drop);
 }
 

@@ -352,9 +352,11 @@ void SetupWindow::Reschedule()
         MsgBox(QStringLiteral("Rescheduling the students is not allowed after judging has begun."));
         return;
     }
+    // Every card keeps its ID: the secondary records' IDs are taken before the records go.
+    SecondaryIds kept = SecondaryIds::Collect();
     // Refused before anything changes when the secondary records made again would need IDs
     // past the last one.
-    if (!RebuildIdsFit(true, StaysInRoster())) return;
+    if (!RebuildIdsFit(true, StaysInRoster(), kept)) return;
     // Hidden primary records are listed again first: the Links lists are emptied below, and
     // they would be lost with them.
     ClearLinksForRebuild();
@@ -366,7 +368,7 @@ void SetupWindow::Reschedule()
     // Every slot is free again.
     Students().redimTime(jc);
     // Its own check finds the same IDs available as the one above.
-    if (!CompleteImportedStudents(true)) return;
+    if (!CompleteImportedStudents(true, std::move(kept))) return;
     Students().TotalScheduleInstruments();
     MustReschedule.setValue(false);
 }

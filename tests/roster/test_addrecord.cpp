@@ -236,6 +236,57 @@ TEST_F(AddRecordTest, EditsKeepTheIdAndTheSlot)
     EXPECT_EQ(roster().rowCount(), 1);
 }
 
+// Deleting a director leaves his students registered under the school's name: an edit keeps
+// that school, while a new student still takes one of the directory's.
+TEST_F(AddRecordTest, AStudentWhoseDirectorWasDeletedKeepsHisSchool)
+{
+    const QString flute = ref(QStringLiteral("Flute"));
+    addStudent(QStringLiteral("Ann"), QStringLiteral("Lee"), flute, QStringLiteral("School 002"));
+    addStudent(QStringLiteral("Bo"), QStringLiteral("Ray"), flute, QStringLiteral("School 001"));
+    DirectorWindow& directors = Director();
+    directors.show();
+    int row = -1;
+    for (int r = 0; r < directors.DirectorList.rowCount(); ++r)
+        if (directors.DirectorList.cell(r, DirectorCol::School) == QLatin1String("School 002")) row = r;
+    ASSERT_GE(row, 0);
+    directors.DirectorList.setListIndex(row);
+    dialogs().answer(QStringLiteral("Are you sure you want to delete School 002?"), QStringLiteral("Yes"));
+    directors.Delete.push();
+    directors.close();
+    auto schools = [&] {
+        QStringList out;
+        for (int i = 0; i < dialog().Schools.listCount(); ++i) out << dialog().Schools.list(i);
+        return out;
+    };
+
+    // Ann's own school is offered, in its place, and chosen; her grade is corrected.
+    edit(rowOf(roster(), QStringLiteral("1001")));
+    EXPECT_EQ(dialog().Schools.text(), QStringLiteral("School 002"));
+    EXPECT_EQ(schools(), QStringList({"School 001", "School 002", "School 003"}));
+    dialog().Input.setCell(2, InputCol::Value, QStringLiteral("11"));
+    dialog().AddNew.push();
+    EXPECT_FALSE(dialogOpen());
+    const int ann = rowOf(roster(), QStringLiteral("1001"));
+    EXPECT_EQ(cells(ann).mid(0, 7), QStringList({"1001", "Ann", "Lee", flute, "School 002", "11", ""}));
+
+    // A student of a listed school, and a new student, are offered the directory only.
+    edit(rowOf(roster(), QStringLiteral("1002")));
+    EXPECT_EQ(dialog().Schools.text(), QStringLiteral("School 001"));
+    EXPECT_EQ(schools(), QStringList({"School 001", "School 003"}));
+    dialog().Close2.push();
+    S().Add.push();
+    EXPECT_EQ(schools(), QStringList({"School 001", "School 003"}));
+    dialog().Input.setCell(0, InputCol::Value, QStringLiteral("Cy"));
+    dialog().Input.setCell(1, InputCol::Value, QStringLiteral("Oz"));
+    dialog().Input.setCell(2, InputCol::Value, QStringLiteral("10"));
+    chooseCategory(flute);
+    dialogs().answer(QStringLiteral("Please select a school from the drop down box before continuing."));
+    dialog().AddClose.push();
+    EXPECT_EQ(roster().rowCount(), 2);
+    EXPECT_TRUE(dialogOpen());
+    dialog().Close2.push();
+}
+
 TEST_F(AddRecordTest, EditingAPrimaryCarriesToItsGroupAndKeepsItsSlot)
 {
     const QString oboe = ref(QStringLiteral("Oboe"));
