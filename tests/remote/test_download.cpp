@@ -613,3 +613,51 @@ TEST_F(DownloadTest, TheInstructionsNameTheImportCommand)
     EXPECT_TRUE(w.StaticText1.text().contains(QStringLiteral("Select ") + command + QLatin1Char('.')))
         << w.StaticText1.text().toStdString();
 }
+
+// Servers end their listing lines with CR LF, LF alone, CR alone, CR CR LF, or LF and CR LF
+// mixed. Whichever they use, the server-files window lists every file and the download
+// fetches every file and folder, as the lines are cut the same way for both.
+TEST_F(DownloadTest, EveryListingLineEndListsAndDownloadsEveryFile)
+{
+    nameEvent(QStringLiteral("ABCD"));
+    for (const char* ends : {"lf", "mixed", "cr", "crcrlf", "crlf"}) {
+        SCOPED_TRACE(ends);
+        FtpServerOptions options;
+        options.listLineEnds = QString::fromLatin1(ends);
+        startRegistrationServer(options);
+        fillDataArea(QStringLiteral("ABCD"));
+
+        App().menuBar().choose(*DeleteServerFiles());
+        DeleteWindowClass& listing = DeleteWindow();
+        dialogs().answer(QStringLiteral("The server's file listing is complete."));
+        listing.DownloadFiles.push();
+        ASSERT_TRUE(WaitUntil([&] { return listing.SelectAll.isEnabled(); }, 20000));
+        QStringList listed;
+        for (int r = 0; r < listing.FileListBox.rowCount(); ++r)
+            listed << listing.FileListBox.cell(r, ServerFileCol::Name);
+        EXPECT_EQ(listed, (QStringList{"A-adams.txt", "b-lincoln.txt", "d-other-event.txt"}));
+        listing.close();
+
+        App().menuBar().choose(*FileDownloadRemoteRegistrationFiles());
+        DownloadWebDataWindow& w = *OpenDownloadWebData();
+        const QString folder = parent.filePath(QString::fromLatin1(ends));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        dialogs().chooseFolder(folder);
+        w.ChooseDir.push();
+        dialogs()
+            .answer(QStringLiteral("now contains the folder, ") + kDated)
+            .answer(QStringLiteral("would you like to now import"), QStringLiteral("No"));
+        ASSERT_TRUE(downloadAndWait(w));
+        dialogs_->verify();
+        EXPECT_EQ(w.message, QStringLiteral("Directory Transfer Complete."));
+        EXPECT_EQ(w.FileCount.text(), QStringLiteral("4"));
+        EXPECT_EQ(entriesBelow(folder),
+                  (QStringList{kDated, kDated + "/A-adams.txt", kDated + "/b-lincoln.txt",
+                               kDated + "/d-other-event.txt", kDated + "/extra", kDated + "/extra/note.txt"}));
+        EXPECT_EQ(ReadFileBytes(folder + "/" + kDated + "/A-adams.txt").value_or(QByteArray()),
+                  fixture(QStringLiteral("A-adams.txt")));
+        w.close();
+        server.reset();
+    }
+}
+
