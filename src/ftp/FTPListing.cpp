@@ -472,32 +472,84 @@ bool everyCrLfAfterCr(const QString& listing)
     return any;
 }
 
-// The lines of a listing, cut at its own line end only: CR CR LF when every
-// CR LF has a CR before it, else CR LF when it holds one, else LF, else CR. A
-// CR or LF inside a name then stays in that name, which is refused as a whole,
-// instead of cutting the entry in two and handing the walk a piece of it as if
-// it were another name. A line end at the very end makes no extra line; line
-// ends of another kind at the start of a line (a blank line in another form)
-// are dropped.
-QStringList listingLines(const QString& listing)
+bool isLineBreak(QChar c)
 {
+    return c == u'\r' || c == u'\n';
+}
+
+// A Unix rights column: the entry's type, then nine rights.
+bool isRightsColumn(QStringView column)
+{
+    static const QString types = QStringLiteral("-bcdDlps");
+    static const QString rights = QStringLiteral("-rwxsStTlL");
+    if (column.size() < 10 || !types.contains(column[0]))
+        return false;
+    for (qsizetype i = 1; i < 10; ++i) {
+        if (!rights.contains(column[i]))
+            return false;
+    }
+    return true;
+}
+
+// Whether a line of a listing can begin with this text: an entry in one of the
+// known forms, a Unix rights column, or the line giving the listing's total.
+// The rest of a name that a line break cut never looks so (short of a name
+// made to).
+bool opensListingLine(QStringView text)
+{
+    if (readWindowsColumns(text, true) || readUnixDateColumns(text))
+        return true;
+    qsizetype pos = 0;
+    const QStringView first = columnText(text, nextColumn(text, pos));
+    if (isRightsColumn(first))
+        return true;
+    const Column second = nextColumn(text, pos);
+    return first.compare(u"total", Qt::CaseInsensitive) == 0 && second.found()
+        && allDigits(columnText(text, second));
+}
+
+} // namespace
+
+QStringList ListingLines(const QString& listing)
+{
+    // The listing's own line end always ends a line.
     const QString end = everyCrLfAfterCr(listing)                 ? QStringLiteral("\r\r\n")
         : listing.contains(QLatin1String("\r\n"))                ? QStringLiteral("\r\n")
         : listing.contains(u'\n')                               ? QStringLiteral("\n")
                                                                  : QStringLiteral("\r");
-    QStringList lines = listing.split(end);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QString& line : lines) {
-        qsizetype start = 0;
-        while (start < line.size() && (line[start] == u'\r' || line[start] == u'\n'))
-            ++start;
-        line.remove(0, start);
+    QStringList lines;
+    auto add = [&lines](QStringView line) {
+        if (!line.isEmpty())
+            lines.append(line.toString());
+    };
+    for (const QStringView piece : QStringView(listing).split(end)) {
+        // A line end of another kind, or a run of them, ends a line too when
+        // a line follows it, or nothing at all; otherwise it belongs to the
+        // name before it, which is then refused whole.
+        qsizetype lineStart = 0;
+        qsizetype at = 0;
+        while (at < piece.size()) {
+            if (!isLineBreak(piece[at])) {
+                ++at;
+                continue;
+            }
+            qsizetype after = at;
+            while (after < piece.size() && isLineBreak(piece[after]))
+                ++after;
+            qsizetype next = after;
+            while (next < piece.size() && !isLineBreak(piece[next]))
+                ++next;
+            if (at == lineStart || after == piece.size()
+                || opensListingLine(piece.sliced(after, next - after))) {
+                add(piece.sliced(lineStart, at - lineStart));
+                lineStart = after;
+            }
+            at = after;
+        }
+        add(piece.sliced(lineStart));
     }
     return lines;
 }
-
-} // namespace
 
 DirectoryListResult ParseDirectoryList(const QString& listing, bool nt,
                                        const QString& currentWorkingDirectory,
@@ -512,7 +564,7 @@ DirectoryListResult ParseDirectoryList(const QString& listing, bool nt,
     FTPDirectoryClass* const current = dirList.At(currentDirectoryIndex);
     const QString parentName = current->GetName();
     const int childDepth = current->GetDepth() + 1;
-    const QStringList lines = listingLines(listing);
+    const QStringList lines = ListingLines(listing);
 
     // The position rule's month token carries over from the last line that had
     // one. Few lines need it, so it is found only for those, looking back no

@@ -15,6 +15,18 @@
 #include "ftp/FTPDirectory.h"
 
 #include <QString>
+#include <QStringList>
+
+// The lines of a listing, for the server file list and the tree walks alike.
+// CR LF, LF, CR and CR CR LF all end lines, in whatever mixture a server sends
+// them: the listing's own line end (CR CR LF when every CR LF has a CR before
+// it, else CR LF when it holds one, else LF, else CR) always ends a line; a
+// line end of another kind ends one when the text after it opens a listing
+// line (an entry, a rights column, the total) or nothing follows it. Otherwise
+// the line break belongs to the name before it, which is then refused whole
+// instead of being cut into a name the server does not have. The last line
+// counts without a line end after it; empty lines are dropped.
+QStringList ListingLines(const QString& listing);
 
 // One listing line into its columns; never fails. Lines of fewer than five
 // space-separated fields give an empty record.
@@ -38,10 +50,8 @@ struct DirectoryListResult
 // node at currentDirectoryIndex; each subdirectory (other than "." and "..")
 // becomes a new node named JoinServerPath(currentWorkingDirectory, name),
 // appended to dirList and added to the current node's subdirectories, one
-// level deeper than the current node. Lines end with the listing's own line
-// end (CR LF when it holds one, else LF, else CR), so that a name holding a
-// CR or LF is refused whole, never cut into another name; each line is read
-// in its own form. nt (the server said it runs Windows) lets lines
+// level deeper than the current node. The lines are cut by ListingLines; each
+// is read in its own form. nt (the server said it runs Windows) lets lines
 // that fit no known form be read by the Windows columns instead of the Unix
 // positions.
 DirectoryListResult ParseDirectoryList(const QString& listing, bool nt,

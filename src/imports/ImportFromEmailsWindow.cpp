@@ -71,6 +71,15 @@ QString ImportFromEmailsWindow::ProcessRefusal()
     return QString();
 }
 
+QString ImportFromEmailsWindow::FolderRefusal(const QString& folderName)
+{
+    if (!folderName.trimmed().endsWith(kIncompleteDownloadMark, Qt::CaseInsensitive)) return QString();
+    return QStringLiteral("The folder \"") + folderName +
+           QStringLiteral("\" is what a failed download left: files are missing from it.") + kEol + kEol +
+           QStringLiteral("Download the Remote Registration files again and import the new folder. Nothing was "
+                          "imported.");
+}
+
 QString ImportFromEmailsWindow::SkipMessage(const QList<Skipped>& skipped, int imported, const QString& eventName,
                                             const QString& folderName)
 {
@@ -112,7 +121,8 @@ void ImportFromEmailsWindow::EnterStudentData(const RemoteRegistration& school)
 
 void ImportFromEmailsWindow::Process_Action()
 {
-    const QString refusal = ProcessRefusal();
+    QString refusal = FolderRefusal(Dir.text());
+    if (refusal.isEmpty()) refusal = ProcessRefusal();
     if (!refusal.isEmpty()) {
         MsgBox(refusal);
         return;

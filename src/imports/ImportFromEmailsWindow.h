@@ -18,6 +18,10 @@
 #include <QString>
 #include <QStringList>
 
+// The end of the name of a failed download's folder ("ABCD 2025_03_14 10.22.33 (incomplete)"):
+// it holds only some of the schools' files and is never imported.
+inline const QString kIncompleteDownloadMark = QStringLiteral("(incomplete)");
+
 class ImportFromEmailsWindow : public Window {
     Q_OBJECT
 public:
@@ -43,7 +47,8 @@ public:
     // Asks for the folder and lists it.
     void Directory_Action();
     // Imports every listed data file of this event, completes the roster and asks for a
-    // backup. Refused, with nothing changed, while the event has students or no name.
+    // backup. Refused, with nothing changed, for the folder of a failed download and while the
+    // event has students or no name.
     void Process_Action();
     // Lists FilesToImport into Dir and FileList: every item, hidden ones and folders included,
     // by name ignoring case, so that the order of the schools (and so their students' IDs)
@@ -62,6 +67,9 @@ public:
 
     // Why Process would refuse now (the event has students, or no name); empty when it may run.
     static QString ProcessRefusal();
+    // Why Process refuses the listed folder: it is what a failed download left, and files are
+    // missing from it. Empty for any other folder.
+    static QString FolderRefusal(const QString& folderName);
     // The message Process ends with: each data file it could not read, and the case of a
     // folder without a single data file of this event. Empty when there is nothing to tell.
     struct Skipped {

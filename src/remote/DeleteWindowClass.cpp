@@ -1,12 +1,11 @@
 #include "remote/DeleteWindowClass.h"
 
+#include "ftp/FTPListing.h"
 #include "ftp/FTPSession.h"
 #include "platform/Dialogs.h"
 #include "platform/core/Text.h"
 #include "remote/Dld.h"
 #include "setup/CompanionFileWindow.h"
-
-#include <QRegularExpression>
 
 namespace {
 
@@ -67,13 +66,12 @@ void DeleteWindowClass::DownloadFiles_Action()
 void DeleteWindowClass::FillFileList(const QString& listing)
 {
     // Every line counts, the last one too when no line end follows it: a server that leaves
-    // it off would otherwise hide a file from the organiser.
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    const QStringList lines = listing.split(lineEnd);
+    // it off would otherwise hide a file from the organiser. The download cuts its listings
+    // the same way, so both see the same files.
+    const QStringList lines = ListingLines(listing);
     std::vector<ListModel::Row> rows;
     rows.reserve(size_t(lines.size()));
     for (const QString& line : lines) {
-        if (line.isEmpty()) continue;
         const FTPParsedDirListLineClass parsed = FTPSessionClass::ParseDirListLine(line);
         if (!parsed.IsFile) continue;
         ListModel::Row row(4);

@@ -187,13 +187,21 @@ QString BoxText(const QString& serverText)
 
 namespace {
 
-// The engine's text of a socket's error: "Error: " and its code, or the code after a data
-// connection's error.
-const QRegularExpression& socketCode()
+// A socket's error as the engine tells it, the whole text and nothing else: "Error: " and the
+// control connection's code, or a data connection's error and its code. A server's reply, a
+// file name or an address that happens to hold such digits is none.
+struct SocketError {
+    int code = 0;  // 0: the text tells no socket's error
+    bool control = false;
+};
+
+SocketError socketError(const QString& message)
 {
     static const QRegularExpression code(
-        QStringLiteral("^Error(?::| while receiving the (?:file|directory list):) (\\d{3})$"));
-    return code;
+        QStringLiteral("\\AError(: | while receiving the (?:file|directory list): )(10[2-7])\\z"));
+    const QRegularExpressionMatch m = code.match(message);
+    if (!m.hasMatch()) return {};
+    return {m.captured(2).toInt(), m.captured(1) == QStringLiteral(": ")};
 }
 
 } // namespace
@@ -201,9 +209,21 @@ const QRegularExpression& socketCode()
 bool ConnectionGone(const QString& message)
 {
     // Only the control connection's own error: after a data connection's error the session
-    // may still be logged on.
-    static const QRegularExpression controlCode(QStringLiteral("^Error: \\d{3}$"));
-    return controlCode.match(message).hasMatch();
+    // may still be logged on. A data port that could not be listened on is told in the
+    // control connection's form, but that connection is alive.
+    const SocketError e = socketError(message);
+    return e.control && e.code != TcpError::CannotListen;
+}
+
+bool Unreachable(const QString& message)
+{
+    const SocketError e = socketError(message);
+    return e.control && e.code == TcpError::NoConnection;
+}
+
+QString ShownFailure(const QString& message)
+{
+    return Unreachable(message) ? QStringLiteral("Internet Connection not available.") : FailureText(message);
 }
 
 QString FailureText(const QString& message)
@@ -212,13 +232,16 @@ QString FailureText(const QString& message)
     // refusing reply.
     static const QRegularExpression replyCode(QStringLiteral("^Error: [45]\\d\\d"));
     QString words;
-    if (const QRegularExpressionMatch m = socketCode().match(message); m.hasMatch()) {
-        switch (m.captured(1).toInt()) {
+    if (const SocketError e = socketError(message); e.code != 0) {
+        switch (e.code) {
         case TcpError::PeerClosed:
             words = QStringLiteral("The connection to the server was lost.");
             break;
         case TcpError::TimedOut:
             words = QStringLiteral("The server did not answer in time.");
+            break;
+        case TcpError::CannotListen:
+            words = QStringLiteral("This computer could not open a connection.");
             break;
         case TcpError::NetworkFailure:
             words = QStringLiteral("The network failed.");

@@ -75,5 +75,10 @@ QString FailureText(const QString& message);
 // Whether the message tells of a control connection that is gone (its socket's error code):
 // nothing more can be sent on it, not even a log-off.
 bool ConnectionGone(const QString& message);
+// Whether the message tells that the server could not be reached at all.
+bool Unreachable(const QString& message);
+// What the organiser is told of a failure: "Internet Connection not available." for a server
+// that could not be reached, FailureText otherwise.
+QString ShownFailure(const QString& message);
 
 } // namespace dld

@@ -28,8 +28,9 @@ const QString kInstructions =
     QStringLiteral("Just for fun, you can watch the conversation below between your computer and the web site.");
 
 const QString kTransferred = QStringLiteral("226-File successfully transferred");
-// The mark of a failed download's folder, after its dated name.
-const QString kIncomplete = QStringLiteral(" (incomplete)");
+// The mark of a failed download's folder, after its dated name; the import refuses such a
+// folder.
+const QString kIncomplete = QLatin1Char(' ') + kIncompleteDownloadMark;
 // The file count from the press of Download until the first file is counted.
 const QString kWorking = QStringLiteral("Working");
 

@@ -11,26 +11,9 @@
 
 #include <QTimer>
 
-namespace {
-
-const QString kNoConnection = QStringLiteral("Internet Connection not available.");
-
-bool unreachable(const QString& message)
-{
-    return message.contains(QStringLiteral("103"));
-}
-
-// What the organiser is told of a failure.
-QString shownFailure(const QString& message)
-{
-    return unreachable(message) ? kNoConnection : dld::FailureText(message);
-}
-
-} // namespace
-
 QString UpdateFailureText(const QString& message)
 {
-    return shownFailure(message) + QStringLiteral("  ") + QStringLiteral("Download of Version Unsuccessful.");
+    return dld::ShownFailure(message) + QStringLiteral("  ") + QStringLiteral("Download of Version Unsuccessful.");
 }
 
 RemoteStatus::RemoteStatus(FTPSessionClass* session, const QString& tag, QObject* target)
@@ -111,7 +94,7 @@ void RemoteStatus::Error_FTP(const QString& message)
         const int written = Session ? Session->FilesWritten : 0;
         const bool loggingOff = reportError(message, true);
         if (auto* w = qobject_cast<DownloadWebDataWindow*>(Target))
-            w->DownloadEnded(shownFailure(message), false, loggingOff, written);
+            w->DownloadEnded(dld::ShownFailure(message), false, loggingOff, written);
         break;
     }
     case Route::FolderListing:
@@ -139,9 +122,9 @@ bool RemoteStatus::reportError(const QString& message, bool logOff)
         return false;
     }
     Beep();
-    const QString shown = shownFailure(message);
+    const QString shown = dld::ShownFailure(message);
     // A connection that is gone takes no log-off: its QUIT could only wait for the time-out.
-    const bool mayLogOff = logOff && !unreachable(message) && !dld::ConnectionGone(message) &&
+    const bool mayLogOff = logOff && !dld::Unreachable(message) && !dld::ConnectionGone(message) &&
                            !message.contains(QStringLiteral("Connection Lost"), Qt::CaseInsensitive);
     QObject* guard = Target;
     if (guard) dld::Later(guard, [shown] { MsgBox(shown); });

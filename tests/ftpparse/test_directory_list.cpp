@@ -4,6 +4,7 @@
 #include "support/headless/QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -175,13 +176,23 @@ TEST(TreeListing, EveryLineEndGivesTheSameEntries)
     ASSERT_EQ(expected.files(), QStringList({"entries.txt", "a.txt", "last.txt"}));
     ASSERT_EQ(expected.subDirectories(), QStringList({"/pub/old logs", "/pub/scores"}));
 
-    // CR CR LF is what a few servers write: taken as the line end when every CR LF has a CR
-    // before it.
-    for (const char* end : {"\n", "\r\n", "\r", "\r\r\n"}) {
+    // Every line end ends a line, in whatever mixture a server writes them: CR CR LF (a few
+    // servers), LF and CR LF by turns, CR and LF.
+    const std::vector<std::vector<const char*>> mixtures = {
+        {"\n"}, {"\r\n"}, {"\r"}, {"\r\r\n"}, {"\n", "\r\n"}, {"\r\n", "\n"}, {"\r\r\n", "\r\n"},
+        {"\r", "\n", "\r\n"},
+    };
+    for (const auto& ends : mixtures) {
         for (const bool finalEnd : {true, false}) {
-            SCOPED_TRACE(QByteArray(end).toPercentEncoding().toStdString()
-                         + (finalEnd ? " with" : " without") + " a final line end");
-            const QString listing = lines.join(QLatin1String(end)) + (finalEnd ? end : "");
+            QString listing;
+            QByteArray shown;
+            for (qsizetype k = 0; k < lines.size(); ++k) {
+                const char* end = ends[size_t(k) % ends.size()];
+                listing += lines[k];
+                if (k + 1 < lines.size() || finalEnd) listing += QLatin1String(end);
+                shown += QByteArray(end).toPercentEncoding() + ' ';
+            }
+            SCOPED_TRACE(shown.toStdString() + (finalEnd ? " with" : " without") + " a final line end");
             Walk walk;
             walk.parse(listing);
             EXPECT_EQ(walk.files(), expected.files());
@@ -198,12 +209,45 @@ TEST(TreeListing, EveryLineEndGivesTheSameEntries)
     gaps.parse(QStringLiteral("\r\n\n") + lines.join(QStringLiteral("\r\n\r\n")));
     EXPECT_EQ(gaps.files(), expected.files());
 
-    // A CR before only some CR LFs belongs to the name it follows, which is refused.
+    // A CR before only some CR LFs ends its line too: no name keeps it.
     Walk someCr;
     const DirectoryListResult r = someCr.parse(QStringLiteral("-rw-r--r-- 1 u g 1 Mar  5 10:30 a.txt\r\r\n"
                                                               "-rw-r--r-- 1 u g 1 Mar  5 10:30 b.txt\r\n"));
-    EXPECT_EQ(r.RefusedName, QStringLiteral("a.txt\r"));
-    EXPECT_EQ(someCr.files(), QStringList({"b.txt"}));
+    EXPECT_EQ(r.RefusedName, QString());
+    EXPECT_EQ(someCr.files(), QStringList({"a.txt", "b.txt"}));
+}
+
+// The one line splitter of the server file list and the tree walks: every line end ends a
+// line, except a line break that only cuts a name, which stays in it.
+TEST(ListingLines, EveryLineEndEndsALineButOneInsideAName)
+{
+    const QString a = QStringLiteral("-rw-r--r-- 1 u g 1 Mar  5 10:30 a.txt");
+    const QString b = QStringLiteral("-rw-r--r-- 1 u g 1 Mar  5 10:30 b.txt");
+    const QString win = QStringLiteral("07-22-09  02:15PM       <DIR>          Spring Entries");
+    const struct {
+        QString listing;
+        QStringList lines;
+    } cases[] = {
+        {a + "\n" + b + "\r\n" + win + "\n", {a, b, win}},
+        {"total 2\n" + a + "\r\n" + b, {"total 2", a, b}},
+        {a + "\r" + b + "\n\n" + win + "\r\r\n", {a, b, win}},
+        {"\r\n\n" + a + "\r\n\r\n", {a}},
+        // A break inside a name: the rest of the name opens no line.
+        {a + "\nname\r\n" + b + "\r\n", {a + "\nname", b}},
+        {a + "\r\r" + "data.txt\n" + b + "\n", {a + "\r\rdata.txt", b}},
+        {a + "\r\r\n" + b + "\r\n", {a, b}},
+        {QString(), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.listing.toUtf8().toPercentEncoding(" -:.<>").toStdString());
+        EXPECT_EQ(ListingLines(c.listing), c.lines);
+    }
+
+    // In a tree walk such a name is refused whole; the other files are taken.
+    Walk cut;
+    const DirectoryListResult r = cut.parse(a + "\n" + "-rw-r--r-- 1 u g 1 Mar  5 10:30 evil\nname\r\n" + b + "\n");
+    EXPECT_EQ(r.RefusedName, QStringLiteral("evil\nname"));
+    EXPECT_EQ(cut.files(), QStringList({"a.txt", "b.txt"}));
 }
 
 TEST(TreeListing, UnsafeNamesAreRefusedAndNeverAdded)

@@ -188,6 +188,42 @@ TEST_F(RemoteImportTest, ProcessRefusesAnEventWithStudentsOrWithoutAName)
     EXPECT_EQ(roster().rowCount(), 0);
 }
 
+// A failed download leaves its folder marked "(incomplete)": some schools' files are missing
+// from it. Process refuses it with nothing imported, so that the roster stays empty for the
+// folder of the next, whole download.
+TEST_F(RemoteImportTest, ProcessRefusesTheFolderOfAFailedDownload)
+{
+    QTemporaryDir parent;
+    const QString incomplete = parent.filePath(QStringLiteral("ABCD 2025_03_14 10.22.33 (incomplete)"));
+    const QString whole = parent.filePath(QStringLiteral("ABCD 2025_03_14 10.30.05"));
+    for (const QString& folder : {incomplete, whole}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QFile::copy(folderOf(QStringLiteral("remote-folder/A-adams.txt")), folder + "/A-adams.txt"));
+    }
+    ASSERT_TRUE(QFile::copy(folderOf(QStringLiteral("remote-folder/b-lincoln.txt")), whole + "/b-lincoln.txt"));
+
+    App().dispatchCommand(QStringLiteral("FileImportfromEmails"));
+    dialogs().chooseFolder(incomplete);
+    W().Directory.push();
+    EXPECT_EQ(W().Dir.text(), QStringLiteral("ABCD 2025_03_14 10.22.33 (incomplete)"));
+    dialogs().answer(QStringLiteral("The folder \"ABCD 2025_03_14 10.22.33 (incomplete)\" is what a failed download "
+                                    "left: files are missing from it.\n\nDownload the Remote Registration files "
+                                    "again and import the new folder. Nothing was imported."));
+    EXPECT_FALSE(requestsBackup([this] { W().Process.push(); }));
+    dialogs_->verify();
+    EXPECT_EQ(roster().rowCount(), 0);
+    EXPECT_EQ(directors().rowCount(), 0);
+    EXPECT_TRUE(W().Process.isEnabled());
+
+    // The folder of the whole download is then imported as usual.
+    dialogs().chooseFolder(whole);
+    W().Directory.push();
+    dialogs().answer(kNoMatch);
+    EXPECT_TRUE(requestsBackup([this] { W().Process.push(); }));
+    dialogs_->verify();
+    EXPECT_EQ(rowsOf(directors(), 2, 2), (QStringList{"Adams Middle School", "Lincoln High School"}));
+}
+
 TEST_F(RemoteImportTest, APassThatRunsOutOfIdsTakesTheImportedRowsOutAgain)
 {
     // The event's only record is a hidden primary record holding the last ID: every new

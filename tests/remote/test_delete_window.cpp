@@ -5,6 +5,7 @@
 #include "app/MenuBar1.h"
 #include "remote/DeleteWindowClass.h"
 #include "remote/Dld.h"
+#include "remote/RemoteStatus.h"
 #include "support/Screens.h"
 
 #include <QAbstractItemModelTester>
@@ -236,8 +237,10 @@ TEST(RemoteBoxText, LinesAreJoinedControlCharactersEscapedAndLongTextsCapped)
     EXPECT_TRUE(capped.endsWith(QStringLiteral("...")));
 }
 
-// A failure's box says what happened in words, then the engine's text with its code; only a
-// control connection that is gone is spared the log-off.
+// A failure's box says what happened in words, then the engine's text with its code. Each is
+// told by its code alone: only the control connection's own socket error says the connection is
+// gone (no log-off can follow), and only its code 103 that the server could not be reached; the
+// same digits in a server's reply, a file name or a data connection's error say neither.
 TEST(RemoteBoxText, FailuresAreSaidInWordsWithTheirCode)
 {
     const struct {
@@ -246,21 +249,40 @@ TEST(RemoteBoxText, FailuresAreSaidInWordsWithTheirCode)
         bool gone;
     } cases[] = {
         {"Error: 102", "The connection to the server was lost. Error: 102", true},
+        {"Error: 103", "Internet Connection not available.", true},
         {"Error: 104", "The server did not answer in time. Error: 104", true},
+        // A data connection's port could not be listened on; the control connection is alive.
+        {"Error: 105", "This computer could not open a connection. Error: 105", false},
         {"Error: 106", "The network failed. Error: 106", true},
         {"Error: 107", "The connection to the server failed. Error: 107", true},
         {"Error while receiving the file: 106", "The network failed. Error while receiving the file: 106", false},
+        {"Error while receiving the directory list: 103",
+         "The connection to the server failed. Error while receiving the directory list: 103", false},
         {"Error: The connection timed out. Ending session.",
          "The server did not answer in time. Error: The connection timed out. Ending session.", false},
         {"Error: 530 Authentication failed.\r", "The server refused the request. Error: 530 Authentication failed.",
          false},
         {"Error: 426 Aborted\r\x1b[2J", "The server refused the request. Error: 426 Aborted \\x1B[2J", false},
+        {"Error: 421\r", "The server refused the request. Error: 421", false},
+        {"Error: 421", "The server refused the request. Error: 421", false},
+        {"Error: 550 Band1032.txt: No such file.\r",
+         "The server refused the request. Error: 550 Band1032.txt: No such file.", false},
+        {"Error: 550 Refused from 10.0.0.103\r", "The server refused the request. Error: 550 Refused from 10.0.0.103",
+         false},
+        {"Error: 103\r", "Error: 103", false},
+        {"Error writing local file: Band1032.txt", "Error writing local file: Band1032.txt", false},
         {"Connection Lost.", "Connection Lost.", false},
         {"Error writing local file: a\rb", "Error writing local file: a b", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        EXPECT_EQ(dld::FailureText(QString::fromLatin1(c.message)), QString::fromLatin1(c.shown));
+        EXPECT_EQ(dld::ShownFailure(QString::fromLatin1(c.message)), QString::fromLatin1(c.shown));
         EXPECT_EQ(dld::ConnectionGone(QString::fromLatin1(c.message)), c.gone);
+        EXPECT_EQ(dld::Unreachable(QString::fromLatin1(c.message)), QByteArray(c.message) == "Error: 103");
     }
+    // The update check says the same, with its own ending.
+    EXPECT_EQ(UpdateFailureText(QStringLiteral("Error: 550 Band1032.txt\r")),
+              QStringLiteral("The server refused the request. Error: 550 Band1032.txt  Download of Version Unsuccessful."));
+    EXPECT_EQ(UpdateFailureText(QStringLiteral("Error: 103")),
+              QStringLiteral("Internet Connection not available.  Download of Version Unsuccessful."));
 }

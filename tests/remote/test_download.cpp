@@ -613,3 +613,105 @@ TEST_F(DownloadTest, TheInstructionsNameTheImportCommand)
     EXPECT_TRUE(w.StaticText1.text().contains(QStringLiteral("Select ") + command + QLatin1Char('.')))
         << w.StaticText1.text().toStdString();
 }
+
+// Servers end their listing lines with CR LF, LF alone, CR alone, CR CR LF, or LF and CR LF
+// mixed. Whichever they use, the server-files window lists every file and the download
+// fetches every file and folder, as the lines are cut the same way for both.
+TEST_F(DownloadTest, EveryListingLineEndListsAndDownloadsEveryFile)
+{
+    nameEvent(QStringLiteral("ABCD"));
+    for (const char* ends : {"lf", "mixed", "cr", "crcrlf", "crlf"}) {
+        SCOPED_TRACE(ends);
+        FtpServerOptions options;
+        options.listLineEnds = QString::fromLatin1(ends);
+        startRegistrationServer(options);
+        fillDataArea(QStringLiteral("ABCD"));
+
+        App().menuBar().choose(*DeleteServerFiles());
+        DeleteWindowClass& listing = DeleteWindow();
+        dialogs().answer(QStringLiteral("The server's file listing is complete."));
+        listing.DownloadFiles.push();
+        ASSERT_TRUE(WaitUntil([&] { return listing.SelectAll.isEnabled(); }, 20000));
+        QStringList listed;
+        for (int r = 0; r < listing.FileListBox.rowCount(); ++r)
+            listed << listing.FileListBox.cell(r, ServerFileCol::Name);
+        EXPECT_EQ(listed, (QStringList{"A-adams.txt", "b-lincoln.txt", "d-other-event.txt"}));
+        listing.close();
+
+        App().menuBar().choose(*FileDownloadRemoteRegistrationFiles());
+        DownloadWebDataWindow& w = *OpenDownloadWebData();
+        const QString folder = parent.filePath(QString::fromLatin1(ends));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        dialogs().chooseFolder(folder);
+        w.ChooseDir.push();
+        dialogs()
+            .answer(QStringLiteral("now contains the folder, ") + kDated)
+            .answer(QStringLiteral("would you like to now import"), QStringLiteral("No"));
+        ASSERT_TRUE(downloadAndWait(w));
+        dialogs_->verify();
+        EXPECT_EQ(w.message, QStringLiteral("Directory Transfer Complete."));
+        EXPECT_EQ(w.FileCount.text(), QStringLiteral("4"));
+        EXPECT_EQ(entriesBelow(folder),
+                  (QStringList{kDated, kDated + "/A-adams.txt", kDated + "/b-lincoln.txt",
+                               kDated + "/d-other-event.txt", kDated + "/extra", kDated + "/extra/note.txt"}));
+        EXPECT_EQ(ReadFileBytes(folder + "/" + kDated + "/A-adams.txt").value_or(QByteArray()),
+                  fixture(QStringLiteral("A-adams.txt")));
+        w.close();
+        server.reset();
+    }
+}
+
+// A server's refusal is a refusal, whatever digits its text holds and however short it is: the
+// box says so with the server's own text, and the session is logged off. A file named
+// Band1032.txt is no lost connection, nor is a bare 421.
+TEST_F(DownloadTest, ARefusalIsToldAsARefusalAndLoggedOff)
+{
+    nameEvent(QStringLiteral("ABCD"));
+    const struct {
+        const char* name;
+        QByteArray refusal;
+        bool closesAfterQuit;
+        const char* box;
+    } cases[] = {
+        {"a name holding 103", "550 Band1032.txt: No such file.\r\n", false,
+         "The server refused the request. Error: 550 Band1032.txt: No such file."},
+        {"a bare 421", "421\r\n", true, "The server refused the request. Error: 421"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedFtpServer s;
+        s.greet("220 Hi\r\n").expect("USER olwentap").reply("331 Pass\r\n").expect("PASS").reply("230 In\r\n");
+        s.expect("TYPE A").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply());
+        s.expect("CWD /DataArea/ABCD").reply("250 Ok\r\n").expect("PWD")
+            .reply("257 \"/DataArea/ABCD\" is the current directory.\r\n").expect("LIST -a")
+            .reply("150 Go\r\n").sendData("-rw-r--r--   1 owner group  7 Mar 14 10:00 Band1032.txt\r\n")
+            .closeData().reply("226 Done\r\n");
+        s.expect("TYPE I").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply())
+            .expect("RETR /DataArea/ABCD/Band1032.txt").reply(c.refusal);
+        if (c.closesAfterQuit)
+            s.expect("QUIT").closeControl();
+        else
+            s.expect("QUIT").reply("221 Bye\r\n");
+        pointAt(QStringLiteral("registration"), s.port(), kRegPassword);
+
+        const QString folder = parent.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        App().menuBar().choose(*FileDownloadRemoteRegistrationFiles());
+        DownloadWebDataWindow& w = *OpenDownloadWebData();
+        dialogs().chooseFolder(folder);
+        w.ChooseDir.push();
+        dialogs().answer(QString::fromLatin1(c.box));
+        ASSERT_TRUE(downloadAndWait(w));
+        dialogs_->verify();
+        EXPECT_EQ(dialogs().messages.last(), QString::fromLatin1(c.box));
+        EXPECT_EQ(dialogs().beeps, 1);
+        dialogs().beeps = 0;
+        EXPECT_TRUE(s.finished()) << s.received().toStdString();
+        EXPECT_EQ(s.failure(), QString());
+        const QString talk = w.ResponseStatus.text();
+        EXPECT_TRUE(talk.contains(QStringLiteral("Session:  QUIT\n"))) << talk.right(300).toStdString();
+        EXPECT_TRUE(talk.endsWith(QStringLiteral("\nLogoff Complete.\n"))) << talk.right(300).toStdString();
+        EXPECT_TRUE(w.Download.isEnabled());
+        w.close();
+    }
+}

@@ -34,6 +34,10 @@ parser.add_argument("--drop-after", type=int, default=-1,
 parser.add_argument("--canned-list", action="append", default=[],
                     help="PATH=FILE: answer LIST of the directory PATH with the bytes of FILE "
                          "(listings in other forms, hostile names)")
+parser.add_argument("--list-line-ends", default="crlf",
+                    choices=["crlf", "lf", "cr", "crcrlf", "mixed"],
+                    help="end the lines of every real LIST with CR LF, LF alone, CR alone, "
+                         "CR CR LF, or LF and CR LF by turns (LF first)")
 parser.add_argument("--log", help="file receiving every command (PASS masked)")
 args = parser.parse_args()
 
@@ -77,12 +81,21 @@ class DroppingFile:
         return getattr(self._f, name)
 
 
+LINE_ENDS = {"crlf": [b"\r\n"], "lf": [b"\n"], "cr": [b"\r"], "crcrlf": [b"\r\r\n"],
+             "mixed": [b"\n", b"\r\n"]}
+
+
 class TestFS(AbstractedFS):
     def open(self, filename, mode):
         f = super().open(filename, mode)
         if args.drop_after >= 0 and "r" in mode:
             return DroppingFile(f, args.drop_after)
         return f
+
+    def format_list(self, basedir, listing, ignore_err=True):
+        ends = LINE_ENDS[args.list_line_ends]
+        for number, line in enumerate(super().format_list(basedir, listing, ignore_err)):
+            yield line[:-2] + ends[number % len(ends)] if line.endswith(b"\r\n") else line
 
 
 class Handler(FTPHandler):

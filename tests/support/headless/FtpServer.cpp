@@ -39,6 +39,7 @@ bool FtpServer::start(QString* error)
         arguments << QStringLiteral("--quit-unanswered");
     if (m_options.dropAfter >= 0)
         arguments << QStringLiteral("--drop-after") << QString::number(m_options.dropAfter);
+    arguments << QStringLiteral("--list-line-ends") << m_options.listLineEnds;
     int canned = 0;
     for (auto it = m_options.cannedLists.cbegin(); it != m_options.cannedLists.cend(); ++it) {
         const QString file = m_logDir.filePath(QStringLiteral("list%1.txt").arg(canned++));

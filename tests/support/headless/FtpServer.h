@@ -24,6 +24,9 @@ struct FtpServerOptions
     // LIST of a directory (its server path, "/a/b") answered with these bytes
     // instead of its real listing: other listing forms, hostile names.
     QMap<QString, QByteArray> cannedLists;
+    // The line end of every real listing: crlf, lf, cr, crcrlf, or mixed (LF and CR LF by
+    // turns, LF first), as servers of every kind send them.
+    QString listLineEnds = QStringLiteral("crlf");
 };
 
 class FtpServer
