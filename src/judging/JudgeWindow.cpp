@@ -165,6 +165,10 @@ void JudgeWindow::installAsScoringStation()
     st.cardMode = [this] { return !KBoard.value(); };
     st.ReaderON = [this] { ReaderON(); };
     st.ReaderOFF = [this] { ReaderOFF(); };
+    // Typing goes to the ID box only at the keyboard, and never ends an entry being typed.
+    st.IDReady = [this] {
+        if (KBoard.value() && !AcceptScores.isEnabled()) IDReady();
+    };
     st.SearchID = [this](const QString& id) { return SearchID(id); };
     // The stored card's raws in a fresh grid, totalled under today's set-up; its stored
     // adjustment is not shown, so it never goes into the total being stored again.

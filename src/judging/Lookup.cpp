@@ -30,7 +30,9 @@ int cardLineOf(const SetupWindow::ScoreLine& line)
 int JudgeWindow::categoryNumber() const
 {
     if (ScoreStudent.rowCount() == 0) return -1;
-    return IntVal(ScoreStudent.cell(0, ScoreStudentCol::Category));
+    // A category that is none of the set-up's (a registration's "Clarinet") must never be
+    // scored with the lines of the row its leading number happens to give.
+    return Setup().categoryRowNamed(ScoreStudent.cell(0, ScoreStudentCol::Category));
 }
 
 bool JudgeWindow::primaryOnScreen() const

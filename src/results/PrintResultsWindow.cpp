@@ -89,9 +89,17 @@ void PrintResultsWindow::SortResults()
     keys.reserve(size_t(results.rowCount()));
     // In relational mode the ranking key column compares the relational ranking keys.
     for (int r = 0; r < results.rowCount(); ++r) keys.push_back(Results().rList_SortKey(r, ResultsCol::SortString));
+    // A complete tie (equal keys) is ordered by student ID, the lower first, so that who is
+    // seated first never depends on the order the rows happened to stand in.
+    std::vector<QString> ties;
+    ties.reserve(keys.size());
+    for (int r = 0; r < results.rowCount(); ++r) {
+        const QString id = results.cell(r, ResultsCol::ID);
+        ties.push_back(ListModel::numberSortKey(Val(id)) + id);
+    }
     results.setColumnSortDirection(ResultsCol::SortString, -1);
     results.setSortedColumn(ResultsCol::SortString);
-    results.sortByKeys(keys, true);
+    results.sortByKeys(keys, true, ties);
 }
 
 void PrintResultsWindow::AreGroupsDefined()

@@ -261,6 +261,8 @@ void AdjustScoreWindow::FinishedButton()
     Adjustment::InsertAdjustedScoreResults();
     Results().GroupEm();
     if (OnScreen::cardMode()) OnScreen::readerOn();
+    // The operator types the next ID at once.
+    if (Station().IDReady) Station().IDReady();
     Judge().RunBackupThread();
 }
 

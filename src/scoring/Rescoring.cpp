@@ -21,7 +21,8 @@ constexpr int kProgressPaintMs = 150;
 bool CardFitsLayout(const ListModel& judged, int row, const QString& categoryReference)
 {
     SetupWindow& setup = Setup();
-    const int c = setup.categoryRowOf(categoryReference);
+    // The station builds no grid for a category that is none of the set-up's.
+    const int c = setup.categoryRowNamed(categoryReference);
     if (c < 0) return false;
     const int judges = IntVal(setup.Category.cell(c, CategoryCol::Judges));
     const int set = IntVal(setup.Category.cell(c, CategoryCol::ScoreSet)) - 1;

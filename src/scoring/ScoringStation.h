@@ -36,6 +36,8 @@ struct ScoringStation {
     std::function<bool()> cardMode;
     std::function<void()> ReaderON;
     std::function<void()> ReaderOFF;
+    // Back to waiting for the next ID typed, as after every other way back to the station.
+    std::function<void()> IDReady;
 
     // Re-totalling a stored card, in this order:
     // Looks the student up by the four-digit ID as the station's ID field does (roster, then

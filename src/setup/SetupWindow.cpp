@@ -274,6 +274,15 @@ int SetupWindow::categoryRowOf(const QString& reference) const
     return row < Category.rowCount() ? row : -1;
 }
 
+int SetupWindow::categoryRowNamed(const QString& reference) const
+{
+    const int row = categoryRowOf(reference);
+    if (row < 0) return -1;
+    const QString t = reference.trimmed();
+    const QString name = t.mid(t.indexOf(QLatin1Char('-')) + 1).trimmed();
+    return CiEquals(name, Category.cell(row, CategoryCol::Name).trimmed()) ? row : -1;
+}
+
 bool SetupWindow::isPrimaryCategory(int row) const
 {
     return LinkTagIs(Category.cellTag(row, CategoryLinkTag::Kind), kPrimaryKind);

@@ -9,6 +9,8 @@
 
 #include "app/App.h"
 #include "platform/Frame.h"
+#include "platform/core/Text.h"
+#include "scoring/AdjustScoreWindow.h"
 #include "support/Screens.h"
 #include "support/headless/EventWait.h"
 
@@ -174,6 +176,59 @@ TEST_F(StationOnTheDesktopTest, KeyboardErrorComesUpOverTheStationAndLeavesItAsI
         EXPECT_EQ(station->isMaximized(), maximised);
         EXPECT_EQ(station->geometry(), place);
         EXPECT_TRUE(idHasTheFocus()) << "after Keyboard Error the focus is in " << focusName().toStdString();
+        Judge().hide();
+        Students().hide();
+        if (maximised) subOf(Students())->showNormal();
+    }
+}
+
+// A stored card brought up again, kept and adjusted with the Adjust Score button: once Finished
+// has taken the adjustment, the next ID typed goes into the ID box and is looked up, with the
+// station normal or maximised.
+TEST_F(StationOnTheDesktopTest, AfterAnAdjustmentTheNextIdTypedIsLookedUp)
+{
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "normal");
+        const QString id = plainId(5, maximised ? 1 : 0);
+        score(id, {{"20", "20", "20"}, {"30", "30", "30"}, {"40", "40", "40"}});
+        ASSERT_GE(rowWithId(Judged().JudgedList, JudgedCol::ID, id), 0);
+        rosterUp(maximised);
+        callStation();
+        if (!idHasTheFocus()) QTest::mouseClick(&Judge().ID, Qt::LeftButton);
+        ASSERT_TRUE(idHasTheFocus()) << "the focus is in " << focusName().toStdString();
+        dialogs().answer(QStringLiteral("Scores have been found for"), QStringLiteral("Keep Scores"));
+        type(id);
+        press(Qt::Key_Return);
+        ASSERT_EQ(dialogs().pending(), 0);
+        const ListBox& grid = Judge().Scores;
+        ASSERT_GT(grid.rowCount(), 0);
+        const QString before = grid.cell(grid.rowCount() - 1, GridCol::Total);
+
+        bool came = false;
+        dialogs().onModal(QStringLiteral("AdjustScore"), [&](Window& w) {
+            came = true;
+            auto& dialog = static_cast<AdjustScoreWindow&>(w);
+            QTest::mouseClick(&dialog.AdjustmentNumber, Qt::LeftButton);
+            EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &dialog.AdjustmentNumber; }, 5000))
+                << "the focus is in " << focusName().toStdString();
+            type(QStringLiteral("5"));
+            press(Qt::Key_Return);
+            EXPECT_FALSE(w.isVisible()) << "Return did not finish the adjustment";
+            if (w.isVisible()) dialog.CloseMe.push();
+        });
+        QTest::mouseClick(&Judge().AdjustScores, Qt::LeftButton);
+        ASSERT_TRUE(came);
+        EXPECT_DOUBLE_EQ(Val(grid.cell(grid.rowCount() - 1, GridCol::Total)), Val(before) + 5);
+        EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+        EXPECT_EQ(Window::frontWindow(), &Judge());
+        EXPECT_EQ(subOf(Judge())->isMaximized(), maximised);
+        ASSERT_TRUE(idHasTheFocus()) << "after Finished the focus is in " << focusName().toStdString();
+        const QString next = plainId(6, maximised ? 1 : 0);
+        type(next);
+        press(Qt::Key_Return);
+        ASSERT_EQ(Judge().ScoreStudent.rowCount(), 1) << "the ID and Return went elsewhere";
+        EXPECT_EQ(Judge().ScoreStudent.cell(0, 0), next);
+        Judge().AbortScoring.push();
         Judge().hide();
         Students().hide();
         if (maximised) subOf(Students())->showNormal();

@@ -258,12 +258,44 @@ TEST_F(LookupTest, ACategoryTheGridCannotServeIsRefusedByName)
         setScoreSet(0, {{"Rhythm", "15", 'C'}, {"Tone", "20", 'A'}, {"Intonation", "15", 'B'}});
     }
 
-    // A category number that is no row of the set-up.
-    addRecord({"5555", "Zed", "Null", "77-Nowhere", "School 001", "10"});
-    dialogs().answer(QStringLiteral("Category 77-Nowhere is not in the event's set-up."));
-    go(QStringLiteral("5555"));
-    EXPECT_EQ(grid().rowCount(), 0);
-    EXPECT_TRUE(J().ID.isEnabled());
+}
+
+// A student whose category is none of the set-up's (a category a registration file named, a row
+// number with another category's name) is refused by his category's text; the category its
+// leading number happens to name is never used, even where it could build a grid.
+TEST_F(LookupTest, ACategoryNotInTheSetUpIsRefusedAndNeverReadAsAnother)
+{
+    setCategory(0, 3, true, 1);
+    setCategory(2, 3, true, 1);
+    const QString name2 = ::Setup().Category.cell(2, CategoryCol::Name);
+    const char* const unknown[] = {"Clarinet", "77-Nowhere", "02-Clarinet", "02", "-" , ""};
+    int n = 0;
+    for (const char* category : unknown) {
+        const QString reference = QString::fromLatin1(category);
+        const QString id = QString::number(5550 + n++);
+        addRecord({id, "Zed", "Null", reference, "School 001", "10"});
+        dialogs().answer(QStringLiteral("Category ") + reference +
+                         QStringLiteral(" is not in the event's set-up. Please check View/Setup/Categories."));
+        go(id);
+        EXPECT_EQ(dialogs().pending(), 0) << category;
+        EXPECT_EQ(grid().rowCount(), 0) << category;
+        EXPECT_EQ(J().ScoreStudent.rowCount(), 0) << category;
+        EXPECT_TRUE(J().ID.isEnabled()) << category;
+        EXPECT_TRUE(J().ID.text().isEmpty()) << category;
+        EXPECT_TRUE(J().Go.isDefault()) << category;
+        EXPECT_FALSE(J().AcceptScores.isEnabled()) << category;
+    }
+
+    // The category's own name in other letters, or its number without the leading zero, is
+    // that category.
+    for (const QString& reference : {QStringLiteral("02-") + name2.toUpper(), QStringLiteral("2-") + name2}) {
+        const QString id = QString::number(5550 + n++);
+        addRecord({id, "Ann", "Other", reference, "School 001", "10"});
+        go(id);
+        EXPECT_EQ(grid().rowCount(), 4) << reference.toStdString();
+        EXPECT_TRUE(J().AcceptScores.isEnabled()) << reference.toStdString();
+        J().AbortScoring.push();
+    }
 }
 
 TEST_F(LookupTest, AbortAndBeginAgainLeaveNothingBehind)

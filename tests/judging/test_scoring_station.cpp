@@ -89,4 +89,28 @@ TEST_F(ScoringStationTest, ReScoreAllRetotalsStoredCardsUnderChangedValuesAndKee
     EXPECT_EQ(Results().rList.cell(result(), ResultsCol::Score), QStringLiteral("55.00"));
 }
 
+// A stored card whose student's category is no longer one of the set-up's (his record read
+// again from a file naming another category under the same number) is left as it was: the
+// station has no grid to re-total it in.
+TEST_F(ScoringStationTest, ReScoreAllLeavesACardWhoseCategoryIsNotInTheSetUp)
+{
+    scoreAnn();
+    ASSERT_GE(card(), 0);
+    QStringList raws;
+    for (int c = 0; c < Judged().JudgedList.columnCount(); ++c) raws << Judged().JudgedList.cell(card(), c);
+    const int student = rowWithId(Students().StudentList, StudentCol::ID, QStringLiteral("1234"));
+    Students().StudentList.setCell(student, StudentCol::Category, QStringLiteral("07-Clarinet"));
+    dialogs()
+        .answer(QStringLiteral("Recalculate now?"), QStringLiteral("Yes"))
+        .answer(QStringLiteral("Number of cleared score adjustments: 0"))
+        .answer(QStringLiteral("All Scores have been recalculated."))
+        .answer(QStringLiteral("no longer fit the judges and score lines of their category"));
+    Results().ReScoreAll.push();
+    EXPECT_EQ(dialogs().pending(), 0);
+    ASSERT_EQ(Judged().JudgedList.rowCount(), 1);
+    QStringList after;
+    for (int c = 0; c < Judged().JudgedList.columnCount(); ++c) after << Judged().JudgedList.cell(0, c);
+    EXPECT_EQ(after, raws);
+}
+
 } // namespace

@@ -527,6 +527,23 @@ TEST_F(CardPathTest, ACategoryTheGridCannotServeAbandonsTheCard)
     EXPECT_EQ(reader().received(), on(SimModel::Acp200) + off(SimModel::Acp200) + on(SimModel::Acp200));
 }
 
+TEST_F(CardPathTest, AStudentOfACategoryNotInTheSetUpAbandonsTheCard)
+{
+    // Category 0 could build a grid: the text "Clarinet" must not be read as it.
+    setCategory(0, 3, true, 1);
+    addRecord({"5555", "Zed", "Null", "Clarinet", "School 001", "10"});
+    chooseModel(SimModel::Acp200);
+    dialogs().answer(
+        QStringLiteral("Category Clarinet is not in the event's set-up. Please check View/Setup/Categories."));
+    feed(card(1, QStringLiteral("5555")));
+    EXPECT_EQ(dialogs().pending(), 0);
+    expectWaiting();
+    EXPECT_EQ(grid().rowCount(), 0);
+    EXPECT_EQ(J().ScoreStudent.rowCount(), 0);
+    EXPECT_EQ(judged().rowCount(), 0);
+    EXPECT_EQ(reader().received(), on(SimModel::Acp200) + off(SimModel::Acp200) + on(SimModel::Acp200));
+}
+
 // --- The port choice ---------------------------------------------------------------------------
 
 class PortChoiceTest : public StationTest {};

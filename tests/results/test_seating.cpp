@@ -202,6 +202,49 @@ TEST_F(PlainSeatingTest, NameAndSchoolOrders)
     EXPECT_EQ(ids(), (QStringList{"1004", "1003", "1002", "1001"}));
 }
 
+// Students equal on the whole ranking key are seated lower ID first, whatever order their rows
+// stand in: the seats never change with unrelated work that moves the rows.
+TEST_F(PlainSeatingTest, ACompleteTieIsSeatedLowerIdFirstInAnyRowOrder)
+{
+    struct TieCase {
+        const char* name;
+        std::vector<Student> students;  // in the order the rows stand
+        QStringList ids;
+        QStringList seats;
+    };
+    const QStringList inOrder{"001-Honor", "002-Honor", "001-Concert", "002-Concert"};
+    const std::vector<TieCase> cases = {
+        {"the lower ID first in the rows", {{"1003", 1, 90}, {"1001", 1, 80}, {"1002", 1, 80}, {"1004", 1, 70}},
+         {"1003", "1001", "1002", "1004"}, inOrder},
+        {"the higher ID first in the rows", {{"1002", 1, 80}, {"1004", 1, 70}, {"1001", 1, 80}, {"1003", 1, 90}},
+         {"1003", "1001", "1002", "1004"}, inOrder},
+        {"three tied in reverse", {{"1004", 1, 80}, {"1003", 1, 80}, {"1002", 1, 80}, {"1001", 1, 90}},
+         {"1001", "1002", "1003", "1004"}, inOrder},
+        {"IDs compare as numbers", {{"1000", 1, 80}, {"999", 1, 80}, {"1001", 1, 90}, {"1002", 1, 70}},
+         {"1001", "999", "1000", "1002"}, inOrder},
+        {"only the tied rows are reordered",
+         {{"2002", 2, 80}, {"1002", 1, 80}, {"2001", 2, 80}, {"1001", 1, 80}},
+         {"1001", "1002", "2001", "2002"}, {"001-Honor", "002-Honor", "001-Honor", "002-Honor"}},
+    };
+    for (const TieCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeEvent({"Honor", "Concert"}, 3);
+        for (int r = 0; r < 3; ++r) setCounts(r, {"2", "2"});
+        results().deleteAllRows();
+        for (const Student& s : c.students) addStudent(QString::fromLatin1(s.id), s.category, s.score);
+        Results().SortGroups.push();
+        EXPECT_EQ(ids(), c.ids);
+        EXPECT_EQ(seats(), c.seats);
+        // Ranked again from the other way round: the same seats.
+        std::vector<int> reversed(size_t(results().rowCount()));
+        for (size_t r = 0; r < reversed.size(); ++r) reversed[r] = int(reversed.size() - 1 - r);
+        results().permuteRows(reversed);
+        Results().SortGroups.push();
+        EXPECT_EQ(ids(), c.ids);
+        EXPECT_EQ(seats(), c.seats);
+    }
+}
+
 // --- grade-restricted seating ---------------------------------------------------------------
 
 struct GradeCase {

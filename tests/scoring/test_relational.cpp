@@ -10,6 +10,8 @@
 #include "schedule/LinkTags.h"
 #include "setup/SetupWindow.h"
 
+#include <QTest>
+
 namespace {
 
 class RelationalTest : public ScoringTest {
@@ -140,6 +142,23 @@ TEST_F(RelationalTest, TotalsOrderAboveTheTiesAndOfScoresOverOneHundred)
     Results().RelationalSort.setValue(true);
     PrintResults().ArrangeResults();
     EXPECT_EQ(cellColumn(results(), ResultsCol::ID), QStringList({"2001", "2002"}));
+}
+
+TEST_F(RelationalTest, WithRelationalSortACompleteTieIsSeatedLowerIdFirst)
+{
+    // Equal from every judge and on every line: equal relational keys. The higher ID's row
+    // stands first.
+    ::Setup().Category.setCell(2, CategoryCol::FirstGroup, QStringLiteral("1"));
+    ::Setup().Category.setCell(2, CategoryCol::FirstGroup + 1, QStringLiteral("1"));
+    card("2002", 2, {"90", "80", "70"});
+    card("2001", 2, {"90", "80", "70"});
+    card("2003", 2, {"50", "50", "50"}, QStringLiteral("50.00"));
+    Results().show();
+    QTest::mouseClick(&Results().RelationalSort, Qt::LeftButton);
+    ASSERT_TRUE(Results().RelationalSort.value());
+    ASSERT_EQ(relationalKey("2001"), relationalKey("2002"));
+    EXPECT_EQ(cellColumn(results(), ResultsCol::ID), QStringList({"2001", "2002", "2003"}));
+    EXPECT_EQ(cellColumn(results(), ResultsCol::Group), QStringList({"001-Honor Band", "001-Concert Band", ""}));
 }
 
 TEST_F(RelationalTest, PrimariesSumTheirSecondariesKeysFieldByField)
