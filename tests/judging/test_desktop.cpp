@@ -8,17 +8,27 @@
 #include "JudgingFixture.h"
 
 #include "app/App.h"
+#include "app/MenuBar1.h"
+#include "platform/Menu.h"
 #include "platform/Frame.h"
 #include "platform/core/Text.h"
 #include "scoring/AdjustScoreWindow.h"
+#include "mail/EmailResultsWindow.h"
+#include "mail/SendMailWindowClass.h"
+#include "results/FilterResultsWindow.h"
+#include "results/PrintResultsWindow.h"
+#include "schedule/CardLinkWindow.h"
+#include "scoring/StatisticsWindow.h"
 #include "support/Screens.h"
 #include "support/headless/EventWait.h"
 
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -233,6 +243,225 @@ TEST_F(StationOnTheDesktopTest, AfterAnAdjustmentTheNextIdTypedIsLookedUp)
         Students().hide();
         if (maximised) subOf(Students())->showNormal();
     }
+}
+
+// The organiser's day with maximised windows, as one piece: the roster maximised; a category
+// linked in the set-up and the links overview after Link; the station by its shortcut, an ID
+// typed at once, a bad score through Keyboard Error, an adjustment and the next ID typed at once;
+// the results; the statistics opened and hidden; the grade filter on and off; Print Results;
+// E-mail Results with the SMTP settings opened from it. After every step each window in sight is
+// maximised, or whole on the frame at its design size at least, and the window the organiser
+// works in is the active one.
+TEST_F(StationOnTheDesktopTest, AMaximisedDayKeepsEveryWindowWholeAndTheTypingWhereItGoes)
+{
+    QMdiArea* area = App().frame()->area();
+    const auto choose = [](const char* command) {
+        MenuItem* item = App().menuBar().find(QString::fromLatin1(command));
+        ASSERT_NE(item, nullptr) << command;
+        App().menuBar().choose(*item);
+    };
+    const auto activeName = [] {
+        QWidget* a = QApplication::activeWindow();
+        return a ? a->windowTitle().toStdString() : std::string("none");
+    };
+    // Every window in sight maximised, or at least at its design size and wholly on the frame;
+    // `working` in front and active (a document window in the frame, a dialog on its own).
+    const auto desk = [&](const char* step, Window& working) {
+        SCOPED_TRACE(step);
+        Pump(20);
+        const QRect view = area->viewport()->rect();
+        for (QMdiSubWindow* sub : area->subWindowList()) {
+            if (!sub->isVisible()) continue;
+            auto* w = qobject_cast<Window*>(sub->widget());
+            if (!w || sub->isMinimized()) continue;
+            const std::string name = w->className().toStdString();
+            if (sub->isMaximized()) continue;
+            EXPECT_GE(w->width(), w->minimumWidth()) << name << " is " << w->width() << "x" << w->height();
+            EXPECT_GE(w->height(), w->minimumHeight()) << name << " is " << w->width() << "x" << w->height();
+            EXPECT_TRUE(view.contains(sub->geometry()))
+                << name << " at " << sub->x() << "," << sub->y() << " " << sub->width() << "x" << sub->height();
+        }
+        if (QMdiSubWindow* sub = subOf(working); sub && !working.isModalShowing()) {
+            EXPECT_TRUE(WaitUntil([&] { return area->activeSubWindow() == sub && QApplication::activeWindow() == App().frame(); }, 5000))
+                << working.className().toStdString() << " is not active; the active window is " << activeName();
+        } else {
+            EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == working.window(); }, 5000))
+                << working.className().toStdString() << " is not active; the active window is " << activeName();
+        }
+        EXPECT_EQ(Window::frontWindow(), &working);
+        SaveScreen(QStringLiteral("maximised-day-") + QString::fromLatin1(step));
+    };
+
+    // The roster, maximised.
+    rosterUp(true);
+    desk("roster", Students());
+
+    // The set-up first: a category linked in the card-link dialog, and the links overview after
+    // Link, the active window with the keys going to it.
+    choose("SetupData");
+    SetupWindow& s = ::Setup();
+    s.TabNum.setText(QString::number(SetupWindow::Categories));
+    s.TabPanel1.setValue(SetupWindow::Categories);
+    desk("setup", s);
+    bool linkCame = false;
+    const int free = s.Category.rowCount() - 1;
+    dialogs().onModal(QStringLiteral("CardLink"), [&](Window& w) {
+        linkCame = true;
+        desk("card-link", w);
+        auto& link = static_cast<CardLinkWindow&>(w);
+        ASSERT_GE(link.Links.rowCount(), 1);
+        link.Links.setSelected(0, true);
+        QTest::mouseClick(&link.Link, Qt::LeftButton);
+    });
+    QTableView* categories = ListViewForTests(s.Category);
+    ASSERT_NE(categories, nullptr);
+    s.Category.setCellCheck(free, CategoryCol::Active, true);
+    s.Category.setCell(free, CategoryCol::Judges, QStringLiteral("1"));
+    // Seats in every group, as the event's other categories have them.
+    for (int c = CategoryCol::FirstGroup; c < s.Category.columnCount(); ++c)
+        s.Category.setCell(free, c, s.Category.cell(1, c));
+    s.Category.setListIndex(free);
+    const QRect row = categories->visualRect(s.Category.index(free, CategoryCol::Name));
+    QTest::mouseClick(categories->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(categories->viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_TRUE(linkCame);
+    QPointer<AllLinksWindow> overview = existingWindow<AllLinksWindow>();
+    ASSERT_NE(overview, nullptr);
+    desk("links-overview", *overview);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus && focus->window() == overview) << "the keys go to " << focusName().toStdString();
+    QTest::mouseClick(&overview->Close2, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return !overview; }, 5000));
+    desk("links-overview-closed", s);
+
+    // The station by its shortcut; an ID typed at once; a raw score of 55 corrected in Keyboard Error.
+    callStation();
+    ASSERT_TRUE(subOf(Judge())->isMaximized());
+    ASSERT_TRUE(idHasTheFocus()) << "the focus is in " << focusName().toStdString();
+    const QString first = plainId(3);
+    type(first);
+    press(Qt::Key_Return);
+    ASSERT_EQ(Judge().ScoreStudent.rowCount(), 1);
+    setRaws({{"20", "20", "20"}, {"20", "55", "20"}, {"20", "20", "20"}});
+    bool keyboardError = false;
+    dialogs().onModal(QStringLiteral("KeyboardError"), [&](Window& w) {
+        keyboardError = true;
+        desk("keyboard-error", w);
+        EXPECT_EQ(w.size(), w.minimumSize());
+        type(QStringLiteral("45"));
+        press(Qt::Key_Return);
+        if (w.isVisible()) static_cast<KeyboardErrorWindow&>(w).Abort.push();
+    });
+    QTest::mouseClick(&Judge().AcceptScores, Qt::LeftButton);
+    ASSERT_TRUE(keyboardError);
+    ASSERT_GE(rowWithId(Judged().JudgedList, JudgedCol::ID, first), 0) << "the corrected score was not posted";
+    desk("posted", Judge());
+    ASSERT_TRUE(idHasTheFocus()) << "after posting the focus is in " << focusName().toStdString();
+
+    // The card brought back, kept, and adjusted; then the next ID typed at once.
+    dialogs().answer(QStringLiteral("Scores have been found for"), QStringLiteral("Keep Scores"));
+    type(first);
+    press(Qt::Key_Return);
+    ASSERT_EQ(dialogs().pending(), 0);
+    bool adjusted = false;
+    dialogs().onModal(QStringLiteral("AdjustScore"), [&](Window& w) {
+        adjusted = true;
+        desk("adjust-score", w);
+        auto& dialog = static_cast<AdjustScoreWindow&>(w);
+        QTest::mouseClick(&dialog.AdjustmentNumber, Qt::LeftButton);
+        type(QStringLiteral("5"));
+        press(Qt::Key_Return);
+        if (w.isVisible()) dialog.CloseMe.push();
+    });
+    QTest::mouseClick(&Judge().AdjustScores, Qt::LeftButton);
+    ASSERT_TRUE(adjusted);
+    desk("adjusted", Judge());
+    ASSERT_TRUE(idHasTheFocus()) << "after Finished the focus is in " << focusName().toStdString();
+    const QString next = plainId(4);
+    type(next);
+    press(Qt::Key_Return);
+    ASSERT_EQ(Judge().ScoreStudent.rowCount(), 1) << "the next ID went elsewhere";
+    EXPECT_EQ(Judge().ScoreStudent.cell(0, 0), next);
+    Judge().AbortScoring.push();
+
+    // The results, maximised as every window is now.
+    press(Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(WaitUntil([] { return Window::frontWindow() == &Results(); }, 5000));
+    EXPECT_TRUE(subOf(Results())->isMaximized());
+    desk("results", Results());
+
+    // The statistics opened and hidden: every window comes back whole, the results in front.
+    press(Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(WaitUntil([] { return Window::frontWindow() == &Statistics(); }, 5000));
+    desk("statistics", Statistics());
+    QTest::mouseClick(&Statistics().HideStatistics, Qt::LeftButton);
+    ASSERT_FALSE(Statistics().isVisible());
+    desk("statistics-hidden", Results());
+    // The organiser maximises the results again.
+    subOf(Results())->showMaximized();
+    ASSERT_TRUE(WaitUntil([] { return subOf(Results())->isMaximized(); }, 5000));
+
+    // The grade filter: its window at its own size beside the results' list, the results in
+    // sight and usable; off again, the results maximised as they were.
+    QTest::mouseClick(&Results().FilterResultsWdw, Qt::LeftButton);
+    FilterResultsWindow& filter = FilterResults();
+    ASSERT_TRUE(WaitUntil([&] { return filter.isVisible(); }, 5000));
+    QTest::mouseClick(&filter.GradesToTrans, Qt::LeftButton);
+    type(QStringLiteral("9"));
+    EXPECT_EQ(filter.GradesToTrans.text(), QStringLiteral("9")) << "the grades typed went elsewhere";
+    QTest::mouseClick(&filter.ActivateFilter, Qt::LeftButton);
+    Pump(20);
+    ASSERT_TRUE(filter.isVisible());
+    if (QMdiSubWindow* own = subOf(filter)) EXPECT_FALSE(own->isMaximized());
+    EXPECT_EQ(filter.size(), filter.minimumSize());
+    QTableView* list = ListViewForTests(Results().rList);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(Results().isVisible());
+    EXPECT_FALSE(onScreen(list->viewport()).intersects(onScreen(&filter))) << "the filter covers the results";
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    desk("filter-on-results-used", Results());
+    QTest::mouseClick(&filter.ActivateFilter, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return !filter.isVisible(); }, 5000));
+    EXPECT_TRUE(subOf(Results())->isMaximized());
+    desk("filter-off", Results());
+
+    // Print Results, through File > Print with the results in front.
+    bool printCame = false;
+    dialogs().onModal(QStringLiteral("PrintResults"), [&](Window& w) {
+        printCame = true;
+        desk("print-results", w);
+        EXPECT_EQ(w.size(), w.minimumSize());
+        static_cast<PrintResultsWindow&>(w).Abort.push();
+    });
+    choose("FilePrint");
+    ASSERT_TRUE(printCame);
+    desk("printed", Results());
+
+    // E-mail Results, and the SMTP settings opened from it: over it and belonging to it, and
+    // the e-mail window active again when they are closed.
+    bool smtpCame = false;
+    bool emailCame = false;
+    dialogs().onModal(QStringLiteral("SendMailWindow"), [&](Window& smtp) {
+        smtpCame = true;
+        desk("smtp-settings", smtp);
+        ASSERT_NE(smtp.windowHandle(), nullptr);
+        EXPECT_EQ(smtp.windowHandle()->transientParent(), EmailResults().windowHandle());
+        QTest::mouseClick(&SendMailWindow().Close, Qt::LeftButton);
+    });
+    dialogs().onModal(QStringLiteral("EmailResults"), [&](Window& email) {
+        emailCame = true;
+        desk("email-results", email);
+        QTest::mouseClick(&EmailResults().ChangeSMTP, Qt::LeftButton);
+        ASSERT_TRUE(smtpCame);
+        desk("email-results-again", email);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && email.isAncestorOf(focus)) << "the focus is in " << focusName().toStdString();
+        QTest::mouseClick(&EmailResults().Close11, Qt::LeftButton);
+    });
+    QTest::mouseClick(&Results().EmailResultsBtn, Qt::LeftButton);
+    ASSERT_TRUE(emailCame);
+    desk("emailed", Results());
+
 }
 
 }  // namespace
