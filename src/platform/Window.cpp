@@ -401,6 +401,9 @@ void Window::show()
     // The window itself is shown before its sub-window is sized: the sub-window's layout
     // leaves out a hidden widget and would shrink to a bare title bar.
     QWidget::show();
+    // Hidden while it was maximised: it comes back at its own size, and maximised only when the
+    // area's active window is.
+    if (sub_ && !firstShowing && sub_->isHidden() && sub_->isMaximized()) sub_->showNormal();
     if (sub_) placeSubWindow(firstShowing);
     QWidget* c = container();
     c->show();

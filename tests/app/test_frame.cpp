@@ -581,6 +581,11 @@ TEST_F(FrameTest, LeavingTheMaximisedStateBringsEveryWindowBackAtItsSize)
     expectReachable(Results().PushButton1);
     picture(QStringLiteral("maximised-statistics-hidden"));
     const QRect resultsPlace = results->geometry();
+    // Called up again, Statistics comes at its own size too.
+    choose("Stats");
+    expectAtItsSize(Statistics(), {}, Statistics().designSize());
+    expectAtItsSize(Results(), resultsPlace);
+    QTest::mouseClick(&Statistics().HideStatistics, Qt::LeftButton);
 
     // Maximised again, and Results' restore button.
     results->showMaximized();
@@ -667,6 +672,20 @@ TEST_F(FrameTest, TheGradeFilterOverMaximisedWindowsLeavesTheResultsInSight)
     Pump(20);
     EXPECT_EQ(area()->activeSubWindow(), results);
     EXPECT_EQ(Window::frontWindow(), &Results());
+    filterStands();
+    resultsUsable();
+    // Ctrl+Tab goes from one window to the other and back.
+    const auto ctrlTab = [] {
+        QWidget* to = QApplication::focusWidget();
+        ASSERT_NE(to, nullptr);
+        QTest::keyClick(to, Qt::Key_Tab, Qt::ControlModifier);
+        Pump(20);
+    };
+    ctrlTab();
+    EXPECT_TRUE(WaitUntil([&] { return Window::frontWindow() == &f; }, 5000));
+    filterStands();
+    ctrlTab();
+    EXPECT_TRUE(WaitUntil([&] { return Window::frontWindow() == &Results(); }, 5000));
     filterStands();
     resultsUsable();
 
