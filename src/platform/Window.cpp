@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
@@ -193,6 +194,89 @@ FrontWindowKeeper::~FrontWindowKeeper()
     else sub_->setFocus(Qt::OtherFocusReason);
 }
 
+// The sub-window that holds a document window in the frame's area. The area maximises every
+// window it activates while the window active before was maximised, and restores each one it
+// leaves; a restored window comes back where the area remembers it, which is not always where it
+// stood: a window first shown while the others were maximised came back as a bare strip of its
+// title bar. So the host keeps the place and size its window had while it was neither maximised
+// nor minimised (its own, the organiser's), and puts it back there whenever it leaves the
+// maximised state.
+class WindowHost : public QMdiSubWindow {
+public:
+    static QMdiSubWindow* hold(Window* w, QMdiArea* area)
+    {
+        // addSubWindow keeps the control with the focus in the window, as for a plain widget.
+        QPointer<QWidget> focus = w->focusWidget();
+        auto* host = new WindowHost(w, area->viewport());
+        host->setWidget(w);
+        area->addSubWindow(host);
+        if (focus && w->isAncestorOf(focus)) focus->setFocus();
+        return host;
+    }
+
+    // The window's own place: taken whenever it moves or changes size while it stands at its
+    // own size, except while the state changes.
+    void takePlace()
+    {
+        if (changing_ || !window_ || windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) return;
+        if (!isVisible()) return;
+        window_->normalPlace_ = geometry();
+    }
+
+protected:
+    WindowHost(Window* w, QWidget* parent) : QMdiSubWindow(parent), window_(w) {}
+
+    void changeEvent(QEvent* e) override
+    {
+        if (e->type() != QEvent::WindowStateChange || !window_ ||
+            static_cast<QWindowStateChangeEvent*>(e)->isOverride()) {
+            QMdiSubWindow::changeEvent(e);
+            return;
+        }
+        const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(e)->oldState();
+        const Qt::WindowStates now = windowState();
+        const bool maximising = now.testFlag(Qt::WindowMaximized) && !before.testFlag(Qt::WindowMaximized);
+        if (maximising && window_->neverMaximised_) {
+            // It stays at its own size; the area has restored the others on the way.
+            overrideWindowState(now & ~Qt::WindowMaximized);
+            return;
+        }
+        if (maximising && !before.testFlag(Qt::WindowMinimized)) takePlace();
+        // A window that cannot be resized, maximised, keeps its controls at the top left, where
+        // they stand at its own size: the layout would centre it in the area.
+        if (layout()) {
+            const bool fixed = window_->minimumSize() == window_->maximumSize();
+            layout()->setAlignment(window_, now.testFlag(Qt::WindowMaximized) && fixed
+                                                ? Qt::AlignLeft | Qt::AlignTop
+                                                : Qt::Alignment());
+            // The layout keeps the sizes it asked the window for, which the alignment changes.
+            window_->updateGeometry();
+        }
+        {
+            const QScopedValueRollback<bool> changing(changing_, true);
+            QMdiSubWindow::changeEvent(e);
+        }
+        if (before.testFlag(Qt::WindowMaximized) && !(now & (Qt::WindowMaximized | Qt::WindowMinimized)))
+            window_->backFromTheMaximisedState();
+    }
+
+    void moveEvent(QMoveEvent* e) override
+    {
+        QMdiSubWindow::moveEvent(e);
+        takePlace();
+    }
+
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QMdiSubWindow::resizeEvent(e);
+        takePlace();
+    }
+
+private:
+    QPointer<Window> window_;
+    bool changing_ = false;
+};
+
 Window::Window(const QString& className, const QString& title, int width, int height, Kind kind)
     : QWidget(nullptr), className_(className), title_(title), kind_(kind), design_(width, height)
 {
@@ -286,7 +370,7 @@ void Window::show()
         setWindowModality(Qt::NonModal);
     }
     if (kind_ == Kind::Document && !ownDialog_ && !sub_ && Frame::instance()) {
-        sub_ = Frame::instance()->area()->addSubWindow(this);
+        sub_ = WindowHost::hold(this, Frame::instance()->area());
         sub_->setAttribute(Qt::WA_DeleteOnClose, false);
         sub_->setWindowTitle(title_);
         sub_->installEventFilter(new SubWindowCloseFilter(this));
@@ -317,6 +401,9 @@ void Window::show()
     // The window itself is shown before its sub-window is sized: the sub-window's layout
     // leaves out a hidden widget and would shrink to a bare title bar.
     QWidget::show();
+    // Hidden while it was maximised: it comes back at its own size, and maximised only when the
+    // area's active window is.
+    if (sub_ && !firstShowing && sub_->isHidden() && sub_->isMaximized()) sub_->showNormal();
     if (sub_) placeSubWindow(firstShowing);
     QWidget* c = container();
     c->show();
@@ -441,6 +528,60 @@ void Window::placeSubWindow(bool firstShowing)
     at.setX(std::max(0, std::min(at.x(), room.width() - sub_->width())));
     at.setY(std::max(0, std::min(at.y(), room.height() - sub_->height())));
     sub_->move(at);
+}
+
+bool Window::isMaximised() const { return sub_ && sub_->isMaximized(); }
+
+void Window::showMaximised()
+{
+    if (closed_ || neverMaximised_) return;
+    show();
+    if (sub_) sub_->showMaximized();
+}
+
+void Window::backFromTheMaximisedState()
+{
+    QMdiArea* area = Frame::instance() ? Frame::instance()->area() : nullptr;
+    if (!area || !sub_) return;
+    // The sub-window's frame around the window: its borders and title bar.
+    const QMargins m = sub_->contentsMargins();
+    const QMargins lm = sub_->layout() ? sub_->layout()->contentsMargins() : QMargins();
+    const QSize frame(m.left() + m.right() + lm.left() + lm.right(), m.top() + m.bottom() + lm.top() + lm.bottom());
+    const QSize design = (design_ + frame).boundedTo(sub_->maximumSize());
+    if (normalPlace_.isValid()) {
+        // Where it stood, at the size it had: the organiser may have made it smaller than its
+        // design, nothing else does.
+        sub_->setGeometry(normalPlace_);
+        placeSubWindow(false);
+    } else {
+        // Never shown at a size of its own: at its design size, where the cascade puts it.
+        sub_->resize(design);
+        placeSubWindow(true);
+    }
+    normalPlace_ = sub_->geometry();
+}
+
+void Window::standClearOf(const Window& other, const QRect& part)
+{
+    QMdiArea* area = Frame::instance() ? Frame::instance()->area() : nullptr;
+    if (!area || !sub_ || !other.sub_ || isMaximised()) return;
+    const QRect room = area->viewport()->rect();
+    const QSize size = sub_->size();
+    const QRect beside = other.sub_->isMaximized() ? room : other.sub_->geometry();
+    const QRect inside(other.mapTo(area->viewport(), part.topLeft()), part.size());
+    auto fits = [&](const QPoint& at) { return room.contains(QRect(at, size)); };
+    // Right of the other window, then left of it, then right and left of the part.
+    for (const QRect& keep : {beside, inside}) {
+        const int top = std::max(0, std::min(keep.top(), room.bottom() + 1 - size.height()));
+        for (const QPoint& at : {QPoint(keep.right() + 1, top), QPoint(keep.left() - size.width(), top)}) {
+            if (fits(at)) {
+                sub_->move(at);
+                return;
+            }
+        }
+    }
+    // No room beside it: at the area's right edge, over as little of it as may be.
+    sub_->move(std::max(0, room.width() - size.width()), 0);
 }
 
 void Window::setFrameOffers(bool resizable, bool maximizable)

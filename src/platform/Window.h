@@ -82,6 +82,22 @@ public:
     // A document window without a close box is left only by its own buttons.
     void setCloseBox(bool on) { closeBox_ = on; }
 
+    // The maximised state of the frame's area. While one document window is maximised, every
+    // window the area activates is maximised too; whenever the area leaves that state, every
+    // window comes back at the size and place it had before, or at its design size when it never
+    // had one of its own, wholly inside the area.
+    bool isMaximised() const;
+    void showMaximised();
+    // A window that is never maximised: shown while the others are maximised, it stands at its
+    // own size and the area leaves the maximised state, so the others come back at theirs.
+    void setNeverMaximised() { neverMaximised_ = true; }
+    // Moves a document window, at its size, to where it leaves a part of the other window (a
+    // rectangle in its coordinates) in sight: beside that window if the area has room, else
+    // beside the part, wholly inside the area.
+    void standClearOf(const Window& other, const QRect& part);
+    // The size the window was designed at.
+    QSize designSize() const { return design_; }
+
     // A window's own menu handler table: offered a command before the application's.
     std::map<QString, std::function<bool()>> menuHandlers;
 
@@ -107,6 +123,7 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    // The sub-window that holds a document window in the frame's area.
     friend class WindowHost;
     void bringToFront();
     // The frame's area made this window's sub-window the active one.
@@ -141,6 +158,11 @@ private:
     bool ownDialog_ = false;
     QPointer<QMdiSubWindow> sub_;
     QPointer<Window> owner_;
+    // The maximised state (see isMaximised): the place and size the sub-window had while it was
+    // last neither maximised nor minimised, empty until it had one.
+    bool neverMaximised_ = false;
+    QRect normalPlace_;
+    void backFromTheMaximisedState();
 };
 
 // Keeps the document window in front through a modal showing: it remembers the frame's active

@@ -28,6 +28,9 @@ FilterResultsWindow::FilterResultsWindow()
       ActivateFilter(this, QStringLiteral("ActivateFilter"), 36, 305, 260, 20, kActivate)
 {
     setBackgroundColor(QColor(0xFF, 0xFF, 0x7F));
+    // It stands at its own size, beside the results it filters.
+    setFrameOffers(false, false);
+    setNeverMaximised();
     GradesToTrans.KeyDown = [this](int key, const QString&) { return GradesToTrans_KeyDown(key); };
     ActivateFilter.Action = [this] { ActivateFilter_Action(); };
 }
@@ -70,6 +73,24 @@ bool FilterResultsWindow::Event_CancelClose(bool appQuitting)
         ActivateFilter.setCaption(kActivate);
     }
     return false;
+}
+
+void FilterResultsWindow::showBesideTheResults()
+{
+    const bool firstShowing = !visible();
+    if (firstShowing) {
+        Window* front = Window::frontWindow();
+        maximisedBefore_ = front && front->isMaximised() ? front : nullptr;
+    }
+    show();
+    if (firstShowing) standClearOf(Results(), Results().rList.bounds());
+}
+
+void FilterResultsWindow::Event_Close()
+{
+    if (!maximisedBefore_ || Window::applicationQuitting || App().ClearAllVariables) return;
+    // The window in front now: the results once the filter has ended.
+    if (Window* front = Window::frontWindow(); front && front != this) front->showMaximised();
 }
 
 void FilterResultsWindow::HideWindowsFromFilter()

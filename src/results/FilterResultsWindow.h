@@ -27,6 +27,12 @@ public:
     bool GradesToTrans_KeyDown(int key);
     void ActivateFilter_Action();
     bool Event_CancelClose(bool appQuitting) override;
+    void Event_Close() override;
+
+    // Shows the window, brought forward when it is up already. It is never maximised: it comes
+    // up at its own size beside the Results window, whose list stays in sight, and windows that
+    // were maximised come back at their sizes while it is up.
+    void showBesideTheResults();
 
     void MoveFromRListToRListTemp();
     void MoveFromRlistTempToRList();
@@ -34,6 +40,11 @@ public:
     void ShowWindowsFromFilter();
 
     bool filterOn() const;
+
+private:
+    // The window that was maximised in front when this one came up: its closing maximises the
+    // window then in front again, as the windows were.
+    QPointer<Window> maximisedBefore_;
 };
 
 FilterResultsWindow& FilterResults();

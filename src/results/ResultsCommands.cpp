@@ -131,7 +131,7 @@ void ResultsWindow::ReScoreAll_Action()
                                       "re-enter your adjustments now"));
 }
 
-void ResultsWindow::FilterResultsWdw_Action() { FilterResults().show(); }
+void ResultsWindow::FilterResultsWdw_Action() { FilterResults().showBesideTheResults(); }
 
 // --- Deleting a student -------------------------------------------------------------------------
 

@@ -18,6 +18,7 @@
 #include "platform/core/Files.h"
 #include "printing/IDsTimesWindow.h"
 #include "printing/TwoOrThreeWindow.h"
+#include "results/FilterResultsWindow.h"
 #include "results/PrintResultsWindow.h"
 #include "results/ResultsWindow.h"
 #include "roster/DirectorAddRecordWindow.h"
@@ -30,10 +31,12 @@
 #include "schedule/TimeBySequenceWindow.h"
 #include "scoring/AdjustScoreWindow.h"
 #include "scoring/JudgedWindow.h"
+#include "scoring/StatisticsWindow.h"
 #include "setup/CompanionFileWindow.h"
 #include "setup/FileExistsWindow.h"
 #include "setup/SetupErrorWindow.h"
 #include "setup/SetupWindow.h"
+#include "datafile/FileDtsWindow.h"
 #include "support/AppFixture.h"
 #include "support/FullEvent.h"
 #include "support/Screens.h"
@@ -139,6 +142,40 @@ protected:
         }
         EXPECT_EQ(Window::frontWindow(), &w);
     }
+
+    // The window stands, not maximised, wholly inside the area: at that place and size, or, when
+    // none is given, at least at its design size.
+    void expectAtItsSize(Window& w, const QRect& place, const QSize& design = {})
+    {
+        SCOPED_TRACE(w.className().toStdString());
+        Pump(20);
+        QMdiSubWindow* sub = subWindowOf(w);
+        ASSERT_NE(sub, nullptr);
+        ASSERT_TRUE(sub->isVisible());
+        EXPECT_FALSE(sub->isMaximized());
+        if (place.isValid()) EXPECT_EQ(sub->geometry(), place);
+        if (design.isValid()) {
+            EXPECT_GE(w.width(), design.width());
+            EXPECT_GE(w.height(), design.height());
+        }
+        EXPECT_TRUE(sub->rect().contains(QRect(w.mapTo(sub, QPoint(0, 0)), w.size())));
+        EXPECT_TRUE(area()->viewport()->rect().contains(sub->geometry()))
+            << "sub-window at " << sub->x() << "," << sub->y() << " size " << sub->width() << "x" << sub->height();
+    }
+
+    // A click at the control's centre reaches it: nothing covers it in the area.
+    void expectReachable(QWidget& control)
+    {
+        SCOPED_TRACE(control.objectName().toStdString());
+        const QPoint centre = control.mapTo(area()->viewport(), control.rect().center());
+        ASSERT_TRUE(area()->viewport()->rect().contains(centre)) << "out of sight";
+        QWidget* hit = area()->viewport()->childAt(centre);
+        EXPECT_TRUE(hit && (hit == &control || control.isAncestorOf(hit)))
+            << "a click there lands on " << (hit ? hit->objectName().toStdString() : std::string("nothing"));
+    }
+
+    // Results at its design size, 850 by 635.
+    static constexpr QSize kResultsDesign{850, 635};
 };
 
 TEST_F(FrameTest, EveryWindowOfTheMenusOpensWholeInsideTheFrameAndInFront)
@@ -508,6 +545,193 @@ TEST_F(FrameTest, FilePrintPrintsTheWindowInFront)
     dialogs().answer(QStringLiteral("No printing files available."));
     choose("FilePrint");
     EXPECT_EQ(dialogs().pending(), 0) << "the judging station was not the print target";
+}
+
+// With one window maximised every window the area shows is maximised. Whenever the area leaves
+// that state (the maximised window hidden by its own button or closed, the restore button), every
+// window comes back at the size and place it had before, or at its design size when it never had
+// one, wholly inside the area: none is left as a strip of its title bar.
+TEST_F(FrameTest, LeavingTheMaximisedStateBringsEveryWindowBackAtItsSize)
+{
+    buildEvent();
+    choose("ShowStudents");
+    QMdiSubWindow* students = subWindowOf(Students());
+    ASSERT_NE(students, nullptr);
+    // The organiser gives the roster a place and a size of its own, then maximises it.
+    students->setGeometry(QRect(QPoint(90, 60), students->size() + QSize(40, 10)));
+    Pump(20);
+    const QRect studentsPlace = students->geometry();
+    students->showMaximized();
+    Pump(20);
+
+    // Results and Statistics open maximised over it; Statistics' Hide button.
+    choose("ViewResults");
+    QMdiSubWindow* results = subWindowOf(Results());
+    ASSERT_NE(results, nullptr);
+    Pump(20);
+    EXPECT_TRUE(results->isMaximized());
+    choose("Stats");
+    Pump(20);
+    ASSERT_NE(subWindowOf(Statistics()), nullptr);
+    EXPECT_TRUE(subWindowOf(Statistics())->isMaximized());
+    QTest::mouseClick(&Statistics().HideStatistics, Qt::LeftButton);
+    EXPECT_FALSE(Statistics().visible());
+    expectAtItsSize(Students(), studentsPlace);
+    expectAtItsSize(Results(), {}, kResultsDesign);
+    expectReachable(Results().PushButton1);
+    picture(QStringLiteral("maximised-statistics-hidden"));
+    const QRect resultsPlace = results->geometry();
+    // Called up again, Statistics comes at its own size too.
+    choose("Stats");
+    expectAtItsSize(Statistics(), {}, Statistics().designSize());
+    expectAtItsSize(Results(), resultsPlace);
+    QTest::mouseClick(&Statistics().HideStatistics, Qt::LeftButton);
+
+    // Maximised again, and Results' restore button.
+    results->showMaximized();
+    choose("ShowStudents");
+    Pump(20);
+    EXPECT_TRUE(students->isMaximized());
+    choose("ViewResults");
+    Pump(20);
+    EXPECT_TRUE(results->isMaximized());
+    results->showNormal();
+    expectAtItsSize(Results(), resultsPlace);
+    expectAtItsSize(Students(), studentsPlace);
+
+    // Maximised again, and a window opened maximised over them closed by its close box.
+    students->showMaximized();
+    choose("ViewWelcome");
+    Pump(20);
+    ASSERT_NE(subWindowOf(Welcome()), nullptr);
+    EXPECT_TRUE(subWindowOf(Welcome())->isMaximized());
+    subWindowOf(Welcome())->close();
+    expectAtItsSize(Students(), studentsPlace);
+    expectAtItsSize(Results(), resultsPlace);
+}
+
+// The grade filter over maximised windows: its window is never maximised. It stands at its design
+// size where it leaves the results' list in sight, and the Results window stays in sight and
+// usable for as long as the filter is on; turning the filter off puts every window back as it
+// was, maximised.
+TEST_F(FrameTest, TheGradeFilterOverMaximisedWindowsLeavesTheResultsInSight)
+{
+    buildEvent();
+    choose("ShowStudents");
+    subWindowOf(Students())->showMaximized();
+    choose("ViewResults");
+    QMdiSubWindow* results = subWindowOf(Results());
+    ASSERT_NE(results, nullptr);
+    Pump(20);
+    ASSERT_TRUE(results->isMaximized());
+    ASSERT_GT(Results().rList.rowCount(), 0);
+    const QString grade = Results().rList.cell(0, ResultsCol::School).right(2);
+
+    QTest::mouseClick(&Results().FilterResultsWdw, Qt::LeftButton);
+    FilterResultsWindow& f = FilterResults();
+    const auto filterStands = [&] {
+        SCOPED_TRACE("filter window");
+        expectAtItsSize(f, {}, QSize(332, 345));
+        EXPECT_EQ(f.size(), QSize(332, 345));
+        QMdiSubWindow* own = subWindowOf(f);
+        ASSERT_NE(own, nullptr);
+        const QTableView* view = ListViewForTests(Results().rList);
+        ASSERT_NE(view, nullptr);
+        const QRect list(view->mapTo(area()->viewport(), QPoint(0, 0)), view->size());
+        EXPECT_FALSE(own->geometry().intersects(list)) << "the filter window covers the results' list";
+    };
+    const auto resultsUsable = [&] {
+        SCOPED_TRACE("results");
+        ASSERT_TRUE(Results().visible());
+        ASSERT_TRUE(results->isVisible());
+        EXPECT_TRUE(area()->viewport()->rect().contains(results->geometry()));
+        for (QWidget* c : std::initializer_list<QWidget*>{&Results().SortGroups, &Results().PushButton1,
+                                                          &Results().FindThis})
+            expectReachable(*c);
+        QTableView* list = ListViewForTests(Results().rList);
+        ASSERT_NE(list, nullptr);
+        expectReachable(*list->viewport());
+    };
+    filterStands();
+    resultsUsable();
+    EXPECT_EQ(Window::frontWindow(), &f);
+    picture(QStringLiteral("maximised-filter-open"));
+
+    QTest::keyClicks(&f.GradesToTrans, grade);
+    QTest::mouseClick(&f.ActivateFilter, Qt::LeftButton);
+    ASSERT_TRUE(App().FilterOpen);
+    EXPECT_FALSE(Students().visible());
+    filterStands();
+    resultsUsable();
+    picture(QStringLiteral("maximised-filter-on"));
+
+    // The results are worked on: a click in the list brings them to the front, and the filter
+    // window stays at its size beside them.
+    QTableView* list = ListViewForTests(Results().rList);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(30, 10));
+    Pump(20);
+    EXPECT_EQ(area()->activeSubWindow(), results);
+    EXPECT_EQ(Window::frontWindow(), &Results());
+    filterStands();
+    resultsUsable();
+    // Ctrl+Tab goes from one window to the other and back.
+    const auto ctrlTab = [] {
+        QWidget* to = QApplication::focusWidget();
+        ASSERT_NE(to, nullptr);
+        QTest::keyClick(to, Qt::Key_Tab, Qt::ControlModifier);
+        Pump(20);
+    };
+    ctrlTab();
+    EXPECT_TRUE(WaitUntil([&] { return Window::frontWindow() == &f; }, 5000));
+    filterStands();
+    ctrlTab();
+    EXPECT_TRUE(WaitUntil([&] { return Window::frontWindow() == &Results(); }, 5000));
+    filterStands();
+    resultsUsable();
+
+    // What the filter leaves on the menus works: View > File Dates shows its window in front;
+    // once it is closed the results are there again.
+    App().menuBar().refreshEnabled();
+    EXPECT_FALSE(App().menuBar().find(QStringLiteral("ViewResults"))->enabled());
+    ASSERT_TRUE(App().menuBar().find(QStringLiteral("ViewFileDates"))->enabled());
+    choose("ViewFileDates");
+    Pump(20);
+    EXPECT_EQ(Window::frontWindow(), &FileDts());
+    QTest::mouseClick(&FileDts().CloseMe, Qt::LeftButton);
+    Pump(20);
+    EXPECT_FALSE(FileDts().visible());
+    filterStands();
+    resultsUsable();
+
+    // Turned off: every window as it was, the results maximised in front.
+    QTest::mouseClick(&f.ActivateFilter, Qt::LeftButton);
+    Pump(20);
+    EXPECT_FALSE(App().FilterOpen);
+    EXPECT_TRUE(Students().visible());
+    EXPECT_EQ(Window::frontWindow(), &Results());
+    EXPECT_TRUE(results->isMaximized());
+    EXPECT_EQ(area()->activeSubWindow(), results);
+    picture(QStringLiteral("maximised-filter-off"));
+}
+
+// A window of a fixed size shown while the others are maximised (the judging station) keeps its
+// controls at the top left, where they stand at its own size.
+TEST_F(FrameTest, AFixedSizeWindowShownMaximisedKeepsItsControlsAtTheTopLeft)
+{
+    buildEvent();
+    choose("ShowStudents");
+    subWindowOf(Students())->showMaximized();
+    choose("ViewJudge");
+    QMdiSubWindow* station = subWindowOf(Judge());
+    ASSERT_NE(station, nullptr);
+    Pump(20);
+    ASSERT_TRUE(station->isMaximized());
+    const QPoint at = Judge().mapTo(area()->viewport(), QPoint(0, 0));
+    EXPECT_LE(at.x(), 8) << "the station stands " << at.x() << " px in from the left";
+    EXPECT_LE(at.y(), 8) << "the station stands " << at.y() << " px below the menu bar";
+    EXPECT_EQ(Judge().ID.mapTo(area()->viewport(), QPoint(0, 0)), at + Judge().ID.pos());
+    expectReachable(Judge().ID);
+    picture(QStringLiteral("maximised-judge"));
 }
 
 }  // namespace
