@@ -260,10 +260,11 @@ public:
 
 void Window::keepControlsOutsideTheDesignOutOfSight()
 {
-    const QRect design(QPoint(0, 0), design_);
+    // Only those below: a control placed to the right of the design is meant to come into sight
+    // when the window is widened past it, and is shown or hidden as the window itself has it.
     StaysOutOfSight* keeper = nullptr;
     for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (control->isWindow() || control->geometry().intersects(design)) continue;
+        if (control->isWindow() || control->geometry().top() < design_.height()) continue;
         // Only out of sight: the control keeps its value and its handlers, so a flag check box
         // goes on doing its work.
         control->hide();

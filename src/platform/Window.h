@@ -121,9 +121,9 @@ private:
     void standAsDialog();
     bool standsAlone() const { return kind_ == Kind::Dialog || ownDialog_; }
     QWidget* container() const;
-    // Hides, for good, the controls placed wholly outside the design rectangle (flags and
-    // dormant buttons laid out below the window): a window grown or maximised past its design
-    // size would otherwise bring them into sight, over the controls meant to be used there.
+    // Hides, for good, the controls placed wholly below the design height (flags and dormant
+    // buttons laid out below the window): a window grown or maximised past its design size
+    // would otherwise bring them into sight, over the controls meant to be used there.
     void keepControlsOutsideTheDesignOutOfSight();
 
     QString className_;
