@@ -141,6 +141,8 @@ private:
     bool ownDialog_ = false;
     QPointer<QMdiSubWindow> sub_;
     QPointer<Window> owner_;
+    // The modal window that was up when this one was last shown modally: its opener.
+    QPointer<QWidget> modalOpener_;
 };
 
 // Keeps the document window in front through a modal showing: it remembers the frame's active
