@@ -535,11 +535,12 @@ TEST_F(FrameTest, AWindowOpenedFromAModalWindowStandsOverItsOpenerAndGivesItBack
         EXPECT_EQ(Window::frontWindow(), &smtp);
         ASSERT_NE(smtp.windowHandle(), nullptr);
         EXPECT_EQ(smtp.windowHandle()->transientParent(), email.windowHandle()) << "it does not belong to its opener";
-        // Centred over its opener, wholly on the frame.
+        // Centred over its opener, wholly on the frame, once the window manager has placed it.
+        const auto off = [&] { return smtp.frameGeometry().center() - onScreen(&email).center(); };
+        EXPECT_TRUE(WaitUntil([&] { return off().manhattanLength() <= 8; }, 5000))
+            << "centred " << off().x() << "," << off().y() << " away from its opener";
         EXPECT_TRUE(onScreen(&email).contains(onScreen(&smtp)));
-        const QPoint off = smtp.frameGeometry().center() - onScreen(&email).center();
-        EXPECT_LE(off.manhattanLength(), 8) << "centred " << off.x() << "," << off.y() << " away from its opener";
-        EXPECT_TRUE(App().frame()->geometry().contains(smtp.frameGeometry()));
+        EXPECT_TRUE(App().frame()->frameGeometry().contains(smtp.frameGeometry()));
         picture(QStringLiteral("modal-from-modal-smtp"));
         QTest::mouseClick(&SendMailWindow().Close, Qt::LeftButton);
     });
