@@ -538,7 +538,9 @@ TEST_F(FrameTest, AWindowOpenedFromAModalWindowStandsOverItsOpenerAndGivesItBack
         // Centred over its opener, wholly on the frame, once the window manager has placed it.
         const auto off = [&] { return smtp.frameGeometry().center() - onScreen(&email).center(); };
         EXPECT_TRUE(WaitUntil([&] { return off().manhattanLength() <= 8; }, 5000))
-            << "centred " << off().x() << "," << off().y() << " away from its opener";
+            << "centred " << off().x() << "," << off().y() << " away from its opener; it stands at "
+            << smtp.frameGeometry().x() << "," << smtp.frameGeometry().y() << " at a size of "
+            << smtp.frameGeometry().width() << "x" << smtp.frameGeometry().height();
         EXPECT_TRUE(onScreen(&email).contains(onScreen(&smtp)));
         EXPECT_TRUE(App().frame()->frameGeometry().contains(smtp.frameGeometry()));
         picture(QStringLiteral("modal-from-modal-smtp"));
