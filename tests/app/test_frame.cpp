@@ -51,6 +51,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 #include <memory>
 
@@ -61,6 +62,14 @@ protected:
     QMdiArea* area() const { return App().frame()->area(); }
 
     static QMdiSubWindow* subWindowOf(Window& w) { return qobject_cast<QMdiSubWindow*>(w.parentWidget()); }
+
+    // A window of its own is placed by the window manager when it gets to mapping it (on a busy
+    // desktop, a while after it was shown); until then its place is not yet its own. True once
+    // it is mapped and shown (within a bound).
+    static bool placedByTheWindowManager(QWidget& w)
+    {
+        return WaitUntil([&] { return w.windowHandle() && w.windowHandle()->isExposed(); }, 10000);
+    }
 
     // A small event to work on: three rooms of three judges, six students of whom every second
     // one is judged. The welcome window is gone, as it is once the organiser works.
@@ -133,6 +142,7 @@ protected:
             EXPECT_EQ(area()->activeSubWindow(), sub);
             EXPECT_EQ(area()->subWindowList(QMdiArea::StackingOrder).last(), sub);
         } else {
+            ASSERT_TRUE(placedByTheWindowManager(w));
             EXPECT_TRUE(App().frame()->geometry().contains(w.geometry()));
             // A window manager activates it when it gets to it.
             EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 5000));
@@ -405,6 +415,7 @@ TEST_F(FrameTest, DialogsComeUpAtTheirOwnSizeAndLeaveTheirOpenerAsItWas)
                     EXPECT_TRUE(area()->viewport()->rect().contains(own->geometry()));
                     EXPECT_EQ(area()->activeSubWindow(), own);
                 } else {
+                    ASSERT_TRUE(placedByTheWindowManager(w));
                     EXPECT_TRUE(App().frame()->geometry().contains(w.geometry()));
                 }
                 EXPECT_EQ(Window::frontWindow(), &w);
