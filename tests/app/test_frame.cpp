@@ -67,6 +67,14 @@ protected:
 
     static QMdiSubWindow* subWindowOf(Window& w) { return qobject_cast<QMdiSubWindow*>(w.parentWidget()); }
 
+    // A window of its own is placed by the window manager when it gets to mapping it (on a busy
+    // desktop, a while after it was shown); until then its place is not yet its own. True once
+    // it is mapped and shown (within a bound).
+    static bool placedByTheWindowManager(QWidget& w)
+    {
+        return WaitUntil([&] { return w.windowHandle() && w.windowHandle()->isExposed(); }, 10000);
+    }
+
     // A small event to work on: three rooms of three judges, six students of whom every second
     // one is judged. The welcome window is gone, as it is once the organiser works.
     static void buildEvent()
@@ -138,6 +146,7 @@ protected:
             EXPECT_EQ(area()->activeSubWindow(), sub);
             EXPECT_EQ(area()->subWindowList(QMdiArea::StackingOrder).last(), sub);
         } else {
+            ASSERT_TRUE(placedByTheWindowManager(w));
             EXPECT_TRUE(App().frame()->geometry().contains(w.geometry()));
             // A window manager activates it when it gets to it.
             EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 5000));
@@ -444,6 +453,7 @@ TEST_F(FrameTest, DialogsComeUpAtTheirOwnSizeAndLeaveTheirOpenerAsItWas)
                     EXPECT_TRUE(area()->viewport()->rect().contains(own->geometry()));
                     EXPECT_EQ(area()->activeSubWindow(), own);
                 } else {
+                    ASSERT_TRUE(placedByTheWindowManager(w));
                     EXPECT_TRUE(App().frame()->geometry().contains(w.geometry()));
                 }
                 EXPECT_EQ(Window::frontWindow(), &w);
