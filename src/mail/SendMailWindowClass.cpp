@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
+#include <initializer_list>
 
 namespace {
 // The message fields lie right of the visible area: holders, not controls the user meets.
@@ -60,6 +61,12 @@ SendMailWindowClass::SendMailWindowClass()
     ProgressBar1.setRange(0, 0);
     ProgressBar1.hide();
     SendError.hide();
+    // The message fields, their labels, Send and File are holders that the e-mail run fills and
+    // reads: the user sees only the settings and Close, however far the window is widened.
+    for (QWidget* holder : std::initializer_list<QWidget*>{&StaticText1, &fromAddressFld, &StaticText2, &toAddressFld,
+                                                          &StaticText3, &ccAddressFld, &StaticText4, &subjectFld,
+                                                          &StaticText5, &StaticText6, &PushButton1, &StaticText7, &fileFld})
+        holder->hide();
     PushButton1.Action = [this] { PushButton1_Action(); };
     Close.Action = [this] { Close_Action(); };
     connect(&Socket1, &SmtpClient::mailSent, this, [this] { Socket1_MailSent(); });

@@ -170,10 +170,13 @@ FrontWindowKeeper::~FrontWindowKeeper()
     if (!frame) return;
     // A desktop's window manager activates the window under a window of its own that goes; where
     // none does, or has not yet, that window is made active here: the modal window still up,
-    // else the frame.
+    // else the window of its own shown last (one that the going window opened as it went, as
+    // the card-link dialog opens the links overview), else the frame.
     QWidget* active = QApplication::activeWindow();
     if (!active || !active->isVisible()) {
         QWidget* next = QApplication::activeModalWidget();
+        if (Window* front = Window::frontWindow(); !next && front && front->isWindow() && front->isVisible())
+            next = front;
         if (!next) next = frame;
         if (next->isVisible()) next->activateWindow();
     }
@@ -344,10 +347,11 @@ public:
 
 void Window::keepControlsOutsideTheDesignOutOfSight()
 {
-    const QRect design(QPoint(0, 0), design_);
+    // Only those below: a control placed to the right of the design is meant to come into sight
+    // when the window is widened past it, and is shown or hidden as the window itself has it.
     StaysOutOfSight* keeper = nullptr;
     for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (control->isWindow() || control->geometry().intersects(design)) continue;
+        if (control->isWindow() || control->geometry().top() < design_.height()) continue;
         // Only out of sight: the control keeps its value and its handlers, so a flag check box
         // goes on doing its work.
         control->hide();
@@ -440,12 +444,15 @@ void Window::placeDialog()
 {
     Frame* frame = Frame::instance();
     if (!frame || !frame->isVisible()) return;
-    // Over its owner; a document window shown modally over the window in front, its opener.
+    // Over its owner; a window opened from a window shown modally over that one; a document
+    // window shown modally from the frame over the window in front. All of them are its opener.
     QWidget* over = frame;
     if (owner_ && owner_->isVisible()) over = owner_->container();
+    else if (modalOpener_ && modalOpener_->isVisible()) over = modalOpener_;
     else if (QMdiSubWindow* opener = frame->area()->currentSubWindow(); ownDialog_ && opener && opener->isVisible())
         over = opener;
-    // A dialog belongs to the frame, or to its owner: the window manager keeps it above them.
+    // A dialog belongs to the frame, or to its owner or the modal window that opened it: the
+    // window manager keeps it above them, and never raises the window that waits for it over it.
     winId();
     if (QWindow* own = windowHandle()) own->setTransientParent(over->window()->windowHandle());
     // Centred over the frame (or the owner or opener), and wholly on the frame as far as it is
@@ -614,6 +621,12 @@ void Window::showModal()
     const FrontWindowKeeper keeper;
     ++modalDepth_;
     QPointer<Window> self(this);
+    // Opened from a window that is itself shown modally, it stands over that window. A window
+    // placed over another opener before, or whose opener has gone since, is placed anew.
+    QWidget* opener = QApplication::activeModalWidget();
+    if (opener == this || (opener && !opener->isVisible())) opener = nullptr;
+    if (opener != modalOpener_.data() || (windowHandle() && !windowHandle()->transientParent())) placed_ = false;
+    modalOpener_ = opener;
     // A document window shown modally is a dialog over the window in front, a window of its
     // own as a message box is: it comes up at its own size over its opener, and the area, its
     // windows and their sizes, states and places are left as they are.

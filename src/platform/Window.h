@@ -138,9 +138,9 @@ private:
     void standAsDialog();
     bool standsAlone() const { return kind_ == Kind::Dialog || ownDialog_; }
     QWidget* container() const;
-    // Hides, for good, the controls placed wholly outside the design rectangle (flags and
-    // dormant buttons laid out below the window): a window grown or maximised past its design
-    // size would otherwise bring them into sight, over the controls meant to be used there.
+    // Hides, for good, the controls placed wholly below the design height (flags and dormant
+    // buttons laid out below the window): a window grown or maximised past its design size
+    // would otherwise bring them into sight, over the controls meant to be used there.
     void keepControlsOutsideTheDesignOutOfSight();
 
     QString className_;
@@ -163,6 +163,8 @@ private:
     bool neverMaximised_ = false;
     QRect normalPlace_;
     void backFromTheMaximisedState();
+    // The modal window that was up when this one was last shown modally: its opener.
+    QPointer<QWidget> modalOpener_;
 };
 
 // Keeps the document window in front through a modal showing: it remembers the frame's active

@@ -46,6 +46,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -54,6 +55,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 #include <memory>
 
@@ -64,6 +66,14 @@ protected:
     QMdiArea* area() const { return App().frame()->area(); }
 
     static QMdiSubWindow* subWindowOf(Window& w) { return qobject_cast<QMdiSubWindow*>(w.parentWidget()); }
+
+    // A window of its own is placed by the window manager when it gets to mapping it (on a busy
+    // desktop, a while after it was shown); until then its place is not yet its own. True once
+    // it is mapped and shown (within a bound).
+    static bool placedByTheWindowManager(QWidget& w)
+    {
+        return WaitUntil([&] { return w.windowHandle() && w.windowHandle()->isExposed(); }, 10000);
+    }
 
     // A small event to work on: three rooms of three judges, six students of whom every second
     // one is judged. The welcome window is gone, as it is once the organiser works.
@@ -136,6 +146,7 @@ protected:
             EXPECT_EQ(area()->activeSubWindow(), sub);
             EXPECT_EQ(area()->subWindowList(QMdiArea::StackingOrder).last(), sub);
         } else {
+            ASSERT_TRUE(placedByTheWindowManager(w));
             EXPECT_TRUE(App().frame()->geometry().contains(w.geometry()));
             // A window manager activates it when it gets to it.
             EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 5000));
@@ -442,6 +453,7 @@ TEST_F(FrameTest, DialogsComeUpAtTheirOwnSizeAndLeaveTheirOpenerAsItWas)
                     EXPECT_TRUE(area()->viewport()->rect().contains(own->geometry()));
                     EXPECT_EQ(area()->activeSubWindow(), own);
                 } else {
+                    ASSERT_TRUE(placedByTheWindowManager(w));
                     EXPECT_TRUE(App().frame()->geometry().contains(w.geometry()));
                 }
                 EXPECT_EQ(Window::frontWindow(), &w);
@@ -732,6 +744,134 @@ TEST_F(FrameTest, AFixedSizeWindowShownMaximisedKeepsItsControlsAtTheTopLeft)
     EXPECT_EQ(Judge().ID.mapTo(area()->viewport(), QPoint(0, 0)), at + Judge().ID.pos());
     expectReachable(Judge().ID);
     picture(QStringLiteral("maximised-judge"));
+}
+
+// A window opened from a window shown modally (the SMTP settings from the e-mail window, moved
+// aside by the organiser) stands over that window and belongs to it, so the desktop keeps it
+// above the window that waits for it; when it is done, its opener is active again with the focus
+// in it, and the frame only once the opener is done as well.
+TEST_F(FrameTest, AWindowOpenedFromAModalWindowStandsOverItsOpenerAndGivesItBackTheFocus)
+{
+    buildEvent();
+    Results().show();
+    Pump(20);
+    const auto onScreen = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    bool emailCame = false;
+    bool smtpCame = false;
+    dialogs().onModal(QStringLiteral("SendMailWindow"), [&](Window& smtp) {
+        smtpCame = true;
+        Window& email = EmailResults();
+        EXPECT_TRUE(WaitUntil([&] {
+            QWidget* focus = QApplication::focusWidget();
+            return QApplication::activeWindow() == &smtp && focus && smtp.isAncestorOf(focus);
+        }, 5000)) << "the SMTP settings are not the active window";
+        EXPECT_EQ(QApplication::activeModalWidget(), &smtp);
+        EXPECT_EQ(Window::frontWindow(), &smtp);
+        ASSERT_NE(smtp.windowHandle(), nullptr);
+        EXPECT_EQ(smtp.windowHandle()->transientParent(), email.windowHandle()) << "it does not belong to its opener";
+        // Centred over its opener, wholly on the frame, once the window manager has placed it.
+        const auto off = [&] { return smtp.frameGeometry().center() - onScreen(&email).center(); };
+        EXPECT_TRUE(WaitUntil([&] { return off().manhattanLength() <= 8; }, 5000))
+            << "centred " << off().x() << "," << off().y() << " away from its opener; it stands at "
+            << smtp.frameGeometry().x() << "," << smtp.frameGeometry().y() << " at a size of "
+            << smtp.frameGeometry().width() << "x" << smtp.frameGeometry().height();
+        EXPECT_TRUE(onScreen(&email).contains(onScreen(&smtp)));
+        EXPECT_TRUE(App().frame()->frameGeometry().contains(smtp.frameGeometry()));
+        picture(QStringLiteral("modal-from-modal-smtp"));
+        QTest::mouseClick(&SendMailWindow().Close, Qt::LeftButton);
+    });
+    dialogs().onModal(QStringLiteral("EmailResults"), [&](Window& email) {
+        emailCame = true;
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &email; }, 5000));
+        // The organiser moves it aside, to the frame's lower right corner.
+        const QRect frame = App().frame()->geometry();
+        const QPoint aside = frame.bottomRight() - QPoint(email.frameGeometry().width(), email.frameGeometry().height()) +
+                             QPoint(1, 1);
+        email.move(aside);
+        ASSERT_TRUE(WaitUntil([&] { return (email.frameGeometry().topLeft() - aside).manhattanLength() <= 2; }, 5000))
+            << "the window manager left it at " << email.x() << "," << email.y();
+        QTest::mouseClick(&EmailResults().ChangeSMTP, Qt::LeftButton);
+        EXPECT_TRUE(smtpCame);
+        // Back in the e-mail window, active with the focus in it: what is typed goes there.
+        EXPECT_TRUE(WaitUntil([&] {
+            QWidget* focus = QApplication::focusWidget();
+            return QApplication::activeWindow() == &email && focus && email.isAncestorOf(focus);
+        }, 5000)) << "the active window is "
+                  << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString()
+                                                   : std::string("none"));
+        EXPECT_EQ(QApplication::activeModalWidget(), &email);
+        EXPECT_EQ(Window::frontWindow(), &email);
+        QTest::mouseClick(&EmailResults().Close11, Qt::LeftButton);
+    });
+    QTest::mouseClick(&Results().EmailResultsBtn, Qt::LeftButton);
+    EXPECT_TRUE(emailCame);
+    EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+    EXPECT_EQ(Window::frontWindow(), &Results());
+    EXPECT_EQ(area()->activeSubWindow(), subWindowOf(Results()));
+}
+
+// After Link in the card-link dialog the links overview comes up as the dialog goes: it is the
+// window shown last, so it is the active one and what the organiser types goes to it, not to the
+// set-up behind it. Once it is closed the set-up is in front again.
+TEST_F(FrameTest, TheLinksOverviewAfterLinkIsTheActiveWindow)
+{
+    SetupWindow& s = ::Setup();
+    choose("SetupData");
+    s.TabNum.setText(QString::number(SetupWindow::Categories));
+    s.TabPanel1.setValue(SetupWindow::Categories);
+    for (int r : {3, 4, 5}) {
+        s.Category.setCellCheck(r, CategoryCol::Active, true);
+        s.Category.setCell(r, CategoryCol::Judges, QStringLiteral("1"));
+    }
+    s.Groups.setCell(0, 1, QStringLiteral("Spring Honors"));
+    s.Groups.setCell(1, 1, QStringLiteral("Honor Band"));
+    const QString primary = s.Category.cell(3, CategoryCol::Name);
+    ASSERT_FALSE(primary.isEmpty());
+
+    bool came = false;
+    dialogs().onModal(QStringLiteral("CardLink"), [&](Window& w) {
+        came = true;
+        auto& link = static_cast<CardLinkWindow&>(w);
+        // The organiser works in it once it is the active window.
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 5000));
+        ASSERT_GE(link.Links.rowCount(), 2);
+        for (int i = 0; i < link.Links.rowCount(); ++i) link.Links.setSelected(i, i < 2);
+        QTest::mouseClick(&link.Link, Qt::LeftButton);
+    });
+    QTableView* categories = ListViewForTests(s.Category);
+    ASSERT_NE(categories, nullptr);
+    s.Category.setListIndex(3);
+    const QRect row = categories->visualRect(s.Category.index(3, CategoryCol::Name));
+    QTest::mouseClick(categories->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(categories->viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_TRUE(came);
+
+    QPointer<AllLinksWindow> overview = existingWindow<AllLinksWindow>();
+    ASSERT_NE(overview, nullptr);
+    EXPECT_TRUE(overview->Links.text().startsWith(primary + QStringLiteral(" (Primary)")));
+    EXPECT_EQ(Window::frontWindow(), overview.data());
+    const auto activeName = [] {
+        QWidget* active = QApplication::activeWindow();
+        return active ? active->windowTitle().toStdString() : std::string("none");
+    };
+    // Active once the desktop gets to it, and it stays so: nothing hands the activation on.
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == overview; }, 5000))
+        << "the active window is " << activeName();
+    EXPECT_FALSE(WaitUntil([&] { return QApplication::activeWindow() != overview; }, 1500))
+        << "the active window became " << activeName();
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus && focus->window() == overview) << "typed keys go to "
+                                                       << (focus ? focus->objectName().toStdString() : std::string("nothing"));
+    picture(QStringLiteral("links-overview-after-link"));
+
+    QTest::mouseClick(&overview->Close2, Qt::LeftButton);
+    EXPECT_TRUE(WaitUntil([&] { return !overview; }, 5000));
+    // A desktop's window manager gives the activation back to the frame (without one, nothing does).
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000))
+            << "the active window is " << activeName();
+    EXPECT_EQ(Window::frontWindow(), &s);
+    EXPECT_EQ(area()->activeSubWindow(), subWindowOf(s));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// Every window of the program at sizes beyond its design: the controls placed outside the design
-// rectangle (flags and dormant buttons) never come into sight, however large the window grows.
+// Every window of the program at sizes beyond its design: the controls placed below the design
+// height (flags and dormant buttons) never come into sight, however large the window grows; those
+// placed to the right of the design come into sight when the window is widened past them, unless
+// the window itself keeps them out of sight.
 
 #include "support/AppFixture.h"
 
@@ -16,21 +18,32 @@ namespace {
 
 class WindowDesignTest : public AppTest {};
 
-TEST_F(WindowDesignTest, ControlsOutsideTheDesignRectangleStayOutOfSightAtAnySize)
+TEST_F(WindowDesignTest, ControlsBelowTheDesignStayOutOfSightAndThoseToTheRightComeIntoSightWhenWidened)
 {
-    QStringList found;
+    QStringList below;
+    QStringList rightShown;
+    QStringList rightHidden;
     for (const WindowClassEntry& entry : WindowClasses()) {
         if (!entry.shown) continue;
         std::unique_ptr<Window> w = entry.make();
         SCOPED_TRACE(w->className().toStdString());
         const QRect design(QPoint(0, 0), w->size());
-        std::vector<QWidget*> outside;
+        std::vector<QWidget*> outOfSight;
+        // The controls to the right, each with whether the window itself leaves it shown.
+        std::vector<std::pair<QWidget*, bool>> toTheRight;
         for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (c->isWindow() || c->geometry().intersects(design)) continue;
-            outside.push_back(c);
-            found << w->className() + QLatin1Char('.') + c->objectName();
+            const QString name = w->className() + QLatin1Char('.') + c->objectName();
+            if (c->y() >= design.height()) {
+                outOfSight.push_back(c);
+                below << name;
+            } else if (c->x() >= design.width()) {
+                const bool hiddenByTheWindow = c->testAttribute(Qt::WA_WState_ExplicitShowHide) && c->isHidden();
+                toTheRight.emplace_back(c, !hiddenByTheWindow);
+                (hiddenByTheWindow ? rightHidden : rightShown) << name;
+            }
         }
-        if (outside.empty()) continue;
+        if (outOfSight.empty() && toTheRight.empty()) continue;
         w->show();
         // Grown as far as the frame lets it, and past its design size on every side.
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
@@ -47,15 +60,55 @@ TEST_F(WindowDesignTest, ControlsOutsideTheDesignRectangleStayOutOfSightAtAnySiz
         }
         Pump(5);
         ASSERT_GE(w->height(), design.height() + 400);
-        for (QWidget* c : outside)
+        ASSERT_GE(w->width(), design.width() + 400);
+        for (QWidget* c : outOfSight)
             EXPECT_FALSE(c->isVisible()) << c->objectName().toStdString() << " at " << c->x() << "," << c->y()
                                          << " in a window of " << w->width() << "x" << w->height();
+        for (const auto& [c, shown] : toTheRight) {
+            EXPECT_EQ(c->isVisible(), shown) << c->objectName().toStdString() << " at " << c->x() << "," << c->y()
+                                             << " in a window of " << w->width() << "x" << w->height();
+            if (shown) EXPECT_TRUE(w->rect().intersects(c->geometry())) << c->objectName().toStdString();
+        }
         w->hide();
     }
     // The windows known to hold such controls are among them.
     for (const char* name : {"Results.ShowData", "Results.IncludeDirectorsTextOut", "Judge.ErrorLog",
                              "Judge.RandomScores", "Judge.PrimaryHasBeenAdjusted"})
-        EXPECT_TRUE(found.contains(QString::fromLatin1(name))) << name << " not among " << found.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(below.contains(QString::fromLatin1(name))) << name << " not among " << below.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(rightShown.contains(QStringLiteral("Judged.MarkAllStudentsReceiptsPrinted1")))
+        << "not among " << rightShown.join(QLatin1Char(' ')).toStdString();
+    // The SMTP settings' message fields are holders the user never sees, however wide the window.
+    for (const char* name : {"SendMailWindow.fromAddressFld", "SendMailWindow.toAddressFld", "SendMailWindow.subjectFld",
+                             "SendMailWindow.StaticText1"})
+        EXPECT_TRUE(rightHidden.contains(QString::fromLatin1(name)))
+            << name << " not among " << rightHidden.join(QLatin1Char(' ')).toStdString();
+}
+
+// The second "Insert P's" button, to the right of the judged-cards window's design: out of sight
+// at the design width, and there to be pushed once the organiser widens the window past it.
+TEST_F(WindowDesignTest, TheSecondInsertPsButtonComesIntoSightWhenTheJudgedWindowIsWidened)
+{
+    std::unique_ptr<Window> made;
+    for (const WindowClassEntry& entry : WindowClasses()) {
+        std::unique_ptr<Window> w = entry.make();
+        if (w->className() == QStringLiteral("Judged")) {
+            made = std::move(w);
+            break;
+        }
+    }
+    ASSERT_NE(made, nullptr);
+    Window& w = *made;
+    w.show();
+    auto* button = w.findChild<QWidget*>(QStringLiteral("MarkAllStudentsReceiptsPrinted1"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(w.rect().intersects(button->geometry()));
+    auto* sub = qobject_cast<QMdiSubWindow*>(w.parentWidget());
+    ASSERT_NE(sub, nullptr);
+    sub->resize(sub->width() + button->x() + button->width() - w.width() + 20, sub->height());
+    Pump(5);
+    ASSERT_GE(w.width(), button->x() + button->width());
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_TRUE(button->isEnabled());
 }
 
 } // namespace

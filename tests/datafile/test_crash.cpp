@@ -15,6 +15,7 @@
 #include "support/FullEvent.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -23,8 +24,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <limits>
 #include <sys/resource.h>
 
 namespace {
@@ -51,6 +54,50 @@ QString backupIn(const QString& folder, const QString& event)
                                  kDay.toString(QStringLiteral("yyyy.MM.dd")) + QStringLiteral(".TVd"));
 }
 
+// The child's output, line by line, each with the moment the parent read it.
+class ChildLines {
+public:
+    explicit ChildLines(QProcess& p) : p_(p) { clock_.start(); }
+    // Reads until a line `marker` stands after line `from` (at most ms): its index, or -1.
+    qsizetype waitFor(const QByteArray& marker, qsizetype from, int ms)
+    {
+        QDeadlineTimer deadline(ms);
+        for (;;) {
+            for (qsizetype i = from + 1; i < lines_.size(); ++i)
+                if (lines_[i] == marker) return i;
+            if (deadline.hasExpired() || p_.state() == QProcess::NotRunning) return -1;
+            p_.waitForReadyRead(int(std::min<qint64>(50, deadline.remainingTime())));
+            read();
+        }
+    }
+    // Takes in what the child has written so far.
+    void read()
+    {
+        partial_ += p_.readAll();
+        for (qsizetype end; (end = partial_.indexOf('\n')) >= 0; partial_.remove(0, end + 1)) {
+            lines_ << partial_.left(end);
+            times_ << clock_.elapsed();
+        }
+    }
+    // The last of the child's markers ("B+", "B-", "S+", "S-"), or an empty one.
+    QByteArray lastMarker() const
+    {
+        for (auto it = lines_.crbegin(); it != lines_.crend(); ++it)
+            if (it->size() == 2 && (it->startsWith('B') || it->startsWith('S'))) return *it;
+        return {};
+    }
+    qint64 time(qsizetype line) const { return times_[line]; }
+    qint64 now() const { return clock_.elapsed(); }
+    QByteArray all() const { return lines_.join('\n') + '\n' + partial_; }
+
+private:
+    QProcess& p_;
+    QElapsedTimer clock_;
+    QByteArray partial_;
+    QList<QByteArray> lines_;
+    QList<qint64> times_;
+};
+
 class CrashTest : public DataFileTest {
 protected:
     // Starts this test program running one child test, over `folder`.
@@ -67,19 +114,6 @@ protected:
                 {QStringLiteral("--gtest_also_run_disabled_tests"),
                  QStringLiteral("--gtest_filter=CrashTest.DISABLED_") + test});
         ASSERT_TRUE(p.waitForStarted());
-    }
-    // Reads the child's output into `seen` until it holds `text` (at most ms).
-    static bool waitForLine(QProcess& p, const QByteArray& text, int ms, QByteArray* seen)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            p.waitForReadyRead(50);
-            *seen += p.readAll();
-            if (seen->contains(text)) return true;
-            if (p.state() == QProcess::NotRunning) return false;
-        }
-        return false;
     }
     // A file the program wrote, whole: every section to the end.
     static void expectWhole(const QString& file)
@@ -136,28 +170,49 @@ TEST_F(CrashTest, AKilledSaveOrBackupLeavesTheLastGoodFileWhole)
     QTemporaryDir folder;
     const QString file = QDir(folder.path()).filePath(QStringLiteral("Files/Event.tvd"));
     const QString backup = backupIn(folder.path(), QStringLiteral("Round"));
-    QRandomGenerator random(20090307);
-    // Killed at a different moment each time, until some kills have come in the middle of a
-    // backup's writing and some in the middle of a save.
+    // The moments of the kills come from this seed; another one is tried with
+    // TESSIVAR_CRASH_SEED, and a failure names the one it ran with.
+    const quint32 seed = qEnvironmentVariableIsSet("TESSIVAR_CRASH_SEED")
+        ? quint32(qEnvironmentVariable("TESSIVAR_CRASH_SEED").toULong())
+        : 20090307u;
+    QRandomGenerator random(seed);
+    // Each kill is aimed in turn into a backup's writing and into a save: it comes a random
+    // moment after the child says "B+" (or "S+") in its third round, within the first half
+    // of the shorter time that part took in the two rounds before, so that it lands while
+    // that part is being written however fast or slow the build and the machine are.
     int midBackup = 0, midSave = 0;
     for (int k = 0; k < 40 && (midBackup < 3 || midSave < 3); ++k) {
-        SCOPED_TRACE(k);
+        const bool atBackup = k % 2 == 0;
+        const QByteArray begin = atBackup ? "B+" : "S+";
+        const QByteArray end = atBackup ? "B-" : "S-";
         QProcess child;
         startChild(child, QStringLiteral("SaveAndBackUpUntilKilled"), folder.path());
-        QByteArray said;
-        ASSERT_TRUE(waitForLine(child, "S-", 60000, &said)) << said.toStdString();
-        QThread::msleep(random.bounded(1, 120));
+        ChildLines said(child);
+        // Two whole rounds: both files are written whole, and the part aimed at is timed in
+        // each (the first save takes longer than those after it).
+        qint64 span = std::numeric_limits<qint64>::max();
+        qsizetype saved = -1;
+        for (int round = 0; round < 2; ++round) {
+            const qsizetype from = said.waitFor(begin, saved, 120000);
+            const qsizetype to = from < 0 ? -1 : said.waitFor(end, from, 120000);
+            saved = to < 0 ? -1 : said.waitFor("S-", from, 120000);
+            ASSERT_GE(saved, 0) << said.all().toStdString();
+            span = std::min(span, said.time(to) - said.time(from));
+        }
+        const int delay = int(random.bounded(qint64(0), std::max<qint64>(1, span / 2 + 1)));
+        SCOPED_TRACE(QStringLiteral("seed %1, kill %2: %3 ms after %4 (that part took %5 ms or more before)")
+                         .arg(seed).arg(k).arg(delay).arg(QString::fromLatin1(begin)).arg(span)
+                         .toStdString());
+        const qsizetype aimed = said.waitFor(begin, saved, 120000);
+        ASSERT_GE(aimed, 0) << said.all().toStdString();
+        const qint64 wait = said.time(aimed) + delay - said.now();
+        if (wait > 0) QThread::msleep(quint64(wait));
         child.kill();
         ASSERT_TRUE(child.waitForFinished(10000));
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
-        said += child.readAll();
-        const QList<QByteArray> lines = said.split('\n');
-        for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
-            if (it->size() != 2 || (!it->startsWith('B') && !it->startsWith('S'))) continue;
-            midBackup += *it == "B+";
-            midSave += *it == "S+";
-            break;
-        }
+        said.read();
+        midBackup += said.lastMarker() == "B+";
+        midSave += said.lastMarker() == "S+";
         expectWhole(file);
         expectWhole(backup);
         if (HasFailure()) break;
