@@ -611,8 +611,14 @@ void Window::minimize()
 void Window::hide()
 {
     shown_ = false;
+    QMdiArea* area = sub_ && Frame::instance() ? Frame::instance()->area() : nullptr;
+    const bool wasActive = area && area->activeSubWindow() == sub_;
     container()->hide();
-    if (sub_ && Frame::instance()) Frame::instance()->subWindowGone();
+    if (!area) return;
+    Frame::instance()->subWindowGone();
+    // The area keeps a hidden window as its active one, so the window the organiser sees in front
+    // would take no keys: the one active before it takes over, as when a window is closed.
+    if (wasActive && area->activeSubWindow() == sub_) area->activatePreviousSubWindow();
 }
 
 void Window::showModal()
