@@ -23,6 +23,7 @@
 #include "support/headless/EventWait.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -283,7 +284,8 @@ TEST_F(StationOnTheDesktopTest, AMaximisedDayKeepsEveryWindowWholeAndTheTypingWh
         }
         if (QMdiSubWindow* sub = subOf(working); sub && !working.isModalShowing()) {
             EXPECT_TRUE(WaitUntil([&] { return area->activeSubWindow() == sub && QApplication::activeWindow() == App().frame(); }, 5000))
-                << working.className().toStdString() << " is not active; the active window is " << activeName();
+                << working.className().toStdString() << " is not active; the active window is " << activeName()
+                << ", the area's " << (area->activeSubWindow() ? area->activeSubWindow()->windowTitle().toStdString() : std::string("none"));
         } else {
             EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == working.window(); }, 5000))
                 << working.className().toStdString() << " is not active; the active window is " << activeName();
@@ -332,6 +334,9 @@ TEST_F(StationOnTheDesktopTest, AMaximisedDayKeepsEveryWindowWholeAndTheTypingWh
     EXPECT_TRUE(focus && focus->window() == overview) << "the keys go to " << focusName().toStdString();
     QTest::mouseClick(&overview->Close2, Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return !overview; }, 5000));
+    // A desktop's window manager gives the activation back to the frame; the offscreen platform
+    // has none, so the test does what it would.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) App().frame()->activateWindow();
     desk("links-overview-closed", s);
 
     // The station by its shortcut; an ID typed at once; a raw score of 55 corrected in Keyboard Error.
