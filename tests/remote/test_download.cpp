@@ -64,13 +64,15 @@ protected:
         nameEvent(QStringLiteral("ABCD"));
     }
 
-    // Opens the window through its File command and accepts the chosen folder.
-    DownloadWebDataWindow& openAndChoose()
+    // Opens the window through its File command and accepts the chosen folder, or the given
+    // one, made first.
+    DownloadWebDataWindow& openAndChoose(const QString& folder = {})
     {
+        if (!folder.isEmpty()) EXPECT_TRUE(QDir().mkpath(folder));
         App().menuBar().choose(*FileDownloadRemoteRegistrationFiles());
         DownloadWebDataWindow* w = OpenDownloadWebData();
         EXPECT_NE(w, nullptr);
-        dialogs().chooseFolder(chosen());
+        dialogs().chooseFolder(folder.isEmpty() ? chosen() : folder);
         w->ChooseDir.push();
         return *w;
     }
@@ -478,12 +480,8 @@ TEST_F(DownloadTest, TheFileCountEndsWithTheFilesWrittenWhateverTheServerSays)
         fillDataArea(QStringLiteral("ABCD"));
         pointAt(QStringLiteral("registration"), server->port(), c.password);
 
-        App().menuBar().choose(*FileDownloadRemoteRegistrationFiles());
-        DownloadWebDataWindow& w = *OpenDownloadWebData();
         const QString folder = parent.filePath(QString::fromLatin1(c.name));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        dialogs().chooseFolder(folder);
-        w.ChooseDir.push();
+        DownloadWebDataWindow& w = openAndChoose(folder);
         if (c.box) {
             dialogs().answer(QString::fromLatin1(c.box));
         } else {
@@ -554,11 +552,7 @@ TEST_F(DownloadTest, ADownloadCutShortSaysWhyAndLeavesNoCutFile)
             ASSERT_TRUE(writeBytes(server->path(QStringLiteral("DataArea/ABCD/b-big.txt")), big));
         }
         const QString folder = parent.filePath(QString::fromLatin1(c.name));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        App().menuBar().choose(*FileDownloadRemoteRegistrationFiles());
-        DownloadWebDataWindow& w = *OpenDownloadWebData();
-        dialogs().chooseFolder(folder);
-        w.ChooseDir.push();
+        DownloadWebDataWindow& w = openAndChoose(folder);
         dialogs().answer(QString::fromLatin1(c.box));
         w.Download.push();
         if (c.scripted) w.FTPTransferInfo->SetTimeoutSeconds(1);
@@ -638,12 +632,8 @@ TEST_F(DownloadTest, EveryListingLineEndListsAndDownloadsEveryFile)
         EXPECT_EQ(listed, (QStringList{"A-adams.txt", "b-lincoln.txt", "d-other-event.txt"}));
         listing.close();
 
-        App().menuBar().choose(*FileDownloadRemoteRegistrationFiles());
-        DownloadWebDataWindow& w = *OpenDownloadWebData();
         const QString folder = parent.filePath(QString::fromLatin1(ends));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        dialogs().chooseFolder(folder);
-        w.ChooseDir.push();
+        DownloadWebDataWindow& w = openAndChoose(folder);
         dialogs()
             .answer(QStringLiteral("now contains the folder, ") + kDated)
             .answer(QStringLiteral("would you like to now import"), QStringLiteral("No"));
@@ -695,11 +685,7 @@ TEST_F(DownloadTest, ARefusalIsToldAsARefusalAndLoggedOff)
         pointAt(QStringLiteral("registration"), s.port(), kRegPassword);
 
         const QString folder = parent.filePath(QString::fromLatin1(c.name));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        App().menuBar().choose(*FileDownloadRemoteRegistrationFiles());
-        DownloadWebDataWindow& w = *OpenDownloadWebData();
-        dialogs().chooseFolder(folder);
-        w.ChooseDir.push();
+        DownloadWebDataWindow& w = openAndChoose(folder);
         dialogs().answer(QString::fromLatin1(c.box));
         ASSERT_TRUE(downloadAndWait(w));
         dialogs_->verify();
