@@ -9,9 +9,10 @@ shot 60-results-window
 menu 2 3
 shot 60-statistics
 menu 2 6
-# Filter Results, then the grades to leave out.
+# Filter Results, then the grades to leave out. Its window stands beside the Results window,
+# at its right.
 click 277 697
-click 253 427
+click 1055 372
 typ "9,10"
-click 253 460
+click 1055 405
 shot 60-filter-active
