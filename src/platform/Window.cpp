@@ -140,6 +140,18 @@ private:
     QMetaObject::Connection activation_;
 };
 
+// The margins of the window manager's frame around a window of its own, as the desktop reports
+// them now; none while it is not framed. Not the widget's frame geometry: on X11 Qt takes that once
+// and keeps it until the window moves, and it may take it while the window manager is still
+// framing a window just shown, when the frame is a bare 1 x 1 or has no title bar yet.
+QMargins windowManagerFrame(const QWidget* w)
+{
+    const QWindow* handle = w->windowHandle();
+    const QMargins m = handle ? handle->frameMargins() : QMargins();
+    if (m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0) return {};
+    return m;
+}
+
 bool canTakeFocus(const QWidget* w)
 {
     return w && w->isEnabled() && w->isVisible() && w->focusPolicy() != Qt::NoFocus;
@@ -567,14 +579,21 @@ void Window::placeDialog()
     winId();
     if (QWindow* own = windowHandle()) own->setTransientParent(over->window()->windowHandle());
     // Centred over the frame (or the owner or opener), and wholly on the frame as far as it is
-    // large enough: a sub-window may be partly out of sight.
-    const QRect whole = frame->frameGeometry();
+    // large enough: a sub-window may be partly out of sight. With its window manager's frame: a
+    // window not yet framed (on its first showing) will be framed as the frame is.
+    const QMargins frameMargins = windowManagerFrame(frame);
+    const QRect whole = frame->geometry().marginsAdded(frameMargins);
     const QRect area = QRect(over->mapToGlobal(QPoint(0, 0)), over->size()).intersected(whole);
-    const QSize outer = frameGeometry().size().expandedTo(size());
+    QMargins own = windowManagerFrame(this);
+    if (own.isNull()) own = frameMargins;
+    const QSize outer = size().grownBy(own);
     QPoint at = area.center() - QPoint(outer.width() / 2, outer.height() / 2);
     at.setX(std::max(whole.left(), std::min(at.x(), whole.right() + 1 - outer.width())));
     at.setY(std::max(whole.top(), std::min(at.y(), whole.bottom() + 1 - outer.height())));
-    move(at);
+    // The window itself goes inside the frame it will have there. Not move(at): that allows for
+    // the frame the widget last took the window to have, none on its first showing.
+    const QPoint inside = at + QPoint(own.left(), own.top());
+    move(inside - (geometry().topLeft() - pos()));
 }
 
 void Window::standAsDialog()

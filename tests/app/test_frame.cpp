@@ -770,14 +770,17 @@ TEST_F(FrameTest, AWindowOpenedFromAModalWindowStandsOverItsOpenerAndGivesItBack
         EXPECT_EQ(Window::frontWindow(), &smtp);
         ASSERT_NE(smtp.windowHandle(), nullptr);
         EXPECT_EQ(smtp.windowHandle()->transientParent(), email.windowHandle()) << "it does not belong to its opener";
-        // Centred over its opener, wholly on the frame, once the window manager has placed it.
-        const auto off = [&] { return smtp.frameGeometry().center() - onScreen(&email).center(); };
-        EXPECT_TRUE(WaitUntil([&] { return off().manhattanLength() <= 8; }, 5000))
+        // Centred over its opener, wholly on the frame, once the window manager has placed it:
+        // where the desktop has it with its frame now (the widget's own figure for its frame is
+        // taken once, maybe while the window manager was still framing it).
+        const auto outer = [](const QWidget& w) { return w.windowHandle()->frameGeometry(); };
+        const auto off = [&] { return outer(smtp).center() - onScreen(&email).center(); };
+        EXPECT_TRUE(WaitUntil([&] { return off().manhattanLength() <= 2; }, 5000))
             << "centred " << off().x() << "," << off().y() << " away from its opener; it stands at "
-            << smtp.frameGeometry().x() << "," << smtp.frameGeometry().y() << " at a size of "
-            << smtp.frameGeometry().width() << "x" << smtp.frameGeometry().height();
+            << outer(smtp).x() << "," << outer(smtp).y() << " at a size of " << outer(smtp).width() << "x"
+            << outer(smtp).height();
         EXPECT_TRUE(onScreen(&email).contains(onScreen(&smtp)));
-        EXPECT_TRUE(App().frame()->frameGeometry().contains(smtp.frameGeometry()));
+        EXPECT_TRUE(outer(*App().frame()).contains(outer(smtp)));
         picture(QStringLiteral("modal-from-modal-smtp"));
         QTest::mouseClick(&SendMailWindow().Close, Qt::LeftButton);
     });
