@@ -651,7 +651,14 @@ TEST_F(FrameTest, TheGradeFilterOverMaximisedWindowsLeavesTheResultsInSight)
         const QTableView* view = ListViewForTests(Results().rList);
         ASSERT_NE(view, nullptr);
         const QRect list(view->mapTo(area()->viewport(), QPoint(0, 0)), view->size());
-        EXPECT_FALSE(own->geometry().intersects(list)) << "the filter window covers the results' list";
+        const auto rect = [](const QRect& r) {
+            return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+                   std::to_string(r.height());
+        };
+        EXPECT_FALSE(own->geometry().intersects(list))
+            << "the filter window covers the results' list: it stands at " << rect(own->geometry())
+            << ", the list at " << rect(list) << ", the results at " << rect(results->geometry())
+            << (results->isMaximized() ? " maximised" : " not maximised");
     };
     const auto resultsUsable = [&] {
         SCOPED_TRACE("results");
