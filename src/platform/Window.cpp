@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -138,6 +140,18 @@ private:
     QMetaObject::Connection activation_;
 };
 
+// The margins of the window manager's frame around a window of its own, as the desktop reports
+// them now; none while it is not framed. Not the widget's frame geometry: on X11 Qt takes that once
+// and keeps it until the window moves, and it may take it while the window manager is still
+// framing a window just shown, when the frame is a bare 1 x 1 or has no title bar yet.
+QMargins windowManagerFrame(const QWidget* w)
+{
+    const QWindow* handle = w->windowHandle();
+    const QMargins m = handle ? handle->frameMargins() : QMargins();
+    if (m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0) return {};
+    return m;
+}
+
 bool canTakeFocus(const QWidget* w)
 {
     return w && w->isEnabled() && w->isVisible() && w->focusPolicy() != Qt::NoFocus;
@@ -149,6 +163,123 @@ QWidget* firstFocusableIn(QMdiSubWindow* sub)
     for (QWidget* w = sub->nextInFocusChain(); w && w != sub; w = w->nextInFocusChain())
         if (sub->isAncestorOf(w) && canTakeFocus(w) && !w->focusProxy()) return w;
     return nullptr;
+}
+
+// The window that is to be active when a window of its own (a dialog, a box) has gone: the modal
+// window still up, else the window of its own shown last (one that the going window opened as it
+// went, as the card-link dialog opens the links overview), else the frame.
+QWidget* windowToBeActive(Frame* frame)
+{
+    QWidget* next = QApplication::activeModalWidget();
+    if (next && !next->isVisible()) next = nullptr;
+    if (Window* front = Window::frontWindow(); !next && front && front->isWindow() && front->isVisible())
+        next = front;
+    return next ? next : frame;
+}
+
+// Asks the desktop to make the window active. On X11 Qt takes a window for active once the window
+// manager gives it the focus, or once its own request to activate it comes back to it; and it
+// sends that request only for a window that is not the one it takes for active already, nor one
+// the window it takes for active stands over. A dialog hidden before the window manager got round
+// to giving it the focus (answered at once, or closed by the program) stays the window Qt takes
+// for active, hidden as it is: its opener then never hears of the focus it has had all along, and
+// asking for it changes nothing, for the hidden dialog stands over it. So the hidden window is
+// taken off its opener while the request goes out, and put back at once.
+void requestActivation(QWidget* w)
+{
+    QWindow* target = w->window()->windowHandle();
+    if (!target) return;
+    QWindow* hidden = QGuiApplication::focusWindow();
+    QPointer<QWindow> over;
+    if (hidden && hidden != target && !hidden->isVisible() && target->isAncestorOf(hidden)) {
+        over = hidden->transientParent();
+        hidden->setTransientParent(nullptr);
+    }
+    target->requestActivate();
+    if (over) hidden->setTransientParent(over);
+}
+
+// After a window of its own goes, Qt on a desktop can be left with no active window for good, or
+// with the hidden window as the active one: the window manager activated the window under it
+// while that was still blocked by it (Qt hands such an activation to the modal window, which is
+// gone), or never gave the going window the focus at all (see requestActivation), or the going
+// window's own loss of the focus came last. Then what the organiser types goes nowhere. So for a
+// short while after such a window goes, whenever Qt is left so, the window that is to be active is
+// asked for again. Nothing is asked while a window that shows is active: the organiser or the
+// program may have activated another one meanwhile.
+class ActivationWatch : public QObject {
+public:
+    static ActivationWatch& instance()
+    {
+        static ActivationWatch* w = new ActivationWatch;
+        return *w;
+    }
+
+    // A window of its own went: the watch (re)starts.
+    void start()
+    {
+        since_.start();
+        asked_ = 0;
+        if (!changes_)
+            changes_ = connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+                if (!now || !now->isVisible()) timer_.start(0);
+            });
+        timer_.start(0);
+    }
+
+private:
+    ActivationWatch()
+    {
+        timer_.setSingleShot(true);
+        connect(&timer_, &QTimer::timeout, this, [this] { check(); });
+    }
+
+    static constexpr int kWatchMs = 2000;   // how long after the window went
+    static constexpr int kRecheckMs = 200;  // how often Qt's active window is looked at meanwhile
+    static constexpr int kMostAsks = 6;
+
+    void stop()
+    {
+        timer_.stop();
+        disconnect(changes_);
+        changes_ = {};
+    }
+
+    void check()
+    {
+        Frame* frame = Frame::instance();
+        if (!frame || !frame->isVisible() || !since_.isValid() || since_.elapsed() > kWatchMs || asked_ >= kMostAsks) {
+            stop();
+            return;
+        }
+        QWindow* active = QGuiApplication::focusWindow();
+        if (!active || !active->isVisible()) {
+            QWidget* next = windowToBeActive(frame);
+            if (next->isVisible()) {
+                ++asked_;
+                requestActivation(next);
+            }
+        }
+        timer_.start(kRecheckMs);
+    }
+
+    QTimer timer_;
+    QElapsedTimer since_;
+    int asked_ = 0;
+    QMetaObject::Connection changes_;
+};
+
+// A window of its own has gone (a modal window done, a dialog closed or hidden): unless another
+// window is active, the one that is to be active is asked for, now and for a short while after.
+void activateWhatIsLeft()
+{
+    Frame* frame = Frame::instance();
+    if (!frame) return;
+    QWidget* active = QApplication::activeWindow();
+    if (active && active->isVisible()) return;
+    QWidget* next = windowToBeActive(frame);
+    if (next->isVisible()) requestActivation(next);
+    ActivationWatch::instance().start();
 }
 } // namespace
 
@@ -169,17 +300,9 @@ FrontWindowKeeper::~FrontWindowKeeper()
     Frame* frame = Frame::instance();
     if (!frame) return;
     // A desktop's window manager activates the window under a window of its own that goes; where
-    // none does, or has not yet, that window is made active here: the modal window still up,
-    // else the window of its own shown last (one that the going window opened as it went, as
-    // the card-link dialog opens the links overview), else the frame.
-    QWidget* active = QApplication::activeWindow();
-    if (!active || !active->isVisible()) {
-        QWidget* next = QApplication::activeModalWidget();
-        if (Window* front = Window::frontWindow(); !next && front && front->isWindow() && front->isVisible())
-            next = front;
-        if (!next) next = frame;
-        if (next->isVisible()) next->activateWindow();
-    }
+    // none does, or has not yet, the window that is to be active is asked for here, and again
+    // for a short while whenever Qt is left without one.
+    activateWhatIsLeft();
     if (!sub_ || !sub_->isVisible() || sub_->isMinimized()) return;
     // A window closed or hidden meanwhile is not brought back.
     auto* window = qobject_cast<Window*>(sub_->widget());
@@ -456,14 +579,21 @@ void Window::placeDialog()
     winId();
     if (QWindow* own = windowHandle()) own->setTransientParent(over->window()->windowHandle());
     // Centred over the frame (or the owner or opener), and wholly on the frame as far as it is
-    // large enough: a sub-window may be partly out of sight.
-    const QRect whole = frame->frameGeometry();
+    // large enough: a sub-window may be partly out of sight. With its window manager's frame: a
+    // window not yet framed (on its first showing) will be framed as the frame is.
+    const QMargins frameMargins = windowManagerFrame(frame);
+    const QRect whole = frame->geometry().marginsAdded(frameMargins);
     const QRect area = QRect(over->mapToGlobal(QPoint(0, 0)), over->size()).intersected(whole);
-    const QSize outer = frameGeometry().size().expandedTo(size());
+    QMargins own = windowManagerFrame(this);
+    if (own.isNull()) own = frameMargins;
+    const QSize outer = size().grownBy(own);
     QPoint at = area.center() - QPoint(outer.width() / 2, outer.height() / 2);
     at.setX(std::max(whole.left(), std::min(at.x(), whole.right() + 1 - outer.width())));
     at.setY(std::max(whole.top(), std::min(at.y(), whole.bottom() + 1 - outer.height())));
-    move(at);
+    // The window itself goes inside the frame it will have there. Not move(at): that allows for
+    // the frame the widget last took the window to have, none on its first showing.
+    const QPoint inside = at + QPoint(own.left(), own.top());
+    move(inside - (geometry().topLeft() - pos()));
 }
 
 void Window::standAsDialog()
@@ -610,15 +740,19 @@ void Window::minimize()
 
 void Window::hide()
 {
+    // A window of its own that goes while active leaves the activation to what is left.
+    const bool wasActiveWindow = isWindow() && isActiveWindow();
     shown_ = false;
     QMdiArea* area = sub_ && Frame::instance() ? Frame::instance()->area() : nullptr;
-    const bool wasActive = area && area->activeSubWindow() == sub_;
+    const bool wasActiveSub = area && area->activeSubWindow() == sub_;
     container()->hide();
-    if (!area) return;
-    Frame::instance()->subWindowGone();
-    // The area keeps a hidden window as its active one, so the window the organiser sees in front
-    // would take no keys: the one active before it takes over, as when a window is closed.
-    if (wasActive && area->activeSubWindow() == sub_) area->activatePreviousSubWindow();
+    if (area) {
+        Frame::instance()->subWindowGone();
+        // The area keeps a hidden window as its active one, so the window the organiser sees in
+        // front would take no keys: the one active before it takes over, as when a window is closed.
+        if (wasActiveSub && area->activeSubWindow() == sub_) area->activatePreviousSubWindow();
+    }
+    if (wasActiveWindow) activateWhatIsLeft();
 }
 
 void Window::showModal()
@@ -664,11 +798,13 @@ bool Window::close()
     if (!self) return true;
     closed_ = true;
     Event_Close();
+    const bool wasActive = isWindow() && isActiveWindow() && !applicationQuitting;
     shown_ = false;
     container()->hide();
     if (sub_ && Frame::instance()) Frame::instance()->subWindowGone();
     auto& z = zOrder();
     z.erase(std::remove(z.begin(), z.end(), this), z.end());
+    if (wasActive) activateWhatIsLeft();
     deleteLater();
     return true;
 }

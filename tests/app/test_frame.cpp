@@ -42,6 +42,7 @@
 #include "support/Screens.h"
 #include "support/headless/EventWait.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -650,7 +651,14 @@ TEST_F(FrameTest, TheGradeFilterOverMaximisedWindowsLeavesTheResultsInSight)
         const QTableView* view = ListViewForTests(Results().rList);
         ASSERT_NE(view, nullptr);
         const QRect list(view->mapTo(area()->viewport(), QPoint(0, 0)), view->size());
-        EXPECT_FALSE(own->geometry().intersects(list)) << "the filter window covers the results' list";
+        const auto rect = [](const QRect& r) {
+            return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+                   std::to_string(r.height());
+        };
+        EXPECT_FALSE(own->geometry().intersects(list))
+            << "the filter window covers the results' list: it stands at " << rect(own->geometry())
+            << ", the list at " << rect(list) << ", the results at " << rect(results->geometry())
+            << (results->isMaximized() ? " maximised" : " not maximised");
     };
     const auto resultsUsable = [&] {
         SCOPED_TRACE("results");
@@ -769,14 +777,17 @@ TEST_F(FrameTest, AWindowOpenedFromAModalWindowStandsOverItsOpenerAndGivesItBack
         EXPECT_EQ(Window::frontWindow(), &smtp);
         ASSERT_NE(smtp.windowHandle(), nullptr);
         EXPECT_EQ(smtp.windowHandle()->transientParent(), email.windowHandle()) << "it does not belong to its opener";
-        // Centred over its opener, wholly on the frame, once the window manager has placed it.
-        const auto off = [&] { return smtp.frameGeometry().center() - onScreen(&email).center(); };
-        EXPECT_TRUE(WaitUntil([&] { return off().manhattanLength() <= 8; }, 5000))
+        // Centred over its opener, wholly on the frame, once the window manager has placed it:
+        // where the desktop has it with its frame now (the widget's own figure for its frame is
+        // taken once, maybe while the window manager was still framing it).
+        const auto outer = [](const QWidget& w) { return w.windowHandle()->frameGeometry(); };
+        const auto off = [&] { return outer(smtp).center() - onScreen(&email).center(); };
+        EXPECT_TRUE(WaitUntil([&] { return off().manhattanLength() <= 2; }, 5000))
             << "centred " << off().x() << "," << off().y() << " away from its opener; it stands at "
-            << smtp.frameGeometry().x() << "," << smtp.frameGeometry().y() << " at a size of "
-            << smtp.frameGeometry().width() << "x" << smtp.frameGeometry().height();
+            << outer(smtp).x() << "," << outer(smtp).y() << " at a size of " << outer(smtp).width() << "x"
+            << outer(smtp).height();
         EXPECT_TRUE(onScreen(&email).contains(onScreen(&smtp)));
-        EXPECT_TRUE(App().frame()->frameGeometry().contains(smtp.frameGeometry()));
+        EXPECT_TRUE(outer(*App().frame()).contains(outer(smtp)));
         picture(QStringLiteral("modal-from-modal-smtp"));
         QTest::mouseClick(&SendMailWindow().Close, Qt::LeftButton);
     });
@@ -808,6 +819,59 @@ TEST_F(FrameTest, AWindowOpenedFromAModalWindowStandsOverItsOpenerAndGivesItBack
     EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
     EXPECT_EQ(Window::frontWindow(), &Results());
     EXPECT_EQ(area()->activeSubWindow(), subWindowOf(Results()));
+}
+
+// Keeps the window manager's focus changes (X11 FocusIn and FocusOut) from reaching Qt while it
+// lives: as when Qt misses its windows' activations.
+class FocusChangesUnheard : public QAbstractNativeEventFilter {
+public:
+    FocusChangesUnheard() { qApp->installNativeEventFilter(this); }
+    ~FocusChangesUnheard() override { qApp->removeNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t") return false;
+        // An X11 event's first byte is its code (the top bit tells a sent one).
+        const int code = *static_cast<const unsigned char*>(message) & 0x7f;
+        return code == kFocusIn || code == kFocusOut;
+    }
+
+private:
+    static constexpr int kFocusIn = 9;
+    static constexpr int kFocusOut = 10;
+};
+
+// When a modal window goes, the window under it is the active one again, with the focus where it
+// was, even when Qt never hears of that from the window manager (it activated the opener while the
+// modal window still blocked it, or never gave the modal window the focus at all): otherwise
+// what the organiser types after the dialog goes nowhere.
+TEST_F(FrameTest, AModalWindowGoneLeavesItsOpenerActiveThoughQtMissedTheActivation)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a desktop's window manager";
+    buildEvent();
+    Students().show();
+    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+    QTableView* roster = ListViewForTests(Students().StudentList);
+    ASSERT_NE(roster, nullptr);
+    roster->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == roster; }, 5000));
+    std::unique_ptr<FocusChangesUnheard> unheard;
+    bool came = false;
+    dialogs().onModal(QStringLiteral("SecondarySort"), [&](Window& w) {
+        came = true;
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 5000));
+        unheard = std::make_unique<FocusChangesUnheard>();
+        w.hide();
+    });
+    SecondarySort().showModal();
+    ASSERT_TRUE(came);
+    EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000))
+        << "the active window is "
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : std::string("none"))
+        << "; Qt's focus window is "
+        << (QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->title().toStdString() : std::string("none"));
+    EXPECT_EQ(QApplication::focusWidget(), roster);
+    EXPECT_EQ(Window::frontWindow(), &Students());
+    unheard.reset();
 }
 
 // After Link in the card-link dialog the links overview comes up as the dialog goes: it is the
