@@ -77,12 +77,19 @@ protected:
     }
 
     // A small event to work on: three rooms of three judges, six students of whom every second
-    // one is judged. The welcome window is gone, as it is once the organiser works.
+    // one is judged. The welcome window is gone, as it is once the organiser works, and the frame
+    // fills the screen: a desktop's window manager maximises it in its own time, and until it
+    // has, the frame's area is smaller than the one the organiser places windows in.
     static void buildEvent()
     {
         BuildFullEvent(FullEventSize{.rooms = 3, .judges = 3, .directors = 2, .plainStudents = 6, .linkGroups = 0,
                                      .primaryCategories = 0, .scoreLines = 3, .judgedEvery = 2});
         Welcome().close();
+        QWidget* frame = App().frame();
+        EXPECT_TRUE(WaitUntil([&] {
+            return frame->windowHandle() && frame->screen() &&
+                   frame->windowHandle()->frameGeometry().width() >= frame->screen()->availableGeometry().width();
+        }, 10000)) << "the window manager did not maximise the frame";
     }
 
     // A student of the roster without a judged card.
