@@ -370,10 +370,12 @@ TEST_F(MailSendTest, AServerThatReadsTooSlowlyEndsTheMessage)
 {
     addDirector("Ann", "Archer", "Alder School", "alder@schools.example");
     addDirector("Bo", "Birch", "Birch School", "birch@schools.example");
-    // About 200 kB a second: a 1 MB message would take five seconds.
-    SlowReadingMailServer server(4096);
+    // About 50 kB a second: the message of two 1 MB headings would take some forty seconds. The
+    // reply time-out of 1.5 s is long beside any pause a loaded machine makes in this process,
+    // which reads as the server's silence; the message's own time-out is ten of them.
+    SlowReadingMailServer server(1024);
     ASSERT_NE(server.port(), 0);
-    useServer(server.port(), 300);
+    useServer(server.port(), 1500);
     const QString big =
         QStringLiteral("The results of the spring auditions, at some length, line ...\n").repeated(16 * 1024);
     w().ResultsHeading.setText(big);
@@ -392,17 +394,17 @@ TEST_F(MailSendTest, AServerThatReadsTooSlowlyEndsTheMessage)
     clock.start();
     send(0);
     // A bound, not a measure: the run ends at the time-out and the second school, however slow the machine.
-    const bool ended = runEnds(30000);
+    const bool ended = runEnds(120000);
     client.setSocketFactory([] { return new QSslSocket; });
     ASSERT_TRUE(ended);
     ASSERT_EQ(w().SendStats.rowCount(), 2);
-    EXPECT_EQ(status(0), "Error: time-out: the server took more than 3 seconds to take the message");
+    EXPECT_EQ(status(0), "Error: time-out: the server took more than 15 seconds to take the message");
     EXPECT_EQ(status(1), "Send Successful!");
     EXPECT_EQ(w().Failed.text(), "1");
     EXPECT_EQ(w().Success.text(), "1");
     EXPECT_EQ(w().Stats.title(), "Done.");
     EXPECT_EQ(server.accepted(), 1);
-    EXPECT_GE(clock.elapsed(), 3000); // never before its time
+    EXPECT_GE(clock.elapsed(), 15000); // never before its time
 }
 
 TEST_F(MailSendTest, StopEscapeAndClose)
