@@ -2,7 +2,10 @@
 
 #include "platform/core/Files.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -38,6 +41,23 @@ QString readLog(const QString& path)
     return ReadTextFile(path).value_or(QString());
 }
 
+// Waits, bounded, until that copy holds the program's lock in the home folder: a copy is up
+// once it does, however long a loaded machine takes to start it.
+bool holdsTheLock(const QString& home, QProcess& copy, int ms = 60000)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired() && copy.state() == QProcess::Running) {
+        for (const QString& name : QDir(home).entryList({QStringLiteral("*.lock")}, QDir::Files)) {
+            qint64 pid = 0;
+            QString host, app;
+            if (QLockFile(QDir(home).filePath(name)).getLockInfo(&pid, &host, &app) && pid == copy.processId())
+                return true;
+        }
+        copy.waitForFinished(50);
+    }
+    return false;
+}
+
 TEST(SingleInstance, SecondCopyIsRefusedAndALaterStartSucceeds)
 {
     QTemporaryDir home;
@@ -47,10 +67,10 @@ TEST(SingleInstance, SecondCopyIsRefusedAndALaterStartSucceeds)
 
     Copy first(home.path(), log1);
     // The first copy is up once it holds the lock; a second copy started now must meet it.
-    ASSERT_FALSE(first.p.waitForFinished(1500)) << "the first copy ended on its own";
+    ASSERT_TRUE(holdsTheLock(home.path(), first.p)) << "the first copy never held the lock";
 
     Copy second(home.path(), log2);
-    ASSERT_TRUE(second.p.waitForFinished(20000)) << "the second copy did not quit";
+    ASSERT_TRUE(second.p.waitForFinished(60000)) << "the second copy did not quit";
     EXPECT_EQ(second.p.exitCode(), 0);
     QString said = readLog(log2);
     EXPECT_EQ(said.count(QStringLiteral("message: Tessivar is already running!")), 1) << said.toStdString();
@@ -64,7 +84,7 @@ TEST(SingleInstance, SecondCopyIsRefusedAndALaterStartSucceeds)
     first.p.kill();
     first.p.waitForFinished(5000);
     Copy third(home.path(), log3);
-    EXPECT_FALSE(third.p.waitForFinished(1500)) << readLog(log3).toStdString();
+    EXPECT_TRUE(holdsTheLock(home.path(), third.p)) << readLog(log3).toStdString();
     EXPECT_FALSE(readLog(log3).contains(QStringLiteral("already running")));
 }
 
