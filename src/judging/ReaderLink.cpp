@@ -121,7 +121,7 @@ void JudgeWindow::Serial1_Error(SerialFault fault, const QString& text)
     // A card being handled (its dialogs open) is finished first: its last step switches the
     // reader on again, finds the port gone and says so.
     if (framer_->handingOver()) return;
-    readerNotConnected(*this, Serial1->errorString());
+    readerNotConnected(*this, text);
 }
 
 void JudgeWindow::closeSerial()
