@@ -46,7 +46,9 @@ void ImportFromEmailsWindow::GetTheListOfFiles()
     const QFileInfo info(FilesToImport);
     Dir.setText(FilesToImport.isEmpty() ? QString() : QDir(FilesToImport).dirName());
     FileList = QStringList{FilesToImport.isEmpty() ? QString() : info.absoluteFilePath()};
+    listingFailed_ = false;
     if (FilesToImport.isEmpty()) return;
+    listingFailed_ = !FolderListingError(FileList.first()).isEmpty();
     for (const FolderItem& item : ListFolderByName(FileList.first())) FileList.append(item.name);
 }
 
@@ -78,6 +80,13 @@ QString ImportFromEmailsWindow::FolderRefusal(const QString& folderName)
            QStringLiteral("\" is what a failed download left: files are missing from it.") + kEol + kEol +
            QStringLiteral("Download the Remote Registration files again and import the new folder. Nothing was "
                           "imported.");
+}
+
+QString ImportFromEmailsWindow::UnreadableFolderRefusal(const QString& folderName, const QString& path)
+{
+    const QString why = FolderListingError(path);
+    if (why.isEmpty()) return QString();
+    return QStringLiteral("The folder \"%1\" cannot be read (%2). Nothing was imported.").arg(folderName, why);
 }
 
 QString ImportFromEmailsWindow::SkipMessage(const QList<Skipped>& skipped, int imported, const QString& eventName,
@@ -123,10 +132,13 @@ void ImportFromEmailsWindow::Process_Action()
 {
     QString refusal = FolderRefusal(Dir.text());
     if (refusal.isEmpty()) refusal = ProcessRefusal();
+    if (refusal.isEmpty() && !Dir.text().isEmpty()) refusal = UnreadableFolderRefusal(Dir.text(), FileList.first());
     if (!refusal.isEmpty()) {
         MsgBox(refusal);
         return;
     }
+    // A folder that could not be read when it was chosen is read as it is now.
+    if (listingFailed_) GetTheListOfFiles();
     Process.setEnabled(false);
     const QString eventName = App().eventName();
 

@@ -47,12 +47,13 @@ public:
     // Asks for the folder and lists it.
     void Directory_Action();
     // Imports every listed data file of this event, completes the roster and asks for a
-    // backup. Refused, with nothing changed, for the folder of a failed download and while the
-    // event has students or no name.
+    // backup. Refused, with nothing changed, for the folder of a failed download, a folder
+    // that cannot be read, and while the event has students or no name.
     void Process_Action();
     // Lists FilesToImport into Dir and FileList: every item, hidden ones and folders included,
     // by name ignoring case, so that the order of the schools (and so their students' IDs)
-    // never depends on the file system.
+    // never depends on the file system. A folder that cannot be read lists nothing, and
+    // Process lists it again.
     void GetTheListOfFiles();
     // Take in a school's director record and its students; Process adds what all the files
     // gave to each list at once.
@@ -70,6 +71,9 @@ public:
     // Why Process refuses the listed folder: it is what a failed download left, and files are
     // missing from it. Empty for any other folder.
     static QString FolderRefusal(const QString& folderName);
+    // Why Process refuses a folder that cannot be read (gone, a share unreachable, no
+    // permission), with the system's reason. Empty when it can be read.
+    static QString UnreadableFolderRefusal(const QString& folderName, const QString& path);
     // The message Process ends with: each data file it could not read, and the case of a
     // folder without a single data file of this event. Empty when there is nothing to tell.
     struct Skipped {
@@ -100,6 +104,8 @@ private:
     QList<QStringList> directorRows_;
     QList<QStringList> studentRows_;
     QList<CategoryName> activeCategories_;
+    // The last listing could not read the folder.
+    bool listingFailed_ = false;
 };
 
 ImportFromEmailsWindow& ImportFromEmails();

@@ -16,6 +16,8 @@
 #include "scoring/StatisticsWindow.h"
 #include "setup/SetupWindow.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <optional>
 
@@ -24,11 +26,16 @@ namespace {
 constexpr qint64 kLegacyFileMaxBytes = 16 * 1024 * 1024;
 constexpr int kLastSlot = 500;
 
-// The lines of a chosen file; nothing when it cannot be read.
+// The lines of a chosen file; nothing, after saying why, when it cannot be read.
 std::optional<QStringList> readLines(const QString& path)
 {
     const FileRead read = ReadBoundedFile(path, kLegacyFileMaxBytes);
-    if (!read.ok()) return std::nullopt;
+    if (!read.ok()) {
+        MsgBox(QStringLiteral("The file \"%1\" cannot be opened: %2. Nothing was imported.")
+                   .arg(ShownText(QFileInfo(path).fileName()), read.reason),
+               MsgIcon::Caution);
+        return std::nullopt;
+    }
     return SplitLines(DecodeText(read.bytes));
 }
 

@@ -3,6 +3,7 @@
 #include "datafile/RecentFilesWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/SerialPort.h"
+#include "platform/core/Text.h"
 
 namespace {
 
@@ -34,6 +35,9 @@ ChatsworthPortWindow::ChatsworthPortWindow()
     Port.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     DeviceMgr.setEnabled(false);
     ComPorts.Change = [this] { ComPorts_Change(); };
+    // The list always shows a port, so picking the one it shows is a pick too, though it
+    // changes nothing in the list.
+    connect(&ComPorts, &QComboBox::activated, this, [this] { ComPorts_Change(); });
     DeviceMgr.Action = [this] { DeviceMgr_Action(); };
 }
 
@@ -50,15 +54,29 @@ void ChatsworthPortWindow::LoadPorts()
     loading_ = true;
     ComPorts.deleteAllRows();
     for (const SerialPortEntry& p : ports) ComPorts.addRow(p.name);
-    ComPorts.setListIndex(-1);
+    // The closed list shows the port in use, or the first port while none is (a list showing
+    // nothing looks like a computer without ports). Only a pick rewrites the choice.
+    const int inUse = chosenIndex();
+    ComPorts.setListIndex(inUse >= 0 && inUse < ports.size() ? inUse : 0);
     loading_ = false;
+}
+
+int ChatsworthPortWindow::chosenIndex() const
+{
+    const QString t = CurrentPort.text().trimmed();
+    const bool number = !t.isEmpty() && (t[0].isDigit() || (t[0] == QLatin1Char('-') && t.size() > 1 && t[1].isDigit()));
+    if (!number) return -1;
+    const int index = IntVal(t);
+    return index < 0 ? -1 : index;
 }
 
 void ChatsworthPortWindow::ComPorts_Change()
 {
     if (loading_ || ComPorts.listIndex() < 0) return;
-    CurrentPort.setText(QString::number(ComPorts.listIndex()) + QStringLiteral("  (") + ComPorts.text() +
-                        QLatin1Char(')'));
+    const QString choice =
+        QString::number(ComPorts.listIndex()) + QStringLiteral("  (") + ComPorts.text() + QLatin1Char(')');
+    if (choice == CurrentPort.text()) return;
+    CurrentPort.setText(choice);
     RecentFiles().SavePrefs();
 }
 

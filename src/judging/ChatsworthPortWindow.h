@@ -21,6 +21,9 @@ public:
     // Lists the system's serial ports by name; the choice itself is left as it is.
     void LoadPorts();
     void ComPorts_Change();
+    // The port index the choice begins with; -1 when it begins with no number (no choice was
+    // made) or with a negative one (a damaged preferences file).
+    int chosenIndex() const;
     void DeviceMgr_Action();
 
 private:

@@ -5,6 +5,9 @@
 // "Scanner Off." everything the port receives is read and dropped, so a card fed while the
 // station is busy is lost rather than queued; while it reads "Scanner On." the bytes go to the
 // card framer, which hands a batch over once a card's worth has come and the line is quiet.
+// "Scanner On." is written only once the port is open and the reader has been sent its
+// command: a port that is gone or will not take the command is said in words, and the station
+// goes back to the keyboard until the reader is chosen again.
 
 #include "judging/JudgeWindow.h"
 
@@ -22,15 +25,19 @@ namespace {
 const QString kScannerOn = QStringLiteral("Scanner On.");
 const QString kScannerOff = QStringLiteral("Scanner Off.");
 
-// The port index a port choice text begins with ("3  (ttyUSB0)"); -1 when it begins with no
-// number (no choice was made) or with a negative one (a damaged preferences file).
-int portIndexOf(const QString& choice)
+// Says that the reader cannot be used, with the port's name and the system's reason, and hands
+// the station to the keyboard (ID box and Go) until the organiser chooses the reader again.
+void readerNotConnected(JudgeWindow& judge, const QString& reason, const QString& lead = QString())
 {
-    const QString t = choice.trimmed();
-    const bool number = !t.isEmpty() && (t[0].isDigit() || (t[0] == QLatin1Char('-') && t.size() > 1 && t[1].isDigit()));
-    if (!number) return -1;
-    const int index = IntVal(t);
-    return index < 0 ? -1 : index;
+    QString why = reason.trimmed();
+    if (why.isEmpty()) why = QStringLiteral("the port is not open");
+    if (!why.endsWith(QLatin1Char('.'))) why += QLatin1Char('.');
+    MsgBox(lead + QStringLiteral("The card reader is not connected (%1): %2").arg(judge.Serial1->portName(), why) +
+           kEol + kEol +
+           QStringLiteral("The station now takes students by keyboard: type the ID and press Go. To use the "
+                          "reader again, check its cable and power, then choose it again in Input."));
+    judge.KBoard.setValue(true);
+    judge.KBoard_Action();
 }
 
 } // namespace
@@ -50,10 +57,14 @@ bool JudgeWindow::readerOn() const
 void JudgeWindow::ReaderON()
 {
     if (!CiEquals(Scanner.text(), kScannerOff)) return;
+    // At the keyboard there is no reader to switch on (a path that ends in card mode calls this
+    // whatever became of the reader meanwhile).
+    if (KBoard.value()) return;
     if (CardMarkingErrorWindow* dialog = existingWindow<CardMarkingErrorWindow>()) dialog->closeFromCode();
-    Scanner.setTextColor(QColor(0x00, 0x55, 0x00));
-    Scanner.setText(kScannerOn);
-    Scanner.repaint();
+    if (!Serial1->isOpen()) {
+        readerNotConnected(*this, Serial1->errorString());
+        return;
+    }
     // Whatever came while the reader was off (the rest of a card fed meanwhile, noise) is no
     // part of the next card.
     Serial1->clearInput();
@@ -63,7 +74,15 @@ void JudgeWindow::ReaderON()
         MsgBox(QStringLiteral("Scanner not specified."));
         return;
     }
-    sendCommand(ReaderEnableCommand(model));
+    const QByteArray command = ReaderEnableCommand(model);
+    if (!Serial1->write(command)) {
+        readerNotConnected(*this, Serial1->errorString());
+        return;
+    }
+    SerialBytesWritten += command.size();
+    Scanner.setTextColor(QColor(0x00, 0x55, 0x00));
+    Scanner.setText(kScannerOn);
+    Scanner.repaint();
 }
 
 void JudgeWindow::ReaderOFF()
@@ -91,14 +110,18 @@ void JudgeWindow::Serial1_DataAvailable()
 
 void JudgeWindow::Serial1_Error(SerialFault fault, const QString& text)
 {
-    (void)text;
-    if (fault == SerialFault::DeviceGone) {
-        // The port is closed already: the reader is off, with nothing to say to it.
-        framer_->clear();
-        Scanner.setTextColor(QColor(0x55, 0x00, 0x00));
-        Scanner.setText(kScannerOff);
+    if (fault != SerialFault::DeviceGone) {
+        MsgBox(QStringLiteral("Data Available Error"));
+        return;
     }
-    MsgBox(QStringLiteral("Data Available Error"));
+    // The port is closed already: the reader is off, with nothing to say to it.
+    framer_->clear();
+    Scanner.setTextColor(QColor(0x55, 0x00, 0x00));
+    Scanner.setText(kScannerOff);
+    // A card being handled (its dialogs open) is finished first: its last step switches the
+    // reader on again, finds the port gone and says so.
+    if (framer_->handingOver()) return;
+    readerNotConnected(*this, text);
 }
 
 void JudgeWindow::closeSerial()
@@ -111,7 +134,7 @@ int JudgeWindow::SystemInfo()
 {
     ChatsworthPortWindow& port = ChatsworthPort();
     if (CiEquals(port.CurrentPort.text(), QStringLiteral("None"))) port.showModal();
-    return portIndexOf(port.CurrentPort.text());
+    return port.chosenIndex();
 }
 
 void JudgeWindow::KBoard_Action()
@@ -162,14 +185,15 @@ void JudgeWindow::ChatsworthOrKeyboard()
         return;
     }
     if (!Serial1->open(ports[index])) {
-        MsgBox(QStringLiteral("The serial port could not be opened."));
+        readerNotConnected(*this, Serial1->errorString(), QStringLiteral("The serial port could not be opened. "));
         return;
     }
     Serial1->clearInput();
     framer_->clear();
-    ReaderON();
     ID.setEnabled(false);
     for (QWidget* w : {static_cast<QWidget*>(&Go), static_cast<QWidget*>(&AcceptScores),
                        static_cast<QWidget*>(&AbortScoring), static_cast<QWidget*>(&EnterID)})
         w->setVisible(false);
+    // Last: a reader that cannot be sent its command puts the keyboard back.
+    ReaderON();
 }

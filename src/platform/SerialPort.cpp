@@ -52,6 +52,7 @@ public:
         gone_ = false;
         faultPending_ = false;
         error_.clear();
+        name_ = entry.name;
         port_.setPortName(entry.location);
         if (!port_.open(QIODevice::ReadWrite)) {
             error_ = port_.errorString();
@@ -108,6 +109,7 @@ public:
     QByteArray readAll() override { return port_.isOpen() ? port_.readAll() : QByteArray(); }
 
     QString errorString() const override { return error_; }
+    QString portName() const override { return name_; }
 
 private:
     // Marks a call of ours on the port. Errors raised inside it are answered by the call's
@@ -151,7 +153,7 @@ private:
             e == QSerialPort::ReadError || e == QSerialPort::WriteError || e == QSerialPort::ResourceError;
         if (lost) {
             gone_ = true;
-            const QString text = port_.errorString();
+            const QString text = QStringLiteral("the line went away (%1)").arg(port_.errorString());
             later([this, text] {
                 error_ = text;
                 {
@@ -174,6 +176,7 @@ private:
     }
 
     QSerialPort port_;
+    QString name_;
     QString error_;
     quint64 generation_ = 0;
     bool inCall_ = false;

@@ -52,12 +52,15 @@ public:
     // Everything received so far, as it came (nothing is stripped or converted).
     virtual QByteArray readAll() = 0;
     virtual QString errorString() const = 0;
+    // The name (as the user is shown it) of the port last opened or tried; empty before any.
+    virtual QString portName() const = 0;
 
 signals:
     // New bytes are waiting to be read.
     void dataAvailable();
     // Reported once per fault: a vanished device is reported once, however often the system
-    // repeats it, and the port is already closed when this arrives.
+    // repeats it, and the port is already closed when this arrives; its text (and errorString()
+    // after it) reads "the line went away (the system's reason)".
     void faultOccurred(SerialFault fault, const QString& text);
 };
 

@@ -8,6 +8,7 @@
 #include "platform/core/Text.h"
 #include "scoring/StatisticsWindow.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -219,6 +220,44 @@ TEST_F(LegacyImportTest, CancelledChoicesChangeNothing)
     EXPECT_FALSE(requestsBackup([] { App().dispatchCommand(QStringLiteral("FileImportStudentData")); }));
     EXPECT_EQ(Director().DirectorList.rowCount(), 0);
     EXPECT_EQ(roster().rowCount(), 0);
+}
+
+TEST_F(LegacyImportTest, AFileThatCannotBeReadIsSaidAndNothingIsImported)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A folder named like a text file.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.txt")));
+    // Over the size limit (sparse: nothing is written).
+    QFile big(dir.filePath(QStringLiteral("big.txt")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(16 * 1024 * 1024 + 1));
+    big.close();
+    struct Case {
+        const char* name;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"gone.txt", "No such file or directory"},  // removed after it was chosen
+        {"folder.txt", "it is a folder"},
+        {"big.txt", "it is larger than 16 MB"},
+    };
+    for (const char* command : {"FileImportSchoolCodes", "FileImportStudentData"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(command) + " " + c.name);
+            const qsizetype said = dialogs().messages.size();
+            dialogs().chooseFile(dir.filePath(QString::fromLatin1(c.name)));
+            dialogs().answer(QStringLiteral("Nothing was imported."));
+            EXPECT_FALSE(requestsBackup([&] { App().dispatchCommand(QString::fromLatin1(command)); }));
+            ASSERT_EQ(dialogs().messages.size(), said + 1);
+            const QString message = dialogs().messages.last();
+            EXPECT_TRUE(message.contains(QStringLiteral("\"%1\"").arg(QString::fromLatin1(c.name)))) << message.toStdString();
+            EXPECT_TRUE(message.contains(QString::fromLatin1(c.reason))) << message.toStdString();
+            EXPECT_TRUE(message.endsWith(QStringLiteral("Nothing was imported."))) << message.toStdString();
+            EXPECT_EQ(Director().DirectorList.rowCount(), 0);
+            EXPECT_EQ(roster().rowCount(), 0);
+        }
+    }
 }
 
 } // namespace

@@ -224,6 +224,61 @@ TEST_F(RemoteImportTest, ProcessRefusesTheFolderOfAFailedDownload)
     EXPECT_EQ(rowsOf(directors(), 2, 2), (QStringList{"Adams Middle School", "Lincoln High School"}));
 }
 
+// A folder that cannot be listed is not a folder without files of the event: the import says
+// that it cannot read the folder, and why, and imports nothing.
+TEST_F(RemoteImportTest, AFolderThatCannotBeReadIsSaidAsSuch)
+{
+    QTemporaryDir parent;
+    const QString chosen = parent.filePath(QStringLiteral("RR 2025"));
+    const auto fill = [&] {
+        ASSERT_TRUE(QDir().mkpath(chosen));
+        ASSERT_TRUE(QFile::copy(folderOf(QStringLiteral("remote-folder/A-adams.txt")), chosen + "/A-adams.txt"));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> before;  // what becomes of the folder once it is chosen
+        std::function<void()> after;   // ... or before it is chosen
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"removed after it was chosen", [&] { QDir(chosen).removeRecursively(); }, {}, "No such file or directory"},
+        {"gone when it was chosen (a share gone)", {}, [&] { QDir(chosen).removeRecursively(); },
+         "No such file or directory"},
+        {"a file in its place", [&] {
+             QDir(chosen).removeRecursively();
+             QFile f(chosen);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         }, {}, "Not a directory"},
+    };
+    App().dispatchCommand(QStringLiteral("FileImportfromEmails"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(chosen);
+        fill();
+        if (c.after) c.after();
+        dialogs().chooseFolder(chosen);
+        W().Directory.push();
+        if (c.before) c.before();
+        dialogs().answer(QStringLiteral("The folder \"RR 2025\" cannot be read (%1). Nothing was imported.")
+                             .arg(QString::fromLatin1(c.reason)));
+        EXPECT_FALSE(requestsBackup([this] { W().Process.push(); }));
+        dialogs_->verify();
+        EXPECT_EQ(dialogs().messages.filter(QStringLiteral("No remote registration file")).size(), 0);
+        EXPECT_EQ(roster().rowCount(), 0);
+        EXPECT_EQ(directors().rowCount(), 0);
+        EXPECT_TRUE(W().Process.isEnabled());
+    }
+
+    // A folder that could not be listed when it was chosen and is back by Process is read as
+    // it is then.
+    QFile::remove(chosen);
+    dialogs().chooseFolder(chosen);
+    W().Directory.push();
+    fill();
+    EXPECT_TRUE(requestsBackup([this] { W().Process.push(); }));
+    EXPECT_EQ(rowsOf(directors(), 2, 2), (QStringList{"Adams Middle School"}));
+}
+
 TEST_F(RemoteImportTest, APassThatRunsOutOfIdsTakesTheImportedRowsOutAgain)
 {
     // The event's only record is a hidden primary record holding the last ID: every new

@@ -77,17 +77,20 @@ TEST_F(ReaderProcessTest, AStudentScoredFromCardsAcrossASocatPair)
     // All the reader ever received: the ACP-200's enable and disable commands.
     EXPECT_EQ(run.reader.readAllStandardOutput().trimmed(), "1b450d1b440d");
 
-    // Card mode again on a line that then goes away (socat stands for the cable): one message,
-    // and the station shows the reader off.
+    // Card mode again on a line that then goes away (socat stands for the cable): one message
+    // in words, the reader shown off and the keyboard back.
     J().ChatsworthACP200.click();
     ASSERT_TRUE(J().Serial1->isOpen());
-    dialogs().answer(QStringLiteral("Data Available Error"));
+    const QString gone = QStringLiteral("The card reader is not connected (reader): the line went away");
+    dialogs().answer(gone);
     run.socat.terminate();
     ASSERT_TRUE(run.socat.waitForFinished(5000));
     ASSERT_TRUE(WaitUntil([&] { return !J().Serial1->isOpen(); }, 10000));
     WaitUntil([] { return false; }, 300);
-    EXPECT_EQ(dialogs().messages.count(QStringLiteral("Data Available Error")), 1);
+    EXPECT_EQ(dialogs().messages.filter(gone).size(), 1);
     EXPECT_EQ(J().Scanner.text(), QStringLiteral("Scanner Off."));
+    EXPECT_TRUE(J().KBoard.value());
+    EXPECT_TRUE(J().ID.isEnabled());
 }
 
 } // namespace

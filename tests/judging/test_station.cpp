@@ -15,6 +15,7 @@
 #include "platform/Menu.h"
 #include "printing/ReceiptQueue.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
 #include <QMdiArea>
@@ -485,15 +486,81 @@ TEST_F(CardPathTest, WhatComesWhileTheReaderIsOffIsDropped)
     EXPECT_EQ(rawColumn(1), QStringList({"", "", ""}));
 }
 
-TEST_F(CardPathTest, ALineThatGoesAwayIsReportedOnce)
+// What the station says when the reader's line is gone: the port's name and the system's reason.
+const QString kNotConnected = QStringLiteral("The card reader is not connected (reader): ");
+
+// Keyboard mode as the organiser meets it: the ID box and Go back, the reader off and its
+// menu command greyed.
+void expectKeyboardMode()
+{
+    EXPECT_TRUE(Judge().KBoard.value());
+    EXPECT_FALSE(Judge().Serial1->isOpen());
+    EXPECT_EQ(Judge().Scanner.text(), QStringLiteral("Scanner Off."));
+    EXPECT_TRUE(Judge().ID.isEnabled());
+    for (QWidget* w : {static_cast<QWidget*>(&Judge().Go), static_cast<QWidget*>(&Judge().AcceptScores),
+                       static_cast<QWidget*>(&Judge().AbortScoring), static_cast<QWidget*>(&Judge().EnterID)})
+        EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
+    App().Event_EnableMenuItems();
+    EXPECT_FALSE(App().menuBar().find(QStringLiteral("ToolsForceReaderOn"))->enabled());
+}
+
+int messagesWith(const QStringList& messages, const QString& text)
+{
+    return int(std::count_if(messages.begin(), messages.end(), [&](const QString& m) { return m.contains(text); }));
+}
+
+TEST_F(CardPathTest, ALineThatGoesAwayIsSaidAndTheKeyboardTakesOver)
 {
     chooseModel(SimModel::Acp200);
-    dialogs().answer(QStringLiteral("Data Available Error"));
+    dialogs().answer(kNotConnected);
     reader().hangUp();
     ASSERT_TRUE(WaitUntil([] { return !Judge().Serial1->isOpen(); }, 3000));
     WaitUntil([] { return false; }, 300);
-    EXPECT_EQ(dialogs().messages.count(QStringLiteral("Data Available Error")), 1);
-    EXPECT_EQ(J().Scanner.text(), QStringLiteral("Scanner Off."));
+    // Said once, in words, with how to go on.
+    ASSERT_EQ(messagesWith(dialogs().messages, kNotConnected), 1) << dialogs().messages.join("|").toStdString();
+    const QString said = dialogs().messages.filter(kNotConnected).first();
+    EXPECT_TRUE(said.contains(kNotConnected + QStringLiteral("the line went away ("))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("keyboard"))) << said.toStdString();
+    EXPECT_EQ(dialogs().messages.count(QStringLiteral("Data Available Error")), 0);
+    expectKeyboardMode();
+
+    // The station goes on by keyboard.
+    go(plainId(1));
+    EXPECT_EQ(J().ScoreStudent.rowCount(), 1);
+
+    // The reader plugged in again and chosen again takes cards.
+    SimulatedReader again(SimModel::Acp200);
+    SetSerialPortList(QList<SerialPortEntry>{{"ttyS0", "/dev/null"}, {"reader", again.portPath()}});
+    J().AbortScoring.push();
+    J().ChatsworthACP200.click();
+    ASSERT_TRUE(WaitUntil([&] { return again.accepting(); }, 3000));
+    EXPECT_EQ(J().Scanner.text(), QStringLiteral("Scanner On."));
+    J().closeSerial();
+}
+
+TEST_F(CardPathTest, ALineLostWhileACardsDialogWaitsIsSaidWhenTheCardIsDone)
+{
+    chooseModel(SimModel::Acp200);
+    const QString id = plainId(1);
+    CorrectionScript script(dialogs(), {[&](CardMarkingErrorWindow& d) {
+                                // The cable is pulled while the organiser reads the card.
+                                reader().hangUp();
+                                ASSERT_TRUE(WaitUntil([] { return !Judge().Serial1->isOpen(); }, 3000));
+                                WaitUntil([] { return false; }, 100);
+                                EXPECT_EQ(messagesWith(dialogs().messages, kNotConnected), 0);
+                                d.CorrectData.setText(id);
+                                d.Done.push();
+                            }});
+    dialogs().answer(kNotConnected);
+    ASSERT_TRUE(reader().feed(CardImage(card(1, QString()))));
+    quiet();
+    ASSERT_TRUE(WaitUntil([&] { return messagesWith(dialogs().messages, kNotConnected) > 0; }, 3000));
+    WaitUntil([] { return false; }, 200);
+    EXPECT_EQ(script.seen.size(), 1);
+    EXPECT_EQ(messagesWith(dialogs().messages, kNotConnected), 1);
+    EXPECT_EQ(dialogs().messages.count(QStringLiteral("Data Available Error")), 0);
+    expectKeyboardMode();
+    EXPECT_EQ(J().FormCount, 0);
 }
 
 TEST_F(CardPathTest, TheLiteralRuleHandsOverAtTheCardsLastByte)
@@ -556,8 +623,9 @@ TEST_F(PortChoiceTest, ThePortWindowListsThePortsAndAPickIsKept)
     ASSERT_EQ(w.ComPorts.listCount(), 2);
     EXPECT_EQ(w.ComPorts.list(0), QStringLiteral("ttyS0"));
     EXPECT_EQ(w.ComPorts.list(1), QStringLiteral("reader"));
-    EXPECT_EQ(w.ComPorts.listIndex(), -1);
-    EXPECT_EQ(w.CurrentPort.text(), QStringLiteral("1  (reader)"));  // refilling chose nothing
+    // The closed list shows the port in use; refilling it rewrote no choice.
+    EXPECT_EQ(w.ComPorts.currentText(), QStringLiteral("reader"));
+    EXPECT_EQ(w.CurrentPort.text(), QStringLiteral("1  (reader)"));
     w.ComPorts.setListIndex(0);
     EXPECT_EQ(w.CurrentPort.text(), QStringLiteral("0  (ttyS0)"));
     const std::optional<QString> prefs = ReadTextFile(PreferencesFolder() + QStringLiteral("/TessivarMyPrefs.txt"));
@@ -566,6 +634,26 @@ TEST_F(PortChoiceTest, ThePortWindowListsThePortsAndAPickIsKept)
     // Read back at the next start.
     w.CurrentPort.setText(QStringLiteral("None"));
     RecentFiles().OpenPrefs();
+    EXPECT_EQ(w.CurrentPort.text(), QStringLiteral("0  (ttyS0)"));
+}
+
+TEST_F(PortChoiceTest, TheClosedListNeverLooksEmpty)
+{
+    ChatsworthPortWindow& w = ChatsworthPort();
+    // No choice yet, or a choice the list no longer has: the first port shows, and nothing is
+    // chosen until the organiser picks.
+    for (const char* choice : {"None", "5  (gone)"}) {
+        SCOPED_TRACE(choice);
+        w.CurrentPort.setText(QString::fromLatin1(choice));
+        w.LoadPorts();
+        EXPECT_EQ(w.ComPorts.currentText(), QStringLiteral("ttyS0"));
+        EXPECT_EQ(w.CurrentPort.text(), QString::fromLatin1(choice));
+    }
+    // Picking the port that shows chooses it, as picking any other does.
+    App().dispatchCommand(QStringLiteral("ToolsSetChatsworthPort"));
+    w.ComPorts.showPopup();
+    ASSERT_TRUE(WaitUntil([&] { return w.ComPorts.view()->isVisible(); }, 2000));
+    QTest::keyClick(w.ComPorts.view(), Qt::Key_Return);
     EXPECT_EQ(w.CurrentPort.text(), QStringLiteral("0  (ttyS0)"));
 }
 
@@ -607,14 +695,26 @@ TEST_F(PortChoiceTest, NoUsablePortLeavesTheKeyboard)
     WaitUntil([] { return false; }, 50);
     EXPECT_TRUE(reader().received().isEmpty());  // nothing went to a port nobody chose
 
-    // A port that will not open: the model stays chosen, nothing else changes.
-    ChatsworthPort().CurrentPort.setText(QStringLiteral("0  (ttyS0)"));
-    dialogs().answer(QStringLiteral("The serial port could not be opened."));
-    J().ChatsworthACP200.click();
-    EXPECT_TRUE(J().ChatsworthACP200.value());
-    EXPECT_EQ(J().WhichScanner, QStringLiteral("ACP-200"));
-    EXPECT_EQ(J().Scanner.text(), QStringLiteral("Scanner Off."));
-    EXPECT_FALSE(J().Go.isHidden());
+    // A port that will not open, chosen at the keyboard or while the reader was in use on
+    // another port: said with the port's name and the reason, and the keyboard takes over.
+    for (bool fromCards : {false, true}) {
+        SCOPED_TRACE(fromCards ? "from the reader in use" : "from the keyboard");
+        if (fromCards) {
+            ChatsworthPort().CurrentPort.setText(QStringLiteral("1  (reader)"));
+            chooseModel(SimModel::Acp200);
+        }
+        ChatsworthPort().CurrentPort.setText(QStringLiteral("0  (ttyS0)"));
+        const qsizetype said = dialogs().messages.size();
+        dialogs().answer(QStringLiteral("The serial port could not be opened. The card reader is not connected (ttyS0): "));
+        J().ChatsworthACP100.click();
+        ASSERT_EQ(dialogs().messages.size(), said + 1);
+        EXPECT_GT(dialogs().messages.last().size(), 90) << "no reason given";
+        EXPECT_TRUE(J().KBoard.value());
+        EXPECT_FALSE(J().Serial1->isOpen());
+        EXPECT_EQ(J().Scanner.text(), QStringLiteral("Scanner Off."));
+        EXPECT_TRUE(J().ID.isEnabled());
+        EXPECT_FALSE(J().Go.isHidden());
+    }
 }
 
 TEST_F(PortChoiceTest, ForceReaderOnAsksFirst)
@@ -631,6 +731,42 @@ TEST_F(PortChoiceTest, ForceReaderOnAsksFirst)
     EXPECT_TRUE(reader().accepting());
     const QByteArray o = on(SimModel::Acp200), f = off(SimModel::Acp200);
     EXPECT_EQ(reader().received(), o + f + o);
+}
+
+TEST_F(PortChoiceTest, ForceReaderOnWithoutAPortSaysSo)
+{
+    const QString question = QStringLiteral("Would you like to force the Chatsworth Reader into Accept Mode?");
+    struct Case {
+        const char* what;
+        std::function<void(SimulatedReader&)> loseThePort;
+        QString reason;  // the start of the reason given, when known
+    };
+    const Case cases[] = {
+        {"the port closed under the chosen reader", [](SimulatedReader&) { Judge().closeSerial(); },
+         "the port is not open."},
+        // Pulled a moment ago: the port has not heard of it yet, and the command cannot go out.
+        {"a line gone that the port has not noticed yet", [](SimulatedReader& r) { r.hangUp(); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimulatedReader fresh(SimModel::Acp200);
+        SetSerialPortList(QList<SerialPortEntry>{{"ttyS0", "/dev/null"}, {"reader", fresh.portPath()}});
+        J().ChatsworthACP200.click();
+        ASSERT_TRUE(WaitUntil([&] { return fresh.accepting(); }, 3000));
+        J().ReaderOFF();
+        ASSERT_TRUE(WaitUntil([&] { return !fresh.accepting(); }, 3000));
+        const qsizetype sent = fresh.received().size();
+        const qsizetype said = dialogs().messages.size();
+        c.loseThePort(fresh);
+
+        dialogs().answer(question, "Yes");
+        dialogs().answer(kNotConnected + c.reason);
+        App().dispatchCommand(QStringLiteral("ToolsForceReaderOn"));
+        WaitUntil([] { return false; }, 200);
+        EXPECT_EQ(messagesWith(dialogs().messages.mid(said), kNotConnected), 1);
+        EXPECT_EQ(fresh.received().size(), sent);
+        expectKeyboardMode();
+    }
 }
 
 } // namespace

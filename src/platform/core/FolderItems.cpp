@@ -11,6 +11,7 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -145,6 +146,28 @@ FileRead readRegular(const QString& target, qint64 maxBytes)
 #endif
 
 } // namespace
+
+QString FolderListingError(const QString& folder)
+{
+    if (folder.isEmpty())
+        return QStringLiteral("No folder was given");
+#ifdef Q_OS_UNIX
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    ::closedir(dir);
+    return QString();
+#else
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return QStringLiteral("No such file or directory");
+    if (!info.isDir())
+        return QStringLiteral("Not a directory");
+    if (!info.isReadable())
+        return QStringLiteral("Permission denied");
+    return QString();
+#endif
+}
 
 QList<FolderItem> ListFolderByName(const QString& folder)
 {

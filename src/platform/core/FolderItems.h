@@ -24,6 +24,10 @@ struct FolderItem {
 // with letter case ignored; names that differ only in case come in the order of their exact
 // text. A missing or unreadable folder gives an empty list.
 QList<FolderItem> ListFolderByName(const QString& folder);
+// Why the folder cannot be listed, in the system's words ("No such file or directory", "Not a
+// directory", "Permission denied"); empty when it can. An empty listing of a folder that
+// cannot be listed is no empty folder.
+QString FolderListingError(const QString& folder);
 
 // What reading one file gave.
 struct FileRead {
