@@ -309,7 +309,7 @@ private:
     void chooseWalkDataSetup(const QString& prefix, const QString& descriptionPrefix);
     bool walkDataSetup(const QString& line, int code, const QString& prefix, const QString& descriptionPrefix);
     FTPDirectoryClass* walkNode(const QString& line);
-    QString takeWalkFile(FTPDirectoryClass* node);
+    QString takeWalkFile(FTPDirectoryClass* node, qint64* listedSize = nullptr);
     std::optional<QString> enterNextSubDirectory(const QString& line);
     std::optional<QString> leaveWalkDirectory(const QString& line, int code);
     bool walkBackUp(const QString& line, int code);
