@@ -34,7 +34,7 @@ void RemoteStatus::Response_FTP(const QString& line)
 {
     if (route != Route::Download) return;
     if (auto* w = qobject_cast<DownloadWebDataWindow*>(Target))
-        w->ReportLine(Session ? Session->ID : QString(), line);
+        w->ReportLine(Session ? Session->ID : QString(), line, Session ? Session->FilesWritten : 0);
 }
 
 void RemoteStatus::Status_FTP(const QString& description)
@@ -58,8 +58,14 @@ void RemoteStatus::Successful_FTP(const QString& message)
 {
     switch (route) {
     case Route::Download:
-        if (auto* w = qobject_cast<DownloadWebDataWindow*>(Target))
-            w->DownloadEnded(message, true, false, Session ? Session->FilesWritten : 0);
+        if (auto* w = qobject_cast<DownloadWebDataWindow*>(Target)) {
+            // The end of the log-off after a failure is one more line; the download had
+            // already ended.
+            if (LoggingOff)
+                w->AppendConversation(message);
+            else
+                w->DownloadEnded(message, true, Session ? Session->FilesWritten : 0);
+        }
         break;
     case Route::FolderListing:
         if (CiEquals(message, QStringLiteral("The file list has been transferred.")) && Session) {
@@ -92,9 +98,15 @@ void RemoteStatus::Error_FTP(const QString& message)
     switch (route) {
     case Route::Download: {
         const int written = Session ? Session->FilesWritten : 0;
-        const bool loggingOff = reportError(message, true);
-        if (auto* w = qobject_cast<DownloadWebDataWindow*>(Target))
-            w->DownloadEnded(dld::ShownFailure(message), false, loggingOff, written);
+        const bool logOffFailed = LoggingOff;
+        reportError(message, true);
+        if (auto* w = qobject_cast<DownloadWebDataWindow*>(Target)) {
+            // A log-off that failed after the download's failure: one more line, no box.
+            if (logOffFailed)
+                w->AppendConversation(dld::ShownFailure(message));
+            else
+                w->DownloadEnded(dld::ShownFailure(message), false, written);
+        }
         break;
     }
     case Route::FolderListing:
@@ -123,8 +135,10 @@ bool RemoteStatus::reportError(const QString& message, bool logOff)
     }
     Beep();
     const QString shown = dld::ShownFailure(message);
-    // A connection that is gone takes no log-off: its QUIT could only wait for the time-out.
+    // A connection that is gone, or a server that has stopped answering, takes no log-off: its
+    // QUIT could only wait for another time-out. The connection is closed instead.
     const bool mayLogOff = logOff && !dld::Unreachable(message) && !dld::ConnectionGone(message) &&
+                           message != FTPTexts::TimedOut &&
                            !message.contains(QStringLiteral("Connection Lost"), Qt::CaseInsensitive);
     QObject* guard = Target;
     if (guard) dld::Later(guard, [shown] { MsgBox(shown); });
