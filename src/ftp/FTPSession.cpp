@@ -631,6 +631,7 @@ bool FTPSessionClass::startOpenSession(const QString& type, const QString& descr
 
 void FTPSessionClass::StartDeleteFile()
 {
+    FilesDeleted = 0;
     startOwnSession(QStringLiteral("DeleteFile"), QStringLiteral("Start Delete File Sequence"));
 }
 

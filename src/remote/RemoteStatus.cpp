@@ -112,9 +112,18 @@ void RemoteStatus::Error_FTP(const QString& message)
     case Route::FolderListing:
         reportError(message, false);
         break;
-    case Route::DeleteFiles:
+    case Route::DeleteFiles: {
+        // The log-off's own failure after a refused deletion changes nothing more.
+        const bool logOffFailed = LoggingOff;
         reportError(message, true);
+        if (auto* w = qobject_cast<DeleteWindowClass*>(Target); w && !logOffFailed) {
+            // The files deleted before the failure are gone from the list as from the server.
+            const int deleted = Session ? Session->FilesDeleted : 0;
+            QPointer<DeleteWindowClass> guard(w);
+            dld::Later(w, [guard, deleted] { if (guard) guard->DeletionFailed(deleted); });
+        }
         break;
+    }
     case Route::Version:
         if (auto* w = qobject_cast<CheckForUpdatesWindow*>(Target)) w->VersionFailed(message);
         break;
