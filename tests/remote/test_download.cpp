@@ -32,6 +32,25 @@ namespace {
 const QDateTime kStamp(QDate(2025, 3, 14), QTime(10, 22, 33));
 const QString kDated = QStringLiteral("ABCD 2025_03_14 10.22.33");
 
+// The scripted server of the event ABCD's data area of two files, up to the 150 that opens the
+// second: a-small.txt (3 bytes) comes whole, then b-big.txt (204440 bytes) is asked for. The
+// walk takes the listed files last first. finalReply answers LIST and the first RETR.
+void scriptTwoFiles(ScriptedFtpServer& s, const QByteArray& finalReply = "226 Done\r\n")
+{
+    const QByteArray listing = "-rw-r--r--   1 owner group  204440 Mar 14 10:00 b-big.txt\r\n"
+                               "-rw-r--r--   1 owner group       3 Mar 14 10:00 a-small.txt\r\n";
+    s.greet("220 Hi\r\n").expect("USER olwentap").reply("331 Pass\r\n").expect("PASS").reply("230 In\r\n");
+    s.expect("TYPE A").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply());
+    s.expect("CWD /DataArea/ABCD").reply("250 Ok\r\n").expect("PWD")
+        .reply("257 \"/DataArea/ABCD\" is the current directory.\r\n").expect("LIST -a")
+        .reply("150 Go\r\n").sendData(listing).closeData().reply(finalReply);
+    s.expect("TYPE I").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply())
+        .expect("RETR /DataArea/ABCD/a-small.txt").reply("150 Go\r\n").sendData("abc").closeData()
+        .reply(finalReply);
+    s.expect("TYPE I").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply())
+        .expect("RETR /DataArea/ABCD/b-big.txt").reply("150 Go\r\n");
+}
+
 // Every entry below a folder, by its path relative to it.
 QStringList entriesBelow(const QString& folder)
 {
@@ -541,19 +560,7 @@ TEST_F(DownloadTest, ADownloadCutShortSaysWhyAndLeavesNoCutFile)
         if (c.scripted) {
             scripted = std::make_unique<ScriptedFtpServer>();
             ScriptedFtpServer& s = *scripted;
-            // The walk takes the listed files last first.
-            const QByteArray listing = "-rw-r--r--   1 owner group  204440 Mar 14 10:00 b-big.txt\r\n"
-                                       "-rw-r--r--   1 owner group       3 Mar 14 10:00 a-small.txt\r\n";
-            s.greet("220 Hi\r\n").expect("USER olwentap").reply("331 Pass\r\n").expect("PASS").reply("230 In\r\n");
-            s.expect("TYPE A").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply());
-            s.expect("CWD /DataArea/ABCD").reply("250 Ok\r\n").expect("PWD")
-                .reply("257 \"/DataArea/ABCD\" is the current directory.\r\n").expect("LIST -a")
-                .reply("150 Go\r\n").sendData(listing).closeData().reply("226 Done\r\n");
-            s.expect("TYPE I").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply())
-                .expect("RETR /DataArea/ABCD/a-small.txt").reply("150 Go\r\n").sendData("abc").closeData()
-                .reply("226 Done\r\n");
-            s.expect("TYPE I").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply())
-                .expect("RETR /DataArea/ABCD/b-big.txt").reply("150 Go\r\n");
+            scriptTwoFiles(s);
             c.then(s);
             pointAt(QStringLiteral("registration"), s.port(), kRegPassword);
         } else {
@@ -651,18 +658,9 @@ TEST_F(DownloadTest, ASilentServerMarksTheFolderAtOnceAndLeavesTheWindowReady)
 {
     nameEvent(QStringLiteral("ABCD"));
     ScriptedFtpServer s;
-    const QByteArray listing = "-rw-r--r--   1 owner group  204440 Mar 14 10:00 b-big.txt\r\n"
-                               "-rw-r--r--   1 owner group       3 Mar 14 10:00 a-small.txt\r\n";
-    s.greet("220 Hi\r\n").expect("USER olwentap").reply("331 Pass\r\n").expect("PASS").reply("230 In\r\n");
-    s.expect("TYPE A").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply());
-    s.expect("CWD /DataArea/ABCD").reply("250 Ok\r\n").expect("PWD")
-        .reply("257 \"/DataArea/ABCD\" is the current directory.\r\n").expect("LIST -a")
-        .reply("150 Go\r\n").sendData(listing).closeData().reply("226-File successfully transferred\r\n226 Done\r\n");
-    s.expect("TYPE I").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply())
-        .expect("RETR /DataArea/ABCD/a-small.txt").reply("150 Go\r\n").sendData("abc").closeData()
-        .reply("226-File successfully transferred\r\n226 Done\r\n");
-    s.expect("TYPE I").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply())
-        .expect("RETR /DataArea/ABCD/b-big.txt").reply("150 Go\r\n").sendData(QByteArray(24576, 'r'));
+    // The server's transfer replies tell of two files; only one came whole.
+    scriptTwoFiles(s, "226-File successfully transferred\r\n226 Done\r\n");
+    s.sendData(QByteArray(24576, 'r'));
     pointAt(QStringLiteral("registration"), s.port(), kRegPassword);
 
     const QString marked = kDated + QStringLiteral(" (incomplete)");
