@@ -136,6 +136,9 @@ TEST_F(DeleteWindowTest, ARefusedDeletionShowsWhatWasDeletedAndAllowsARetry)
     EXPECT_EQ(names(w), (QStringList{"a.txt", "b.txt", "c.txt", "e.txt"}));
     EXPECT_EQ(w.NumberOfFiles.text(), QStringLiteral("4"));
     EXPECT_EQ(w.DeletedFiles.text(), QStringLiteral("1"));
+    // The rows not deleted keep their selection, and the count says so.
+    EXPECT_TRUE(w.FileListBox.selected(0) && w.FileListBox.selected(2));
+    EXPECT_EQ(w.SelectedFiles.text(), QStringLiteral("2"));
     EXPECT_TRUE(w.DeleteSelected.isEnabled());
     EXPECT_EQ(w.DeleteSelected.caption(), QStringLiteral("Permanently Delete Selected Files"));
     EXPECT_TRUE(w.SelectAll.isEnabled());
