@@ -139,6 +139,8 @@ void FTPDataSocket::endWith(const QString& text)
 bool FTPDataSocket::PutFileName(const QString& name)
 {
     FileName = name;
+    m_received = 0;
+    m_expected = -1;
     if (!Session)
         return false;
     const QString type = Session->GetFTPSessionType();
@@ -274,8 +276,10 @@ void FTPDataSocket::CloseLocalFiles()
 // Writes a chunk of a download; a write the disk refuses ends the operation.
 bool FTPDataSocket::writeToFile(const QByteArray& bytes)
 {
-    if (bs->write(bytes) == bytes.size())
+    if (bs->write(bytes) == bytes.size()) {
+        m_received += bytes.size();
         return true;
+    }
     abandonDownload(FTPTexts::WritingLocalFile + ShownText(FileName));
     return false;
 }
@@ -306,10 +310,19 @@ bool FTPDataSocket::fitsDownload(qint64 more)
     return true;
 }
 
+QString FTPDataSocket::CutShortText() const
+{
+    if (m_expected < 0 || m_received >= m_expected || m_partial.isEmpty())
+        return {};
+    return FTPTexts::CutShort + ShownText(FileName) + QStringLiteral(", ") + QString::number(m_received)
+        + QStringLiteral(" of ") + QString::number(m_expected) + QStringLiteral(" bytes.");
+}
+
 void FTPDataSocket::DownloadWhole()
 {
     m_partial.clear();
     m_keepLength = -1;
+    m_expected = -1;
 }
 
 void FTPDataSocket::DiscardPartialDownload()
@@ -320,6 +333,7 @@ void FTPDataSocket::DiscardPartialDownload()
     }
     const QString path = std::exchange(m_partial, QString());
     const qint64 keep = std::exchange(m_keepLength, qint64(-1));
+    m_expected = -1;
     if (path.isEmpty())
         return;
     if (keep < 0) {

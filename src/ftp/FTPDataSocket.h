@@ -45,6 +45,12 @@ public:
     void StartSending();
     // Flushes and closes the local files of the current transfer.
     void CloseLocalFiles();
+    // The length the server's listing gave the file of the download under way (-1: it gave
+    // none). Set after PutFileName.
+    void ExpectLength(qint64 listed) { m_expected = listed; }
+    // The end text of a download that fell short of its listed length, or "" when it did
+    // not (or no length was listed): a server may end a transfer early and still reply 226.
+    QString CutShortText() const;
     // The download under way has arrived whole (its final reply and its data end have both
     // come): its file stays whatever ends the operation later.
     void DownloadWhole();
@@ -100,6 +106,10 @@ private:
     // (-1: the download made it).
     QString m_partial;
     qint64 m_keepLength = -1;
+    // The bytes written to the download under way, and the length its listing gave (-1:
+    // none).
+    qint64 m_received = 0;
+    qint64 m_expected = -1;
     bool m_sendAllowed = false;
     bool m_sending = false;
     bool m_sendDone = false;

@@ -12,9 +12,10 @@ FTPDirectoryClass::FTPDirectoryClass(const QString& name, const QString& parentN
 {
 }
 
-void FTPDirectoryClass::AddFile(const QString& name)
+void FTPDirectoryClass::AddFile(const QString& name, qint64 listedSize)
 {
     Files.append(name);
+    FileSizes.append(listedSize);
 }
 
 namespace {
@@ -35,7 +36,9 @@ qsizetype removeFirstEqual(QStringList& list, const QString& name)
 
 void FTPDirectoryClass::DeleteFile(const QString& name)
 {
-    removeFirstEqual(Files, name);
+    const qsizetype at = removeFirstEqual(Files, name);
+    if (at >= 0 && at < FileSizes.size())
+        FileSizes.removeAt(at);
 }
 
 QString FTPDirectoryClass::GetNextFileName() const
@@ -43,8 +46,11 @@ QString FTPDirectoryClass::GetNextFileName() const
     return Files.isEmpty() ? QString() : Files.last();
 }
 
-QString FTPDirectoryClass::TakeNextFileName()
+QString FTPDirectoryClass::TakeNextFileName(qint64* listedSize)
 {
+    const qint64 size = FileSizes.isEmpty() ? qint64(-1) : FileSizes.takeLast();
+    if (listedSize)
+        *listedSize = size;
     return Files.isEmpty() ? QString() : Files.takeLast();
 }
 

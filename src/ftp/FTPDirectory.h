@@ -27,7 +27,8 @@ public:
     FTPDirectoryClass(const QString& name, const QString& parentName, int depth = 0);
 
     // ----- Files still to be handled, served from the end
-    void AddFile(const QString& name);
+    // listedSize: the length the listing gave the file, -1 when it gave none.
+    void AddFile(const QString& name, qint64 listedSize = -1);
     // Removes the first entry equal to name, ignoring letter case; nothing when
     // none is equal.
     void DeleteFile(const QString& name);
@@ -35,8 +36,9 @@ public:
     QString GetNextFileName() const;
     // Removes and returns the last entry; "" when there is none. A walk takes its
     // files this way, so names that differ only in letter case are each handled
-    // exactly once.
-    QString TakeNextFileName();
+    // exactly once. listedSize, when given, receives the entry's listed length
+    // (-1: none).
+    QString TakeNextFileName(qint64* listedSize = nullptr);
     // The index of the last entry: -1 when none is left.
     int GetFileCount() const;
 
@@ -62,6 +64,7 @@ public:
 
 private:
     QStringList Files;
+    QList<qint64> FileSizes; // parallel to Files
     QString Name;
     QStringList SubDirectories;
     int CurrentSubDirectory = -1;

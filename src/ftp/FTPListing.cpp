@@ -353,7 +353,14 @@ struct Entry
 {
     EntryKind kind = EntryKind::None;
     QStringView name;
+    qint64 size = -1; // the listed length; -1 when the line gives none
 };
+
+// A size column: digits only, else no size.
+qint64 sizeColumn(QStringView column)
+{
+    return allDigits(column) ? leadingNumber(column) : qint64(-1);
+}
 
 EntryKind kindOfTypeColumn(QStringView line)
 {
@@ -374,7 +381,7 @@ EntryKind kindOfTypeColumn(QStringView line)
 // date.
 std::optional<Entry> readUnixDateColumns(QStringView line)
 {
-    Column second, beforeLast, last;
+    Column second, beforeMonth, beforeLast, last;
     qsizetype pos = 0;
     for (int index = 0;; ++index) {
         const Column c = nextColumn(line, pos);
@@ -389,8 +396,9 @@ std::optional<Entry> readUnixDateColumns(QStringView line)
             if (columnText(line, second).startsWith(u'['))
                 while (!name.isEmpty() && name.front() == u' ')
                     name = name.sliced(1);
-            return Entry{kindOfTypeColumn(line), name};
+            return Entry{kindOfTypeColumn(line), name, sizeColumn(columnText(line, beforeMonth))};
         }
+        beforeMonth = beforeLast;
         beforeLast = last;
         last = c;
     }
@@ -419,7 +427,7 @@ std::optional<Entry> readWindowsColumns(QStringView line, bool strict)
         return std::nullopt;
     while (pos < line.size() && line[pos] == u' ')
         ++pos;
-    return Entry{kind, line.sliced(pos)};
+    return Entry{kind, line.sliced(pos), kind == EntryKind::File ? sizeColumn(mark) : qint64(-1)};
 }
 
 // The 1-based position of the leading blank of the first of " Jan " ... " Dec "
@@ -609,7 +617,7 @@ DirectoryListResult ParseDirectoryList(const QString& listing, bool nt,
         }
 
         if (entry->kind == EntryKind::File) {
-            current->AddFile(name);
+            current->AddFile(name, entry->size);
             ++result.FilesAdded;
         } else {
             const QString path = JoinServerPath(currentWorkingDirectory, name);

@@ -47,7 +47,9 @@ struct DirectoryListResult
 
 // Reads a tree walk's listing of the directory currentWorkingDirectory (the
 // path the server reported) into the walk's nodes: each file name goes to the
-// node at currentDirectoryIndex; each subdirectory (other than "." and "..")
+// node at currentDirectoryIndex, with the length its line gives (the size
+// column of a Unix, bracketed or Windows line; -1 when the line has none, so
+// the download cannot tell a cut file from a whole one and takes it as sent); each subdirectory (other than "." and "..")
 // becomes a new node named JoinServerPath(currentWorkingDirectory, name),
 // appended to dirList and added to the current node's subdirectories, one
 // level deeper than the current node. The lines are cut by ListingLines; each

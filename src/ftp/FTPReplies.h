@@ -120,4 +120,6 @@ inline const QString TreeTooDeep = QStringLiteral("Error: The directory tree is 
 inline const QString TreeTooLarge = QStringLiteral("Error: The directory tree holds more than 100000 entries.");
 inline const QString DownloadTooLarge = QStringLiteral("Error: The file is too large to download: ");
 inline const QString DiskFull = QStringLiteral("Error: Not enough disk space for the file: ");
+// Followed by the file's name, ", ", the bytes received, " of ", the bytes listed, " bytes.".
+inline const QString CutShort = QStringLiteral("Error: A file arrived cut short: ");
 } // namespace FTPTexts

@@ -95,8 +95,16 @@ void FTPSessionClass::initDefaults()
     ConnectionTimer = new FTPConnectionTimer(this);
     FTPStatusInstance = std::make_shared<FTPStatusClass>(this);
     Completion.Whole = [this] {
-        if (DataSocket)
-            DataSocket->DownloadWhole();
+        if (!DataSocket)
+            return true;
+        // A file shorter than its listing said was cut, whatever the server replied: it
+        // ends the operation and is removed with the operation's end.
+        if (const QString cut = DataSocket->CutShortText(); !cut.isEmpty()) {
+            EndFTPSession(cut);
+            return false;
+        }
+        DataSocket->DownloadWhole();
+        return true;
     };
     FreeDiskBytes = [](const QString& folder) {
         const QStorageInfo storage(folder);
@@ -623,6 +631,7 @@ bool FTPSessionClass::startOpenSession(const QString& type, const QString& descr
 
 void FTPSessionClass::StartDeleteFile()
 {
+    FilesDeleted = 0;
     startOwnSession(QStringLiteral("DeleteFile"), QStringLiteral("Start Delete File Sequence"));
 }
 

@@ -192,6 +192,10 @@ public:
     // The files the tree download has written whole since its walk began: a file counts
     // once its data has been written and closed and the server's final reply has come.
     int FilesWritten = 0;
+    // The queued names the server has confirmed deleted since the queued delete began (the
+    // last ones queued, as the queue is served from its end): after a refusal part way, what
+    // is gone.
+    int FilesDeleted = 0;
     QString DirectoryFileList; // raw text of the last listing
     FTPDirectoryList DirList;  // the nodes of a tree walk
     bool NT = false;           // the greeting named "Microsoft"
@@ -309,7 +313,7 @@ private:
     void chooseWalkDataSetup(const QString& prefix, const QString& descriptionPrefix);
     bool walkDataSetup(const QString& line, int code, const QString& prefix, const QString& descriptionPrefix);
     FTPDirectoryClass* walkNode(const QString& line);
-    QString takeWalkFile(FTPDirectoryClass* node);
+    QString takeWalkFile(FTPDirectoryClass* node, qint64* listedSize = nullptr);
     std::optional<QString> enterNextSubDirectory(const QString& line);
     std::optional<QString> leaveWalkDirectory(const QString& line, int code);
     bool walkBackUp(const QString& line, int code);

@@ -458,10 +458,12 @@ void FTPSessionClass::ExecuteDeleteFileSteps(const QString& line, int code)
     if (stepIs(step, "DELETEFILE")) {
         sendDelete();
     } else if (stepIs(step, "DELE")) {
-        if (code == 250)
+        if (code == 250) {
+            ++FilesDeleted;
             nextOrQuit(QStringLiteral("File has been deleted."), QStringLiteral("LOOP"))();
-        else
+        } else {
             failReply(line);
+        }
     } else {
         failUnknownStep();
     }

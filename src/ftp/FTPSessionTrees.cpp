@@ -348,12 +348,13 @@ FTPDirectoryClass* FTPSessionClass::walkNode(const QString& line)
     return node;
 }
 
-// The node's next file, taken out of it; "" when none is left.
-QString FTPSessionClass::takeWalkFile(FTPDirectoryClass* node)
+// The node's next file, taken out of it; "" when none is left. listedSize, when
+// given, receives the length its listing gave (-1: none).
+QString FTPSessionClass::takeWalkFile(FTPDirectoryClass* node, qint64* listedSize)
 {
     QString name;
     while (name.isEmpty() && node->GetFileCount() >= 0)
-        name = node->TakeNextFileName();
+        name = node->TakeNextFileName(listedSize);
     return name;
 }
 
@@ -511,7 +512,8 @@ void FTPSessionClass::treeDownloadSteps(const QString& line, int code, bool open
         FTPDirectoryClass* node = walkNode(line);
         if (!node)
             return;
-        const QString name = takeWalkFile(node);
+        qint64 listed = -1;
+        const QString name = takeWalkFile(node, &listed);
         if (name.isEmpty()) {
             NextFTPStep(QStringLiteral("NEXTSUBDIR"), QStringLiteral("NOOP"), QStringLiteral("Next subdirectory."));
             return;
@@ -520,6 +522,7 @@ void FTPSessionClass::treeDownloadSteps(const QString& line, int code, bool open
         // The local file is made inside the directory's own folder, or the walk ends.
         if (!DataSocket || !DataSocket->PutFileName(name))
             return;
+        DataSocket->ExpectLength(listed);
         Completion.Begin();
         NextFTPStep(QStringLiteral("GETFILE"), QStringLiteral("RETR ") + path, QStringLiteral("Get file ") + path);
     } else if (stepIs(step, "GETFILE")) {

@@ -45,8 +45,8 @@ void FTPTransferCompletion::finish()
 {
     std::function<void()> goOn = std::move(m_goOn);
     Reset();
-    if (Whole)
-        Whole();
+    if (Whole && !Whole())
+        return;
     if (goOn)
         goOn();
 }

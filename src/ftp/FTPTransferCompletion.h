@@ -25,9 +25,11 @@ public:
 
     bool WaitingForData() const { return m_active && m_replySeen && !m_dataEnded; }
 
-    // Runs when a transfer has both its final reply and its data end: what it carried
-    // arrived whole. Set once by the session.
-    std::function<void()> Whole;
+    // Runs when a transfer has both its final reply and its data end, before the step: true
+    // when what it carried arrived whole; false when it did not (a file shorter than its
+    // listing gave it), and the operation has then ended, so the step does not run. Set
+    // once by the session.
+    std::function<bool()> Whole;
 
 private:
     void finish();

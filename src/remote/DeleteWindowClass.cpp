@@ -7,6 +7,8 @@
 #include "remote/Dld.h"
 #include "setup/CompanionFileWindow.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kDeleteCaption = QStringLiteral("Permanently Delete Selected Files");
@@ -135,20 +137,34 @@ void DeleteWindowClass::DeleteSelected_Action()
 
 void DeleteWindowClass::RemoveSelected()
 {
-    const int k = int(queued_.size());
+    const int k = removeDeleted(int(queued_.size()));
+    MsgBox(QStringLiteral("The ") + QString::number(k) +
+           QStringLiteral(" selected files have been permanently deleted from the server."));
+}
+
+void DeleteWindowClass::DeletionFailed(int deleted)
+{
+    removeDeleted(deleted);
+}
+
+int DeleteWindowClass::removeDeleted(int count)
+{
+    const int k = std::clamp(count, 0, int(queued_.size()));
     std::vector<char> drop(size_t(FileListBox.rowCount()), 0);
-    for (int r : queued_)
+    for (size_t i = queued_.size() - size_t(k); i < queued_.size(); ++i) {
+        const int r = queued_[i];
         if (r >= 0 && r < int(drop.size())) drop[size_t(r)] = 1;
+    }
     queued_.clear();
     DeletedFiles.setText(QString::number(IntVal(DeletedFiles.text()) + k));
     FileListBox.removeRows(drop);
     NumberOfFiles.setText(QString::number(FileListBox.rowCount()));
+    FileListBox_Change();
     DeleteSelected.setCaption(kDeleteCaption);
     DeleteSelected.setEnabled(true);
     SelectAll.setEnabled(true);
     SelectAll.setCaption(QStringLiteral("Select All"));
-    MsgBox(QStringLiteral("The ") + QString::number(k) +
-           QStringLiteral(" selected files have been permanently deleted from the server."));
+    return k;
 }
 
 DeleteWindowClass& DeleteWindow() { return windowInstance<DeleteWindowClass>(); }

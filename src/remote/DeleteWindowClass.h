@@ -43,11 +43,18 @@ public:
     void FillFileList(const QString& listing);
     // The deletion has succeeded: the rows that were sent for deletion go.
     void RemoveSelected();
+    // The deletion has failed (the routing has told why) after the server deleted the last
+    // `deleted` of the rows sent, which go; the window is ready for another try.
+    void DeletionFailed(int deleted);
 
     // The rows sent for deletion, top to bottom (empty while no deletion runs).
     const std::vector<int>& queuedRows() const { return queued_; }
 
 private:
+    // Removes and counts the last `count` rows sent for deletion (the server deletes the
+    // bottom one first) and makes the window ready again; the number removed.
+    int removeDeleted(int count);
+
     std::vector<int> queued_;
 };
 

@@ -252,6 +252,8 @@ QString FailureText(const QString& message)
         }
     } else if (message == FTPTexts::TimedOut) {
         words = QStringLiteral("The server did not answer in time.");
+    } else if (message.startsWith(FTPTexts::CutShort)) {
+        words = QStringLiteral("The server sent only part of a file.");
     } else if (replyCode.match(message).hasMatch()) {
         words = QStringLiteral("The server refused the request.");
     }

@@ -27,7 +27,6 @@ const QString kInstructions =
     kEol + kEol +
     QStringLiteral("Just for fun, you can watch the conversation below between your computer and the web site.");
 
-const QString kTransferred = QStringLiteral("226-File successfully transferred");
 // The mark of a failed download's folder, after its dated name; the import refuses such a
 // folder.
 const QString kIncomplete = QLatin1Char(' ') + kIncompleteDownloadMark;
@@ -61,44 +60,26 @@ QString DownloadTimeStamp(const QDateTime& when)
 RemoteRegistrationSuccess::RemoteRegistrationSuccess(DownloadWebDataWindow& window)
     : window_(window)
 {
-    logoffWait_.setSingleShot(true);
-    logoffWait_.setInterval(kLogoffWaitMs);
-    connect(&logoffWait_, &QTimer::timeout, this, [this] { end(); });
 }
 
 void RemoteRegistrationSuccess::Start()
 {
-    logoffWait_.stop();
     state_ = State::Waiting;
 }
 
 void RemoteRegistrationSuccess::Stop()
 {
-    logoffWait_.stop();
     state_ = State::Idle;
 }
 
-void RemoteRegistrationSuccess::SessionEnded(const QString& message, bool success, bool loggingOff)
+void RemoteRegistrationSuccess::SessionEnded(const QString& message, bool success)
 {
-    switch (state_) {
-    case State::Idle:
-        return;
-    case State::Waiting:
-        if (success) break;
-        if (loggingOff) {
-            state_ = State::WaitingForLogoff;
-            logoffWait_.start();
-        } else {
-            end();
-        }
-        return;
-    case State::WaitingForLogoff:
-        if (success) break;
+    if (state_ == State::Idle) return;
+    if (!success) {
         end();
         return;
     }
-    // The wait is over: the stamp is taken now, and the rest follows the error's box, if any.
-    logoffWait_.stop();
+    // The wait is over: the stamp is taken now, and the rest follows.
     state_ = State::Idle;
     const QString stamp = DownloadTimeStamp(Now());
     QPointer<DownloadWebDataWindow> window(&window_);
@@ -109,7 +90,6 @@ void RemoteRegistrationSuccess::SessionEnded(const QString& message, bool succes
 
 void RemoteRegistrationSuccess::end()
 {
-    logoffWait_.stop();
     state_ = State::Idle;
     setAside(DownloadTimeStamp(Now()));
     window_.RestoreButtons(false);
@@ -285,10 +265,11 @@ void DownloadWebDataWindow::detachSession()
     session->deleteLater();
 }
 
-void DownloadWebDataWindow::ReportLine(const QString& sessionId, const QString& line)
+void DownloadWebDataWindow::ReportLine(const QString& sessionId, const QString& line, int filesWritten)
 {
-    if (line.contains(kTransferred, Qt::CaseInsensitive))
-        FileCount.setText(QString::number(qint64(Val(FileCount.text())) + 1));
+    // The files written whole, never the server's word for it: a server may say a file was
+    // transferred when it sent only part of it.
+    if (filesWritten > 0) FileCount.setText(QString::number(filesWritten));
     AppendConversation(QStringLiteral("Session: ") + sessionId + QLatin1Char(' ') + line);
 }
 
@@ -320,9 +301,9 @@ void DownloadWebDataWindow::FlushConversation()
     pendingConversation_.clear();
 }
 
-void DownloadWebDataWindow::DownloadEnded(const QString& endMessage, bool success, bool loggingOff, int filesWritten)
+void DownloadWebDataWindow::DownloadEnded(const QString& endMessage, bool success, int filesWritten)
 {
-    if (FileCount.text() == kWorking) FileCount.setText(QString::number(filesWritten));
+    FileCount.setText(QString::number(filesWritten));
     if (success) {
         message = endMessage;
         Wait.setValue(false);
@@ -330,7 +311,7 @@ void DownloadWebDataWindow::DownloadEnded(const QString& endMessage, bool succes
         // The failure, as its box tells it, ends the conversation.
         AppendConversation(endMessage);
     }
-    RemoteRegistrationSuccess1.SessionEnded(endMessage, success, loggingOff);
+    RemoteRegistrationSuccess1.SessionEnded(endMessage, success);
 }
 
 void DownloadWebDataWindow::RestoreButtons(bool succeeded)

@@ -15,26 +15,23 @@
 class DownloadWebDataWindow;
 class FTPSessionClass;
 
-// What follows a download's end, as a small state machine driven by the session's own end
-// reports (never by polling): after a success it reports, renames and asks; after an error
-// that the routing answered with a log-off it waits (bounded) for the log-off's end and then
-// renames a partly downloaded folder without asking anything; after any other error it ends
-// at once.
+// What follows a download's end, driven by the session's own end report (never by polling):
+// after a success it reports, renames and asks; after an error it ends at once, as the error is
+// shown: a partly downloaded folder is marked as incomplete and the window is ready for another
+// try. A log-off that the routing sends after some errors runs on by itself; its lines only
+// go on in the conversation.
 class RemoteRegistrationSuccess : public QObject {
     Q_OBJECT
 public:
     explicit RemoteRegistrationSuccess(DownloadWebDataWindow& window);
 
-    enum class State { Idle, Waiting, WaitingForLogoff };
+    enum class State { Idle, Waiting };
     State state() const { return state_; }
     void Start();
     // The session's end report (see DownloadWebDataWindow::DownloadEnded).
-    void SessionEnded(const QString& message, bool success, bool loggingOff);
+    void SessionEnded(const QString& message, bool success);
     // The window closes: nothing more happens.
     void Stop();
-
-    // How long a log-off may take before the completion gives up on it.
-    static constexpr int kLogoffWaitMs = 20000;
 
 private:
     void finish(const QString& message, const QString& stamp);
@@ -43,7 +40,6 @@ private:
 
     DownloadWebDataWindow& window_;
     State state_ = State::Idle;
-    QTimer logoffWait_;
 };
 
 class DownloadWebDataWindow : public Window {
@@ -80,16 +76,16 @@ public:
     void Event_Close() override;
 
     // --- What the status routing writes ------------------------------------------------------
-    // A command sent or a reply line received; a reply telling of a transferred file counts it.
-    void ReportLine(const QString& sessionId, const QString& line);
+    // A command sent or a reply line received, with the number of files the session has
+    // written whole so far, which File Count shows once it is above 0.
+    void ReportLine(const QString& sessionId, const QString& line, int filesWritten);
     // A step's description.
     void ReportStatus(const QString& description);
     // The session's end: success with its end message, or an error (already shown; the
-    // message is the box's text, which the conversation then ends with), with
-    // whether a log-off of the session has been sent and how many files the session wrote.
-    // A count still at "Working" (the server's transfer replies never carried the text it
-    // counts) then shows the files written.
-    void DownloadEnded(const QString& message, bool success, bool loggingOff, int filesWritten);
+    // message is the box's text, which the conversation then ends with), with how many files
+    // the session wrote whole, which File Count then shows: after a failure, the files the
+    // folder marked as incomplete holds.
+    void DownloadEnded(const QString& message, bool success, int filesWritten);
     // Adds a line at the end of the conversation (shown at the next pass of the event loop,
     // or at once by FlushConversation).
     void AppendConversation(const QString& text);

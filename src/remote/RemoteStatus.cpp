@@ -34,7 +34,7 @@ void RemoteStatus::Response_FTP(const QString& line)
 {
     if (route != Route::Download) return;
     if (auto* w = qobject_cast<DownloadWebDataWindow*>(Target))
-        w->ReportLine(Session ? Session->ID : QString(), line);
+        w->ReportLine(Session ? Session->ID : QString(), line, Session ? Session->FilesWritten : 0);
 }
 
 void RemoteStatus::Status_FTP(const QString& description)
@@ -58,8 +58,14 @@ void RemoteStatus::Successful_FTP(const QString& message)
 {
     switch (route) {
     case Route::Download:
-        if (auto* w = qobject_cast<DownloadWebDataWindow*>(Target))
-            w->DownloadEnded(message, true, false, Session ? Session->FilesWritten : 0);
+        if (auto* w = qobject_cast<DownloadWebDataWindow*>(Target)) {
+            // The end of the log-off after a failure is one more line; the download had
+            // already ended.
+            if (LoggingOff)
+                w->AppendConversation(message);
+            else
+                w->DownloadEnded(message, true, Session ? Session->FilesWritten : 0);
+        }
         break;
     case Route::FolderListing:
         if (CiEquals(message, QStringLiteral("The file list has been transferred.")) && Session) {
@@ -92,17 +98,32 @@ void RemoteStatus::Error_FTP(const QString& message)
     switch (route) {
     case Route::Download: {
         const int written = Session ? Session->FilesWritten : 0;
-        const bool loggingOff = reportError(message, true);
-        if (auto* w = qobject_cast<DownloadWebDataWindow*>(Target))
-            w->DownloadEnded(dld::ShownFailure(message), false, loggingOff, written);
+        const bool logOffFailed = LoggingOff;
+        reportError(message, true);
+        if (auto* w = qobject_cast<DownloadWebDataWindow*>(Target)) {
+            // A log-off that failed after the download's failure: one more line, no box.
+            if (logOffFailed)
+                w->AppendConversation(dld::ShownFailure(message));
+            else
+                w->DownloadEnded(dld::ShownFailure(message), false, written);
+        }
         break;
     }
     case Route::FolderListing:
         reportError(message, false);
         break;
-    case Route::DeleteFiles:
+    case Route::DeleteFiles: {
+        // The log-off's own failure after a refused deletion changes nothing more.
+        const bool logOffFailed = LoggingOff;
         reportError(message, true);
+        if (auto* w = qobject_cast<DeleteWindowClass*>(Target); w && !logOffFailed) {
+            // The files deleted before the failure are gone from the list as from the server.
+            const int deleted = Session ? Session->FilesDeleted : 0;
+            QPointer<DeleteWindowClass> guard(w);
+            dld::Later(w, [guard, deleted] { if (guard) guard->DeletionFailed(deleted); });
+        }
         break;
+    }
     case Route::Version:
         if (auto* w = qobject_cast<CheckForUpdatesWindow*>(Target)) w->VersionFailed(message);
         break;
@@ -123,8 +144,10 @@ bool RemoteStatus::reportError(const QString& message, bool logOff)
     }
     Beep();
     const QString shown = dld::ShownFailure(message);
-    // A connection that is gone takes no log-off: its QUIT could only wait for the time-out.
+    // A connection that is gone, or a server that has stopped answering, takes no log-off: its
+    // QUIT could only wait for another time-out. The connection is closed instead.
     const bool mayLogOff = logOff && !dld::Unreachable(message) && !dld::ConnectionGone(message) &&
+                           message != FTPTexts::TimedOut &&
                            !message.contains(QStringLiteral("Connection Lost"), Qt::CaseInsensitive);
     QObject* guard = Target;
     if (guard) dld::Later(guard, [shown] { MsgBox(shown); });

@@ -85,6 +85,59 @@ TEST_P(FtpTreesReal, ATreeIsMirroredByteForByteInsideTheChosenFolder)
     }
 }
 
+// A server that sends fewer bytes than its listing gave a file and then replies 226 as for a
+// whole file: the tree download itself ends as failed, on a session of its own and on a
+// logged-on one, naming the file and both lengths; the cut file is gone and the count holds
+// only the files that came whole. A listing that gives the file no length leaves nothing to
+// compare: the file is taken as sent.
+TEST_P(FtpTreesReal, AFileCutShortEndsTheTreeDownloadAsFailed)
+{
+    FtpServerOptions options;
+    options.cutShort.insert(QStringLiteral("RHFE_Lincoln_High.txt"), 183);
+    options.cannedLists["/sizeless"] = "-rw-r--r--   1 owner group Mar 14 10:00 RHFE_Lincoln_High.txt\r\n";
+    ASSERT_NO_FATAL_FAILURE(startServer(options));
+    const QByteArray lincoln = patternBytes(366);
+    ASSERT_TRUE(QDir().mkpath(server->path("area")) && QDir().mkpath(server->path("sizeless")));
+    for (const char* area : {"area", "sizeless"})
+        ASSERT_TRUE(writeFile(server->path(QString::fromLatin1(area) + "/RHFE_Lincoln_High.txt"), lincoln));
+    for (const char* name : {"a.txt", "b.txt", "y.txt", "z.txt"})
+        ASSERT_TRUE(writeFile(server->path(QStringLiteral("area/") + name), name));
+    const QString cut = "ERR: Error: A file arrived cut short: RHFE_Lincoln_High.txt, 183 of 366 bytes.";
+
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "logged-on session" : "session of its own");
+        ChosenFolder chosen;
+        FtpRun run;
+        ASSERT_NO_FATAL_FAILURE(configure(*run.session));
+        if (open) {
+            run.session->Logon();
+            ASSERT_TRUE(run.waitForEnd());
+            ASSERT_EQ(run.lastEnd(), "OK: Logon Complete.");
+            run.status->ends.clear();
+        }
+        ASSERT_TRUE(runWalk(run, open ? &FTPSessionClass::GetDir : &FTPSessionClass::StartGetDir, "/area",
+                            chosen.path));
+        WaitUntil([] { return false; }, 200);
+        EXPECT_EQ(run.status->ends, QStringList{cut});
+        const QMap<QString, QByteArray> left = snapshot(chosen.path + "/area");
+        EXPECT_FALSE(left.contains("RHFE_Lincoln_High.txt"));
+        for (auto it = left.cbegin(); it != left.cend(); ++it)
+            EXPECT_EQ(it.value(), it.key().toLatin1()) << it.key().toStdString();
+        EXPECT_EQ(run.session->FilesWritten, left.size());
+        if (open) {
+            run.session->Logoff();
+            ASSERT_TRUE(run.waitForEnds(2));
+        }
+    }
+
+    ChosenFolder chosen;
+    FtpRun run;
+    ASSERT_NO_FATAL_FAILURE(configure(*run.session));
+    ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartGetDir, "/sizeless", chosen.path));
+    EXPECT_EQ(run.status->ends, QStringList{"OK: Directory Transfer Complete."});
+    EXPECT_EQ(readFile(chosen.path + "/sizeless/RHFE_Lincoln_High.txt"), lincoln.left(183));
+}
+
 TEST_P(FtpTreesReal, ListingsComeWholeInEveryFormOnBothKindsOfSession)
 {
     ASSERT_NO_FATAL_FAILURE(startServer());
@@ -264,7 +317,7 @@ TEST_P(FtpTreesReal, ListingsInTheWindowsAndBracketedFormsAreWalked)
     ASSERT_NO_FATAL_FAILURE(startServer(options));
     ASSERT_TRUE(QDir().mkpath(server->path("win/Spring Entries/late")));
     ASSERT_TRUE(writeFile(server->path("win/School A.txt"), "school A"));
-    ASSERT_TRUE(writeFile(server->path("win/Spring Entries/b  c.txt"), "b  c"));
+    ASSERT_TRUE(writeFile(server->path("win/Spring Entries/b  c.txt"), "b  c."));
 
     QTemporaryDir chosen;
     FtpRun run;

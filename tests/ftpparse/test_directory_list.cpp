@@ -4,6 +4,7 @@
 #include "support/headless/QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -288,6 +289,51 @@ TEST(TreeListing, PositionRuleTakesTheMonthOfAnEarlierLine)
     Walk alone;
     alone.parse(QStringLiteral("-rw-r--r-- 1 user g:x 1 05.03. 10:30 b\r\n"));
     EXPECT_EQ(alone.files(), QStringList({"05.03. 10:30 b"}));
+}
+
+// The length a line gives its file travels with the name, so the download can tell a file
+// cut short; a line without a size column gives none (-1), and a deleted entry takes its
+// length with it.
+TEST(TreeListing, FilesKeepTheLengthTheirLineGives)
+{
+    const struct
+    {
+        const char* line;
+        qint64 size;
+    } cases[] = {
+        {"-rw-r--r--   1 user group      366 Mar 14 10:00 RHFE_Lincoln_High.txt", 366},
+        {"-rw-r--r--   1 user group      120 Mar  5  2019 year.txt", 120},
+        {"-rw-r--r--   1 may      12          120 Mar  5 10:30 owner like a month.txt", 120},
+        {"-rw-r--r-- May 12 2048 Mar  5 10:30 no links", 2048},
+        {"- [RWCEAFMS] owner                  5 Apr 02 11:07    b  c.txt", 5},
+        {"07-22-09  02:15PM                 8704 windows.txt", 8704},
+        {"-rw-r--r--   1 user group 99999999999999999999999 Mar  5 10:30 huge.txt",
+         std::numeric_limits<qint64>::max()},
+        {"-rw-r--r--   1 user group Mar 14 10:00 no size column.txt", -1},
+        {"-rw-r--r--   1 user group      1k Mar 14 10:00 size in words.txt", -1},
+        {"-rw-r--r--   1 user group      120 2019-03-05 10:30 iso.txt", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Walk walk;
+        walk.parse(QString::fromUtf8(c.line));
+        FTPDirectoryClass* root = walk.nodes.At(0);
+        ASSERT_EQ(root->GetFileCount(), 0);
+        qint64 size = 0;
+        EXPECT_FALSE(root->TakeNextFileName(&size).isEmpty());
+        EXPECT_EQ(size, c.size);
+    }
+
+    FTPDirectoryClass node(QStringLiteral("/pub"), QString());
+    node.AddFile(QStringLiteral("a"), 1);
+    node.AddFile(QStringLiteral("b"), 2);
+    node.AddFile(QStringLiteral("c"));
+    node.DeleteFile(QStringLiteral("B"));
+    qint64 size = 0;
+    EXPECT_EQ(node.TakeNextFileName(&size), QStringLiteral("c"));
+    EXPECT_EQ(size, -1);
+    EXPECT_EQ(node.TakeNextFileName(&size), QStringLiteral("a"));
+    EXPECT_EQ(size, 1);
 }
 
 TEST(TreeListing, JoinsTheRootWithoutDoublingTheSlash)

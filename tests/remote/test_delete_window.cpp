@@ -109,9 +109,10 @@ TEST_F(DeleteWindowTest, DeletesTheSelectedFilesBottomUp)
     EXPECT_EQ(w.DeletedFiles.text(), QStringLiteral("4"));
 }
 
-// A refused DELE ends the deletion: the files deleted before it stay deleted, the rest are
-// not tried, no row goes, and the failed session alone is logged off.
-TEST_F(DeleteWindowTest, ARefusedDeletionStopsTheQueue)
+// A refused DELE ends the deletion: the files deleted before it stay deleted and the rest are
+// not tried; the failed session alone is logged off. The list and the counts show what was
+// deleted, and the window is ready for another try, which deletes what it is given.
+TEST_F(DeleteWindowTest, ARefusedDeletionShowsWhatWasDeletedAndAllowsARetry)
 {
     FtpServerOptions options;
     options.refuse << QStringLiteral("c.txt");
@@ -132,9 +133,27 @@ TEST_F(DeleteWindowTest, ARefusedDeletionStopsTheQueue)
     EXPECT_FALSE(QFileInfo::exists(area + "d.txt"));
     EXPECT_TRUE(QFileInfo::exists(area + "c.txt"));
     EXPECT_TRUE(QFileInfo::exists(area + "a.txt"));
-    EXPECT_EQ(names(w).size(), 5);
-    EXPECT_EQ(w.DeletedFiles.text(), QStringLiteral("0"));
-    EXPECT_FALSE(w.DeleteSelected.isEnabled());
+    EXPECT_EQ(names(w), (QStringList{"a.txt", "b.txt", "c.txt", "e.txt"}));
+    EXPECT_EQ(w.NumberOfFiles.text(), QStringLiteral("4"));
+    EXPECT_EQ(w.DeletedFiles.text(), QStringLiteral("1"));
+    // The rows not deleted keep their selection, and the count says so.
+    EXPECT_TRUE(w.FileListBox.selected(0) && w.FileListBox.selected(2));
+    EXPECT_EQ(w.SelectedFiles.text(), QStringLiteral("2"));
+    EXPECT_TRUE(w.DeleteSelected.isEnabled());
+    EXPECT_EQ(w.DeleteSelected.caption(), QStringLiteral("Permanently Delete Selected Files"));
+    EXPECT_TRUE(w.SelectAll.isEnabled());
+    EXPECT_EQ(w.SelectAll.caption(), QStringLiteral("Select All"));
+
+    // The retry: the refused file left out, the other one goes.
+    for (int r = 0; r < w.FileListBox.rowCount(); ++r) w.FileListBox.setSelected(r, r == 0);
+    dialogs().answer(QStringLiteral("The 1 selected files have been permanently deleted from the server."));
+    w.DeleteSelected.push();
+    ASSERT_TRUE(WaitUntil([&] { return w.DeleteSelected.isEnabled() && dialogs().pending() == 0; }, 20000));
+    dialogs_->verify();
+    EXPECT_FALSE(QFileInfo::exists(area + "a.txt"));
+    EXPECT_EQ(names(w), (QStringList{"b.txt", "c.txt", "e.txt"}));
+    EXPECT_EQ(w.DeletedFiles.text(), QStringLiteral("2"));
+    EXPECT_EQ(w.NumberOfFiles.text(), QStringLiteral("3"));
 }
 
 TEST_F(DeleteWindowTest, MissingOrBadServerDirectoriesAndAnEmptySelectionAreTold)

@@ -32,6 +32,25 @@ namespace {
 const QDateTime kStamp(QDate(2025, 3, 14), QTime(10, 22, 33));
 const QString kDated = QStringLiteral("ABCD 2025_03_14 10.22.33");
 
+// The scripted server of the event ABCD's data area of two files, up to the 150 that opens the
+// second: a-small.txt (3 bytes) comes whole, then b-big.txt (204440 bytes) is asked for. The
+// walk takes the listed files last first. finalReply answers LIST and the first RETR.
+void scriptTwoFiles(ScriptedFtpServer& s, const QByteArray& finalReply = "226 Done\r\n")
+{
+    const QByteArray listing = "-rw-r--r--   1 owner group  204440 Mar 14 10:00 b-big.txt\r\n"
+                               "-rw-r--r--   1 owner group       3 Mar 14 10:00 a-small.txt\r\n";
+    s.greet("220 Hi\r\n").expect("USER olwentap").reply("331 Pass\r\n").expect("PASS").reply("230 In\r\n");
+    s.expect("TYPE A").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply());
+    s.expect("CWD /DataArea/ABCD").reply("250 Ok\r\n").expect("PWD")
+        .reply("257 \"/DataArea/ABCD\" is the current directory.\r\n").expect("LIST -a")
+        .reply("150 Go\r\n").sendData(listing).closeData().reply(finalReply);
+    s.expect("TYPE I").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply())
+        .expect("RETR /DataArea/ABCD/a-small.txt").reply("150 Go\r\n").sendData("abc").closeData()
+        .reply(finalReply);
+    s.expect("TYPE I").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply())
+        .expect("RETR /DataArea/ABCD/b-big.txt").reply("150 Go\r\n");
+}
+
 // Every entry below a folder, by its path relative to it.
 QStringList entriesBelow(const QString& folder)
 {
@@ -87,6 +106,18 @@ protected:
                 return !guard || (guard->RemoteRegistrationSuccess1.state() ==
                                       RemoteRegistrationSuccess::State::Idle &&
                                   guard->ChooseDir.isEnabled() && dialogs().pending() == 0);
+            },
+            ms);
+    }
+
+    // Waits (bounded) until the conversation ends with the line: the log-off that follows some
+    // failures runs on after the window is ready again.
+    static bool conversationEndsWith(DownloadWebDataWindow& w, const QString& line, int ms = 20000)
+    {
+        return WaitUntil(
+            [&] {
+                w.FlushConversation();
+                return w.ResponseStatus.text().endsWith(QStringLiteral("\n") + line + QStringLiteral("\n"));
             },
             ms);
     }
@@ -253,7 +284,7 @@ TEST_F(DownloadTest, AWrongPasswordEndsWithTheLogoffAndNoOffer)
     ASSERT_TRUE(downloadAndWait(w));
     dialogs_->verify();
     EXPECT_EQ(dialogs().beeps, 1);
-    EXPECT_TRUE(w.ResponseStatus.text().endsWith(QStringLiteral("\nLogoff Complete.\n")));
+    EXPECT_TRUE(conversationEndsWith(w, QStringLiteral("Logoff Complete.")));
     EXPECT_TRUE(w.ResponseStatus.text().contains(QStringLiteral("Session:  QUIT")));
     EXPECT_TRUE(entriesBelow(chosen()).isEmpty());
     EXPECT_TRUE(w.Download.isEnabled());
@@ -297,7 +328,7 @@ TEST_F(DownloadTest, AMissingServerDirectoryIsReportedAndNothingIsRenamed)
     dialogs().answer(QStringLiteral("550"));
     ASSERT_TRUE(downloadAndWait(w));
     dialogs_->verify();
-    EXPECT_TRUE(w.ResponseStatus.text().endsWith(QStringLiteral("Logoff Complete.\n")));
+    EXPECT_TRUE(conversationEndsWith(w, QStringLiteral("Logoff Complete.")));
     EXPECT_TRUE(entriesBelow(chosen()).isEmpty());
 }
 
@@ -441,7 +472,7 @@ TEST_F(DownloadTest, TheConversationShowsItsNewestLine)
         return ::testing::AssertionSuccess();
     };
 
-    for (int i = 1; i <= 200; ++i) w.ReportLine(QString(), QStringLiteral("150 Line %1").arg(i));
+    for (int i = 1; i <= 200; ++i) w.ReportLine(QString(), QStringLiteral("150 Line %1").arg(i), 0);
     w.FlushConversation();
     EXPECT_TRUE(newestShown(QStringLiteral("Session:  150 Line 200")));
 
@@ -529,19 +560,7 @@ TEST_F(DownloadTest, ADownloadCutShortSaysWhyAndLeavesNoCutFile)
         if (c.scripted) {
             scripted = std::make_unique<ScriptedFtpServer>();
             ScriptedFtpServer& s = *scripted;
-            // The walk takes the listed files last first.
-            const QByteArray listing = "-rw-r--r--   1 owner group  204440 Mar 14 10:00 b-big.txt\r\n"
-                                       "-rw-r--r--   1 owner group       3 Mar 14 10:00 a-small.txt\r\n";
-            s.greet("220 Hi\r\n").expect("USER olwentap").reply("331 Pass\r\n").expect("PASS").reply("230 In\r\n");
-            s.expect("TYPE A").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply());
-            s.expect("CWD /DataArea/ABCD").reply("250 Ok\r\n").expect("PWD")
-                .reply("257 \"/DataArea/ABCD\" is the current directory.\r\n").expect("LIST -a")
-                .reply("150 Go\r\n").sendData(listing).closeData().reply("226 Done\r\n");
-            s.expect("TYPE I").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply())
-                .expect("RETR /DataArea/ABCD/a-small.txt").reply("150 Go\r\n").sendData("abc").closeData()
-                .reply("226 Done\r\n");
-            s.expect("TYPE I").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply())
-                .expect("RETR /DataArea/ABCD/b-big.txt").reply("150 Go\r\n");
+            scriptTwoFiles(s);
             c.then(s);
             pointAt(QStringLiteral("registration"), s.port(), kRegPassword);
         } else {
@@ -590,6 +609,90 @@ TEST_F(DownloadTest, ADownloadCutShortSaysWhyAndLeavesNoCutFile)
         w.close();
         server.reset();
     }
+}
+
+// A server that lists a school's file at 366 bytes, sends 183 of them and replies 226 as for
+// a whole file: the download has failed. The box says so in words with the file's name and
+// both lengths, the cut file is gone, the folder is marked "(incomplete)" (which the import
+// refuses), no import is offered, and File Count shows the files that came whole, not the
+// server's transfer replies.
+TEST_F(DownloadTest, AFileCutShortIsAFailedDownloadWhateverTheServerReplies)
+{
+    FtpServerOptions options;
+    options.cutShort.insert(QStringLiteral("RHFE_Lincoln_High.txt"), 183);
+    startRegistrationServer(options);
+    fillDataArea(QStringLiteral("ABCD"));
+    ASSERT_TRUE(writeBytes(server->path(QStringLiteral("DataArea/ABCD/RHFE_Lincoln_High.txt")), QByteArray(366, 'L')));
+    nameEvent(QStringLiteral("ABCD"));
+    const QString marked = kDated + QStringLiteral(" (incomplete)");
+    const QString box = QStringLiteral("The server sent only part of a file. Error: A file arrived cut short: "
+                                       "RHFE_Lincoln_High.txt, 183 of 366 bytes.");
+
+    DownloadWebDataWindow& w = openAndChoose();
+    dialogs().answer(box);
+    ASSERT_TRUE(downloadAndWait(w));
+    dialogs_->verify();
+    EXPECT_EQ(dialogs().messages.last(), box);
+    EXPECT_EQ(dialogs().beeps, 1);
+
+    QStringList files;
+    for (const QString& entry : entriesBelow(chosen())) {
+        EXPECT_TRUE(entry.startsWith(marked)) << entry.toStdString();
+        if (QFileInfo(chosen() + "/" + entry).isFile()) files << entry;
+    }
+    EXPECT_FALSE(files.isEmpty());
+    EXPECT_FALSE(files.contains(marked + "/RHFE_Lincoln_High.txt"));
+    EXPECT_EQ(w.FileCount.text(), QString::number(files.size()));
+    EXPECT_TRUE(w.Download.isEnabled());
+    // The failure is one line of the conversation; the log-off follows it.
+    EXPECT_TRUE(conversationEndsWith(w, QStringLiteral("Logoff Complete.")));
+    EXPECT_EQ(w.ResponseStatus.text().count(QStringLiteral("\n") + box + QStringLiteral("\n")), 1);
+    EXPECT_NE(w.message, QStringLiteral("Directory Transfer Complete."));
+}
+
+// A server that goes silent in the middle of a file: when the failure is shown the folder is
+// already marked "(incomplete)" and the window is ready; no log-off waits for a second
+// time-out (the connection is simply closed); every line of the conversation is written once;
+// File Count shows the file that came whole.
+TEST_F(DownloadTest, ASilentServerMarksTheFolderAtOnceAndLeavesTheWindowReady)
+{
+    nameEvent(QStringLiteral("ABCD"));
+    ScriptedFtpServer s;
+    // The server's transfer replies tell of two files; only one came whole.
+    scriptTwoFiles(s, "226-File successfully transferred\r\n226 Done\r\n");
+    s.sendData(QByteArray(24576, 'r'));
+    pointAt(QStringLiteral("registration"), s.port(), kRegPassword);
+
+    const QString marked = kDated + QStringLiteral(" (incomplete)");
+    const QString box = QStringLiteral("The server did not answer in time. Error: The connection timed out. Ending session.");
+    DownloadWebDataWindow& w = openAndChoose();
+    QStringList whileShown;
+    bool readyWhileShown = false;
+    dialogs().answer(box, QStringLiteral("OK"), [&] {
+        whileShown = entriesBelow(chosen());
+        readyWhileShown = w.Download.isEnabled() && w.ChooseDir.isEnabled() && !w.Wait.value();
+    });
+    w.Download.push();
+    w.FTPTransferInfo->SetTimeoutSeconds(1);
+    ASSERT_TRUE(WaitUntil([&] { return dialogs().pending() == 0; }, 20000));
+    dialogs_->verify();
+    EXPECT_EQ(whileShown, (QStringList{marked, marked + "/a-small.txt"}));
+    EXPECT_TRUE(readyWhileShown);
+    EXPECT_TRUE(w.Download.isEnabled());
+    EXPECT_TRUE(w.ChooseDir.isEnabled());
+    EXPECT_EQ(w.RemoteRegistrationSuccess1.state(), RemoteRegistrationSuccess::State::Idle);
+    EXPECT_EQ(w.FileCount.text(), QStringLiteral("1"));
+
+    // Nothing more comes: no QUIT that could only wait for another time-out, no second line.
+    Pump(1500);
+    w.FlushConversation();
+    EXPECT_FALSE(s.received().contains("QUIT")) << s.received().toStdString();
+    const QString talk = w.ResponseStatus.text();
+    EXPECT_EQ(talk.count(QStringLiteral("timed out")), 1) << talk.right(400).toStdString();
+    EXPECT_FALSE(talk.contains(QStringLiteral("QUIT")));
+    EXPECT_TRUE(talk.endsWith(QStringLiteral("\n") + box + QStringLiteral("\n"))) << talk.right(300).toStdString();
+    EXPECT_EQ(dialogs().beeps, 1);
+    EXPECT_EQ(entriesBelow(chosen()), (QStringList{marked, marked + "/a-small.txt"}));
 }
 
 // The instructions name the import command as the File menu shows it.
@@ -692,11 +795,11 @@ TEST_F(DownloadTest, ARefusalIsToldAsARefusalAndLoggedOff)
         EXPECT_EQ(dialogs().messages.last(), QString::fromLatin1(c.box));
         EXPECT_EQ(dialogs().beeps, 1);
         dialogs().beeps = 0;
+        EXPECT_TRUE(conversationEndsWith(w, QStringLiteral("Logoff Complete.")));
         EXPECT_TRUE(s.finished()) << s.received().toStdString();
         EXPECT_EQ(s.failure(), QString());
         const QString talk = w.ResponseStatus.text();
         EXPECT_TRUE(talk.contains(QStringLiteral("Session:  QUIT\n"))) << talk.right(300).toStdString();
-        EXPECT_TRUE(talk.endsWith(QStringLiteral("\nLogoff Complete.\n"))) << talk.right(300).toStdString();
         EXPECT_TRUE(w.Download.isEnabled());
         w.close();
     }

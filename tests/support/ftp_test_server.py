@@ -31,6 +31,9 @@ parser.add_argument("--quit-unanswered", action="store_true",
                     help="close the connection at QUIT without a reply")
 parser.add_argument("--drop-after", type=int, default=-1,
                     help="drop every RETR's data connection after this many bytes")
+parser.add_argument("--cut-short", action="append", default=[],
+                    help="NAME=N: send only the first N bytes of the file NAME on RETR, then "
+                         "close the data connection and reply 226 as for a whole file")
 parser.add_argument("--canned-list", action="append", default=[],
                     help="PATH=FILE: answer LIST of the directory PATH with the bytes of FILE "
                          "(listings in other forms, hostile names)")
@@ -48,6 +51,11 @@ for item in args.canned_list:
     listed_path, _, listing_file = item.partition("=")
     with open(listing_file, "rb") as f:
         CANNED_LISTS[listed_path] = f.read()
+
+CUT_SHORT = {}
+for item in args.cut_short:
+    cut_name, _, cut_bytes = item.rpartition("=")
+    CUT_SHORT[cut_name] = int(cut_bytes)
 
 GREETINGS = {
     "plain": "Tessivar test server ready.",
@@ -81,6 +89,23 @@ class DroppingFile:
         return getattr(self._f, name)
 
 
+class ShortFile:
+    """A file that ends, as if whole, after a given number of bytes."""
+
+    def __init__(self, f, limit):
+        self._f = f
+        self._left = limit
+
+    def read(self, n=-1):
+        want = self._left if n is None or n < 0 else min(n, self._left)
+        data = self._f.read(want) if want > 0 else b""
+        self._left -= len(data)
+        return data
+
+    def __getattr__(self, name):
+        return getattr(self._f, name)
+
+
 LINE_ENDS = {"crlf": [b"\r\n"], "lf": [b"\n"], "cr": [b"\r"], "crcrlf": [b"\r\r\n"],
              "mixed": [b"\n", b"\r\n"]}
 
@@ -88,6 +113,8 @@ LINE_ENDS = {"crlf": [b"\r\n"], "lf": [b"\n"], "cr": [b"\r"], "crcrlf": [b"\r\r\
 class TestFS(AbstractedFS):
     def open(self, filename, mode):
         f = super().open(filename, mode)
+        if "r" in mode and os.path.basename(filename) in CUT_SHORT:
+            return ShortFile(f, CUT_SHORT[os.path.basename(filename)])
         if args.drop_after >= 0 and "r" in mode:
             return DroppingFile(f, args.drop_after)
         return f

@@ -39,6 +39,8 @@ bool FtpServer::start(QString* error)
         arguments << QStringLiteral("--quit-unanswered");
     if (m_options.dropAfter >= 0)
         arguments << QStringLiteral("--drop-after") << QString::number(m_options.dropAfter);
+    for (auto it = m_options.cutShort.cbegin(); it != m_options.cutShort.cend(); ++it)
+        arguments << QStringLiteral("--cut-short") << it.key() + QLatin1Char('=') + QString::number(it.value());
     arguments << QStringLiteral("--list-line-ends") << m_options.listLineEnds;
     int canned = 0;
     for (auto it = m_options.cannedLists.cbegin(); it != m_options.cannedLists.cend(); ++it) {

@@ -21,6 +21,9 @@ struct FtpServerOptions
     QStringList refuse;                         // names answered 550 for RETR, STOR, DELE
     bool quitUnanswered = false;                // close at QUIT without a reply
     qint64 dropAfter = -1;                      // drop RETR data after so many bytes
+    // RETR of a file of this name sends only so many of its bytes, closes the data
+    // connection and replies 226, as if the file had gone whole.
+    QMap<QString, qint64> cutShort;
     // LIST of a directory (its server path, "/a/b") answered with these bytes
     // instead of its real listing: other listing forms, hostile names.
     QMap<QString, QByteArray> cannedLists;
