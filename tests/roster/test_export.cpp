@@ -4,6 +4,7 @@
 #include "support/RosterFixture.h"
 
 #include "app/App.h"
+#include "platform/core/Files.h"
 #include "support/headless/FileSizeLimit.h"
 
 #include <QDir>
@@ -45,12 +46,6 @@ protected:
                   "", ""});
         // A second record of one school: the first one serves.
         d.addRow({"Other", "One", "lincoln", "9 Oak", "", "", "", "", "", "", "", "", "", "", ""});
-    }
-    static void writeBytes(const QString& path, const QByteArray& bytes)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(f.write(bytes), bytes.size());
     }
     QByteArray readBack(const QString& path)
     {
@@ -181,7 +176,7 @@ TEST_F(ExportTest, AnExportTheDiskCannotHoldWholeIsNeverCalledSaved)
                                     : QStringList{n, "Ann", "Lee", "03-Flute", "Lincoln", "10", "E", "8:00 AM", "000", "04"});
         }
         const QString path = dir + QStringLiteral("/list.txt");
-        writeBytes(path, "the last good export\n");
+        ASSERT_TRUE(WriteFileBytes(path, "the last good export\n"));
         const QString failure = QStringLiteral("Could not write the file \"") + QDir::toNativeSeparators(path) +
                                 QStringLiteral("\": File too large.");
         const int shown = int(dialogs().messages.size());
