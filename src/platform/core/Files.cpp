@@ -233,8 +233,8 @@ bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error,
         done += written;
     }
     // A disk that took the bytes into memory may still refuse them on the way to the disk
-    // (network folders, quotas). commit() makes the same sync but ignores its failure, so this
-    // costs no second one.
+    // (network folders, quotas). commit() syncs too but ignores a failure and renames all the
+    // same; its sync then finds little left to write (a few milliseconds a file).
     if (!syncToDisk(file)) return fail(systemReason(errno));
     if (!file.commit()) {
         setError(error, path, reasonOf(file));
