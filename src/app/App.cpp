@@ -38,6 +38,7 @@
 #include "setup/SetupWindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -767,7 +768,14 @@ bool TessivarApp::_HelpManual_Action()
 {
     QString manual = ProgramFolder() + QStringLiteral("/TessivarManual.pdf");
     if (QFileInfo::exists(manual)) {
-        Dialogs().openUrl(manual);
+        const QString where = QDir::toNativeSeparators(QFileInfo(manual).absoluteFilePath());
+        OpenUrlOrSay(manual,
+                     QStringLiteral("The Tessivar Manual could not be opened. Your computer has no program "
+                                    "that opens PDF files, or could not start it.") +
+                         kEol + kEol + QStringLiteral("The manual is the file:") + kEol + where + kEol + kEol +
+                         QStringLiteral("You can open it with a PDF reader yourself. A free PDF reader is "
+                                        "available at ") +
+                         QString::fromLatin1(kPdfReaderAddress) + QStringLiteral("."));
     } else {
         MsgBox(QStringLiteral("The Tessivar Manual was not found. ") + kEol + kEol +
                QStringLiteral("The Tessivar Manual must be in the same directory as the Tessivar "
@@ -779,6 +787,14 @@ bool TessivarApp::_HelpManual_Action()
                QString::fromLatin1(kPdfReaderAddress) + QStringLiteral("."));
     }
     return false;
+}
+
+bool TessivarApp::OpenWebSite()
+{
+    const QString web = QString::fromLatin1(kWebAddress);
+    return OpenUrlOrSay(web, QStringLiteral("Your computer could not open ") + web +
+                                 QStringLiteral(" in a web browser. You can type the address into your browser "
+                                                "yourself."));
 }
 
 bool TessivarApp::_DeleteServerFiles_Action()

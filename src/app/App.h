@@ -212,6 +212,8 @@ public:
     static const char* kWebAddress;
     static const char* kMailAddress;
     static const char* kPdfReaderAddress;
+    // Opens the web site in the system's browser; says so when the system cannot.
+    static bool OpenWebSite();
 
 private:
     void bindMenuHandlers();

@@ -16,7 +16,6 @@
 
 #include <QFontMetrics>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringConverter>
 
 void TessivarApp::columnize(ListModel& list)
@@ -228,19 +227,8 @@ void TessivarApp::SaveListBoxAsText(ListModel& list, bool skipEmpty)
         text += line + kExportLineEnd;
     }
 
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok) {
-        QByteArray bytes = text.toUtf8();
-        ok = file.write(bytes) == bytes.size();
-        ok = ok && file.commit();
-    }
     results.ExtraStuClms.setValue(false);
-    if (!ok) {
-        Beep();
-        MsgBox(QStringLiteral("The file could not be saved: ") + file.errorString(), MsgIcon::Stop);
-        return;
-    }
+    if (!WriteTextFileOrSay(path, text)) return;
     QStringList notFound;
     for (const QString& id : missingStudents)
         notFound << QStringLiteral("ID# ") + id + QStringLiteral(" was not found in the student list.");

@@ -75,10 +75,12 @@ AboutWindowClass::AboutWindowClass()
     StaticText1.setAlignment(Qt::AlignCenter);
     StaticText2.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     StaticText1.setText(QStringLiteral("Version ") + App().versionLine());
-    PushButton1.Action = [] { Dialogs().openUrl(QString::fromLatin1(TessivarApp::kWebAddress)); };
+    PushButton1.Action = [] { TessivarApp::OpenWebSite(); };
     PushButton2.Action = [] {
-        Dialogs().openUrl(QStringLiteral("mailto:") + QString::fromLatin1(TessivarApp::kMailAddress) +
-                          QStringLiteral("?subject=From the Tessivar Software"));
+        const QString mail = QString::fromLatin1(TessivarApp::kMailAddress);
+        OpenUrlOrSay(QStringLiteral("mailto:") + mail + QStringLiteral("?subject=From the Tessivar Software"),
+                     QStringLiteral("Your computer could not open a new e-mail message to ") + mail +
+                         QStringLiteral(". You can write to that address from your e-mail program."));
     };
 }
 

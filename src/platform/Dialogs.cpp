@@ -300,3 +300,10 @@ bool WriteTextFileOrSay(const QString& path, const QString& text)
     MsgBox(error, MsgIcon::Stop);
     return false;
 }
+
+bool OpenUrlOrSay(const QString& url, const QString& refusal)
+{
+    if (Dialogs().openUrl(url)) return true;
+    MsgBox(refusal, MsgIcon::Caution);
+    return false;
+}

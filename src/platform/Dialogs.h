@@ -66,6 +66,10 @@ void MsgBox(const QString& text, MsgIcon icon = MsgIcon::None);
 // Writes a text file the organiser asked for (an export), whole or not at all; a failure is
 // said with a beep and its reason. Answers whether the file was written.
 bool WriteTextFileOrSay(const QString& path, const QString& text);
+// Hands an address (a web or mailto address, or a file's path) to the system to open. When the
+// system cannot open it (no program for it, no launcher), says `refusal`, which tells the
+// organiser what to open by hand. Answers whether the system took it.
+bool OpenUrlOrSay(const QString& url, const QString& refusal);
 // Questions with the standard buttons; def is the default button.
 Answer AskYesNoCancel(const QString& text, MsgIcon icon, Answer def);
 Answer AskYesNo(const QString& text, MsgIcon icon, Answer def);

@@ -180,7 +180,7 @@ void CheckForUpdatesWindow::ManualDownload_Action()
 {
     Info.setText(QStringLiteral("Opening your web browser and going to ") + QString::fromLatin1(TessivarApp::kWebSite) +
                  QStringLiteral(". You'll find the Download Area button at the bottom of the left column."));
-    Dialogs().openUrl(QString::fromLatin1(TessivarApp::kWebAddress));
+    TessivarApp::OpenWebSite();
 }
 
 void CheckForUpdatesWindow::OSFileName(const QString& kind)

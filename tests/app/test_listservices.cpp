@@ -231,7 +231,7 @@ TEST_F(ListServicesTest, ExportFailureIsReportedNotCalledSaved)
     list.addRow({QStringLiteral("x")});
     expectExportIntro();
     dialogs().saveAs(home() + QStringLiteral("/no/such/folder/out.txt"))
-        .answer(QStringLiteral("The file could not be saved"));
+        .answer(QStringLiteral("Could not write the file"));
     App().SaveListBoxAsText(list, false);
     EXPECT_FALSE(dialogs().messages.contains(QStringLiteral("Your file has been saved.")));
 }

@@ -310,4 +310,20 @@ TEST_F(ShellTest, AboutShowsTheVersionOnceAndOpensTheWebAndMail)
                                      QStringLiteral("?subject=From the Tessivar Software"));
 }
 
+// A computer that opens neither the web site nor a new mail: each refusal is said, with the
+// address to use by hand.
+TEST_F(ShellTest, AboutSaysWhenTheSystemCannotOpenTheWebSiteOrAMail)
+{
+    App()._About_Action();
+    dialogs().refuseUrls = true;
+    const QString web = QString::fromLatin1(TessivarApp::kWebAddress);
+    const QString mail = QString::fromLatin1(TessivarApp::kMailAddress);
+    dialogs().answer(QStringLiteral("Your computer could not open ") + web);
+    AboutWindow().PushButton1.push();
+    dialogs().answer(QStringLiteral("Your computer could not open a new e-mail message to ") + mail);
+    AboutWindow().PushButton2.push();
+    dialogs().refuseUrls = false;
+    EXPECT_EQ(dialogs().urls.size(), 2);
+}
+
 } // namespace

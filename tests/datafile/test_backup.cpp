@@ -16,6 +16,7 @@
 #include "platform/core/Text.h"
 #include "roster/StudentsWindow.h"
 #include "setup/SetupWindow.h"
+#include "support/headless/FileSizeLimit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -185,6 +186,30 @@ TEST_F(BackupTest, AFailedBackupIsShownAndLeavesSavingAndBackupsPossible)
     Judge().RunBackupThread();
     ASSERT_TRUE(waitFor(green));
     EXPECT_TRUE(QFileInfo::exists(backupOf(QStringLiteral("Spring Honors"))));
+}
+
+// A backup the disk cannot hold whole (a file-size limit, written on the backup's worker): the
+// message names the file and the system's reason, and today's last good backup stays as it was,
+// with no temporary file beside it.
+TEST_F(BackupTest, ABackupTheDiskCannotHoldWholeKeepsTheLastGoodBackup)
+{
+    App().AutoSave = true;
+    Judge().RunBackupThread();
+    ASSERT_TRUE(waitFor([] { return green() && !App().backupRunning(); }));
+    const QString file = backupOf(QStringLiteral("Spring Honors"));
+    const QByteArray kept = bytesOf(file);
+    ASSERT_GT(kept.size(), 0);
+    ASSERT_LT(kept.size(), 16 * 1024);  // held in the write buffer until the end
+    Students().StudentList.addRow({QStringLiteral("1001"), QStringLiteral("Ann")});
+    {
+        FileSizeLimit limit(rlim_t(kept.size() / 2));
+        ASSERT_TRUE(limit.ok());
+        dialogs().answer(QStringLiteral("Could not write the file \"") + file + QStringLiteral("\": File too large."));
+        Judge().RunBackupThread();
+        ASSERT_TRUE(waitFor([] { return green() && !App().backupRunning(); }));
+    }
+    EXPECT_EQ(bytesOf(file), kept);
+    EXPECT_EQ(QDir(desktop()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(file).fileName()});
 }
 
 // An event whose name is too long for the backup's file name (one opened from a file: the set-up

@@ -24,6 +24,7 @@
 #include "setup/CompanionFileWindow.h"
 #include "setup/SetupWindow.h"
 #include "support/FullEvent.h"
+#include "support/headless/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -196,6 +197,57 @@ TEST_F(DataFileTest, AFailedWriteIsShownAndKeepsTheLastGoodFileAndTheRecords)
     EXPECT_EQ(FileDts().FDates.cell(0, 2), QStringLiteral("Band.tvd"));
     // Saving still works.
     EXPECT_EQ(saveTo(good), SaveOutcome::Saved);
+}
+
+// A disk that fills part way through the save (a file-size limit stands in for it): the file is
+// never called saved, the last good file stays as it was, no temporary is left beside it, and
+// the message names the file and the system's reason. A set-up-only event is smaller than the
+// write buffer and reaches the disk only at the end; a built event is larger. The save offered
+// when quitting fails the same way and the program does not quit.
+TEST_F(DataFileTest, ASaveTheDiskCannotHoldWholeKeepsTheLastGoodFile)
+{
+    App().AutoSave = false;
+    for (const bool built : {false, true}) {
+        SCOPED_TRACE(built ? "a built event" : "a set-up-only event");
+        App().CloseOpenAllWindows();
+        if (built) buildSmallEvent();
+        ::Setup().Groups.setCell(0, 1, QStringLiteral("Band"));
+        const QString folder = path(built ? QStringLiteral("Built") : QStringLiteral("SetUpOnly"));
+        QDir().mkpath(folder);
+        const QString good = folder + QStringLiteral("/Band.tvd");
+        ASSERT_EQ(saveTo(good), SaveOutcome::Saved);
+        const QByteArray kept = bytesOf(good);
+        if (built)
+            ASSERT_GT(kept.size(), 16 * 1024);
+        else
+            ASSERT_LT(kept.size(), 16 * 1024);
+        const QStringList recent = linesOf(RecentFilesWindow::prefsPath());
+        Students().StudentList.addRow({QStringLiteral("9999"), QStringLiteral("New")});
+
+        {
+            FileSizeLimit limit(rlim_t(kept.size() / 2));
+            ASSERT_TRUE(limit.ok());
+            dialogs().saveAs(good).answer(QStringLiteral("Could not write the file \"") + good +
+                                          QStringLiteral("\": File too large."));
+            App().menuBar().choose(*FileSaveAll());
+
+            // Yes to the question on quitting: the failed save keeps the program running.
+            dialogs()
+                .answer(QStringLiteral("Would you like to save before quitting?"), QStringLiteral("Yes"))
+                .saveAs(good)
+                .answer(QStringLiteral("File too large"));
+            App().menuBar().choose(*FileQuit());
+            EXPECT_FALSE(App().hasQuit());
+        }
+        EXPECT_FALSE(dialogs().messages.join(QLatin1Char('\n')).contains(QStringLiteral("Unknown error")));
+        EXPECT_EQ(bytesOf(good), kept);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Band.tvd")});
+        EXPECT_EQ(linesOf(RecentFilesWindow::prefsPath()), recent);
+        EXPECT_EQ(App().CurrentFile, good);
+        // Room on the disk again: the same save goes through.
+        EXPECT_EQ(saveTo(good), SaveOutcome::Saved);
+        EXPECT_NE(bytesOf(good), kept);
+    }
 }
 
 TEST_F(DataFileTest, TheSaveQuestionBeforeAnOpenClearsOnlyAfterARealSaveOrNo)

@@ -155,4 +155,25 @@ TEST_F(ManualTest, HelpManualOpensTheBuiltManual)
     EXPECT_EQ(QFileInfo(dialogs().urls.first()).canonicalFilePath(), QFileInfo(kManual).canonicalFilePath());
 }
 
+// A computer that cannot open the manual (no program for PDF files, no launcher): the organiser
+// is told so, and where the manual is, to open it by hand.
+TEST_F(ManualTest, HelpManualSaysWhereTheManualIsWhenTheSystemCannotOpenIt)
+{
+    ASSERT_TRUE(QFileInfo::exists(kManual)) << kManual.toStdString() << " was not built";
+    const QByteArray before = qgetenv("TESSIVAR_PROGRAM_DIR");
+    qputenv("TESSIVAR_PROGRAM_DIR", QFileInfo(kManual).absolutePath().toUtf8());
+    const QString manual = QDir::toNativeSeparators(QFileInfo(kManual).absoluteFilePath());
+    dialogs().refuseUrls = true;
+    dialogs().answer(QStringLiteral("The Tessivar Manual could not be opened."));
+    App().menuBar().choose(*HelpManual());
+    dialogs().refuseUrls = false;
+    if (before.isEmpty())
+        qunsetenv("TESSIVAR_PROGRAM_DIR");
+    else
+        qputenv("TESSIVAR_PROGRAM_DIR", before);
+    EXPECT_EQ(dialogs().urls.size(), 1);
+    ASSERT_FALSE(dialogs().messages.isEmpty());
+    EXPECT_TRUE(dialogs().messages.last().contains(manual)) << dialogs().messages.last().toStdString();
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/core/Files.h"
 
+#include "support/headless/FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -8,8 +10,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -209,31 +209,45 @@ TEST_F(FilesTest, WritingOverAFolderFailsAndLeavesItAlone)
     EXPECT_EQ(readBytes(dir + "/inside.txt"), "kept");
 }
 
-// A write that fails half-way (here: the file size limit, as a full disk would)
-// must leave the previous copy whole and no temporary file behind.
-TEST_F(FilesTest, AFailedWriteKeepsThePreviousCopy)
+// A write that fails half-way (here: the file size limit, as a nearly full disk would) must
+// leave the previous copy whole, no temporary file behind, and say which file and why. A file
+// under the write buffer's size is written only at the end, when the buffer is emptied: that
+// last write fails as surely as a large file's first.
+TEST_F(FilesTest, AFailedWriteKeepsThePreviousCopyAndSaysWhy)
 {
-    const QString path = workPath("event.tvd");
-    ASSERT_TRUE(WriteTextFile(path, "the last good copy\n"));
-    const QByteArray before = readBytes(path);
-
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 64 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-
-    QString error;
-    const bool ok = WriteTextFile(path, QString(1024 * 1024, QChar('x')), &error);
-
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-
-    EXPECT_FALSE(ok);
-    EXPECT_TRUE(error.contains("event.tvd")) << error.toStdString();
-    EXPECT_EQ(readBytes(path), before);
-    EXPECT_EQ(QDir(work_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"event.tvd"});
+    const struct {
+        const char* what;
+        rlim_t limit;
+        qsizetype size;
+        FileAccess access;
+    } cases[] = {
+        {"a small file cut at 4 KB", 4096, 9309, FileAccess::Default},
+        {"a small file, owner only", 4096, 9309, FileAccess::OwnerOnly},
+        {"a large file cut at 64 KB", 64 * 1024, 1024 * 1024, FileAccess::Default},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = workPath("event.tvd");
+        writeBytes(path, "the last good copy\n");
+        QString error;
+        bool ok = true;
+        {
+            FileSizeLimit limit(c.limit);
+            ASSERT_TRUE(limit.ok());
+            ok = WriteFileBytes(path, QByteArray(c.size, 'x'), &error, c.access);
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(error.contains("event.tvd")) << error.toStdString();
+        EXPECT_TRUE(error.contains("File too large")) << error.toStdString();
+        EXPECT_FALSE(error.contains("Unknown error")) << error.toStdString();
+        EXPECT_EQ(readBytes(path), QByteArray("the last good copy\n"));
+        EXPECT_EQ(QDir(work_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"event.tvd"});
+    }
+    // Under the limit the same writes go through.
+    FileSizeLimit limit(64 * 1024);
+    ASSERT_TRUE(limit.ok());
+    EXPECT_TRUE(WriteFileBytes(workPath("event.tvd"), QByteArray(9309, 'y')));
+    EXPECT_EQ(readBytes(workPath("event.tvd")), QByteArray(9309, 'y'));
 }
 
 TEST_F(FilesTest, AppendingExtendsOrCreates)

@@ -4,6 +4,8 @@
 #include "support/RosterFixture.h"
 
 #include "app/App.h"
+#include "platform/core/Files.h"
+#include "support/headless/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,6 +146,59 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenIsNeverReportedSaved)
     S().TextFileSave.push();
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(dialogs().messages.filter(QStringLiteral("has been saved")).isEmpty());
+}
+
+// Students > Text File Save and Directors > Text File Save onto a disk that fills part way (a
+// file-size limit): the file is never called saved, the old file stays as it was with no
+// temporary beside it, and the message names the file and the system's reason. A list of a few
+// rows is smaller than the write buffer and reaches the disk only at the end; a long one is
+// larger.
+TEST_F(ExportTest, AnExportTheDiskCannotHoldWholeIsNeverCalledSaved)
+{
+    name(QStringLiteral("Spring Honors"));
+    const struct {
+        const char* what;
+        bool directors;
+        int rows;
+    } cases[] = {
+        {"students, a few rows", false, 4},
+        {"students, many rows", false, 400},
+        {"directors, a few rows", true, 4},
+        {"directors, many rows", true, 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListBox& list = c.directors ? static_cast<ListBox&>(Director().DirectorList) : roster();
+        list.deleteAllRows();
+        for (int i = 0; i < c.rows; ++i) {
+            const QString n = QString::number(1001 + i);
+            list.addRow(c.directors ? QStringList{"Pat" + n, "Kim", "School " + n, "1 Main Street", "Springfield"}
+                                    : QStringList{n, "Ann", "Lee", "03-Flute", "Lincoln", "10", "E", "8:00 AM", "000", "04"});
+        }
+        const QString path = dir + QStringLiteral("/list.txt");
+        ASSERT_TRUE(WriteFileBytes(path, "the last good export\n"));
+        const QString failure = QStringLiteral("Could not write the file \"") + QDir::toNativeSeparators(path) +
+                                QStringLiteral("\": File too large.");
+        const int shown = int(dialogs().messages.size());
+        {
+            FileSizeLimit limit(100);
+            ASSERT_TRUE(limit.ok());
+            if (c.directors) {
+                dialogs().answer(QStringLiteral("This module allows the data in this screen")).saveAs(path);
+                dialogs().answer(failure);
+                Director().show();
+                Director().TextFileSave.push();
+            } else {
+                dialogs().answer(QString::fromLatin1(kExplanation)).answer(QString::fromLatin1(kQuestion), QStringLiteral("No"));
+                dialogs().saveAs(path).answer(failure);
+                S().TextFileSave.push();
+            }
+        }
+        const QString said = dialogs().messages.mid(shown).join(QLatin1Char('\n'));
+        EXPECT_FALSE(said.contains(QStringLiteral("has been saved"))) << said.toStdString();
+        EXPECT_EQ(readBack(path), QByteArray("the last good export\n"));
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.txt")});
+    }
 }
 
 } // namespace

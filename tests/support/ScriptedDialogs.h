@@ -50,11 +50,14 @@ public:
                      const QString& suffix) override;
     QString selectFolder(const QString& caption) override;
     bool driveModal(Window& window) override;
+    // Every address handed to the system is recorded; with refuseUrls the system opens none of
+    // them, as a computer without a program for the file or without its launcher does.
     bool openUrl(const QString& url) override
     {
         urls << url;
-        return true;
+        return !refuseUrls;
     }
+    bool refuseUrls = false;
 
 private:
     void standInForABox();

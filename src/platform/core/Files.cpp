@@ -10,6 +10,11 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 
 namespace {
@@ -45,6 +50,39 @@ void setError(QString* error, const QString& path, const QString& reason)
     if (error)
         *error = QStringLiteral("Could not write the file \"%1\": %2.")
                      .arg(QDir::toNativeSeparators(path), reason);
+}
+
+// The system's own words for an error number ("No space left on device", "File too large").
+QString systemReason(int number)
+{
+    return qt_error_string(number);
+}
+
+// Why a file could not be written, in the system's words; never Qt's "Unknown error", which it
+// gives when it did not keep the system's answer.
+QString reasonOf(const QFileDevice& file)
+{
+    const QString reason = file.errorString();
+    if (reason.isEmpty() || reason.startsWith(QLatin1String("Unknown error"), Qt::CaseInsensitive))
+        return QStringLiteral("the disk did not take the whole file");
+    return reason;
+}
+
+// Makes the system write what it holds of the file to the disk; false, with errno set, when the
+// disk refuses it.
+bool syncToDisk(QFileDevice& file)
+{
+#ifdef Q_OS_UNIX
+    const int fd = file.handle();
+    if (fd < 0) return true;
+    while (::fdatasync(fd) != 0) {
+        // A file that cannot be synced (a special file) has nothing waiting.
+        if (errno != EINTR) return errno == EINVAL;
+    }
+#else
+    Q_UNUSED(file);
+#endif
+    return true;
 }
 
 } // namespace
@@ -168,28 +206,38 @@ bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error,
         setError(error, path, QStringLiteral("a folder of that name is in the way"));
         return false;
     }
+    // Unbuffered, so that every byte reaches the system in the loop below and a refusal is seen
+    // there with its reason: a buffered write holds a small file until commit(), which does not
+    // report a failure of that last write and renames the cut file over the old one.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, path, file.errorString());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        setError(error, path, reasonOf(file));
         return false;
     }
+    // Whatever goes wrong from here, the temporary file goes with the QSaveFile and the old
+    // file stays as it was.
+    auto fail = [&](const QString& reason) {
+        file.cancelWriting();
+        setError(error, path, reason);
+        return false;
+    };
     // Set on the new file before a byte is written: it replaces the old file whole, so no
     // moment exists in which others could read what it holds.
     if (access == FileAccess::OwnerOnly &&
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        setError(error, path, reason);
-        return false;
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return fail(reasonOf(file));
+    // A disk that takes part of a write says why only when asked for the rest.
+    for (qsizetype done = 0; done < data.size();) {
+        const qint64 written = file.write(data.constData() + done, data.size() - done);
+        if (written <= 0) return fail(reasonOf(file));
+        done += written;
     }
-    if (file.write(data) != data.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        setError(error, path, reason);
-        return false;
-    }
+    // A disk that took the bytes into memory may still refuse them on the way to the disk
+    // (network folders, quotas). commit() syncs too but ignores a failure and renames all the
+    // same; its sync then finds little left to write (a few milliseconds a file).
+    if (!syncToDisk(file)) return fail(systemReason(errno));
     if (!file.commit()) {
-        setError(error, path, file.errorString());
+        setError(error, path, reasonOf(file));
         return false;
     }
     return true;
