@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
+#include "schedule/LinkTags.h"
 #include "scoring/JudgedWindow.h"
 #include "setup/SetupWindow.h"
 
@@ -108,8 +109,7 @@ void PrintResultsWindow::AreGroupsDefined()
     const ListBox& cat = Setup().Category;
     const int groups = SeatingGroupCount();
     for (int r = 0; r < cat.rowCount(); ++r) {
-        if (!cat.cellCheck(r, CategoryCol::Active)) continue;
-        if (CiEquals(ListModel::tagText(cat.cellTag(r, 0)), QStringLiteral("Secondary"))) continue;
+        if (!cat.cellCheck(r, CategoryCol::Active) || !CategorySeatsStudents(r)) continue;
         for (int g = 1; g <= groups; ++g) {
             if (cat.cell(r, CategoryCol::GroupBase + g).isEmpty()) {
                 MsgBox(QStringLiteral("Please note that group count definitions are missing. You can enter "
@@ -144,7 +144,7 @@ void PrintResultsWindow::SeatCategoryRuns()
         if (CiEquals(reference, current)) continue;
         current = reference;
         const int categoryRow = IntVal(reference);
-        if (categoryRow < 0 || categoryRow >= cat.rowCount()) continue;
+        if (categoryRow < 0 || categoryRow >= cat.rowCount() || !CategorySeatsStudents(categoryRow)) continue;
         // Each group's range starts after the seats of the groups above it; counts are never
         // negative, and a range is walked only as far as the list goes.
         qint64 start = b;
@@ -165,6 +165,11 @@ void PrintResultsWindow::SeatCategoryRuns()
 int SeatingGroupCount()
 {
     return std::max(0, std::min(Setup().Category.columnCount() - CategoryCol::FirstGroup, Setup().Groups.rowCount() - 1));
+}
+
+bool CategorySeatsStudents(int categoryRow)
+{
+    return !LinkTagIs(Setup().Category.cellTag(categoryRow, CategoryLinkTag::Kind), kSecondaryKind);
 }
 
 int GroupSeats(const QString& groupCount) { return std::max(0, IntVal(groupCount)); }
