@@ -366,7 +366,8 @@ QMap<QString, QString> backedUpCards()
 {
     QMap<QString, QString> out;
     const QString path = AutoBackupPath(App().eventName(), Now().date());
-    const JudgedCards cards = ReadJudgedCards(fileBytes(path), Judged().JudgedList.columnCount(), QFileInfo(path).fileName());
+    const JudgedCards cards = ReadJudgedCards(fileBytes(path), Judged().JudgedList.columnCount(), QFileInfo(path).fileName(),
+                                                App().eventName());
     EXPECT_TRUE(cards.ok()) << cards.error.toStdString();
     for (const DataRow& row : cards.rows)
         if (row.size() > size_t(JudgedCol::Score)) out.insert(row[JudgedCol::ID].text, row[JudgedCol::Score].text);
