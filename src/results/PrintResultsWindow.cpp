@@ -91,16 +91,19 @@ void PrintResultsWindow::SortResults()
     // In relational mode the ranking key column compares the relational ranking keys.
     for (int r = 0; r < results.rowCount(); ++r) keys.push_back(Results().rList_SortKey(r, ResultsCol::SortString));
     // A complete tie (equal keys) is ordered by student ID, the lower first, so that who is
-    // seated first never depends on the order the rows happened to stand in.
-    std::vector<QString> ties;
-    ties.reserve(keys.size());
-    for (int r = 0; r < results.rowCount(); ++r) {
-        const QString id = results.cell(r, ResultsCol::ID);
-        ties.push_back(ListModel::numberSortKey(Val(id)) + id);
-    }
+    // seated first never depends on the order the rows happened to stand in. IDs compare as
+    // numbers (999 before 1000), each read once; their texts only where the numbers are equal.
+    std::vector<double> ids;
+    ids.reserve(keys.size());
+    for (int r = 0; r < results.rowCount(); ++r) ids.push_back(Val(results.cell(r, ResultsCol::ID)));
+    const auto lowerId = [&](int a, int b) {
+        const double x = ids[size_t(a)], y = ids[size_t(b)];
+        if (x != y) return x < y;
+        return CiCompare(results.cell(a, ResultsCol::ID), results.cell(b, ResultsCol::ID)) < 0;
+    };
     results.setColumnSortDirection(ResultsCol::SortString, -1);
     results.setSortedColumn(ResultsCol::SortString);
-    results.sortByKeys(keys, true, ties);
+    results.sortByKeys(keys, true, lowerId);
 }
 
 void PrintResultsWindow::AreGroupsDefined()
