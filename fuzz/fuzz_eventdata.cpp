@@ -48,7 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // The merge asks for the column count of the event it merges into.
     const int columns = size > 0 ? 1 + data[0] % 70 : 63;
-    const JudgedCards cards = ReadJudgedCards(bytes, columns, QStringLiteral("Fuzz.tvd"));
+    // It refuses a file of another event; the file's own event name lets its cards through.
+    const DataList& groups = full.event.Setup.Groups;
+    const QString event = groups.rows.empty() || groups.rows[0].size() < 2 ? QString() : groups.rows[0][1].text;
+    const JudgedCards cards = ReadJudgedCards(bytes, columns, QStringLiteral("Fuzz.tvd"), event);
     if (!cards.ok()) check(cards.rows.empty());
     for (const DataRow& row : cards.rows) check(int(row.size()) == columns);
     return 0;

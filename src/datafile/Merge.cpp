@@ -41,11 +41,11 @@ void TessivarApp::Merge()
     const FileRead file = ReadBoundedFile(path, kMostEventFileBytes);
     JudgedCards cards;
     if (file.ok())
-        cards = ReadJudgedCards(file.bytes, columns, name);
+        cards = ReadJudgedCards(file.bytes, columns, name, eventName());
     else
         cards.error = QStringLiteral("The file \"%1\" cannot be opened: %2.").arg(name, file.reason);
     judged.OpeningFiles.setValue(false);
-    // A file that cannot be merged whole adds nothing.
+    // A file that cannot be merged whole, or a file of another event, adds nothing.
     if (!cards.ok()) {
         Beep();
         MsgBox(cards.error, MsgIcon::Caution);

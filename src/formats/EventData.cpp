@@ -821,45 +821,49 @@ EventRead ReadEventData(const QByteArray& bytes, const EventReadOptions& options
         r.status = EventRead::Status::Read;
     } catch (const Damage& d) {
         r.status = EventRead::Status::Damaged;
+        r.damage = d.why;
         r.error = damagedText(options.fileName, d.why);
         r.event = EventData{};
     }
     return r;
 }
 
-JudgedCards ReadJudgedCards(const QByteArray& bytes, int columns, const QString& fileName)
+JudgedCards ReadJudgedCards(const QByteArray& bytes, int columns, const QString& fileName, const QString& eventName)
 {
     JudgedCards cards;
-    Reader in(SplitLines(DecodeText(bytes)));
-    const QString begin = QString::fromLatin1(kBeginJudged);
-    // The counts stand on the two lines before the begin marker.
-    QString rowsLine, columnsLine;
-    bool found = false;
-    while (!in.atEnd()) {
-        const QString& s = in.take();
-        if (CiEquals(s, begin)) {
-            found = true;
-            break;
-        }
-        rowsLine = columnsLine;
-        columnsLine = s;
-    }
-    if (!found)
+    const QString file = fileName.isEmpty() ? QStringLiteral("The other event's file")
+                                            : QStringLiteral("The file \"%1\"").arg(ShownText(fileName));
+    const auto refuse = [&](const QString& why) {
+        cards.error = QStringLiteral("%1 cannot be merged: %2.").arg(file, why);
         return cards;
-    try {
-        in.section("the judged cards");
-        const int rows = in.countFrom(rowsLine, "row count");
-        const int fileColumns = in.countFrom(columnsLine, "column count");
-        if (fileColumns != columns)
-            throw Damage{QStringLiteral("its judged cards have %1 columns where this event's have %2")
-                             .arg(fileColumns)
-                             .arg(columns)};
-        cards.rows = judgedCards(in, rows, columns);
-    } catch (const Damage& d) {
-        cards.rows.clear();
-        const QString name = fileName.isEmpty() ? QStringLiteral("The other event's file")
-                                                : QStringLiteral("The file \"%1\"").arg(ShownText(fileName));
-        cards.error = QStringLiteral("%1 cannot be merged: %2.").arg(name, d.why);
+    };
+    EventReadOptions options;
+    options.fileName = fileName;
+    options.program = FileVersion{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
+    const EventRead read = ReadEventData(bytes, options);
+    if (!read.ok())
+        return refuse(read.damage);
+    // A file may end cleanly before its last sections; a merge file that does has lost its cards
+    // (a copy interrupted), which is not the same as having none.
+    if (read.through < EventSection::Judged)
+        return refuse(QStringLiteral("it ends before its judged cards"));
+    const DataList& groups = read.event.Setup.Groups;
+    const QString theirs = groups.rows.empty() || groups.rows[0].size() < 2 ? QString() : groups.rows[0][1].text;
+    if (!CiEquals(theirs.trimmed(), eventName.trimmed())) {
+        cards.error = QStringLiteral("%1 is a file of the event \"%2\", not of \"%3\": it cannot be merged. "
+                                     "Nothing was added.")
+                          .arg(file, ShownText(theirs.trimmed()), ShownText(eventName.trimmed()));
+        return cards;
     }
+    if (read.version < kAutoSaveAndMarkers)
+        return cards;
+    const DataList& judged = read.event.Judged.JudgedList;
+    if (judged.rows.empty())
+        return cards;
+    if (judged.columns != columns)
+        return refuse(QStringLiteral("its judged cards have %1 columns where this event's have %2")
+                          .arg(judged.columns)
+                          .arg(columns));
+    cards.rows = judged.rows;
     return cards;
 }

@@ -271,6 +271,7 @@ struct EventRead {
     };
     Status status = Status::Damaged;
     QString error;              // Damaged: one sentence naming the file and the fault
+    QString damage;             // Damaged: the fault alone ("the file ends inside the roster")
     QString versionLine;
     bool versioned = false;     // the version line contains "version"
     FileVersion version;        // 0.0 when not versioned
@@ -296,18 +297,21 @@ EventRead ReadEventData(const QByteArray& bytes, const EventReadOptions& options
 // name as the row spells it. Older files hold bare names there.
 QString ckCategory(const QString& text, const DataList& categories);
 
-// The judged cards of another event's file, for a merge: the rows between the judged markers,
-// each with `columns` cells and tags. A file without a judged section (an older one, or one
-// whose judged list was empty) has no cards and no error. Refused: a judged column count other
-// than `columns`, counts that are not numbers, and a section that the end of the file cuts
-// off or that does not end with its end marker.
+// The judged cards of another computer's file of the same event, for a merge: the file is read
+// whole, as File > Open reads it (a file of a later version by this version's layout), and its
+// judged cards come with `columns` cells and tags each. A whole file without judged cards
+// ("JudgedMissing") has no cards and no error, and so has a file older than the judged markers,
+// whose cards the merge never took. Refused, with a message naming the file, and no cards: a
+// damaged file; a file that ends before its judged section (a copy cut short); a file whose
+// event name is not `eventName` (letter case and outer spaces aside); a judged column count
+// other than `columns`.
 struct JudgedCards {
     QString error;  // empty when the cards may be merged
     std::vector<DataRow> rows;
 
     bool ok() const { return error.isEmpty(); }
 };
-JudgedCards ReadJudgedCards(const QByteArray& bytes, int columns, const QString& fileName);
+JudgedCards ReadJudgedCards(const QByteArray& bytes, int columns, const QString& fileName, const QString& eventName);
 
 // The file's marker lines.
 inline constexpr char kEventFileWarning[] = "WARNING!!! WARNING!!! Never open Tessivar files this way.";

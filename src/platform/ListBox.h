@@ -173,9 +173,12 @@ public:
     // by that column in its direction unless the handler returned true. It does not flip the
     // direction (a user's second click on the sorted column does, before it presses).
     void pressHeader(int column);
-    // Rows ordered by their keys ignoring letter case; rows with equal keys by their tie keys,
-    // ascending whatever the direction, when given; else they keep their order.
-    void sortByKeys(const std::vector<QString>& keys, bool descending, const std::vector<QString>& tieKeys = {});
+    // Rows ordered by their keys ignoring letter case; rows with equal keys by tieBefore (rows
+    // as numbered before the sort; whatever the direction), when given; else, and where it
+    // puts neither first, they keep their order. Each pair of keys is compared once, and
+    // tieBefore is asked only for equal keys.
+    void sortByKeys(const std::vector<QString>& keys, bool descending,
+                    const std::function<bool(int, int)>& tieBefore = {});
     // A sort key for a number: keys of numbers compare as the numbers do (-2 < -1.5 < 0 < 10),
     // so that a sortKey hook can order rows by a numeric cell or tag.
     static QString numberSortKey(double v);

@@ -809,31 +809,24 @@ void ListModel::pressHeader(int column)
     sort();
 }
 
-void ListModel::sortByKeys(const std::vector<QString>& keys, bool descending, const std::vector<QString>& tieKeys)
+void ListModel::sortByKeys(const std::vector<QString>& keys, bool descending, const std::function<bool(int, int)>& tieBefore)
 {
     const int n = rowCount();
-    if (int(keys.size()) != n || (!tieKeys.empty() && int(tieKeys.size()) != n)) {
-        warn(QStringLiteral("%1 sort keys and %2 tie keys for %3 rows").arg(keys.size()).arg(tieKeys.size()).arg(n));
+    if (int(keys.size()) != n) {
+        warn(QStringLiteral("%1 sort keys for %2 rows").arg(keys.size()).arg(n));
         return;
     }
-    // Keys are folded once, so that each comparison is a plain one; rows equal on both keys
-    // keep their order in both directions.
-    const auto fold = [n](const std::vector<QString>& texts) {
-        std::vector<QString> folded;
-        folded.reserve(size_t(n));
-        for (const QString& k : texts) folded.push_back(k.toCaseFolded());
-        return folded;
-    };
-    const std::vector<QString> folded = fold(keys);
-    const std::vector<QString> ties = fold(tieKeys);
-    const auto tieBefore = [&](int a, int b) { return !ties.empty() && ties[size_t(a)] < ties[size_t(b)]; };
+    // Keys are folded once, so that each comparison is a plain one; rows equal on the key and
+    // not ordered by tieBefore keep their order in both directions.
+    std::vector<QString> folded;
+    folded.reserve(size_t(n));
+    for (const QString& k : keys) folded.push_back(k.toCaseFolded());
     std::vector<int> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const QString& ka = folded[size_t(a)];
-        const QString& kb = folded[size_t(b)];
-        if (ka != kb) return descending ? kb < ka : ka < kb;
-        return tieBefore(a, b);
+        const int c = QString::compare(folded[size_t(a)], folded[size_t(b)]);
+        if (c != 0) return descending ? c > 0 : c < 0;
+        return tieBefore && tieBefore(a, b);
     });
     reorderRows(order);
 }

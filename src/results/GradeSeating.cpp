@@ -62,7 +62,7 @@ bool ResultsWindow::AreThereGradeSpecifications() const
     const ListBox& cat = Setup().Category;
     const int groups = SeatingGroupCount();
     for (int r = 0; r < cat.rowCount(); ++r)
-        for (int g = 1; g <= groups; ++g)
+        for (int g = 1; g <= groups && CategorySeatsStudents(r); ++g)
             if (IsGradeRestricted(cat.cell(r, CategoryCol::GroupBase + g))) return true;
     return false;
 }
@@ -142,8 +142,9 @@ void ResultsWindow::AdjustForGradeLevel()
 void ResultsWindow::AdjustForGrades(int first, int last, std::vector<int>& order, std::vector<QString>& groups)
 {
     const int categoryRow = categoryRowOf(rList.cell(first, ResultsCol::Category));
-    // A category the set-up no longer knows keeps the seats plain seating gave it.
-    if (categoryRow < 0) return;
+    // A category the set-up no longer knows keeps the seats plain seating gave it; a linked
+    // category keeps none.
+    if (categoryRow < 0 || !CategorySeatsStudents(categoryRow)) return;
     const ListBox& cat = Setup().Category;
     const int size = last - first + 1;
     std::vector<int> grades(static_cast<size_t>(size));

@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
+#include "schedule/LinkTags.h"
 #include "scoring/JudgedWindow.h"
 #include "setup/SetupWindow.h"
 
@@ -90,16 +91,19 @@ void PrintResultsWindow::SortResults()
     // In relational mode the ranking key column compares the relational ranking keys.
     for (int r = 0; r < results.rowCount(); ++r) keys.push_back(Results().rList_SortKey(r, ResultsCol::SortString));
     // A complete tie (equal keys) is ordered by student ID, the lower first, so that who is
-    // seated first never depends on the order the rows happened to stand in.
-    std::vector<QString> ties;
-    ties.reserve(keys.size());
-    for (int r = 0; r < results.rowCount(); ++r) {
-        const QString id = results.cell(r, ResultsCol::ID);
-        ties.push_back(ListModel::numberSortKey(Val(id)) + id);
-    }
+    // seated first never depends on the order the rows happened to stand in. IDs compare as
+    // numbers (999 before 1000), each read once; their texts only where the numbers are equal.
+    std::vector<double> ids;
+    ids.reserve(keys.size());
+    for (int r = 0; r < results.rowCount(); ++r) ids.push_back(Val(results.cell(r, ResultsCol::ID)));
+    const auto lowerId = [&](int a, int b) {
+        const double x = ids[size_t(a)], y = ids[size_t(b)];
+        if (x != y) return x < y;
+        return CiCompare(results.cell(a, ResultsCol::ID), results.cell(b, ResultsCol::ID)) < 0;
+    };
     results.setColumnSortDirection(ResultsCol::SortString, -1);
     results.setSortedColumn(ResultsCol::SortString);
-    results.sortByKeys(keys, true, ties);
+    results.sortByKeys(keys, true, lowerId);
 }
 
 void PrintResultsWindow::AreGroupsDefined()
@@ -108,8 +112,7 @@ void PrintResultsWindow::AreGroupsDefined()
     const ListBox& cat = Setup().Category;
     const int groups = SeatingGroupCount();
     for (int r = 0; r < cat.rowCount(); ++r) {
-        if (!cat.cellCheck(r, CategoryCol::Active)) continue;
-        if (CiEquals(ListModel::tagText(cat.cellTag(r, 0)), QStringLiteral("Secondary"))) continue;
+        if (!cat.cellCheck(r, CategoryCol::Active) || !CategorySeatsStudents(r)) continue;
         for (int g = 1; g <= groups; ++g) {
             if (cat.cell(r, CategoryCol::GroupBase + g).isEmpty()) {
                 MsgBox(QStringLiteral("Please note that group count definitions are missing. You can enter "
@@ -144,7 +147,7 @@ void PrintResultsWindow::SeatCategoryRuns()
         if (CiEquals(reference, current)) continue;
         current = reference;
         const int categoryRow = IntVal(reference);
-        if (categoryRow < 0 || categoryRow >= cat.rowCount()) continue;
+        if (categoryRow < 0 || categoryRow >= cat.rowCount() || !CategorySeatsStudents(categoryRow)) continue;
         // Each group's range starts after the seats of the groups above it; counts are never
         // negative, and a range is walked only as far as the list goes.
         qint64 start = b;
@@ -165,6 +168,11 @@ void PrintResultsWindow::SeatCategoryRuns()
 int SeatingGroupCount()
 {
     return std::max(0, std::min(Setup().Category.columnCount() - CategoryCol::FirstGroup, Setup().Groups.rowCount() - 1));
+}
+
+bool CategorySeatsStudents(int categoryRow)
+{
+    return !LinkTagIs(Setup().Category.cellTag(categoryRow, CategoryLinkTag::Kind), kSecondaryKind);
 }
 
 int GroupSeats(const QString& groupCount) { return std::max(0, IntVal(groupCount)); }

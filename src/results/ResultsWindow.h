@@ -140,6 +140,10 @@ ResultsWindow& Results();
 // The number of groups the seating can use: a group column of the category table that has
 // no group row (left from a removed group until the set-up fits its columns) seats nobody.
 int SeatingGroupCount();
+// Whether the category in that row of the set-up seats students. A linked (secondary) category
+// never does, whatever its group cells hold: its cards are judged on their own, but its
+// students are seated through their primary category, so a student holds one seat at most.
+bool CategorySeatsStudents(int categoryRow);
 // The seats of a group count cell: the number it begins with; a negative count seats nobody.
 int GroupSeats(const QString& groupCount);
 // A seat number: the place with at least three digits, "-", the group's name.

@@ -180,17 +180,23 @@ TEST_F(MergeTest, FilesThatCannotBeMergedWholeAddNothing)
             "The file that you are attempting to merge is the same as the one currently open. Please try again."));
         merge();
     }
-    // Another column count, and a judged section cut off by the end of the file.
+    // A judged column count that its cards do not have, and a judged section cut off by the end
+    // of the file.
     const qsizetype begin = bytes.indexOf(kBeginJudged);
     const qsizetype countsAt = bytes.lastIndexOf('\n', bytes.lastIndexOf('\n', begin - 2) - 1) + 1;
     QByteArray otherColumns = bytes;
     otherColumns.replace(bytes.indexOf('\n', countsAt) + 1, 2, "64");
+    // A copy cut short before its judged cards: neither their begin marker nor "JudgedMissing".
+    const QByteArray cutBeforeCards = bytes.left(countsAt);
+    ASSERT_TRUE(cutBeforeCards.endsWith('\n'));
     const struct {
         QByteArray bytes;
         const char* error;
     } refused[] = {
-        {otherColumns, "its judged cards have 64 columns where this event's have 63"},
+        // The cards read by a column count they do not have run past their end marker.
+        {otherColumns, "should be the marker \"~!@EndJudged#$%\""},
         {bytes.left(begin + (bytes.indexOf(kEndJudged) - begin) / 2), "asks for more lines than the file holds"},
+        {cutBeforeCards, "it ends before its judged cards."},
     };
     const QString other = path(QStringLiteral("Files/Other.tvd"));
     for (const auto& r : refused) {
@@ -199,6 +205,19 @@ TEST_F(MergeTest, FilesThatCannotBeMergedWholeAddNothing)
         merge();
         EXPECT_TRUE(dialogs().messages.last().contains(QString::fromLatin1(r.error))) << dialogs().messages.last().toStdString();
     }
+    // A whole file of another event, its cards of the same shape: refused before anything
+    // changes, however its cards would have fitted.
+    const QString event = App().eventName();
+    ASSERT_FALSE(event.isEmpty());
+    QByteArray otherEvent = bytes;
+    const qsizetype nameAt = otherEvent.indexOf('\n' + event.toUtf8() + '\n');
+    ASSERT_GE(nameAt, 0);
+    otherEvent.replace(nameAt + 1, event.toUtf8().size(), "Other Festival 2027");
+    writeBytes(other, otherEvent);
+    mergeAnswers().chooseFile(other).answer(QStringLiteral("The file \"Other.tvd\" is a file of the event \"Other Festival "
+                                                           "2027\", not of \"") +
+                                            event + QStringLiteral("\": it cannot be merged. Nothing was added."));
+    merge();
     EXPECT_TRUE(dump() == before);
     EXPECT_FALSE(App().backupRunning());
     EXPECT_FALSE(Judged().OpeningFiles.value());
@@ -207,9 +226,16 @@ TEST_F(MergeTest, FilesThatCannotBeMergedWholeAddNothing)
 TEST_F(MergeTest, AFileWithoutJudgedCardsAddsNoneAndStillRescores)
 {
     const int cards = Judged().JudgedList.rowCount();
+    // Older files of this event (their event renamed to this one's): one before the judged
+    // markers, one with "JudgedMissing".
+    const QString other = path(QStringLiteral("Files/Older.tvd"));
     for (const char* file : {"v5_0.tvd", "v3_2.tvd"}) {
         SCOPED_TRACE(file);
-        mergeAnswers().chooseFile(fixture(QString::fromLatin1(file))).answer(kRescoring);
+        QByteArray bytes = bytesOf(fixture(QString::fromLatin1(file)));
+        ASSERT_TRUE(bytes.contains("\nOld Event\n"));
+        bytes.replace("\nOld Event\n", '\n' + App().eventName().toUtf8() + '\n');
+        writeBytes(other, bytes);
+        mergeAnswers().chooseFile(other).answer(kRescoring);
         merge();
         EXPECT_EQ(Judged().JudgedList.rowCount(), cards);
     }

@@ -366,7 +366,8 @@ QMap<QString, QString> backedUpCards()
 {
     QMap<QString, QString> out;
     const QString path = AutoBackupPath(App().eventName(), Now().date());
-    const JudgedCards cards = ReadJudgedCards(fileBytes(path), Judged().JudgedList.columnCount(), QFileInfo(path).fileName());
+    const JudgedCards cards = ReadJudgedCards(fileBytes(path), Judged().JudgedList.columnCount(), QFileInfo(path).fileName(),
+                                                App().eventName());
     EXPECT_TRUE(cards.ok()) << cards.error.toStdString();
     for (const DataRow& row : cards.rows)
         if (row.size() > size_t(JudgedCol::Score)) out.insert(row[JudgedCol::ID].text, row[JudgedCol::Score].text);
@@ -506,9 +507,22 @@ void rankAndSeat(const Tie& tie)
 
     // Seats, as the organiser reads the set-up: each category's best-ranked students fill its
     // groups in order, each group its count of seats ("12" or "12-9,10": twelve seats for grades
-    // 9 and 10 only); the group's students first in seat order, then the unseated by rank.
+    // 9 and 10 only); the group's students first in seat order, then the unseated by rank. A
+    // linked category seats nobody, whatever its grey group cells hold: its students are seated
+    // through their primary category.
     const SetupWindow& setup = Setup();
     int seated = 0;
+    QHash<QString, QString> seatOf;  // a student (his link group's primary ID) and his one seat
+    for (int r = 0; r < results.rowCount(); ++r) {
+        const QString seat = results.cell(r, ResultsCol::Group);
+        if (seat.isEmpty()) continue;
+        QString student = ListModel::tagText(results.cellTag(r, ResultsTag::LinkKey));
+        if (student.isEmpty()) student = results.cell(r, ResultsCol::ID);
+        EXPECT_FALSE(seatOf.contains(student))
+            << student.toStdString() << " holds two seats: " << seatOf.value(student).toStdString() << " and "
+            << seat.toStdString() << ", " << results.cell(r, ResultsCol::Category).toStdString();
+        seatOf.insert(student, seat + QStringLiteral(", ") + results.cell(r, ResultsCol::Category));
+    }
     for (int begin = 0; begin < results.rowCount();) {
         const QString category = results.cell(begin, ResultsCol::Category);
         int end = begin;
@@ -525,7 +539,8 @@ void rankAndSeat(const Tie& tie)
                 << results.cell(byRank[k], ResultsCol::ID).toStdString();
         QStringList expected;
         std::vector<bool> taken(byRank.size(), false);
-        for (int g = 1; g <= SeatingGroupCount(); ++g) {
+        const bool linked = LinkTagIs(setup.Category.cellTag(categoryRow(category), CategoryLinkTag::Kind), kSecondaryKind);
+        for (int g = 1; g <= SeatingGroupCount() && !linked; ++g) {
             const QString count = setup.Category.cell(categoryRow(category), CategoryCol::GroupBase + g);
             const int seats = GroupSeats(count);
             QList<int> grades;

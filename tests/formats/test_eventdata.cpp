@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <functional>
+#include <tuple>
 #include <gtest/gtest.h>
 
 // Readable texts in failure messages.
@@ -837,13 +838,18 @@ TEST(EventDataFile, AFileThatIsNoEventFileSaysSoInPrintableText)
 TEST(EventDataFile, JudgedCardsForAMerge)
 {
     const QByteArray file = fixture("v6_2_full.tvd");
-    {
-        const JudgedCards cards = ReadJudgedCards(file, 6, "Other.tvd");
+    const QString event = QStringLiteral("Spring Honors");
+    // The event's name as another organiser typed it: letter case and outer spaces aside.
+    for (const QString& name : {event, QStringLiteral("  spring HONORS ")}) {
+        const JudgedCards cards = ReadJudgedCards(file, 6, "Other.tvd", name);
         ASSERT_TRUE(cards.ok()) << cards.error.toStdString();
         ASSERT_EQ(cards.rows.size(), 2u);
         EXPECT_EQ(cards.rows[1][0], (DataCell{"1002", "00-Flute"}));
         EXPECT_EQ(cards.rows[1][5], (DataCell{"9", ""}));
     }
+    const QList<QByteArray> lines = linesOf(file);
+    // Line 1383 the judged section's row count, then its column count and the begin marker.
+    ASSERT_EQ(lines[1384], QByteArray(kBeginJudged));
     const struct {
         const char* name;
         QByteArray bytes;
@@ -851,23 +857,37 @@ TEST(EventDataFile, JudgedCardsForAMerge)
         const char* says;
     } refused[] = {
         {"another column count", file, 63, "6 columns where this event's have 63"},
-        {"cut inside a card", joinLines(linesOf(file).mid(0, 1400)), 6, "more lines than the file holds"},
-        {"cut before the end marker", joinLines(linesOf(file).mid(0, 1409)), 6, "more lines than the file holds"},
+        {"cut inside a card", joinLines(lines.mid(0, 1400)), 6, "more lines than the file holds"},
+        {"cut before the end marker", joinLines(lines.mid(0, 1409)), 6, "more lines than the file holds"},
         {"no end marker", withLine(file, 1410, "1-Honor Band"), 6, "marker"},
         {"a row count that is no number", withLine(file, 1383, "two"), 6, "not a count"},
+        // Cut short before the judged section: neither its begin marker nor "JudgedMissing".
+        {"cut before the judged cards", joinLines(lines.mid(0, 1382)), 6, "ends before its judged cards"},
+        {"damaged before the judged cards", withLine(file, 47, "many"), 6, "not a count"},
     };
     for (const auto& c : refused) {
-        const JudgedCards cards = ReadJudgedCards(c.bytes, c.columns, "Other.tvd");
+        const JudgedCards cards = ReadJudgedCards(c.bytes, c.columns, "Other.tvd", event);
         EXPECT_FALSE(cards.ok()) << c.name;
         EXPECT_TRUE(cards.rows.empty()) << c.name;
-        EXPECT_TRUE(cards.error.contains("Other.tvd")) << cards.error.toStdString();
+        EXPECT_TRUE(cards.error.startsWith("The file \"Other.tvd\" cannot be merged: ")) << cards.error.toStdString();
         EXPECT_TRUE(cards.error.contains(QString::fromLatin1(c.says))) << c.name << ": " << cards.error.toStdString();
     }
-    // Files without a judged section add nothing and are no error: before the markers, and
-    // "JudgedMissing".
-    for (const char* name : {"v5_0.tvd", "v4_0.tvd"}) {
-        const JudgedCards cards = ReadJudgedCards(fixture(name), 3, "Other.tvd");
-        EXPECT_TRUE(cards.ok()) << name;
-        EXPECT_TRUE(cards.rows.empty()) << name;
+    // A file of another event, whole as it is.
+    {
+        const JudgedCards cards = ReadJudgedCards(file, 6, "Other.tvd", QStringLiteral("Spring Honors 2027"));
+        EXPECT_TRUE(cards.rows.empty());
+        EXPECT_EQ(cards.error, QStringLiteral("The file \"Other.tvd\" is a file of the event \"Spring Honors\", not of "
+                                              "\"Spring Honors 2027\": it cannot be merged. Nothing was added."));
+    }
+    // Whole files without judged cards add nothing and are no error: "JudgedMissing", and a
+    // file older than the judged markers.
+    const QByteArray noCards = joinLines(lines.mid(0, 1382) + QList<QByteArray>{"JudgedMissing", "ResultsMissing"});
+    EXPECT_TRUE(ReadEventData(noCards).ok());
+    for (const auto& [what, bytes, name] :
+         {std::tuple{"JudgedMissing", noCards, "Spring Honors"}, std::tuple{"v5_0.tvd", fixture("v5_0.tvd"), "Old Event"},
+          std::tuple{"v4_0.tvd", fixture("v4_0.tvd"), "Old Event"}}) {
+        const JudgedCards cards = ReadJudgedCards(bytes, 3, "Other.tvd", QString::fromLatin1(name));
+        EXPECT_TRUE(cards.ok()) << what << ": " << cards.error.toStdString();
+        EXPECT_TRUE(cards.rows.empty()) << what;
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/core/Text.h"
 #include "results/PrintResultsWindow.h"
 #include "results/RankTieBreakersWindow.h"
+#include "schedule/LinkTags.h"
 #include "setup/SetupWindow.h"
 #include "support/FullEvent.h"
 
@@ -37,12 +38,14 @@ protected:
         dialogs().chooseFile(file());
         App()._FileOpen_Action();
     }
-    // Every category run in descending key order, its top rows seated 12 and 12 from 001.
+    // Every category run in descending key order, its top rows seated 12 and 12 from 001; the
+    // linked categories' runs unseated, though the generator gave them counts too.
     void expectSeatedByCounts()
     {
         const ListBox& list = results();
+        const ListBox& cat = ::Setup().Category;
         QString category;
-        int place = 0;
+        int place = 0, linkedRows = 0;
         for (int r = 0; r < list.rowCount(); ++r) {
             if (r > 0) EXPECT_GE(list.cell(r - 1, ResultsCol::SortString), list.cell(r, ResultsCol::SortString)) << r;
             if (list.cell(r, ResultsCol::Category) != category) {
@@ -50,11 +53,19 @@ protected:
                 place = 0;
             }
             ++place;
+            const int categoryRow = IntVal(category);
+            if (LinkTagIs(cat.cellTag(categoryRow, CategoryLinkTag::Kind), kSecondaryKind)) {
+                ASSERT_EQ(cat.cell(categoryRow, CategoryCol::GroupBase + 1), QStringLiteral("12"));
+                ++linkedRows;
+                EXPECT_EQ(list.cell(r, ResultsCol::Group), QString()) << r;
+                continue;
+            }
             const QString expected = place <= 12   ? SeatNumber(place, QStringLiteral("Honor Band"))
                                      : place <= 24 ? SeatNumber(place - 12, QStringLiteral("Concert Band"))
                                                    : QString();
             EXPECT_EQ(list.cell(r, ResultsCol::Group), expected) << r;
         }
+        EXPECT_GT(linkedRows, 0);
     }
 };
 

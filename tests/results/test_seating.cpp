@@ -4,6 +4,7 @@
 #include "ResultsFixture.h"
 
 #include "app/App.h"
+#include "schedule/LinkTags.h"
 #include "results/PrintResultsWindow.h"
 #include "scoring/JudgedWindow.h"
 #include "setup/SetupWindow.h"
@@ -242,6 +243,40 @@ TEST_F(PlainSeatingTest, ACompleteTieIsSeatedLowerIdFirstInAnyRowOrder)
         Results().SortGroups.push();
         EXPECT_EQ(ids(), c.ids);
         EXPECT_EQ(seats(), c.seats);
+    }
+}
+
+// A linked category's cards are judged on their own but seat nobody: the student is seated
+// through his primary category only, whatever counts its (grey) group cells were given, plain
+// or naming grades.
+TEST_F(PlainSeatingTest, ALinkedCategoryIsNeverSeatedWhateverItsGroupCellsHold)
+{
+    for (const QStringList& counts : {QStringList{"2", "2"}, QStringList{"2-10", "2"}}) {
+        SCOPED_TRACE(counts.join(u' ').toStdString());
+        makeEvent({"Honor", "Concert"}, 4);
+        // Cat 0 the primary (Percussion), Cat 1 and Cat 2 its linked cards (Snare, Mallets),
+        // Cat 3 a category of its own.
+        ListBox& cat = ::Setup().Category;
+        cat.setCellTag(0, CategoryLinkTag::Kind, QStringLiteral("Primary"));
+        cat.setCellTag(0, CategoryLinkTag::FirstLinked, 1);
+        cat.setCellTag(0, CategoryLinkTag::FirstLinked + 1, 2);
+        for (int r : {1, 2}) {
+            cat.setCellTag(r, CategoryLinkTag::Kind, QStringLiteral("secondary"));
+            cat.setCellTag(r, CategoryLinkTag::FirstLinked, QStringLiteral("0"));
+        }
+        for (int r = 0; r < 4; ++r) setCounts(r, counts);
+        results().deleteAllRows();
+        // Wes and Ada: their combined primary rows and their two cards each.
+        addStudent(QStringLiteral("1001"), 0, 90, QStringLiteral("10"), QStringLiteral("Primary"), QStringLiteral("1001"));
+        addStudent(QStringLiteral("1004"), 0, 80, QStringLiteral("10"), QStringLiteral("Primary"), QStringLiteral("1004"));
+        addStudent(QStringLiteral("1002"), 1, 95, QStringLiteral("10"), QStringLiteral("Secondary"), QStringLiteral("1001"));
+        addStudent(QStringLiteral("1005"), 1, 75, QStringLiteral("10"), QStringLiteral("Secondary"), QStringLiteral("1004"));
+        addStudent(QStringLiteral("1003"), 2, 85, QStringLiteral("10"), QStringLiteral("Secondary"), QStringLiteral("1001"));
+        addStudent(QStringLiteral("1006"), 2, 70, QStringLiteral("10"), QStringLiteral("Secondary"), QStringLiteral("1004"));
+        addStudent(QStringLiteral("2001"), 3, 60);
+        Results().SortGroups.push();
+        EXPECT_EQ(ids(), (QStringList{"1001", "1004", "1002", "1005", "1003", "1006", "2001"}));
+        EXPECT_EQ(seats(), (QStringList{"001-Honor", "002-Honor", "", "", "", "", "001-Honor"}));
     }
 }
 
