@@ -4,6 +4,7 @@
 // changed.
 
 #include "platform/ListBox.h"
+#include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/LinkTags.h"
 #include "setup/SetupWindow.h"
@@ -287,6 +288,47 @@ TEST_F(JudgeRoomsTest, ASelectionChangeDoesNotWipeTheSchedule)
     S().TabPanel1_Change();
     EXPECT_EQ(column0(S().Schedule), QStringList({"12-Trumpet", "00-Oboe,03-Flute"}));
     EXPECT_EQ(S().Schedule.cell(1, ScheduleCol::Minutes), QString());
+}
+
+// Once a card is scored the students' rooms are fixed: a regrouped room list would send later
+// students to rooms that the roster does not have (and the reschedule is refused then), so the
+// page refuses every change of the rooms, each with the set-up's message, and nothing moves.
+TEST_F(JudgeRoomsTest, RoomsAreNotRegroupedOnceJudgingHasBegun)
+{
+    makeCategories({0, 3, 7, 12});
+    S().PopulateSingleCategory();
+    ASSERT_TRUE(drag(0));  // Oboe
+    ASSERT_TRUE(drag(0));  // Flute joins it; the room is left open
+    S().jc = S().CountTheJudges();
+    S().JudgesChanged = 0;
+    Students().StudentList.addRow({QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"), QStringLiteral("07-Horn")});
+    Results().rList.addRow({QStringLiteral("1 Band"), QStringLiteral("07-Horn"), QStringLiteral("1001")});
+    const QStringList single = column0(S().SingleCategory);
+    const QStringList multiple = column0(S().MultipleCategory);
+    const QStringList numbers = rooms({0, 3, 7, 12});
+
+    const QString refused = QStringLiteral("Regrouping the judge rooms is not allowed after judging has begun.");
+    const int beeps = dialogs().beeps;
+    dialogs().answer(refused);
+    EXPECT_FALSE(drag(0));  // Horn into the open room
+    dialogs().answer(refused);
+    EXPECT_FALSE(S().MultipleCategory.dropRowsFrom(S().SingleCategory, {1}, 0));  // a drop however it comes
+    dialogs().answer(refused);
+    S().EndOfAGroup.push();
+    dialogs().answer(refused);
+    S().StartOver.push();
+    EXPECT_EQ(dialogs().beeps, beeps + 4);
+
+    EXPECT_EQ(column0(S().SingleCategory), single);
+    EXPECT_EQ(column0(S().MultipleCategory), multiple);
+    EXPECT_EQ(rooms({0, 3, 7, 12}), numbers);
+    EXPECT_EQ(S().jc, 3);
+    EXPECT_EQ(S().JudgesChanged, 0);
+    // Leaving the page asks for no reschedule that would be refused.
+    S().TabNum.setText(QString::number(SetupWindow::Scheduling));
+    S().TabPanel1.setValue(SetupWindow::Scheduling);
+    EXPECT_FALSE(S().MustReschedule.value());
+    EXPECT_EQ(column0(S().Schedule), QStringList({"07-Horn", "12-Trumpet", "00-Oboe,03-Flute"}));
 }
 
 } // namespace
