@@ -290,6 +290,64 @@ TEST_F(JudgeRoomsTest, ASelectionChangeDoesNotWipeTheSchedule)
     EXPECT_EQ(S().Schedule.cell(1, ScheduleCol::Minutes), QString());
 }
 
+// A shared room made again with the same categories keeps what was entered for it, as a
+// single room does, even when the change in between dissolved it (a category ticked, the
+// links cleared) and whatever order its categories were dropped in; a room whose categories
+// changed starts empty.
+TEST_F(JudgeRoomsTest, ASharedRoomMadeAgainKeepsItsSchedule)
+{
+    makeCategories({0, 3, 7, 12});
+    auto toPage = [this](int page) {
+        S().TabNum.setText(QString::number(page));
+        S().TabPanel1.setValue(page);
+    };
+    auto enter = [this](const QString& room, const QStringList& cells) {
+        const QStringList refs = column0(S().Schedule);
+        const int r = int(refs.indexOf(room));
+        ASSERT_GE(r, 0) << room.toStdString();
+        for (int c = 0; c < cells.size(); ++c) S().Schedule.setCell(r, ScheduleCol::Count + c, cells[c]);
+    };
+    auto cellsOf = [this](const QString& room) {
+        const int r = int(column0(S().Schedule).indexOf(room));
+        QStringList out;
+        if (r < 0) return out;
+        for (int c = ScheduleCol::Count; c < S().Schedule.columnCount(); ++c) out << S().Schedule.cell(r, c);
+        return out;
+    };
+    auto regroup = [&](std::initializer_list<const char*> shared) {
+        toPage(SetupWindow::Judges);
+        for (const char* ref : shared) ASSERT_TRUE(drag(int(column0(S().SingleCategory).indexOf(QString::fromLatin1(ref)))));
+        S().jc = S().CountTheJudges();
+        toPage(SetupWindow::Scheduling);
+    };
+    const QStringList shared = {"12", "6", "9:00a", "3:00p", "4", "8", "12:00p", "45", "", "", "", "", "", "", "", ""};
+    const QStringList horn = {"7", "5", "1:00p", "", "", "", "", "", "", "", "", "", "", "", "", ""};
+
+    toPage(SetupWindow::Categories);
+    regroup({"00-Oboe", "03-Flute"});
+    ASSERT_EQ(column0(S().Schedule), QStringList({"07-Horn", "12-Trumpet", "00-Oboe,03-Flute"}));
+    enter(QStringLiteral("00-Oboe,03-Flute"), shared);
+    enter(QStringLiteral("07-Horn"), horn);
+
+    // Bassoon ticked: every shared room is dissolved, and made again with Flute dropped first.
+    toPage(SetupWindow::Categories);
+    S().Category.setCellCheck(1, CategoryCol::Active, true);
+    S().Category.CellAction(1, CategoryCol::Active);
+    S().Category.setCell(1, CategoryCol::Judges, QStringLiteral("1"));
+    regroup({"03-Flute", "00-Oboe"});
+    EXPECT_EQ(column0(S().Schedule), QStringList({"01-Bassoon", "07-Horn", "12-Trumpet", "00-Oboe,03-Flute"}));
+    EXPECT_EQ(cellsOf(QStringLiteral("00-Oboe,03-Flute")), shared);
+    EXPECT_EQ(cellsOf(QStringLiteral("07-Horn")), horn);
+
+    // Horn joins the shared room: that room is another room now, and starts empty.
+    toPage(SetupWindow::Judges);
+    ASSERT_TRUE(drag(int(column0(S().SingleCategory).indexOf(QStringLiteral("07-Horn")))));
+    S().jc = S().CountTheJudges();
+    toPage(SetupWindow::Scheduling);
+    EXPECT_EQ(column0(S().Schedule), QStringList({"01-Bassoon", "12-Trumpet", "00-Oboe,03-Flute,07-Horn"}));
+    EXPECT_EQ(cellsOf(QStringLiteral("00-Oboe,03-Flute,07-Horn")), QStringList(16, QString()));
+}
+
 // Once a card is scored the students' rooms are fixed: a regrouped room list would send later
 // students to rooms that the roster does not have (and the reschedule is refused then), so the
 // page refuses every change of the rooms, each with the set-up's message, and nothing moves.
