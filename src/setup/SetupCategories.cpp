@@ -11,6 +11,7 @@
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/CardLinkWindow.h"
+#include "schedule/LinksWindow.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -65,11 +66,13 @@ QString referenceName(const QString& reference)
     return h >= 0 ? reference.mid(h + 1) : reference;
 }
 
+// Every record of the category counts, the linked records that the roster hides (their master
+// copies in the Links lists) included: cards are found by their category's name.
 bool studentsRegisteredIn(const QString& categoryName)
 {
-    const ListBox& roster = Students().StudentList;
-    for (int r = 0; r < roster.rowCount(); ++r)
-        if (CiEquals(referenceName(roster.cell(r, StudentCol::Category)), categoryName)) return true;
+    for (const ListBox* list : {&Students().StudentList, &Links().Primary, &Links().Secondary})
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (CiEquals(referenceName(list->cell(r, StudentCol::Category)), categoryName)) return true;
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/LinkTags.h"
+#include "schedule/LinksWindow.h"
 #include "setup/SetupWindow.h"
 #include "support/AppFixture.h"
 
@@ -397,6 +398,25 @@ TEST_F(SetupPagesTest, ACategoryWithRegisteredStudentsKeepsItsName)
     click(vibes, 2);
     commit(cat(), vibes, 2, QStringLiteral("Vibraphone"));
     EXPECT_EQ(cat().cell(vibes, CategoryCol::Name), QStringLiteral("Vibraphone"));
+}
+
+// Cards of a linked category hidden from the roster (Hide Secondaries, Hide Primaries) are
+// cards all the same: the station and the reschedule find them by their category's name.
+TEST_F(SetupPagesTest, ACategoryWithHiddenCardsKeepsItsName)
+{
+    const int snare = addCategory(QStringLiteral("Snare"), true);
+    const int timpani = addCategory(QStringLiteral("Timpani"), true);
+    Links().FollowRosterColumns();
+    Links().Secondary.addRow({QStringLiteral("1002"), QStringLiteral("Wes"), QStringLiteral("Ng"), QStringLiteral("34-Snare")});
+    Links().Primary.addRow({QStringLiteral("1003"), QStringLiteral("Ida"), QStringLiteral("Roe"), QStringLiteral("35-Timpani")});
+    ASSERT_EQ(Students().StudentList.rowCount(), 0);
+
+    for (const auto& [row, name] : {std::pair{snare, QStringLiteral("Snare")}, std::pair{timpani, QStringLiteral("Timpani")}}) {
+        click(row, 2);
+        dialogs().answer(QStringLiteral("Students are registered in the category \"") + name + QLatin1Char('"'));
+        commit(cat(), row, 2, QStringLiteral("Drum"));
+        EXPECT_EQ(cat().cell(row, CategoryCol::Name), name);
+    }
 }
 
 // --- Checks of the table ---------------------------------------------------------------------
