@@ -196,6 +196,8 @@ void SetupWindow::Category_CellAction(int row, int column)
             return;
         }
         Changed = 1;
+        // The JDG# column follows at once: an unticked category has no room.
+        JudgeNumToCat();
         return;
     }
     if (column == CategoryCol::Name) {
@@ -299,6 +301,7 @@ void SetupWindow::ClearLinks_Action()
         for (int c = 0; c < Category.columnCount(); ++c)
             if (!ListModel::tagText(Category.cellTag(r, c)).isEmpty()) Category.setCellTag(r, c, QVariant());
     Changed = 1;
+    JudgeNumToCat();
 }
 
 // --- Checks of the category table -------------------------------------------------------------

@@ -170,9 +170,16 @@ void SetupWindow::CloseTheClosedRoomAgain()
 void SetupWindow::JudgeNumToCat()
 {
     for (int r = 0; r < Category.rowCount(); ++r) Category.setCell(r, CategoryCol::JudgeRoom, QString());
+    // A category unticked or linked as a secondary since the room lists were built still
+    // stands in them until the next page change rebuilds them; it has no room all the same.
+    const auto hasRoom = [this](int row) {
+        return Category.cellCheck(row, CategoryCol::Active) &&
+               !LinkTagIs(Category.cellTag(row, CategoryLinkTag::Kind), kSecondaryKind);
+    };
     const auto rooms = roomsOf(*this);
     for (size_t k = 0; k < rooms.size(); ++k)
-        for (int row : rooms[k]) Category.setCell(row, CategoryCol::JudgeRoom, QString::number(k + 1));
+        for (int row : rooms[k])
+            if (hasRoom(row)) Category.setCell(row, CategoryCol::JudgeRoom, QString::number(k + 1));
 }
 
 void SetupWindow::RemoveLastSeporator()

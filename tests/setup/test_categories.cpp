@@ -10,6 +10,7 @@
 #include "schedule/LinksWindow.h"
 #include "setup/SetupWindow.h"
 #include "support/AppFixture.h"
+#include "support/WizardSteps.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -291,6 +292,34 @@ TEST_F(SetupPagesTest, TheActiveBoxMarksTheSetChangedUntilJudgingBegins)
     // D stays free.
     toggle(cat(), 3, 5);
     EXPECT_FALSE(cat().cellCheck(3, CategoryCol::DropHighLow));
+}
+
+// A judge room number stands only beside a category that has a room: an active category that
+// is no secondary one. A category unticked or linked as a secondary loses its number at once,
+// not only at the next page change, and never gets one back while it stays so.
+TEST_F(SetupPagesTest, InactiveAndSecondaryCategoriesShowNoJudgeRoom)
+{
+    S().AddAGroup.push();
+    S().TabPanel1_Change();  // the accepted page change of the Grouping page shown: group columns
+    FillWizardCategories({{0, "1", false, "", ""}, {3, "1", false, "", ""}, {12, "1", false, "", ""}, {17, "", false, "", ""}});
+    S().TabPanel1_Change();
+    auto rooms = [this] {
+        QStringList out;
+        for (int r : {0, 3, 12, 17}) out << cat().cell(r, CategoryCol::JudgeRoom);
+        return out;
+    };
+    ASSERT_EQ(rooms(), QStringList({"1", "2", "3", "4"}));
+
+    toggle(cat(), 0, CategoryCol::Active);  // Oboe unticked
+    EXPECT_EQ(rooms(), QStringList({"", "2", "3", "4"}));
+    LinkWizardCategories(dialogs(), 17, {QStringLiteral("Trumpet")});
+    ASSERT_EQ(ListModel::tagText(cat().cellTag(12, CategoryLinkTag::Kind)), QStringLiteral("Secondary"));
+    EXPECT_EQ(rooms(), QStringList({"", "2", "", "4"}));
+
+    S().TabPanel1_Change();
+    EXPECT_EQ(rooms(), QStringList({"", "1", "", "2"}));
+    for (int r = 0; r < cat().rowCount(); ++r)
+        if (r != 3 && r != 17) EXPECT_EQ(cat().cell(r, CategoryCol::JudgeRoom), QString()) << r;
 }
 
 TEST_F(SetupPagesTest, CategoriesAreAddedAndRemovedBelowTheDefaults)
