@@ -470,6 +470,14 @@ void SetupWindow::TabPanel1_Change()
                 Schedule.addRow(cells);
             }
         }
+        // The whole Categories text below the list is the clicked room's only while that room
+        // exists.
+        bool named = FullName.text().isEmpty();
+        for (int r = 0; r < Schedule.rowCount() && !named; ++r) named = Schedule.cell(r, ScheduleCol::Categories) == FullName.text();
+        if (!named) {
+            FullName.setText(QString());
+            FullName.setToolTip(QString());
+        }
     }
     App().columnize(Schedule);
 

@@ -348,6 +348,36 @@ TEST_F(JudgeRoomsTest, ASharedRoomMadeAgainKeepsItsSchedule)
     EXPECT_EQ(cellsOf(QStringLiteral("00-Oboe,03-Flute,07-Horn")), QStringList(16, QString()));
 }
 
+// The whole Categories text below the schedule is that of a room that exists: a regroup that
+// does away with the clicked room takes its text away; one that keeps it leaves it.
+TEST_F(JudgeRoomsTest, TheScheduleFullTextNamesOnlyARoomThatExists)
+{
+    makeCategories({0, 3, 7, 12});
+    S().TabPanel1_Change();
+    ASSERT_TRUE(drag(0));
+    ASSERT_TRUE(drag(0));
+    S().jc = S().CountTheJudges();
+    S().TabPanel1_Change();
+    ASSERT_EQ(column0(S().Schedule), QStringList({"07-Horn", "12-Trumpet", "00-Oboe,03-Flute"}));
+    S().Schedule.CellClick(2, ScheduleCol::Minutes, 5, 5);
+    ASSERT_EQ(S().FullName.text(), QStringLiteral("00-Oboe,03-Flute"));
+
+    // Trumpet joins the room: "00-Oboe,03-Flute" is no room any more.
+    ASSERT_TRUE(drag(1));
+    S().jc = S().CountTheJudges();
+    S().TabPanel1_Change();
+    ASSERT_EQ(column0(S().Schedule), QStringList({"07-Horn", "00-Oboe,03-Flute,12-Trumpet"}));
+    EXPECT_EQ(S().FullName.text(), QString());
+    EXPECT_EQ(S().FullName.toolTip(), QString());
+
+    // Horn's room stays through a regroup of the others: its text stays.
+    S().Schedule.CellClick(0, ScheduleCol::Begin, 5, 5);
+    S().StartOver.push();
+    S().jc = S().CountTheJudges();
+    S().TabPanel1_Change();
+    EXPECT_EQ(S().FullName.text(), QStringLiteral("07-Horn"));
+}
+
 // Once a card is scored the students' rooms are fixed: a regrouped room list would send later
 // students to rooms that the roster does not have (and the reschedule is refused then), so the
 // page refuses every change of the rooms, each with the set-up's message, and nothing moves.
