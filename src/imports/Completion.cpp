@@ -64,7 +64,7 @@ bool RebuildIdsFit(bool skipIDs, const std::function<bool(const QString& categor
         }
         highest = std::max<qint64>(highest, IntVal(id));
         for (int s : SecondaryCategoryRows(setup.categoryRowOf(category)))
-            if (id.isEmpty() || kept.take(id, setup.Category.cell(s, CategoryCol::Name)).isEmpty()) ++needed;
+            if (id.isEmpty() || kept.take(id, s).isEmpty()) ++needed;
     };
     for (int r = 0; r < roster.rowCount(); ++r)
         if (!IsSecondaryRecord(roster, r)) count(roster, r);

@@ -116,7 +116,7 @@ JudgeWindow::JudgeWindow()
 
     ScratchBox.setBounds(300, 145, 300, 160);
     ScratchBox.setColumnCount(2);
-    ScratchBox.setHeadings({"Catgegory", "Score"});
+    ScratchBox.setHeadings({"Category", "Score"});
     ScratchBox.setColumnWidths(QStringLiteral(",25%"));
     ScratchBox.setVisible(false);
 

@@ -115,6 +115,8 @@ void CardLinkWindow::LinkCategories()
             category.setCellTag(p, k, s);
             category.setCellTag(p, CategoryLinkTag::Kind, kPrimaryKind);
         }
+        // A secondary category has no judge room of its own: its JDG# goes at once.
+        setup.JudgeNumToCat();
     }
     endDialog();
 }

@@ -48,8 +48,10 @@ SecondaryIds SecondaryIds::Collect()
             if (!IsSecondaryRecord(*list, r)) continue;
             const QString id = list->cell(r, StudentCol::ID);
             const QString primary = LinkKey(*list, r);
-            if (id.isEmpty() || primary.isEmpty()) continue;
-            const QString k = key(primary, AddRecordWindow::CategoryNameOf(list->cell(r, StudentCol::Category)));
+            const QString category = list->cell(r, StudentCol::Category);
+            const int row = Setup().categoryRowOf(category);
+            if (id.isEmpty() || primary.isEmpty() || row < 0) continue;
+            const QString k = key(primary, row, AddRecordWindow::CategoryNameOf(category));
             // The first record of a card wins: the roster's rows are copies of the master
             // copies, met again, and a damaged list's second card of one key or one ID is
             // made again with a new ID.
@@ -62,19 +64,28 @@ SecondaryIds SecondaryIds::Collect()
     return out;
 }
 
-QString SecondaryIds::key(const QString& primaryId, const QString& categoryName)
+QString SecondaryIds::key(const QString& primaryId, int categoryRow, const QString& categoryName)
 {
-    return primaryId.toCaseFolded() + QLatin1Char('\n') + categoryName.toCaseFolded();
+    return primaryId.toCaseFolded() + QLatin1Char('\n') + QString::number(categoryRow) + QLatin1Char('\n') +
+           categoryName.toCaseFolded();
 }
 
-QString SecondaryIds::peek(const QString& primaryId, const QString& categoryName) const
+// The key of the card in the linked category of that row as the category table names it now.
+QString SecondaryIds::key(const QString& primaryId, int categoryRow)
 {
-    return ids_.value(key(primaryId, categoryName));
+    const ListBox& category = Setup().Category;
+    if (categoryRow < 0 || categoryRow >= category.rowCount()) return QString();
+    return key(primaryId, categoryRow, category.cell(categoryRow, CategoryCol::Name));
 }
 
-QString SecondaryIds::take(const QString& primaryId, const QString& categoryName)
+QString SecondaryIds::peek(const QString& primaryId, int categoryRow) const
 {
-    return ids_.take(key(primaryId, categoryName));
+    return ids_.value(key(primaryId, categoryRow));
+}
+
+QString SecondaryIds::take(const QString& primaryId, int categoryRow)
+{
+    return ids_.take(key(primaryId, categoryRow));
 }
 
 void StudentsWindow::MoveRecord(const ListModel& source, int sourceRow, ListModel& dest, int destRow)
@@ -104,8 +115,7 @@ int AddRecordWindow::linkRecord(int row, int firstId, std::vector<char>* dropLat
     QStringList ids;
     int fresh = 0;
     for (int j = 0; j < n; ++j) {
-        const QString name = setup.Category.cell(secondaries[size_t(j)], CategoryCol::Name);
-        ids << (kept ? kept->peek(key, name) : QString());
+        ids << (kept ? kept->peek(key, secondaries[size_t(j)]) : QString());
         if (ids.back().isEmpty()) ++fresh;
     }
     // No ID beyond the last: the record stays plain rather than getting IDs a card cannot hold.
@@ -115,7 +125,7 @@ int AddRecordWindow::linkRecord(int row, int firstId, std::vector<char>* dropLat
         if (ids[j].isEmpty())
             ids[j] = QString::number(next++);
         else
-            kept->take(key, setup.Category.cell(secondaries[size_t(j)], CategoryCol::Name));
+            kept->take(key, secondaries[size_t(j)]);
     }
 
     LinksWindow& links = Links();

@@ -17,25 +17,28 @@ std::vector<int> SecondaryCategoryRows(int row);
 void CopyToLinkGroup(int row, const std::vector<int>& columns);
 
 // The IDs of the secondary records that a rebuild of every link group replaces, by their
-// primary record's ID and their category's name (letter case ignored). Cards and labels carry
-// these IDs, so a group made again gives each card that existed before the ID it had; only a
-// card that did not exist gets a new one. An ID that also names a record other than a
-// secondary one, or a second secondary record, is not kept: no ID may name two records.
+// primary record's ID and their category: its row and its name (letter case ignored). Cards
+// and labels carry these IDs, so a group made again gives each card that existed before the ID
+// it had; only a card that did not exist gets a new one. The row tells apart two linked
+// categories of one primary that carry one name (an event file can hold them), so no ID is
+// ever handed to two cards. An ID that also names a record other than a secondary one, or a
+// second secondary record, is not kept: no ID may name two records.
 class SecondaryIds {
 public:
     // From the secondary records as they stand: the master copies and the roster's rows.
     static SecondaryIds Collect();
-    // The ID the card of that primary and category had; empty when there was none or it has
-    // been taken.
-    QString peek(const QString& primaryId, const QString& categoryName) const;
+    // The ID the card of that primary in the linked category of row `categoryRow` had; empty
+    // when there was none or it has been taken.
+    QString peek(const QString& primaryId, int categoryRow) const;
     // The same, and the ID is taken: asked again, it answers empty.
-    QString take(const QString& primaryId, const QString& categoryName);
+    QString take(const QString& primaryId, int categoryRow);
     // The highest ID collected, 0 when none: new IDs are handed out above it, so that they
     // never meet a kept one.
     int highest() const { return highest_; }
 
 private:
-    static QString key(const QString& primaryId, const QString& categoryName);
+    static QString key(const QString& primaryId, int categoryRow, const QString& categoryName);
+    static QString key(const QString& primaryId, int categoryRow);
     QHash<QString, QString> ids_;
     int highest_ = 0;
 };

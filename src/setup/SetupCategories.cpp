@@ -11,6 +11,7 @@
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/CardLinkWindow.h"
+#include "schedule/LinksWindow.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -65,11 +66,13 @@ QString referenceName(const QString& reference)
     return h >= 0 ? reference.mid(h + 1) : reference;
 }
 
+// Every record of the category counts, the linked records that the roster hides (their master
+// copies in the Links lists) included: cards are found by their category's name.
 bool studentsRegisteredIn(const QString& categoryName)
 {
-    const ListBox& roster = Students().StudentList;
-    for (int r = 0; r < roster.rowCount(); ++r)
-        if (CiEquals(referenceName(roster.cell(r, StudentCol::Category)), categoryName)) return true;
+    for (const ListBox* list : {&Students().StudentList, &Links().Primary, &Links().Secondary})
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (CiEquals(referenceName(list->cell(r, StudentCol::Category)), categoryName)) return true;
     return false;
 }
 
@@ -193,6 +196,8 @@ void SetupWindow::Category_CellAction(int row, int column)
             return;
         }
         Changed = 1;
+        // The JDG# column follows at once: an unticked category has no room.
+        JudgeNumToCat();
         return;
     }
     if (column == CategoryCol::Name) {
@@ -296,6 +301,7 @@ void SetupWindow::ClearLinks_Action()
         for (int c = 0; c < Category.columnCount(); ++c)
             if (!ListModel::tagText(Category.cellTag(r, c)).isEmpty()) Category.setCellTag(r, c, QVariant());
     Changed = 1;
+    JudgeNumToCat();
 }
 
 // --- Checks of the category table -------------------------------------------------------------

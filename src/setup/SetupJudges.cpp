@@ -6,6 +6,7 @@
 
 #include "setup/SetupWindow.h"
 
+#include "platform/Dialogs.h"
 #include "platform/core/Text.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/LinkTags.h"
@@ -52,6 +53,17 @@ std::vector<std::vector<int>> roomsOf(const SetupWindow& s)
     return rooms;
 }
 
+// Once a card has been scored the students carry their rooms for good (the reschedule that
+// would move them is refused then): a regrouped room list would disagree with the roster and
+// send later students to rooms the others never had. Says so and answers true then.
+bool regroupingRefused()
+{
+    if (!SetupWindow::judgingHasBegun()) return false;
+    Beep();
+    MsgBox(QStringLiteral("Regrouping the judge rooms is not allowed after judging has begun."));
+    return true;
+}
+
 } // namespace
 
 // Both room lists are laid out with the window (headings, no sorting, rows draggable out of
@@ -63,6 +75,7 @@ void SetupWindow::MultipleCategory_Open() {}
 bool SetupWindow::SingleCategory_DragRow(int row)
 {
     if (row < 0 || row >= SingleCategory.rowCount()) return false;
+    if (regroupingRefused()) return false;
     FromRow = row;
     return true;
 }
@@ -85,6 +98,7 @@ bool SetupWindow::MultipleCategory_DropRows(ListBox* from, const std::vector<int
     std::sort(taken.begin(), taken.end());
     taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
     if (taken.empty()) return false;
+    if (regroupingRefused()) return false;
 
     for (int r : taken) {
         MultipleCategory.addRow({SingleCategory.cell(r, RoomListCol::Category)});
@@ -108,6 +122,7 @@ void SetupWindow::EndOfAGroup_Action()
     // A room needs two categories before it can be closed; otherwise the next category dropped
     // joins the open room.
     if (AddCount <= 1) return;
+    if (regroupingRefused()) return;
     MultipleCategory.addRow({kSeparator});
     AddCount = 0;
     JudgesChanged = 1;
@@ -115,6 +130,7 @@ void SetupWindow::EndOfAGroup_Action()
 
 void SetupWindow::StartOver_Action()
 {
+    if (regroupingRefused()) return;
     MultipleCategory.deleteAllRows();
     PopulateSingleCategory();
     AddCount = 0;
@@ -154,9 +170,16 @@ void SetupWindow::CloseTheClosedRoomAgain()
 void SetupWindow::JudgeNumToCat()
 {
     for (int r = 0; r < Category.rowCount(); ++r) Category.setCell(r, CategoryCol::JudgeRoom, QString());
+    // A category unticked or linked as a secondary since the room lists were built still
+    // stands in them until the next page change rebuilds them; it has no room all the same.
+    const auto hasRoom = [this](int row) {
+        return Category.cellCheck(row, CategoryCol::Active) &&
+               !LinkTagIs(Category.cellTag(row, CategoryLinkTag::Kind), kSecondaryKind);
+    };
     const auto rooms = roomsOf(*this);
     for (size_t k = 0; k < rooms.size(); ++k)
-        for (int row : rooms[k]) Category.setCell(row, CategoryCol::JudgeRoom, QString::number(k + 1));
+        for (int row : rooms[k])
+            if (hasRoom(row)) Category.setCell(row, CategoryCol::JudgeRoom, QString::number(k + 1));
 }
 
 void SetupWindow::RemoveLastSeporator()

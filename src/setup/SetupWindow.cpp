@@ -37,6 +37,17 @@ const char* kScoringNotice =
     "stored.\n\n"
     "Click the \"Set\" column  in the Category/Score Links list to indicate each category's "
     "score set.";
+
+// A room's schedule row by what it is: its category references, letter case, spaces and order
+// aside ("03-Flute,00-Oboe" is the room "00-Oboe,03-Flute"); empty for a row naming none.
+QString RoomScheduleKey(const QString& references)
+{
+    QStringList refs = references.toCaseFolded().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString& ref : refs) ref = ref.trimmed();
+    refs.removeAll(QString());
+    refs.sort();
+    return refs.join(QLatin1Char(','));
+}
 } // namespace
 
 SetupWindow::SetupWindow()
@@ -431,17 +442,19 @@ void SetupWindow::TabPanel1_Change()
     ShowJudgeRoomCount();
 
     if (Changed == 1 || JudgesChanged == 1 || Schedule.rowCount() == 0) {
-        // A room whose categories come back unchanged (Start Over and the same grouping, or
-        // another room regrouped) keeps the minutes, times, breaks and count entered for it;
-        // only a room that changed starts empty.
-        QHash<QString, QStringList> kept;
+        // A room whose categories come back unchanged (Start Over and the same grouping, a
+        // shared room dissolved by a change of categories or links and made again, another room
+        // regrouped) keeps the minutes, times, breaks and count entered for it; only a room that
+        // changed starts empty.
+        QHash<QString, QStringList> now;
         for (int r = 0; r < Schedule.rowCount(); ++r) {
-            const QString refs = Schedule.cell(r, ScheduleCol::Categories);
-            if (refs.isEmpty() || kept.contains(refs.toCaseFolded())) continue;
+            const QString key = RoomScheduleKey(Schedule.cell(r, ScheduleCol::Categories));
+            if (key.isEmpty() || now.contains(key)) continue;
             QStringList cells;
             for (int c = 0; c < Schedule.columnCount(); ++c) cells << Schedule.cell(r, c);
-            kept.insert(refs.toCaseFolded(), cells);
+            now.insert(key, cells);
         }
+        roomSchedules.insert(now);
         Schedule.deleteAllRows();
         if (SingleCategory.rowCount() > 0 || MultipleCategory.rowCount() > 0 || Changed == 1) {
             // One pass over the categories, then one row per room in room order.
@@ -452,8 +465,18 @@ void SetupWindow::TabPanel1_Change()
             }
             for (const QStringList& refs : rooms) {
                 const QString text = refs.join(QLatin1Char(','));
-                Schedule.addRow(kept.value(text.toCaseFolded(), {text}));
+                QStringList cells = roomSchedules.value(RoomScheduleKey(text), {text});
+                cells[ScheduleCol::Categories] = text;
+                Schedule.addRow(cells);
             }
+        }
+        // The whole Categories text below the list is the clicked room's only while that room
+        // exists.
+        bool named = FullName.text().isEmpty();
+        for (int r = 0; r < Schedule.rowCount() && !named; ++r) named = Schedule.cell(r, ScheduleCol::Categories) == FullName.text();
+        if (!named) {
+            FullName.setText(QString());
+            FullName.setToolTip(QString());
         }
     }
     App().columnize(Schedule);

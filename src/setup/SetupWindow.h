@@ -231,6 +231,11 @@ public:
     void CloseTheClosedRoomAgain();
 
     // --- Schedule (SetupSchedule.cpp) --------------------------------------------------------
+    // The last schedule row seen for each grouping of categories into one room (keyed by its
+    // category references, letter case and order aside), kept through the page changes that
+    // rebuild the rows: a room that comes back with the same categories, even after a change
+    // that dissolved it for a while, gets back what was entered for it. Not saved.
+    QHash<QString, QStringList> roomSchedules;
     void Schedule_Open();
     bool Schedule_CellClick(int row, int column, int x, int y);
     bool Schedule_CellKeyDown(int row, int column, int key);

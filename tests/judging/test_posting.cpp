@@ -175,6 +175,8 @@ TEST_F(PostingTest, TheLastSecondaryWritesThePrimarysCombinedRows)
     go(primary);
     EXPECT_TRUE(J().ScratchBox.visible());
     EXPECT_FALSE(grid().visible());
+    EXPECT_EQ(J().ScratchBox.heading(0), QStringLiteral("Category"));
+    EXPECT_EQ(J().ScratchBox.heading(1), QStringLiteral("Score"));
     QStringList box;
     for (int i = 0; i < J().ScratchBox.rowCount(); ++i) box << J().ScratchBox.cell(i, 0) + "=" + J().ScratchBox.cell(i, 1);
     EXPECT_EQ(box, QStringList({::Setup().categoryReference(8) + "=50.00", ::Setup().categoryReference(9) + "=25.00",

@@ -6,6 +6,7 @@
 #include "imports/Completion.h"
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
+#include "schedule/Linking.h"
 #include "support/WizardSteps.h"
 
 #include <QLineEdit>
@@ -176,6 +177,29 @@ TEST_F(RescheduleTest, ChangedLinksKeepTheIdsOfTheCardsThatStay)
         if (!now.count(who)) EXPECT_TRUE(who.contains(QStringLiteral("Card 0"))) << who.toStdString();
     EXPECT_EQ(primaries().rowCount(), 2);
     EXPECT_EQ(secondaries().rowCount(), 6);
+    EXPECT_TRUE(LinksAreConsistent());
+    EXPECT_TRUE(SlotsAreDistinct());
+}
+
+// Two linked categories of one primary under one name: the Categories page refuses that when it
+// is left, but an event file can hold it. Each card is still told by its own category row, so
+// every card keeps its own ID and no ID goes to two cards.
+TEST_F(RescheduleTest, LinkedCategoriesOfOneNameKeepTheirCardsApart)
+{
+    SetupWindow& setup = ::Setup();
+    const int fourth = setup.categoryRowOf(ref(QStringLiteral("Card 04")));
+    const int fifth = setup.categoryRowOf(ref(QStringLiteral("Card 05")));
+    ASSERT_EQ(SecondaryCategoryRows(setup.categoryRowOf(ref(QStringLiteral("Oboe")))), (std::vector<int>{fourth, fifth}));
+    const QString was = setup.categoryReference(fifth);
+    setup.Category.setCell(fifth, CategoryCol::Name, QStringLiteral("Card 04"));
+    for (ListBox* list : {&roster(), &primaries(), &secondaries()})
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (list->cell(r, StudentCol::Category) == was) list->setCell(r, StudentCol::Category, setup.categoryReference(fifth));
+    const auto ids = everyId();
+    ASSERT_EQ(ids.size(), 22u);
+
+    setup.ApplyToSchedule.push();
+    EXPECT_EQ(everyId(), ids);
     EXPECT_TRUE(LinksAreConsistent());
     EXPECT_TRUE(SlotsAreDistinct());
 }

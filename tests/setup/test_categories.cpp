@@ -7,8 +7,10 @@
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/LinkTags.h"
+#include "schedule/LinksWindow.h"
 #include "setup/SetupWindow.h"
 #include "support/AppFixture.h"
+#include "support/WizardSteps.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -292,6 +294,34 @@ TEST_F(SetupPagesTest, TheActiveBoxMarksTheSetChangedUntilJudgingBegins)
     EXPECT_FALSE(cat().cellCheck(3, CategoryCol::DropHighLow));
 }
 
+// A judge room number stands only beside a category that has a room: an active category that
+// is no secondary one. A category unticked or linked as a secondary loses its number at once,
+// not only at the next page change, and never gets one back while it stays so.
+TEST_F(SetupPagesTest, InactiveAndSecondaryCategoriesShowNoJudgeRoom)
+{
+    S().AddAGroup.push();
+    S().TabPanel1_Change();  // the accepted page change of the Grouping page shown: group columns
+    FillWizardCategories({{0, "1", false, "", ""}, {3, "1", false, "", ""}, {12, "1", false, "", ""}, {17, "", false, "", ""}});
+    S().TabPanel1_Change();
+    auto rooms = [this] {
+        QStringList out;
+        for (int r : {0, 3, 12, 17}) out << cat().cell(r, CategoryCol::JudgeRoom);
+        return out;
+    };
+    ASSERT_EQ(rooms(), QStringList({"1", "2", "3", "4"}));
+
+    toggle(cat(), 0, CategoryCol::Active);  // Oboe unticked
+    EXPECT_EQ(rooms(), QStringList({"", "2", "3", "4"}));
+    LinkWizardCategories(dialogs(), 17, {QStringLiteral("Trumpet")});
+    ASSERT_EQ(ListModel::tagText(cat().cellTag(12, CategoryLinkTag::Kind)), QStringLiteral("Secondary"));
+    EXPECT_EQ(rooms(), QStringList({"", "2", "", "4"}));
+
+    S().TabPanel1_Change();
+    EXPECT_EQ(rooms(), QStringList({"", "1", "", "2"}));
+    for (int r = 0; r < cat().rowCount(); ++r)
+        if (r != 3 && r != 17) EXPECT_EQ(cat().cell(r, CategoryCol::JudgeRoom), QString()) << r;
+}
+
 TEST_F(SetupPagesTest, CategoriesAreAddedAndRemovedBelowTheDefaults)
 {
     S().RemoveBottomCategory.push();
@@ -397,6 +427,25 @@ TEST_F(SetupPagesTest, ACategoryWithRegisteredStudentsKeepsItsName)
     click(vibes, 2);
     commit(cat(), vibes, 2, QStringLiteral("Vibraphone"));
     EXPECT_EQ(cat().cell(vibes, CategoryCol::Name), QStringLiteral("Vibraphone"));
+}
+
+// Cards of a linked category hidden from the roster (Hide Secondaries, Hide Primaries) are
+// cards all the same: the station and the reschedule find them by their category's name.
+TEST_F(SetupPagesTest, ACategoryWithHiddenCardsKeepsItsName)
+{
+    const int snare = addCategory(QStringLiteral("Snare"), true);
+    const int timpani = addCategory(QStringLiteral("Timpani"), true);
+    Links().FollowRosterColumns();
+    Links().Secondary.addRow({QStringLiteral("1002"), QStringLiteral("Wes"), QStringLiteral("Ng"), QStringLiteral("34-Snare")});
+    Links().Primary.addRow({QStringLiteral("1003"), QStringLiteral("Ida"), QStringLiteral("Roe"), QStringLiteral("35-Timpani")});
+    ASSERT_EQ(Students().StudentList.rowCount(), 0);
+
+    for (const auto& [row, name] : {std::pair{snare, QStringLiteral("Snare")}, std::pair{timpani, QStringLiteral("Timpani")}}) {
+        click(row, 2);
+        dialogs().answer(QStringLiteral("Students are registered in the category \"") + name + QLatin1Char('"'));
+        commit(cat(), row, 2, QStringLiteral("Drum"));
+        EXPECT_EQ(cat().cell(row, CategoryCol::Name), name);
+    }
 }
 
 // --- Checks of the table ---------------------------------------------------------------------

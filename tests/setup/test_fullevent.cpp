@@ -6,9 +6,11 @@
 #include "platform/core/Files.h"
 #include "platform/ListBox.h"
 #include "platform/core/Text.h"
+#include "roster/StudentsWindow.h"
 #include "setup/SetupErrorWindow.h"
 #include "setup/SetupWindow.h"
 #include "support/AppFixture.h"
+#include "support/FullEvent.h"
 #include "support/WizardSteps.h"
 
 #include <QCoreApplication>
@@ -179,6 +181,42 @@ TEST_F(FullEventTest, EveryPageRendersItsControls)
         EXPECT_FALSE(S().SLinks.isVisible());
         EXPECT_FALSE(S().cTag.isVisible());
         EXPECT_FALSE(S().AutoSaveSign.isVisible());
+    }
+}
+
+// The generator's event (what tests, benchmarks and organisers' trials start from), saved and
+// opened again, passes the set-up's own checks: the organiser walks every page with Next and
+// leaves with Done, and nothing is said.
+TEST_F(FullEventTest, AGeneratedEventLeavesEverySetupPageWithoutAMessage)
+{
+    BuildFullEvent(FullEventSize{.rooms = 8, .judges = 3, .directors = 6, .plainStudents = 36, .linkGroups = 4,
+                                 .primaryCategories = 1, .secondariesPerGroup = 2, .scoreLines = 5});
+    const QString file = QDir(home()).filePath(QStringLiteral("Generated.TVd"));
+    dialogs().saveAs(file);
+    ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+    dialogs().answer(QStringLiteral("Would you like to save before opening a different event?"), QStringLiteral("No"));
+    dialogs().chooseFile(file);
+    App()._FileOpen_Action();
+    ASSERT_EQ(S().Groups.cell(GroupsRow::EventName, GroupsCol::Name), QString::fromLatin1(kFullEventName));
+    ASSERT_GT(Students().StudentList.rowCount(), 0);
+    const qsizetype said = dialogs().messages.size();
+
+    App()._SetupData_Action();  // View > Setup
+    for (int page = SetupWindow::Grouping; page <= SetupWindow::Scoring; ++page) {
+        ASSERT_EQ(S().TabPanel1.value(), page) << dialogs().messages.mid(said).join(QStringLiteral(" | ")).toStdString();
+        S().Next2.push();
+    }
+    EXPECT_FALSE(S().visible());
+    EXPECT_EQ(S().TabPanel1.value(), SetupWindow::Grouping);
+    EXPECT_EQ(dialogs().messages.mid(said), QStringList());
+    // Every scored category has its set on both pages, as the wizard leaves them.
+    const ListBox& scoring = S().CategoryScoring;
+    ASSERT_GT(scoring.rowCount(), 0);
+    for (int r = 0; r < scoring.rowCount(); ++r) {
+        const int category = S().categoryRowOf(scoring.cell(r, CategoryScoringCol::Category));
+        const bool primary = S().isPrimaryCategory(category);
+        EXPECT_EQ(scoring.cell(r, CategoryScoringCol::Set), primary ? QStringLiteral("0") : QStringLiteral("1")) << r;
+        EXPECT_EQ(S().Category.cell(category, CategoryCol::ScoreSet), primary ? QString() : QStringLiteral("1")) << r;
     }
 }
 

@@ -4,6 +4,7 @@
 // changed.
 
 #include "platform/ListBox.h"
+#include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/LinkTags.h"
 #include "setup/SetupWindow.h"
@@ -287,6 +288,135 @@ TEST_F(JudgeRoomsTest, ASelectionChangeDoesNotWipeTheSchedule)
     S().TabPanel1_Change();
     EXPECT_EQ(column0(S().Schedule), QStringList({"12-Trumpet", "00-Oboe,03-Flute"}));
     EXPECT_EQ(S().Schedule.cell(1, ScheduleCol::Minutes), QString());
+}
+
+// A shared room made again with the same categories keeps what was entered for it, as a
+// single room does, even when the change in between dissolved it (a category ticked, the
+// links cleared) and whatever order its categories were dropped in; a room whose categories
+// changed starts empty.
+TEST_F(JudgeRoomsTest, ASharedRoomMadeAgainKeepsItsSchedule)
+{
+    makeCategories({0, 3, 7, 12});
+    auto toPage = [this](int page) {
+        S().TabNum.setText(QString::number(page));
+        S().TabPanel1.setValue(page);
+    };
+    auto enter = [this](const QString& room, const QStringList& cells) {
+        const QStringList refs = column0(S().Schedule);
+        const int r = int(refs.indexOf(room));
+        ASSERT_GE(r, 0) << room.toStdString();
+        for (int c = 0; c < cells.size(); ++c) S().Schedule.setCell(r, ScheduleCol::Count + c, cells[c]);
+    };
+    auto cellsOf = [this](const QString& room) {
+        const int r = int(column0(S().Schedule).indexOf(room));
+        QStringList out;
+        if (r < 0) return out;
+        for (int c = ScheduleCol::Count; c < S().Schedule.columnCount(); ++c) out << S().Schedule.cell(r, c);
+        return out;
+    };
+    auto regroup = [&](std::initializer_list<const char*> shared) {
+        toPage(SetupWindow::Judges);
+        for (const char* ref : shared) ASSERT_TRUE(drag(int(column0(S().SingleCategory).indexOf(QString::fromLatin1(ref)))));
+        S().jc = S().CountTheJudges();
+        toPage(SetupWindow::Scheduling);
+    };
+    const QStringList shared = {"12", "6", "9:00a", "3:00p", "4", "8", "12:00p", "45", "", "", "", "", "", "", "", ""};
+    const QStringList horn = {"7", "5", "1:00p", "", "", "", "", "", "", "", "", "", "", "", "", ""};
+
+    toPage(SetupWindow::Categories);
+    regroup({"00-Oboe", "03-Flute"});
+    ASSERT_EQ(column0(S().Schedule), QStringList({"07-Horn", "12-Trumpet", "00-Oboe,03-Flute"}));
+    enter(QStringLiteral("00-Oboe,03-Flute"), shared);
+    enter(QStringLiteral("07-Horn"), horn);
+
+    // Bassoon ticked: every shared room is dissolved, and made again with Flute dropped first.
+    toPage(SetupWindow::Categories);
+    S().Category.setCellCheck(1, CategoryCol::Active, true);
+    S().Category.CellAction(1, CategoryCol::Active);
+    S().Category.setCell(1, CategoryCol::Judges, QStringLiteral("1"));
+    regroup({"03-Flute", "00-Oboe"});
+    EXPECT_EQ(column0(S().Schedule), QStringList({"01-Bassoon", "07-Horn", "12-Trumpet", "00-Oboe,03-Flute"}));
+    EXPECT_EQ(cellsOf(QStringLiteral("00-Oboe,03-Flute")), shared);
+    EXPECT_EQ(cellsOf(QStringLiteral("07-Horn")), horn);
+
+    // Horn joins the shared room: that room is another room now, and starts empty.
+    toPage(SetupWindow::Judges);
+    ASSERT_TRUE(drag(int(column0(S().SingleCategory).indexOf(QStringLiteral("07-Horn")))));
+    S().jc = S().CountTheJudges();
+    toPage(SetupWindow::Scheduling);
+    EXPECT_EQ(column0(S().Schedule), QStringList({"01-Bassoon", "12-Trumpet", "00-Oboe,03-Flute,07-Horn"}));
+    EXPECT_EQ(cellsOf(QStringLiteral("00-Oboe,03-Flute,07-Horn")), QStringList(16, QString()));
+}
+
+// The whole Categories text below the schedule is that of a room that exists: a regroup that
+// does away with the clicked room takes its text away; one that keeps it leaves it.
+TEST_F(JudgeRoomsTest, TheScheduleFullTextNamesOnlyARoomThatExists)
+{
+    makeCategories({0, 3, 7, 12});
+    S().TabPanel1_Change();
+    ASSERT_TRUE(drag(0));
+    ASSERT_TRUE(drag(0));
+    S().jc = S().CountTheJudges();
+    S().TabPanel1_Change();
+    ASSERT_EQ(column0(S().Schedule), QStringList({"07-Horn", "12-Trumpet", "00-Oboe,03-Flute"}));
+    S().Schedule.CellClick(2, ScheduleCol::Minutes, 5, 5);
+    ASSERT_EQ(S().FullName.text(), QStringLiteral("00-Oboe,03-Flute"));
+
+    // Trumpet joins the room: "00-Oboe,03-Flute" is no room any more.
+    ASSERT_TRUE(drag(1));
+    S().jc = S().CountTheJudges();
+    S().TabPanel1_Change();
+    ASSERT_EQ(column0(S().Schedule), QStringList({"07-Horn", "00-Oboe,03-Flute,12-Trumpet"}));
+    EXPECT_EQ(S().FullName.text(), QString());
+    EXPECT_EQ(S().FullName.toolTip(), QString());
+
+    // Horn's room stays through a regroup of the others: its text stays.
+    S().Schedule.CellClick(0, ScheduleCol::Begin, 5, 5);
+    S().StartOver.push();
+    S().jc = S().CountTheJudges();
+    S().TabPanel1_Change();
+    EXPECT_EQ(S().FullName.text(), QStringLiteral("07-Horn"));
+}
+
+// Once a card is scored the students' rooms are fixed: a regrouped room list would send later
+// students to rooms that the roster does not have (and the reschedule is refused then), so the
+// page refuses every change of the rooms, each with the set-up's message, and nothing moves.
+TEST_F(JudgeRoomsTest, RoomsAreNotRegroupedOnceJudgingHasBegun)
+{
+    makeCategories({0, 3, 7, 12});
+    S().PopulateSingleCategory();
+    ASSERT_TRUE(drag(0));  // Oboe
+    ASSERT_TRUE(drag(0));  // Flute joins it; the room is left open
+    S().jc = S().CountTheJudges();
+    S().JudgesChanged = 0;
+    Students().StudentList.addRow({QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee"), QStringLiteral("07-Horn")});
+    Results().rList.addRow({QStringLiteral("1 Band"), QStringLiteral("07-Horn"), QStringLiteral("1001")});
+    const QStringList single = column0(S().SingleCategory);
+    const QStringList multiple = column0(S().MultipleCategory);
+    const QStringList numbers = rooms({0, 3, 7, 12});
+
+    const QString refused = QStringLiteral("Regrouping the judge rooms is not allowed after judging has begun.");
+    const int beeps = dialogs().beeps;
+    dialogs().answer(refused);
+    EXPECT_FALSE(drag(0));  // Horn into the open room
+    dialogs().answer(refused);
+    EXPECT_FALSE(S().MultipleCategory.dropRowsFrom(S().SingleCategory, {1}, 0));  // a drop however it comes
+    dialogs().answer(refused);
+    S().EndOfAGroup.push();
+    dialogs().answer(refused);
+    S().StartOver.push();
+    EXPECT_EQ(dialogs().beeps, beeps + 4);
+
+    EXPECT_EQ(column0(S().SingleCategory), single);
+    EXPECT_EQ(column0(S().MultipleCategory), multiple);
+    EXPECT_EQ(rooms({0, 3, 7, 12}), numbers);
+    EXPECT_EQ(S().jc, 3);
+    EXPECT_EQ(S().JudgesChanged, 0);
+    // Leaving the page asks for no reschedule that would be refused.
+    S().TabNum.setText(QString::number(SetupWindow::Scheduling));
+    S().TabPanel1.setValue(SetupWindow::Scheduling);
+    EXPECT_FALSE(S().MustReschedule.value());
+    EXPECT_EQ(column0(S().Schedule), QStringList({"07-Horn", "12-Trumpet", "00-Oboe,03-Flute"}));
 }
 
 } // namespace

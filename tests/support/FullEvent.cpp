@@ -127,8 +127,19 @@ void buildSetup(const FullEventSize& size)
         schedule.setCell(r, 7, QStringLiteral("12:00p"));
         schedule.setCell(r, 8, QStringLiteral("45"));
     }
-    // Every category scored on the set (the page change above redraws the room columns).
-    for (int r = 0; r < total; ++r) cat.setCell(r, CategoryCol::ScoreSet, s.isPrimaryCategory(r) ? QStringLiteral("0") : QStringLiteral("1"));
+    // On the Scoring page every category but the primary ones is given the set as the
+    // organiser gives it: the set chosen, then a click on each category's Set cell, which
+    // fills the category/score-set list and the category table's SCR column alike.
+    s.TabNum.setText(QString::number(SetupWindow::Scoring));
+    s.TabPanel1.setValue(SetupWindow::Scoring);
+    s.PopupMenu1.setListIndex(0);
+    ListBox& scoring = s.CategoryScoring;
+    for (int r = 0; r < scoring.rowCount(); ++r)
+        if (!s.isPrimaryCategory(s.categoryRowOf(scoring.cell(r, CategoryScoringCol::Category))))
+            scoring.CellClick(r, CategoryScoringCol::Set, 4, 4);
+    // Done leaves the wizard on its first page.
+    s.TabNum.setText(QString::number(SetupWindow::Grouping));
+    s.TabPanel1.setValue(SetupWindow::Grouping);
 }
 
 void buildSettings()

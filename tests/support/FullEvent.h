@@ -54,7 +54,8 @@ inline constexpr const char* kFullEventName = "Region Honors Full Event";
 // the roster with IDs from 1001 in roster order, rooms, slots and times, the linked records,
 // the counts, and, when judged, every record scored with made-up raw scores and posted as the
 // judging station posts it (judged cards, results rows, the primaries' combined rows); with
-// settings, the event's settings first.
+// settings, the event's settings first. The set-up is made through the wizard's pages and
+// handlers and passes their checks; the wizard is left on its first page, as Done leaves it.
 void BuildFullEvent(const FullEventSize& size = FullEventSize());
 
 // The links overview opens at once after a Link press: the organiser reads it and closes it,
