@@ -21,7 +21,35 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
+
+// While it lives no file may grow past `bytes`: a disk that fills part way. A write past the
+// limit fails with the system's "File too large" instead of ending the test program.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+};
 
 class ReceiptTest : public JudgingTest {
 protected:
@@ -520,6 +548,48 @@ TEST_F(ReceiptTest, ReceiptsComeOutAsPdfPages)
     QDir().mkpath(shots);
     EXPECT_FALSE(PdfPageImage(single, 1, 72, shots + "/receipt.png").isNull());
     EXPECT_FALSE(PdfPageImage(combined, 2, 72, shots + "/receipt-combined.png").isNull());
+}
+
+TEST_F(ReceiptTest, AReceiptTheDiskCannotHoldWholeIsNotPrintedAndLeavesNoFile)
+{
+    const QString folder = QDir(home()).filePath("full disk");
+    QDir().mkpath(folder);
+    printers().toPdf(folder);
+    const QString id = plainId(1);
+    scoreQuietly(id);
+    // Whole, the receipt takes this many bytes.
+    printers().print();
+    J().PrintNow.push();
+    ASSERT_EQ(mark(id), QStringLiteral("p"));
+    const qint64 whole = QFileInfo(printers().jobs.back()->pdfPath).size();
+    ASSERT_GT(whole, 4096);
+    QFile::remove(printers().jobs.back()->pdfPath);
+    Judged().JudgedList.setCellTag(rowWithId(Judged().JudgedList, JudgedCol::ID, id), JudgedTag::PrintedMark, QString());
+
+    // No room at all, a little, and all but its last byte: a cut PDF opens in no reader.
+    for (const qint64 limit : {qint64(0), qint64(4096), whole - 1}) {
+        SCOPED_TRACE(limit);
+        dialogs().answer(QStringLiteral("The receipt has not been printed."));
+        printers().print();
+        {
+            const FileSizeLimit full{rlim_t(limit)};
+            J().PrintNow.push();
+        }
+        const QString file = printers().jobs.back()->pdfPath;
+        ASSERT_FALSE(dialogs().messages.isEmpty());
+        const QString said = dialogs().messages.last();
+        const QString start = QStringLiteral("Could not write the file \"%1\": ").arg(QDir::toNativeSeparators(file));
+        EXPECT_TRUE(said.startsWith(start) && said.endsWith(QStringLiteral(". The receipt has not been printed.")) &&
+                    said.size() > start.size() + 40)
+            << "the file, the system's reason and what was not printed: " << said.toStdString();
+        EXPECT_EQ(mark(id), QString());
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList()) << "no cut file is left";
+    }
+    // With room again the same receipt prints whole, and only then is it marked.
+    printers().print();
+    J().PrintNow.push();
+    EXPECT_EQ(mark(id), QStringLiteral("p"));
+    EXPECT_EQ(PdfPageCount(printers().jobs.back()->pdfPath), 1);
 }
 
 } // namespace
