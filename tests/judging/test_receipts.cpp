@@ -13,6 +13,7 @@
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
 #include "schedule/LinkTags.h"
+#include "support/CupsScheduler.h"
 #include "support/PdfReadBack.h"
 
 #include <QCoreApplication>
@@ -590,6 +591,45 @@ TEST_F(ReceiptTest, AReceiptTheDiskCannotHoldWholeIsNotPrintedAndLeavesNoFile)
     J().PrintNow.push();
     EXPECT_EQ(mark(id), QStringLiteral("p"));
     EXPECT_EQ(PdfPageCount(printers().jobs.back()->pdfPath), 1);
+}
+
+TEST_F(ReceiptTest, ReceiptsAQueueRefusesStayMissingAndPrintLater)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    struct SystemPrintersWhileHere {
+        std::unique_ptr<PrinterProvider> scripted = SetPrinterProvider(nullptr);
+        ~SystemPrintersWhileHere() { SetPrinterProvider(std::move(scripted)); }
+    } system;
+    const QString a = plainId(1), b = plainId(2), c = plainId(3);
+    // A printer chosen earlier: each receipt goes to the current printer, the default queue.
+    J().PrinterSet = true;
+    J().PrintEach.setValue(true);
+
+    cups.reject(QStringLiteral("Out of paper"));
+    dialogs().answer(QStringLiteral("The printer AuditionPDF is not accepting jobs: Out of paper. The receipt has not been printed."));
+    scoreThree(a);
+    EXPECT_EQ(mark(a), QString());
+
+    cups.accept();
+    cups.pause();
+    dialogs().answer(QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed."));
+    scoreThree(b);
+    scoreThree(c);  // the pause was told once
+    EXPECT_EQ(mark(b), QStringLiteral("p")) << "taken by the queue";
+    EXPECT_EQ(mark(c), QStringLiteral("p"));
+    EXPECT_EQ(cups.jobs(QStringLiteral("not-completed")).size(), 2);
+
+    // Running again, the queue prints what it held, and the refused receipt is still missing.
+    cups.resume();
+    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("1 Receipts have been printed."));
+    J().PrintMissingReceipts.push();
+    EXPECT_EQ(mark(a), QStringLiteral("p"));
+    ASSERT_TRUE(cups.waitUntilDone());
+    EXPECT_EQ(cups.jobs(QStringLiteral("completed")).size(), 3);
+    EXPECT_TRUE(PdfPageLines(cups.deviceFile()).front().join(QLatin1Char(' ')).contains(a)) << "the last job is a's receipt";
 }
 
 } // namespace
