@@ -593,6 +593,41 @@ TEST_F(ReceiptTest, AReceiptTheDiskCannotHoldWholeIsNotPrintedAndLeavesNoFile)
     EXPECT_EQ(PdfPageCount(printers().jobs.back()->pdfPath), 1);
 }
 
+TEST_F(ReceiptTest, MissingReceiptsCountWhatPrintedAndNameWhatCouldNot)
+{
+    const QString a = plainId(1), b = plainId(2), c = plainId(3);
+    for (const QString& id : {a, b, c}) scoreQuietly(id);
+    const ListBox& roster = Students().StudentList;
+    const auto nameOf = [&](const QString& id) {
+        const int r = rowWithId(roster, StudentCol::ID, id);
+        return roster.cell(r, StudentCol::FirstName) + " " + roster.cell(r, StudentCol::LastName);
+    };
+    const QString bName = nameOf(b), cName = nameOf(c);
+    const QString cCategory = roster.cell(rowWithId(roster, StudentCol::ID, c), StudentCol::Category);
+    // After judging, b leaves the roster and c's category loses its judges.
+    Students().StudentList.removeRow(rowWithId(roster, StudentCol::ID, b));
+    setCategory(3, 0, false);
+
+    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("1 Receipts have been printed."));
+    printers().print();
+    J().PrintMissingReceipts.push();
+    EXPECT_EQ(printers().jobs.size(), 1u);
+    EXPECT_EQ(mark(a), QStringLiteral("p"));
+    EXPECT_EQ(mark(b), QString());
+    EXPECT_EQ(mark(c), QString());
+    const QString said = dialogs().messages.last();
+    const QStringList lines = said.split(kEol);
+    ASSERT_GE(lines.size(), 4) << said.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("1 Receipts have been printed."));
+    EXPECT_EQ(lines[2], QStringLiteral("Not printed:"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("%1 %2: the student is no longer in the roster.").arg(b, bName)))
+        << said.toStdString();
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("%1 %2: Category %3 must have 1 to 5 judges. Please check View/Setup/Categories.").arg(c, cName, cCategory)))
+        << said.toStdString();
+}
+
 TEST_F(ReceiptTest, ReceiptsAQueueRefusesStayMissingAndPrintLater)
 {
     CupsScheduler cups;
@@ -689,11 +724,65 @@ TEST_F(ReceiptQueueTest, TheQueuePrintsOncePerStudentBySchoolAndAsksToDelete)
     EXPECT_FALSE(QFile::exists(ReceiptQueuePath()));
 }
 
+TEST_F(ReceiptQueueTest, TheRunSaysWhatPrintedAndOffersToDeleteOnlyAWholeRun)
+{
+    const QString a = plainId(1), b = plainId(2), c = plainId(3);
+    for (const QString& id : {a, b, c}) scoreQuietly(id);
+    writeQueue({"1" + schoolOf(a) + a, "2" + schoolOf(b) + b, "3" + schoolOf(c) + c});
+    const QString bName = Students().StudentList.cell(rowWithId(Students().StudentList, StudentCol::ID, b), StudentCol::FirstName);
+    Students().StudentList.removeRow(rowWithId(Students().StudentList, StudentCol::ID, b));
+
+    // b cannot be printed: the run says so, prints the rest, and keeps the queue for later.
+    dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
+    dialogs().answer(QStringLiteral("2 Receipts have been printed."));
+    printers().print();
+    printFromJudged();
+    EXPECT_EQ(printers().jobs.size(), 2u);
+    QString said = dialogs().messages.last();
+    EXPECT_TRUE(said.contains(QStringLiteral("Not printed:") + kEol + b + " " + bName)) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("The print file is kept"))) << said.toStdString();
+    EXPECT_TRUE(QFile::exists(ReceiptQueuePath()));
+
+    // A cancelled printer dialog stops the run at once: one dialog, not one a student.
+    writeQueue({"1" + schoolOf(a) + a, "3" + schoolOf(c) + c});
+    printers().jobs.clear();
+    J().PrinterSet = false;
+    dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
+    dialogs().answer(QStringLiteral("0 Receipts have been printed."));
+    printers().cancel();
+    printFromJudged();
+    EXPECT_EQ(printers().dialogs.size(), 2u) << "the first run's dialog and this one";
+    EXPECT_TRUE(printers().jobs.empty());
+    said = dialogs().messages.last();
+    EXPECT_TRUE(said.contains(QStringLiteral("The printing was stopped"))) << said.toStdString();
+    EXPECT_TRUE(QFile::exists(ReceiptQueuePath()));
+    EXPECT_TRUE(Results().visible());
+}
+
+TEST_F(ReceiptQueueTest, AQueueThatCannotBeReadOrRemovedIsSaid)
+{
+    scoreQuietly(plainId(1));
+    // A folder where the file should be: there is something, but it cannot be read or removed.
+    QFile::remove(ReceiptQueuePath());
+    ASSERT_TRUE(QDir().mkpath(ReceiptQueuePath() + "/inside"));
+    dialogs().answer(QStringLiteral("The print file \"%1\" cannot be read").arg(QDir::toNativeSeparators(ReceiptQueuePath())));
+    printFromJudged();
+    EXPECT_FALSE(dialogs().messages.last().contains(QStringLiteral("No printing files available.")));
+
+    dialogs().answer(QStringLiteral("OK to delete the tempory print file?"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("The print file \"%1\" could not be deleted").arg(QDir::toNativeSeparators(ReceiptQueuePath())));
+    App().dispatchCommand(QStringLiteral("ToolsDeletePrintFile"));
+    EXPECT_TRUE(QFileInfo::exists(ReceiptQueuePath()));
+    QDir(ReceiptQueuePath()).removeRecursively();
+}
+
 TEST_F(ReceiptQueueTest, EscapeHeldStopsTheRunAndKeepsTheFile)
 {
     scoreQuietly(plainId(1));
     writeQueue({schoolOf(plainId(1)) + plainId(1)});
     dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
+    dialogs().answer(QStringLiteral("0 Receipts have been printed.") + kEol + kEol +
+                     QStringLiteral("The printing was stopped before the last receipt."));
     QTest::keyPress(&J(), Qt::Key_Escape);
     printFromJudged();
     QTest::keyRelease(&J(), Qt::Key_Escape);
