@@ -9,7 +9,10 @@
 #include "support/CupsScheduler.h"
 #include "support/PdfReadBack.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QPrintDialog>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,6 +41,20 @@ protected:
         return g;
     }
 
+    // Accepts the next print dialog as it comes (the queue, the system's default, chosen).
+    static void acceptDialog()
+    {
+        auto* timer = new QTimer(qApp);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            timer->stop();
+            timer->deleteLater();
+            dialog->accept();
+        });
+        timer->start(20);
+    }
+
     CupsScheduler cups_;
     std::unique_ptr<PrinterProvider> previous_;
     bool installed_ = false;
@@ -52,6 +69,9 @@ TEST_F(PrintQueueTest, AQueueThatRejectsJobsIsToldAndGetsNone)
     cups_.reject(QStringLiteral("Out of paper"));
     EXPECT_FALSE(AskPrintQueue(queue).acceptingJobs);
     EXPECT_EQ(Printers().currentPrinter(), nullptr);
+    EXPECT_EQ(Printers().errorText(), QStringLiteral("The printer AuditionPDF is not accepting jobs: Out of paper."));
+    acceptDialog();
+    EXPECT_EQ(Printers().printerDialog(), nullptr) << "chosen in the print dialog, the same";
     EXPECT_EQ(Printers().errorText(), QStringLiteral("The printer AuditionPDF is not accepting jobs: Out of paper."));
 
     // Rejecting while the pages are drawn: the job's end says so, and nothing reaches the queue.
@@ -73,6 +93,27 @@ TEST_F(PrintQueueTest, AQueueThatRejectsJobsIsToldAndGetsNone)
     EXPECT_EQ(cups_.jobs(QStringLiteral("completed")).size(), 1);
     ASSERT_EQ(PdfPageCount(cups_.deviceFile()), 1);
     EXPECT_EQ(PdfPageLines(cups_.deviceFile()).front(), QStringList{QStringLiteral("Accepted")});
+}
+
+TEST_F(PrintQueueTest, TheDialogsPaperSizeReachesThePages)
+{
+    // The queue's own paper, chosen in the print dialog, is the pages' size, for the job from
+    // the dialog and for the next one without it.
+    cups_.stop();
+    QString why;
+    ASSERT_TRUE(cups_.start(&why, QStringLiteral("A4"))) << why.toStdString();
+    acceptDialog();
+    std::unique_ptr<PageGraphics> g = Printers().printerDialog();
+    ASSERT_NE(g, nullptr) << Printers().errorText().toStdString();
+    g->drawText(QStringLiteral("Dialog"), 40, 40);
+    ASSERT_TRUE(g->end()) << g->errorText().toStdString();
+    ASSERT_TRUE(cups_.waitUntilDone());
+    EXPECT_EQ(PdfPageSize(cups_.deviceFile()), QSizeF(595, 842));
+    g = job(QStringLiteral("Later"));
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(g->end()) << g->errorText().toStdString();
+    ASSERT_TRUE(cups_.waitUntilDone());
+    EXPECT_EQ(PdfPageSize(cups_.deviceFile()), QSizeF(595, 842));
 }
 
 TEST_F(PrintQueueTest, APausedQueueHoldsTheJobWithANote)
