@@ -322,9 +322,9 @@ private:
         void couldNot(const QString& who, const QString& why);
         QString text() const;
     };
-    // The ID and name a run gives a student it could not print: from his results row, as the
-    // roster may no longer hold him.
-    static QString receiptSubject(const QString& id);
+    // The ID and name a run gives a student it could not print: from his results row (that row,
+    // or the first with his ID), as the roster may no longer hold him.
+    static QString receiptSubject(const QString& id, int resultsRow = -1);
     bool receiptBatch_ = false;
     QString scoreListProblem_;
     std::vector<bool> heldEnabled_;

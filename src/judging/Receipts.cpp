@@ -144,14 +144,14 @@ QString JudgeWindow::ReceiptRunReport::text() const
     return text;
 }
 
-QString JudgeWindow::receiptSubject(const QString& id)
+QString JudgeWindow::receiptSubject(const QString& id, int resultsRow)
 {
     const ListBox& results = Results().rList;
-    for (int r = 0; r < results.rowCount(); ++r)
-        if (CiEquals(lookupId(results.cell(r, ResultsCol::ID)), id))
-            return id + QLatin1Char(' ') + results.cell(r, ResultsCol::FirstName) + QLatin1Char(' ') +
-                   results.cell(r, ResultsCol::LastName);
-    return id;
+    for (int r = 0; resultsRow < 0 && r < results.rowCount(); ++r)
+        if (CiEquals(lookupId(results.cell(r, ResultsCol::ID)), lookupId(id))) resultsRow = r;
+    if (resultsRow < 0 || resultsRow >= results.rowCount()) return id;
+    return id + QLatin1Char(' ') + results.cell(resultsRow, ResultsCol::FirstName) + QLatin1Char(' ') +
+           results.cell(resultsRow, ResultsCol::LastName);
 }
 
 // --- The station's two commands --------------------------------------------------------------
@@ -346,9 +346,7 @@ void JudgeWindow::PrintAllStudentReceipts()
         if (printed)
             ++report.printed;
         else
-            report.couldNot(id + QLatin1Char(' ') + results.cell(r, ResultsCol::FirstName) + QLatin1Char(' ') +
-                                results.cell(r, ResultsCol::LastName),
-                            problem);
+            report.couldNot(receiptSubject(id, r), problem);
         ++handled;
         ProgressBar1.setValue(handled);
         ProgressBar1.repaint();
