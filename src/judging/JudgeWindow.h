@@ -163,6 +163,8 @@ public:
     // Builds the grid for the student on screen; false (after a message naming the category)
     // when the category's set-up cannot score him.
     bool BuildScoreList(bool quiet = false);
+    // Why the last BuildScoreList gave no grid (the sentence it shows); empty after a grid.
+    const QString& scoreListProblem() const { return scoreListProblem_; }
     void IDReady();
     void ClearDropped();
     void BeginAgain();
@@ -308,7 +310,23 @@ private:
     // message) when there are none.
     bool fillCombinedTotals();
     void holdInputForBatch(bool hold);
+    // What a receipt run printed and what it could not, for its closing message.
+    struct ReceiptRunReport {
+        int printed = 0;         // students whose receipt printed
+        QStringList notPrinted;  // "ID First Last: why" for each student that printed nothing
+        bool stopped = false;    // the run ended before its last student
+        // Why a run printed nothing for a student.
+        static inline const QString kNotInRoster = QStringLiteral("the student is no longer in the roster.");
+        static inline const QString kNoJudgedCard = QStringLiteral("no judged card was found for this ID.");
+        static inline const QString kNoCombinedTotals = QStringLiteral("the combined totals could not be made.");
+        void couldNot(const QString& who, const QString& why);
+        QString text() const;
+    };
+    // The ID and name a run gives a student it could not print: from his results row (that row,
+    // or the first with his ID), as the roster may no longer hold him.
+    static QString receiptSubject(const QString& id, int resultsRow = -1);
     bool receiptBatch_ = false;
+    QString scoreListProblem_;
     std::vector<bool> heldEnabled_;
 
     // Gives the judged-card store, the score adjustments and re-totalling this station's

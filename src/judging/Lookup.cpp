@@ -105,6 +105,7 @@ bool JudgeWindow::BuildScoreList(bool quiet)
             }
         }
     }
+    scoreListProblem_ = problem.isEmpty() ? QString() : problem.arg(reference);
     if (!problem.isEmpty()) {
         JudgeCount = 0;
         ScoreLines = 0;
@@ -112,7 +113,7 @@ bool JudgeWindow::BuildScoreList(bool quiet)
         if (!quiet) {
             Beep();
             ReaderOFF();
-            MsgBox(problem.arg(reference));
+            MsgBox(scoreListProblem_);
         }
         return false;
     }

@@ -128,6 +128,32 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
     return ReceiptOutcome::Printed;
 }
 
+// --- What a run printed ---------------------------------------------------------------------
+
+void JudgeWindow::ReceiptRunReport::couldNot(const QString& who, const QString& why)
+{
+    notPrinted << who + QStringLiteral(": ") + (why.isEmpty() ? QStringLiteral("nothing could be printed.") : why);
+}
+
+QString JudgeWindow::ReceiptRunReport::text() const
+{
+    // Counted are the students whose receipt came out, never those passed through.
+    QString text = QString::number(printed) + QStringLiteral(" Receipts have been printed.");
+    if (!notPrinted.isEmpty()) text += kEol + kEol + QStringLiteral("Not printed:") + kEol + notPrinted.join(kEol);
+    if (stopped) text += kEol + kEol + QStringLiteral("The printing was stopped before the last receipt.");
+    return text;
+}
+
+QString JudgeWindow::receiptSubject(const QString& id, int resultsRow)
+{
+    const ListBox& results = Results().rList;
+    for (int r = 0; resultsRow < 0 && r < results.rowCount(); ++r)
+        if (CiEquals(lookupId(results.cell(r, ResultsCol::ID)), lookupId(id))) resultsRow = r;
+    if (resultsRow < 0 || resultsRow >= results.rowCount()) return id;
+    return id + QLatin1Char(' ') + results.cell(resultsRow, ResultsCol::FirstName) + QLatin1Char(' ') +
+           results.cell(resultsRow, ResultsCol::LastName);
+}
+
 // --- The station's two commands --------------------------------------------------------------
 
 void JudgeWindow::PrintNow_Action()
@@ -271,6 +297,7 @@ void JudgeWindow::PrintAllStudentReceipts()
     holdInputForBatch(true);
 
     int handled = 0;
+    ReceiptRunReport report;
     const int rows = results.rowCount();
     for (int r = 0; r < rows && r < results.rowCount(); ++r) {
         const QString id = results.cell(r, ResultsCol::ID);
@@ -282,27 +309,44 @@ void JudgeWindow::PrintAllStudentReceipts()
         ScratchBox.deleteAllRows();
         ForgetLoadedAdjustment();
         ReceiptOutcome outcome = ReceiptOutcome::NothingPrinted;
-        if (SearchID(key)) {
-            if (!primaryOnScreen()) {
-                for (int m : lookups.judgedById4.rows(judged, key)) {
-                    if (!BuildScoreList(true)) continue;
-                    DisplayOldScores(m);
-                    calculateWeighedScores();
-                    HandleAdjustedScores();
-                    outcome = PrintKidsScores(1);
-                    if (outcome == ReceiptOutcome::NoPrinter) break;
+        bool printed = false;
+        QString problem;
+        if (!SearchID(key)) {
+            problem = ReceiptRunReport::kNotInRoster;
+        } else if (!primaryOnScreen()) {
+            const std::vector<int> cards = lookups.judgedById4.rows(judged, key);
+            if (cards.empty()) problem = ReceiptRunReport::kNoJudgedCard;
+            for (int m : cards) {
+                if (!BuildScoreList(true)) {
+                    problem = scoreListProblem();
+                    continue;
                 }
-            } else {
-                TempID = key;
-                PrimaryDisplayed.setValue(true);
+                DisplayOldScores(m);
+                calculateWeighedScores();
                 HandleAdjustedScores();
-                outcome = PrintKidsScores(2);
-                PrimaryDisplayed.setValue(false);
+                outcome = PrintKidsScores(1);
+                printed = printed || outcome == ReceiptOutcome::Printed;
+                if (outcome == ReceiptOutcome::NoPrinter) break;
             }
+        } else {
+            TempID = key;
+            PrimaryDisplayed.setValue(true);
+            HandleAdjustedScores();
+            outcome = PrintKidsScores(2);
+            PrimaryDisplayed.setValue(false);
+            printed = outcome == ReceiptOutcome::Printed;
+            if (!printed) problem = ReceiptRunReport::kNoCombinedTotals;
         }
         // A cancelled dialog or a printer that failed ends the batch: asking again for every
         // remaining student would only cost paper or patience.
-        if (outcome == ReceiptOutcome::NoPrinter) break;
+        if (outcome == ReceiptOutcome::NoPrinter) {
+            report.stopped = true;
+            break;
+        }
+        if (printed)
+            ++report.printed;
+        else
+            report.couldNot(receiptSubject(id, r), problem);
         ++handled;
         ProgressBar1.setValue(handled);
         ProgressBar1.repaint();
@@ -310,7 +354,7 @@ void JudgeWindow::PrintAllStudentReceipts()
 
     holdInputForBatch(false);
     ForgetLoadedAdjustment();
-    MsgBox(QString::number(handled) + QStringLiteral(" Receipts have been printed."));
+    MsgBox(report.text());
     ProgressBar1.setVisible(false);
     AdjustmentMsg.setText(QString());
     if (!KeepMeOpen.value()) hide();

@@ -1,5 +1,9 @@
 #include "platform/PageGraphics.h"
 
+#include "platform/PrintQueues.h"
+#include "platform/core/Files.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +11,8 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QPrintEngine>
 #include <QPrinter>
 
 #include <cmath>
@@ -55,6 +61,11 @@ bool PageGraphics::end()
     return !failed();
 }
 
+void PageGraphics::note(const QString& text)
+{
+    note_ = text;
+}
+
 void PageGraphics::fail(const QString& reason)
 {
     if (error_.isEmpty())
@@ -90,17 +101,27 @@ void SetUpPrintFonts()
 
 namespace {
 
-// Draws with a QPainter on the printer in the printer's own units; every position and size is
-// converted from points on the way. The painter is opened at the first visible drawing, so a
-// job with nothing drawn never opens the printer (no empty file, no blank sheet); the sheets
-// asked for before that drawing are started then.
+// The key under which Qt's print dialog leaves the print system's options it collected on a
+// printer of the system (its "Options" tab), as pairs of name and value.
+const auto kDialogQueueOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// Draws with a QPainter in the printer's own units; every position and size is converted from
+// points on the way. The pages are made as a PDF document in memory, with the printer's page
+// set-up, and handed on whole at the end: written to the file chosen, or sent to the system's
+// queue as one job. So a file is known to be written whole or not at all, and a queue's refusal
+// is known, neither of which Qt's print engines report. The painter is opened at the first
+// visible drawing, so a job with nothing drawn never reaches the printer (no empty file, no
+// blank sheet); the sheets asked for before that drawing are started then.
 class QPainterGraphics : public PageGraphics {
 public:
     QPainterGraphics(std::unique_ptr<QPrinter> printer, PageRange range)
-        : PageGraphics(range), printer_(std::move(printer))
+        : PageGraphics(range), printer_(std::move(printer)), writer_(&pdf_)
     {
         SetUpPrintFonts();
-        scale_ = printer_->resolution() / 72.0;
+        writer_.setPageLayout(printer_->pageLayout());
+        writer_.setResolution(printer_->resolution());
+        writer_.setTitle(printer_->docName());
+        scale_ = writer_.resolution() / 72.0;
     }
 
     ~QPainterGraphics() override { end(); }
@@ -108,12 +129,12 @@ public:
 protected:
     double measure(const TextStyle& style, const QString& text) override
     {
-        return QFontMetricsF(fontFor(style), printer_.get()).horizontalAdvance(text) / scale_;
+        return QFontMetricsF(fontFor(style), &writer_).horizontalAdvance(text) / scale_;
     }
 
     int lineHeight(const TextStyle& style) override
     {
-        const double h = QFontMetricsF(fontFor(style), printer_.get()).lineSpacing() / scale_;
+        const double h = QFontMetricsF(fontFor(style), &writer_).lineSpacing() / scale_;
         // A height that is whole but for rounding noise stays that whole number.
         return int(std::ceil(h - 1e-6));
     }
@@ -129,7 +150,7 @@ protected:
 
     void newSheet(int) override
     {
-        if (painter_.isActive() && !printer_->newPage())
+        if (painter_.isActive() && !writer_.newPage())
             fail(QStringLiteral("The printer %1 could not start a new page.").arg(target()));
     }
 
@@ -137,17 +158,12 @@ protected:
     {
         if (!painter_.isActive())
             return true;  // nothing drawn, or the opening failed: nothing was sent
-        const bool ended = painter_.end();
-        if (!ended || printer_->printerState() == QPrinter::Error) {
+        if (!painter_.end() || pdf_.data().isEmpty()) {
             fail(QStringLiteral("The printer %1 reported an error; the pages may not have been printed.")
                      .arg(target()));
             return false;
         }
-        if (isFile() && QFileInfo(printer_->outputFileName()).size() == 0) {
-            fail(QStringLiteral("The file %1 could not be written.").arg(target()));
-            return false;
-        }
-        return true;
+        return isFile() ? writeFile(pdf_.data()) : sendToQueue(pdf_.data());
     }
 
 private:
@@ -159,6 +175,76 @@ private:
                                                      : printer_->printerName());
     }
 
+    // The file is written whole or not at all: a full disk leaves neither a cut file nor a
+    // cut copy over an older one.
+    bool writeFile(const QByteArray& pdf)
+    {
+        const QString path = printer_->outputFileName();
+        QString error;
+        if (!WriteFileBytes(path, pdf, &error)) {
+            fail(error);
+            return false;
+        }
+        if (QFileInfo(path).size() != pdf.size()) {
+            QFile::remove(path);
+            fail(QStringLiteral("Could not write the file \"%1\": the disk took %2 of its %3 bytes.")
+                     .arg(QDir::toNativeSeparators(path))
+                     .arg(QFileInfo(path).size())
+                     .arg(pdf.size()));
+            return false;
+        }
+        return true;
+    }
+
+    // One job for the queue, accepted by the print system or reported as refused.
+    bool sendToQueue(const QByteArray& pdf)
+    {
+        const QString queue = printer_->printerName();
+        const PrintQueueState before = AskPrintQueue(queue);
+        if (before.error.isEmpty() && !before.acceptingJobs) {
+            fail(NotAcceptingJobsText(queue, before));
+            return false;
+        }
+        QString why;
+        if (SubmitPdfJob(queue, printer_->docName(), pdf, queueOptions(), &why) == 0) {
+            const PrintQueueState now = AskPrintQueue(queue);
+            fail(now.error.isEmpty() && !now.acceptingJobs ? NotAcceptingJobsText(queue, now)
+                                                            : RefusedJobText(queue, why));
+            return false;
+        }
+        const PrintQueueState after = AskPrintQueue(queue);
+        if (after.error.isEmpty() && after.paused) note(PausedQueueText(queue));
+        return true;
+    }
+
+    // What the printer dialog chose, as the print system's job options.
+    QList<std::pair<QByteArray, QByteArray>> queueOptions() const
+    {
+        QList<std::pair<QByteArray, QByteArray>> options;
+        const auto add = [&](const QByteArray& name, const QByteArray& value) { options.append({name, value}); };
+        const QStringList chosen = printer_->printEngine()->property(kDialogQueueOptions).toStringList();
+        for (qsizetype i = 0; i + 1 < chosen.size(); i += 2) {
+            // The printouts honour the page range themselves: their document holds only the
+            // pages chosen, which the queue must not pick from again.
+            if (chosen[i] == QLatin1String("page-ranges")) continue;
+            add(chosen[i].toUtf8(), chosen[i + 1].toUtf8());
+        }
+        const QByteArray media = printer_->pageLayout().pageSize().key().toUtf8();
+        if (!media.isEmpty()) add("media", media);
+        if (printer_->copyCount() > 1) {
+            add("copies", QByteArray::number(printer_->copyCount()));
+            add("Collate", printer_->collateCopies() ? "True" : "False");
+        }
+        switch (printer_->duplex()) {
+        case QPrinter::DuplexNone: add("sides", "one-sided"); break;
+        case QPrinter::DuplexLongSide: add("sides", "two-sided-long-edge"); break;
+        case QPrinter::DuplexShortSide: add("sides", "two-sided-short-edge"); break;
+        case QPrinter::DuplexAuto: break;
+        }
+        if (printer_->colorMode() == QPrinter::GrayScale) add("print-color-mode", "monochrome");
+        return options;
+    }
+
     // Opens the painter at the first visible drawing and starts the sheets asked for so far.
     bool open(int page)
     {
@@ -166,31 +252,43 @@ private:
             return true;
         if (failed())
             return false;
-        if (isFile()) {
-            // Tried first here, so that a file that cannot be written is a failure of the job
-            // with a reason of ours, not a warning from the painter.
-            QFile probe(printer_->outputFileName());
-            if (printer_->outputFileName().isEmpty() || !probe.open(QIODevice::WriteOnly)) {
-                fail(QStringLiteral("The file %1 could not be written: %2.")
-                         .arg(target(), printer_->outputFileName().isEmpty()
-                                            ? QStringLiteral("no file name was given")
-                                            : probe.errorString()));
-                return false;
-            }
+        if (isFile() && !probeFile())
+            return false;
+        if (!pdf_.isOpen() && !pdf_.open(QIODevice::WriteOnly)) {
+            fail(QStringLiteral("The printer %1 could not be opened.").arg(target()));
+            return false;
         }
-        if (!painter_.begin(printer_.get())) {
-            if (isFile())
-                QFile::remove(printer_->outputFileName());
+        if (!painter_.begin(&writer_)) {
             fail(isFile() ? QStringLiteral("The file %1 could not be written.").arg(target())
                           : QStringLiteral("The printer %1 could not be opened.").arg(target()));
             return false;
         }
         for (int p = 1; p < page; ++p) {
-            if (!printer_->newPage()) {
+            if (!writer_.newPage()) {
                 fail(QStringLiteral("The printer %1 could not start a new page.").arg(target()));
                 return false;
             }
         }
+        return true;
+    }
+
+    // Tried before anything is drawn, so that a file that cannot be written at all is said at
+    // once, with the system's reason. The trial leaves the place as it found it.
+    bool probeFile()
+    {
+        const QString path = printer_->outputFileName();
+        if (path.isEmpty()) {
+            fail(QStringLiteral("The file %1 could not be written: no file name was given.").arg(target()));
+            return false;
+        }
+        const bool existed = QFileInfo::exists(path);
+        QFile probe(path);
+        if (!probe.open(existed ? QIODevice::Append : QIODevice::WriteOnly)) {
+            fail(QStringLiteral("The file %1 could not be written: %2.").arg(target(), probe.errorString()));
+            return false;
+        }
+        probe.close();
+        if (!existed) probe.remove();
         return true;
     }
 
@@ -205,6 +303,8 @@ private:
     }
 
     std::unique_ptr<QPrinter> printer_;
+    QBuffer pdf_;
+    mutable QPdfWriter writer_;
     QPainter painter_;
     double scale_ = 1;
 };

@@ -78,6 +78,9 @@ public:
     bool end();
     bool ended() const { return ended_; }
     QString errorText() const { return error_; }
+    // What the organiser should know of a job that went through (a paused queue holds its
+    // pages); empty when nothing.
+    QString noteText() const { return note_; }
 
 protected:
     // A kind of page graphics ends its job in its own destructor (end()), so that releasing
@@ -95,6 +98,8 @@ protected:
     // A failure found while drawing: later drawings are dropped and end() reports it.
     void fail(const QString& reason);
     bool failed() const { return !error_.isEmpty(); }
+    // A word on a job that went through, for noteText().
+    void note(const QString& text);
 
 private:
     TextStyle style_;
@@ -103,6 +108,7 @@ private:
     bool drawn_ = false;
     bool ended_ = false;
     QString error_;
+    QString note_;
 };
 
 // Every job is laid out on US Letter, portrait, with the same fixed margins on all four sides;

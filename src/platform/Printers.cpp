@@ -1,6 +1,7 @@
 #include "platform/Printers.h"
 
 #include "platform/Dialogs.h"
+#include "platform/PrintQueues.h"
 #include "platform/Window.h"
 #include "platform/core/Files.h"
 
@@ -53,6 +54,8 @@ public:
         printer->setPageMargins(QMarginsF(kPageMargin, kPageMargin, kPageMargin, kPageMargin),
                                 QPageLayout::Point);
         remember(*printer);
+        if (!takesJobs(*printer))
+            return nullptr;
         const PageRange range =
             choice == PageRangeChoice::Offered ? ChosenPageRange(*printer) : PageRange{};
         return PrinterGraphics(std::move(printer), range);
@@ -88,6 +91,8 @@ public:
             printer->setDuplex(chosen_->duplex);
             printer->setColorMode(chosen_->color);
         }
+        if (!takesJobs(*printer))
+            return nullptr;
         return PrinterGraphics(std::move(printer));
     }
 
@@ -103,6 +108,19 @@ private:
         QPrinter::DuplexMode duplex;
         QPrinter::ColorMode color;
     };
+
+    // A queue that refuses jobs now is said before anything is drawn for it (the job's end asks
+    // again, and the print system has the last word on the job itself).
+    bool takesJobs(const QPrinter& p)
+    {
+        if (p.outputFormat() != QPrinter::NativeFormat)
+            return true;
+        const PrintQueueState state = AskPrintQueue(p.printerName());
+        if (!state.error.isEmpty() || state.acceptingJobs)
+            return true;
+        error_ = NotAcceptingJobsText(p.printerName(), state);
+        return false;
+    }
 
     void remember(const QPrinter& p)
     {

@@ -27,7 +27,15 @@ std::unique_ptr<PageGraphics> CurrentPrinter(const QString& unprinted)
 
 bool FinishPrintJob(PageGraphics& g, const QString& unprinted)
 {
-    if (g.end()) return true;
+    if (g.end()) {
+        // Said once while it lasts: a batch into a paused queue gets one note, not one a page;
+        // a job that finds the queue running again makes the next pause worth a word.
+        static QString lastNote;
+        const QString note = g.noteText();
+        if (!note.isEmpty() && note != lastNote) MsgBox(note, MsgIcon::Note);
+        lastNote = note;
+        return true;
+    }
     tell(g.errorText(), unprinted);
     return false;
 }

@@ -11,5 +11,6 @@
 std::unique_ptr<PageGraphics> AskForPrinter(const QString& unprinted, PageRangeChoice range = PageRangeChoice::NotOffered);
 // The printer chosen last, without a dialog; nothing (and said) when there is none.
 std::unique_ptr<PageGraphics> CurrentPrinter(const QString& unprinted);
-// Ends the job; false (and said) when the printer or file failed.
+// Ends the job; false (and said) when the printer or file failed or the print system refused
+// the job. A job that went through into a paused queue is noted.
 bool FinishPrintJob(PageGraphics& g, const QString& unprinted);

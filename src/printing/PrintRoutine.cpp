@@ -17,7 +17,7 @@
 #include "roster/StudentsWindow.h"
 #include "setup/SetupWindow.h"
 
-#include <QFile>
+#include <QFileInfo>
 
 Window* TessivarApp::TopWindow()
 {
@@ -29,9 +29,16 @@ Window* TessivarApp::TopWindow()
 void TessivarApp::PrintRoutine()
 {
     const QDateTime stamp = Now();
-    // With no document window in view there is nothing the organiser could mean.
+    // What File > Print can print, told when the window in front is none of it.
+    const QString printable =
+        QStringLiteral("File > Print prints the Students window (labels or the roster list), the Results window (the "
+                       "results list or the results posting) and the Judge or Judged window (the receipts waiting in "
+                       "the print file).");
     Window* target = TopWindow();
-    if (!target) return;
+    if (!target) {
+        MsgBox(QStringLiteral("No window is open to print.") + kEol + kEol + printable);
+        return;
+    }
     const QString title = target->title();
 
     if (title.left(8).compare(QStringLiteral("students"), Qt::CaseInsensitive) == 0) {
@@ -70,6 +77,7 @@ void TessivarApp::PrintRoutine()
         PrintReceiptQueue();
         return;
     }
+    MsgBox(QStringLiteral("The window \"%1\" cannot be printed.").arg(title) + kEol + kEol + printable);
 }
 
 void TessivarApp::PrintResultsAsChosen(const QDateTime& stamp, const QString& category, bool scores, bool groupsOnly)
@@ -115,12 +123,11 @@ void TessivarApp::PrintReceiptQueue()
 
 bool TessivarApp::_ToolsDeletePrintFile_Action()
 {
-    const QString path = ReceiptQueuePath();
-    if (!QFile::exists(path)) {
+    if (!QFileInfo::exists(ReceiptQueuePath())) {
         MsgBox(QStringLiteral("No printing files available."));
         return true;
     }
     if (AskYesNo(QStringLiteral("OK to delete the tempory print file?"), MsgIcon::Question, Answer::No) == Answer::Yes)
-        QFile::remove(path);
+        RemoveReceiptQueue();
     return true;
 }

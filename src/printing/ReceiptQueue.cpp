@@ -16,7 +16,9 @@
 #include "printing/ReceiptQueue.h"
 #include "setup/SetupWindow.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -64,12 +66,32 @@ void JudgeWindow::Visibility(bool visible)
         Results().hide();
 }
 
+bool RemoveReceiptQueue()
+{
+    const QString path = ReceiptQueuePath();
+    QFile file(path);
+    if (file.remove()) return true;
+    MsgBox(QStringLiteral("The print file \"%1\" could not be deleted: %2.")
+               .arg(QDir::toNativeSeparators(path), file.errorString()),
+           MsgIcon::Caution);
+    return false;
+}
+
 void JudgeWindow::printKidsScoreFileToPrinter()
 {
     const QString path = ReceiptQueuePath();
-    const std::optional<QString> text = QFile::exists(path) ? ReadTextFile(path) : std::nullopt;
-    if (!text) {
+    if (!QFileInfo::exists(path)) {
         MsgBox(QStringLiteral("No printing files available."));
+        return;
+    }
+    const std::optional<QString> text = ReadTextFile(path);
+    if (!text) {
+        QFile file(path);
+        const QString reason = file.open(QIODevice::ReadOnly) ? QStringLiteral("it could not be read whole")
+                                                               : file.errorString();
+        MsgBox(QStringLiteral("The print file \"%1\" cannot be read: %2. Nothing has been printed.")
+                   .arg(QDir::toNativeSeparators(path), reason),
+               MsgIcon::Caution);
         return;
     }
     Visibility(false);
@@ -89,32 +111,58 @@ void JudgeWindow::printKidsScoreFileToPrinter()
     // The station is the run's while it prints: no card or typed score changes the student
     // between his re-totalling and his page.
     holdInputForBatch(true);
-    bool stopped = false;
+    ReceiptRunReport report;
     const ListBox& judged = Judged().JudgedList;
     for (const QString& line : queue) {
         if (Keyboard().escapeHeld()) {
-            stopped = true;
+            report.stopped = true;
             break;
         }
         const QString id = ReceiptQueueLineId(line);
         if (id.isEmpty()) continue;
-        for (int j : lookups.judgedById4.rows(judged, id)) {
+        const std::vector<int> cards = lookups.judgedById4.rows(judged, id);
+        QString problem = cards.empty() ? ReceiptRunReport::kNoJudgedCard : QString();
+        bool printed = false;
+        for (int j : cards) {
             ID.setText(id);
-            if (!SearchID(id) || !BuildScoreList(true)) continue;
+            if (!SearchID(id)) {
+                problem = ReceiptRunReport::kNotInRoster;
+                break;
+            }
+            if (!BuildScoreList(true)) {
+                problem = scoreListProblem();
+                continue;
+            }
             ForgetLoadedAdjustment();
             DisplayOldScores(j);
             calculateWeighedScores();
             // His own adjustment, as the receipt batch prints it.
             HandleAdjustedScores();
             RefreshListBoxes();
-            PrintKidsScores(0);
+            const ReceiptOutcome outcome = PrintKidsScores(0);
+            printed = printed || outcome == ReceiptOutcome::Printed;
+            // A cancelled dialog or a failed printer ends the run: the next student would
+            // only meet the same printer.
+            if (outcome == ReceiptOutcome::NoPrinter) {
+                report.stopped = true;
+                break;
+            }
         }
+        if (report.stopped) break;
+        if (printed)
+            ++report.printed;
+        else
+            report.couldNot(receiptSubject(id), problem);
     }
     holdInputForBatch(false);
-    if (!stopped) {
-        if (AskYesNo(QStringLiteral("OK to delete the tempory print file?"), MsgIcon::Question, Answer::No) == Answer::Yes)
-            QFile::remove(path);
-        MsgBox(QStringLiteral("You may now continue audition scoring."));
-    }
+
+    // The file goes only when everything in it printed; otherwise it is kept for another run.
+    const bool whole = !report.stopped && report.notPrinted.isEmpty();
+    if (whole &&
+        AskYesNo(QStringLiteral("OK to delete the tempory print file?"), MsgIcon::Question, Answer::No) == Answer::Yes)
+        RemoveReceiptQueue();
+    QString closing = report.text();
+    if (!whole) closing += kEol + kEol + QStringLiteral("The print file is kept; printing it again prints every receipt in it again.");
+    MsgBox(closing + kEol + kEol + QStringLiteral("You may now continue audition scoring."));
     Visibility(true);
 }

@@ -6,3 +6,5 @@
 QString ReceiptQueuePath();
 // The ID a queue line names: its last four characters, before a trailing fixed-slot mark.
 QString ReceiptQueueLineId(const QString& line);
+// Deletes the queue file; false, after saying why, when it cannot be deleted.
+bool RemoveReceiptQueue();

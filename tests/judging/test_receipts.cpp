@@ -13,6 +13,7 @@
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
 #include "schedule/LinkTags.h"
+#include "support/CupsScheduler.h"
 #include "support/PdfReadBack.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,35 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
+
+// While it lives no file may grow past `bytes`: a disk that fills part way. A write past the
+// limit fails with the system's "File too large" instead of ending the test program.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+};
 
 class ReceiptTest : public JudgingTest {
 protected:
@@ -522,6 +551,122 @@ TEST_F(ReceiptTest, ReceiptsComeOutAsPdfPages)
     EXPECT_FALSE(PdfPageImage(combined, 2, 72, shots + "/receipt-combined.png").isNull());
 }
 
+TEST_F(ReceiptTest, AReceiptTheDiskCannotHoldWholeIsNotPrintedAndLeavesNoFile)
+{
+    const QString folder = QDir(home()).filePath("full disk");
+    QDir().mkpath(folder);
+    printers().toPdf(folder);
+    const QString id = plainId(1);
+    scoreQuietly(id);
+    // Whole, the receipt takes this many bytes.
+    printers().print();
+    J().PrintNow.push();
+    ASSERT_EQ(mark(id), QStringLiteral("p"));
+    const qint64 whole = QFileInfo(printers().jobs.back()->pdfPath).size();
+    ASSERT_GT(whole, 4096);
+    QFile::remove(printers().jobs.back()->pdfPath);
+    Judged().JudgedList.setCellTag(rowWithId(Judged().JudgedList, JudgedCol::ID, id), JudgedTag::PrintedMark, QString());
+
+    // No room at all, a little, and all but its last byte: a cut PDF opens in no reader.
+    for (const qint64 limit : {qint64(0), qint64(4096), whole - 1}) {
+        SCOPED_TRACE(limit);
+        dialogs().answer(QStringLiteral("The receipt has not been printed."));
+        printers().print();
+        {
+            const FileSizeLimit full{rlim_t(limit)};
+            J().PrintNow.push();
+        }
+        const QString file = printers().jobs.back()->pdfPath;
+        ASSERT_FALSE(dialogs().messages.isEmpty());
+        const QString said = dialogs().messages.last();
+        const QString start = QStringLiteral("Could not write the file \"%1\": ").arg(QDir::toNativeSeparators(file));
+        EXPECT_TRUE(said.startsWith(start) && said.endsWith(QStringLiteral(". The receipt has not been printed.")) &&
+                    said.size() > start.size() + 40)
+            << "the file, the system's reason and what was not printed: " << said.toStdString();
+        EXPECT_EQ(mark(id), QString());
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList()) << "no cut file is left";
+    }
+    // With room again the same receipt prints whole, and only then is it marked.
+    printers().print();
+    J().PrintNow.push();
+    EXPECT_EQ(mark(id), QStringLiteral("p"));
+    EXPECT_EQ(PdfPageCount(printers().jobs.back()->pdfPath), 1);
+}
+
+TEST_F(ReceiptTest, MissingReceiptsCountWhatPrintedAndNameWhatCouldNot)
+{
+    const QString a = plainId(1), b = plainId(2), c = plainId(3);
+    for (const QString& id : {a, b, c}) scoreQuietly(id);
+    const ListBox& roster = Students().StudentList;
+    const auto nameOf = [&](const QString& id) {
+        const int r = rowWithId(roster, StudentCol::ID, id);
+        return roster.cell(r, StudentCol::FirstName) + " " + roster.cell(r, StudentCol::LastName);
+    };
+    const QString bName = nameOf(b), cName = nameOf(c);
+    const QString cCategory = roster.cell(rowWithId(roster, StudentCol::ID, c), StudentCol::Category);
+    // After judging, b leaves the roster and c's category loses its judges.
+    Students().StudentList.removeRow(rowWithId(roster, StudentCol::ID, b));
+    setCategory(3, 0, false);
+
+    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("1 Receipts have been printed."));
+    printers().print();
+    J().PrintMissingReceipts.push();
+    EXPECT_EQ(printers().jobs.size(), 1u);
+    EXPECT_EQ(mark(a), QStringLiteral("p"));
+    EXPECT_EQ(mark(b), QString());
+    EXPECT_EQ(mark(c), QString());
+    const QString said = dialogs().messages.last();
+    const QStringList lines = said.split(kEol);
+    ASSERT_GE(lines.size(), 4) << said.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("1 Receipts have been printed."));
+    EXPECT_EQ(lines[2], QStringLiteral("Not printed:"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("%1 %2: the student is no longer in the roster.").arg(b, bName)))
+        << said.toStdString();
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("%1 %2: Category %3 must have 1 to 5 judges. Please check View/Setup/Categories.").arg(c, cName, cCategory)))
+        << said.toStdString();
+}
+
+TEST_F(ReceiptTest, ReceiptsAQueueRefusesStayMissingAndPrintLater)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    struct SystemPrintersWhileHere {
+        std::unique_ptr<PrinterProvider> scripted = SetPrinterProvider(nullptr);
+        ~SystemPrintersWhileHere() { SetPrinterProvider(std::move(scripted)); }
+    } system;
+    const QString a = plainId(1), b = plainId(2), c = plainId(3);
+    // A printer chosen earlier: each receipt goes to the current printer, the default queue.
+    J().PrinterSet = true;
+    J().PrintEach.setValue(true);
+
+    cups.reject(QStringLiteral("Out of paper"));
+    dialogs().answer(QStringLiteral("The printer AuditionPDF is not accepting jobs: Out of paper. The receipt has not been printed."));
+    scoreThree(a);
+    EXPECT_EQ(mark(a), QString());
+
+    cups.accept();
+    cups.pause();
+    dialogs().answer(QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed."));
+    scoreThree(b);
+    scoreThree(c);  // the pause was told once
+    EXPECT_EQ(mark(b), QStringLiteral("p")) << "taken by the queue";
+    EXPECT_EQ(mark(c), QStringLiteral("p"));
+    EXPECT_EQ(cups.jobs(QStringLiteral("not-completed")).size(), 2);
+
+    // Running again, the queue prints what it held, and the refused receipt is still missing.
+    cups.resume();
+    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("1 Receipts have been printed."));
+    J().PrintMissingReceipts.push();
+    EXPECT_EQ(mark(a), QStringLiteral("p"));
+    ASSERT_TRUE(cups.waitUntilDone());
+    EXPECT_EQ(cups.jobs(QStringLiteral("completed")).size(), 3);
+    EXPECT_TRUE(PdfPageLines(cups.deviceFile()).front().join(QLatin1Char(' ')).contains(a)) << "the last job is a's receipt";
+}
+
 } // namespace
 
 namespace {
@@ -579,11 +724,65 @@ TEST_F(ReceiptQueueTest, TheQueuePrintsOncePerStudentBySchoolAndAsksToDelete)
     EXPECT_FALSE(QFile::exists(ReceiptQueuePath()));
 }
 
+TEST_F(ReceiptQueueTest, TheRunSaysWhatPrintedAndOffersToDeleteOnlyAWholeRun)
+{
+    const QString a = plainId(1), b = plainId(2), c = plainId(3);
+    for (const QString& id : {a, b, c}) scoreQuietly(id);
+    writeQueue({"1" + schoolOf(a) + a, "2" + schoolOf(b) + b, "3" + schoolOf(c) + c});
+    const QString bName = Students().StudentList.cell(rowWithId(Students().StudentList, StudentCol::ID, b), StudentCol::FirstName);
+    Students().StudentList.removeRow(rowWithId(Students().StudentList, StudentCol::ID, b));
+
+    // b cannot be printed: the run says so, prints the rest, and keeps the queue for later.
+    dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
+    dialogs().answer(QStringLiteral("2 Receipts have been printed."));
+    printers().print();
+    printFromJudged();
+    EXPECT_EQ(printers().jobs.size(), 2u);
+    QString said = dialogs().messages.last();
+    EXPECT_TRUE(said.contains(QStringLiteral("Not printed:") + kEol + b + " " + bName)) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("The print file is kept"))) << said.toStdString();
+    EXPECT_TRUE(QFile::exists(ReceiptQueuePath()));
+
+    // A cancelled printer dialog stops the run at once: one dialog, not one a student.
+    writeQueue({"1" + schoolOf(a) + a, "3" + schoolOf(c) + c});
+    printers().jobs.clear();
+    J().PrinterSet = false;
+    dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
+    dialogs().answer(QStringLiteral("0 Receipts have been printed."));
+    printers().cancel();
+    printFromJudged();
+    EXPECT_EQ(printers().dialogs.size(), 2u) << "the first run's dialog and this one";
+    EXPECT_TRUE(printers().jobs.empty());
+    said = dialogs().messages.last();
+    EXPECT_TRUE(said.contains(QStringLiteral("The printing was stopped"))) << said.toStdString();
+    EXPECT_TRUE(QFile::exists(ReceiptQueuePath()));
+    EXPECT_TRUE(Results().visible());
+}
+
+TEST_F(ReceiptQueueTest, AQueueThatCannotBeReadOrRemovedIsSaid)
+{
+    scoreQuietly(plainId(1));
+    // A folder where the file should be: there is something, but it cannot be read or removed.
+    QFile::remove(ReceiptQueuePath());
+    ASSERT_TRUE(QDir().mkpath(ReceiptQueuePath() + "/inside"));
+    dialogs().answer(QStringLiteral("The print file \"%1\" cannot be read").arg(QDir::toNativeSeparators(ReceiptQueuePath())));
+    printFromJudged();
+    EXPECT_FALSE(dialogs().messages.last().contains(QStringLiteral("No printing files available.")));
+
+    dialogs().answer(QStringLiteral("OK to delete the tempory print file?"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("The print file \"%1\" could not be deleted").arg(QDir::toNativeSeparators(ReceiptQueuePath())));
+    App().dispatchCommand(QStringLiteral("ToolsDeletePrintFile"));
+    EXPECT_TRUE(QFileInfo::exists(ReceiptQueuePath()));
+    QDir(ReceiptQueuePath()).removeRecursively();
+}
+
 TEST_F(ReceiptQueueTest, EscapeHeldStopsTheRunAndKeepsTheFile)
 {
     scoreQuietly(plainId(1));
     writeQueue({schoolOf(plainId(1)) + plainId(1)});
     dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
+    dialogs().answer(QStringLiteral("0 Receipts have been printed.") + kEol + kEol +
+                     QStringLiteral("The printing was stopped before the last receipt."));
     QTest::keyPress(&J(), Qt::Key_Escape);
     printFromJudged();
     QTest::keyRelease(&J(), Qt::Key_Escape);

@@ -13,6 +13,7 @@
 #include "roster/DirectorWindow.h"
 #include "roster/StudentsWindow.h"
 #include "scoring/JudgedWindow.h"
+#include "scoring/StatisticsWindow.h"
 #include "setup/SetupWindow.h"
 
 #include <QCoreApplication>
@@ -137,14 +138,25 @@ TEST_F(PrintCommandTest, CancelAtEitherQuestionOrAtThePrinterPrintsNothing)
 
 TEST_F(PrintCommandTest, TheWindowInFrontDecides)
 {
-    // Windows that are no print target: nothing asked, nothing printed.
-    Director().show();
-    print();
-    Director().hide();
+    // Windows that are no print target: nothing asked, nothing printed, and said so with what
+    // can be printed, in the window's own name.
+    const QString printable =
+        QStringLiteral("File > Print prints the Students window (labels or the roster list), the Results window (the "
+                       "results list or the results posting) and the Judge or Judged window (the receipts waiting in "
+                       "the print file).");
+    for (Window* w : {static_cast<Window*>(&Director()), static_cast<Window*>(&Statistics())}) {
+        w->show();
+        const QString expected = QStringLiteral("The window \"%1\" cannot be printed.").arg(w->title()) + kEol + kEol + printable;
+        dialogs().answer(expected);
+        print();
+        EXPECT_EQ(dialogs().messages.value(dialogs().messages.size() - 1), expected);
+        w->hide();
+    }
     for (Window* w : Window::openWindows()) w->hide();
+    dialogs().answer(QStringLiteral("No window is open to print.") + kEol + kEol + printable);
     print();  // no visible document window at all
     EXPECT_TRUE(printers().jobs.empty());
-    EXPECT_TRUE(dialogs().messages.isEmpty());
+    EXPECT_EQ(dialogs().pending(), 0);
 
     // A dialog in front is passed over for the document window behind it.
     Students().show();

@@ -48,6 +48,15 @@ int PdfPageCount(const QString& path)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+QSizeF PdfPageSize(const QString& path)
+{
+    const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {path}));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^Page size:\\s+([\\d.]+) x ([\\d.]+) pts"), QRegularExpression::MultilineOption)
+            .match(info);
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
 std::vector<QStringList> PdfPageLines(const QString& path)
 {
     const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}));

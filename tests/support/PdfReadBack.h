@@ -4,6 +4,7 @@
 // image (pdftoppm). A tool that fails or cannot be run fails the test.
 
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <ostream>
@@ -11,6 +12,8 @@
 
 // The number of pages; 0 when the file cannot be read.
 int PdfPageCount(const QString& path);
+// The size of the first page in points (pdfinfo); empty when it cannot be read.
+QSizeF PdfPageSize(const QString& path);
 
 // The text of each page as laid out, one entry per page, trailing blanks of each line cut.
 std::vector<QStringList> PdfPageLines(const QString& path);

@@ -1,0 +1,207 @@
+#include "support/CupsScheduler.h"
+
+#include "platform/PrintQueues.h"
+#include "support/headless/EventWait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& text, QFile::Permissions perms = {})
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) return false;
+    f.close();
+    return perms == QFile::Permissions{} || f.setPermissions(perms);
+}
+
+QString findTool(const QString& name)
+{
+    const QString found = QStandardPaths::findExecutable(name);
+    if (!found.isEmpty()) return found;
+    return QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+}
+
+// A small PPD: the paper sizes of the queue and one filter that hands the PDF on unchanged, so
+// the device file receives the job as sent.
+QByteArray ppd(const QString& paper)
+{
+    return QByteArrayLiteral(
+               "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
+               "*LanguageEncoding: ISOLatin1\n*PCFileName: \"AUDITION.PPD\"\n*Manufacturer: \"Test\"\n"
+               "*Product: \"(Audition)\"\n*ModelName: \"Audition PDF\"\n*ShortNickName: \"Audition PDF\"\n"
+               "*NickName: \"Audition PDF\"\n*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n"
+               "*ColorDevice: False\n*DefaultColorSpace: Gray\n*FileSystem: False\n*Throughput: \"1\"\n"
+               "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
+               "*cupsFilter2: \"application/pdf application/vnd.cups-pdf 0 passthrough\"\n"
+               "*OpenUI *PageSize: PickOne\n*DefaultPageSize: ") +
+           paper.toLatin1() +
+           QByteArrayLiteral("\n*PageSize A4/A4: \"\"\n*PageSize Letter/US Letter: \"\"\n*CloseUI: *PageSize\n"
+                             "*DefaultPageRegion: ") +
+           paper.toLatin1() + QByteArrayLiteral("\n*DefaultImageableArea: ") + paper.toLatin1() +
+           QByteArrayLiteral("\n*ImageableArea A4/A4: \"18 18 577 824\"\n*ImageableArea Letter/US Letter: \"18 18 594 774\"\n"
+                             "*DefaultPaperDimension: ") +
+           paper.toLatin1() +
+           QByteArrayLiteral("\n*PaperDimension A4/A4: \"595 842\"\n*PaperDimension Letter/US Letter: \"612 792\"\n");
+}
+
+} // namespace
+
+CupsScheduler::CupsScheduler() = default;
+
+CupsScheduler::~CupsScheduler()
+{
+    stop();
+}
+
+QString CupsScheduler::server() const
+{
+    return dir_.filePath(QStringLiteral("cups.sock"));
+}
+
+QString CupsScheduler::deviceFile() const
+{
+    return dir_.filePath(QStringLiteral("device.pdf"));
+}
+
+bool CupsScheduler::start(QString* why, const QString& paper)
+{
+    const auto fail = [&](const QString& reason) {
+        if (why) *why = reason;
+        stop();
+        return false;
+    };
+    const QString cupsd = findTool(QStringLiteral("cupsd"));
+    if (cupsd.isEmpty() || findTool(QStringLiteral("lpadmin")).isEmpty())
+        return fail(QStringLiteral("no CUPS scheduler is installed (Debian: cups-daemon, cups-client)"));
+    if (!QFileInfo::exists(QStringLiteral("/usr/lib/cups/daemon/cups-exec")))
+        return fail(QStringLiteral("the scheduler's helper /usr/lib/cups/daemon/cups-exec is missing"));
+    if (!dir_.isValid()) return fail(QStringLiteral("no temporary folder"));
+    const QString root = dir_.path();
+    // Run as root the scheduler starts its filters as the user lp, who must reach them.
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                     QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QFile::setPermissions(root, open);
+    for (const char* sub : {"bin/filter", "spool/temp", "cache", "state", "log", "ssl"}) QDir(root).mkpath(QLatin1String(sub));
+    QFile::setPermissions(root + QStringLiteral("/bin"), open);
+    QFile::setPermissions(root + QStringLiteral("/bin/filter"), open);
+    QFile::link(QStringLiteral("/usr/lib/cups/daemon"), root + QStringLiteral("/bin/daemon"));
+    QFile::link(QStringLiteral("/usr/lib/cups/backend"), root + QStringLiteral("/bin/backend"));
+    if (!writeFile(root + QStringLiteral("/bin/filter/passthrough"),
+                   "#!/bin/sh\nif [ -n \"$6\" ]; then exec cat \"$6\"; else exec cat; fi\n", open))
+        return fail(QStringLiteral("the filter could not be written"));
+
+    const QString group = QString::fromLocal8Bit(getgrgid(getgid()) ? getgrgid(getgid())->gr_name : "root");
+    QByteArray files = QStringLiteral("FileDevice Yes\nServerRoot %1\nServerBin %1/bin\nDataDir /usr/share/cups\n"
+                                      "StateDir %1/state\nCacheDir %1/cache\nRequestRoot %1/spool\nTempDir %1/spool/temp\n"
+                                      "ServerKeychain %1/ssl\nAccessLog %1/log/access_log\nErrorLog %1/log/error_log\n"
+                                      "PageLog %1/log/page_log\nSystemGroup %2\n")
+                           .arg(root, group)
+                           .toUtf8();
+    if (getuid() != 0) {
+        // An ordinary user's scheduler runs everything as that user.
+        const passwd* pw = getpwuid(getuid());
+        if (pw) files += QStringLiteral("User %1\nGroup %2\n").arg(QString::fromLocal8Bit(pw->pw_name), group).toUtf8();
+    }
+    const QByteArray conf = QStringLiteral("Listen %1\nLogLevel info\nErrorPolicy abort-job\nDefaultEncryption Never\n"
+                                           "Browsing No\nWebInterface No\n<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
+                                           "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n")
+                                .arg(server())
+                                .toUtf8();
+    if (!writeFile(root + QStringLiteral("/cups-files.conf"), files) || !writeFile(root + QStringLiteral("/cupsd.conf"), conf) ||
+        !writeFile(root + QStringLiteral("/audition.ppd"), ppd(paper)))
+        return fail(QStringLiteral("the configuration could not be written"));
+
+    cupsd_.setProcessChannelMode(QProcess::MergedChannels);
+    cupsd_.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), root + QStringLiteral("/cupsd.conf"), QStringLiteral("-s"),
+                         root + QStringLiteral("/cups-files.conf")});
+    if (!cupsd_.waitForStarted(5000)) return fail(QStringLiteral("cupsd did not start: ") + cupsd_.errorString());
+    running_ = true;
+    QString status;
+    const bool up = WaitUntil(
+        [&] {
+            if (cupsd_.state() != QProcess::Running) return true;
+            return QFileInfo::exists(server()) && tool(QStringLiteral("lpstat"), {QStringLiteral("-r")}, &status) &&
+                   status.contains(QStringLiteral("is running"));
+        },
+        15000);
+    if (!up || cupsd_.state() != QProcess::Running) {
+        QFile log(root + QStringLiteral("/log/error_log"));
+        const QString tail = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll().right(600)) : QString();
+        return fail(QStringLiteral("cupsd did not come up: ") + QString::fromUtf8(cupsd_.readAll()) + tail);
+    }
+    QString out;
+    if (!tool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QLatin1String(kQueue), QStringLiteral("-v"),
+                                          QStringLiteral("file://") + deviceFile(), QStringLiteral("-P"),
+                                          root + QStringLiteral("/audition.ppd"), QStringLiteral("-E")},
+              &out) ||
+        !tool(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QLatin1String(kQueue)}, &out))
+        return fail(QStringLiteral("the queue could not be added: ") + out);
+    UsePrintServer(server());
+    return true;
+}
+
+void CupsScheduler::stop()
+{
+    if (!running_) return;
+    running_ = false;
+    UsePrintServer(QString());
+    cupsd_.terminate();
+    if (!cupsd_.waitForFinished(5000)) {
+        cupsd_.kill();
+        cupsd_.waitForFinished(5000);
+    }
+}
+
+bool CupsScheduler::tool(const QString& program, const QStringList& args, QString* output) const
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CUPS_SERVER"), server());
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(findTool(program), args);
+    const bool ok = p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (output) *output = QString::fromUtf8(p.readAll());
+    return ok;
+}
+
+void CupsScheduler::reject(const QString& reason) const
+{
+    tool(QStringLiteral("cupsreject"), {QStringLiteral("-r"), reason, QLatin1String(kQueue)});
+}
+
+void CupsScheduler::accept() const
+{
+    tool(QStringLiteral("cupsaccept"), {QLatin1String(kQueue)});
+}
+
+void CupsScheduler::pause() const
+{
+    tool(QStringLiteral("cupsdisable"), {QLatin1String(kQueue)});
+}
+
+void CupsScheduler::resume() const
+{
+    tool(QStringLiteral("cupsenable"), {QLatin1String(kQueue)});
+}
+
+QStringList CupsScheduler::jobs(const QString& which) const
+{
+    QString out;
+    tool(QStringLiteral("lpstat"), {QStringLiteral("-W"), which, QStringLiteral("-o"), QLatin1String(kQueue)}, &out);
+    return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool CupsScheduler::waitUntilDone() const
+{
+    return WaitUntil([&] { return jobs(QStringLiteral("not-completed")).isEmpty(); }, 15000);
+}

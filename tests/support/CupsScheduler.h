@@ -1,0 +1,49 @@
+#pragma once
+// A CUPS scheduler of the test's own: cupsd in the foreground with a temporary configuration,
+// listening on a local socket of its own (never the system's scheduler or port 631), with one
+// queue whose device is a file. The program's print calls and Qt's printer lists are pointed at
+// it while it runs (UsePrintServer); the queue is rejected, accepted, paused and resumed with
+// the scheduler's own tools. Stopped, by its process id, when the object goes.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class CupsScheduler {
+public:
+    static constexpr const char* kQueue = "AuditionPDF";
+
+    CupsScheduler();
+    ~CupsScheduler();
+    CupsScheduler(const CupsScheduler&) = delete;
+    CupsScheduler& operator=(const CupsScheduler&) = delete;
+
+    // Starts the scheduler and adds the queue (the default destination, its default paper
+    // `paper`: "Letter" or "A4"); waits at most 15 s. False with the reason when it cannot run
+    // here (no scheduler installed, or it did not come up).
+    bool start(QString* why, const QString& paper = QStringLiteral("Letter"));
+    void stop();
+
+    // Runs one of the scheduler's tools (lpadmin, cupsreject, lpstat ...) against it; false
+    // with its output when it failed.
+    bool tool(const QString& program, const QStringList& args, QString* output = nullptr) const;
+
+    void reject(const QString& reason) const;
+    void accept() const;
+    void pause() const;
+    void resume() const;
+    // The queue's jobs, "completed" or "not-completed", as lpstat lists them (one line a job).
+    QStringList jobs(const QString& which) const;
+    // Waits (bounded) until no job of the queue is still to be done.
+    bool waitUntilDone() const;
+
+    // The file the queue's device writes each job into.
+    QString deviceFile() const;
+    QString server() const;
+
+private:
+    QTemporaryDir dir_;
+    QProcess cupsd_;
+    bool running_ = false;
+};
