@@ -125,6 +125,8 @@ void Window::show()
     // Hidden while it was maximised: it comes back at its own size, and maximised only when the
     // area's active window is.
     if (sub_ && !firstShowing && sub_->isHidden() && sub_->isMaximized()) sub_->showNormal();
+    // Minimised: called up again, it comes out of its icon.
+    if (sub_ && !firstShowing && sub_->isMinimized()) static_cast<WindowHost*>(sub_.data())->comeOutOfTheIcon();
     if (sub_) placeSubWindow(firstShowing);
     QWidget* c = container();
     c->show();

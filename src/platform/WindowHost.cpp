@@ -55,6 +55,8 @@ void WindowHost::changeEvent(QEvent* e)
         return;
     }
     if (maximising && !before.testFlag(Qt::WindowMinimized)) takePlace();
+    if (now.testFlag(Qt::WindowMinimized) && !before.testFlag(Qt::WindowMinimized))
+        maximisedBeforeTheIcon_ = before.testFlag(Qt::WindowMaximized);
     // A window that cannot be resized, maximised, keeps its controls at the top left, where
     // they stand at its own size: the layout would centre it in the area.
     if (layout()) {
@@ -69,8 +71,42 @@ void WindowHost::changeEvent(QEvent* e)
         const QScopedValueRollback<bool> changing(changing_, true);
         QMdiSubWindow::changeEvent(e);
     }
-    if (before.testFlag(Qt::WindowMaximized) && !(now & (Qt::WindowMaximized | Qt::WindowMinimized)))
-        window_->backFromTheMaximisedState();
+    offerRestoreButton(now.testFlag(Qt::WindowMaximized));
+    // Out of the maximised state or out of its icon, it stands at its own place and size, wholly
+    // inside the area: Qt alone puts a window restored from its icon where the area last had it,
+    // which may be past the area's edge, or a bare title bar for one first shown maximised.
+    constexpr Qt::WindowStates notNormal = Qt::WindowMaximized | Qt::WindowMinimized;
+    if ((before & notNormal) && !(now & notNormal)) window_->backFromTheMaximisedState();
+}
+
+void WindowHost::offerRestoreButton(bool on)
+{
+    if (!window_ || window_->maximizable_) return;
+    Qt::WindowFlags flags = windowFlags();
+    if (flags.testFlag(Qt::WindowMaximizeButtonHint) == on) return;
+    flags.setFlag(Qt::WindowMaximizeButtonHint, on);
+    setWindowFlags(flags);
+}
+
+void WindowHost::comeOutOfTheIcon()
+{
+    bool othersMaximised = false;
+    if (QMdiArea* area = mdiArea())
+        for (QMdiSubWindow* other : area->subWindowList())
+            if (other != this && other->isVisible() && other->isMaximized()) othersMaximised = true;
+    // Minimised from the maximised state, the area was left with no maximised window: it comes
+    // back maximised, as it went.
+    if ((othersMaximised || maximisedBeforeTheIcon_) && window_ && !window_->neverMaximised_) showMaximized();
+    else showNormal();
+}
+
+void WindowHost::setVisible(bool visible)
+{
+    // Qt restores a sub-window left hidden in the maximised state when another one shows at its
+    // own size (the grade filter's window), and restoring shows it: a window the organiser had
+    // closed came back over the others.
+    if (visible && window_ && !window_->shown_) return;
+    QMdiSubWindow::setVisible(visible);
 }
 
 void WindowHost::moveEvent(QMoveEvent* e)
@@ -103,6 +139,9 @@ void WindowHost::hold(Window* w, QMdiArea* area)
         // The system menu carries a Close entry of its own.
         if (w->closeBox_) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         w->sub_->setWindowFlags(flags);
+        // The area may have maximised it on the way in, as it maximises every window it takes
+        // while its windows are maximised.
+        host->offerRestoreButton(host->isMaximized());
     }
     QObject::connect(area, &QMdiArea::subWindowActivated, w,
                      [w](QMdiSubWindow* activated) {

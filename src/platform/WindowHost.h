@@ -18,7 +18,7 @@ class QMdiArea;
 // stood: a window first shown while the others were maximised came back as a bare strip of its
 // title bar. So the host keeps the place and size its window had while it was neither maximised
 // nor minimised (its own, the organiser's), and puts it back there whenever it leaves the
-// maximised state.
+// maximised state or its icon.
 class WindowHost : public QMdiSubWindow {
 public:
     // Puts a document window into a sub-window of the frame's area, with the buttons its frame
@@ -28,6 +28,11 @@ public:
     // The window's own place: taken whenever it moves or changes size while it stands at its
     // own size, except while the state changes.
     void takePlace();
+    // A minimised window called up again comes out of its icon: maximised when the area's other
+    // windows are or it was, else at its own place and size.
+    void comeOutOfTheIcon();
+    // Only its window shows it (see Window::show); the area never brings it into sight on its own.
+    void setVisible(bool visible) override;
 
 protected:
     WindowHost(Window* w, QWidget* parent) : QMdiSubWindow(parent), window_(w) {}
@@ -37,6 +42,12 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // Gives a window without a maximise button of its own one for as long as it is maximised:
+    // Qt shows the restore button at the right of the menu bar only for a window that has one.
+    void offerRestoreButton(bool on);
+
     QPointer<Window> window_;
     bool changing_ = false;
+    // Whether it was maximised when it was last minimised.
+    bool maximisedBeforeTheIcon_ = false;
 };
