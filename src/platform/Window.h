@@ -7,6 +7,8 @@
 // asks its Event_CancelClose handler; a close that is not refused destroys the instance, and
 // the next accessor call creates a new one with its design contents.
 
+#include "platform/Activation.h"  // FrontWindowKeeper, which wraps every modal showing
+
 #include <QColor>
 #include <QPointer>
 #include <QString>
@@ -165,24 +167,6 @@ private:
     void backFromTheMaximisedState();
     // The modal window that was up when this one was last shown modally: its opener.
     QPointer<QWidget> modalOpener_;
-};
-
-// Keeps the document window in front through a modal showing: it remembers the frame's active
-// sub-window and the control with the focus in it, and makes them active again when it goes.
-// Every modal showing is wrapped in one (windows shown modally, message boxes, file and printer
-// dialogs): while such a window is up, the control that had the focus may be disabled, and when
-// the frame is active again Qt gives the focus to the first control of the frame that takes it,
-// whose window the area then activates and raises.
-class FrontWindowKeeper {
-public:
-    FrontWindowKeeper();
-    ~FrontWindowKeeper();
-    FrontWindowKeeper(const FrontWindowKeeper&) = delete;
-    FrontWindowKeeper& operator=(const FrontWindowKeeper&) = delete;
-
-private:
-    QPointer<QMdiSubWindow> sub_;
-    QPointer<QWidget> focus_;
 };
 
 // Every window class of the program, each with a way to make a fresh instance of it (not

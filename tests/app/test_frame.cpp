@@ -53,10 +53,14 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QScreen>
+#include <QMenuBar>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTableView>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -946,3 +950,205 @@ TEST_F(FrameTest, TheLinksOverviewAfterLinkIsTheActiveWindow)
 }
 
 }  // namespace
+
+namespace {
+
+// A minimised window comes back by its View command's shortcut, with the windows normal or
+// maximised: out of its icon, at its own place and size or maximised as the others are, active
+// and in front. A window restored from its icon stands whole in the area, as one leaving the
+// maximised state does, also one that was never shown at a size of its own.
+TEST_F(FrameTest, AMinimisedWindowComesBackByItsViewCommandWholeInTheArea)
+{
+    buildEvent();
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Window& (*window)();
+    };
+    const Case cases[] = {{"Judge", Qt::Key_J, [] () -> Window& { return Judge(); }},
+                          {"Students", Qt::Key_S, [] () -> Window& { return Students(); }}};
+    choose("ShowStudents");
+    choose("ViewJudge");
+    const auto minimise = [&](Window& w) {
+        w.minimize();
+        Pump(20);
+        ASSERT_TRUE(subWindowOf(w)->isMinimized());
+    };
+    const auto shortcut = [&](Qt::Key key) {
+        QTest::keyClick(App().frame(), key, Qt::ControlModifier | Qt::AltModifier);
+        Pump(20);
+    };
+    const auto inFront = [&](Window& w) {
+        QMdiSubWindow* sub = subWindowOf(w);
+        EXPECT_FALSE(sub->isMinimized());
+        EXPECT_TRUE(sub->isVisible());
+        EXPECT_EQ(area()->activeSubWindow(), sub);
+        EXPECT_EQ(Window::frontWindow(), &w);
+    };
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "normal");
+        if (maximised) subWindowOf(Judge())->showMaximized();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            Window& w = c.window();
+            w.show();
+            Pump(20);
+            const QRect place = subWindowOf(w)->geometry();
+            minimise(w);
+            shortcut(c.key);
+            inFront(w);
+            if (maximised) EXPECT_TRUE(subWindowOf(w)->isMaximized());
+            else expectAtItsSize(w, place);
+            picture(QStringLiteral("minimised-back-") + (maximised ? "maximised-" : "normal-") + c.name);
+        }
+    }
+
+    // Restored from its icon while the others are maximised: the station at its own place, and
+    // Statistics, never shown at a size of its own, at its design size, each whole in the area.
+    subWindowOf(Judge())->showNormal();
+    Pump(20);
+    const QRect stationPlace = subWindowOf(Judge())->geometry();
+    subWindowOf(Students())->showMaximized();
+    choose("Stats");
+    Pump(20);
+    ASSERT_TRUE(subWindowOf(Statistics())->isMaximized());
+    for (Window* w : {static_cast<Window*>(&Judge()), static_cast<Window*>(&Statistics())}) {
+        SCOPED_TRACE(w->className().toStdString());
+        w->show();
+        Pump(20);
+        minimise(*w);
+        subWindowOf(*w)->showNormal();  // the icon's restore button
+        expectAtItsSize(*w, w == &Judge() ? stationPlace : QRect(), w->designSize());
+    }
+    picture(QStringLiteral("restored-from-icon"));
+
+    // The frame made narrower while the station, at the right edge, is an icon: restored, it
+    // stands whole in the narrower area.
+    for (QMdiSubWindow* sub : area()->subWindowList())
+        if (sub->isMaximized()) sub->showNormal();
+    QMdiSubWindow* station = subWindowOf(Judge());
+    station->move(area()->viewport()->width() - station->width(), 0);
+    Pump(20);
+    const int stationRight = station->geometry().right();
+    minimise(Judge());
+    QWidget* frame = App().frame();
+    frame->showNormal();
+    Pump(20);
+    frame->resize(frame->width() - 300, frame->height() - 60);
+    ASSERT_TRUE(WaitUntil([&] { return area()->viewport()->width() <= stationRight - 200; }, 5000))
+        << "the frame did not become narrower";
+    station->showNormal();
+    expectAtItsSize(Judge(), {}, Judge().designSize());
+    picture(QStringLiteral("restored-from-icon-narrower-frame"));
+    frame->showMaximized();
+}
+
+// Whichever window is in front while the windows are maximised, the right of the menu bar offers
+// its restore button, and its close box where it has one: the station (of a fixed size, never
+// maximised by its own button) and Statistics (no close box) as well as the roster. The restore
+// button brings the window back at its own size.
+TEST_F(FrameTest, EveryMaximisedWindowOffersTheRestoreButtonOnTheMenuBar)
+{
+    buildEvent();
+    choose("ShowStudents");
+    subWindowOf(Students())->showMaximized();
+    struct Case {
+        const char* command;
+        Window& (*window)();
+        bool closeBox;
+    };
+    const Case cases[] = {{"ViewJudge", [] () -> Window& { return Judge(); }, true},
+                          {"Stats", [] () -> Window& { return Statistics(); }, false},
+                          {"ShowStudents", [] () -> Window& { return Students(); }, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        choose(c.command);
+        Pump(20);
+        Window& w = c.window();
+        QMdiSubWindow* sub = subWindowOf(w);
+        ASSERT_NE(sub, nullptr);
+        ASSERT_TRUE(sub->isMaximized());
+        QWidget* controls = App().menuBar().qmenuBar()->cornerWidget(Qt::TopRightCorner);
+        ASSERT_NE(controls, nullptr);
+        ASSERT_TRUE(controls->isVisible());
+        picture(QStringLiteral("maximised-buttons-") + w.className().toLower());
+        // The buttons the corner shows decide its width, as the style lays them out.
+        QStyleOptionComplex opt;
+        opt.initFrom(controls);
+        opt.subControls = QStyle::SC_MdiMinButton | QStyle::SC_MdiNormalButton;
+        if (c.closeBox) opt.subControls |= QStyle::SC_MdiCloseButton;
+        QStyle* style = controls->style();
+        const int button = style->pixelMetric(QStyle::PM_TitleBarButtonSize, &opt, area());
+        EXPECT_EQ(controls->sizeHint(),
+                  style->sizeFromContents(QStyle::CT_MdiControls, &opt, QSize(3 * button, button), area()))
+            << "the menu bar offers other buttons than minimise, restore" << (c.closeBox ? " and close" : "");
+        // The restore button, where the style puts it.
+        opt.rect = controls->rect();
+        const QRect restore = style->subControlRect(QStyle::CC_MdiControls, &opt, QStyle::SC_MdiNormalButton, area());
+        QTest::mouseClick(controls, Qt::LeftButton, {}, restore.center());
+        Pump(20);
+        EXPECT_FALSE(sub->isMaximized());
+        expectAtItsSize(w, {}, w.designSize());
+        sub->showMaximized();
+        Pump(20);
+    }
+}
+
+// A window the organiser closed stays closed under the grade filter: SMTP Settings opened over
+// maximised results, a field clicked, closed, the results maximised again. While the filter is on
+// only Results and Filter Results are in sight; turning it off shows again exactly the windows
+// that were shown before.
+TEST_F(FrameTest, TheGradeFilterNeverShowsAWindowTheOrganiserClosed)
+{
+    buildEvent();
+    choose("ShowStudents");
+    choose("ViewJudge");
+    subWindowOf(Judge())->showMaximized();
+    choose("ViewResults");
+    QMdiSubWindow* results = subWindowOf(Results());
+    ASSERT_NE(results, nullptr);
+    Pump(20);
+    ASSERT_TRUE(results->isMaximized());
+    const QString grade = Results().rList.cell(0, ResultsCol::School).right(2);
+
+    SendMailWindowClass& smtp = SendMailWindow();
+    smtp.show();
+    Pump(20);
+    QTest::mouseClick(&smtp.serverFld, Qt::LeftButton);
+    QTest::mouseClick(&smtp.authenticateBox, Qt::LeftButton);
+    Pump(20);
+    QTest::mouseClick(&smtp.Close, Qt::LeftButton);
+    Pump(20);
+    ASSERT_FALSE(smtp.visible());
+    results->showMaximized();
+    Pump(20);
+
+    const auto inSight = [&] {
+        std::vector<std::string> shown;
+        for (QMdiSubWindow* sub : area()->subWindowList())
+            if (sub->isVisible()) shown.push_back(sub->widget()->objectName().toStdString());
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    const std::vector<std::string> before = inSight();
+    EXPECT_EQ(before, (std::vector<std::string>{"Judge", "Results", "Students"}));
+
+    QTest::mouseClick(&Results().FilterResultsWdw, Qt::LeftButton);
+    Pump(20);
+    FilterResultsWindow& f = FilterResults();
+    EXPECT_FALSE(smtp.isVisible());
+    QTest::keyClicks(&f.GradesToTrans, grade);
+    QTest::mouseClick(&f.ActivateFilter, Qt::LeftButton);
+    Pump(20);
+    ASSERT_TRUE(App().FilterOpen);
+    EXPECT_EQ(inSight(), (std::vector<std::string>{"FilterResults", "Results"}));
+    picture(QStringLiteral("filter-on-after-smtp"));
+
+    QTest::mouseClick(&f.ActivateFilter, Qt::LeftButton);
+    Pump(20);
+    ASSERT_FALSE(App().FilterOpen);
+    EXPECT_EQ(inSight(), before);
+    EXPECT_FALSE(smtp.visible());
+}
+
+} // namespace

@@ -128,6 +128,38 @@ TEST_F(StationOnTheDesktopTest, CallingUpTheStationPutsTheFocusInTheIdBox)
     }
 }
 
+// The station minimised (its minimise button, or the one at the right of the menu bar) comes back
+// with its shortcut, normal or maximised as it went, whole in the area and ready for an ID.
+TEST_F(StationOnTheDesktopTest, AMinimisedStationComesBackWithItsShortcutReadyForAnId)
+{
+    QMdiArea* area = App().frame()->area();
+    int scored = 0;
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "normal");
+        rosterUp(maximised);
+        callStation();
+        QMdiSubWindow* station = subOf(Judge());
+        Judge().minimize();
+        ASSERT_TRUE(WaitUntil([&] { return station->isMinimized(); }, 5000));
+        press(Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
+        ASSERT_TRUE(WaitUntil([&] {
+            return !station->isMinimized() && station->isMaximized() == maximised &&
+                   area->activeSubWindow() == station;
+        }, 5000)) << "the station is still an icon or not in front";
+        EXPECT_TRUE(area->viewport()->rect().contains(station->geometry()));
+        ASSERT_TRUE(idHasTheFocus()) << "the focus is in " << focusName().toStdString();
+        type(plainId(++scored));
+        press(Qt::Key_Return);
+        ASSERT_EQ(Judge().ScoreStudent.rowCount(), 1) << "the ID went elsewhere";
+        EXPECT_EQ(Judge().ScoreStudent.cell(0, 0), plainId(scored));
+        Judge().AbortScoring.push();
+        SaveScreen(QStringLiteral("desktop-station-back-from-icon-") + (maximised ? "maximised" : "normal"));
+        Judge().hide();
+        Students().hide();
+        if (maximised) subOf(Students())->showNormal();
+    }
+}
+
 // A raw score out of range, with the station normal or maximised: Keyboard Error comes up at its
 // own size over the station, active, with the focus in its entry, while the station keeps its
 // size, state and place; the corrected score typed there is taken, and the station is active

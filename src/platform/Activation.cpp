@@ -1,0 +1,185 @@
+// Activation: asking the desktop for the window that is to be active once a window of its own
+// has gone (the activation watch), and keeping the window in front through a modal showing.
+
+#include "platform/Activation.h"
+
+#include "platform/Frame.h"
+#include "platform/Window.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+bool canTakeFocus(const QWidget* w)
+{
+    return w && w->isEnabled() && w->isVisible() && w->focusPolicy() != Qt::NoFocus;
+}
+
+// The first control inside the sub-window, in the frame's focus order, that can take the focus.
+QWidget* firstFocusableIn(QMdiSubWindow* sub)
+{
+    for (QWidget* w = sub->nextInFocusChain(); w && w != sub; w = w->nextInFocusChain())
+        if (sub->isAncestorOf(w) && canTakeFocus(w) && !w->focusProxy()) return w;
+    return nullptr;
+}
+
+// The window that is to be active when a window of its own (a dialog, a box) has gone: the modal
+// window still up, else the window of its own shown last (one that the going window opened as it
+// went, as the card-link dialog opens the links overview), else the frame.
+QWidget* windowToBeActive(Frame* frame)
+{
+    QWidget* next = QApplication::activeModalWidget();
+    if (next && !next->isVisible()) next = nullptr;
+    if (Window* front = Window::frontWindow(); !next && front && front->isWindow() && front->isVisible())
+        next = front;
+    return next ? next : frame;
+}
+
+// Asks the desktop to make the window active. On X11 Qt takes a window for active once the window
+// manager gives it the focus, or once its own request to activate it comes back to it; and it
+// sends that request only for a window that is not the one it takes for active already, nor one
+// the window it takes for active stands over. A dialog hidden before the window manager got round
+// to giving it the focus (answered at once, or closed by the program) stays the window Qt takes
+// for active, hidden as it is: its opener then never hears of the focus it has had all along, and
+// asking for it changes nothing, for the hidden dialog stands over it. So the hidden window is
+// taken off its opener while the request goes out, and put back at once.
+void requestActivation(QWidget* w)
+{
+    QWindow* target = w->window()->windowHandle();
+    if (!target) return;
+    QWindow* hidden = QGuiApplication::focusWindow();
+    QPointer<QWindow> over;
+    if (hidden && hidden != target && !hidden->isVisible() && target->isAncestorOf(hidden)) {
+        over = hidden->transientParent();
+        hidden->setTransientParent(nullptr);
+    }
+    target->requestActivate();
+    if (over) hidden->setTransientParent(over);
+}
+
+// After a window of its own goes, Qt on a desktop can be left with no active window for good, or
+// with the hidden window as the active one: the window manager activated the window under it
+// while that was still blocked by it (Qt hands such an activation to the modal window, which is
+// gone), or never gave the going window the focus at all (see requestActivation), or the going
+// window's own loss of the focus came last. Then what the organiser types goes nowhere. So for a
+// short while after such a window goes, whenever Qt is left so, the window that is to be active is
+// asked for again. Nothing is asked while a window that shows is active: the organiser or the
+// program may have activated another one meanwhile.
+class ActivationWatch : public QObject {
+public:
+    static ActivationWatch& instance()
+    {
+        static ActivationWatch* w = new ActivationWatch;
+        return *w;
+    }
+
+    // A window of its own went: the watch (re)starts.
+    void start()
+    {
+        since_.start();
+        asked_ = 0;
+        if (!changes_)
+            changes_ = connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+                if (!now || !now->isVisible()) timer_.start(0);
+            });
+        timer_.start(0);
+    }
+
+private:
+    ActivationWatch()
+    {
+        timer_.setSingleShot(true);
+        connect(&timer_, &QTimer::timeout, this, [this] { check(); });
+    }
+
+    static constexpr int kWatchMs = 2000;   // how long after the window went
+    static constexpr int kRecheckMs = 200;  // how often Qt's active window is looked at meanwhile
+    static constexpr int kMostAsks = 6;
+
+    void stop()
+    {
+        timer_.stop();
+        disconnect(changes_);
+        changes_ = {};
+    }
+
+    void check()
+    {
+        Frame* frame = Frame::instance();
+        if (!frame || !frame->isVisible() || !since_.isValid() || since_.elapsed() > kWatchMs || asked_ >= kMostAsks) {
+            stop();
+            return;
+        }
+        QWindow* active = QGuiApplication::focusWindow();
+        if (!active || !active->isVisible()) {
+            QWidget* next = windowToBeActive(frame);
+            if (next->isVisible()) {
+                ++asked_;
+                requestActivation(next);
+            }
+        }
+        timer_.start(kRecheckMs);
+    }
+
+    QTimer timer_;
+    QElapsedTimer since_;
+    int asked_ = 0;
+    QMetaObject::Connection changes_;
+};
+
+} // namespace
+
+// A window of its own has gone (a modal window done, a dialog closed or hidden): unless another
+// window is active, the one that is to be active is asked for, now and for a short while after.
+void activateWhatIsLeft()
+{
+    Frame* frame = Frame::instance();
+    if (!frame) return;
+    QWidget* active = QApplication::activeWindow();
+    if (active && active->isVisible()) return;
+    QWidget* next = windowToBeActive(frame);
+    if (next->isVisible()) requestActivation(next);
+    ActivationWatch::instance().start();
+}
+
+FrontWindowKeeper::FrontWindowKeeper()
+{
+    Frame* frame = Frame::instance();
+    if (!frame) return;
+    // The active sub-window, or the one last active while another window of its own (a box)
+    // has the activation.
+    sub_ = frame->area()->currentSubWindow();
+    // The frame's focus control, also while the frame is not the active window.
+    QWidget* focus = frame->focusWidget();
+    if (sub_ && focus && sub_->isAncestorOf(focus)) focus_ = focus;
+}
+
+FrontWindowKeeper::~FrontWindowKeeper()
+{
+    Frame* frame = Frame::instance();
+    if (!frame) return;
+    // A desktop's window manager activates the window under a window of its own that goes; where
+    // none does, or has not yet, the window that is to be active is asked for here, and again
+    // for a short while whenever Qt is left without one.
+    activateWhatIsLeft();
+    if (!sub_ || !sub_->isVisible() || sub_->isMinimized()) return;
+    // A window closed or hidden meanwhile is not brought back.
+    auto* window = qobject_cast<Window*>(sub_->widget());
+    if (window && (window->isClosed() || !window->visible())) return;
+    QMdiArea* area = frame->area();
+    if (area->activeSubWindow() != sub_) area->setActiveSubWindow(sub_);
+    // The focus goes back into that window: a control of it that has the focus keeps it (the
+    // program may have put it there meanwhile); otherwise the one that had it, or, when that one
+    // can no longer take it, the window's first control that can. Set while the frame is not
+    // the active window, it is where the focus goes when the frame is active again.
+    QWidget* now = frame->focusWidget();
+    if (canTakeFocus(now) && sub_->isAncestorOf(now)) return;
+    QWidget* target = canTakeFocus(focus_) && sub_->isAncestorOf(focus_) ? focus_.data() : firstFocusableIn(sub_);
+    if (target) target->setFocus(Qt::OtherFocusReason);
+    else sub_->setFocus(Qt::OtherFocusReason);
+}

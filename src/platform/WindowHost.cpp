@@ -1,0 +1,257 @@
+// The sub-window host and the placing of document windows in the frame's area.
+
+#include "platform/WindowHost.h"
+
+#include "platform/Frame.h"
+
+#include <QEvent>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QScopedValueRollback>
+#include <algorithm>
+
+namespace {
+// Routes the sub-window's close box to the window's own close request.
+class SubWindowCloseFilter : public QObject {
+public:
+    explicit SubWindowCloseFilter(Window* w) : QObject(w), w_(w) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Close && w_ && !w_->isClosed()) {
+            e->ignore();
+            w_->close();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<Window> w_;
+};
+} // namespace
+
+void WindowHost::takePlace()
+{
+    if (changing_ || !window_ || windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) return;
+    if (!isVisible()) return;
+    window_->normalPlace_ = geometry();
+}
+
+void WindowHost::changeEvent(QEvent* e)
+{
+    if (e->type() != QEvent::WindowStateChange || !window_ ||
+        static_cast<QWindowStateChangeEvent*>(e)->isOverride()) {
+        QMdiSubWindow::changeEvent(e);
+        return;
+    }
+    const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(e)->oldState();
+    const Qt::WindowStates now = windowState();
+    const bool maximising = now.testFlag(Qt::WindowMaximized) && !before.testFlag(Qt::WindowMaximized);
+    if (maximising && window_->neverMaximised_) {
+        // It stays at its own size; the area has restored the others on the way.
+        overrideWindowState(now & ~Qt::WindowMaximized);
+        return;
+    }
+    if (maximising && !before.testFlag(Qt::WindowMinimized)) takePlace();
+    if (now.testFlag(Qt::WindowMinimized) && !before.testFlag(Qt::WindowMinimized))
+        maximisedBeforeTheIcon_ = before.testFlag(Qt::WindowMaximized);
+    // A window that cannot be resized, maximised, keeps its controls at the top left, where
+    // they stand at its own size: the layout would centre it in the area.
+    if (layout()) {
+        const bool fixed = window_->minimumSize() == window_->maximumSize();
+        layout()->setAlignment(window_, now.testFlag(Qt::WindowMaximized) && fixed
+                                            ? Qt::AlignLeft | Qt::AlignTop
+                                            : Qt::Alignment());
+        // The layout keeps the sizes it asked the window for, which the alignment changes.
+        window_->updateGeometry();
+    }
+    {
+        const QScopedValueRollback<bool> changing(changing_, true);
+        QMdiSubWindow::changeEvent(e);
+    }
+    offerRestoreButton(now.testFlag(Qt::WindowMaximized));
+    // Out of the maximised state or out of its icon, it stands at its own place and size, wholly
+    // inside the area: Qt alone puts a window restored from its icon where the area last had it,
+    // which may be past the area's edge, or a bare title bar for one first shown maximised.
+    constexpr Qt::WindowStates notNormal = Qt::WindowMaximized | Qt::WindowMinimized;
+    if ((before & notNormal) && !(now & notNormal)) window_->backFromTheMaximisedState();
+}
+
+void WindowHost::offerRestoreButton(bool on)
+{
+    if (!window_ || window_->maximizable_) return;
+    Qt::WindowFlags flags = windowFlags();
+    if (flags.testFlag(Qt::WindowMaximizeButtonHint) == on) return;
+    flags.setFlag(Qt::WindowMaximizeButtonHint, on);
+    setWindowFlags(flags);
+}
+
+void WindowHost::comeOutOfTheIcon()
+{
+    bool othersMaximised = false;
+    if (QMdiArea* area = mdiArea())
+        for (QMdiSubWindow* other : area->subWindowList())
+            if (other != this && other->isVisible() && other->isMaximized()) othersMaximised = true;
+    // Minimised from the maximised state, the area was left with no maximised window: it comes
+    // back maximised, as it went.
+    if ((othersMaximised || maximisedBeforeTheIcon_) && window_ && !window_->neverMaximised_) showMaximized();
+    else showNormal();
+}
+
+void WindowHost::setVisible(bool visible)
+{
+    // Qt restores a sub-window left hidden in the maximised state when another one shows at its
+    // own size (the grade filter's window), and restoring shows it: a window the organiser had
+    // closed came back over the others.
+    if (visible && window_ && !window_->shown_) return;
+    QMdiSubWindow::setVisible(visible);
+}
+
+void WindowHost::moveEvent(QMoveEvent* e)
+{
+    QMdiSubWindow::moveEvent(e);
+    takePlace();
+}
+
+void WindowHost::resizeEvent(QResizeEvent* e)
+{
+    QMdiSubWindow::resizeEvent(e);
+    takePlace();
+}
+
+void WindowHost::hold(Window* w, QMdiArea* area)
+{
+    // addSubWindow keeps the control with the focus in the window, as for a plain widget.
+    QPointer<QWidget> focus = w->focusWidget();
+    auto* host = new WindowHost(w, area->viewport());
+    host->setWidget(w);
+    area->addSubWindow(host);
+    if (focus && w->isAncestorOf(focus)) focus->setFocus();
+    w->sub_ = host;
+    w->sub_->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->sub_->setWindowTitle(w->title_);
+    w->sub_->installEventFilter(new SubWindowCloseFilter(w));
+    if (!w->maximizable_ || !w->closeBox_) {
+        Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint;
+        if (w->maximizable_) flags |= Qt::WindowMaximizeButtonHint;
+        // The system menu carries a Close entry of its own.
+        if (w->closeBox_) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        w->sub_->setWindowFlags(flags);
+        // The area may have maximised it on the way in, as it maximises every window it takes
+        // while its windows are maximised.
+        host->offerRestoreButton(host->isMaximized());
+    }
+    QObject::connect(area, &QMdiArea::subWindowActivated, w,
+                     [w](QMdiSubWindow* activated) {
+                         if (activated && activated == w->sub_) w->activatedInArea();
+                     });
+    QObject::connect(w->sub_.data(), &QMdiSubWindow::windowStateChanged, w,
+                     [w](Qt::WindowStates before, Qt::WindowStates now) {
+                         if (now.testFlag(Qt::WindowMinimized) && !before.testFlag(Qt::WindowMinimized))
+                             w->Event_Minimize();
+                     });
+}
+
+void Window::placeSubWindow(bool firstShowing)
+{
+    QMdiArea* area = Frame::instance() ? Frame::instance()->area() : nullptr;
+    if (!area || !sub_) return;
+    const QSize own = sub_->minimumSizeHint().expandedTo(sub_->sizeHint());
+    QPoint at = sub_->pos();
+    if (firstShowing) {
+        sub_->resize(own.expandedTo(sub_->size()).boundedTo(sub_->maximumSize()));
+        // Cascade: the first place down and right, by the height of a title bar, that no
+        // shown window has its corner at and where the window fits whole; when the cascade
+        // reaches the bottom it starts again at the top, further right. So a new window never
+        // covers another one's title bar exactly.
+        const int step = std::max(8, sub_->height() - sub_->widget()->height());
+        const QSize room = area->viewport()->size();
+        auto free = [&](const QPoint& p) {
+            for (QMdiSubWindow* other : area->subWindowList())
+                if (other != sub_ && other->isVisible() && other->pos() == p) return false;
+            return true;
+        };
+        auto fits = [&](const QPoint& p) {
+            return p.x() + sub_->width() <= room.width() && p.y() + sub_->height() <= room.height();
+        };
+        bool found = false;
+        for (int column = 0; column < 16 && !found; ++column) {
+            for (int k = 0; k < 64; ++k) {
+                const QPoint p(column * 4 * step + k * step, k * step);
+                if (!fits(p)) break;
+                if (free(p)) {
+                    at = p;
+                    found = true;
+                    break;
+                }
+            }
+        }
+        if (!found) {
+            int k = 0;
+            while (k < 64 && !free(QPoint(k * step, k * step))) ++k;
+            at = QPoint(k * step, k * step);
+        }
+    }
+    // Wholly inside the visible area, as far as it is large enough: the title bar and the
+    // window's top-left corner first.
+    const QSize room = area->viewport()->size();
+    at.setX(std::max(0, std::min(at.x(), room.width() - sub_->width())));
+    at.setY(std::max(0, std::min(at.y(), room.height() - sub_->height())));
+    sub_->move(at);
+}
+
+bool Window::isMaximised() const { return sub_ && sub_->isMaximized(); }
+
+void Window::showMaximised()
+{
+    if (closed_ || neverMaximised_) return;
+    show();
+    if (sub_) sub_->showMaximized();
+}
+
+void Window::backFromTheMaximisedState()
+{
+    QMdiArea* area = Frame::instance() ? Frame::instance()->area() : nullptr;
+    if (!area || !sub_) return;
+    // The sub-window's frame around the window: its borders and title bar.
+    const QMargins m = sub_->contentsMargins();
+    const QMargins lm = sub_->layout() ? sub_->layout()->contentsMargins() : QMargins();
+    const QSize frame(m.left() + m.right() + lm.left() + lm.right(), m.top() + m.bottom() + lm.top() + lm.bottom());
+    const QSize design = (design_ + frame).boundedTo(sub_->maximumSize());
+    if (normalPlace_.isValid()) {
+        // Where it stood, at the size it had: the organiser may have made it smaller than its
+        // design, nothing else does.
+        sub_->setGeometry(normalPlace_);
+        placeSubWindow(false);
+    } else {
+        // Never shown at a size of its own: at its design size, where the cascade puts it.
+        sub_->resize(design);
+        placeSubWindow(true);
+    }
+    normalPlace_ = sub_->geometry();
+}
+
+void Window::standClearOf(const Window& other, const QRect& part)
+{
+    QMdiArea* area = Frame::instance() ? Frame::instance()->area() : nullptr;
+    if (!area || !sub_ || !other.sub_ || isMaximised()) return;
+    const QRect room = area->viewport()->rect();
+    const QSize size = sub_->size();
+    const QRect beside = other.sub_->isMaximized() ? room : other.sub_->geometry();
+    const QRect inside(other.mapTo(area->viewport(), part.topLeft()), part.size());
+    auto fits = [&](const QPoint& at) { return room.contains(QRect(at, size)); };
+    // Right of the other window, then left of it, then right and left of the part.
+    for (const QRect& keep : {beside, inside}) {
+        const int top = std::max(0, std::min(keep.top(), room.bottom() + 1 - size.height()));
+        for (const QPoint& at : {QPoint(keep.right() + 1, top), QPoint(keep.left() - size.width(), top)}) {
+            if (fits(at)) {
+                sub_->move(at);
+                return;
+            }
+        }
+    }
+    // No room beside it: at the area's right edge, over as little of it as may be.
+    sub_->move(std::max(0, room.width() - size.width()), 0);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The sub-window host: the sub-window that holds a document window in the frame's area. It keeps
+// the place and size its window last had at a size of its own and puts it back there whenever it
+// leaves the maximised state; with it go the placing of a document window inside the area (the
+// cascade of a first showing, wholly inside the visible part), the maximised state
+// (Window::isMaximised, showMaximised, setNeverMaximised) and Window::standClearOf.
+
+#include "platform/Window.h"
+
+#include <QMdiSubWindow>
+#include <QPointer>
+
+class QMdiArea;
+
+// The sub-window that holds a document window in the frame's area. The area maximises every
+// window it activates while the window active before was maximised, and restores each one it
+// leaves; a restored window comes back where the area remembers it, which is not always where it
+// stood: a window first shown while the others were maximised came back as a bare strip of its
+// title bar. So the host keeps the place and size its window had while it was neither maximised
+// nor minimised (its own, the organiser's), and puts it back there whenever it leaves the
+// maximised state or its icon.
+class WindowHost : public QMdiSubWindow {
+public:
+    // Puts a document window into a sub-window of the frame's area, with the buttons its frame
+    // offers, and follows the sub-window's activation and minimising.
+    static void hold(Window* w, QMdiArea* area);
+
+    // The window's own place: taken whenever it moves or changes size while it stands at its
+    // own size, except while the state changes.
+    void takePlace();
+    // A minimised window called up again comes out of its icon: maximised when the area's other
+    // windows are or it was, else at its own place and size.
+    void comeOutOfTheIcon();
+    // Only its window shows it (see Window::show); the area never brings it into sight on its own.
+    void setVisible(bool visible) override;
+
+protected:
+    WindowHost(Window* w, QWidget* parent) : QMdiSubWindow(parent), window_(w) {}
+
+    void changeEvent(QEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    // Gives a window without a maximise button of its own one for as long as it is maximised:
+    // Qt shows the restore button at the right of the menu bar only for a window that has one.
+    void offerRestoreButton(bool on);
+
+    QPointer<Window> window_;
+    bool changing_ = false;
+    // Whether it was maximised when it was last minimised.
+    bool maximisedBeforeTheIcon_ = false;
+};
