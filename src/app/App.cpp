@@ -625,8 +625,7 @@ bool TessivarApp::_ViewPrintWindow_Action()
 
 bool TessivarApp::_EditFindStudent_Action()
 {
-    Students().show();
-    FindAStudent().show();
+    FindAStudent().ShowBesideTheRoster();
     return false;
 }
 
@@ -789,7 +788,7 @@ bool TessivarApp::_DeleteServerFiles_Action()
 
 bool TessivarApp::_ViewSMTP_Action()
 {
-    SendMailWindow().show();
+    SendMailWindow().ShowSettings();
     return false;
 }
 

@@ -246,6 +246,54 @@ TEST_F(StationOnTheDesktopTest, AfterAnAdjustmentTheNextIdTypedIsLookedUp)
     }
 }
 
+// Adjust Score left without an adjustment (its Close button, its close box, or Escape) keeps the
+// operator's typing as Finished does: the next ID typed goes into the ID box and is looked up.
+TEST_F(StationOnTheDesktopTest, AdjustScoreClosedWithoutFinishingLeavesTheTypingInTheIdBox)
+{
+    enum class Way { CloseButton, CloseBox, Escape };
+    const QString id = plainId(5);
+    score(id, {{"20", "20", "20"}, {"30", "30", "30"}, {"40", "40", "40"}});
+    const QString next = plainId(6);
+    for (const Way way : {Way::CloseButton, Way::CloseBox, Way::Escape}) {
+        for (const bool maximised : {false, true}) {
+            SCOPED_TRACE(std::string(way == Way::CloseButton ? "Close" : way == Way::CloseBox ? "close box" : "Escape") +
+                         (maximised ? ", maximised" : ", normal"));
+            rosterUp(maximised);
+            callStation();
+            if (!idHasTheFocus()) QTest::mouseClick(&Judge().ID, Qt::LeftButton);
+            ASSERT_TRUE(idHasTheFocus()) << "the focus is in " << focusName().toStdString();
+            dialogs().answer(QStringLiteral("Scores have been found for"), QStringLiteral("Keep Scores"));
+            type(id);
+            press(Qt::Key_Return);
+            ASSERT_EQ(dialogs().pending(), 0);
+
+            bool came = false;
+            dialogs().onModal(QStringLiteral("AdjustScore"), [&](Window& w) {
+                came = true;
+                auto& dialog = static_cast<AdjustScoreWindow&>(w);
+                ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == w.window(); }, 5000));
+                if (way == Way::CloseButton) QTest::mouseClick(&dialog.CloseMe, Qt::LeftButton);
+                else if (way == Way::CloseBox) w.close();
+                else press(Qt::Key_Escape);
+                EXPECT_FALSE(w.isVisible()) << "the dialog is still up";
+                if (w.isVisible()) dialog.CloseMe.push();
+            });
+            QTest::mouseClick(&Judge().AdjustScores, Qt::LeftButton);
+            ASSERT_TRUE(came);
+            EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+            ASSERT_TRUE(idHasTheFocus()) << "after leaving Adjust Score the focus is in " << focusName().toStdString();
+            type(next);
+            press(Qt::Key_Return);
+            ASSERT_EQ(Judge().ScoreStudent.rowCount(), 1) << "the ID and Return went elsewhere";
+            EXPECT_EQ(Judge().ScoreStudent.cell(0, 0), next);
+            Judge().AbortScoring.push();
+            Judge().hide();
+            Students().hide();
+            if (maximised) subOf(Students())->showNormal();
+        }
+    }
+}
+
 // The organiser's day with maximised windows, as one piece: the roster maximised; a category
 // linked in the set-up and the links overview after Link; the station by its shortcut, an ID
 // typed at once, a bad score through Keyboard Error, an adjustment and the next ID typed at once;
