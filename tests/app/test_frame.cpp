@@ -1041,6 +1041,9 @@ TEST_F(FrameTest, ReturnAndEscapePushTheButtonsADialogMeans)
         });
         c.window().showModal();
         ASSERT_TRUE(came);
+        // The frame active again, as the window manager leaves it, before the next dialog.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) App().frame()->activateWindow();
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
     }
 }
 
