@@ -626,8 +626,7 @@ bool TessivarApp::_ViewPrintWindow_Action()
 
 bool TessivarApp::_EditFindStudent_Action()
 {
-    Students().show();
-    FindAStudent().show();
+    FindAStudent().ShowBesideTheRoster();
     return false;
 }
 
@@ -805,7 +804,7 @@ bool TessivarApp::_DeleteServerFiles_Action()
 
 bool TessivarApp::_ViewSMTP_Action()
 {
-    SendMailWindow().show();
+    SendMailWindow().ShowSettings();
     return false;
 }
 

@@ -65,7 +65,7 @@ void Untitled2(MenuBar& bar)
 
 void Untitled3(MenuBar& bar)
 {
-    title(bar, "ViewMenu", "View");
+    title(bar, "ViewMenu", "&View");
     add(bar, "ViewMenu", "SetupData", "Setup", "Cmd+Option+E");
     add(bar, "ViewMenu", "DirectorData", "Directors", "Cmd+Option+I");
     add(bar, "ViewMenu", "ShowStudents", "Students", "Cmd+Option+S");
@@ -83,7 +83,7 @@ void Untitled3(MenuBar& bar)
 
 void Untitled4(MenuBar& bar)
 {
-    title(bar, "ToolsMenu", "Tools");
+    title(bar, "ToolsMenu", "&Tools");
     add(bar, "ToolsMenu", "ToolsSetChatsworthPort", "Set Chatsworth Port", "");
     add(bar, "ToolsMenu", "ToolsForceReaderOn", "Force Reader On", "");
     add(bar, "ToolsMenu", "ToolsCleanGrids", "Clean Grids", "");
@@ -93,7 +93,7 @@ void Untitled4(MenuBar& bar)
 
 void Untitled6(MenuBar& bar)
 {
-    title(bar, "HelpMenu", "Help");
+    title(bar, "HelpMenu", "&Help");
     add(bar, "HelpMenu", "About", "About", "");
     add(bar, "HelpMenu", "HelpManual", "Manual", "");
 }

@@ -5,6 +5,7 @@
 #include "mail/SendMailWindowClass.h"
 #include "platform/Dialogs.h"
 #include "platform/KeyMonitor.h"
+#include "platform/Keys.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Files.h"
@@ -17,6 +18,8 @@
 
 #include <QDir>
 #include <QTimer>
+
+#include <initializer_list>
 
 namespace {
 
@@ -117,6 +120,15 @@ EmailResultsWindow::EmailResultsWindow()
     SendNow.Action = [this] { SendNow_Action(); };
     StopSending.Action = [this] { StopSending_Action(); };
     Close11.Action = [this] { Close11_Action(); };
+    // Tab goes through the fields in the order of the instructions: the heading, what to
+    // include, the return address, whom to send to, then the buttons.
+    QWidget* previous = &BodyMessage;
+    for (QWidget* next : std::initializer_list<QWidget*>{&IncludeIDs, &IncludeScores, &IncludeTimes, &IncludeAllScores,
+                                                         &IncludeChairs, &ReturnAddress, &SchoolsList, &SendNow,
+                                                         &StopSending, &Close11, &ChangeSMTP}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
     ChangeSMTP.Action = [this] { ChangeSMTP_Action(); };
 }
 
@@ -126,6 +138,7 @@ void EmailResultsWindow::OpenFor(Mode mode)
 {
     // Opening the window again while a run goes on must not empty the log under it.
     if (!running_) SetUp(mode);
+    BodyMessage.setFocus();
     showModal();
 }
 
@@ -219,14 +232,17 @@ void EmailResultsWindow::Close11_Action()
     close();
 }
 
+bool EmailResultsWindow::Event_KeyDown(int key)
+{
+    return key == Key::Escape && running_;
+}
+
 void EmailResultsWindow::ChangeSMTP_Action()
 {
-    // This window is shown modally by its openers: settings shown plainly would stand behind
-    // it, out of reach, so they come up modally over it and the user returns here after Close.
-    if (isModalShowing())
-        SendMailWindow().showModal();
-    else
-        SendMailWindow().show();
+    // The settings come up modally over this window, and the user returns here after Close, to
+    // the first field.
+    SendMailWindow().ShowSettings();
+    BodyMessage.setFocus();
 }
 
 // --- The send run ----------------------------------------------------------------------------

@@ -83,6 +83,9 @@ public:
     void SendNow_Action();
     void StopSending_Action();
     void Close11_Action();
+    // Escape while the messages go out stops the run before the next school (the keyboard
+    // monitor sees it); it never closes the window under the run.
+    bool Event_KeyDown(int key) override;
     void ChangeSMTP_Action();
     // Composes the message of one director row into the mail window and sends it; false when
     // nothing was sent (no address).

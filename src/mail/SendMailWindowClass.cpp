@@ -68,11 +68,18 @@ SendMailWindowClass::SendMailWindowClass()
                                                           &StaticText5, &StaticText6, &PushButton1, &StaticText7, &fileFld})
         holder->hide();
     PushButton1.Action = [this] { PushButton1_Action(); };
+    Close.setDefault(true);
     Close.Action = [this] { Close_Action(); };
     connect(&Socket1, &SmtpClient::mailSent, this, [this] { Socket1_MailSent(); });
     connect(&Socket1, &SmtpClient::serverError, this,
             [this](int code, const QString& text, const MailMessage&) { Socket1_ServerError(code, text); });
     connect(&Socket1, &SmtpClient::failed, this, [this](const QString& reason) { Socket1_Failed(reason); });
+}
+
+void SendMailWindowClass::ShowSettings()
+{
+    serverFld.setFocus();
+    showModal();
 }
 
 void SendMailWindowClass::Event_Open()

@@ -74,6 +74,9 @@ public:
     void SendIt();
     void PushButton1_Action() { SendIt(); }
     void Close_Action() { hide(); }
+    // The settings shown modally over the window in front, the focus in Server, Tab going round
+    // their own fields and Close; returns when they are closed.
+    void ShowSettings();
     void Socket1_MailSent();
     void Socket1_ServerError(int code, const QString& text);
     void Socket1_Failed(const QString& reason);

@@ -1,5 +1,6 @@
 #include "platform/Controls.h"
 
+#include "platform/DialogKeys.h"
 #include "platform/Keys.h"
 #include "platform/ListBox.h"
 
@@ -56,6 +57,7 @@ PushButton::PushButton(QWidget* parent, const QString& name, int left, int top, 
     connect(this, &QPushButton::clicked, this, [this] {
         if (Action) Action();
     });
+    DialogKeys::installFor(this);
 }
 
 CheckBox::CheckBox(QWidget* parent, const QString& name, int left, int top, int width,
@@ -143,6 +145,9 @@ TextArea::TextArea(QWidget* parent, const QString& name, int left, int top, int 
     : QPlainTextEdit(text, parent)
 {
     PlaceControl(this, name, left, top, width, height);
+    // Tab moves to the next control, as in every other field: no text of the program holds a
+    // tab typed by hand (a mail heading would carry it to every school).
+    setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (TextChange) TextChange();
     });

@@ -46,7 +46,14 @@ public:
     void setCaption(const QString& c) { setText(c); }
     // Pushes the button as a click would.
     void push() { click(); }
+    // The button Escape pushes in its window (see DialogKeys.h); Return pushes the default one
+    // (setDefault).
+    void setCancel(bool on) { cancel_ = on; }
+    bool isCancel() const { return cancel_; }
     std::function<void()> Action;
+
+private:
+    bool cancel_ = false;
 };
 using BevelButton = PushButton;
 

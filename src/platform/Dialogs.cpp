@@ -286,8 +286,12 @@ int AskCustom(const QString& text, const QString& explanation, MsgIcon icon,
 int EscapeButtonOf(const MessageRequest& r)
 {
     if (r.escapeButton >= 0 && r.escapeButton < r.buttons.size()) return r.escapeButton;
-    const int cancel = int(r.buttons.indexOf(QStringLiteral("Cancel")));
-    return cancel >= 0 ? cancel : int(r.buttons.size()) - 1;
+    // The button that leaves things as they are: Cancel, else No (Escape never says Yes to a
+    // question of its own), whatever their letter case or blanks; else the last.
+    for (const char* word : {"Cancel", "No"})
+        for (int i = 0; i < r.buttons.size(); ++i)
+            if (r.buttons[i].trimmed().compare(QLatin1String(word), Qt::CaseInsensitive) == 0) return i;
+    return int(r.buttons.size()) - 1;
 }
 
 void Beep() { Dialogs().beep(); }

@@ -19,7 +19,7 @@ struct MessageRequest {
     QStringList buttons;   // captions, first is the action button; never empty
     int defaultButton = 0; // index into buttons
     // The button that Escape and the close box choose; -1: the Cancel button when there is
-    // one, else the last.
+    // one, else the No button, else the last.
     int escapeButton = -1;
     QString title;         // the box's title; empty: the program's name
 };
@@ -76,11 +76,11 @@ Answer AskYesNo(const QString& text, MsgIcon icon, Answer def);
 Answer AskOkCancel(const QString& text, MsgIcon icon, Answer def);
 // A message with buttons of its own captions; returns the index of the button pushed.
 // escape: the button that Escape and the close box choose (-1: the Cancel button, else the
-// last); title: the box's title (empty: the program's name).
+// No button, else the last); title: the box's title (empty: the program's name).
 int AskCustom(const QString& text, const QString& explanation, MsgIcon icon,
               const QStringList& buttons, int def, int escape = -1, const QString& title = {});
 // The button that Escape chooses in a request: its escapeButton, else the Cancel button, else
-// the last.
+// the No button, else the last.
 int EscapeButtonOf(const MessageRequest& request);
 void Beep();
 

@@ -4,7 +4,9 @@
 #include "platform/Dialogs.h"
 #include "platform/core/Text.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 
@@ -24,6 +26,28 @@ const SwatchPlace kSwatches[] = {
 ColorSwatch::ColorSwatch(QWidget* parent, int index, int left, int top, const QColor& fill)
     : Shape(parent, QStringLiteral("Clr"), left, top, 29, 29, Shape::Form::Rectangle, fill), index_(index)
 {
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ColorSwatch::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Space && e->modifiers() == Qt::NoModifier) {
+        click();
+        e->accept();
+        return;
+    }
+    Shape::keyPressEvent(e);
+}
+
+void ColorSwatch::paintEvent(QPaintEvent* e)
+{
+    Shape::paintEvent(e);
+    if (!hasFocus()) return;
+    // The swatch with the focus wears a frame of its own, outside its colour.
+    QPainter p(this);
+    QPen pen(palette().color(QPalette::Highlight), 2, Qt::DotLine);
+    p.setPen(pen);
+    p.drawRect(rect().adjusted(1, 1, -2, -2));
 }
 
 void ColorSwatch::click()

@@ -22,6 +22,9 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    // Reached with Tab, taken with Space, as a button is.
+    void keyPressEvent(QKeyEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     int index_;

@@ -2,6 +2,7 @@
 
 #include "judging/JudgeWindow.h"
 #include "platform/Dialogs.h"
+#include "platform/Keys.h"
 #include "roster/StudentsWindow.h"
 
 namespace {
@@ -20,6 +21,8 @@ FindAStudentWindow::FindAStudentWindow()
 {
     visibleAtCreation = true;
     setFrameOffers(false, false);
+    // A small window beside the roster: maximised it would hide the rows it finds.
+    setNeverMaximised();
     setBackgroundColor(QColor(255, 255, 0));
     ToFind.setBackColor(QColor(255, 255, 255));
     Scores.setVisible(false);
@@ -47,6 +50,22 @@ void FindAStudentWindow::Event_Activate()
 {
     DataWindow::Event_Activate();
     Scores.setEnabled(Students().StudentList.listIndex() >= 0);
+}
+
+bool FindAStudentWindow::Event_KeyDown(int key)
+{
+    if (key != Key::Return && key != Key::Enter) return false;
+    LittleArrows1_Down();
+    return true;
+}
+
+void FindAStudentWindow::ShowBesideTheRoster()
+{
+    StudentsWindow& students = Students();
+    students.show();
+    show();
+    standClearOf(students, students.StudentList.bounds());
+    ToFind.setFocus();
 }
 
 void FindAStudentWindow::LittleArrows1_Up()

@@ -19,6 +19,10 @@ public:
 
     void Event_Open() override;
     void Event_Activate() override;
+    // Return searches down, as the down arrow does.
+    bool Event_KeyDown(int key) override;
+    // Shown beside the roster, never over the rows it finds, with the focus in ToFind.
+    void ShowBesideTheRoster();
     void PopupMenu1_Open();
     void LittleArrows1_Up();
     void LittleArrows1_Down();

@@ -131,6 +131,9 @@ AllLinksWindow::AllLinksWindow()
       Close2(this, QStringLiteral("Close2"), 200, 267, 80, 20, QStringLiteral("Close"))
 {
     Links.setReadOnly(true);
+    // Return, Escape and Space close the overview as soon as it comes up.
+    Close2.setDefault(true);
+    Close2.setFocus();
     Close2.Action = [this] { Close2_Action(); };
 }
 

@@ -212,6 +212,9 @@ void AdjustScoreWindow::OkToAdjust()
         return;
     }
     dialog.showModal();
+    // Left without an adjustment (Close, its close box) as after Finished: the operator types
+    // the next ID at once.
+    if (Station().IDReady) Station().IDReady();
 }
 
 void AdjustScoreWindow::FinishedButton()

@@ -8,6 +8,7 @@ SetupErrorWindow::SetupErrorWindow()
     Errors.setTextSize(12);
     // Category names and line names are shown as typed, never read as markup.
     Errors.setTextFormat(Qt::PlainText);
+    CloseIt.setDefault(true);
     CloseIt.Action = [this] { CloseIt_Action(); };
 }
 

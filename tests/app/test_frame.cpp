@@ -23,6 +23,7 @@
 #include "results/ResultsWindow.h"
 #include "roster/DirectorAddRecordWindow.h"
 #include "roster/DirectorWindow.h"
+#include "roster/FindAStudentWindow.h"
 #include "roster/SecondarySortWindow.h"
 #include "roster/StudentsWindow.h"
 #include "rostertools/RemoveDuplicatesWindow.h"
@@ -51,6 +52,7 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QMenuBar>
@@ -62,6 +64,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <memory>
 
 namespace {
@@ -224,6 +227,20 @@ TEST_F(FrameTest, EveryWindowOfTheMenusOpensWholeInsideTheFrameAndInFront)
         QSize design;
         for (Window* w : Window::openWindows())
             if (w->className() == QString::fromLatin1(className) && !w->visible()) design = w->minimumSize();
+        if (QString::fromLatin1(className) == QLatin1String("SendMailWindow")) {
+            // The settings come up modally over the window in front.
+            bool came = false;
+            dialogs().onModal(QString::fromLatin1(className), [&](Window& w) {
+                came = true;
+                expectShownWhole(w);
+                picture(QStringLiteral("%1-%2").arg(n, 2, 10, QLatin1Char('0')).arg(QString::fromLatin1(className)));
+                w.hide();
+            });
+            App().menuBar().choose(*item);
+            EXPECT_TRUE(came) << command;
+            ++n;
+            continue;
+        }
         App().menuBar().choose(*item);
         Window* front = Window::frontWindow();
         ASSERT_NE(front, nullptr) << command;
@@ -947,6 +964,295 @@ TEST_F(FrameTest, TheLinksOverviewAfterLinkIsTheActiveWindow)
             << "the active window is " << activeName();
     EXPECT_EQ(Window::frontWindow(), &s);
     EXPECT_EQ(area()->activeSubWindow(), subWindowOf(s));
+}
+
+// Keys as typed: they go to the control with the focus, else to the active window.
+void pressKey(Qt::Key key, Qt::KeyboardModifiers mods = {})
+{
+    QWidget* to = QApplication::focusWidget();
+    if (!to) to = QApplication::activeWindow();
+    ASSERT_NE(to, nullptr) << "no window takes keys";
+    QTest::keyClick(to, key, mods);
+}
+
+QString focusName()
+{
+    QWidget* f = QApplication::focusWidget();
+    return f ? f->objectName() + QStringLiteral(" in ") + f->window()->windowTitle() : QStringLiteral("nothing");
+}
+
+// The controls Tab visits from the one with the focus (that one first), in order, until it comes
+// back to it (at most `limit` presses); Shift+Tab when `back`.
+std::vector<QWidget*> tabRound(bool back = false, int limit = 40)
+{
+    QWidget* start = QApplication::focusWidget();
+    std::vector<QWidget*> visited{start};
+    for (int i = 0; i < limit; ++i) {
+        pressKey(back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        QWidget* now = QApplication::focusWidget();
+        if (!now || now == start) break;
+        visited.push_back(now);
+    }
+    return visited;
+}
+
+bool visits(const std::vector<QWidget*>& round, const QWidget* w)
+{
+    return std::find(round.begin(), round.end(), w) != round.end();
+}
+
+// Return pushes the button a person expects of a dialog and Escape the one that leaves things as
+// they were, with the keys sent to whatever has the focus when the dialog comes up.
+TEST_F(FrameTest, ReturnAndEscapePushTheButtonsADialogMeans)
+{
+    buildEvent();
+    struct Case {
+        QString className;
+        std::function<Window&()> window;
+        Qt::Key key;
+        QString button;  // the button the key pushes
+    };
+    const auto idsTimes = []() -> Window& { return IDsTimes(); };
+    const auto setupError = []() -> Window& { return SetupError(); };
+    const auto labelStyle = []() -> Window& { return TwoOrThree(); };
+    const auto smtp = []() -> Window& { return SendMailWindow(); };
+    const std::vector<Case> cases = {
+        {"IDsTimes", idsTimes, Qt::Key_Return, "PushButton1"},   {"IDsTimes", idsTimes, Qt::Key_Escape, "AbortOperation"},
+        {"SetupError", setupError, Qt::Key_Return, "CloseIt"},   {"SetupError", setupError, Qt::Key_Escape, "CloseIt"},
+        {"TwoOrThree", labelStyle, Qt::Key_Return, "Cont"},      {"TwoOrThree", labelStyle, Qt::Key_Escape, "Abrt"},
+        {"SendMailWindow", smtp, Qt::Key_Return, "Close"},       {"SendMailWindow", smtp, Qt::Key_Escape, "Close"},
+    };
+    Students().show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className.toStdString() + (c.key == Qt::Key_Return ? " Return" : " Escape"));
+        if (c.className == QLatin1String("TwoOrThree")) TwoOrThree().Two.setValue(true);
+        QString pushed;
+        bool came = false;
+        dialogs().onModal(c.className, [&](Window& w) {
+            came = true;
+            ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 5000)) << "not active";
+            for (PushButton* b : w.findChildren<PushButton*>()) {
+                b->Action = [&pushed, b, action = b->Action] {
+                    pushed = b->objectName();
+                    if (action) action();
+                };
+            }
+            pressKey(c.key);
+            EXPECT_EQ(pushed, c.button) << "the focus was in " << focusName().toStdString();
+            EXPECT_FALSE(w.isVisible()) << "the dialog is still up";
+            if (w.isVisible()) w.hide();
+        });
+        c.window().showModal();
+        ASSERT_TRUE(came);
+        // The frame active again, as the window manager leaves it, before the next dialog.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) App().frame()->activateWindow();
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+    }
+}
+
+// The links overview takes Return, Escape and Space as soon as it is up: each closes it.
+TEST_F(FrameTest, TheLinksOverviewClosesWithReturnEscapeOrSpace)
+{
+    buildEvent();
+    ::Setup().show();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Space}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        QPointer<AllLinksWindow> overview = &AllLinks();
+        overview->show();
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == overview; }, 5000));
+        ASSERT_TRUE(WaitUntil([&] {
+            QWidget* f = QApplication::focusWidget();
+            return f && f->window() == overview;
+        }, 5000)) << "the focus is in " << focusName().toStdString();
+        pressKey(key);
+        EXPECT_TRUE(WaitUntil([&] { return !overview; }, 5000)) << "still up; the focus is in " << focusName().toStdString();
+        if (overview) overview->close();
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) App().frame()->activateWindow();
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+    }
+}
+
+// The label style window from the keyboard: Tab reaches every colour square, Space takes the
+// one with the focus, and Escape aborts.
+TEST_F(FrameTest, TheLabelStyleColoursAreReachedWithTabAndTakenWithSpace)
+{
+    buildEvent();
+    Students().show();
+    bool came = false;
+    bool aborted = false;
+    dialogs().onModal(QStringLiteral("TwoOrThree"), [&](Window& w) {
+        came = true;
+        auto& style = static_cast<TwoOrThreeWindow&>(w);
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 5000));
+        if (!QApplication::focusWidget()) style.Two.setFocus();
+        const std::vector<QWidget*> round = tabRound();
+        for (const auto& swatch : style.Clr) {
+            SCOPED_TRACE(swatch->index());
+            EXPECT_TRUE(visits(round, swatch.get())) << "Tab never reaches the colour";
+            swatch->setFocus();
+            pressKey(Qt::Key_Space);
+            EXPECT_EQ(style.ClickAColor.palette().color(QPalette::WindowText), swatch->fillColor());
+        }
+        for (QWidget* control : std::initializer_list<QWidget*>{style.UpDownArrows1.upButton(), style.UpDownArrows1.downButton(),
+                                                               &style.Cont, &style.Abrt})
+            EXPECT_TRUE(visits(round, control)) << control->objectName().toStdString();
+        // The two styles are one choice: Tab reaches it, the arrow keys go from one to the other.
+        EXPECT_TRUE(visits(round, &style.Two) || visits(round, &style.Three));
+        picture(QStringLiteral("label-style-colour-focus"));
+        style.Abrt.Action = [&aborted, action = style.Abrt.Action] {
+            aborted = true;
+            if (action) action();
+        };
+        pressKey(Qt::Key_Escape);
+        EXPECT_TRUE(aborted);
+        if (w.isVisible()) w.hide();
+    });
+    TwoOrThree().showModal();
+    ASSERT_TRUE(came);
+}
+
+// View > SMTP: the settings come up modal over the window in front with the focus in Server, and
+// Tab goes round their own fields and Close; E-mail Results opens with the focus in its first
+// field, Tab and Shift+Tab go through every field (a tab never goes into the heading), and after
+// the settings opened from it the focus is in that field again.
+TEST_F(FrameTest, SmtpSettingsAndEmailResultsFromTheKeyboard)
+{
+    buildEvent();
+    Students().show();
+    bool smtpCame = false;
+    const auto smtpByKeyboard = [&](Window& w) {
+        smtpCame = true;
+        auto& smtp = static_cast<SendMailWindowClass&>(w);
+        EXPECT_EQ(QApplication::activeModalWidget(), &w);
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &smtp.serverFld; }, 5000))
+            << "the focus is in " << focusName().toStdString();
+        smtp.serverFld.selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("mail.example.org"));
+        EXPECT_EQ(smtp.serverFld.text(), QStringLiteral("mail.example.org"));
+        const std::vector<QWidget*> round = tabRound();
+        for (QWidget* control : std::initializer_list<QWidget*>{&smtp.usernameFld, &smtp.passwordFld, &smtp.authenticateBox, &smtp.Close})
+            EXPECT_TRUE(visits(round, control)) << control->objectName().toStdString();
+        for (QWidget* control : round) EXPECT_EQ(control->window(), &w) << "Tab left the settings for " << focusName().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), &smtp.serverFld) << "Tab did not come round";
+        picture(QStringLiteral("smtp-settings-keyboard"));
+        pressKey(Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible());
+        if (w.isVisible()) w.hide();
+    };
+    dialogs().onModal(QStringLiteral("SendMailWindow"), smtpByKeyboard);
+    choose("ViewSMTP");
+    ASSERT_TRUE(smtpCame) << "View > SMTP did not bring the settings up modally";
+
+    Results().show();
+    bool emailCame = false;
+    dialogs().onModal(QStringLiteral("EmailResults"), [&](Window& w) {
+        emailCame = true;
+        auto& email = static_cast<EmailResultsWindow&>(w);
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &email.BodyMessage; }, 5000))
+            << "the focus is in " << focusName().toStdString();
+        const QString heading = email.BodyMessage.text();
+        for (const bool back : {false, true}) {
+            SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
+            const std::vector<QWidget*> round = tabRound(back);
+            for (QWidget* control : std::initializer_list<QWidget*>{&email.IncludeScores, &email.IncludeAllScores, &email.IncludeChairs,
+                                                                   &email.ReturnAddress, &email.SchoolsList, &email.Close11,
+                                                                   &email.ChangeSMTP})
+                EXPECT_TRUE(visits(round, control)) << control->objectName().toStdString();
+            EXPECT_EQ(QApplication::focusWidget(), &email.BodyMessage) << "Tab did not come round";
+            EXPECT_EQ(email.BodyMessage.text(), heading) << "a tab went into the heading";
+        }
+        smtpCame = false;
+        dialogs().onModal(QStringLiteral("SendMailWindow"), smtpByKeyboard);
+        email.ChangeSMTP.setFocus();
+        pressKey(Qt::Key_Space);
+        EXPECT_TRUE(smtpCame);
+        EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &email.BodyMessage; }, 5000))
+            << "after the settings the focus is in " << focusName().toStdString();
+        picture(QStringLiteral("email-results-keyboard"));
+        pressKey(Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible());
+        if (w.isVisible()) email.Close11.push();
+    });
+    QTest::mouseClick(&Results().EmailResultsBtn, Qt::LeftButton);
+    ASSERT_TRUE(emailCame);
+}
+
+// Edit > Find Student by its shortcut, with the roster normal or maximised: the focus in the box,
+// Return searches down as the arrow does, and the window stands whole in the area, clear of the
+// row it found.
+TEST_F(FrameTest, FindStudentTakesTheTypingAndLeavesTheFoundRowInSight)
+{
+    buildEvent();
+    ListBox& roster = Students().StudentList;
+    ASSERT_GE(roster.rowCount(), 4);
+    App().frame()->activateWindow();
+    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised roster" : "normal roster");
+        Students().show();
+        QMdiSubWindow* rosterSub = subWindowOf(Students());
+        ASSERT_NE(rosterSub, nullptr);
+        if (maximised) rosterSub->showMaximized();
+        ASSERT_TRUE(WaitUntil([&] { return rosterSub->isMaximized() == maximised && area()->activeSubWindow() == rosterSub; }, 5000));
+        const int target = roster.rowCount() - 1;
+        const QString last = roster.cell(target, StudentCol::LastName);
+        ASSERT_FALSE(last.isEmpty());
+        roster.setListIndex(-1);
+        pressKey(Qt::Key_F, Qt::ControlModifier);
+        FindAStudentWindow& find = FindAStudent();
+        ASSERT_TRUE(WaitUntil([&] { return find.isVisible() && QApplication::focusWidget() == &find.ToFind; }, 5000))
+            << "the focus is in " << focusName().toStdString();
+        find.PopupMenu1.setListIndex(StudentCol::LastName);
+        find.ToFind.setFocus();
+        find.ToFind.selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), last);
+        // The first student of that name, searching down from the top.
+        int expected = -1;
+        for (int r = 0; r < roster.rowCount() && expected < 0; ++r)
+            if (roster.cell(r, StudentCol::LastName).startsWith(last, Qt::CaseInsensitive)) expected = r;
+        pressKey(Qt::Key_Return);
+        ASSERT_EQ(roster.listIndex(), expected) << "Return did not search";
+        Pump(20);
+        expectAtItsSize(find, {}, find.designSize());
+        QTableView* view = ListViewForTests(roster);
+        ASSERT_NE(view, nullptr);
+        const QRect row = view->visualRect(roster.index(expected, StudentCol::LastName)).united(
+            view->visualRect(roster.index(expected, StudentCol::ID)));
+        const QRect rowOnScreen(view->viewport()->mapToGlobal(row.topLeft()), row.size());
+        const QRect findOnScreen(find.mapToGlobal(QPoint(0, 0)), find.size());
+        EXPECT_TRUE(QRect(view->viewport()->mapToGlobal(QPoint(0, 0)), view->viewport()->size()).contains(rowOnScreen))
+            << "the found row is out of the list's sight";
+        EXPECT_FALSE(rowOnScreen.intersects(findOnScreen)) << "the found row is under the window";
+        picture(QStringLiteral("find-student-") + (maximised ? QStringLiteral("maximised") : QStringLiteral("normal")));
+        find.hide();
+        Students().hide();
+        if (maximised) rosterSub->showNormal();
+    }
+}
+
+// Every menu of the bar opens with Alt and a letter of its own.
+TEST_F(FrameTest, EveryMenuOfTheBarOpensWithAnAltLetterOfItsOwn)
+{
+    buildEvent();
+    Students().show();
+    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+    std::set<QChar> letters;
+    for (const auto& menu : App().menuBar().children()) {
+        const QString text = menu->text();
+        SCOPED_TRACE(text.toStdString());
+        const qsizetype amp = text.indexOf(QLatin1Char('&'));
+        ASSERT_GE(amp, 0) << "no Alt letter";
+        ASSERT_LT(amp + 1, text.size());
+        const QChar letter = text.at(amp + 1).toUpper();
+        EXPECT_TRUE(letters.insert(letter).second) << "the letter is another menu's";
+        pressKey(Qt::Key(letter.unicode()), Qt::AltModifier);
+        EXPECT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == menu->menu(); }, 5000))
+            << "Alt+" << QString(letter).toStdString() << " did not open it";
+        if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() == nullptr; }, 5000));
+        // Escape leaves the bar itself in keyboard mode; once more gives the keys back.
+        if (QApplication::focusWidget() == App().menuBar().qmenuBar()) pressKey(Qt::Key_Escape);
+    }
 }
 
 }  // namespace

@@ -115,8 +115,8 @@ class MenuTest : public AppTest {};
 TEST_F(MenuTest, BarHoldsEveryMenuAndItemWithCaptionAndShortcut)
 {
     MenuBar& bar = App().menuBar();
-    const char* titles[][2] = {{"FileMenu", "&File"}, {"EditMenu", "&Edit"}, {"ViewMenu", "View"},
-                               {"ToolsMenu", "Tools"}, {"HelpMenu", "Help"}};
+    const char* titles[][2] = {{"FileMenu", "&File"}, {"EditMenu", "&Edit"}, {"ViewMenu", "&View"},
+                               {"ToolsMenu", "&Tools"}, {"HelpMenu", "&Help"}};
     ASSERT_EQ(bar.count(), 5);
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(bar.child(i)->name(), QString::fromLatin1(titles[i][0]));

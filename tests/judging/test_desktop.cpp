@@ -225,56 +225,76 @@ TEST_F(StationOnTheDesktopTest, KeyboardErrorComesUpOverTheStationAndLeavesItAsI
     }
 }
 
-// A stored card brought up again, kept and adjusted with the Adjust Score button: once Finished
-// has taken the adjustment, the next ID typed goes into the ID box and is looked up, with the
-// station normal or maximised.
-TEST_F(StationOnTheDesktopTest, AfterAnAdjustmentTheNextIdTypedIsLookedUp)
+// A stored card brought up again, kept and adjusted with the Adjust Score button: however the
+// dialog is left (Finished taking the adjustment, its Close button, its close box, Escape), the
+// next ID typed goes into the ID box and is looked up, with the station normal or maximised.
+TEST_F(StationOnTheDesktopTest, AfterAdjustScoreTheNextIdTypedIsLookedUp)
 {
+    enum class Way { Finished, CloseButton, CloseBox, Escape };
     for (const bool maximised : {false, true}) {
-        SCOPED_TRACE(maximised ? "maximised" : "normal");
         const QString id = plainId(5, maximised ? 1 : 0);
         score(id, {{"20", "20", "20"}, {"30", "30", "30"}, {"40", "40", "40"}});
         ASSERT_GE(rowWithId(Judged().JudgedList, JudgedCol::ID, id), 0);
-        rosterUp(maximised);
-        callStation();
-        if (!idHasTheFocus()) QTest::mouseClick(&Judge().ID, Qt::LeftButton);
-        ASSERT_TRUE(idHasTheFocus()) << "the focus is in " << focusName().toStdString();
-        dialogs().answer(QStringLiteral("Scores have been found for"), QStringLiteral("Keep Scores"));
-        type(id);
-        press(Qt::Key_Return);
-        ASSERT_EQ(dialogs().pending(), 0);
-        const ListBox& grid = Judge().Scores;
-        ASSERT_GT(grid.rowCount(), 0);
-        const QString before = grid.cell(grid.rowCount() - 1, GridCol::Total);
-
-        bool came = false;
-        dialogs().onModal(QStringLiteral("AdjustScore"), [&](Window& w) {
-            came = true;
-            auto& dialog = static_cast<AdjustScoreWindow&>(w);
-            QTest::mouseClick(&dialog.AdjustmentNumber, Qt::LeftButton);
-            EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &dialog.AdjustmentNumber; }, 5000))
-                << "the focus is in " << focusName().toStdString();
-            type(QStringLiteral("5"));
+    }
+    // Finished first: the ways out after it leave its adjustment as it is.
+    for (const Way way : {Way::Finished, Way::CloseButton, Way::CloseBox, Way::Escape}) {
+        for (const bool maximised : {false, true}) {
+            const QString id = plainId(5, maximised ? 1 : 0);
+            SCOPED_TRACE(std::string(way == Way::Finished      ? "Finished"
+                                     : way == Way::CloseButton ? "Close"
+                                     : way == Way::CloseBox    ? "close box"
+                                                               : "Escape") +
+                         (maximised ? ", maximised" : ", normal"));
+            rosterUp(maximised);
+            callStation();
+            if (!idHasTheFocus()) QTest::mouseClick(&Judge().ID, Qt::LeftButton);
+            ASSERT_TRUE(idHasTheFocus()) << "the focus is in " << focusName().toStdString();
+            dialogs().answer(QStringLiteral("Scores have been found for"), QStringLiteral("Keep Scores"));
+            type(id);
             press(Qt::Key_Return);
-            EXPECT_FALSE(w.isVisible()) << "Return did not finish the adjustment";
-            if (w.isVisible()) dialog.CloseMe.push();
-        });
-        QTest::mouseClick(&Judge().AdjustScores, Qt::LeftButton);
-        ASSERT_TRUE(came);
-        EXPECT_DOUBLE_EQ(Val(grid.cell(grid.rowCount() - 1, GridCol::Total)), Val(before) + 5);
-        EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
-        EXPECT_EQ(Window::frontWindow(), &Judge());
-        EXPECT_EQ(subOf(Judge())->isMaximized(), maximised);
-        ASSERT_TRUE(idHasTheFocus()) << "after Finished the focus is in " << focusName().toStdString();
-        const QString next = plainId(6, maximised ? 1 : 0);
-        type(next);
-        press(Qt::Key_Return);
-        ASSERT_EQ(Judge().ScoreStudent.rowCount(), 1) << "the ID and Return went elsewhere";
-        EXPECT_EQ(Judge().ScoreStudent.cell(0, 0), next);
-        Judge().AbortScoring.push();
-        Judge().hide();
-        Students().hide();
-        if (maximised) subOf(Students())->showNormal();
+            ASSERT_EQ(dialogs().pending(), 0);
+            const ListBox& grid = Judge().Scores;
+            ASSERT_GT(grid.rowCount(), 0);
+            const QString before = grid.cell(grid.rowCount() - 1, GridCol::Total);
+
+            bool came = false;
+            dialogs().onModal(QStringLiteral("AdjustScore"), [&](Window& w) {
+                came = true;
+                auto& dialog = static_cast<AdjustScoreWindow&>(w);
+                ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == w.window(); }, 5000));
+                if (way == Way::Finished) {
+                    QTest::mouseClick(&dialog.AdjustmentNumber, Qt::LeftButton);
+                    EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &dialog.AdjustmentNumber; }, 5000))
+                        << "the focus is in " << focusName().toStdString();
+                    type(QStringLiteral("5"));
+                    press(Qt::Key_Return);
+                } else if (way == Way::CloseButton) {
+                    QTest::mouseClick(&dialog.CloseMe, Qt::LeftButton);
+                } else if (way == Way::CloseBox) {
+                    w.close();
+                } else {
+                    press(Qt::Key_Escape);
+                }
+                EXPECT_FALSE(w.isVisible()) << "the dialog is still up";
+                if (w.isVisible()) dialog.CloseMe.push();
+            });
+            QTest::mouseClick(&Judge().AdjustScores, Qt::LeftButton);
+            ASSERT_TRUE(came);
+            EXPECT_DOUBLE_EQ(Val(grid.cell(grid.rowCount() - 1, GridCol::Total)), Val(before) + (way == Way::Finished ? 5 : 0));
+            EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+            EXPECT_EQ(Window::frontWindow(), &Judge());
+            EXPECT_EQ(subOf(Judge())->isMaximized(), maximised);
+            ASSERT_TRUE(idHasTheFocus()) << "after Adjust Score the focus is in " << focusName().toStdString();
+            const QString next = plainId(6, maximised ? 1 : 0);
+            type(next);
+            press(Qt::Key_Return);
+            ASSERT_EQ(Judge().ScoreStudent.rowCount(), 1) << "the ID and Return went elsewhere";
+            EXPECT_EQ(Judge().ScoreStudent.cell(0, 0), next);
+            Judge().AbortScoring.push();
+            Judge().hide();
+            Students().hide();
+            if (maximised) subOf(Students())->showNormal();
+        }
     }
 }
 

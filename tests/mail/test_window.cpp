@@ -193,15 +193,19 @@ TEST_F(MailWindowTest, TheServerWindow)
     EXPECT_TRUE(s.authenticateBox.value());
     EXPECT_TRUE(s.ProgressBar1.isHidden());
 
-    // View > SMTP shows it; its Close hides it and keeps what was typed.
+    // View > SMTP shows it modally; its Close hides it and keeps what was typed.
+    dialogs().onModal("SendMailWindow", [&](Window&) {
+        EXPECT_TRUE(s.visible());
+        s.serverFld.setText("mail.example.org");
+        s.Close.push();
+    });
     App()._ViewSMTP_Action();
-    EXPECT_TRUE(s.visible());
-    s.serverFld.setText("mail.example.org");
-    s.Close.push();
     EXPECT_FALSE(s.visible());
+    dialogs().onModal("SendMailWindow", [&](Window&) {
+        EXPECT_EQ(SendMailWindow().serverFld.text(), "mail.example.org");
+        s.Close.push();
+    });
     App()._ViewSMTP_Action();
-    EXPECT_EQ(SendMailWindow().serverFld.text(), "mail.example.org");
-    s.Close.push();
 
     // From the e-mail window, itself modal, View/Change SMTP brings the settings up modally over
     // it: shown plainly they would stand behind it, out of the user's reach.
@@ -309,8 +313,11 @@ TEST_F(MailWindowTest, Pictures)
     w().SendStats.addRow({"Birch School", "Sending..."});
     EXPECT_FALSE(SaveScreen("mail_results_log").isEmpty());
     w().Close11.push();
+    dialogs().onModal("SendMailWindow", [&](Window& settings) {
+        SendMailWindow().serverFld.setText("smtp.example.org");
+        SendMailWindow().passwordFld.setText("not shown");
+        EXPECT_FALSE(SaveScreen("mail_smtp_settings").isEmpty());
+        settings.hide();
+    });
     App()._ViewSMTP_Action();
-    SendMailWindow().serverFld.setText("smtp.example.org");
-    SendMailWindow().passwordFld.setText("not shown");
-    EXPECT_FALSE(SaveScreen("mail_smtp_settings").isEmpty());
 }

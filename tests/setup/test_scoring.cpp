@@ -151,6 +151,11 @@ TEST_F(ScoringTest, DownRemovesTheLastSetAndAsksWhenItHoldsLines)
     EXPECT_EQ(S().ScoreCount.text(), QStringLiteral("2"));
     EXPECT_EQ(S().ScoreSets[1][0][1], QStringLiteral("Tone"));
     EXPECT_TRUE(dialogs().messages.last().contains(QStringLiteral("Do you wish to continute anyway?")));
+    // Escape keeps the set, as No does.
+    dialogs().escape(QStringLiteral("Score set #2 will be deleted"));
+    S().UpDown.downButton()->click();
+    EXPECT_EQ(S().ScoreCount.text(), QStringLiteral("2"));
+    EXPECT_EQ(S().ScoreSets[1][0][1], QStringLiteral("Tone"));
 
     dialogs().answer(QStringLiteral("Score set #2 will be deleted"), QStringLiteral("Yes"));
     S().UpDown.downButton()->click();

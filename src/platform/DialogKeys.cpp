@@ -1,0 +1,111 @@
+#include "platform/DialogKeys.h"
+
+#include "platform/Controls.h"
+#include "platform/Keys.h"
+#include "platform/Window.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include <functional>
+
+namespace {
+
+QString plainCaption(const QPushButton* b)
+{
+    QString c = b->text();
+    c.remove(QLatin1Char('&'));
+    return c.trimmed();
+}
+
+bool pushable(const QPushButton* b) { return b && b->isEnabled() && b->isVisible(); }
+
+// A window standing alone: a dialog, or a document window shown modally.
+bool standsAlone(const Window& w) { return w.isWindow(); }
+
+QPushButton* firstWhere(Window& w, const std::function<bool(QPushButton*)>& match)
+{
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        if (pushable(b) && match(b)) return b;
+    return nullptr;
+}
+
+bool captionIn(const QPushButton* b, std::initializer_list<const char*> captions)
+{
+    const QString c = plainCaption(b);
+    for (const char* k : captions)
+        if (c.compare(QLatin1String(k), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+class Filter : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* w = qobject_cast<Window*>(o);
+        if (!w) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        const bool ret = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        const bool esc = k->key() == Qt::Key_Escape;
+        if (!ret && !esc) return false;
+        QPushButton* target = ret ? DialogKeys::returnButton(*w) : DialogKeys::escapeButton(*w);
+        const bool closeBox = esc && !target && standsAlone(*w);
+        if (!target && !closeBox) return false;
+        // The window's own meaning of the key comes first.
+        if (w->Event_KeyDown(KeyCode(*k))) return true;
+        if (target) target->click();
+        else w->close();
+        return true;
+    }
+};
+
+Filter& filter()
+{
+    static Filter f;
+    return f;
+}
+
+} // namespace
+
+namespace DialogKeys {
+
+void installFor(QWidget* control)
+{
+    for (QObject* p = control ? control->parent() : nullptr; p; p = p->parent()) {
+        if (auto* w = qobject_cast<Window*>(p)) {
+            // Installing twice keeps one filter.
+            w->installEventFilter(&filter());
+            return;
+        }
+    }
+}
+
+QPushButton* returnButton(Window& w)
+{
+    if (standsAlone(w)) {
+        auto* focus = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        if (pushable(focus) && w.isAncestorOf(focus)) return focus;
+    }
+    if (QPushButton* b = firstWhere(w, [](QPushButton* b) { return b->isDefault(); })) return b;
+    if (!standsAlone(w)) return nullptr;
+    return firstWhere(w, [](QPushButton* b) { return captionIn(b, {"OK", "Continue", "Done", "Finished"}); });
+}
+
+QPushButton* escapeButton(Window& w)
+{
+    if (QPushButton* b = firstWhere(w, [](QPushButton* b) {
+            auto* p = qobject_cast<PushButton*>(b);
+            return p && p->isCancel();
+        }))
+        return b;
+    if (!standsAlone(w)) return nullptr;
+    return firstWhere(w, [](QPushButton* b) {
+        return captionIn(b, {"Cancel", "Abort", "Close"}) ||
+               plainCaption(b).startsWith(QLatin1String("Close - "), Qt::CaseInsensitive);
+    });
+}
+
+} // namespace DialogKeys

@@ -1,0 +1,28 @@
+#pragma once
+// Return and Escape in the program's windows, as in any dialog of the desktop. The windows are
+// plain widgets, not Qt dialogs, so nothing of Qt's own default-button handling reaches them.
+//
+// - Return (or Enter) pushes, in a window standing alone (a dialog, or a window shown
+//   modally), the push button that has the focus; otherwise the window's default button (a
+//   push button with setDefault(true)), else, in a window standing alone, the button captioned
+//   "OK", "Continue", "Done" or "Finished".
+// - Escape pushes the window's cancel button (PushButton::setCancel), else, in a window standing
+//   alone, the button captioned "Cancel", "Abort" or "Close" (or "Close - ..."); a window standing
+//   alone without one takes Escape for its close box.
+//
+// The window's own key handler (Event_KeyDown) is asked first, so a window that gives Return a
+// meaning of its own keeps it. Only an enabled, visible button is pushed; a key with no button to
+// go to is left to the window as before. Every window that holds a push button gets these keys
+// (the button installs them when it is made).
+
+class QPushButton;
+class QWidget;
+class Window;
+
+namespace DialogKeys {
+// Makes Return and Escape work in the window that holds `control` (once per window).
+void installFor(QWidget* control);
+// The button Return and Escape would push in `window` now; null when none.
+QPushButton* returnButton(Window& window);
+QPushButton* escapeButton(Window& window);
+}
