@@ -129,6 +129,13 @@ void buildSetup(const FullEventSize& size)
     }
     // Every category scored on the set (the page change above redraws the room columns).
     for (int r = 0; r < total; ++r) cat.setCell(r, CategoryCol::ScoreSet, s.isPrimaryCategory(r) ? QStringLiteral("0") : QStringLiteral("1"));
+    // The Scoring page's assignment list says the same, as the organiser's assignment leaves it,
+    // so that the wizard's Done passes its score-set check.
+    ListBox& assigned = s.CategoryScoring;
+    for (int r = 0; r < assigned.rowCount(); ++r) {
+        const int category = IntVal(assigned.cell(r, CategoryScoringCol::Category));
+        if (category >= 0 && category < total) assigned.setCell(r, CategoryScoringCol::Set, cat.cell(category, CategoryCol::ScoreSet));
+    }
 }
 
 void buildSettings()
