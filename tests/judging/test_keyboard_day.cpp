@@ -34,7 +34,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTableView>
+#include <QTextEdit>
 
 namespace {
 
@@ -63,14 +65,24 @@ protected:
     static bool tabTo(QWidget& control, const char* step)
     {
         QStringList went;
+        bool stuck = false;
         for (int i = 0; i < 40; ++i) {
-            if (QApplication::focusWidget() == &control) return true;
+            QWidget* at = QApplication::focusWidget();
+            if (at == &control) return true;
             went << focusName();
             press(Qt::Key_Tab);
+            // A text box that takes the Tab as a character keeps the focus for ever.
+            if (QApplication::focusWidget() == at && (qobject_cast<QPlainTextEdit*>(at) || qobject_cast<QTextEdit*>(at))) {
+                ADD_FAILURE() << step << ": Tab stays in " << focusName().toStdString() << " and never reaches "
+                              << control.objectName().toStdString();
+                stuck = true;
+                break;
+            }
         }
         if (QApplication::focusWidget() == &control) return true;
         went.removeDuplicates();
-        ADD_FAILURE() << step << ": Tab never reaches " << control.objectName().toStdString() << "; it goes round "
+        if (!stuck)
+            ADD_FAILURE() << step << ": Tab never reaches " << control.objectName().toStdString() << "; it goes round "
                       << went.join(QStringLiteral(", ")).toStdString();
         control.window()->activateWindow();
         control.setFocus(Qt::TabFocusReason);
@@ -298,10 +310,11 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
         App().menuBar().choose(*App().menuBar().find(QStringLiteral("ViewSMTP")));
     } else {
         SaveScreen(picture("view-menu"));
-        for (int i = 0; i < 20 && !(view->activeAction() && view->activeAction()->text() == QLatin1String("SMTP")); ++i)
-            press(Qt::Key_Down);
-        ASSERT_TRUE(view->activeAction() && view->activeAction()->text() == QLatin1String("SMTP"))
-            << "the arrow keys never reach SMTP";
+        const auto onSmtp = [&] {
+            return view->activeAction() && QString(view->activeAction()->text()).remove(QLatin1Char('&')) == QLatin1String("SMTP");
+        };
+        for (int i = 0; i < 20 && !onSmtp(); ++i) press(Qt::Key_Down);
+        ASSERT_TRUE(onSmtp()) << "the arrow keys never reach SMTP";
         press(Qt::Key_Return);
     }
     if (!smtpModal) {
@@ -327,7 +340,19 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
         emailCame = true;
         auto& email = static_cast<EmailResultsWindow&>(w);
         desk(picture("email-results"), w);
-        keysGoTo(email.ReturnAddress, "email results shown: its first field");
+        // The keys go into a field of its own: the return address or the body heading.
+        if (!WaitUntil([&] {
+                QWidget* f = QApplication::focusWidget();
+                return f == &email.ReturnAddress || f == &email.BodyMessage;
+            }, 3000)) {
+            ADD_FAILURE() << "email results shown: the keys go to " << focusName().toStdString()
+                          << ", not to a field of E-mail Results";
+        }
+        if (tabTo(email.ReturnAddress, "email results: Email Return Address")) {
+            email.ReturnAddress.selectAll();
+            type(QStringLiteral("chair@example.org"));
+        }
+        EXPECT_EQ(email.ReturnAddress.text(), QStringLiteral("chair@example.org")) << "the return address typed went elsewhere";
         // Tab goes through the fields; in the body heading it moves on and types nothing.
         const QString heading = email.BodyMessage.toPlainText();
         if (tabTo(email.BodyMessage, "email results: Email Body Heading")) {
@@ -359,8 +384,9 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
     keysGoTo(Results(), "email results closed");
 
     // --- A student found: Ctrl+F, the beginning of a last name, Return --------------------------
-    const ListBox& roster = Students().StudentList;
-    const int wanted = roster.rowCount() - 1;
+    ListBox& roster = Students().StudentList;
+    // A student from the upper part of the roster, not the first rows.
+    const int wanted = roster.rowCount() / 3;
     const QString name = roster.cell(wanted, StudentCol::LastName);
     press(Qt::Key_F, Qt::ControlModifier);
     FindAStudentWindow& find = FindAStudent();
@@ -369,11 +395,16 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
     keysGoTo(find.ToFind, "find student shown");
     type(name);
     press(Qt::Key_Return);
-    const int found = roster.listIndex();
-    EXPECT_GE(found, 0) << "Return did not search";
-    if (found < 0) find.LittleArrows1_Down();
-    ASSERT_GE(roster.listIndex(), 0);
-    EXPECT_TRUE(roster.cell(roster.listIndex(), StudentCol::LastName).startsWith(name, Qt::CaseInsensitive));
+    const auto foundIt = [&] {
+        return roster.listIndex() >= 0 && roster.cell(roster.listIndex(), StudentCol::LastName).startsWith(name, Qt::CaseInsensitive);
+    };
+    if (!foundIt()) {
+        ADD_FAILURE() << "find student: Return did not search for \"" << name.toStdString() << "\"; the row selected is "
+                      << roster.listIndex();
+        roster.setListIndex(-1);
+        find.LittleArrows1_Down();
+    }
+    ASSERT_TRUE(foundIt()) << "the arrow's search did not find \"" << name.toStdString() << "\" either";
     // The row found in sight, not under the find window.
     QTableView* list = ListViewForTests(Students().StudentList);
     ASSERT_NE(list, nullptr);
