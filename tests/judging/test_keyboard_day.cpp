@@ -1,7 +1,7 @@
 // One day of the organiser's by the keyboard alone, on a desktop: no mouse event at all. The
 // event opened with Ctrl+O, the set-up wizard walked, a student added, a student judged with
 // the scores typed, an adjustment looked at and closed, the next ID typed; the results, printed
-// to a PDF file and e-mailed with the mail server's settings typed in; a student found; a
+// to a PDF file and e-mailed to a school through a real mail server with its settings typed in; a student found; a
 // window minimised and brought back by its shortcut. After every step the keys the organiser
 // types next land where that input goes, and every window in sight is whole on the frame.
 //
@@ -26,6 +26,7 @@
 #include "support/PdfReadBack.h"
 #include "support/Screens.h"
 #include "support/headless/EventWait.h"
+#include "support/headless/TestMailServer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -173,10 +174,10 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
         press(Qt::Key_Tab);
         type(QStringLiteral("9"));
         // The category and the school from their lists, by Tab and the arrow keys.
-        if (tabTo(add.Categories, "add student: the category list")) press(Qt::Key_Down);
-        else add.Categories.setListIndex(0);
-        if (tabTo(add.Schools, "add student: the school list")) press(Qt::Key_Down);
-        else add.Schools.setListIndex(0);
+        tabTo(add.Categories, "add student: the category list");
+        press(Qt::Key_Down);
+        tabTo(add.Schools, "add student: the school list");
+        press(Qt::Key_Down);
         SaveScreen(picture("add-student-filled"));
         pushByKeys(add.AddClose, "add student: Add Record - Close");
         if (w.isVisible()) {
@@ -265,8 +266,12 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
         auto& print = static_cast<PrintResultsWindow&>(w);
         desk(picture("print-results"), w);
         keysGoTo(print, "print results shown");
-        if (tabTo(print.CatMenu, "print results: the category list")) press(Qt::Key_Down);
-        if (print.CatMenu.listIndex() < 0) print.CatMenu.setListIndex(0);
+        tabTo(print.CatMenu, "print results: the category list");
+        press(Qt::Key_Down);
+        if (print.CatMenu.listIndex() < 0) {
+            ADD_FAILURE() << "print results: the arrow keys chose no category";
+            print.CatMenu.setListIndex(0);
+        }
         pushByKeys(print.PrintEm, "print results: Print");
         if (w.isVisible()) {
             ADD_FAILURE() << "print results: Print left the dialog up";
@@ -334,6 +339,12 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
     keysGoTo(Results(), "smtp settings closed");
 
     // --- E-mail Results, the settings looked at again from it -----------------------------------
+    // The mail server wants the login typed above. Its port has no place in the window.
+    TestMailServer server(TestMailServer::Options{.user = QStringLiteral("organiser"), .password = QStringLiteral("secret")});
+    ASSERT_TRUE(server.startError().isEmpty()) << server.startError().toStdString();
+    smtp.port = server.port();
+    smtp.connectTimeoutMs = 5000;
+    smtp.replyTimeoutMs = 5000;
     bool emailCame = false;
     bool smtpAgain = false;
     dialogs().onModal(QStringLiteral("EmailResults"), [&](Window& w) {
@@ -348,10 +359,9 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
             ADD_FAILURE() << "email results shown: the keys go to " << focusName().toStdString()
                           << ", not to a field of E-mail Results";
         }
-        if (tabTo(email.ReturnAddress, "email results: Email Return Address")) {
-            email.ReturnAddress.selectAll();
-            type(QStringLiteral("chair@example.org"));
-        }
+        tabTo(email.ReturnAddress, "email results: Email Return Address");
+        email.ReturnAddress.selectAll();
+        type(QStringLiteral("chair@example.org"));
         EXPECT_EQ(email.ReturnAddress.text(), QStringLiteral("chair@example.org")) << "the return address typed went elsewhere";
         // Tab goes through the fields; in the body heading it moves on and types nothing.
         const QString heading = email.BodyMessage.toPlainText();
@@ -372,6 +382,19 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
         EXPECT_TRUE(smtpAgain) << "SMTP Settings did not open over E-mail Results";
         desk(picture("email-results-again"), w);
         keysGoTo(email, "email results after smtp settings");
+        // One school's results sent with the settings typed in: the first school of the list.
+        tabTo(email.SchoolsList, "email results: Send to");
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        if (email.SchoolsList.listIndex() != 1) {
+            ADD_FAILURE() << "email results: the arrow keys chose entry " << email.SchoolsList.listIndex() << " of Send to";
+            email.SchoolsList.setListIndex(1);
+        }
+        pushByKeys(email.SendNow, "email results: Send Now");
+        EXPECT_TRUE(WaitUntil([&] { return server.delivered().size() == 1 && !email.running(); }, 20000))
+            << "the school's e-mail was not sent: " << email.SendStats.cell(std::max(0, email.SendStats.rowCount() - 1), SendStatsCol::Status).toStdString();
+        if (!server.delivered().isEmpty()) EXPECT_EQ(server.delivered().first().login, QStringLiteral("organiser"));
+        SaveScreen(picture("email-sent"));
         pushByKeys(email.Close11, "email results: Close");
         if (w.isVisible()) {
             ADD_FAILURE() << "email results: Close left the window up";
