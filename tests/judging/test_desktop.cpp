@@ -5,7 +5,7 @@
 // with a window manager (scripts/test), where maximising, activation and focus come from the
 // desktop; every wait is bounded.
 
-#include "JudgingFixture.h"
+#include "DesktopFixture.h"
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
@@ -33,40 +33,8 @@
 
 namespace {
 
-class StationOnTheDesktopTest : public JudgingTest {
+class StationOnTheDesktopTest : public DesktopTest {
 protected:
-    void SetUp() override
-    {
-        JudgingTest::SetUp();
-        Judge().hide();
-        App().frame()->activateWindow();
-        ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000))
-            << "the frame never became active";
-    }
-
-    static QMdiSubWindow* subOf(Window& w) { return qobject_cast<QMdiSubWindow*>(w.parentWidget()); }
-    static QString focusName()
-    {
-        QWidget* f = QApplication::focusWidget();
-        return f ? f->objectName() + QStringLiteral(" in ") + f->window()->windowTitle() : QStringLiteral("nothing");
-    }
-    static QRect onScreen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
-
-    // Keys, as typed: they go to the control with the focus.
-    static void press(Qt::Key key, Qt::KeyboardModifiers mods = {})
-    {
-        QWidget* to = QApplication::focusWidget();
-        if (!to) to = QApplication::activeWindow();
-        ASSERT_NE(to, nullptr) << "no window takes keys";
-        QTest::keyClick(to, key, mods);
-    }
-    static void type(const QString& text)
-    {
-        QWidget* to = QApplication::focusWidget();
-        ASSERT_NE(to, nullptr) << "no control has the focus";
-        QTest::keyClicks(to, text);
-    }
-
     // The roster up, normal or maximised by the organiser, and active.
     void rosterUp(bool maximised)
     {
@@ -313,37 +281,10 @@ TEST_F(StationOnTheDesktopTest, AMaximisedDayKeepsEveryWindowWholeAndTheTypingWh
         ASSERT_NE(item, nullptr) << command;
         App().menuBar().choose(*item);
     };
-    const auto activeName = [] {
-        QWidget* a = QApplication::activeWindow();
-        return a ? a->windowTitle().toStdString() : std::string("none");
-    };
     // Every window in sight maximised, or at least at its design size and wholly on the frame;
-    // `working` in front and active (a document window in the frame, a dialog on its own).
-    const auto desk = [&](const char* step, Window& working) {
-        SCOPED_TRACE(step);
-        Pump(20);
-        const QRect view = area->viewport()->rect();
-        for (QMdiSubWindow* sub : area->subWindowList()) {
-            if (!sub->isVisible()) continue;
-            auto* w = qobject_cast<Window*>(sub->widget());
-            if (!w || sub->isMinimized()) continue;
-            const std::string name = w->className().toStdString();
-            if (sub->isMaximized()) continue;
-            EXPECT_GE(w->width(), w->minimumWidth()) << name << " is " << w->width() << "x" << w->height();
-            EXPECT_GE(w->height(), w->minimumHeight()) << name << " is " << w->width() << "x" << w->height();
-            EXPECT_TRUE(view.contains(sub->geometry()))
-                << name << " at " << sub->x() << "," << sub->y() << " " << sub->width() << "x" << sub->height();
-        }
-        if (QMdiSubWindow* sub = subOf(working); sub && !working.isModalShowing()) {
-            EXPECT_TRUE(WaitUntil([&] { return area->activeSubWindow() == sub && QApplication::activeWindow() == App().frame(); }, 5000))
-                << working.className().toStdString() << " is not active; the active window is " << activeName()
-                << ", the area's " << (area->activeSubWindow() ? area->activeSubWindow()->windowTitle().toStdString() : std::string("none"));
-        } else {
-            EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == working.window(); }, 5000))
-                << working.className().toStdString() << " is not active; the active window is " << activeName();
-        }
-        EXPECT_EQ(Window::frontWindow(), &working);
-        SaveScreen(QStringLiteral("maximised-day-") + QString::fromLatin1(step));
+    // `working` in front and active.
+    const auto desk = [](const char* step, Window& working) {
+        DesktopTest::desk(QStringLiteral("maximised-day-") + QString::fromLatin1(step), working);
     };
 
     // The roster, maximised.
