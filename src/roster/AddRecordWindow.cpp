@@ -61,6 +61,15 @@ AddRecordWindow::AddRecordWindow()
     Close2.Action = [this] { Close2_Action(); };
     AddNew.Action = [this] { AddNew_Action(); };
     Change.Action = [this] { Change_Action(); };
+    // Tab goes down the window as it reads: the form, the request, the category and the school,
+    // then the buttons.
+    // (The form's list is made first, so it stands first already.)
+    QWidget* previous = &Early;
+    for (QWidget* next : std::initializer_list<QWidget*>{&Late, &None, &Categories, &Schools, &AddNew,
+                                                         &AddClose, &Close2}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
 }
 
 void AddRecordWindow::Event_Open()

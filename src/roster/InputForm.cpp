@@ -18,9 +18,12 @@ void SetUpInputForm(ListBox& input)
     input.setColumnWidths(QStringLiteral("40%,*"));
     input.setColumnAlignment(InputCol::Label, Align::Right);
     input.setColumnType(InputCol::Value, ColumnType::Editable);
+    // Tab after the last value is left to the list, which ends the editing and passes the focus
+    // on: wrapping back to the first value would keep the keyboard in the form for good, and the
+    // lists and buttons after it could be reached only with the mouse.
     input.CellKeyDown = [&input](int row, int column, int key) {
-        if (key != Key::Tab || input.rowCount() == 0) return false;
-        input.editCell(row + 1 < input.rowCount() ? row + 1 : 0, column);
+        if (key != Key::Tab || row + 1 >= input.rowCount()) return false;
+        input.editCell(row + 1, column);
         return true;
     };
     input.CellBackgroundPaint = [&input](QPainter& g, int row, int column, const QRect& cell) {

@@ -13,8 +13,8 @@ enum : int {
 }
 
 // Lays the list out as a form: no heading, labels right-aligned in 40% of the width, values
-// editable; Tab moves the editing down the values, from the last back to the first, and a
-// value marked missing is painted yellow.
+// editable; Tab moves the editing down the values and, from the last, on to the next control;
+// a value marked missing is painted yellow.
 void SetUpInputForm(ListBox& input);
 // Adds one empty, unmarked row per label.
 void FillInputForm(ListBox& input, const QStringList& labels);

@@ -408,8 +408,10 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
 
     // --- A student found: Ctrl+F, the beginning of a last name, Return --------------------------
     ListBox& roster = Students().StudentList;
-    // A student from the upper part of the roster, not the first rows.
-    const int wanted = roster.rowCount() / 3;
+    // A student below the row selected now (Return searches down from it, as the down arrow
+    // does), not among the first rows.
+    const int below = roster.listIndex() + 1;
+    const int wanted = below + (roster.rowCount() - below) / 3;
     const QString name = roster.cell(wanted, StudentCol::LastName);
     press(Qt::Key_F, Qt::ControlModifier);
     FindAStudentWindow& find = FindAStudent();

@@ -6,6 +6,10 @@
 #include "platform/Keys.h"
 #include "results/ResultsWindow.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
 namespace {
 
 class AddRecordTest : public RosterTest {
@@ -184,12 +188,48 @@ TEST_F(AddRecordTest, PopupsOfferActiveUnlinkedOrPrimaryCategoriesAndSortedSchoo
     EXPECT_EQ(dirs.cell(0, DirectorCol::School), QStringLiteral("Adams Middle"));
 }
 
-TEST_F(AddRecordTest, FormTabWrapsFromTheLastFieldToTheFirst)
+// Tab walks the form's values and then leaves it for the category list, so the lists and
+// buttons after the form are reached from the keyboard.
+TEST_F(AddRecordTest, FormTabWalksTheFieldsAndLeavesAfterTheLast)
 {
     S().Add.push();
     AddRecordWindow& d = dialog();
-    EXPECT_TRUE(d.Input.CellKeyDown(0, InputCol::Value, Key::Tab));
-    EXPECT_TRUE(d.Input.CellKeyDown(d.Input.lastIndex(), InputCol::Value, Key::Tab));
+    d.show();
+    const auto editorAt = [&](int row) {
+        d.Input.editCell(row, InputCol::Value);
+        Pump();
+        return qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    };
+    QLineEdit* first = editorAt(0);
+    ASSERT_NE(first, nullptr);
+    QTest::keyClicks(first, QStringLiteral("Kay"));
+    QTest::keyClick(first, Qt::Key_Tab);
+    Pump();
+    EXPECT_EQ(d.Input.cell(0, InputCol::Value), QStringLiteral("Kay"));
+    auto* second = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(second, nullptr) << "Tab left the form after its first field";
+    EXPECT_TRUE(d.Input.editing());
+    QLineEdit* last = editorAt(d.Input.lastIndex());
+    ASSERT_NE(last, nullptr);
+    QTest::keyClicks(last, QStringLiteral("x"));
+    QTest::keyClick(last, Qt::Key_Tab);
+    Pump();
+    EXPECT_FALSE(d.Input.editing()) << "Tab after the last field went back into the form";
+    EXPECT_EQ(d.Input.cell(d.Input.lastIndex(), InputCol::Value), QStringLiteral("x"));
+    // Then on down the window: the request, the category, the school, the buttons.
+    QStringList went;
+    for (int i = 0; i < 8 && QApplication::focusWidget() && QApplication::focusWidget() != &d.AddClose; ++i) {
+        QWidget* at = QApplication::focusWidget();
+        if (went.isEmpty() || went.last() != at->objectName()) went << at->objectName();
+        QTest::keyClick(at, Qt::Key_Tab);
+        Pump();
+    }
+    went.removeAll(QString());
+    EXPECT_EQ(went.mid(0, 1), QStringList{QStringLiteral("Early")});
+    EXPECT_TRUE(went.indexOf(QStringLiteral("Categories")) >= 0 &&
+                went.indexOf(QStringLiteral("Categories")) < went.indexOf(QStringLiteral("Schools")) &&
+                went.indexOf(QStringLiteral("Schools")) < went.indexOf(QStringLiteral("AddNew")))
+        << "Tab went " << went.join(QStringLiteral(", ")).toStdString();
     EXPECT_FALSE(d.Input.CellKeyDown(0, InputCol::Value, 'a'));
 }
 
