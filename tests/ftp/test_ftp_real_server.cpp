@@ -6,6 +6,7 @@
 #include "RealFtpFixture.h"
 
 #include "ftp/FTPDataSocket.h"
+#include "support/headless/FileSizeLimit.h"
 #include "support/headless/FtpServer.h"
 
 #include <QDir>
@@ -14,11 +15,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <map>
 #include <memory>
 
-#include <sys/resource.h>
 
 namespace {
 
@@ -36,30 +35,6 @@ QString sizeName(qsizetype size)
 {
     return QStringLiteral("f%1.bin").arg(size);
 }
-
-// Files this process writes may not grow past a size while it lives, as on a
-// full disk: writes beyond it fail instead of stopping the process.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 } // namespace
 
@@ -444,6 +419,7 @@ TEST_P(FtpRealServer, AFullDiskIsAnErrorNeverASuccess)
         run.session->AddFileName(sizeName(size));
         {
             FileSizeLimit full(64 * 1024);
+            ASSERT_TRUE(full.ok());
             run.session->StartGetFile();
             ASSERT_TRUE(run.waitForEnd());
         }

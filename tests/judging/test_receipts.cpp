@@ -15,6 +15,7 @@
 #include "schedule/LinkTags.h"
 #include "support/CupsScheduler.h"
 #include "support/PdfReadBack.h"
+#include "support/headless/FileSizeLimit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,35 +23,8 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
-
-// While it lives no file may grow past `bytes`: a disk that fills part way. A write past the
-// limit fails with the system's "File too large" instead of ending the test program.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = SIG_DFL;
-};
 
 class ReceiptTest : public JudgingTest {
 protected:
@@ -574,15 +548,15 @@ TEST_F(ReceiptTest, AReceiptTheDiskCannotHoldWholeIsNotPrintedAndLeavesNoFile)
         printers().print();
         {
             const FileSizeLimit full{rlim_t(limit)};
+            ASSERT_TRUE(full.ok());
             J().PrintNow.push();
         }
         const QString file = printers().jobs.back()->pdfPath;
         ASSERT_FALSE(dialogs().messages.isEmpty());
         const QString said = dialogs().messages.last();
         const QString start = QStringLiteral("Could not write the file \"%1\": ").arg(QDir::toNativeSeparators(file));
-        EXPECT_TRUE(said.startsWith(start) && said.endsWith(QStringLiteral(". The receipt has not been printed.")) &&
-                    said.size() > start.size() + 40)
-            << "the file, the system's reason and what was not printed: " << said.toStdString();
+        EXPECT_EQ(said, start + QStringLiteral("File too large. The receipt has not been printed."))
+            << "the file, the system's reason and what was not printed";
         EXPECT_EQ(mark(id), QString());
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList()) << "no cut file is left";
     }
