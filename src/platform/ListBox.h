@@ -175,8 +175,8 @@ public:
     void pressHeader(int column);
     // Rows ordered by their keys ignoring letter case; rows with equal keys by tieBefore (rows
     // as numbered before the sort; whatever the direction), when given; else, and where it
-    // puts neither first, they keep their order. Each pair of keys is compared once, and
-    // tieBefore is asked only for equal keys.
+    // puts neither first, they keep their order. Keys are folded once, and tieBefore is asked
+    // only for equal keys.
     void sortByKeys(const std::vector<QString>& keys, bool descending,
                     const std::function<bool(int, int)>& tieBefore = {});
     // A sort key for a number: keys of numbers compare as the numbers do (-2 < -1.5 < 0 < 10),

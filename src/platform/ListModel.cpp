@@ -823,11 +823,35 @@ void ListModel::sortByKeys(const std::vector<QString>& keys, bool descending, co
     for (const QString& k : keys) folded.push_back(k.toCaseFolded());
     std::vector<int> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    const auto before = [&](int a, int b) {
         const int c = QString::compare(folded[size_t(a)], folded[size_t(b)]);
         if (c != 0) return descending ? c > 0 : c < 0;
         return tieBefore && tieBefore(a, b);
-    });
+    };
+    // Most sorts follow one card posted or changed: the rows stand in a few runs that are in
+    // order already. Those runs are merged, which costs a pass or two over the rows where a
+    // whole sort costs a dozen; rows in no particular order get the whole sort. Both are
+    // stable, so both give the same order.
+    std::vector<qsizetype> runEnds{0};
+    for (auto at = order.begin(); at != order.end() && runEnds.size() <= 9;) {
+        at = std::is_sorted_until(at, order.end(), before);
+        runEnds.push_back(at - order.begin());
+    }
+    if (runEnds.back() != n) {
+        std::stable_sort(order.begin(), order.end(), before);
+    } else {
+        while (runEnds.size() > 2) {
+            std::vector<qsizetype> merged{0};
+            size_t i = 0;
+            for (; i + 2 < runEnds.size(); i += 2) {
+                std::inplace_merge(order.begin() + runEnds[i], order.begin() + runEnds[i + 1],
+                                   order.begin() + runEnds[i + 2], before);
+                merged.push_back(runEnds[i + 2]);
+            }
+            if (merged.back() != runEnds.back()) merged.push_back(runEnds.back());
+            runEnds = std::move(merged);
+        }
+    }
     reorderRows(order);
 }
 

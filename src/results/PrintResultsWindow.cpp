@@ -9,6 +9,7 @@
 #include "setup/SetupWindow.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 PrintResultsWindow::PrintResultsWindow()
@@ -85,19 +86,24 @@ PrintResultsWindow& PrintResults() { return windowInstance<PrintResultsWindow>()
 
 void PrintResultsWindow::SortResults()
 {
-    ListBox& results = Results().rList;
+    ResultsWindow& window = Results();
+    ListBox& results = window.rList;
     std::vector<QString> keys;
     keys.reserve(size_t(results.rowCount()));
     // In relational mode the ranking key column compares the relational ranking keys.
-    for (int r = 0; r < results.rowCount(); ++r) keys.push_back(Results().rList_SortKey(r, ResultsCol::SortString));
+    for (int r = 0; r < results.rowCount(); ++r) keys.push_back(window.rList_SortKey(r, ResultsCol::SortString));
     // A complete tie (equal keys) is ordered by student ID, the lower first, so that who is
     // seated first never depends on the order the rows happened to stand in. IDs compare as
     // numbers (999 before 1000), each read once; their texts only where the numbers are equal.
-    std::vector<double> ids;
-    ids.reserve(keys.size());
-    for (int r = 0; r < results.rowCount(); ++r) ids.push_back(Val(results.cell(r, ResultsCol::ID)));
+    // Ties are rare: an ID is read only when its row first meets one.
+    std::vector<std::optional<double>> ids(keys.size());
+    const auto idOf = [&](int r) {
+        std::optional<double>& id = ids[size_t(r)];
+        if (!id) id = Val(results.cell(r, ResultsCol::ID));
+        return *id;
+    };
     const auto lowerId = [&](int a, int b) {
-        const double x = ids[size_t(a)], y = ids[size_t(b)];
+        const double x = idOf(a), y = idOf(b);
         if (x != y) return x < y;
         return CiCompare(results.cell(a, ResultsCol::ID), results.cell(b, ResultsCol::ID)) < 0;
     };

@@ -3,6 +3,8 @@
 #include "support/headless/Messages.h"
 
 #include <QAbstractItemModelTester>
+#include <algorithm>
+#include <numeric>
 #include <functional>
 #include <QApplication>
 #include <QFontMetricsF>
@@ -263,6 +265,70 @@ TEST(ListBoxModel, SortIsStableCaseInsensitiveAndCarriesTagsChecksAndSelection)
     list.sort();
     list.pressHeader(0);
     EXPECT_EQ(order(), QStringList({"5", "4", "3", "2", "1", "0"}));
+}
+
+// The sort takes runs already in order and merges them where it can (a card posted or changed
+// leaves the rows so); whatever the rows' arrangement it must give exactly the order of one
+// stable sort: keys folded, equal keys by the tie rule, else in the order they stood.
+TEST(ListBoxModel, SortByKeysGivesTheStableOrderWhateverRunsTheRowsStandIn)
+{
+    struct Case {
+        const char* what;
+        QStringList keys;
+    };
+    QStringList sorted, many;
+    for (int i = 0; i < 40; ++i) sorted << QStringLiteral("k%1").arg(i / 3, 2, 10, QLatin1Char('0'));
+    for (int i = 0; i < 60; ++i) many << QStringLiteral("k%1").arg((i * 37) % 23, 2, 10, QLatin1Char('0'));
+    const auto with = [](QStringList keys, int at, const QString& key) {
+        keys.insert(at, key);
+        return keys;
+    };
+    QStringList changed = sorted;
+    changed[17] = QStringLiteral("k99");
+    QStringList reversed = sorted;
+    std::reverse(reversed.begin(), reversed.end());
+    const Case cases[] = {
+        {"in order", sorted},
+        {"one row added at the end", with(sorted, sorted.size(), QStringLiteral("k05"))},
+        {"one row added at the start", with(sorted, 0, QStringLiteral("k07"))},
+        {"one row changed in the middle", changed},
+        {"in reverse order", reversed},
+        {"in no order, case mixed", [&] { QStringList k = many; for (int i = 0; i < k.size(); i += 4) k[i] = k[i].toUpper(); return k; }()},
+        {"two rows", {"b", "A"}},
+        {"one row", {"x"}},
+        {"no row", {}},
+    };
+    for (const Case& c : cases) {
+        for (const bool descending : {false, true}) {
+            for (const bool withTie : {false, true}) {
+                SCOPED_TRACE(std::string(c.what) + (descending ? ", descending" : ", ascending") +
+                             (withTie ? ", tie rule" : ""));
+                ListBox list;
+                list.setColumnCount(2);
+                std::vector<QString> keys;
+                for (int r = 0; r < c.keys.size(); ++r) {
+                    // The tie rule orders by the second column, which runs against the rows.
+                    list.addRow({QString::number(r), QString::number(1000 - (r * 7) % 11)});
+                    keys.push_back(c.keys[r]);
+                }
+                const auto tie = [&](int a, int b) { return list.cell(a, 1).toInt() < list.cell(b, 1).toInt(); };
+                // The order one stable sort gives.
+                std::vector<int> expected(keys.size());
+                std::iota(expected.begin(), expected.end(), 0);
+                std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+                    const int k = QString::compare(keys[size_t(a)].toCaseFolded(), keys[size_t(b)].toCaseFolded());
+                    if (k != 0) return descending ? k > 0 : k < 0;
+                    return withTie && tie(a, b);
+                });
+                QStringList want;
+                for (int r : expected) want << QString::number(r);
+                list.sortByKeys(keys, descending, withTie ? std::function<bool(int, int)>(tie) : nullptr);
+                QStringList got;
+                for (int r = 0; r < list.rowCount(); ++r) got << list.cell(r, 0);
+                EXPECT_EQ(got, want);
+            }
+        }
+    }
 }
 
 TEST(ListBoxModel, NumberSortKeysOrderAsNumbers)
