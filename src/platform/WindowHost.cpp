@@ -88,15 +88,19 @@ void WindowHost::offerRestoreButton(bool on)
     setWindowFlags(flags);
 }
 
-void WindowHost::comeOutOfTheIcon()
+bool WindowHost::othersMaximised() const
 {
-    bool othersMaximised = false;
     if (QMdiArea* area = mdiArea())
         for (QMdiSubWindow* other : area->subWindowList())
-            if (other != this && other->isVisible() && other->isMaximized()) othersMaximised = true;
+            if (other != this && other->isVisible() && other->isMaximized()) return true;
+    return false;
+}
+
+void WindowHost::comeOutOfTheIcon()
+{
     // Minimised from the maximised state, the area was left with no maximised window: it comes
     // back maximised, as it went.
-    if ((othersMaximised || maximisedBeforeTheIcon_) && window_ && !window_->neverMaximised_) showMaximized();
+    if ((othersMaximised() || maximisedBeforeTheIcon_) && window_ && !window_->neverMaximised_) showMaximized();
     else showNormal();
 }
 

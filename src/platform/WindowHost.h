@@ -28,6 +28,9 @@ public:
     // The window's own place: taken whenever it moves or changes size while it stands at its
     // own size, except while the state changes.
     void takePlace();
+    // Whether another window of the area stands maximised in sight: the area maximises the
+    // window it activates then.
+    bool othersMaximised() const;
     // A minimised window called up again comes out of its icon: maximised when the area's other
     // windows are or it was, else at its own place and size.
     void comeOutOfTheIcon();
