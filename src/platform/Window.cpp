@@ -141,6 +141,17 @@ void Window::show()
     Event_Activate();
 }
 
+void Window::showAsItWas()
+{
+    if (closed_) return;
+    if (!sub_ || !sub_->isMinimized() || !sub_->isHidden()) {
+        show();
+        return;
+    }
+    shown_ = true;
+    static_cast<WindowHost*>(sub_.data())->showTheIcon();
+}
+
 void Window::activatedInArea()
 {
     // Showing the window activates it on the way; show() runs the event itself once the

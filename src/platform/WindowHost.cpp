@@ -104,6 +104,15 @@ void WindowHost::comeOutOfTheIcon()
     else showNormal();
 }
 
+void WindowHost::showTheIcon()
+{
+    // Qt activates only an enabled sub-window; disabled for the showing, it is shown as it is.
+    const bool wasEnabled = isEnabled();
+    setEnabled(false);
+    show();
+    setEnabled(wasEnabled);
+}
+
 void WindowHost::setVisible(bool visible)
 {
     // Qt restores a sub-window left hidden in the maximised state when another one shows at its
