@@ -123,8 +123,12 @@ void Window::show()
     // leaves out a hidden widget and would shrink to a bare title bar.
     QWidget::show();
     // Hidden while it was maximised: it comes back at its own size, and maximised only when the
-    // area's active window is.
-    if (sub_ && !firstShowing && sub_->isHidden() && sub_->isMaximized()) sub_->showNormal();
+    // area's active window is. Then it is shown as it is, and the area restores the window it
+    // leaves: restored first, it was activated in the middle of Qt's restore, and the area's
+    // maximising was undone by the rest of the restore.
+    if (sub_ && !firstShowing && sub_->isHidden() && sub_->isMaximized() &&
+        !static_cast<WindowHost*>(sub_.data())->othersMaximised())
+        sub_->showNormal();
     // Minimised: called up again, it comes out of its icon.
     if (sub_ && !firstShowing && sub_->isMinimized()) static_cast<WindowHost*>(sub_.data())->comeOutOfTheIcon();
     if (sub_) placeSubWindow(firstShowing);
@@ -135,6 +139,17 @@ void Window::show()
     else activateWindow();
     bringToFront();
     Event_Activate();
+}
+
+void Window::showAsItWas()
+{
+    if (closed_) return;
+    if (!sub_ || !sub_->isMinimized() || !sub_->isHidden()) {
+        show();
+        return;
+    }
+    shown_ = true;
+    static_cast<WindowHost*>(sub_.data())->showTheIcon();
 }
 
 void Window::activatedInArea()

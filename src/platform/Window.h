@@ -39,6 +39,10 @@ public:
     void show();
     void hide();
     bool visible() const { return shown_; }
+    // Shows again, as it was, a window that code hid for a while (the grade filter hides every
+    // window but the results): one that was minimised comes back as its icon, neither activated
+    // nor brought out of it; any other is shown as show() shows it.
+    void showAsItWas();
     // Shows the window modally: returns when it is hidden or closed. Tests answer modal
     // windows through a driver registered with the dialog provider. A document window shown so
     // is a dialog over the window in front, a window of its own outside the frame's area: it

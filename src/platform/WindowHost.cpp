@@ -88,16 +88,29 @@ void WindowHost::offerRestoreButton(bool on)
     setWindowFlags(flags);
 }
 
-void WindowHost::comeOutOfTheIcon()
+bool WindowHost::othersMaximised() const
 {
-    bool othersMaximised = false;
     if (QMdiArea* area = mdiArea())
         for (QMdiSubWindow* other : area->subWindowList())
-            if (other != this && other->isVisible() && other->isMaximized()) othersMaximised = true;
+            if (other != this && other->isVisible() && other->isMaximized()) return true;
+    return false;
+}
+
+void WindowHost::comeOutOfTheIcon()
+{
     // Minimised from the maximised state, the area was left with no maximised window: it comes
     // back maximised, as it went.
-    if ((othersMaximised || maximisedBeforeTheIcon_) && window_ && !window_->neverMaximised_) showMaximized();
+    if ((othersMaximised() || maximisedBeforeTheIcon_) && window_ && !window_->neverMaximised_) showMaximized();
     else showNormal();
+}
+
+void WindowHost::showTheIcon()
+{
+    // Qt activates only an enabled sub-window; disabled for the showing, it is shown as it is.
+    const bool wasEnabled = isEnabled();
+    setEnabled(false);
+    show();
+    setEnabled(wasEnabled);
 }
 
 void WindowHost::setVisible(bool visible)

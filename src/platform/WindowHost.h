@@ -28,9 +28,16 @@ public:
     // The window's own place: taken whenever it moves or changes size while it stands at its
     // own size, except while the state changes.
     void takePlace();
+    // Whether another window of the area stands maximised in sight: the area maximises the
+    // window it activates then.
+    bool othersMaximised() const;
     // A minimised window called up again comes out of its icon: maximised when the area's other
     // windows are or it was, else at its own place and size.
     void comeOutOfTheIcon();
+    // Shows the sub-window, hidden while minimised, as its icon again, without activating it:
+    // Qt activates every sub-window it shows, and the area maximises the one it activates while
+    // the active one is maximised, which brought the window out of its icon.
+    void showTheIcon();
     // Only its window shows it (see Window::show); the area never brings it into sight on its own.
     void setVisible(bool visible) override;
 

@@ -109,9 +109,10 @@ void FilterResultsWindow::HideWindowsFromFilter()
 void FilterResultsWindow::ShowWindowsFromFilter()
 {
     // Hidden from the back to the front, so showing them in the same order keeps their
-    // stacking; then the results come to the front.
+    // stacking; each comes back as it was (a minimised one as its icon); then the results come to
+    // the front.
     for (const QPointer<Window>& w : HiddenWindowsList)
-        if (w && !w->isClosed()) w->show();
+        if (w && !w->isClosed()) w->showAsItWas();
     HiddenWindowsList.clear();
     Results().show();
 }

@@ -1457,4 +1457,65 @@ TEST_F(FrameTest, TheGradeFilterNeverShowsAWindowTheOrganiserClosed)
     EXPECT_FALSE(smtp.visible());
 }
 
+// A window the organiser had minimised when the grade filter hid the others is hidden with them,
+// and comes back as it was, an icon, when the filter is turned off, with the windows normal or
+// maximised; the other windows come back in sight and the results in front, maximised as they were.
+TEST_F(FrameTest, TheGradeFilterGivesBackAMinimisedWindowMinimised)
+{
+    buildEvent();
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "normal");
+        choose("ShowStudents");
+        if (maximised) subWindowOf(Students())->showMaximized();
+        choose("ViewJudge");
+        QMdiSubWindow* station = subWindowOf(Judge());
+        ASSERT_NE(station, nullptr);
+        Pump(20);
+        ASSERT_FALSE(station->isMinimized());
+        ASSERT_EQ(station->isMaximized(), maximised);
+        Judge().minimize();
+        ASSERT_TRUE(WaitUntil([&] { return station->isMinimized(); }, 5000));
+        choose("ViewResults");
+        QMdiSubWindow* results = subWindowOf(Results());
+        ASSERT_NE(results, nullptr);
+        if (maximised) results->showMaximized();
+        ASSERT_TRUE(WaitUntil([&] { return results->isMaximized() == maximised; }, 5000));
+        ASSERT_TRUE(station->isVisible());
+        ASSERT_TRUE(station->isMinimized()) << "the station came out of its icon before the filter";
+        const QString grade = Results().rList.cell(0, ResultsCol::School).right(2);
+
+        QTest::mouseClick(&Results().FilterResultsWdw, Qt::LeftButton);
+        Pump(20);
+        FilterResultsWindow& f = FilterResults();
+        QTest::keyClicks(&f.GradesToTrans, grade);
+        QTest::mouseClick(&f.ActivateFilter, Qt::LeftButton);
+        Pump(20);
+        ASSERT_TRUE(App().FilterOpen);
+        EXPECT_FALSE(station->isVisible()) << "the filter left the station's icon in sight";
+        EXPECT_FALSE(subWindowOf(Students())->isVisible());
+
+        QTest::mouseClick(&f.ActivateFilter, Qt::LeftButton);
+        Pump(20);
+        ASSERT_FALSE(App().FilterOpen);
+        EXPECT_TRUE(station->isVisible());
+        EXPECT_TRUE(station->isMinimized()) << "the station came back out of its icon";
+        EXPECT_TRUE(area()->viewport()->rect().contains(station->geometry()));
+        EXPECT_TRUE(Judge().visible());
+        EXPECT_TRUE(subWindowOf(Students())->isVisible());
+        EXPECT_EQ(area()->activeSubWindow(), results);
+        EXPECT_EQ(Window::frontWindow(), &Results());
+        EXPECT_EQ(results->isMaximized(), maximised);
+        picture(QStringLiteral("filter-off-station-minimised-") + (maximised ? "maximised" : "normal"));
+
+        // Called up by its View command, the station comes out of its icon as ever.
+        choose("ViewJudge");
+        Pump(20);
+        EXPECT_FALSE(station->isMinimized());
+        EXPECT_EQ(area()->activeSubWindow(), station);
+        for (QMdiSubWindow* sub : area()->subWindowList())
+            if (sub->isMaximized()) sub->showNormal();
+        Pump(20);
+    }
+}
+
 } // namespace

@@ -96,6 +96,30 @@ TEST_F(StationOnTheDesktopTest, CallingUpTheStationPutsTheFocusInTheIdBox)
     }
 }
 
+// The station shown maximised twice in a row, the roster hidden and set back to its own size
+// between the showings: the station was hidden while maximised, and called up again over the
+// maximised roster it comes back maximised, filling the area, each time; the roster behind it
+// stands at its own size.
+TEST_F(StationOnTheDesktopTest, TheStationCalledUpAgainOverAMaximisedRosterIsMaximised)
+{
+    QMdiArea* area = App().frame()->area();
+    for (int showing = 1; showing <= 2; ++showing) {
+        SCOPED_TRACE("showing " + std::to_string(showing));
+        rosterUp(true);
+        callStation();
+        QMdiSubWindow* station = subOf(Judge());
+        EXPECT_TRUE(WaitUntil([&] {
+            return station->isMaximized() && station->geometry() == area->viewport()->rect();
+        }, 5000)) << "the station is " << (station->isMaximized() ? "maximised" : "not maximised") << " at "
+                  << station->x() << "," << station->y() << " " << station->width() << "x" << station->height();
+        EXPECT_FALSE(subOf(Students())->isMaximized());
+        ASSERT_TRUE(idHasTheFocus()) << "the focus is in " << focusName().toStdString();
+        Judge().hide();
+        Students().hide();
+        subOf(Students())->showNormal();
+    }
+}
+
 // The station minimised (its minimise button, or the one at the right of the menu bar) comes back
 // with its shortcut, normal or maximised as it went, whole in the area and ready for an ID.
 TEST_F(StationOnTheDesktopTest, AMinimisedStationComesBackWithItsShortcutReadyForAnId)
