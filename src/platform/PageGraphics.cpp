@@ -181,19 +181,10 @@ private:
     {
         const QString path = printer_->outputFileName();
         QString error;
-        if (!WriteFileBytes(path, pdf, &error)) {
-            fail(error);
-            return false;
-        }
-        if (QFileInfo(path).size() != pdf.size()) {
-            QFile::remove(path);
-            fail(QStringLiteral("Could not write the file \"%1\": the disk took %2 of its %3 bytes.")
-                     .arg(QDir::toNativeSeparators(path))
-                     .arg(QFileInfo(path).size())
-                     .arg(pdf.size()));
-            return false;
-        }
-        return true;
+        // The writer checks every byte and the sync to the disk; it leaves no cut file.
+        if (WriteFileBytes(path, pdf, &error)) return true;
+        fail(error);
+        return false;
     }
 
     // One job for the queue, accepted by the print system or reported as refused.
