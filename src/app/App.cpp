@@ -495,7 +495,7 @@ void TessivarApp::Event_EnableMenuItems()
               "FileImportfromEmails", "FileImportSetupData", "FileImportTextFile",
               "FileMergeResults", "FileNew", "FileOpen", "FilePrint", "FileQuit", "HelpManual",
               "ImportSetupDir", "FileRecentFiles", "FileSaveAll", "SetupData", "ShowStudents",
-              "Stats", "ToolsCleanGrids", "ToolsForceReaderOn", "ToolsSaveVersionNumber",
+              "Stats", "ToolsCleanGrids", "ToolsDeletePrintFile", "ToolsForceReaderOn", "ToolsSaveVersionNumber",
               "ToolsSetChatsworthPort", "ViewJudge", "ViewPrintWindow", "ViewRecentFiles",
               "ViewResults", "ViewSMTP", "ViewStudentLinks", "ViewWelcome"})
             disable(name);

@@ -87,6 +87,7 @@ void Untitled4(MenuBar& bar)
     add(bar, "ToolsMenu", "ToolsSetChatsworthPort", "Set Chatsworth Port", "");
     add(bar, "ToolsMenu", "ToolsForceReaderOn", "Force Reader On", "");
     add(bar, "ToolsMenu", "ToolsCleanGrids", "Clean Grids", "");
+    add(bar, "ToolsMenu", "ToolsDeletePrintFile", "Delete Print File", "");
     add(bar, "ToolsMenu", "UntitledItem", "-", nullptr);
     add(bar, "ToolsMenu", "ToolsSaveVersionNumber", "Save Version Number", "");
 }

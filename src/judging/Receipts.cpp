@@ -99,7 +99,12 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
     } else {
         g = CurrentPrinter(unprinted);
     }
-    if (!g) return ReceiptOutcome::NoPrinter;
+    // A printer that is gone is not asked for again without the dialog: the next receipt lets
+    // the organiser choose another.
+    if (!g) {
+        if (Printers().printerGone()) PrinterSet = false;
+        return ReceiptOutcome::NoPrinter;
+    }
     PrinterSet = true;
     g->setFont(QStringLiteral("Times New Roman"));
     g->setSize(12);
@@ -122,7 +127,10 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
         PrimaryDone.setValue(false);
     }
     const bool drawn = g->hasDrawn();
-    if (!FinishPrintJob(*g, unprinted)) return ReceiptOutcome::NoPrinter;
+    if (!FinishPrintJob(*g, unprinted)) {
+        if (g->printerGone()) PrinterSet = false;
+        return ReceiptOutcome::NoPrinter;
+    }
     if (!drawn) return ReceiptOutcome::NothingPrinted;
     for (const QString& id : printed) MarkAsPrinted(id);
     return ReceiptOutcome::Printed;
@@ -295,6 +303,7 @@ void JudgeWindow::PrintAllStudentReceipts()
     ProgressBar1.setValue(0);
     ProgressBar1.setVisible(true);
     holdInputForBatch(true);
+    const PrintRun run;
 
     int handled = 0;
     ReceiptRunReport report;

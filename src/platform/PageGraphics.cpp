@@ -66,6 +66,12 @@ void PageGraphics::note(const QString& text)
     note_ = text;
 }
 
+void PageGraphics::failGone(const QString& reason)
+{
+    if (error_.isEmpty()) printerGone_ = true;
+    fail(reason);
+}
+
 void PageGraphics::fail(const QString& reason)
 {
     if (error_.isEmpty())
@@ -198,9 +204,14 @@ private:
         }
         QString why;
         if (SubmitPdfJob(queue, printer_->docName(), pdf, queueOptions(), &why) == 0) {
+            // The print system's own reason for a queue that went meanwhile is a bare system
+            // error ("No such file or directory"): the queue's state says what happened.
             const PrintQueueState now = AskPrintQueue(queue);
-            fail(now.error.isEmpty() && !now.acceptingJobs ? NotAcceptingJobsText(queue, now)
-                                                            : RefusedJobText(queue, why));
+            if (const QString unreachable = UnreachableQueueText(queue, now); !unreachable.isEmpty())
+                failGone(unreachable);
+            else
+                fail(now.error.isEmpty() && !now.acceptingJobs ? NotAcceptingJobsText(queue, now)
+                                                                : RefusedJobText(queue, why));
             return false;
         }
         const PrintQueueState after = AskPrintQueue(queue);

@@ -81,6 +81,9 @@ public:
     // What the organiser should know of a job that went through (a paused queue holds its
     // pages); empty when nothing.
     QString noteText() const { return note_; }
+    // The job failed because its printer is gone (the queue was removed, or the print system
+    // is no longer there): a later job should not be sent to it without asking.
+    bool printerGone() const { return printerGone_; }
 
 protected:
     // A kind of page graphics ends its job in its own destructor (end()), so that releasing
@@ -100,6 +103,8 @@ protected:
     bool failed() const { return !error_.isEmpty(); }
     // A word on a job that went through, for noteText().
     void note(const QString& text);
+    // A failure because the printer is gone (see printerGone()).
+    void failGone(const QString& reason);
 
 private:
     TextStyle style_;
@@ -109,6 +114,7 @@ private:
     bool ended_ = false;
     QString error_;
     QString note_;
+    bool printerGone_ = false;
 };
 
 // Every job is laid out on US Letter, portrait, with the same fixed margins on all four sides;

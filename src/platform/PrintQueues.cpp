@@ -42,7 +42,10 @@ PrintQueueState AskPrintQueue(const QString& queue)
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
     const std::unique_ptr<ipp_t, IppDeleter> response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
     if (!response || failed(cupsLastError())) {
+        const ipp_status_t status = cupsLastError();
         state.error = lastError();
+        state.gone = status == IPP_STATUS_ERROR_NOT_FOUND;
+        state.noPrintSystem = status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
         return state;
     }
     if (ipp_attribute_t* a = ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
@@ -116,4 +119,21 @@ QString RefusedJobText(const QString& queue, const QString& reason)
 QString PausedQueueText(const QString& queue)
 {
     return QStringLiteral("The printer %1 is paused: the pages wait in its queue until it is resumed.").arg(queue);
+}
+
+QString GoneQueueText(const QString& queue)
+{
+    return QStringLiteral("The printer \"%1\" is no longer available.").arg(queue);
+}
+
+QString NoPrintSystemText(const QString& queue)
+{
+    return QStringLiteral("The printer \"%1\" cannot be reached: the computer's print system is not running.").arg(queue);
+}
+
+QString UnreachableQueueText(const QString& queue, const PrintQueueState& state)
+{
+    if (state.gone) return GoneQueueText(queue);
+    if (state.noPrintSystem) return NoPrintSystemText(queue);
+    return QString();
 }

@@ -11,6 +11,8 @@
 
 struct PrintQueueState {
     QString error;                // the print system could not be asked; the rest is unknown
+    bool gone = false;            // the print system answered that it has no such queue
+    bool noPrintSystem = false;   // no print system answered at all (not running, unreachable)
     bool acceptingJobs = true;    // the queue takes new jobs (a rejecting queue refuses them)
     bool paused = false;          // the queue holds its jobs until it is resumed
     QString message;              // the queue's own words on its state ("Out of paper"), if any
@@ -31,7 +33,13 @@ int SubmitPdfJob(const QString& queue, const QString& title, const QByteArray& p
 void UsePrintServer(const QString& server);
 
 // What the organiser is told, each a whole sentence: a queue that takes no jobs (with its own
-// words on why), a job the print system refused (with its reason), a job held by a paused queue.
+// words on why), a job the print system refused (with its reason), a job held by a paused queue,
+// a queue that no longer exists, and no print system to reach it through.
 QString NotAcceptingJobsText(const QString& queue, const PrintQueueState& state);
 QString RefusedJobText(const QString& queue, const QString& reason);
 QString PausedQueueText(const QString& queue);
+QString GoneQueueText(const QString& queue);
+QString NoPrintSystemText(const QString& queue);
+// Why a job cannot go to the queue at all, from its state: the queue is gone or no print
+// system answers; empty otherwise.
+QString UnreachableQueueText(const QString& queue, const PrintQueueState& state);

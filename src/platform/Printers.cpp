@@ -34,6 +34,7 @@ public:
     std::unique_ptr<PageGraphics> printerDialog(PageRangeChoice choice) override
     {
         error_.clear();
+        gone_ = false;
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         SetUpPage(*printer);
         printer->setDocName(kDocName);
@@ -64,6 +65,7 @@ public:
     std::unique_ptr<PageGraphics> currentPrinter() override
     {
         error_.clear();
+        gone_ = false;
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setDocName(kDocName);
         if (!chosen_) {
@@ -82,7 +84,11 @@ public:
             printer->setPageLayout(chosen_->layout);
         } else {
             if (QPrinterInfo::printerInfo(chosen_->printerName).isNull()) {
-                error_ = QStringLiteral("The printer \"%1\" is no longer available.").arg(chosen_->printerName);
+                // No printer of that name: the queue was removed, or there is no print system
+                // any more to list it.
+                const bool noSystem = AskPrintQueue(chosen_->printerName).noPrintSystem;
+                error_ = noSystem ? NoPrintSystemText(chosen_->printerName) : GoneQueueText(chosen_->printerName);
+                gone_ = true;
                 return nullptr;
             }
             printer->setPrinterName(chosen_->printerName);
@@ -97,6 +103,7 @@ public:
     }
 
     QString errorText() const override { return error_; }
+    bool printerGone() const override { return gone_; }
 
 private:
     struct Chosen {
@@ -140,6 +147,7 @@ private:
 
     std::optional<Chosen> chosen_;
     QString error_;
+    bool gone_ = false;
 };
 
 std::unique_ptr<PrinterProvider>& current()
@@ -166,6 +174,7 @@ public:
     }
     std::unique_ptr<PageGraphics> currentPrinter() override { return provider().currentPrinter(); }
     QString errorText() const override { return provider().errorText(); }
+    bool printerGone() const override { return provider().printerGone(); }
     double defaultPageWidth() const override { return provider().defaultPageWidth(); }
 };
 

@@ -29,6 +29,9 @@ public:
     virtual std::unique_ptr<PageGraphics> currentPrinter() = 0;
     // Why the last call gave no page graphics; empty when the user cancelled.
     virtual QString errorText() const = 0;
+    // Whether the last call gave none because the printer chosen is gone (the queue was
+    // removed, or the print system is no longer there): the next job should ask again.
+    virtual bool printerGone() const { return false; }
     // The printable width of a new default page set-up, in points: the width printouts centre
     // and align on, whatever the printer chosen.
     virtual double defaultPageWidth() const { return DefaultPageWidth(); }

@@ -28,14 +28,39 @@ std::unique_ptr<PageGraphics> CurrentPrinter(const QString& unprinted)
 bool FinishPrintJob(PageGraphics& g, const QString& unprinted)
 {
     if (g.end()) {
-        // Said once while it lasts: a batch into a paused queue gets one note, not one a page;
-        // a job that finds the queue running again makes the next pause worth a word.
-        static QString lastNote;
         const QString note = g.noteText();
-        if (!note.isEmpty() && note != lastNote) MsgBox(note, MsgIcon::Note);
-        lastNote = note;
+        if (!note.isEmpty() && PrintRun::firstTime(note)) MsgBox(note, MsgIcon::Note);
         return true;
     }
     tell(g.errorText(), unprinted);
     return false;
+}
+
+namespace {
+
+PrintRun*& currentRun()
+{
+    static PrintRun* run = nullptr;
+    return run;
+}
+
+} // namespace
+
+PrintRun::PrintRun() : outer_(currentRun())
+{
+    currentRun() = this;
+}
+
+PrintRun::~PrintRun()
+{
+    currentRun() = outer_;
+}
+
+bool PrintRun::firstTime(const QString& note)
+{
+    PrintRun* run = currentRun();
+    if (!run) return true;
+    if (run->said_.contains(note)) return false;
+    run->said_ << note;
+    return true;
 }

@@ -4,6 +4,8 @@
 
 #include "platform/Printers.h"
 
+#include <QStringList>
+
 #include <memory>
 
 // The printer dialog; nothing when cancelled or when no printer could be had (then said, with
@@ -12,5 +14,24 @@ std::unique_ptr<PageGraphics> AskForPrinter(const QString& unprinted, PageRangeC
 // The printer chosen last, without a dialog; nothing (and said) when there is none.
 std::unique_ptr<PageGraphics> CurrentPrinter(const QString& unprinted);
 // Ends the job; false (and said) when the printer or file failed or the print system refused
-// the job. A job that went through into a paused queue is noted.
+// the job. A job that went through into a paused queue is noted: every printout says so, as
+// its pages do not come out, except inside a run of receipts (see PrintRun).
 bool FinishPrintJob(PageGraphics& g, const QString& unprinted);
+
+// A run of receipts printed as one (a batch, the receipt queue file), for as long as the object
+// lives: a paused queue is said once for the whole run, not at every receipt of it.
+class PrintRun {
+public:
+    PrintRun();
+    ~PrintRun();
+    PrintRun(const PrintRun&) = delete;
+    PrintRun& operator=(const PrintRun&) = delete;
+
+    // Whether the note has not yet been given in the run in progress (and from now on has);
+    // always true outside a run.
+    static bool firstTime(const QString& note);
+
+private:
+    PrintRun* outer_;
+    QStringList said_;
+};

@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "platform/Dialogs.h"
 #include "platform/KeyMonitor.h"
+#include "printing/PrintJobs.h"
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
@@ -111,7 +112,9 @@ void JudgeWindow::printKidsScoreFileToPrinter()
     // The station is the run's while it prints: no card or typed score changes the student
     // between his re-totalling and his page.
     holdInputForBatch(true);
+    const PrintRun run;
     ReceiptRunReport report;
+    std::vector<QString> done;  // the queue's lines whose receipts printed
     const ListBox& judged = Judged().JudgedList;
     for (const QString& line : queue) {
         if (Keyboard().escapeHeld()) {
@@ -149,20 +152,34 @@ void JudgeWindow::printKidsScoreFileToPrinter()
             }
         }
         if (report.stopped) break;
-        if (printed)
+        if (printed) {
             ++report.printed;
-        else
+            done.push_back(line);
+        } else
             report.couldNot(receiptSubject(id), problem);
     }
     holdInputForBatch(false);
 
-    // The file goes only when everything in it printed; otherwise it is kept for another run.
-    const bool whole = !report.stopped && report.notPrinted.isEmpty();
-    if (whole &&
-        AskYesNo(QStringLiteral("OK to delete the tempory print file?"), MsgIcon::Question, Answer::No) == Answer::Yes)
-        RemoveReceiptQueue();
+    // The file keeps exactly what did not print, so that printing it again prints only that;
+    // when everything printed, the organiser decides whether it goes.
+    QStringList left;
+    for (const QString& line : lines) {
+        if (ReceiptQueueLineId(line).isEmpty()) continue;  // names no one: nothing to print later
+        if (std::none_of(done.begin(), done.end(), [&](const QString& d) { return CiEquals(d, line); })) left << line;
+    }
     QString closing = report.text();
-    if (!whole) closing += kEol + kEol + QStringLiteral("The print file is kept; printing it again prints every receipt in it again.");
+    if (left.isEmpty()) {
+        if (AskYesNo(QStringLiteral("OK to delete the tempory print file?"), MsgIcon::Question, Answer::No) == Answer::Yes)
+            RemoveReceiptQueue();
+    } else {
+        QString error;
+        if (left == lines || WriteTextFile(path, left.join(QLatin1Char('\n')) + QLatin1Char('\n'), &error))
+            closing += kEol + kEol +
+                       QStringLiteral("The receipts not printed stay in the print file; printing it again prints only those.");
+        else
+            closing += kEol + kEol + error + QLatin1Char(' ') +
+                       QStringLiteral("The print file is kept as it was; printing it again prints every receipt in it again.");
+    }
     MsgBox(closing + kEol + kEol + QStringLiteral("You may now continue audition scoring."));
     Visibility(true);
 }

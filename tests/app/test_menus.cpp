@@ -78,6 +78,7 @@ const std::vector<ItemRow> kItems = {
     {"ToolsMenu", "ToolsSetChatsworthPort", "Set Chatsworth Port", ""},
     {"ToolsMenu", "ToolsForceReaderOn", "Force Reader On", ""},
     {"ToolsMenu", "ToolsCleanGrids", "Clean Grids", ""},
+    {"ToolsMenu", "ToolsDeletePrintFile", "Delete Print File", ""},
     {"ToolsMenu", "UntitledItem", "-", ""},
     {"ToolsMenu", "ToolsSaveVersionNumber", "Save Version Number", ""},
     {"HelpMenu", "About", "About", ""},

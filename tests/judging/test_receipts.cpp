@@ -6,6 +6,7 @@
 #include "JudgingFixture.h"
 
 #include "app/App.h"
+#include "platform/Menu.h"
 #include "platform/core/Files.h"
 #include "printing/ReceiptQueue.h"
 
@@ -602,15 +603,18 @@ TEST_F(ReceiptTest, MissingReceiptsCountWhatPrintedAndNameWhatCouldNot)
         << said.toStdString();
 }
 
+// The system's printers in place of the scripted ones while it lives.
+struct SystemPrintersWhileHere {
+    std::unique_ptr<PrinterProvider> scripted = SetPrinterProvider(nullptr);
+    ~SystemPrintersWhileHere() { SetPrinterProvider(std::move(scripted)); }
+};
+
 TEST_F(ReceiptTest, ReceiptsAQueueRefusesStayMissingAndPrintLater)
 {
     CupsScheduler cups;
     QString why;
     if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
-    struct SystemPrintersWhileHere {
-        std::unique_ptr<PrinterProvider> scripted = SetPrinterProvider(nullptr);
-        ~SystemPrintersWhileHere() { SetPrinterProvider(std::move(scripted)); }
-    } system;
+    const SystemPrintersWhileHere system;
     const QString a = plainId(1), b = plainId(2), c = plainId(3);
     // A printer chosen earlier: each receipt goes to the current printer, the default queue.
     J().PrinterSet = true;
@@ -623,9 +627,12 @@ TEST_F(ReceiptTest, ReceiptsAQueueRefusesStayMissingAndPrintLater)
 
     cups.accept();
     cups.pause();
-    dialogs().answer(QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed."));
+    // Each receipt into the paused queue says so: none of them comes out.
+    for (int i = 0; i < 2; ++i)
+        dialogs().answer(QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed."));
     scoreThree(b);
-    scoreThree(c);  // the pause was told once
+    scoreThree(c);
+    EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(mark(b), QStringLiteral("p")) << "taken by the queue";
     EXPECT_EQ(mark(c), QStringLiteral("p"));
     EXPECT_EQ(cups.jobs(QStringLiteral("not-completed")).size(), 2);
@@ -639,6 +646,83 @@ TEST_F(ReceiptTest, ReceiptsAQueueRefusesStayMissingAndPrintLater)
     ASSERT_TRUE(cups.waitUntilDone());
     EXPECT_EQ(cups.jobs(QStringLiteral("completed")).size(), 3);
     EXPECT_TRUE(PdfPageLines(cups.deviceFile()).front().join(QLatin1Char(' ')).contains(a)) << "the last job is a's receipt";
+}
+
+TEST_F(ReceiptTest, APausedQueueIsSaidOnceForARunOfReceipts)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    const QString a = plainId(1), b = plainId(2), c = plainId(3);
+    for (const QString& id : {a, b, c}) scoreQuietly(id);
+    J().PrinterSet = true;
+    cups.pause();
+    const QString paused = QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed.");
+
+    // Print Receipts from Results, all three: one word for the run, not one a receipt.
+    dialogs().answer(QStringLiteral("Which student receipts would you like to print?"), QStringLiteral("Print All Students' Receipts"));
+    dialogs().answer(QStringLiteral("Ready to print all 3 student receipts?"), QStringLiteral("Yes"));
+    dialogs().answer(paused);
+    dialogs().answer(QStringLiteral("3 Receipts have been printed."));
+    Results().PrintAll.push();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(cups.jobs(QStringLiteral("not-completed")).size(), 3);
+
+    // The receipt queue file's run, the same; and the next run says it again.
+    QFile f(ReceiptQueuePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write((a + "\n" + b + "\n").toUtf8());
+    f.close();
+    dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
+    dialogs().answer(paused);
+    dialogs().answer(QStringLiteral("OK to delete the tempory print file?"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("2 Receipts have been printed."));
+    Judged().show();
+    App().dispatchCommand(QStringLiteral("FilePrint"));
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(cups.jobs(QStringLiteral("not-completed")).size(), 5);
+}
+
+TEST_F(ReceiptTest, PrintWhenScoredAsksForAnotherPrinterOnceItsPrinterIsGone)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    const QString a = plainId(1), b = plainId(2), c = plainId(3), d = plainId(4);
+    J().PrintEach.setValue(true);
+    int dialogsShown = 0;
+
+    // The first receipt asks for the printer; then the queue goes away.
+    AnswerNextPrintDialog(true, &dialogsShown);
+    scoreThree(a);
+    ASSERT_EQ(mark(a), QStringLiteral("p"));
+    ASSERT_TRUE(cups.removeQueue());
+    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" is no longer available. The receipt has not been printed."));
+    scoreThree(b);
+    EXPECT_EQ(dialogsShown, 1);
+
+    // The next receipt asks again: cancelled, it stays missing and nothing is said.
+    AnswerNextPrintDialog(false, &dialogsShown);
+    scoreThree(c);
+    EXPECT_EQ(dialogsShown, 2);
+    EXPECT_EQ(mark(c), QString());
+
+    // Another printer chosen (the queue set up again), and the receipts go to it.
+    ASSERT_TRUE(cups.addQueue());
+    AnswerNextPrintDialog(true, &dialogsShown);
+    scoreThree(d);
+    EXPECT_EQ(dialogsShown, 3);
+    EXPECT_EQ(mark(d), QStringLiteral("p"));
+    J().PrintEach.setValue(false);
+    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("2 Receipts have been printed."));
+    J().PrintMissingReceipts.push();
+    EXPECT_EQ(dialogsShown, 3) << "the run goes to the printer chosen last";
+    EXPECT_EQ(mark(b), QStringLiteral("p"));
+    EXPECT_EQ(mark(c), QStringLiteral("p"));
+    EXPECT_EQ(dialogs().pending(), 0);
 }
 
 } // namespace
@@ -662,6 +746,13 @@ protected:
     {
         Judged().show();
         App().dispatchCommand(QStringLiteral("FilePrint"));
+    }
+    // The lines of the queue file as they stand.
+    static QStringList queueLines()
+    {
+        QFile f(ReceiptQueuePath());
+        if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("<no file>")};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 };
 
@@ -698,38 +789,84 @@ TEST_F(ReceiptQueueTest, TheQueuePrintsOncePerStudentBySchoolAndAsksToDelete)
     EXPECT_FALSE(QFile::exists(ReceiptQueuePath()));
 }
 
-TEST_F(ReceiptQueueTest, TheRunSaysWhatPrintedAndOffersToDeleteOnlyAWholeRun)
+TEST_F(ReceiptQueueTest, AfterARunTheFileHoldsExactlyWhatDidNotPrint)
 {
     const QString a = plainId(1), b = plainId(2), c = plainId(3);
     for (const QString& id : {a, b, c}) scoreQuietly(id);
-    writeQueue({"1" + schoolOf(a) + a, "2" + schoolOf(b) + b, "3" + schoolOf(c) + c});
-    const QString bName = Students().StudentList.cell(rowWithId(Students().StudentList, StudentCol::ID, b), StudentCol::FirstName);
-    Students().StudentList.removeRow(rowWithId(Students().StudentList, StudentCol::ID, b));
+    const QString lineA = "1" + schoolOf(a) + a, lineB = "2" + schoolOf(b) + b, lineC = "3" + schoolOf(c) + c;
+    // a twice (in other letter case), and an empty line that names no one.
+    writeQueue({lineA, lineB, QString(), lineC, lineA.toUpper()});
+    ListBox& roster = Students().StudentList;
+    const int bRow = rowWithId(roster, StudentCol::ID, b);
+    QStringList bCells;
+    for (int col = 0; col < roster.columnCount(); ++col) bCells << roster.cell(bRow, col);
+    roster.removeRow(bRow);
+    // A run of the queue: its opening message, then what it says on the way (with the button
+    // pushed), then its closing message; the number of receipts printed.
+    const auto run = [&](const QString& closing, const QList<std::pair<QString, QString>>& onTheWay = {}) {
+        printers().jobs.clear();
+        dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
+        for (const auto& [text, button] : onTheWay) dialogs().answer(text, button);
+        dialogs().answer(closing);
+        printFromJudged();
+        return printers().jobs.size();
+    };
 
-    // b cannot be printed: the run says so, prints the rest, and keeps the queue for later.
-    dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
-    dialogs().answer(QStringLiteral("2 Receipts have been printed."));
+    // b cannot be printed: the run says so, prints the rest, and the file keeps b alone.
     printers().print();
-    printFromJudged();
-    EXPECT_EQ(printers().jobs.size(), 2u);
+    EXPECT_EQ(run(QStringLiteral("2 Receipts have been printed.")), 2u);
     QString said = dialogs().messages.last();
-    EXPECT_TRUE(said.contains(QStringLiteral("Not printed:") + kEol + b + " " + bName)) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("The print file is kept"))) << said.toStdString();
-    EXPECT_TRUE(QFile::exists(ReceiptQueuePath()));
+    EXPECT_TRUE(said.contains(QStringLiteral("Not printed:") + kEol + b + " " + bCells[StudentCol::FirstName])) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("The receipts not printed stay in the print file; printing it again prints only those.")))
+        << said.toStdString();
+    EXPECT_EQ(queueLines(), QStringList{lineB});
+    // Printed again (and again), it prints nobody twice.
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(run(QStringLiteral("0 Receipts have been printed.")), 0u);
+    EXPECT_EQ(queueLines(), QStringList{lineB});
 
-    // A cancelled printer dialog stops the run at once: one dialog, not one a student.
-    writeQueue({"1" + schoolOf(a) + a, "3" + schoolOf(c) + c});
-    printers().jobs.clear();
+    // The file is rewritten by the checked writer: where it cannot be written, it stays as it was.
+    writeQueue({lineA, lineB});
+    {
+        const FileSizeLimit full{0};
+        ASSERT_TRUE(full.ok());
+        EXPECT_EQ(run(QStringLiteral("1 Receipts have been printed.")), 1u);
+    }
+    said = dialogs().messages.last();
+    EXPECT_TRUE(said.contains(QStringLiteral("Could not write the file \"%1\": File too large. The print file is kept as it was")
+                                  .arg(QDir::toNativeSeparators(ReceiptQueuePath()))))
+        << said.toStdString();
+    EXPECT_EQ(queueLines(), QStringList({lineA, lineB}));
+
+    // b back in the roster: the rest prints, and then the question.
+    roster.addRow(bCells);
+    EXPECT_EQ(run(QStringLiteral("2 Receipts have been printed."),
+                  {{QStringLiteral("OK to delete the tempory print file?"), QStringLiteral("Yes")}}),
+              2u);
+    EXPECT_FALSE(QFile::exists(ReceiptQueuePath()));
+
+    // A run stopped by a printer that fails keeps what did not print, nothing more.
+    writeQueue({lineA, lineB, lineC});
     J().PrinterSet = false;
-    dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
-    dialogs().answer(QStringLiteral("0 Receipts have been printed."));
+    printers().print();
+    printers().currentPrinterMissing = QStringLiteral("The printer \"Desk\" is no longer available.");
+    EXPECT_EQ(run(QStringLiteral("1 Receipts have been printed."),
+                  {{QStringLiteral("The printer \"Desk\" is no longer available. The receipt has not been printed."),
+                    QStringLiteral("OK")}}),
+              1u);
+    printers().currentPrinterMissing.clear();
+    EXPECT_TRUE(dialogs().messages.last().contains(QStringLiteral("The printing was stopped")));
+    EXPECT_EQ(queueLines(), QStringList({lineB, lineC}));
+
+    // A cancelled printer dialog stops the run at once: one dialog, not one a student, and the
+    // file is as it was.
+    J().PrinterSet = false;
+    const int before = int(printers().dialogs.size());
     printers().cancel();
-    printFromJudged();
-    EXPECT_EQ(printers().dialogs.size(), 2u) << "the first run's dialog and this one";
-    EXPECT_TRUE(printers().jobs.empty());
+    EXPECT_EQ(run(QStringLiteral("0 Receipts have been printed.")), 0u);
+    EXPECT_EQ(int(printers().dialogs.size()), before + 1);
     said = dialogs().messages.last();
     EXPECT_TRUE(said.contains(QStringLiteral("The printing was stopped"))) << said.toStdString();
-    EXPECT_TRUE(QFile::exists(ReceiptQueuePath()));
+    EXPECT_EQ(queueLines(), QStringList({lineB, lineC}));
     EXPECT_TRUE(Results().visible());
 }
 
@@ -789,12 +926,20 @@ TEST_F(ReceiptQueueTest, TheQueueFileStaysInTheDataFolderWhateverTheEventName)
     }
     ::Setup().Groups.setCell(0, 1, QString());
     EXPECT_EQ(QFileInfo(ReceiptQueuePath()).fileName(), QStringLiteral("Temp"));
-    // The tool without a menu item deletes it after asking.
+    // Tools > Delete Print File deletes it after asking.
     scoreQuietly(plainId(1));
     writeQueue({QString()});
+    MenuItem* deleteFile = App().menuBar().find(QStringLiteral("ToolsDeletePrintFile"));
+    ASSERT_NE(deleteFile, nullptr);
+    EXPECT_EQ(deleteFile->text(), QStringLiteral("Delete Print File"));
+    dialogs().answer(QStringLiteral("OK to delete the tempory print file?"), QStringLiteral("No"));
+    App().menuBar().choose(*deleteFile);
+    EXPECT_TRUE(QFile::exists(ReceiptQueuePath()));
     dialogs().answer(QStringLiteral("OK to delete the tempory print file?"), QStringLiteral("Yes"));
-    App().dispatchCommand(QStringLiteral("ToolsDeletePrintFile"));
+    App().menuBar().choose(*deleteFile);
     EXPECT_FALSE(QFile::exists(ReceiptQueuePath()));
+    dialogs().answer(QStringLiteral("No printing files available."));
+    App().menuBar().choose(*deleteFile);
 }
 
 } // namespace

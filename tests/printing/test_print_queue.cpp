@@ -1,18 +1,24 @@
 // Printing to a real print queue: a CUPS scheduler of the test's own with the queue
 // "AuditionPDF", whose device is a file. A queue that rejects jobs is said before anything is
 // sent and again when it starts rejecting half-way; a paused queue takes the job and holds it,
-// with a note; an accepted job arrives whole in the device's file.
+// with a note at every printout; a queue removed, or a scheduler stopped, after the print dialog
+// is said as gone; an accepted job arrives whole in the device's file.
 
+#include "support/AppFixture.h"
+#include "SmallRoster.h"
+
+#include "app/App.h"
 #include "platform/PageGraphics.h"
 #include "platform/PrintQueues.h"
 #include "platform/Printers.h"
 #include "support/CupsScheduler.h"
 #include "support/PdfReadBack.h"
+#include "printing/IDsTimesWindow.h"
+#include "results/PrintResultsWindow.h"
+#include "results/ResultsWindow.h"
+#include "roster/StudentsWindow.h"
 
-#include <QApplication>
 #include <QFileInfo>
-#include <QPrintDialog>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,20 +47,6 @@ protected:
         return g;
     }
 
-    // Accepts the next print dialog as it comes (the queue, the system's default, chosen).
-    static void acceptDialog()
-    {
-        auto* timer = new QTimer(qApp);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer] {
-            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-            if (!dialog) return;
-            timer->stop();
-            timer->deleteLater();
-            dialog->accept();
-        });
-        timer->start(20);
-    }
-
     CupsScheduler cups_;
     std::unique_ptr<PrinterProvider> previous_;
     bool installed_ = false;
@@ -70,7 +62,7 @@ TEST_F(PrintQueueTest, AQueueThatRejectsJobsIsToldAndGetsNone)
     EXPECT_FALSE(AskPrintQueue(queue).acceptingJobs);
     EXPECT_EQ(Printers().currentPrinter(), nullptr);
     EXPECT_EQ(Printers().errorText(), QStringLiteral("The printer AuditionPDF is not accepting jobs: Out of paper."));
-    acceptDialog();
+    AnswerNextPrintDialog(true);
     EXPECT_EQ(Printers().printerDialog(), nullptr) << "chosen in the print dialog, the same";
     EXPECT_EQ(Printers().errorText(), QStringLiteral("The printer AuditionPDF is not accepting jobs: Out of paper."));
 
@@ -81,6 +73,7 @@ TEST_F(PrintQueueTest, AQueueThatRejectsJobsIsToldAndGetsNone)
     cups_.reject(QStringLiteral("Toner low!"));
     EXPECT_FALSE(g->end());
     EXPECT_EQ(g->errorText(), QStringLiteral("The printer AuditionPDF is not accepting jobs: Toner low!"));
+    EXPECT_FALSE(g->printerGone()) << "the printer is still there";
     EXPECT_EQ(cups_.jobs(QStringLiteral("all")), QStringList());
 
     // Accepting again: the job goes through whole and comes out of the device as sent.
@@ -102,7 +95,7 @@ TEST_F(PrintQueueTest, TheDialogsPaperSizeReachesThePages)
     cups_.stop();
     QString why;
     ASSERT_TRUE(cups_.start(&why, QStringLiteral("A4"))) << why.toStdString();
-    acceptDialog();
+    AnswerNextPrintDialog(true);
     std::unique_ptr<PageGraphics> g = Printers().printerDialog();
     ASSERT_NE(g, nullptr) << Printers().errorText().toStdString();
     g->drawText(QStringLiteral("Dialog"), 40, 40);
@@ -132,13 +125,122 @@ TEST_F(PrintQueueTest, APausedQueueHoldsTheJobWithANote)
     EXPECT_EQ(PdfPageLines(cups_.deviceFile()).front(), QStringList{QStringLiteral("Waiting")});
 }
 
-TEST_F(PrintQueueTest, AQueueThatIsGoneIsNamed)
+TEST_F(PrintQueueTest, AQueueRemovedOrASchedulerStoppedAfterTheDialogIsSaidAsGone)
 {
-    std::unique_ptr<PageGraphics> g = job(QStringLiteral("Lost"));
-    ASSERT_NE(g, nullptr);
-    ASSERT_TRUE(cups_.tool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}));
-    EXPECT_FALSE(g->end());
-    EXPECT_TRUE(g->errorText().startsWith(QStringLiteral("The printer AuditionPDF refused the job: "))) << g->errorText().toStdString();
+    const QString gone = QStringLiteral("The printer \"AuditionPDF\" is no longer available.");
+    const QString noSystem =
+        QStringLiteral("The printer \"AuditionPDF\" cannot be reached: the computer's print system is not running.");
+    struct Case {
+        bool stopScheduler;
+        QString said;
+    };
+    for (const Case& c : {Case{false, gone}, Case{true, noSystem}}) {
+        SCOPED_TRACE(c.said.toStdString());
+        QString why;
+        if (c.stopScheduler) {
+            cups_.stop();
+            ASSERT_TRUE(cups_.start(&why)) << why.toStdString();
+        }
+        // Chosen in the dialog, drawn on, and gone before the job is sent.
+        AnswerNextPrintDialog(true);
+        std::unique_ptr<PageGraphics> g = Printers().printerDialog();
+        ASSERT_NE(g, nullptr) << Printers().errorText().toStdString();
+        g->drawText(QStringLiteral("Lost"), 40, 40);
+        if (c.stopScheduler)
+            cups_.halt();
+        else
+            ASSERT_TRUE(cups_.removeQueue());
+        EXPECT_FALSE(g->end());
+        EXPECT_EQ(g->errorText(), c.said);
+        EXPECT_TRUE(g->printerGone());
+        // The next job for the printer chosen says the same before anything is drawn.
+        EXPECT_EQ(Printers().currentPrinter(), nullptr);
+        EXPECT_EQ(Printers().errorText(), c.said);
+        EXPECT_TRUE(Printers().printerGone());
+    }
+}
+
+} // namespace
+
+namespace {
+
+// File > Print through the program onto the scheduler's queue, as the organiser prints.
+class QueuePrintoutTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        BuildSmallRoster(6, true);
+        QString why;
+        if (!cups_.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+        previous_ = SetPrinterProvider(nullptr);
+        installed_ = true;
+    }
+    void TearDown() override
+    {
+        if (installed_) SetPrinterProvider(std::move(previous_));
+        cups_.stop();
+        AppTest::TearDown();
+    }
+    // The roster list, through its questions and the print dialog; `said` is expected after
+    // them.
+    void printRoster(const QString& said)
+    {
+        Students().show();
+        dialogs().answer(QStringLiteral("Would you like to print labels?"), QStringLiteral("No"));
+        dialogs().answer(QStringLiteral("Break between judges?"), QStringLiteral("No"));
+        dialogs().answer(said);
+        dialogs().onModal(QStringLiteral("IDsTimes"), [](Window& w) { static_cast<IDsTimesWindow&>(w).PushButton1.push(); });
+        AnswerNextPrintDialog(true);
+        App().dispatchCommand(QStringLiteral("FilePrint"));
+    }
+    // The results list (every row, with scores), through the results print dialog and the
+    // print dialog; `then` runs as soon as the print dialog has been answered.
+    void printResults(std::function<void()> then = {})
+    {
+        Results().show();
+        dialogs().onModal(QStringLiteral("PrintResults"), [](Window& w) {
+            auto& d = static_cast<PrintResultsWindow&>(w);
+            d.CatMenu.setListIndex(0);
+            d.PrintScores.setValue(true);
+            d.All.setValue(true);
+            d.PrintEm.push();
+        });
+        AnswerNextPrintDialog(true, nullptr, std::move(then));
+        App().dispatchCommand(QStringLiteral("FilePrint"));
+    }
+
+    CupsScheduler cups_;
+    std::unique_ptr<PrinterProvider> previous_;
+    bool installed_ = false;
+};
+
+TEST_F(QueuePrintoutTest, EveryPrintoutIntoAPausedQueueSaysSo)
+{
+    cups_.pause();
+    const QString paused = QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed.");
+    // Two results lists and a roster list: none of them comes out, and each says so.
+    for (int i = 0; i < 2; ++i) {
+        dialogs().answer(paused);
+        printResults();
+    }
+    printRoster(paused);
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(cups_.jobs(QStringLiteral("not-completed")).size(), 3);
+
+    cups_.resume();
+    ASSERT_TRUE(cups_.waitUntilDone());
+    printResults();  // running again: nothing to say
+    ASSERT_TRUE(cups_.waitUntilDone());
+    EXPECT_EQ(cups_.jobs(QStringLiteral("completed")).size(), 4);
+}
+
+TEST_F(QueuePrintoutTest, AListForAQueueThatWentAfterTheDialogSaysSo)
+{
+    // Removed once the print dialog chose it: the list is drawn for it, and its end finds it gone.
+    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" is no longer available. The list has not been printed."));
+    printResults([this] { ASSERT_TRUE(cups_.removeQueue()); });
+    EXPECT_EQ(dialogs().pending(), 0);
 }
 
 } // namespace

@@ -3,11 +3,14 @@
 #include "platform/PrintQueues.h"
 #include "support/headless/EventWait.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QPrintDialog>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <grp.h>
 #include <pwd.h>
@@ -139,26 +142,62 @@ bool CupsScheduler::start(QString* why, const QString& paper)
         return fail(QStringLiteral("cupsd did not come up: ") + QString::fromUtf8(cupsd_.readAll()) + tail);
     }
     QString out;
-    if (!tool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QLatin1String(kQueue), QStringLiteral("-v"),
-                                          QStringLiteral("file://") + deviceFile(), QStringLiteral("-P"),
-                                          root + QStringLiteral("/audition.ppd"), QStringLiteral("-E")},
-              &out) ||
-        !tool(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QLatin1String(kQueue)}, &out))
-        return fail(QStringLiteral("the queue could not be added: ") + out);
+    if (!addQueue(&out)) return fail(QStringLiteral("the queue could not be added: ") + out);
     UsePrintServer(server());
+    pointedAt_ = true;
     return true;
 }
 
-void CupsScheduler::stop()
+bool CupsScheduler::addQueue(QString* output) const
+{
+    return tool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QLatin1String(kQueue), QStringLiteral("-v"),
+                                            QStringLiteral("file://") + deviceFile(), QStringLiteral("-P"),
+                                            dir_.filePath(QStringLiteral("audition.ppd")), QStringLiteral("-E")},
+                output) &&
+           tool(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QLatin1String(kQueue)}, output);
+}
+
+bool CupsScheduler::removeQueue() const
+{
+    return tool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), QLatin1String(kQueue)});
+}
+
+void CupsScheduler::halt()
 {
     if (!running_) return;
     running_ = false;
-    UsePrintServer(QString());
     cupsd_.terminate();
     if (!cupsd_.waitForFinished(5000)) {
         cupsd_.kill();
         cupsd_.waitForFinished(5000);
     }
+}
+
+void CupsScheduler::stop()
+{
+    halt();
+    if (!pointedAt_) return;
+    pointedAt_ = false;
+    UsePrintServer(QString());
+}
+
+void AnswerNextPrintDialog(bool print, int* shown, std::function<void()> then)
+{
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, print, shown, then] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        timer->stop();
+        timer->deleteLater();
+        if (shown) ++*shown;
+        if (print)
+            dialog->accept();
+        else
+            dialog->reject();
+        // The dialog's own loop ends only once this returns.
+        if (then) then();
+    });
+    timer->start(20);
 }
 
 bool CupsScheduler::tool(const QString& program, const QStringList& args, QString* output) const

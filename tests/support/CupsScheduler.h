@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 class CupsScheduler {
 public:
     static constexpr const char* kQueue = "AuditionPDF";
@@ -24,6 +26,13 @@ public:
     // here (no scheduler installed, or it did not come up).
     bool start(QString* why, const QString& paper = QStringLiteral("Letter"));
     void stop();
+    // The scheduler stops (as one stopped by the system or one that crashed) while the
+    // program's print calls still ask for it.
+    void halt();
+
+    // Removes the queue (its pending jobs go with it), and adds it again as the default.
+    bool removeQueue() const;
+    bool addQueue(QString* output = nullptr) const;
 
     // Runs one of the scheduler's tools (lpadmin, cupsreject, lpstat ...) against it; false
     // with its output when it failed.
@@ -46,4 +55,10 @@ private:
     QTemporaryDir dir_;
     QProcess cupsd_;
     bool running_ = false;
+    bool pointedAt_ = false;
 };
+
+// Answers the next print dialog of the system's printers when it comes (Print, or Cancel), and
+// counts it in `shown` when given (which must outlive the dialog). `then` runs once it has been
+// answered, before the program goes on from it.
+void AnswerNextPrintDialog(bool print, int* shown = nullptr, std::function<void()> then = {});
