@@ -456,7 +456,6 @@ private:
 struct LaterCounts {
     int scoreSets = 1;
     qsizetype scoreSetsLine = 0;
-    qsizetype roomsLine = 0;
 };
 
 LaterCounts readSettings(Reader& in, EventRead& r)
@@ -506,7 +505,6 @@ LaterCounts readSettings(Reader& in, EventRead& r)
         throw Damage{QStringLiteral("the score-set count on line %1 is below 1").arg(in.lineNumber())};
     in.section("the judge rooms");
     s.jc = in.count("count");
-    later.roomsLine = in.lineNumber();
     if (s.jc > kMostColumns)
         throw Damage{QStringLiteral("the judge-room count on line %1 (%2) is far more than any event holds")
                          .arg(in.lineNumber())
@@ -599,7 +597,7 @@ std::optional<DataList> readLinkList(Reader& in)
     return in.listBody(rows, true);
 }
 
-void readRoster(Reader& in, EventRead& r, const LaterCounts& later)
+void readRoster(Reader& in, EventRead& r)
 {
     EventData& e = r.event;
     auto& st = e.Students;
@@ -623,9 +621,14 @@ void readRoster(Reader& in, EventRead& r, const LaterCounts& later)
         st.PrimariesCaption = in.next();
         st.SecondariesCaption = in.next();
     }
-    in.section("the judge rooms");
+    // The taken times: a fixed table per judge room. The room count was read long before (and
+    // checked then), so a file too short for the table has ended early: a copy cut off.
+    in.section("the judge rooms' taken times");
     const int rooms = e.Setup.jc + 1;
-    in.need(qint64(rooms) * kSlotsPerRoom, "count", later.roomsLine);
+    if (qint64(rooms) * kSlotsPerRoom > in.remaining())
+        throw Damage{QStringLiteral("the file ends early, inside %1 (after line %2)")
+                         .arg(in.sectionName())
+                         .arg(in.lineNumber())};
     st.time.assign(size_t(rooms), std::vector<bool>(kSlotsPerRoom, false));
     for (std::vector<bool>& room : st.time)
         for (int j = 0; j < kSlotsPerRoom; ++j)
@@ -640,9 +643,10 @@ void expectMarker(Reader& in, const char* marker)
 }
 
 // The cards after the begin marker, each cell with its tag, and the end marker after them.
-std::vector<DataRow> judgedCards(Reader& in, int rows, int columns)
+// rowsLine: the line that holds their row count, named when the file is too short for it.
+std::vector<DataRow> judgedCards(Reader& in, int rows, int columns, qsizetype rowsLine)
 {
-    in.need(qint64(rows) * columns * 2 + 1, "row count");
+    in.need(qint64(rows) * columns * 2 + 1, "row count", rowsLine);
     std::vector<DataRow> cards(static_cast<size_t>(rows));
     for (DataRow& row : cards) {
         row.resize(size_t(columns));
@@ -661,6 +665,7 @@ void readJudged(Reader& in, EventRead& r)
     const std::optional<int> rows = in.rowsOrMarker(kJudgedMissing);
     if (!rows)
         return;
+    const qsizetype rowsLine = in.lineNumber();
     const bool markers = r.version >= kAutoSaveAndMarkers;
     if (!markers) {
         r.event.Judged.JudgedList = in.listBody(*rows, r.version >= kTags);
@@ -671,7 +676,7 @@ void readJudged(Reader& in, EventRead& r)
     expectMarker(in, kBeginJudged);
     DataList& list = r.event.Judged.JudgedList;
     list.columns = columns;
-    list.rows = judgedCards(in, *rows, columns);
+    list.rows = judgedCards(in, *rows, columns, rowsLine);
 }
 
 bool readResults(Reader& in, EventRead& r)
@@ -806,7 +811,7 @@ EventRead ReadEventData(const QByteArray& bytes, const EventReadOptions& options
             }
             if (options.mode != EventReadMode::SetUpAndDirectors && r.through == EventSection::Directors &&
                 !in.atEnd()) {
-                readRoster(in, r, later);
+                readRoster(in, r);
                 r.through = EventSection::Roster;
             }
             if (options.mode == EventReadMode::Full && r.through == EventSection::Roster && !in.atEnd()) {
