@@ -340,6 +340,16 @@ public:
         return lines_[pos_++];
     }
 
+    // Whether a line after the one read last is one of the texts (letter case ignored).
+    bool restHolds(const QStringList& texts) const
+    {
+        for (qsizetype i = pos_; i < lines_.size(); ++i)
+            for (const QString& t : texts)
+                if (CiEquals(lines_[i], t))
+                    return true;
+        return false;
+    }
+
     // A line whose presence need() has already made sure of.
     const QString& take() { return lines_[pos_++]; }
 
@@ -456,6 +466,7 @@ private:
 struct LaterCounts {
     int scoreSets = 1;
     qsizetype scoreSetsLine = 0;
+    qsizetype roomsLine = 0;
 };
 
 LaterCounts readSettings(Reader& in, EventRead& r)
@@ -505,6 +516,7 @@ LaterCounts readSettings(Reader& in, EventRead& r)
         throw Damage{QStringLiteral("the score-set count on line %1 is below 1").arg(in.lineNumber())};
     in.section("the judge rooms");
     s.jc = in.count("count");
+    later.roomsLine = in.lineNumber();
     if (s.jc > kMostColumns)
         throw Damage{QStringLiteral("the judge-room count on line %1 (%2) is far more than any event holds")
                          .arg(in.lineNumber())
@@ -597,7 +609,7 @@ std::optional<DataList> readLinkList(Reader& in)
     return in.listBody(rows, true);
 }
 
-void readRoster(Reader& in, EventRead& r)
+void readRoster(Reader& in, EventRead& r, const LaterCounts& later)
 {
     EventData& e = r.event;
     auto& st = e.Students;
@@ -621,14 +633,17 @@ void readRoster(Reader& in, EventRead& r)
         st.PrimariesCaption = in.next();
         st.SecondariesCaption = in.next();
     }
-    // The taken times: a fixed table per judge room. The room count was read long before (and
-    // checked then), so a file too short for the table has ended early: a copy cut off.
-    in.section("the judge rooms' taken times");
+    // The taken times: a fixed table per judge room, sized by the room count read long before.
+    // A file too short for the table whose later sections still follow has a wrong count, named
+    // on its line; without them the file has ended early (a copy cut off).
     const int rooms = e.Setup.jc + 1;
-    if (qint64(rooms) * kSlotsPerRoom > in.remaining())
-        throw Damage{QStringLiteral("the file ends early, inside %1 (after line %2)")
-                         .arg(in.sectionName())
+    if (qint64(rooms) * kSlotsPerRoom > in.remaining()) {
+        in.section("the judge rooms");
+        if (in.restHolds({QString::fromLatin1(kBeginJudged), kJudgedMissing, kResultsMissing}))
+            in.need(qint64(rooms) * kSlotsPerRoom, "count", later.roomsLine);
+        throw Damage{QStringLiteral("the file ends early, inside the judge rooms' taken times (after line %1)")
                          .arg(in.lineNumber())};
+    }
     st.time.assign(size_t(rooms), std::vector<bool>(kSlotsPerRoom, false));
     for (std::vector<bool>& room : st.time)
         for (int j = 0; j < kSlotsPerRoom; ++j)
@@ -811,7 +826,7 @@ EventRead ReadEventData(const QByteArray& bytes, const EventReadOptions& options
             }
             if (options.mode != EventReadMode::SetUpAndDirectors && r.through == EventSection::Directors &&
                 !in.atEnd()) {
-                readRoster(in, r);
+                readRoster(in, r, later);
                 r.through = EventSection::Roster;
             }
             if (options.mode == EventReadMode::Full && r.through == EventSection::Roster && !in.atEnd()) {

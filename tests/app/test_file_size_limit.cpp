@@ -5,6 +5,8 @@
 // answered unattended (TESSIVAR_DIALOG_LOG, TESSIVAR_DIALOG_FILES).
 
 #include "app/App.h"
+#include "datafile/EventMapping.h"
+#include "formats/EventData.h"
 #include "platform/core/Files.h"
 #include "support/AppFixture.h"
 #include "support/FullEvent.h"
@@ -106,10 +108,9 @@ TEST_F(FileSizeLimitTest, ASaveOverTheLimitFailsInWordsAndTheProgramGoesOn)
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
     const QString event = work.filePath(QStringLiteral("Spring.tvd"));
-    dialogs().saveAs(event);
-    ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
-    const std::optional<QByteArray> saved = ReadFileBytes(event);
-    ASSERT_TRUE(saved.has_value());
+    // Written as File > Save writes it, without recording it among this test home's files.
+    const std::optional<QByteArray> saved = WriteEventData(GatherEvent());
+    ASSERT_TRUE(WriteFileBytes(event, *saved));
     constexpr rlim_t kLimit = 8 * 1024;  // `ulimit -f 8`
     ASSERT_GT(saved->size(), qsizetype(kLimit));
 
