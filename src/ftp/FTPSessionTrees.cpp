@@ -454,8 +454,9 @@ bool FTPSessionClass::makeLocalFolder(const QString& name, const QString& line)
         base += FileDelimiter;
     const QString path = base + name;
     const QFileInfo info(path);
+    // A link or a file in the folder's place is not written through or over.
     if (info.isSymLink() || (info.exists() && !info.isDir())) {
-        failReply(line);
+        EndFTPSession(LocalWriteFailure(path, EEXIST));
         return false;
     }
     // The system says why a folder cannot be made: the folder it goes in has gone (a stick
