@@ -123,8 +123,9 @@ TEST_F(FileSizeLimitTest, ASaveOverTheLimitFailsInWordsAndTheProgramGoesOn)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TESSIVAR_HOME"), work.filePath(QStringLiteral("home")));
     env.insert(QStringLiteral("TESSIVAR_DIALOG_LOG"), log);
-    // File > Open takes the event, File > Save writes it back over itself.
-    env.insert(QStringLiteral("TESSIVAR_DIALOG_FILES"), event + QLatin1Char('\n') + event);
+    // File > Open takes the event, File > Save writes it back over itself. One answer more:
+    // a repeated Ctrl+O that the program took late opens the event a second time.
+    env.insert(QStringLiteral("TESSIVAR_DIALOG_FILES"), QStringList(3, event).join(QLatin1Char('\n')));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(port));
     QProcess program;
     program.setProcessEnvironment(env);
@@ -157,7 +158,7 @@ TEST_F(FileSizeLimitTest, ASaveOverTheLimitFailsInWordsAndTheProgramGoesOn)
         keys.chord({kControl, 'o'});
         waitFor(QStringLiteral("file: "), 2000);
     }
-    ASSERT_TRUE(said().contains(QStringLiteral("file: ") )) << said().toStdString();
+    ASSERT_TRUE(said().contains(QStringLiteral("file: "))) << said().toStdString();
     QThread::msleep(500);  // the event is read
     keys.chord({kControl, 's'});
     const bool told = waitFor(QStringLiteral("File too large"));
