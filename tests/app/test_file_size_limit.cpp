@@ -13,6 +13,8 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTcpServer>
@@ -96,6 +98,8 @@ class FileSizeLimitTest : public AppTest {};
 
 TEST_F(FileSizeLimitTest, ASaveOverTheLimitFailsInWordsAndTheProgramGoesOn)
 {
+    if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqvnc.so")))
+        GTEST_SKIP() << "Qt's VNC platform plugin is not installed (Debian: qt6-qpa-plugins)";
     // An event of this version, larger than the limit.
     FullEventSize size;
     size.rooms = 3;
