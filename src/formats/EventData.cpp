@@ -340,6 +340,16 @@ public:
         return lines_[pos_++];
     }
 
+    // Whether a line after the one read last is one of the texts (letter case ignored).
+    bool restHolds(const QStringList& texts) const
+    {
+        for (qsizetype i = pos_; i < lines_.size(); ++i)
+            for (const QString& t : texts)
+                if (CiEquals(lines_[i], t))
+                    return true;
+        return false;
+    }
+
     // A line whose presence need() has already made sure of.
     const QString& take() { return lines_[pos_++]; }
 
@@ -623,9 +633,17 @@ void readRoster(Reader& in, EventRead& r, const LaterCounts& later)
         st.PrimariesCaption = in.next();
         st.SecondariesCaption = in.next();
     }
-    in.section("the judge rooms");
+    // The taken times: a fixed table per judge room, sized by the room count read long before.
+    // A file too short for the table whose later sections still follow has a wrong count, named
+    // on its line; without them the file has ended early (a copy cut off).
     const int rooms = e.Setup.jc + 1;
-    in.need(qint64(rooms) * kSlotsPerRoom, "count", later.roomsLine);
+    if (qint64(rooms) * kSlotsPerRoom > in.remaining()) {
+        in.section("the judge rooms");
+        if (in.restHolds({QString::fromLatin1(kBeginJudged), kJudgedMissing, kResultsMissing}))
+            in.need(qint64(rooms) * kSlotsPerRoom, "count", later.roomsLine);
+        throw Damage{QStringLiteral("the file ends early, inside the judge rooms' taken times (after line %1)")
+                         .arg(in.lineNumber())};
+    }
     st.time.assign(size_t(rooms), std::vector<bool>(kSlotsPerRoom, false));
     for (std::vector<bool>& room : st.time)
         for (int j = 0; j < kSlotsPerRoom; ++j)
@@ -640,9 +658,10 @@ void expectMarker(Reader& in, const char* marker)
 }
 
 // The cards after the begin marker, each cell with its tag, and the end marker after them.
-std::vector<DataRow> judgedCards(Reader& in, int rows, int columns)
+// rowsLine: the line that holds their row count, named when the file is too short for it.
+std::vector<DataRow> judgedCards(Reader& in, int rows, int columns, qsizetype rowsLine)
 {
-    in.need(qint64(rows) * columns * 2 + 1, "row count");
+    in.need(qint64(rows) * columns * 2 + 1, "row count", rowsLine);
     std::vector<DataRow> cards(static_cast<size_t>(rows));
     for (DataRow& row : cards) {
         row.resize(size_t(columns));
@@ -661,6 +680,7 @@ void readJudged(Reader& in, EventRead& r)
     const std::optional<int> rows = in.rowsOrMarker(kJudgedMissing);
     if (!rows)
         return;
+    const qsizetype rowsLine = in.lineNumber();
     const bool markers = r.version >= kAutoSaveAndMarkers;
     if (!markers) {
         r.event.Judged.JudgedList = in.listBody(*rows, r.version >= kTags);
@@ -671,7 +691,7 @@ void readJudged(Reader& in, EventRead& r)
     expectMarker(in, kBeginJudged);
     DataList& list = r.event.Judged.JudgedList;
     list.columns = columns;
-    list.rows = judgedCards(in, *rows, columns);
+    list.rows = judgedCards(in, *rows, columns, rowsLine);
 }
 
 bool readResults(Reader& in, EventRead& r)

@@ -9,7 +9,9 @@
 #include <QDebug>
 #include <QDir>
 
+#include <cerrno>
 #include <limits>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -150,11 +152,21 @@ bool FTPDataSocket::PutFileName(const QString& name)
     if (carries == Carries::File || carries == Carries::TreeTransfer) {
         // The name becomes a file inside the local folder, never a path.
         const QString folder = Session->GetLocalDirectoryPathName();
-        if (CheckServerName(name) != ServerNameUse::Take || folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        if (CheckServerName(name) != ServerNameUse::Take || folder.isEmpty()) {
             endWith(FTPTexts::WritingLocalFile + ShownText(name));
             return false;
         }
         const QString path = QDir(folder).filePath(name);
+        // The folder gone since the download began (a stick pulled): said with the system's
+        // reason, not as a file of the server's.
+        struct stat st {};
+        const int gone = ::stat(QFile::encodeName(folder).constData(), &st) != 0 ? errno
+            : S_ISDIR(st.st_mode)                                             ? 0
+                                                                              : ENOTDIR;
+        if (gone != 0) {
+            endWith(LocalWriteFailure(path, gone));
+            return false;
+        }
         if (!CiEquals(type, QStringLiteral("RestartGetSingleFile")))
             return openDownload(path);
         // A restart appends to the file already there.

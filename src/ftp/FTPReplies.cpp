@@ -2,6 +2,7 @@
 
 #include "platform/core/Text.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -264,3 +265,9 @@ bool HasLineBreakOrNul(const QString& text)
     return false;
 }
 
+
+QString LocalWriteFailure(const QString& path, int systemError)
+{
+    return FTPTexts::WritingLocalFile + ShownText(QDir::toNativeSeparators(path)) + QStringLiteral(" (")
+        + qt_error_string(systemError) + QLatin1Char(')');
+}

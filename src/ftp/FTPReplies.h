@@ -104,6 +104,11 @@ bool IsFTPEndMessage(const QString& message);
 bool HasLineBreakOrNul(const QString& text);
 
 
+// The end text of a local file or folder that the system would not make or write: the local
+// path (as every message shows a name) and the system's reason for the error number, so that
+// a folder that has gone (a stick pulled) is said as such.
+QString LocalWriteFailure(const QString& path, int systemError);
+
 // End texts of the FTP client that more than one file uses.
 namespace FTPTexts {
 inline const QString TimedOut = QStringLiteral("Error: The connection timed out. Ending session.");

@@ -9,6 +9,10 @@
 #include "platform/core/Text.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -441,8 +445,7 @@ bool FTPSessionClass::makeLocalFolder(const QString& name, const QString& line)
     case ServerNameUse::Take:
         break;
     }
-    const QFileInfo parent(LocalDirectory);
-    if (LocalDirectory.isEmpty() || !parent.isDir()) {
+    if (LocalDirectory.isEmpty()) {
         failReply(line);
         return false;
     }
@@ -451,8 +454,15 @@ bool FTPSessionClass::makeLocalFolder(const QString& name, const QString& line)
         base += FileDelimiter;
     const QString path = base + name;
     const QFileInfo info(path);
-    if (info.isSymLink() || (info.exists() && !info.isDir()) || (!info.exists() && !QDir().mkdir(path))) {
-        failReply(line);
+    // A link or a file in the folder's place is not written through or over.
+    if (info.isSymLink() || (info.exists() && !info.isDir())) {
+        EndFTPSession(LocalWriteFailure(path, EEXIST));
+        return false;
+    }
+    // The system says why a folder cannot be made: the folder it goes in has gone (a stick
+    // pulled after it was chosen), is read-only, is full.
+    if (!info.exists() && ::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
+        EndFTPSession(LocalWriteFailure(path, errno));
         return false;
     }
     LocalDirectory = path + FileDelimiter;

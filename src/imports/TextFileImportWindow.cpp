@@ -13,6 +13,7 @@
 #include "schedule/LinkTags.h"
 #include "setup/SetupWindow.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QPainter>
 
@@ -207,8 +208,10 @@ void TextFileImportWindow::Next2_Action()
 
     // The move to the next step.
     if (s == QLatin1String("1")) {
-        if (!ImportFile()) {
-            MsgBox(QStringLiteral("Sorry, your import was unsuccessful. Start again."));
+        QString why;
+        if (!ImportFile(&why)) {
+            MsgBox((why.isEmpty() ? QString() : why + kEol + kEol) +
+                   QStringLiteral("Sorry, your import was unsuccessful. Start again."));
             close();
             return;
         }
@@ -258,13 +261,19 @@ void TextFileImportWindow::Abort_Action()
     close();
 }
 
-bool TextFileImportWindow::ImportFile()
+bool TextFileImportWindow::ImportFile(QString* why)
 {
     const QString path = Dialogs().openFileIn(DesktopFolder(), QStringLiteral("Open Tab Delimited Text File"), QString());
     if (path.isEmpty()) return false;
     const TabFileReading reading = ReadTabFile(path);
-    // An unreadable file, or one far wider than any export, is no import.
-    if (!reading.ok()) return false;
+    // An unreadable file, one over the size limit, or one far wider than any export, is no
+    // import: the organiser is told which file and why.
+    if (!reading.ok()) {
+        if (why)
+            *why = QStringLiteral("The file \"%1\" cannot be imported: %2.")
+                       .arg(ShownText(QFileInfo(path).fileName()), reading.error);
+        return false;
+    }
     TextFileData.setColumnCount(int(reading.table.columnCount));
     TextFileData.addRows(reading.table.rows);
     for (int col = 0; col < TextFileData.columnCount(); ++col) TextFileData.setColumnSortDirection(col, 0);

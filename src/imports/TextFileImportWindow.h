@@ -46,8 +46,9 @@ public:
     void AdvanceC();
     void UpdateInstructions();
 
-    // Step 1: the file into list #1; false when no file was chosen or it could not be read.
-    bool ImportFile();
+    // Step 1: the file into list #1. False when no file was chosen or the chosen one could not
+    // be read; `why` then says which file and why (empty when the dialog was cancelled).
+    bool ImportFile(QString* why = nullptr);
     void RemoveBlankText();
     void Load2ForMatching();
     // Step 3 passed: the file's categories into list #3, the event's into list #4.

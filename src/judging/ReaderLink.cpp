@@ -26,9 +26,15 @@ const QString kScannerOn = QStringLiteral("Scanner On.");
 const QString kScannerOff = QStringLiteral("Scanner Off.");
 
 // Says that the reader cannot be used, with the port's name and the system's reason, and hands
-// the station to the keyboard (ID box and Go) until the organiser chooses the reader again.
+// the station to the keyboard (ID box and Go) until the organiser chooses the reader again. A
+// student whose cards were being fed is given up, and the Input group, greyed for him, can be
+// used again: choosing the reader again there is how the organiser goes on.
 void readerNotConnected(JudgeWindow& judge, const QString& reason, const QString& lead = QString())
 {
+    // The line is closed before the box goes up: the box waits in an event loop of its own,
+    // and what the port still had to report of the same failure is not said a second time.
+    judge.closeSerial();
+    judge.AbandonCardRecord();
     QString why = reason.trimmed();
     if (why.isEmpty()) why = QStringLiteral("the port is not open");
     if (!why.endsWith(QLatin1Char('.'))) why += QLatin1Char('.');

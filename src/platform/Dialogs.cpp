@@ -107,20 +107,28 @@ public:
 };
 
 // Unattended runs (TESSIVAR_DIALOG_LOG names a file): every message is appended to the file
-// and answered with its default button; file dialogs are cancelled and modal windows hidden.
+// and answered with its default button; modal windows are hidden. File dialogs take in turn
+// the paths of TESSIVAR_DIALOG_FILES (one a line) and are cancelled once there is none left.
 // Nothing ever waits for a person.
 class LoggingDialogs : public DialogProvider {
 public:
-    explicit LoggingDialogs(const QString& path) : path_(path) {}
+    explicit LoggingDialogs(const QString& path)
+        : path_(path),
+          files_(qEnvironmentVariable("TESSIVAR_DIALOG_FILES").split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    {
+    }
     int message(const MessageRequest& r) override
     {
         log(QStringLiteral("message: ") + QString(r.text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         return r.defaultButton;
     }
     void beep() override { log(QStringLiteral("beep")); }
-    QString openFile(const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
-    QString selectFolder(const QString&) override { return {}; }
+    QString openFile(const QString& caption, const QString&) override { return fileAnswer(caption); }
+    QString saveFile(const QString& caption, const QString&, const QString&, const QString&) override
+    {
+        return fileAnswer(caption);
+    }
+    QString selectFolder(const QString& caption) override { return fileAnswer(caption); }
     bool driveModal(Window& w) override
     {
         log(QStringLiteral("modal: ") + w.className());
@@ -134,12 +142,19 @@ public:
     }
 
 private:
+    QString fileAnswer(const QString& caption)
+    {
+        const QString answer = files_.isEmpty() ? QString() : files_.takeFirst();
+        log(QStringLiteral("file: ") + caption + QStringLiteral(": ") + answer);
+        return answer;
+    }
     void log(const QString& line)
     {
         QFile f(path_);
         if (f.open(QIODevice::Append | QIODevice::Text)) f.write((line + QLatin1Char('\n')).toUtf8());
     }
     QString path_;
+    QStringList files_;
 };
 
 std::unique_ptr<DialogProvider> defaultProvider()

@@ -56,6 +56,7 @@ public:
         port_.setPortName(entry.location);
         if (!port_.open(QIODevice::ReadWrite)) {
             error_ = port_.errorString();
+            dropFaultsOfFailedOpen();
             return false;
         }
         // Set after opening: QSerialPort applies the settings it holds at open as a whole and
@@ -68,6 +69,7 @@ public:
             error_ = QStringLiteral("The port would not take 9600 baud, 7 data bits, even parity and 1 stop bit: %1")
                          .arg(port_.errorString());
             port_.close();
+            dropFaultsOfFailedOpen();
             return false;
         }
         port_.clearError();
@@ -126,6 +128,15 @@ private:
         SystemSerialPort* p;
         bool outer;
     };
+
+    // An open that fails is answered by its result alone: a fault the device raised on the way
+    // (an I/O error reads as a vanished device) would tell the same failure a second time.
+    void dropFaultsOfFailedOpen()
+    {
+        ++generation_;
+        gone_ = false;
+        faultPending_ = false;
+    }
 
     // Runs f from the event loop, unless the port was closed or reopened in between.
     template <typename F>

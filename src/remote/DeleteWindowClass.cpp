@@ -100,6 +100,11 @@ void DeleteWindowClass::FillFileList(const QString& listing)
     });
 }
 
+void DeleteWindowClass::ListingFailed()
+{
+    DownloadFiles.setEnabled(true);
+}
+
 void DeleteWindowClass::SelectAll_Action()
 {
     const int n = FileListBox.rowCount();

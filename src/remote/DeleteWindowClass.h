@@ -41,6 +41,8 @@ public:
     // The listing has arrived: every line that is a file becomes a row (a last line without a
     // line end too), then the organiser is told and may select.
     void FillFileList(const QString& listing);
+    // The listing has failed (the routing has told why): the list can be asked for again.
+    void ListingFailed();
     // The deletion has succeeded: the rows that were sent for deletion go.
     void RemoveSelected();
     // The deletion has failed (the routing has told why) after the server deleted the last

@@ -9,6 +9,7 @@
 #include "remote/Dld.h"
 #include "remote/DownloadWebDataWindow.h"
 
+#include <QRegularExpression>
 #include <QTimer>
 
 QString UpdateFailureText(const QString& message)
@@ -109,9 +110,15 @@ void RemoteStatus::Error_FTP(const QString& message)
         }
         break;
     }
-    case Route::FolderListing:
-        reportError(message, false);
+    case Route::FolderListing: {
+        reportError(message, false, listingRefusal(message));
+        // Once the failure has been said the organiser may try again in the same window.
+        if (auto* w = qobject_cast<DeleteWindowClass*>(Target)) {
+            QPointer<DeleteWindowClass> guard(w);
+            dld::Later(w, [guard] { if (guard) guard->ListingFailed(); });
+        }
         break;
+    }
     case Route::DeleteFiles: {
         // The log-off's own failure after a refused deletion changes nothing more.
         const bool logOffFailed = LoggingOff;
@@ -134,7 +141,21 @@ void RemoteStatus::Error_FTP(const QString& message)
     afterEnd();
 }
 
-bool RemoteStatus::reportError(const QString& message, bool logOff)
+QString RemoteStatus::listingRefusal(const QString& message) const
+{
+    // The server's refusal of the folder itself (its CWD, PWD or LIST), after a log-on that
+    // went through: said as the folder it would not list, with its reply.
+    static const QRegularExpression refused(QStringLiteral("^Error: [45]\\d\\d"));
+    if (!Session || !refused.match(message).hasMatch()) return {};
+    const QString step = Session->GetCurrentFTPStep();
+    if (!CiEquals(step, QStringLiteral("CWD")) && !CiEquals(step, QStringLiteral("PWD")) &&
+        !CiEquals(step, QStringLiteral("LIST")))
+        return {};
+    return QStringLiteral("The server refused to list the folder ") +
+           ShownText(Session->GetServerDirectoryPathName()) + QStringLiteral(". ") + dld::BoxText(message);
+}
+
+bool RemoteStatus::reportError(const QString& message, bool logOff, const QString& said)
 {
     // The error of a log-off that this object sent is its own end: told once, never answered
     // with another log-off.
@@ -143,7 +164,7 @@ bool RemoteStatus::reportError(const QString& message, bool logOff)
         return false;
     }
     Beep();
-    const QString shown = dld::ShownFailure(message);
+    const QString shown = said.isEmpty() ? dld::ShownFailure(message) : said;
     // A connection that is gone, or a server that has stopped answering, takes no log-off: its
     // QUIT could only wait for another time-out. The connection is closed instead.
     const bool mayLogOff = logOff && !dld::Unreachable(message) && !dld::ConnectionGone(message) &&

@@ -41,8 +41,11 @@ public:
 private:
     // The error report of the registration operations: a beep, the box, and (when wanted
     // and the connections are still held) a log-off of this session. True when the log-off
-    // started.
-    bool reportError(const QString& message, bool logOff);
+    // started. `said`, when given, is the box's text in place of the failure's usual words.
+    bool reportError(const QString& message, bool logOff, const QString& said = QString());
+    // The box of a listing that the server refused for the folder itself; empty for any other
+    // failure.
+    QString listingRefusal(const QString& message) const;
     void afterEnd();
 };
 

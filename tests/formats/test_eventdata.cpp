@@ -857,7 +857,13 @@ TEST(EventDataFile, JudgedCardsForAMerge)
         const char* says;
     } refused[] = {
         {"another column count", file, 63, "6 columns where this event's have 63"},
-        {"cut inside a card", joinLines(lines.mid(0, 1400)), 6, "more lines than the file holds"},
+        // The count that the file is too short for is named on its own line.
+        {"cut inside a card", joinLines(lines.mid(0, 1400)), 6,
+         "the row count of the judged cards on line 1383 asks for more lines than the file holds"},
+        // Cut inside the roster's table of taken times: said as a file that ends early, not as a
+        // count read long before.
+        {"cut inside the taken times", joinLines(lines.mid(0, 1300)), 6,
+         "the file ends early, inside the judge rooms' taken times"},
         {"cut before the end marker", joinLines(lines.mid(0, 1409)), 6, "more lines than the file holds"},
         {"no end marker", withLine(file, 1410, "1-Honor Band"), 6, "marker"},
         {"a row count that is no number", withLine(file, 1383, "two"), 6, "not a count"},

@@ -439,7 +439,10 @@ TEST_P(FtpTreesReal, NothingIsWrittenThroughALinkInTheChosenFolder)
             EXPECT_FALSE(QFileInfo(chosen.path + "/r/a.txt").isSymLink());
             EXPECT_EQ(readFile(chosen.path + "/r/a.txt"), "server a");
         } else {
-            EXPECT_TRUE(run.lastEnd().startsWith("ERR: Error: 200 ")) << run.lastEnd().toStdString();
+            // Said as the local folder it is, with the system's words for it.
+            EXPECT_TRUE(run.lastEnd().startsWith("ERR: Error writing local file: " + chosen.path + "/" + c.link +
+                                                 " (File exists)"))
+                << run.lastEnd().toStdString();
         }
         EXPECT_EQ(snapshot(outsideFolder), before);
     }

@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -370,15 +371,41 @@ TEST_F(TextImportTest, FilesThatCannotBeImported)
     const QString sorry = QStringLiteral("Sorry, your import was unsuccessful. Start again.");
     QString wide;
     for (int k = 0; k < 1200; ++k) wide += QStringLiteral("x\t");
-    // No file chosen; a line far wider than any export; a folder in place of a file.
-    for (const QString& path : {QString(), file({wide}), files_.path()}) {
+    // A file over the size limit (sparse: it takes no room on the disk).
+    const QString big = files_.filePath(QStringLiteral("Big Export.txt"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(16 * 1024 * 1024 + 1));
+    }
+    const QString widePath = file({wide});
+    const struct {
+        const char* what;
+        QString path;
+        QString said;  // what stands before the closing words; empty: the closing words alone
+    } cases[] = {
+        {"no file chosen", QString(), QString()},
+        {"a line far wider than any export", widePath,
+         QStringLiteral("The file \"%1\" cannot be imported: line 1 has ").arg(QFileInfo(widePath).fileName())},
+        {"a folder in place of a file", files_.path(),
+         QStringLiteral("The file \"%1\" cannot be imported: ").arg(QFileInfo(files_.path()).fileName())},
+        {"a file over the size limit", big,
+         QStringLiteral("The file \"Big Export.txt\" cannot be imported: it is larger than 16 MB.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         run([&](Wizard& w) {
-            dialogs().chooseFile(path);
+            dialogs().chooseFile(c.path);
             dialogs().answer(sorry);
             w.Next2.push();
             EXPECT_TRUE(w.isClosed());
         });
-        EXPECT_EQ(dialogs().messages.last(), sorry);
+        const QString said = dialogs().messages.last();
+        if (c.said.isEmpty()) {
+            EXPECT_EQ(said, sorry);
+        } else {
+            EXPECT_TRUE(said.startsWith(c.said)) << said.toStdString();
+            EXPECT_TRUE(said.endsWith(QStringLiteral("\n\n") + sorry)) << said.toStdString();
+        }
     }
     // The command starts again at step 1.
     run([](Wizard& w) {

@@ -7,6 +7,8 @@
 #include "support/headless/SimulatedReader.h"
 
 #include <QRandomGenerator>
+#include <pty.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,6 +61,24 @@ TEST(SerialPorts, OpenFailsWithAReason)
         EXPECT_FALSE(port->write("x"));
         EXPECT_TRUE(port->readAll().isEmpty());
     }
+}
+
+// A line hung up under a node that is still there: the open fails with an I/O error, and that
+// failure is told by the open's result alone, never again afterwards as a line gone away.
+TEST(SerialPorts, AnOpenThatFailsIsAnsweredByItsResultAlone)
+{
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    ::close(master);
+    std::unique_ptr<SerialPort> port = NewSerialPort();
+    QList<SerialFault> faults;
+    QObject::connect(port.get(), &SerialPort::faultOccurred, [&](SerialFault f, const QString&) { faults.append(f); });
+    EXPECT_FALSE(port->open({"reader", QStringLiteral("/proc/self/fd/%1").arg(slave)}));
+    EXPECT_TRUE(port->errorString().contains(QStringLiteral("Input/output error"))) << port->errorString().toStdString();
+    WaitUntil([] { return false; }, 300);
+    ::close(slave);
+    EXPECT_TRUE(faults.isEmpty());
+    EXPECT_FALSE(port->isOpen());
 }
 
 TEST(SerialPorts, ClearingTheInputDropsWhatWaits)

@@ -22,6 +22,9 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
+#include <pty.h>
+#include <unistd.h>
+
 namespace {
 
 // What a card-marking dialog showed, and what the test did with it.
@@ -563,6 +566,41 @@ TEST_F(CardPathTest, ALineLostWhileACardsDialogWaitsIsSaidWhenTheCardIsDone)
     EXPECT_EQ(J().FormCount, 0);
 }
 
+TEST_F(CardPathTest, ALineLostInTheMiddleOfAStudentLeavesTheInputUsable)
+{
+    chooseModel(SimModel::Acp200);
+    const QString id = plainId(1);
+    feed(card(1, id));
+    ASSERT_EQ(J().FormCount, 1);
+    ASSERT_FALSE(J().GroupBox1.isEnabled());
+    dialogs().answer(kNotConnected);
+    reader().hangUp();
+    ASSERT_TRUE(WaitUntil([&] { return messagesWith(dialogs().messages, kNotConnected) > 0; }, 3000));
+    WaitUntil([] { return false; }, 200);
+    EXPECT_EQ(messagesWith(dialogs().messages, kNotConnected), 1);
+    expectKeyboardMode();
+    // The half-fed student is dropped, and the input method can be chosen again.
+    EXPECT_EQ(J().FormCount, 0);
+    EXPECT_TRUE(J().CardOldID.isEmpty());
+    EXPECT_EQ(grid().rowCount(), 0);
+    EXPECT_TRUE(J().GroupBox1.isEnabled());
+
+    // The reader plugged in again and chosen again in Input takes the whole student.
+    SimulatedReader again(SimModel::Acp200);
+    SetSerialPortList(QList<SerialPortEntry>{{"ttyS0", "/dev/null"}, {"reader", again.portPath()}});
+    // What the station reads from this reader: counted from now on.
+    again.StationHasRead = [from = J().SerialBytesRead] { return Judge().SerialBytesRead - from; };
+    J().ChatsworthACP200.click();
+    ASSERT_TRUE(WaitUntil([&] { return again.accepting(); }, 3000));
+    for (int judge = 1; judge <= 3; ++judge) {
+        ASSERT_TRUE(again.feed(CardImage(card(judge, id))));
+        quiet();
+    }
+    EXPECT_EQ(judged().rowCount(), 1);
+    expectWaiting();
+    J().closeSerial();
+}
+
 TEST_F(CardPathTest, TheLiteralRuleHandsOverAtTheCardsLastByte)
 {
     J().useCardTimer(std::make_unique<ManualTimer>(), 0);
@@ -715,6 +753,29 @@ TEST_F(PortChoiceTest, NoUsablePortLeavesTheKeyboard)
         EXPECT_TRUE(J().ID.isEnabled());
         EXPECT_FALSE(J().Go.isHidden());
     }
+}
+
+TEST_F(PortChoiceTest, APortThatOpensWithAnIOErrorIsSaidOnce)
+{
+    // A line hung up under a device node that is still there: opening it fails with an I/O
+    // error, as a reader's port does in the moment its cable is pulled.
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    ::close(master);
+    const QString hungUp = QStringLiteral("/proc/self/fd/%1").arg(slave);
+    SetSerialPortList(QList<SerialPortEntry>{{"ttyS0", "/dev/null"}, {"reader", hungUp}});
+    const qsizetype said = dialogs().messages.size();
+    // The box is modal: the program's events go on while it waits for OK.
+    dialogs().answer(QStringLiteral("The serial port could not be opened. The card reader is not connected (reader): "),
+                     QStringLiteral("OK"), [] { WaitUntil([] { return false; }, 300); });
+    J().ChatsworthACP200.click();
+    WaitUntil([] { return false; }, 300);
+    ::close(slave);
+    ASSERT_EQ(dialogs().messages.size(), said + 1) << dialogs().messages.join("|").toStdString();
+    EXPECT_TRUE(dialogs().messages.last().contains(QStringLiteral("rror"))) << dialogs().messages.last().toStdString();
+    EXPECT_TRUE(J().KBoard.value());
+    EXPECT_FALSE(J().Serial1->isOpen());
+    EXPECT_TRUE(J().GroupBox1.isEnabled());
 }
 
 TEST_F(PortChoiceTest, ForceReaderOnAsksFirst)

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/mount.h>
+
 
 namespace {
 
@@ -248,6 +250,49 @@ TEST_F(FilesTest, AFailedWriteKeepsThePreviousCopyAndSaysWhy)
     ASSERT_TRUE(limit.ok());
     EXPECT_TRUE(WriteFileBytes(workPath("event.tvd"), QByteArray(9309, 'y')));
     EXPECT_EQ(readBytes(workPath("event.tvd")), QByteArray(9309, 'y'));
+}
+
+// A folder mounted read-only over itself, as a locked stick or a disk the system has made
+// read-only after an error: only where the tests may mount (as root), skipped elsewhere.
+class ReadOnlyMount {
+public:
+    explicit ReadOnlyMount(const QString& folder) : path_(QFile::encodeName(folder))
+    {
+        if (::mount(path_.constData(), path_.constData(), nullptr, MS_BIND, nullptr) != 0) return;
+        mounted_ = true;
+        ok_ = ::mount(nullptr, path_.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+    ~ReadOnlyMount()
+    {
+        if (mounted_) ::umount2(path_.constData(), MNT_DETACH);
+    }
+    ReadOnlyMount(const ReadOnlyMount&) = delete;
+    ReadOnlyMount& operator=(const ReadOnlyMount&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    QByteArray path_;
+    bool mounted_ = false;
+    bool ok_ = false;
+};
+
+// Writing on a read-only disk: the system's reason, once, and the path once; the file that was
+// there stays as it was.
+TEST_F(FilesTest, AReadOnlyDiskIsSaidInTheSystemsWords)
+{
+    const QString folder = workPath("stick");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString existing = folder + "/event.tvd";
+    writeBytes(existing, "the last good copy\n");
+    ReadOnlyMount readOnly(folder);
+    if (!readOnly.ok()) GTEST_SKIP() << "this machine lets the tests mount no read-only folder";
+    for (const QString& path : {existing, folder + "/new.tvd"}) {
+        SCOPED_TRACE(path.toStdString());
+        QString error;
+        EXPECT_FALSE(WriteFileBytes(path, "new contents\n", &error));
+        EXPECT_EQ(error, QStringLiteral("Could not write the file \"%1\": Read-only file system.").arg(path));
+    }
+    EXPECT_EQ(readBytes(existing), QByteArray("the last good copy\n"));
 }
 
 TEST_F(FilesTest, AppendingExtendsOrCreates)

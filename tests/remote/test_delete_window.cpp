@@ -7,8 +7,10 @@
 #include "remote/Dld.h"
 #include "remote/RemoteStatus.h"
 #include "support/Screens.h"
+#include "support/headless/ScriptedFtpServer.h"
 
 #include <QAbstractItemModelTester>
+#include <QTcpServer>
 
 class DeleteWindowTest : public RemoteTest {
 protected:
@@ -227,6 +229,83 @@ TEST_F(DeleteWindowTest, TheFillTakesFilesOnlyAndTheLastLineWithoutALineEnd)
     EXPECT_EQ(w.FileListBox.cell(1, ServerFileCol::Name), QStringLiteral("again.txt"));
     EXPECT_EQ(w.NumberOfFiles.text(), QStringLiteral("2"));
     dialogs_->verify();
+}
+
+// A listing that fails (a folder the server will not list, a server that turns the session
+// away, a server that cannot be reached) is said, and the button is ready again for another try
+// in the same window.
+TEST_F(DeleteWindowTest, AFailedListingIsSaidAndTheButtonIsReadyAgain)
+{
+    const QString refusedList = QStringLiteral("The server refused to list the folder /DataArea/ABCD.");
+    const struct {
+        const char* name;
+        std::function<void(ScriptedFtpServer&)> script;  // empty: the real server, without the folder
+        bool unreachable;
+        QString box;
+        bool listingRefused;
+    } cases[] = {
+        {"a folder the server does not have", nullptr, false, refusedList, true},
+        {"a listing refused",
+         [](ScriptedFtpServer& s) {
+             s.greet("220 Hi\r\n").expect("USER olwentap").reply("331 Pass\r\n").expect("PASS").reply("230 In\r\n");
+             s.expect("CWD /DataArea/ABCD").reply("250 Ok\r\n");
+             s.expect("TYPE A").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply());
+             s.expect("PWD").reply("257 \"/DataArea/ABCD\" is the current directory.\r\n").expect("LIST")
+                 .reply("550 Permission denied.\r\n");
+         },
+         false, refusedList, true},
+        {"a server that turns the session away",
+         [](ScriptedFtpServer& s) { s.greet("421 Too many users, try later.\r\n").closeControl(); }, false,
+         QStringLiteral("Error: 421 Too many users"), false},
+        {"a server that cannot be reached", nullptr, true, QStringLiteral("Internet Connection not available."),
+         false},
+    };
+    nameEvent(QStringLiteral("ABCD"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ScriptedFtpServer> scripted;
+        if (c.script) {
+            scripted = std::make_unique<ScriptedFtpServer>();
+            c.script(*scripted);
+            pointAt(QStringLiteral("registration"), scripted->port(), kRegPassword);
+        } else if (c.unreachable) {
+            QTcpServer closed;
+            ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+            const int port = closed.serverPort();
+            closed.close();
+            pointAt(QStringLiteral("registration"), port, kRegPassword);
+        } else {
+            startRegistrationServer();
+        }
+        App().menuBar().choose(*DeleteServerFiles());
+        DeleteWindowClass& w = DeleteWindow();
+        const qsizetype said = dialogs().messages.size();
+        dialogs().answer(c.box);
+        w.DownloadFiles.push();
+        EXPECT_FALSE(w.DownloadFiles.isEnabled());
+        ASSERT_TRUE(WaitUntil([&] { return dialogs().messages.size() > said && dialogs().pending() == 0; }, 20000));
+        Pump(200);
+        dialogs_->verify();
+        const QString box = dialogs().messages.value(said);
+        EXPECT_EQ(box.contains(QStringLiteral("The server refused the request.")), !c.listingRefused && !c.unreachable)
+            << box.toStdString();
+        EXPECT_TRUE(w.DownloadFiles.isEnabled());
+        EXPECT_FALSE(w.SelectAll.isEnabled());
+        EXPECT_FALSE(w.DeleteSelected.isEnabled());
+        EXPECT_EQ(w.NumberOfFiles.text(), QStringLiteral("0"));
+
+        if (!c.script && !c.unreachable) {
+            // The folder made on the server: the same window lists it at the next click.
+            fillArea();
+            dialogs().answer(QStringLiteral("The server's file listing is complete."));
+            w.DownloadFiles.push();
+            ASSERT_TRUE(WaitUntil([&] { return w.SelectAll.isEnabled(); }, 20000));
+            EXPECT_EQ(w.NumberOfFiles.text(), QStringLiteral("5"));
+            dialogs_->verify();
+        }
+        w.close();
+        server.reset();
+    }
 }
 
 // A window closed while its listing runs is not brought back by the listing's end.

@@ -332,6 +332,30 @@ TEST_F(DownloadTest, AMissingServerDirectoryIsReportedAndNothingIsRenamed)
     EXPECT_TRUE(entriesBelow(chosen()).isEmpty());
 }
 
+// The chosen folder gone by the time Download is pressed (a stick pulled after the choice):
+// the failure names the folder and the system's reason, and ends as any failed download does.
+TEST_F(DownloadTest, AChosenFolderThatIsGoneIsNamedWithTheSystemsReason)
+{
+    startRegistrationServer();
+    fillDataArea(QStringLiteral("ABCD"));
+    nameEvent(QStringLiteral("ABCD"));
+    const QString stick = parent.filePath(QStringLiteral("Stick"));
+    DownloadWebDataWindow& w = openAndChoose(stick);
+    ASSERT_TRUE(QDir(stick).removeRecursively());
+    dialogs().answer(QStringLiteral("Error writing local file: ") + stick);
+    ASSERT_TRUE(downloadAndWait(w));
+    dialogs_->verify();
+    const QString box = dialogs().messages.filter(QStringLiteral("Error writing local file")).value(0);
+    EXPECT_TRUE(box.contains(QStringLiteral("No such file or directory"))) << box.toStdString();
+    EXPECT_FALSE(box.contains(QStringLiteral("NOOP"))) << box.toStdString();
+    EXPECT_EQ(dialogs().beeps, 1);
+    EXPECT_FALSE(w.Wait.value());
+    EXPECT_TRUE(w.Download.isEnabled());
+    EXPECT_TRUE(w.ChooseDir.isEnabled());
+    EXPECT_FALSE(QFileInfo::exists(stick));
+    EXPECT_EQ(entriesBelow(parent.path()), QStringList{QStringLiteral("Downloads")});
+}
+
 // A server directory that an event file brought unchecked starts nothing.
 TEST_F(DownloadTest, ABadServerDirectoryStartsNothing)
 {

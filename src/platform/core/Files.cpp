@@ -68,6 +68,20 @@ QString reasonOf(const QFileDevice& file)
     return reason;
 }
 
+// Why a file could not be opened for writing. The file or its folder that the system will not
+// let be written says so in the system's words ("Read-only file system", "Permission denied"):
+// QSaveFile's own text for it names the file a second time.
+QString openRefusal(const QString& path, const QFileDevice& file)
+{
+#ifdef Q_OS_UNIX
+    const QFileInfo info(path);
+    const QByteArray target = QFile::encodeName(info.exists() ? info.absoluteFilePath() : info.absolutePath());
+    if (::access(target.constData(), W_OK) != 0 && errno != ENOENT)
+        return systemReason(errno);
+#endif
+    return reasonOf(file);
+}
+
 // Makes the system write what it holds of the file to the disk; false, with errno set, when the
 // disk refuses it.
 bool syncToDisk(QFileDevice& file)
@@ -211,7 +225,7 @@ bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error,
     // report a failure of that last write and renames the cut file over the old one.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        setError(error, path, reasonOf(file));
+        setError(error, path, openRefusal(path, file));
         return false;
     }
     // Whatever goes wrong from here, the temporary file goes with the QSaveFile and the old
