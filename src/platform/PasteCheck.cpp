@@ -15,6 +15,13 @@
 
 namespace {
 
+// The Paste of an editor's own menu: named so by newer Qt, known by its caption before.
+bool isPasteOfTheMenu(const QAction& action)
+{
+    return action.objectName() == QLatin1String("edit-paste") ||
+           action.text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste");
+}
+
 class PasteCheck : public QObject {
 public:
     PasteCheck(QLineEdit& editor, KeyHook hook) : QObject(&editor), editor_(&editor), hook_(std::move(hook))
@@ -56,7 +63,7 @@ public:
             QMenu* menu = editor_->createStandardContextMenu();
             if (!menu) return false;
             for (QAction* action : menu->actions()) {
-                if (action->objectName() != QLatin1String("edit-paste")) continue;
+                if (!isPasteOfTheMenu(*action)) continue;
                 QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
                 QObject::connect(action, &QAction::triggered, this, [this] { paste(); });
             }

@@ -13,8 +13,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableView>
 #include <QTest>
 #include <functional>
@@ -140,9 +143,10 @@ TEST_F(KeyboardTest, EveryEditableListStartsEditingTheSameWay)
 }
 
 // Text pasted into a cell or a field is checked as typing is: a text with a character the cell
-// refuses when typed is refused whole, with the message a typed key gets and once, by Ctrl+V and
-// by Edit > Paste alike; a text it takes goes in. A name pasted into a group count was taken,
-// and sorting the groups then seated the whole category in the second group.
+// refuses when typed is refused whole, with the message a typed key gets and once, by Ctrl+V, by
+// Edit > Paste and by the Paste of its own menu alike; a text it takes goes in. A name pasted into
+// a group count was taken, and sorting the groups then seated the whole category in the second
+// group.
 TEST_F(KeyboardTest, PastedTextIsCheckedAsTypedText)
 {
     S().Schedule.addRow({QStringLiteral("00-Oboe")});
@@ -188,6 +192,20 @@ TEST_F(KeyboardTest, PastedTextIsCheckedAsTypedText)
     const std::pair<const char*, std::function<void(QLineEdit*)>> ways[] = {
         {"Ctrl+V", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier); }},
         {"Edit > Paste", [](QLineEdit*) { App().menuBar().choose(*EditPaste()); }},
+        {"its own menu",
+         [](QLineEdit* e) {
+             const QPoint at = e->rect().center();
+             QContextMenuEvent request(QContextMenuEvent::Keyboard, at, e->mapToGlobal(at));
+             QCoreApplication::sendEvent(e, &request);
+             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+             ASSERT_NE(menu, nullptr) << "no menu";
+             QAction* paste = nullptr;
+             for (QAction* a : menu->actions())
+                 if (a->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste")) paste = a;
+             ASSERT_NE(paste, nullptr) << "no Paste in the menu";
+             menu->close();
+             paste->trigger();
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
