@@ -18,6 +18,7 @@
 #include "platform/Frame.h"
 #include "platform/KeyMonitor.h"
 #include "platform/ListBox.h"
+#include "platform/PasteCheck.h"
 #include "platform/core/SingleInstance.h"
 #include "remote/CheckForUpdatesWindow.h"
 #include "remote/DeleteWindowClass.h"
@@ -467,7 +468,7 @@ bool TessivarApp::dispatchCommand(const QString& name, int index)
         if (name == QLatin1String("EditUndo")) line->undo();
         else if (name == QLatin1String("EditCut")) line->cut();
         else if (name == QLatin1String("EditCopy")) line->copy();
-        else if (name == QLatin1String("EditPaste")) line->paste();
+        else if (name == QLatin1String("EditPaste")) PasteChecked(*line);
         else if (name == QLatin1String("EditClear")) line->del();
     } else if (auto* area = qobject_cast<QPlainTextEdit*>(focus)) {
         if (name == QLatin1String("EditUndo")) area->undo();

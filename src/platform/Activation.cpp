@@ -5,6 +5,7 @@
 
 #include "platform/Frame.h"
 #include "platform/Window.h"
+#include "platform/WindowHost.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,19 +16,6 @@
 #include <QWindow>
 
 namespace {
-bool canTakeFocus(const QWidget* w)
-{
-    return w && w->isEnabled() && w->isVisible() && w->focusPolicy() != Qt::NoFocus;
-}
-
-// The first control inside the sub-window, in the frame's focus order, that can take the focus.
-QWidget* firstFocusableIn(QMdiSubWindow* sub)
-{
-    for (QWidget* w = sub->nextInFocusChain(); w && w != sub; w = w->nextInFocusChain())
-        if (sub->isAncestorOf(w) && canTakeFocus(w) && !w->focusProxy()) return w;
-    return nullptr;
-}
-
 // The window that is to be active when a window of its own (a dialog, a box) has gone: the modal
 // window still up, else the window of its own shown last (one that the going window opened as it
 // went, as the card-link dialog opens the links overview), else the frame.
@@ -175,11 +163,6 @@ FrontWindowKeeper::~FrontWindowKeeper()
     if (area->activeSubWindow() != sub_) area->setActiveSubWindow(sub_);
     // The focus goes back into that window: a control of it that has the focus keeps it (the
     // program may have put it there meanwhile); otherwise the one that had it, or, when that one
-    // can no longer take it, the window's first control that can. Set while the frame is not
-    // the active window, it is where the focus goes when the frame is active again.
-    QWidget* now = frame->focusWidget();
-    if (canTakeFocus(now) && sub_->isAncestorOf(now)) return;
-    QWidget* target = canTakeFocus(focus_) && sub_->isAncestorOf(focus_) ? focus_.data() : firstFocusableIn(sub_);
-    if (target) target->setFocus(Qt::OtherFocusReason);
-    else sub_->setFocus(Qt::OtherFocusReason);
+    // can no longer take it, the window's first control that can.
+    if (auto* host = dynamic_cast<WindowHost*>(sub_.data())) host->takeTheKeys(focus_);
 }

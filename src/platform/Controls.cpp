@@ -2,6 +2,7 @@
 
 #include "platform/DialogKeys.h"
 #include "platform/Keys.h"
+#include "platform/PasteCheck.h"
 #include "platform/ListBox.h"
 
 #include <QKeyEvent>
@@ -107,6 +108,8 @@ EditField::EditField(QWidget* parent, const QString& name, int left, int top, in
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (TextChange) TextChange();
     });
+    // Text pasted into the field goes through KeyDown as typed text does.
+    CheckPastedText(*this, [this](int key, const QString& text) { return KeyDown && KeyDown(key, text); });
 }
 
 void EditField::setBackColor(const QColor& c)

@@ -1,6 +1,7 @@
 #include "platform/ListView.h"
 
 #include "platform/Keys.h"
+#include "platform/PasteCheck.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -69,6 +70,12 @@ QWidget* ListDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     QObject::connect(edit, &QLineEdit::textEdited, edit, [owner, cellIndex](const QString& t) {
         if (owner && cellIndex.isValid()) owner->setData(cellIndex, t, Qt::EditRole);
     });
+    // Text pasted into the cell goes through the cell's key handler as typed text does.
+    CheckPastedText(*edit, [owner, cellIndex](int key, const QString&) {
+        if (!owner || !cellIndex.isValid() || !owner->CellKeyDown) return false;
+        auto handler = owner->CellKeyDown;
+        return handler(cellIndex.row(), cellIndex.column(), key);
+    });
     if (owner_ && owner_->CellGotFocus) {
         auto handler = owner_->CellGotFocus;
         handler(index.row(), index.column());
@@ -123,6 +130,11 @@ void ListDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) cons
 bool ListDelegate::eventFilter(QObject* obj, QEvent* ev)
 {
     if (ev->type() == QEvent::KeyPress && owner_ && obj == editor_ && editIndex_.isValid()) {
+        if (static_cast<QKeyEvent*>(ev)->matches(QKeySequence::Paste)) {
+            // A paste is judged by the text it brings, character by character (platform/PasteCheck).
+            PasteChecked(*editor_);
+            return true;
+        }
         const int code = KeyCode(*static_cast<QKeyEvent*>(ev));
         if (code != 0 && owner_->CellKeyDown) {
             QPointer<QObject> editor(obj);

@@ -19,6 +19,7 @@
 #include <QPalette>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <algorithm>
 
 bool Window::applicationQuitting = false;
@@ -183,6 +184,8 @@ void Window::setFrameOffers(bool resizable, bool maximizable)
 void Window::minimize()
 {
     if (closed_) return;
+    // A window waiting for an answer is never an icon (see event()).
+    if (standsAlone() && isModal()) return;
     if (sub_) {
         sub_->showMinimized();  // the state change reports the minimize
         return;
@@ -259,6 +262,17 @@ void Window::resizeEvent(QResizeEvent* e)
 
 bool Window::event(QEvent* e)
 {
+    // A window of its own shown modally waits for an answer: minimised all the same (a window
+    // manager may offer a minimise button whatever the window asks, and take its owner, the frame,
+    // into the icon with it), it comes back at once, in front and active.
+    if (e->type() == QEvent::WindowStateChange && isWindow() && isModal() && shown_ && !closed_ && isMinimized()) {
+        QTimer::singleShot(0, this, [this] {
+            if (!shown_ || closed_ || !isMinimized()) return;
+            showNormal();
+            raise();
+            activateWindow();
+        });
+    }
     // A window of its own (a dialog) comes to the front when it is activated. A document window
     // follows its sub-window's activation in the area instead: the frame's activation reaches
     // every window inside it alike.

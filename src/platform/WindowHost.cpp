@@ -5,14 +5,30 @@
 #include "platform/Frame.h"
 
 #include <QEvent>
+#include <QCoreApplication>
 #include <QLayout>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
+bool canTakeFocus(const QWidget* w)
+{
+    return w && w->isEnabled() && w->isVisible() && w->focusPolicy() != Qt::NoFocus;
+}
+
+// The first control inside the sub-window, in the frame's focus order, that can take the focus.
+QWidget* firstFocusableIn(QMdiSubWindow* sub)
+{
+    for (QWidget* w = sub->nextInFocusChain(); w && w != sub; w = w->nextInFocusChain())
+        if (sub->isAncestorOf(w) && canTakeFocus(w) && !w->focusProxy()) return w;
+    return nullptr;
+}
+
 // Routes the sub-window's close box to the window's own close request.
 class SubWindowCloseFilter : public QObject {
 public:
@@ -49,14 +65,26 @@ void WindowHost::changeEvent(QEvent* e)
     const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(e)->oldState();
     const Qt::WindowStates now = windowState();
     const bool maximising = now.testFlag(Qt::WindowMaximized) && !before.testFlag(Qt::WindowMaximized);
-    if (maximising && window_->neverMaximised_) {
+    // On its way out of its icon to its own size (its icon's restore button), the area activates it
+    // and, while the others are maximised, maximises it before the window hears that it left the
+    // icon: it comes back at its own place and size all the same.
+    const bool ownSizeFromTheIcon = iconic_ && !before.testFlag(Qt::WindowMinimized);
+    if (maximising && (window_->neverMaximised_ || ownSizeFromTheIcon)) {
         // It stays at its own size; the area has restored the others on the way.
         overrideWindowState(now & ~Qt::WindowMaximized);
         return;
     }
     if (maximising && !before.testFlag(Qt::WindowMinimized)) takePlace();
-    if (now.testFlag(Qt::WindowMinimized) && !before.testFlag(Qt::WindowMinimized))
-        maximisedBeforeTheIcon_ = before.testFlag(Qt::WindowMaximized);
+    const bool minimising = now.testFlag(Qt::WindowMinimized) && !before.testFlag(Qt::WindowMinimized);
+    if (minimising) maximisedBeforeTheIcon_ = before.testFlag(Qt::WindowMaximized);
+    QMdiArea* area = mdiArea();
+    const bool worked = area && area->activeSubWindow() == this;
+    // Made an icon while worked in: the window worked in before it, taken before Qt activates one
+    // of its own choosing on the way (and brings that one to the front).
+    QPointer<Window> behind = minimising && worked ? windowBehind() : nullptr;
+    // The control with the focus keeps it through the change: Qt hides the sub-window on the way,
+    // and the focus went on to another control (the station's ID box lost the typing).
+    QPointer<QWidget> focus = worked && isAncestorOf(window()->focusWidget()) ? window()->focusWidget() : nullptr;
     // A window that cannot be resized, maximised, keeps its controls at the top left, where
     // they stand at its own size: the layout would centre it in the area.
     if (layout()) {
@@ -77,6 +105,62 @@ void WindowHost::changeEvent(QEvent* e)
     // which may be past the area's edge, or a bare title bar for one first shown maximised.
     constexpr Qt::WindowStates notNormal = Qt::WindowMaximized | Qt::WindowMinimized;
     if ((before & notNormal) && !(now & notNormal)) window_->backFromTheMaximisedState();
+    iconic_ = now.testFlag(Qt::WindowMinimized);
+    // Once Qt is done with the change.
+    if (minimising && worked) {
+        const bool maximised = before.testFlag(Qt::WindowMaximized);
+        QPointer<QMdiSubWindow> qtChoice = area->activeSubWindow();
+        QTimer::singleShot(0, this, [this, behind, qtChoice, maximised] {
+            // Unless the organiser has chosen a window meanwhile.
+            QMdiSubWindow* active = mdiArea() ? mdiArea()->activeSubWindow() : nullptr;
+            if (active && active != this && active != qtChoice) return;
+            handTheKeysOn(behind, maximised);
+        });
+    } else if (focus) {
+        QTimer::singleShot(0, this, [this, focus] {
+            if (mdiArea() && mdiArea()->activeSubWindow() == this && !isMinimized()) takeTheKeys(focus, true);
+        });
+    }
+}
+
+Window* WindowHost::windowBehind() const
+{
+    QMdiArea* area = mdiArea();
+    for (Window* w : Window::openWindows()) {
+        if (w == window_ || !w->shown_ || !w->sub_ || w->sub_ == this || w->sub_->mdiArea() != area ||
+            !w->sub_->isVisible() || w->sub_->isMinimized())
+            continue;
+        return w;
+    }
+    return nullptr;
+}
+
+void WindowHost::handTheKeysOn(QPointer<Window> next, bool maximised)
+{
+    QMdiArea* area = mdiArea();
+    if (!area || !window_ || !isMinimized() || !isVisible()) return;
+    // Gone or made an icon meanwhile: the window now first behind it.
+    if (!next || !next->shown_ || !next->sub_ || !next->sub_->isVisible() || next->sub_->isMinimized())
+        next = windowBehind();
+    if (!next) return;
+    QMdiSubWindow* sub = next->sub_;
+    area->setActiveSubWindow(sub);
+    if (maximised && !next->neverMaximised_ && !sub->isMaximized()) sub->showMaximized();
+    if (auto* host = dynamic_cast<WindowHost*>(sub)) host->takeTheKeys();
+}
+
+void WindowHost::takeTheKeys(QWidget* preferred, bool back)
+{
+    QWidget* now = window()->focusWidget();
+    if (canTakeFocus(now) && isAncestorOf(now) && !(back && now != preferred && canTakeFocus(preferred))) return;
+    QWidget* target = canTakeFocus(preferred) && isAncestorOf(preferred) ? preferred : nullptr;
+    if (!target && window_) {
+        QWidget* last = window_->focusWidget();
+        if (canTakeFocus(last) && isAncestorOf(last)) target = last;
+    }
+    if (!target) target = firstFocusableIn(this);
+    if (target) target->setFocus(Qt::OtherFocusReason);
+    else setFocus(Qt::OtherFocusReason);
 }
 
 void WindowHost::offerRestoreButton(bool on)
@@ -86,6 +170,14 @@ void WindowHost::offerRestoreButton(bool on)
     if (flags.testFlag(Qt::WindowMaximizeButtonHint) == on) return;
     flags.setFlag(Qt::WindowMaximizeButtonHint, on);
     setWindowFlags(flags);
+    // The menu bar lays out the buttons of the maximised window when Qt puts them there, before
+    // the restore button was added: laid out again, they get the room they now need, which was
+    // that of one button, at the frame's edge.
+    if (on && Frame::instance())
+        if (QMenuBar* bar = Frame::instance()->menuBar()) {
+            QResizeEvent same(bar->size(), bar->size());
+            QCoreApplication::sendEvent(bar, &same);
+        }
 }
 
 bool WindowHost::othersMaximised() const

@@ -40,6 +40,11 @@ public:
     void showTheIcon();
     // Only its window shows it (see Window::show); the area never brings it into sight on its own.
     void setVisible(bool visible) override;
+    // Puts the keyboard focus into its window, unless a control of the window has it already (or,
+    // with `back`, unless `preferred` has it): on `preferred` when that can take it, else on the
+    // control that had it there last, else on the first control that can take it. Set while the
+    // frame is not the active window, it is where the focus goes when the frame is active again.
+    void takeTheKeys(QWidget* preferred = nullptr, bool back = false);
 
 protected:
     WindowHost(Window* w, QWidget* parent) : QMdiSubWindow(parent), window_(w) {}
@@ -52,9 +57,18 @@ private:
     // Gives a window without a maximise button of its own one for as long as it is maximised:
     // Qt shows the restore button at the right of the menu bar only for a window that has one.
     void offerRestoreButton(bool on);
+    // It became an icon while it was the window worked in: the window worked in before it (`next`)
+    // takes the keys, maximised when this one was. Qt chose another window, or left the icon the
+    // active one so that what the organiser typed went nowhere, and the maximised state went with
+    // the icon.
+    void handTheKeysOn(QPointer<Window> next, bool maximised);
+    // The first window behind this one, front to back, that stands in sight out of its icon.
+    Window* windowBehind() const;
 
     QPointer<Window> window_;
     bool changing_ = false;
     // Whether it was maximised when it was last minimised.
     bool maximisedBeforeTheIcon_ = false;
+    // Whether it is an icon, as its last state change said.
+    bool iconic_ = false;
 };

@@ -66,6 +66,8 @@ void FindAStudentWindow::ShowBesideTheRoster()
     show();
     standClearOf(students, students.StudentList.bounds());
     ToFind.setFocus();
+    // The text of the search before stays, selected: typing replaces it, an arrow searches it again.
+    ToFind.selectAll();
 }
 
 void FindAStudentWindow::LittleArrows1_Up()

@@ -1178,8 +1178,8 @@ TEST_F(FrameTest, SmtpSettingsAndEmailResultsFromTheKeyboard)
 }
 
 // Edit > Find Student by its shortcut, with the roster normal or maximised: the focus in the box,
-// Return searches down as the arrow does, and the window stands whole in the area, clear of the
-// row it found.
+// its text selected, Return searches down as the arrow does, and the window stands whole in the
+// area, clear of the row it found.
 TEST_F(FrameTest, FindStudentTakesTheTypingAndLeavesTheFoundRowInSight)
 {
     buildEvent();
@@ -1203,9 +1203,11 @@ TEST_F(FrameTest, FindStudentTakesTheTypingAndLeavesTheFoundRowInSight)
         ASSERT_TRUE(WaitUntil([&] { return find.isVisible() && QApplication::focusWidget() == &find.ToFind; }, 5000))
             << "the focus is in " << focusName().toStdString();
         find.PopupMenu1.setListIndex(StudentCol::LastName);
-        find.ToFind.setFocus();
-        find.ToFind.selectAll();
+        // It comes up with the text of the search before selected, so typing replaces it.
+        if (maximised) EXPECT_FALSE(find.ToFind.text().isEmpty());
+        EXPECT_EQ(find.ToFind.selectedText(), find.ToFind.text());
         QTest::keyClicks(QApplication::focusWidget(), last);
+        EXPECT_EQ(find.ToFind.text(), last);
         // The first student of that name, searching down from the top.
         int expected = -1;
         for (int r = 0; r < roster.rowCount() && expected < 0; ++r)
@@ -1388,6 +1390,12 @@ TEST_F(FrameTest, EveryMaximisedWindowOffersTheRestoreButtonOnTheMenuBar)
         EXPECT_EQ(controls->sizeHint(),
                   style->sizeFromContents(QStyle::CT_MdiControls, &opt, QSize(3 * button, button), area()))
             << "the menu bar offers other buttons than minimise, restore" << (c.closeBox ? " and close" : "");
+        // The menu bar gives them the room they ask for, wholly inside it.
+        QMenuBar* bar = App().menuBar().qmenuBar();
+        EXPECT_TRUE(WaitUntil([&] { return controls->width() >= controls->sizeHint().width(); }, 2000))
+            << "squeezed to " << controls->width() << " of " << controls->sizeHint().width();
+        EXPECT_TRUE(bar->rect().contains(controls->geometry()))
+            << "at " << controls->x() << ", " << controls->width() << " wide, on a bar " << bar->width() << " wide";
         // The restore button, where the style puts it.
         opt.rect = controls->rect();
         const QRect restore = style->subControlRect(QStyle::CC_MdiControls, &opt, QStyle::SC_MdiNormalButton, area());
@@ -1515,6 +1523,176 @@ TEST_F(FrameTest, TheGradeFilterGivesBackAMinimisedWindowMinimised)
         for (QMdiSubWindow* sub : area()->subWindowList())
             if (sub->isMaximized()) sub->showNormal();
         Pump(20);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Where the keyboard is, for a failure's message.
+std::string keysAt()
+{
+    QWidget* active = QApplication::activeWindow();
+    return "the focus is in " + focusName().toStdString() + ", the active window is " +
+           (active ? active->windowTitle().toStdString() : std::string("none"));
+}
+
+bool focusInside(const QWidget& w)
+{
+    QWidget* f = QApplication::focusWidget();
+    return f && (f == &w || w.isAncestorOf(f));
+}
+
+// Pushes a button of the maximised window's controls at the right of the menu bar.
+void pushMenuBarButton(QStyle::SubControl button)
+{
+    QWidget* controls = App().menuBar().qmenuBar()->cornerWidget(Qt::TopRightCorner);
+    ASSERT_NE(controls, nullptr);
+    ASSERT_TRUE(controls->isVisible());
+    QStyleOptionComplex opt;
+    opt.initFrom(controls);
+    opt.subControls = QStyle::SC_MdiMinButton | QStyle::SC_MdiNormalButton | QStyle::SC_MdiCloseButton;
+    opt.rect = controls->rect();
+    const QRect at = controls->style()->subControlRect(QStyle::CC_MdiControls, &opt, button, App().frame()->area());
+    QTest::mouseClick(controls, Qt::LeftButton, {}, at.center());
+    Pump(20);
+}
+
+// A modal window offers no minimise button, and minimised all the same (a window manager may put
+// one on its title bar whatever the window asks) it takes nothing out of sight: the frame, the
+// window in front and the modal window itself stay, the modal window active and ready for typing.
+// Minimised, SMTP Settings took the whole program with it, and only the desktop's Alt+Tab brought
+// it back.
+TEST_F(FrameTest, MinimisingAModalWindowLeavesTheProgramInSight)
+{
+    buildEvent();
+    choose("ShowStudents");
+    QWidget* frame = App().frame();
+    bool came = false;
+    dialogs().onModal(QStringLiteral("SendMailWindow"), [&](Window& w) {
+        came = true;
+        auto& smtp = static_cast<SendMailWindowClass&>(w);
+        ASSERT_TRUE(placedByTheWindowManager(w));
+        EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint)) << "it offers a minimise button";
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 5000)) << keysAt();
+        // What a minimise button on its title bar does: the window asks the desktop to make it an icon.
+        w.showMinimized();
+        WaitUntil([&] { return w.isMinimized() || frame->isMinimized() || !w.isVisible(); }, 2000);
+        EXPECT_TRUE(WaitUntil([&] {
+            return frame->isVisible() && !frame->isMinimized() && w.isVisible() && !w.isMinimized() &&
+                   QApplication::activeWindow() == &w;
+        }, 5000)) << "frame " << (frame->isMinimized() ? "minimised" : "not minimised") << ", SMTP Settings "
+                  << (w.isMinimized() ? "minimised" : w.isVisible() ? "shown" : "hidden") << "; " << keysAt();
+        ASSERT_TRUE(WaitUntil([&] { return focusInside(w); }, 5000)) << keysAt();
+        picture(QStringLiteral("modal-minimised"));
+        smtp.serverFld.setFocus();
+        smtp.serverFld.selectAll();
+        pressKey(Qt::Key_M);
+        EXPECT_EQ(smtp.serverFld.text(), QStringLiteral("m"));
+        w.hide();
+    });
+    choose("ViewSMTP");
+    ASSERT_TRUE(came);
+    EXPECT_FALSE(frame->isMinimized());
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == frame; }, 5000)) << keysAt();
+    EXPECT_EQ(area()->activeSubWindow(), subWindowOf(Students()));
+}
+
+// Ctrl+Tab onto a minimised window brings it out of its icon, as its View command does: whole,
+// maximised when the others are, in front and taking the typing.
+TEST_F(FrameTest, CtrlTabOntoAMinimisedWindowBringsItOutForTyping)
+{
+    buildEvent();
+    choose("ShowStudents");
+    choose("ViewJudge");
+    QMdiSubWindow* station = subWindowOf(Judge());
+    QMdiSubWindow* roster = subWindowOf(Students());
+    ASSERT_NE(station, nullptr);
+    ASSERT_NE(roster, nullptr);
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "normal");
+        Judge().show();
+        Pump(20);
+        Judge().minimize();
+        ASSERT_TRUE(WaitUntil([&] { return station->isMinimized(); }, 5000));
+        Pump(20);
+        // Worked in the roster meanwhile.
+        Students().show();
+        if (maximised) roster->showMaximized();
+        ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == roster && roster->isMaximized() == maximised; }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return focusInside(Students()); }, 5000)) << keysAt();
+
+        pressKey(Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == station && !station->isMinimized(); }, 5000))
+            << "the station is " << (station->isMinimized() ? "an icon" : "out of its icon") << "; " << keysAt();
+        EXPECT_EQ(station->isMaximized(), maximised);
+        if (!maximised) expectAtItsSize(Judge(), {}, Judge().designSize());
+        EXPECT_TRUE(WaitUntil([&] { return focusInside(Judge()); }, 5000)) << keysAt();
+        EXPECT_EQ(Window::frontWindow(), &Judge());
+        picture(QStringLiteral("ctrl-tab-out-of-the-icon-") + (maximised ? "maximised" : "normal"));
+        for (QMdiSubWindow* sub : area()->subWindowList())
+            if (sub->isMaximized()) sub->showNormal();
+        Pump(20);
+    }
+}
+
+// Minimising the maximised window (its minimise button at the right of the menu bar) leaves the
+// window worked in before it in front, maximised as the windows were, and taking the typing.
+TEST_F(FrameTest, MinimisingTheMaximisedWindowLeavesTheOneBeforeItMaximisedAndActive)
+{
+    buildEvent();
+    choose("ShowStudents");
+    choose("ViewResults");
+    choose("ViewJudge");
+    QMdiSubWindow* station = subWindowOf(Judge());
+    QMdiSubWindow* results = subWindowOf(Results());
+    ASSERT_NE(station, nullptr);
+    ASSERT_NE(results, nullptr);
+    station->showMaximized();
+    ASSERT_TRUE(WaitUntil([&] { return station->isMaximized() && area()->activeSubWindow() == station; }, 5000));
+    pushMenuBarButton(QStyle::SC_MdiMinButton);
+    ASSERT_TRUE(WaitUntil([&] { return station->isMinimized(); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == results && results->isMaximized(); }, 5000))
+        << "the results are " << (results->isMaximized() ? "maximised" : "not maximised") << ", the area's active window "
+        << (area()->activeSubWindow() ? area()->activeSubWindow()->windowTitle().toStdString() : std::string("none"));
+    EXPECT_TRUE(WaitUntil([&] { return focusInside(Results()) && QApplication::activeWindow() == App().frame(); }, 5000))
+        << keysAt();
+    EXPECT_EQ(Window::frontWindow(), &Results());
+    EXPECT_TRUE(station->isMinimized());
+    picture(QStringLiteral("maximised-window-minimised"));
+}
+
+// The restore button over the maximised station leaves its ID box taking the typing, whether the
+// station was maximised itself or came up maximised as the windows were.
+TEST_F(FrameTest, TheRestoreButtonLeavesTheStationsIdBoxTakingTheTyping)
+{
+    buildEvent();
+    choose("ShowStudents");
+    choose("ViewJudge");
+    QMdiSubWindow* station = subWindowOf(Judge());
+    QMdiSubWindow* roster = subWindowOf(Students());
+    ASSERT_NE(station, nullptr);
+    for (const bool byTheArea : {false, true}) {
+        SCOPED_TRACE(byTheArea ? "maximised as the windows were" : "maximised itself");
+        if (byTheArea) {
+            choose("ShowStudents");
+            roster->showMaximized();
+            Pump(20);
+            choose("ViewJudge");
+        } else {
+            station->showMaximized();
+        }
+        ASSERT_TRUE(WaitUntil([&] { return station->isMaximized() && QApplication::focusWidget() == &Judge().ID; }, 5000))
+            << keysAt();
+        pushMenuBarButton(QStyle::SC_MdiNormalButton);
+        ASSERT_TRUE(WaitUntil([&] { return !station->isMaximized(); }, 5000));
+        EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &Judge().ID; }, 5000)) << keysAt();
+        Judge().ID.clear();
+        pressKey(Qt::Key_1);
+        pressKey(Qt::Key_0);
+        EXPECT_EQ(Judge().ID.text(), QStringLiteral("10"));
+        Judge().ID.clear();
     }
 }
 

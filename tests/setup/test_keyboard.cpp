@@ -3,13 +3,21 @@
 // typed on the selected cell, F2, a double-click).
 
 #include "app/App.h"
+#include "app/MenuBar1.h"
 #include "platform/ListBox.h"
+#include "platform/Menu.h"
+#include "results/FilterResultsWindow.h"
 #include "setup/CompanionFileWindow.h"
 #include "setup/SetupWindow.h"
 #include "support/AppFixture.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableView>
 #include <QTest>
 #include <functional>
@@ -132,6 +140,106 @@ TEST_F(KeyboardTest, EveryEditableListStartsEditingTheSameWay)
         list.commitEdit();
         EXPECT_EQ(list.cell(c.row, c.column), before);
     }
+}
+
+// Text pasted into a cell or a field is checked as typing is: a text with a character the cell
+// refuses when typed is refused whole, with the message a typed key gets and once, by Ctrl+V, by
+// Edit > Paste and by the Paste of its own menu alike; a text it takes goes in. A name pasted into
+// a group count was taken, and sorting the groups then seated the whole category in the second
+// group.
+TEST_F(KeyboardTest, PastedTextIsCheckedAsTypedText)
+{
+    S().Schedule.addRow({QStringLiteral("00-Oboe")});
+    S().jc = 1;
+    struct Case {
+        const char* what;
+        std::function<void()> show;
+        std::function<QLineEdit*()> open;
+        std::function<QString()> value;
+        QString refused;
+        QString message;
+        QString taken;
+    };
+    const auto cell = [this](ListBox& list, int row, int column) {
+        return [this, &list, row, column] {
+            list.editCell(row, column);
+            Pump();
+            return editor(list);
+        };
+    };
+    const auto cellValue = [](ListBox& list, int row, int column) { return [&list, row, column] { return list.cell(row, column); }; };
+    FilterResultsWindow& filter = FilterResults();
+    const Case cases[] = {
+        {"group count", [&] { showPage(SetupWindow::Categories); }, cell(S().Category, 3, CategoryCol::FirstGroup),
+         cellValue(S().Category, 3, CategoryCol::FirstGroup), QStringLiteral("Kim"),
+         QStringLiteral("You have typed an inapproprate key."), QStringLiteral("24-9,10")},
+        {"begin time", [&] { showPage(SetupWindow::Scheduling); }, cell(S().Schedule, 0, 3), cellValue(S().Schedule, 0, 3),
+         QStringLiteral("9:00 am"), QStringLiteral("You may only use numbers and the characters A, P, and : (colon)."),
+         QStringLiteral("9:30a")},
+        {"grade filter",
+         [&] {
+             filter.show();
+             QApplication::setActiveWindow(filter.window());
+             Pump();
+         },
+         [&] {
+             filter.GradesToTrans.setFocus();
+             return &filter.GradesToTrans;
+         },
+         [&] { return filter.GradesToTrans.text(); }, QStringLiteral("9,Kim"), QStringLiteral("Numbers and commas only, please."),
+         QStringLiteral("9,10")},
+    };
+    const std::pair<const char*, std::function<void(QLineEdit*)>> ways[] = {
+        {"Ctrl+V", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier); }},
+        {"Edit > Paste", [](QLineEdit*) { App().menuBar().choose(*EditPaste()); }},
+        {"its own menu",
+         [](QLineEdit* e) {
+             const QPoint at = e->rect().center();
+             QContextMenuEvent request(QContextMenuEvent::Keyboard, at, e->mapToGlobal(at));
+             QCoreApplication::sendEvent(e, &request);
+             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+             ASSERT_NE(menu, nullptr) << "no menu";
+             QAction* paste = nullptr;
+             for (QAction* a : menu->actions())
+                 if (a->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste")) paste = a;
+             ASSERT_NE(paste, nullptr) << "no Paste in the menu";
+             menu->close();
+             paste->trigger();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.show();
+        for (const auto& [way, paste] : ways) {
+            SCOPED_TRACE(way);
+            QLineEdit* e = c.open();
+            ASSERT_NE(e, nullptr);
+            ASSERT_EQ(QApplication::focusWidget(), e);
+            e->selectAll();
+            const QString before = c.value();
+            QGuiApplication::clipboard()->setText(c.refused);
+            const qsizetype shown = dialogs().messages.size();
+            const int beeps = dialogs().beeps;
+            dialogs().answer(c.message);
+            paste(e);
+            Pump();
+            EXPECT_EQ(dialogs().pending(), 0) << "no message";
+            EXPECT_EQ(dialogs().messages.size(), shown + 1) << dialogs().messages.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(dialogs().beeps, beeps + 1);
+            EXPECT_EQ(c.value(), before) << "the refused text went in";
+
+            e = c.open();
+            ASSERT_NE(e, nullptr);
+            e->selectAll();
+            QGuiApplication::clipboard()->setText(c.taken);
+            paste(e);
+            Pump();
+            EXPECT_EQ(dialogs().messages.size(), shown + 1) << dialogs().messages.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(e->text(), c.taken);
+            EXPECT_EQ(c.value(), c.taken);
+        }
+    }
+    filter.hide();
 }
 
 }  // namespace
