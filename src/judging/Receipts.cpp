@@ -234,11 +234,13 @@ void JudgeWindow::holdInputForBatch(bool hold)
 {
     // While a batch prints, the station on screen is the batch's: no card, no typed score,
     // no adjustment and no other print command may change the student between his re-totalling
-    // and his page.
-    PushButton* const held[] = {&Go, &AcceptScores, &AdjustScores, &PrintNow, &PrintMissingReceipts};
+    // and his page; nor may the input be switched (which would turn the reader back on) or
+    // Print when Scored be changed under the run.
+    QWidget* const held[] = {&Go, &AcceptScores, &AdjustScores, &PrintNow, &PrintMissingReceipts,
+                             &GroupBox1, &PrintEach};
     if (hold) {
         heldEnabled_.clear();
-        for (PushButton* b : held) {
+        for (QWidget* b : held) {
             heldEnabled_.push_back(b->isEnabled());
             b->setEnabled(false);
         }

@@ -10,6 +10,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"
+#include "results/FilterResultsWindow.h"
 #include "results/ResultsWindow.h"
 #include "roster/DirectorWindow.h"
 #include "roster/StudentsWindow.h"
@@ -196,6 +197,9 @@ void EmailResultsWindow::SchoolsList_Change()
 void EmailResultsWindow::SendNow_Action()
 {
     if (running_) return;
+    // Results go out only from the whole results list, never from what the grade filter left.
+    if (CiEquals(WindowMode, QStringLiteral("Results")) && RefusedWhileFiltered(QStringLiteral("Email Results")))
+        return;
     const QString from = ReturnAddress.text();
     if (from.isEmpty()) {
         MsgBox(QStringLiteral("The return email address must be specified."));

@@ -194,6 +194,8 @@ void Window::minimize()
     Event_Minimize();
 }
 
+bool Window::isMinimised() const { return sub_ ? sub_->isMinimized() : QWidget::isMinimized(); }
+
 void Window::hide()
 {
     // A window of its own that goes while active leaves the activation to what is left.

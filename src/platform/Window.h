@@ -81,6 +81,8 @@ public:
 
     // Minimizes the window, as its minimize button does.
     void minimize();
+    // The window stands as its icon (minimized), out of sight though shown.
+    bool isMinimised() const;
     // What the frame of a document window offers besides minimizing and closing: growing the
     // window by its edges, and the maximize button. Both are offered unless turned off before
     // the window is first shown.

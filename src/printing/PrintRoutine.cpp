@@ -21,8 +21,9 @@
 
 Window* TessivarApp::TopWindow()
 {
+    // A window gone to its icon is out of sight: the one in sight in front of the others prints.
     for (Window* w : Window::openWindows())
-        if (w->kind() == Window::Kind::Document && w->visible() && !w->isModalShowing()) return w;
+        if (w->kind() == Window::Kind::Document && w->visible() && !w->isMinimised() && !w->isModalShowing()) return w;
     return nullptr;
 }
 

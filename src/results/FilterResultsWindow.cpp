@@ -168,6 +168,14 @@ TempHoldResultsWindow::TempHoldResultsWindow()
 
 TempHoldResultsWindow& TempHoldResults() { return windowInstance<TempHoldResultsWindow>(); }
 
+bool RefusedWhileFiltered(const QString& command)
+{
+    if (!App().FilterOpen) return false;
+    MsgBox(command + QStringLiteral(" is not available while the results are filtered. Close the Filter Results "
+                                    "window first."));
+    return true;
+}
+
 ListModel::Rows HeldResultsRows()
 {
     const TempHoldResultsWindow* hold = existingWindow<TempHoldResultsWindow>();

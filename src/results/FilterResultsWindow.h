@@ -62,3 +62,8 @@ TempHoldResultsWindow& TempHoldResults();
 // The rows the grade filter holds while it is on: none when it is off. The event writer
 // stores them after the results rows, where ending the filter puts them back.
 ListModel::Rows HeldResultsRows();
+
+// While the grade filter holds rows outside the results list, a command that needs the whole
+// list (one that rebuilds or empties it, or sends schools their results) is refused with a
+// message that names it and says to end the filter first. True when refused.
+bool RefusedWhileFiltered(const QString& command);

@@ -17,20 +17,6 @@
 
 #include <vector>
 
-namespace {
-
-// While the grade filter holds rows outside the list, a command that rebuilds or empties the
-// list would lose the held rows or bring them back twice.
-bool refusedWhileFiltered(const QString& command)
-{
-    if (!App().FilterOpen) return false;
-    MsgBox(command + QStringLiteral(" is not available while the results are filtered. Close the Filter Results "
-                                    "window first."));
-    return true;
-}
-
-} // namespace
-
 void ResultsWindow::TextFileSaveAll_Action()
 {
     if (rList.rowCount() == 0) return;
@@ -47,7 +33,7 @@ void ResultsWindow::TextFileSaveGroups_Action()
 
 void ResultsWindow::Clear_Action()
 {
-    if (refusedWhileFiltered(QStringLiteral("Clear All Scores"))) return;
+    if (RefusedWhileFiltered(QStringLiteral("Clear All Scores"))) return;
     if (AskYesNoCancel(QStringLiteral("Do you wish to clear all results permanently? Make sure you have a data backup!"),
                        MsgIcon::Question, Answer::No) != Answer::Yes)
         return;
@@ -107,13 +93,15 @@ bool ResultsWindow::FindThis_MouseDown(int x, int y)
 
 void ResultsWindow::EmailResultsBtn_Action()
 {
+    // A message composed from the filtered list would call every held student a no-show.
+    if (RefusedWhileFiltered(QStringLiteral("Email Results"))) return;
     // Results mode ranks and seats the results before any message is composed.
     OpenEmailResults();
 }
 
 void ResultsWindow::ReScoreAll_Action()
 {
-    if (refusedWhileFiltered(QStringLiteral("Re-Score All"))) return;
+    if (RefusedWhileFiltered(QStringLiteral("Re-Score All"))) return;
     if (AskYesNo(QStringLiteral("This module will recalculate the weighed scores for all students. This is useful "
                                 "if you must change scoring values in setup.") +
                      kEol + kEol +

@@ -6,6 +6,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/core/Text.h"
+#include "results/FilterResultsWindow.h"
 #include "results/RankTieBreakersWindow.h"
 #include "results/ResultsWindow.h"
 #include "schedule/LinkTags.h"
@@ -37,6 +38,21 @@ void showStatus(const QString& text)
 // A standardized total's field in a primary's summed key: seven characters, its point the
 // sixth ("09998.5").
 bool standardizedShape(const QString& field) { return field.size() == 7 && field.indexOf(QLatin1Char('.')) == 5; }
+
+// The results rows the ranking covers: the results list and, while the grade filter holds some
+// rows outside it, the held rows after it. Every judged card then finds its row, the held
+// students keep their keys, and the rows left in the list are ranked as among everybody.
+std::vector<ListBox*> wholeResults()
+{
+    std::vector<ListBox*> lists{&Results().rList};
+    if (TempHoldResultsWindow* hold = existingWindow<TempHoldResultsWindow>()) lists.push_back(&hold->rListTemp);
+    return lists;
+}
+
+struct ResultsPlace {
+    ListBox* list = nullptr;
+    int row = -1;
+};
 
 } // namespace
 
@@ -151,16 +167,19 @@ void JudgedWindow::TotalSecondaries()
 {
     JudgedList.setColumnSortDirection(JudgedCol::ID, 1);
     JudgedList.pressHeader(JudgedCol::ID);
-    const ListBox& results = Results().rList;
-    if (results.rowCount() != JudgedList.rowCount())
+    const std::vector<ListBox*> lists = wholeResults();
+    int resultsRows = 0;
+    for (const ListBox* list : lists) resultsRows += list->rowCount();
+    if (resultsRows != JudgedList.rowCount())
         MsgBox(QStringLiteral("The Results and Judged listboxes are not the same size."));
 
     // Each ID's first results row, as a search from the top finds it.
-    QHash<QString, int> resultsRow;
-    resultsRow.reserve(results.rowCount());
-    for (int r = results.rowCount() - 1; r >= 0; --r) resultsRow[results.cell(r, ResultsCol::ID).toCaseFolded()] = r;
+    QHash<QString, ResultsPlace> resultsRow;
+    resultsRow.reserve(resultsRows);
+    for (auto list = lists.rbegin(); list != lists.rend(); ++list)
+        for (int r = (*list)->rowCount() - 1; r >= 0; --r)
+            resultsRow[(*list)->cell(r, ResultsCol::ID).toCaseFolded()] = {*list, r};
 
-    ListBox& resultsList = Results().rList;
     for (int row = 0; row < JudgedList.rowCount(); ++row) {
         if (isPrimaryCard(JudgedList, row)) continue;
         double undropped = 0;
@@ -175,11 +194,12 @@ void JudgedWindow::TotalSecondaries()
         const QString allText = FormatNumber(all, QStringLiteral("00000.0"));
         JudgedList.setCellTag(row, JudgedTag::StandardizedSum, undroppedText);
         JudgedList.setCellTag(row, JudgedTag::StandardizedSumAll, allText);
-        const int r = resultsRow.value(JudgedList.cell(row, JudgedCol::ID).toCaseFolded(), -1);
-        if (r < 0) continue;
-        resultsList.setCellTag(r, ResultsTag::RelationalKey,
-                               SecondarySortString(undroppedText, allText, results.cell(r, ResultsCol::SortString),
-                                                   JudgedList, row, results, r));
+        const ResultsPlace at = resultsRow.value(JudgedList.cell(row, JudgedCol::ID).toCaseFolded());
+        if (!at.list) continue;
+        ListBox& results = *at.list;
+        results.setCellTag(at.row, ResultsTag::RelationalKey,
+                           SecondarySortString(undroppedText, allText, results.cell(at.row, ResultsCol::SortString),
+                                               JudgedList, row, results, at.row));
     }
 }
 
@@ -210,32 +230,37 @@ QString JudgedWindow::SecondarySortString(const QString& undropped, const QStrin
 
 void JudgedWindow::TotalPrimaries()
 {
-    ListBox& results = Results().rList;
+    const std::vector<ListBox*> lists = wholeResults();
     // The secondaries' rows of each primary, in list order.
-    QHash<QString, std::vector<int>> secondaries;
-    for (int r = 0; r < results.rowCount(); ++r)
-        if (CiEquals(tagOf(results, r, ResultsTag::Kind), kSecondaryKind))
-            secondaries[tagOf(results, r, ResultsTag::LinkKey).toCaseFolded()].push_back(r);
+    QHash<QString, std::vector<ResultsPlace>> secondaries;
+    for (ListBox* list : lists)
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (CiEquals(tagOf(*list, r, ResultsTag::Kind), kSecondaryKind))
+                secondaries[tagOf(*list, r, ResultsTag::LinkKey).toCaseFolded()].push_back({list, r});
 
-    for (int p = 0; p < results.rowCount(); ++p) {
-        if (!CiEquals(tagOf(results, p, ResultsTag::Kind), kPrimaryKind)) continue;
-        std::vector<double> sums;
-        std::vector<bool> standardized;
-        for (int s : secondaries.value(tagOf(results, p, ResultsTag::LinkKey).toCaseFolded())) {
-            const QStringList fields = tagOf(results, s, ResultsTag::RelationalKey).mid(3).split(QLatin1Char('*'));
-            for (int k = 0; k < fields.size(); ++k) {
-                if (size_t(k) >= sums.size()) {
-                    sums.push_back(0);
-                    standardized.push_back(false);
+    for (ListBox* list : lists) {
+        ListBox& results = *list;
+        for (int p = 0; p < results.rowCount(); ++p) {
+            if (!CiEquals(tagOf(results, p, ResultsTag::Kind), kPrimaryKind)) continue;
+            std::vector<double> sums;
+            std::vector<bool> standardized;
+            for (const ResultsPlace& s : secondaries.value(tagOf(results, p, ResultsTag::LinkKey).toCaseFolded())) {
+                const QStringList fields =
+                    tagOf(*s.list, s.row, ResultsTag::RelationalKey).mid(3).split(QLatin1Char('*'));
+                for (int k = 0; k < fields.size(); ++k) {
+                    if (size_t(k) >= sums.size()) {
+                        sums.push_back(0);
+                        standardized.push_back(false);
+                    }
+                    standardized[size_t(k)] = standardizedShape(fields[k]);
+                    sums[size_t(k)] += Val(fields[k]);
                 }
-                standardized[size_t(k)] = standardizedShape(fields[k]);
-                sums[size_t(k)] += Val(fields[k]);
             }
+            QString key = results.cell(p, ResultsCol::SortString).left(2);
+            for (size_t k = 0; k < sums.size(); ++k)
+                key += QLatin1Char('*') +
+                       FormatNumber(sums[k], standardized[k] ? QStringLiteral("0000000.0") : QStringLiteral("0000.00"));
+            results.setCellTag(p, ResultsTag::RelationalKey, key);
         }
-        QString key = results.cell(p, ResultsCol::SortString).left(2);
-        for (size_t k = 0; k < sums.size(); ++k)
-            key += QLatin1Char('*') +
-                   FormatNumber(sums[k], standardized[k] ? QStringLiteral("0000000.0") : QStringLiteral("0000.00"));
-        results.setCellTag(p, ResultsTag::RelationalKey, key);
     }
 }

@@ -70,7 +70,8 @@ void JudgeWindow::calculateWeighedScores()
     if (!StoredStampShown)
         ScoredTime.setText(QStringLiteral("Scored: ") + ShortDate(moment.date()) + QLatin1Char(' ') + LongTime(moment));
     MakeSortString();
-    GroupBox1.setEnabled(true);
+    // A receipt run re-totals each student it prints: the input stays held until the run ends.
+    GroupBox1.setEnabled(!receiptBatchRunning());
 }
 
 QString JudgeWindow::MakeSortString()

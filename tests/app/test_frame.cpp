@@ -586,6 +586,18 @@ TEST_F(FrameTest, FilePrintPrintsTheWindowInFront)
     dialogs().answer(QStringLiteral("No printing files available."));
     choose("FilePrint");
     EXPECT_EQ(dialogs().pending(), 0) << "the judging station was not the print target";
+
+    // The roster minimised by its button while in front, the results filling the area behind
+    // it: the window in sight prints, not the icon.
+    Results().showMaximised();
+    Students().show();
+    Pump(20);
+    Students().minimize();
+    Pump(20);
+    ASSERT_TRUE(Students().isMinimised());
+    choose("FilePrint");
+    EXPECT_EQ(resultsDialogs, 3);
+    EXPECT_TRUE(frameActive());
 }
 
 // With one window maximised every window the area shows is maximised. Whenever the area leaves

@@ -12,6 +12,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Text.h"
+#include "results/PrintResultsWindow.h"
 #include "results/ResultsWindow.h"
 #include "schedule/LinkTags.h"
 #include "support/CupsScheduler.h"
@@ -901,6 +902,65 @@ TEST_F(ReceiptQueueTest, EscapeHeldStopsTheRunAndKeepsTheFile)
     EXPECT_TRUE(QFile::exists(ReceiptQueuePath()));
     EXPECT_TRUE(Judged().JudgedList.visible());
     EXPECT_TRUE(Results().visible());
+}
+
+// While a run prints, the station's input choices and Print when Scored are greyed out as its
+// buttons are, and stand as they were afterwards. A queue run ends with the Results window in
+// front, so the next File > Print (Ctrl+P) prints results.
+TEST_F(ReceiptQueueTest, ARunGreysTheInputChoicesAndPrintWhenScoredAndLeavesTheResultsInFront)
+{
+    const QString a = plainId(1), b = plainId(2);
+    for (const QString& id : {a, b}) scoreQuietly(id);
+    J().PrintEach.setValue(true);
+    struct Seen {
+        bool input, reader, printEach;
+    };
+    std::vector<Seen> seen;
+    printers().whilePrinting = [&] {
+        seen.push_back({J().GroupBox1.isEnabled(), J().ChatsworthACP200.isEnabled(), J().PrintEach.isEnabled()});
+    };
+    const auto expectGreyWhilePrinting = [&](const char* run) {
+        SCOPED_TRACE(run);
+        ASSERT_EQ(seen.size(), 2u);
+        for (const Seen& s : seen) {
+            EXPECT_FALSE(s.input);
+            EXPECT_FALSE(s.reader);
+            EXPECT_FALSE(s.printEach);
+        }
+        EXPECT_TRUE(J().GroupBox1.isEnabled());
+        EXPECT_TRUE(J().ChatsworthACP200.isEnabled());
+        EXPECT_TRUE(J().PrintEach.isEnabled());
+        EXPECT_TRUE(J().PrintEach.value());
+    };
+
+    writeQueue({"1" + schoolOf(a) + a, "2" + schoolOf(b) + b});
+    dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
+    dialogs().answer(QStringLiteral("OK to delete the tempory print file?"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("You may now continue audition scoring."));
+    printers().print();
+    printFromJudged();
+    expectGreyWhilePrinting("the print file");
+    EXPECT_EQ(Window::frontWindow(), &Results());
+    bool resultsAsked = false;
+    dialogs().onModal(QStringLiteral("PrintResults"), [&](Window& w) {
+        resultsAsked = true;
+        static_cast<PrintResultsWindow&>(w).Abort.push();
+    });
+    App().dispatchCommand(QStringLiteral("FilePrint"));
+    EXPECT_TRUE(resultsAsked);
+
+    // Print All Missing Receipts: the same.
+    seen.clear();
+    for (const QString& id : {a, b})
+        Judged().JudgedList.setCellTag(rowWithId(Judged().JudgedList, JudgedCol::ID, id), JudgedTag::PrintedMark,
+                                       QString());
+    J().PrinterSet = false;
+    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("2 Receipts have been printed."));
+    printers().print();
+    J().PrintMissingReceipts.push();
+    expectGreyWhilePrinting("missing receipts");
+    printers().whilePrinting = nullptr;
 }
 
 TEST_F(ReceiptQueueTest, TheQueueFileStaysInTheDataFolderWhateverTheEventName)

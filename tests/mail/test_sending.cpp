@@ -3,8 +3,10 @@
 
 #include "MailFixture.h"
 
+#include "app/App.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Files.h"
+#include "results/FilterResultsWindow.h"
 #include "results/ResultsWindow.h"
 #include "roster/DirectorWindow.h"
 #include "roster/StudentsWindow.h"
@@ -248,6 +250,70 @@ TEST_F(MailSendTest, AllSchoolsAgainstARealServer)
     for (int m = 0; m < 3; ++m)
         for (const char* id : ids)
             EXPECT_EQ(got[m].data.contains(id), own[m].contains(id)) << m << " " << id;
+}
+
+// With the grade filter on, the results list holds only the other grades: a message composed
+// from it would call the filtered students no-shows. Results go out only from the whole list.
+TEST_F(MailSendTest, ResultsAreNeverSentWhileFiltered)
+{
+    TestMailServer server;
+    ASSERT_EQ(server.startError(), "");
+    useServer(server.port());
+    addDirector("Cy", "Cedar", "Cedar High", "cedar@schools.example");
+    makeSeatingEvent("Spring Auditions", 0, 2, 2);
+    addStudent("1001", "Ann", "Lee", "07-Trumpet", "Cedar High", "9:00a");
+    addStudent("1002", "Ben", "Ito", "05-Horn", "Cedar High", "9:10a");
+    addStudent("1003", "Cy", "Kim", "07-Trumpet", "Cedar High", "9:20a");
+    addResult("", "1001", "Cedar High", "88.00");
+    addResult("", "1002", "Cedar High", "72.00");
+    addResult("", "1003", "Cedar High", "70.00");
+    for (const char* id : {"1001", "1002", "1003"}) addJudged(id);
+    ListBox& results = Results().rList;
+    results.setCell(2, ResultsCol::School, "Cedar High-11");
+
+    // The Send Now of a window set up before the filter, and the Email Results button with
+    // the filter on: both refused, saying how to go on; nothing is composed or sent.
+    OpenEmailResults();
+    w().ReturnAddress.setText("chair@example.org");
+    w().SchoolsList.setListIndex(1);
+    Results().show();
+    Results().FilterResultsWdw.push();
+    FilterResults().GradesToTrans.setText("10");
+    FilterResults().ActivateFilter.push();
+    ASSERT_TRUE(App().FilterOpen);
+    ASSERT_EQ(results.rowCount(), 1);
+    const QString refusal =
+        "Email Results is not available while the results are filtered. Close the Filter Results window first.";
+    dialogs().answer(refusal);
+    w().SendNow.push();
+    EXPECT_FALSE(w().running());
+    dialogs().answer(refusal);
+    Results().EmailResultsBtn.push();
+    EXPECT_EQ(dialogs().messages, (QStringList{refusal, refusal}));
+    EXPECT_FALSE(w().visible());
+    EXPECT_EQ(w().SendStats.rowCount(), 0);
+    EXPECT_EQ(w().Attempts.text(), "0");
+    QTest::qWait(200);
+    EXPECT_TRUE(server.delivered().isEmpty());
+    EXPECT_EQ(results.rowCount(), 1);
+
+    // With the filter ended the school gets every student's seat.
+    FilterResults().close();
+    ASSERT_FALSE(App().FilterOpen);
+    Results().EmailResultsBtn.push();
+    ASSERT_TRUE(w().visible());
+    w().ReturnAddress.setText("chair@example.org");
+    w().SchoolsList.setListIndex(1);
+    w().SendNow.push();
+    ASSERT_TRUE(runEnds());
+    EXPECT_EQ(status(0), "Send Successful!");
+    ASSERT_EQ(server.delivered().size(), 1);
+    const QByteArray body = server.delivered()[0].data;
+    EXPECT_FALSE(body.contains("No Show.")) << body.toStdString();
+    for (const char* seated : {"1001  Ann Lee  Total: 88.00  Honor Band, Trumpet",
+                               "1002  Ben Ito  Total: 72.00  Honor Band, Horn",
+                               "1003  Cy Kim  Total: 70.00  Honor Band, Trumpet"})
+        EXPECT_TRUE(body.contains(seated)) << seated << "\n" << body.toStdString();
 }
 
 // The judging station's own results: every school's message carries its students and none of

@@ -172,6 +172,40 @@ TEST_F(PrintCommandTest, TheWindowInFrontDecides)
     EXPECT_TRUE(Judged().title().startsWith(QStringLiteral("Judged")));
 }
 
+TEST_F(PrintCommandTest, AMinimisedWindowIsPassedOverForTheOneInSight)
+{
+    for (Window* w : Window::openWindows()) w->hide();
+    // The roster was in front and went to its icon; the results fill the area: they print.
+    Results().show();
+    Results().showMaximised();
+    Students().show();
+    Students().minimize();
+    ASSERT_TRUE(Students().isMinimised());
+    ASSERT_TRUE(Students().visible());
+    bool resultsDialog = false;
+    dialogs().onModal(QStringLiteral("PrintResults"), [&](Window& w) {
+        resultsDialog = true;
+        static_cast<PrintResultsWindow&>(w).Abort.push();
+    });
+    print();
+    EXPECT_TRUE(resultsDialog);
+    EXPECT_EQ(App().TopWindow(), &Results());
+
+    // With every window an icon, none is in front to print.
+    Results().minimize();
+    dialogs().answer(QStringLiteral("No window is open to print."));
+    print();
+    EXPECT_TRUE(printers().jobs.empty());
+    EXPECT_EQ(dialogs().pending(), 0);
+
+    // Called up again, the roster prints.
+    Students().show();
+    EXPECT_FALSE(Students().isMinimised());
+    dialogs().answer(QStringLiteral("Would you like to print labels?"), QStringLiteral("Cancel"));
+    print();
+    EXPECT_EQ(dialogs().pending(), 0);
+}
+
 TEST_F(PrintCommandTest, TheRosterListAsPdfAndThePrintDialog)
 {
     const QString folder = QDir(home()).filePath("lists");

@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "platform/core/Text.h"
+#include "results/FilterResultsWindow.h"
 #include "results/PrintResultsWindow.h"
 #include "results/RankTieBreakersWindow.h"
 #include "schedule/LinkTags.h"
@@ -12,6 +13,7 @@
 #include "support/FullEvent.h"
 
 #include <QFile>
+#include <QHash>
 
 namespace {
 
@@ -104,6 +106,71 @@ TEST_F(ScoredEventTest, SeatsPostedResultsAndKeepsTheRelationalSettingsOverSaveA
     EXPECT_EQ(RankTieBreakers().rkTies.cell(0, 0), RankTieBreakersWindow::RuleText(3));
     EXPECT_EQ(ids(), ranked);
     EXPECT_EQ(seats(), seated);
+}
+
+// The grade filter holds some students' rows outside the results list. Relational ranking
+// still ranks every judged card and writes every student's key, held or not: the filter
+// changes no one's place, and Sort Groups, printing and the switch never find the two lists
+// of unequal size.
+TEST_F(ScoredEventTest, RelationalRankingWithTheGradeFilterOnCoversTheWholeLists)
+{
+    build();
+    Results().show();
+    Results().RelationalSort.setValue(true);
+    Results().RelationalSort_Action();
+    auto keys = [](const ListBox& list) {
+        QHash<QString, QString> out;
+        for (int r = 0; r < list.rowCount(); ++r)
+            out.insert(list.cell(r, ResultsCol::ID), ListModel::tagText(list.cellTag(r, ResultsTag::RelationalKey)));
+        return out;
+    };
+    const QHash<QString, QString> whole = keys(results());
+    ASSERT_EQ(whole.size(), results().rowCount());
+
+    Results().FilterResultsWdw.push();
+    FilterResults().GradesToTrans.setText(results().cell(0, ResultsCol::School).right(2));
+    FilterResults().ActivateFilter.push();
+    ASSERT_TRUE(App().FilterOpen);
+    ListBox& held = TempHoldResults().rListTemp;
+    ASSERT_GT(held.rowCount(), 0);
+    ASSERT_GT(results().rowCount(), 0);
+    // Keys forgotten, so that only the next run can write them.
+    for (ListBox* list : {&results(), &held})
+        for (int r = 0; r < list->rowCount(); ++r) list->setCellTag(r, ResultsTag::RelationalKey, QString());
+
+    auto expectWholeKeys = [&](const char* after) {
+        SCOPED_TRACE(after);
+        for (ListBox* list : {&results(), &held})
+            for (int r = 0; r < list->rowCount(); ++r)
+                EXPECT_EQ(ListModel::tagText(list->cellTag(r, ResultsTag::RelationalKey)),
+                          whole.value(list->cell(r, ResultsCol::ID)))
+                    << list->cell(r, ResultsCol::ID).toStdString();
+        for (int r = 1; r < results().rowCount(); ++r)
+            EXPECT_GE(ListModel::tagText(results().cellTag(r - 1, ResultsTag::RelationalKey)),
+                      ListModel::tagText(results().cellTag(r, ResultsTag::RelationalKey)))
+                << r;
+    };
+    Results().SortGroups.push();
+    expectWholeKeys("Sort Groups");
+    for (ListBox* list : {&results(), &held})
+        for (int r = 0; r < list->rowCount(); ++r) list->setCellTag(r, ResultsTag::RelationalKey, QString());
+    dialogs().onModal(QStringLiteral("PrintResults"), [](Window& w) {
+        auto& d = static_cast<PrintResultsWindow&>(w);
+        d.CatMenu.setListIndex(0);
+        d.PrintScores.setValue(true);
+        d.All.setValue(true);
+        d.PrintEm.push();
+    });
+    printers().print();
+    Results().PushButton1.push();
+    EXPECT_EQ(printers().jobs.size(), 1u);
+    expectWholeKeys("Print Results");
+
+    FilterResults().close();
+    ASSERT_FALSE(App().FilterOpen);
+    EXPECT_EQ(keys(results()), whole);
+    EXPECT_TRUE(dialogs().messages.filter(QStringLiteral("not the same size")).isEmpty())
+        << dialogs().messages.join('\n').toStdString();
 }
 
 TEST_F(ScoredEventTest, AFileWhoseTieBreakOrderIsNotOneOfEachRuleOpensWithTheDefault)

@@ -151,6 +151,7 @@ std::unique_ptr<PageGraphics> ScriptedPrinters::makeJob(bool viaDialog, PageRang
     auto job = std::make_shared<PrintJob>();
     job->viaDialog = viaDialog;
     jobs.push_back(job);
+    if (whilePrinting) whilePrinting();
     if (!pdfOutput()) {
         auto g = std::make_unique<RecordingPageGraphics>(job, metrics, range);
         if (failing)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -97,6 +98,10 @@ public:
     std::unique_ptr<PageGraphics> printerDialog(PageRangeChoice choice) override;
     std::unique_ptr<PageGraphics> currentPrinter() override;
     QString errorText() const override { return error_; }
+
+    // Runs as each job begins, dialog or not: what the program shows while it prints is
+    // checked there.
+    std::function<void()> whilePrinting;
 
     std::vector<std::shared_ptr<PrintJob>> jobs;
     std::vector<PageRangeChoice> dialogs;  // one per dialog shown: whether it offered a range
