@@ -18,17 +18,23 @@
 #include "scoring/AdjustmentLink.h"
 #include "scoring/JudgedWindow.h"
 
+#include <QPointer>
+
 namespace {
 
 // Shows the card-marking dialog (the reader off first) and says whether the record survived.
+// Escape in the dialog puts this card aside (CardSetAside): the record keeps the cards taken
+// before it, and the answer is false.
 bool askCardCorrection(JudgeWindow& judge, const QString& problem, const QString& prompt, const QString& entry = {})
 {
-    CardMarkingErrorWindow& dialog = CardMarkingError();
-    dialog.prepare(problem, prompt, entry);
+    QPointer<CardMarkingErrorWindow> dialog = &CardMarkingError();
+    dialog->prepare(problem, prompt, entry);
     Beep();
     judge.ReaderOFF();
-    dialog.showModal();
-    return !judge.AbortPressed;
+    dialog->showModal();
+    if (judge.AbortPressed) return false;
+    judge.CardSetAside = dialog && dialog->left();
+    return !judge.CardSetAside;
 }
 
 QString correctedText()
@@ -47,6 +53,7 @@ CardTexts JudgeWindow::ConvertCard(const QByteArray& card)
 void JudgeWindow::ProcessPort(const QByteArray& text)
 {
     AbortPressed = false;
+    CardSetAside = false;
     const ReaderModel model = ReaderModelNamed(WhichScanner);
     if (model == ReaderModel::None) MsgBox(QStringLiteral("Which Scanner not identified."));
     const CardBatch batch = FrameBatch(text, model);
@@ -59,12 +66,12 @@ void JudgeWindow::ProcessPort(const QByteArray& text)
                 card[CardField::ID] = correctedText();
                 ID.setText(card[CardField::ID]);
                 card[CardField::Failed].clear();
-            } else {
+            } else if (!CardSetAside) {
                 AbandonCardRecord();
             }
         }
-        if (!AbortPressed) ID.setText(card[CardField::ID]);
-        if (FormCount > 0 && ID.text() != CardOldID && !CardOldID.isEmpty() && !AbortPressed) {
+        if (!AbortPressed && !CardSetAside) ID.setText(card[CardField::ID]);
+        if (FormCount > 0 && ID.text() != CardOldID && !CardOldID.isEmpty() && !AbortPressed && !CardSetAside) {
             if (ID.text() == QLatin1String(kIDNoMarks)) ID.setText(QStringLiteral("0000"));
             if (askCardCorrection(*this,
                                   QStringLiteral("The ID on the card is ") + ID.text() + QStringLiteral(". \n") +
@@ -72,11 +79,14 @@ void JudgeWindow::ProcessPort(const QByteArray& text)
                                   QStringLiteral("Enter ID:"), CardOldID)) {
                 card[CardField::ID] = CardOldID;
                 ID.setText(CardOldID);
+            } else if (CardSetAside) {
+                // The student being read stays on screen with his cards.
+                ID.setText(CardOldID);
             } else {
                 AbandonCardRecord();
             }
         }
-        if (!AbortPressed) HandleCardData(card);
+        if (!AbortPressed && !CardSetAside) HandleCardData(card);
     } else if (batch.kind == CardBatch::Kind::BadFeed) {
         Beep();
         ReaderOFF();
@@ -162,6 +172,12 @@ void JudgeWindow::HandleCardData(CardTexts& card)
         }
     }
     if (CheckCardMarks(card) || AbortPressed) {
+        if (CardSetAside && !AbortPressed) {
+            // Only this card is put aside; with no card of the student taken yet, the input
+            // method may change again.
+            if (FormCount == 0) GroupBox1.setEnabled(true);
+            return;
+        }
         AbandonCardRecord();
         return;
     }
@@ -195,6 +211,7 @@ bool JudgeWindow::CheckCardMarks(CardTexts& card)
         if (number == 0 || number > JudgeCount) {
             if (judge.size() == 1) judge = QStringLiteral("Judge Number is out of range.");
             askCardCorrection(*this, judge, QStringLiteral("Judge Number:"));
+            if (CardSetAside) return true;
             const QString corrected = correctedText();
             if (corrected.isEmpty() || AbortPressed) {
                 CardOldID.clear();
@@ -206,11 +223,13 @@ bool JudgeWindow::CheckCardMarks(CardTexts& card)
         const int n = IntVal(judge);
         if (n >= 1 && n <= kMaxJudges && JudgeStats[size_t(n)]) {
             ReaderOFF();
+            // Return and Escape answer No: the judge's earlier card stands, and nothing fed for
+            // the student is lost to a key.
             const int answer = AskCustom(QStringLiteral("You've already feed judge #%1.\nWould you like to accept this new "
                                                         "feed?\nCancel will abort the entire record.")
                                              .arg(n),
                                          QString(), MsgIcon::Caution,
-                                         {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")}, 2, 2,
+                                         {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")}, 1, 1,
                                          QStringLiteral("Duplicate Card Feed"));
             if (answer == 0) {
                 --FormCount;
@@ -227,6 +246,7 @@ bool JudgeWindow::CheckCardMarks(CardTexts& card)
     for (int i = CardField::LineA; i <= last; ++i) {
         if (Val(card[size_t(i)]) != 0) continue;
         if (!askCardCorrection(*this, card[size_t(i)], QStringLiteral("Enter Score: ")) || correctedText().isEmpty()) {
+            if (CardSetAside) return true;
             BeginAgain();
             return true;
         }

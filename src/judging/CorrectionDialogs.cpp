@@ -73,6 +73,7 @@ void CorrectionDialog::prepare(const QString& problem, const QString& prompt, co
     fitType(ErrorInstructions, 12, false);
     CorrectData.setText(entry);
     CorrectData.setFocus();
+    left_ = false;
 }
 
 void CorrectionDialog::refuse()
@@ -95,6 +96,16 @@ bool CorrectionDialog::Event_CancelClose(bool appQuitting)
         Abort_Action();
     }
     return false;
+}
+
+bool CorrectionDialog::Event_KeyDown(int key)
+{
+    // Escape never throws away what was typed or fed for the student, as Abort does: it only
+    // leaves the dialog. Abort stays on its button.
+    if (key != Key::Escape) return false;
+    left_ = true;
+    hide();
+    return true;
 }
 
 // --- KeyboardError ------------------------------------------------------------------------------

@@ -3,8 +3,10 @@
 // accept: a raw score typed into the grid (KeyboardError) and a field of a score card that is
 // not marked exactly once, or a card of another student (CardMarkingError). Done checks the
 // value; one that fails is emptied with a beep and the dialog stays. Abort, and the close box,
-// abandon the student being scored. The caller fills the dialog, shows it modally and reads
-// the outcome after it.
+// abandon the student being scored. Escape only leaves the dialog: the student stays, with what
+// was typed or fed for him, and the caller puts the organiser back where the wrong value came
+// from (the grid's cell, or the card to feed again). The caller fills the dialog, shows it
+// modally and reads the outcome after it.
 
 #include "platform/Controls.h"
 #include "platform/Window.h"
@@ -27,6 +29,10 @@ public:
     void closeFromCode();
     // The close box means Abort: the callers need every showing to end in Done or Abort.
     bool Event_CancelClose(bool appQuitting) override;
+    // Escape leaves the dialog with neither Done nor Abort (see left()).
+    bool Event_KeyDown(int key) override;
+    // The last showing was left with Escape: nothing was accepted and nothing abandoned.
+    bool left() const { return left_; }
 
     virtual void Done_Action() = 0;
     virtual void Abort_Action() = 0;
@@ -37,6 +43,7 @@ protected:
 
 private:
     bool closing_ = false;
+    bool left_ = false;
 };
 
 class KeyboardErrorWindow : public CorrectionDialog {

@@ -115,6 +115,10 @@ public:
     bool skipCard = false;
     QString ErrorCorrected;
     bool AbortPressed = false;
+    // The card being read was put aside with Escape in the card-marking dialog: the student
+    // keeps the cards taken before it, and the card is fed again. Cleared with AbortPressed at
+    // each batch of reader text.
+    bool CardSetAside = false;
     std::array<int, 3> red{};
     std::array<bool, kMaxJudges + 1> JudgeStats{};
     bool PrintButton = false;

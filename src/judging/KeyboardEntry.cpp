@@ -8,6 +8,8 @@
 #include "results/PrintResultsWindow.h"
 #include "scoring/ScoreArithmetic.h"
 
+#include <QPointer>
+
 bool JudgeWindow::Scores_CellClick(int row, int column, int x, int y)
 {
     (void)x;
@@ -62,6 +64,7 @@ bool JudgeWindow::CheckScores()
                                .arg(j)
                                .arg(QChar(u'A' + k)),
                            QStringLiteral("Raw score:"));
+            QPointer<KeyboardErrorWindow> shown(&dialog);
             dialog.showModal();
             red = {0, 0, 0};
             Scores.redraw();
@@ -69,6 +72,13 @@ bool JudgeWindow::CheckScores()
                 Scores.deleteAllRows();
                 ScoreStudent.deleteAllRows();
                 ClearDropped();
+                return true;
+            }
+            if (shown && shown->left()) {
+                // Left with Escape: the student and every score typed for him stay, and the
+                // wrong cell is open for its correction.
+                Scores.setFocus();
+                Scores.editCell(k, column);
                 return true;
             }
             Scores.setCell(k, column, ErrorCorrected);
@@ -95,6 +105,9 @@ void JudgeWindow::AcceptScores_Action()
         if (PrintEach.value()) PrintKidsScores(0);
         PrintNow.setEnabled(true);
         RunBackupThread();
+    } else if (!AbortPressed) {
+        // The correction was left with Escape: the student is still being scored.
+        return;
     }
     IDReady();
     setDefaultButton(&Go);

@@ -24,10 +24,21 @@ bool pushable(const QPushButton* b) { return b && b->isEnabled() && b->isVisible
 // A window standing alone: a dialog, or a document window shown modally.
 bool standsAlone(const Window& w) { return w.isWindow(); }
 
+// The window a button is a control of: the nearest window above it. A dialog that belongs to
+// another window (setOwner) is that window's child, but its buttons are its own.
+const Window* holderOf(const QWidget* b)
+{
+    for (const QObject* p = b ? b->parent() : nullptr; p; p = p->parent())
+        if (auto* w = qobject_cast<const Window*>(p)) return w;
+    return nullptr;
+}
+
+bool ownButton(const Window& w, const QPushButton* b) { return pushable(b) && holderOf(b) == &w; }
+
 QPushButton* firstWhere(Window& w, const std::function<bool(QPushButton*)>& match)
 {
     for (QPushButton* b : w.findChildren<QPushButton*>())
-        if (pushable(b) && match(b)) return b;
+        if (ownButton(w, b) && match(b)) return b;
     return nullptr;
 }
 
@@ -57,7 +68,8 @@ public:
         // The window's own meaning of the key comes first.
         if (w->Event_KeyDown(KeyCode(*k))) return true;
         if (target) target->click();
-        else w->close();
+        // What the close box does: the window's own close event, which may only put it away.
+        else static_cast<QWidget*>(w)->close();
         return true;
     }
 };
@@ -85,10 +97,9 @@ void installFor(QWidget* control)
 
 QPushButton* returnButton(Window& w)
 {
-    if (standsAlone(w)) {
-        auto* focus = qobject_cast<QPushButton*>(QApplication::focusWidget());
-        if (pushable(focus) && w.isAncestorOf(focus)) return focus;
-    }
+    // The button with the focus is the one the organiser has chosen, in any window.
+    auto* focus = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    if (ownButton(w, focus)) return focus;
     if (QPushButton* b = firstWhere(w, [](QPushButton* b) { return b->isDefault(); })) return b;
     if (!standsAlone(w)) return nullptr;
     return firstWhere(w, [](QPushButton* b) { return captionIn(b, {"OK", "Continue", "Done", "Finished"}); });

@@ -2,13 +2,15 @@
 // Return and Escape in the program's windows, as in any dialog of the desktop. The windows are
 // plain widgets, not Qt dialogs, so nothing of Qt's own default-button handling reaches them.
 //
-// - Return (or Enter) pushes, in a window standing alone (a dialog, or a window shown
-//   modally), the push button that has the focus; otherwise the window's default button (a
-//   push button with setDefault(true)), else, in a window standing alone, the button captioned
-//   "OK", "Continue", "Done" or "Finished".
+// - Return (or Enter) pushes the push button that has the focus; otherwise the window's default
+//   button (a push button with setDefault(true)), else, in a window standing alone (a dialog, or
+//   a window shown modally), the button captioned "OK", "Continue", "Done" or "Finished".
 // - Escape pushes the window's cancel button (PushButton::setCancel), else, in a window standing
 //   alone, the button captioned "Cancel", "Abort" or "Close" (or "Close - ..."); a window standing
-//   alone without one takes Escape for its close box.
+//   alone without one takes Escape for its close box, and does what that does (a window whose
+//   close box only hides it is only hidden).
+// - The keys act on the window that has the keyboard, with its own buttons: never a button of a
+//   dialog that belongs to it (setOwner), though Qt makes that dialog its child.
 //
 // The window's own key handler (Event_KeyDown) is asked first, so a window that gives Return a
 // meaning of its own keeps it. Only an enabled, visible button is pushed; a key with no button to

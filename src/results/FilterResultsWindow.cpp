@@ -39,7 +39,14 @@ bool FilterResultsWindow::filterOn() const { return CiEquals(ActivateFilter.capt
 
 bool FilterResultsWindow::GradesToTrans_KeyDown(int key)
 {
-    if (key == Key::Backspace) return false;
+    // Return pushes the filter's own button, as in any box with one button beside it.
+    if (key == Key::Return || key == Key::Enter) {
+        ActivateFilter.push();
+        return true;
+    }
+    // The keys that move and delete in the box type nothing, so they are no wrong character.
+    for (int editing : {Key::Backspace, Key::Delete, Key::Left, Key::Right, Key::Up, Key::Down, Key::Home, Key::End})
+        if (key == editing) return false;
     if (key > 0 && key < 0x10000 && QStringLiteral("0123456789,").contains(QChar(key))) return false;
     Beep();
     MsgBox(QStringLiteral("Numbers and commas only, please."));

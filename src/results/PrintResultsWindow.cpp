@@ -25,6 +25,8 @@ PrintResultsWindow::PrintResultsWindow()
       Print(this, QStringLiteral("Print"), 65, 375, 100, 20, QStringLiteral("Print"))
 {
     Print.hide();
+    // Return prints, once a category is chosen; Escape aborts (its caption).
+    PrintEm.setDefault(true);
     enableChoices(false);
     CatMenu.Change = [this] { CatMenu_Change(); };
     PrintEm.Action = [this] { PrintEm_Action(); };

@@ -110,7 +110,7 @@ void ResultsWindow::ReScoreAll_Action()
                      kEol + kEol +
                      QStringLiteral("It is strongly recommended that you create a backup file before proceeding.") +
                      kEol + kEol + QStringLiteral("Recalculate now?"),
-                 MsgIcon::Question, Answer::Yes) != Answer::Yes)
+                 MsgIcon::Question, Answer::No) != Answer::Yes)
         return;
     Judged().ClearAllAdjustments();
     Judge().show();
@@ -130,7 +130,7 @@ void ResultsWindow::Delete_Action()
     const QString first = rList.cell(r, ResultsCol::FirstName);
     const QString last = rList.cell(r, ResultsCol::LastName);
     if (AskYesNo(QStringLiteral("Are you sure you want to delete ") + first + QLatin1Char(' ') + last + QLatin1Char('?'),
-                 MsgIcon::Question, Answer::Yes) != Answer::Yes)
+                 MsgIcon::Question, Answer::No) != Answer::Yes)
         return;
     const Answer all = AskYesNoCancel(
         QStringLiteral("Would you like to remove all registration records for ") + first + QStringLiteral("  ") + last +

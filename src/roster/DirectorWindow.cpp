@@ -108,7 +108,7 @@ void DirectorWindow::Delete_Action()
     // Only the directory entry goes: students and results keep their school's name.
     if (AskYesNo(QStringLiteral("Are you sure you want to delete ") + DirectorList.cell(row, DirectorCol::School) +
                      QLatin1Char('?'),
-                 MsgIcon::Question, Answer::Yes) == Answer::No)
+                 MsgIcon::Question, Answer::No) != Answer::Yes)
         return;
     DirectorList.removeRow(row);
     showCount();

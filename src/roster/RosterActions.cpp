@@ -94,7 +94,7 @@ void StudentsWindow::Delete_Action()
     if (row < 0) return;
     if (AskYesNo(QStringLiteral("Are you sure you want to delete ") + StudentList.cell(row, StudentCol::FirstName) +
                      QLatin1Char(' ') + StudentList.cell(row, StudentCol::LastName) + QLatin1Char('?'),
-                 MsgIcon::Question, Answer::Yes) != Answer::Yes)
+                 MsgIcon::Question, Answer::No) != Answer::Yes)
         return;
     // The whole link group goes, listed or hidden: the primary and every secondary record.
     const QString own = StudentList.cell(row, StudentCol::ID);

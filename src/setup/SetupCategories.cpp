@@ -295,7 +295,7 @@ void SetupWindow::ClearLinks_Action()
         return;
     }
     if (AskYesNo(QStringLiteral("You are about to remove all category links. Do you wish to continue?"),
-                 MsgIcon::Question, Answer::Yes) != Answer::Yes)
+                 MsgIcon::Question, Answer::No) != Answer::Yes)
         return;
     for (int r = 0; r < Category.rowCount(); ++r)
         for (int c = 0; c < Category.columnCount(); ++c)

@@ -312,7 +312,7 @@ bool SetupWindow::CheckEntireSchedule(bool checkEndTime)
                            "Tessivar without saving, ignoring warnings, then reopen your file. If you intended to "
                            "make this change but you do not allow Tessivar to reschedule, it may be become "
                            "unstable. OK to proceed?"),
-            MsgIcon::Question, Answer::Yes);
+            MsgIcon::Question, Answer::No);
         // Once judging has begun Reschedule refuses by itself and the flag stays set.
         if (a == Answer::Yes) Reschedule();
     }

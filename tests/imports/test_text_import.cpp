@@ -17,6 +17,7 @@
 #include <QFontMetrics>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -193,6 +194,50 @@ TEST_F(TextImportTest, SixStepsFromTheFileToTheCompletedRoster)
         EXPECT_FALSE(roster().cell(r, StudentCol::Time).isEmpty());
     }
     EXPECT_EQ(Director().CountBox.text(), QStringLiteral("2"));
+}
+
+// The early/late codes reach the import whatever key the organiser presses meanwhile: Return in
+// the wizard never pushes the dialog's Finished (a button of another window), and Escape in the
+// dialog puts it away as its close box does, with its codes.
+TEST_F(TextImportTest, ReturnInTheWizardAndEscapeInTheEarlyLateDialogKeepTheCodes)
+{
+    run([&](Wizard& w) {
+        open(w, tabFixture(QStringLiteral("wizard.txt")));
+        type(w, kFixtureNumbers);
+        dialogs().answer(QStringLiteral("Continue anyway?"), QStringLiteral("Yes"));
+        w.Next2.push();
+        w.Heading2.click();
+        w.Next2.push();
+        w.TextFileCategories.setCell(0, 0, QStringLiteral("3"));
+        w.TextFileCategories.setCell(1, 0, QStringLiteral("1"));
+        w.TextFileCategories.setCell(2, 0, QStringLiteral("7"));
+        w.Next2.push();
+        ASSERT_EQ(w.c.text(), QStringLiteral("5"));
+
+        EarlyLateRequestsWindow& d = EarlyLateRequests();
+        ASSERT_TRUE(d.visible());
+        code(d, QStringLiteral("Early"), d.Early);
+        code(d, QStringLiteral("late"), d.Late);
+        code(d, QStringLiteral("No Request"), d.NoRequest);
+        ASSERT_TRUE(d.Finished.isEnabled());
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(&w, key);
+        EXPECT_TRUE(d.visible()) << "a key in the wizard pushed the dialog's Finished";
+
+        QTest::keyClick(&d, Qt::Key_Escape);
+        EXPECT_FALSE(d.visible());
+        ASSERT_EQ(existingWindow<EarlyLateRequestsWindow>(), &d) << "Escape closed the dialog for good";
+
+        dialogs().answer(QStringLiteral("were given grade 00"));
+        w.Next2.push();
+        EXPECT_EQ(w.c.text(), QStringLiteral("6"));
+        w.Abort.push();
+    });
+    // The requests as coded.
+    QStringList requests;
+    for (int r = 0; r < roster().rowCount(); ++r)
+        requests << roster().cell(r, StudentCol::FirstName) + QLatin1Char(' ') + roster().cell(r, StudentCol::EL);
+    requests.sort();
+    EXPECT_EQ(requests, (QStringList{"Jo ", "Kim ", "Lee ", "Maria E", "Tom L"}));
 }
 
 TEST_F(TextImportTest, EveryCheckMessageAtItsStep)

@@ -284,6 +284,51 @@ TEST_F(KeyboardTest, AbortOrTheCloseBoxAbandonsTheStudentAndNothingIsPosted)
     EXPECT_EQ(judged().rowCount(), 1);
 }
 
+// Escape in Keyboard Error only leaves the dialog: the student stays with every score typed for
+// him, the wrong cell is open for its correction, and Accept Scores posts him once it is right.
+TEST_F(KeyboardTest, EscapeInKeyboardErrorKeepsTheStudentAndEveryTypedScore)
+{
+    const QString id = plainId(2);
+    go(id);
+    const std::vector<QStringList> typed = {{"11", "12", "13"}, {"21", "0", "23"}, {"31", "32", "33"}};
+    grid().commitEdit();
+    setRaws(typed);
+    int shown = 0;
+    dialogs().onModal(QStringLiteral("KeyboardError"), [&](Window& w) {
+        ++shown;
+        auto& d = static_cast<KeyboardErrorWindow&>(w);
+        QTest::keyClicks(&d.CorrectData, QStringLiteral("2"));
+        QTest::keyClick(&d.CorrectData, Qt::Key_Escape);
+        EXPECT_FALSE(d.visible()) << "Escape did not leave the dialog";
+        if (d.visible()) d.hide();
+    });
+    J().AcceptScores.push();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(judged().rowCount(), 0);
+    EXPECT_EQ(results().rowCount(), 0);
+    ASSERT_EQ(J().ScoreStudent.rowCount(), 1) << "the student was abandoned";
+    EXPECT_EQ(J().ScoreStudent.cell(0, 0), id);
+    for (int j = 0; j < 3; ++j)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(grid().cell(k, GridCol::raw(j + 1)), typed[size_t(j)][k]) << j << k;
+    EXPECT_FALSE(J().ID.isEnabled());
+    EXPECT_TRUE(J().AcceptScores.isEnabled());
+    EXPECT_TRUE(J().AcceptScores.isDefault());
+    EXPECT_EQ(J().red[0], 0);
+    // The wrong cell, judge 2's line B, is open with its text chosen: the correction typed
+    // replaces it.
+    ASSERT_TRUE(grid().editing());
+    EXPECT_EQ(editingRow(), 1);
+    EXPECT_EQ(editingColumn(), GridCol::raw(2));
+    typeInto(QStringLiteral("22"), Qt::Key_Tab);
+    J().AcceptScores.push();
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(judged().rowCount(), 1);
+    QStringList raws;
+    for (int i = 0; i < 9; ++i) raws << judged().cell(0, JudgedCol::FirstRaw + i);
+    EXPECT_EQ(raws, QStringList({"11", "12", "13", "21", "22", "23", "31", "32", "33"}));
+    EXPECT_TRUE(J().ID.isEnabled());
+}
+
 TEST_F(KeyboardTest, PrintWhenScoredAsksForTheReceipt)
 {
     score(plainId(1), {{"10", "10", "10"}, {"10", "10", "10"}, {"10", "10", "10"}});

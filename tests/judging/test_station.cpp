@@ -63,6 +63,16 @@ std::function<void(CardMarkingErrorWindow&)> abortIt()
     return [](CardMarkingErrorWindow& d) { d.Abort.push(); };
 }
 
+// Leaves the dialog with Escape, as the organiser does.
+std::function<void(CardMarkingErrorWindow&)> escapeIt()
+{
+    return [](CardMarkingErrorWindow& d) {
+        QTest::keyClick(&d.CorrectData, Qt::Key_Escape);
+        EXPECT_FALSE(d.visible()) << "Escape did not leave the dialog";
+        if (d.visible()) d.hide();
+    };
+}
+
 class CardPathTest : public StationTest {
 protected:
     QStringList rawColumn(int judge)
@@ -249,6 +259,53 @@ TEST_F(CardPathTest, AbortingACorrectionAbandonsTheWholeRecord)
     EXPECT_EQ(existingWindow<CardMarkingErrorWindow>(), nullptr);  // closed as the reader came on
 }
 
+// Escape in the card-marking dialog, in each of its uses, puts aside only the card being read:
+// the cards fed before it stay with the student, the card is fed again, and he is posted.
+TEST_F(CardPathTest, EscapeInACorrectionPutsOnlyThatCardAside)
+{
+    chooseModel(SimModel::Acp200);
+    const QString id = plainId(1), other = plainId(3);
+    CorrectionScript script(dialogs(), {escapeIt(), escapeIt(), escapeIt(), escapeIt()});
+    // The first card's ID, and the first card's judge number: no card of the student is taken,
+    // and the input method may change again.
+    feed(card(1, QString(), {50, 50, 50}));
+    expectWaiting();
+    CardMarks noJudge = card(1, id, {50, 50, 50});
+    noJudge.judges = {};
+    feed(noJudge);
+    expectWaiting();
+    EXPECT_EQ(judged().rowCount(), 0);
+
+    feed(card(1, id, {50, 50, 50}));
+    ASSERT_EQ(J().FormCount, 1);
+    const auto expectJudgeOneKept = [&] {
+        EXPECT_EQ(J().FormCount, 1);
+        EXPECT_EQ(J().CardOldID, id);
+        EXPECT_EQ(J().ID.text(), id);
+        EXPECT_EQ(J().ScoreStudent.rowCount(), 1);
+        EXPECT_EQ(rawColumn(1), QStringList({"50", "50", "50"}));
+        EXPECT_EQ(rawColumn(2), QStringList({"", "", ""}));
+        EXPECT_FALSE(J().GroupBox1.isEnabled());
+        EXPECT_EQ(judged().rowCount(), 0);
+    };
+    // A card of another student, and a card with an unmarked line.
+    feed(card(2, other, {40, 40, 40}));
+    expectJudgeOneKept();
+    feed(card(2, id, {40, 40}));
+    expectJudgeOneKept();
+    EXPECT_EQ(script.seen.size(), 4);
+
+    // The cards fed again, whole.
+    feed(card(2, id, {40, 40, 40}));
+    EXPECT_EQ(J().FormCount, 2);
+    feed(card(3, id, {30, 30, 30}));
+    ASSERT_EQ(judged().rowCount(), 1);
+    EXPECT_EQ(rawColumn(1), QStringList({"50", "50", "50"}));
+    EXPECT_EQ(rawColumn(2), QStringList({"40", "40", "40"}));
+    EXPECT_EQ(rawColumn(3), QStringList({"30", "30", "30"}));
+    EXPECT_EQ(script.seen.size(), 4);
+}
+
 TEST_F(CardPathTest, ASecondCardOfOneJudge)
 {
     chooseModel(SimModel::Acp200);
@@ -271,15 +328,22 @@ TEST_F(CardPathTest, ASecondCardOfOneJudge)
     EXPECT_EQ(J().FormCount, 1);
     EXPECT_FALSE(J().skipCard);
 
-    // Cancel, and Escape (Cancel is the default), abandon the record.
+    // Return and Escape answer No: no key throws the student's cards away.
     for (bool escape : {false, true}) {
-        if (escape) feed(card(2, id, {40, 30, 20}));  // a fresh record
+        SCOPED_TRACE(escape ? "Escape" : "Return");
         if (escape) dialogs().escape(question);
-        else dialogs().answer(question, "Cancel");
+        else dialogs().pressReturn(question);
         feed(card(2, id, {31, 32, 33}));
-        expectWaiting();
-        EXPECT_EQ(grid().rowCount(), 0);
+        EXPECT_EQ(dialogs().requests.last().buttons.value(dialogs().requests.last().defaultButton), QStringLiteral("No"));
+        EXPECT_EQ(rawColumn(2), QStringList({"11", "12", "13"}));
+        EXPECT_EQ(J().FormCount, 1);
     }
+
+    // Cancel abandons the record.
+    dialogs().answer(question, "Cancel");
+    feed(card(2, id, {31, 32, 33}));
+    expectWaiting();
+    EXPECT_EQ(grid().rowCount(), 0);
     EXPECT_EQ(judged().rowCount(), 0);
 }
 

@@ -37,7 +37,7 @@ TEST_F(FilterTest, RefusesKeysOtherThanDigitsAndCommas)
 {
     FilterResultsWindow& f = FilterResults();
     f.show();
-    for (int key : {int('a'), Key::Space, Key::Return}) {
+    for (int key : {int('a'), Key::Space, int('-')}) {
         dialogs().answer(QStringLiteral("Numbers and commas only, please."));
         EXPECT_TRUE(f.GradesToTrans_KeyDown(key)) << key;
     }
@@ -46,6 +46,37 @@ TEST_F(FilterTest, RefusesKeysOtherThanDigitsAndCommas)
     QTest::keyClicks(&f.GradesToTrans, QStringLiteral("9,1"));
     EXPECT_EQ(f.GradesToTrans.text(), QStringLiteral("9,1"));
     f.close();
+}
+
+// The box takes the keys that move and delete in it, and Return pushes the filter's button, as
+// typed by the organiser: no "Numbers and commas only" for any of them.
+TEST_F(FilterTest, TheGradeBoxTakesTheEditingKeysAndReturnActivatesTheFilter)
+{
+    App().dispatchCommand(QStringLiteral("ViewResults"));
+    Results().FilterResultsWdw.push();
+    FilterResultsWindow& f = FilterResults();
+    ASSERT_TRUE(f.visible());
+    EditField& box = f.GradesToTrans;
+    QTest::keyClicks(&box, QStringLiteral("9,1"));
+    // "9,10" with the cursor moved back into the text, and a wrong digit deleted forwards.
+    QTest::keyClick(&box, Qt::Key_Left);
+    QTest::keyClick(&box, Qt::Key_Home);
+    QTest::keyClick(&box, Qt::Key_End);
+    QTest::keyClick(&box, Qt::Key_Left);
+    QTest::keyClick(&box, Qt::Key_Delete);
+    QTest::keyClicks(&box, QStringLiteral("10"));
+    QTest::keyClick(&box, Qt::Key_Right);
+    EXPECT_EQ(box.text(), QStringLiteral("9,10"));
+    EXPECT_EQ(dialogs().beeps, 0);
+    const int before = results().rowCount();
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_TRUE(App().FilterOpen) << "Return did not activate the filter";
+    EXPECT_EQ(results().rowCount(), before - 4);  // grades 09 and 10
+    EXPECT_TRUE(dialogs().messages.isEmpty()) << dialogs().messages.join(QLatin1Char('|')).toStdString();
+    // Return again (the button now ends the filter) puts everything back.
+    QTest::keyClick(&box, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(App().FilterOpen);
+    EXPECT_EQ(results().rowCount(), before);
 }
 
 TEST_F(FilterTest, TakesGradesOutAndPutsEverythingBack)
@@ -195,6 +226,30 @@ TEST_F(PrintResultsTest, RanksBeforeItAnswersAndWaitsForAChoice)
     EXPECT_FALSE(p.visible());
     EXPECT_FALSE(p.Print.value());
     EXPECT_EQ(&p, &PrintResults());
+}
+
+// Return with a category chosen prints, wherever the focus is in the dialog; Escape aborts.
+TEST_F(PrintResultsTest, ReturnPrintsAndEscapeAborts)
+{
+    PrintResultsWindow& p = PrintResults();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Escape");
+        for (int r = 0; r < results().rowCount(); ++r) results().setCell(r, ResultsCol::Group, QString());
+        dialogs().onModal(QStringLiteral("PrintResults"), [&](Window& w) {
+            p.CatMenu.setListIndex(0);
+            ASSERT_TRUE(p.PrintEm.isEnabled());
+            p.CatMenu.setFocus();
+            QTest::keyClick(&p.CatMenu, key);
+            EXPECT_FALSE(w.visible()) << "the key did nothing";
+            if (w.visible()) p.Abort.push();
+        });
+        p.showModal();
+        EXPECT_EQ(p.Print.value(), key == Qt::Key_Return);
+        // Print ranked and seated the list; Abort left it as it was.
+        const QStringList seated = key == Qt::Key_Return ? QStringList{"001-Honor", "002-Honor", "", "", "", ""}
+                                                         : QStringList{"", "", "", "", "", ""};
+        EXPECT_EQ(seats(), seated);
+    }
 }
 
 // --- Relational ranking and the tie-break order ------------------------------------------------

@@ -29,6 +29,14 @@ ScriptedDialogs& ScriptedDialogs::escape(const QString& contains)
     return *this;
 }
 
+const QString ScriptedDialogs::kReturn = QStringLiteral("\x1b<Return>");
+
+ScriptedDialogs& ScriptedDialogs::pressReturn(const QString& contains)
+{
+    queue_.push_back({Kind::Message, contains, kReturn});
+    return *this;
+}
+
 ScriptedDialogs& ScriptedDialogs::saveAs(const QString& path)
 {
     queue_.push_back({Kind::Save, {}, path});
@@ -98,6 +106,7 @@ int ScriptedDialogs::message(const MessageRequest& r)
     QString shown = r.text;
     if (!r.explanation.isEmpty()) shown += QLatin1Char('\n') + r.explanation;
     messages << shown;
+    requests << r;
     auto fallback = [&r] {
         int cancel = int(r.buttons.indexOf(QStringLiteral("Cancel")));
         return cancel >= 0 ? cancel : r.defaultButton;
@@ -114,6 +123,7 @@ int ScriptedDialogs::message(const MessageRequest& r)
     queue_.pop_front();
     if (whileShown) whileShown();
     if (button == kEscape) return EscapeButtonOf(r);
+    if (button == kReturn) return r.defaultButton;
     int i = int(r.buttons.indexOf(button));
     if (i < 0) {
         ADD_FAILURE() << "Message \"" << shown.toStdString() << "\" has no button "

@@ -21,6 +21,8 @@ public:
     ScriptedDialogs& answer(const QString& contains, const QString& button, std::function<void()> whileShown);
     // Expects such a message and leaves it with Escape (the close box does the same).
     ScriptedDialogs& escape(const QString& contains);
+    // Expects such a message and answers it with Return: its default button.
+    ScriptedDialogs& pressReturn(const QString& contains);
     // Expects a save (open) dialog; answers the path, or cancels with the empty text.
     ScriptedDialogs& saveAs(const QString& path);
     ScriptedDialogs& chooseFile(const QString& path);
@@ -30,6 +32,8 @@ public:
 
     // Every message shown, in order (text, then explanation on the next line when present).
     QStringList messages;
+    // The same messages as asked: their buttons, default button and Escape's button.
+    QList<MessageRequest> requests;
     QStringList urls;
     QString lastSaveDefaultName;
     QString lastSaveSuffix;
@@ -70,6 +74,7 @@ private:
     };
     QString take(Kind kind, const QString& what);
     static const QString kEscape;
+    static const QString kReturn;
     std::deque<Step> queue_;
     std::map<QString, std::function<void(Window&)>> drivers_;
 };

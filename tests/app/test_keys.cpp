@@ -1,0 +1,181 @@
+// Return and Escape as the organiser presses them: no question that removes work is answered Yes
+// by either key, and Return pushes the button that has the focus in every window.
+
+#include "app/App.h"
+#include "app/WelcomeWindow.h"
+#include "platform/Frame.h"
+#include "remote/DownloadWebDataWindow.h"
+#include "results/ResultsWindow.h"
+#include "roster/DirectorWindow.h"
+#include "roster/StudentsWindow.h"
+#include "scoring/JudgedWindow.h"
+#include "setup/SetupWindow.h"
+#include "support/AppFixture.h"
+#include "support/FullEvent.h"
+#include "support/headless/EventWait.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+class KeysTest : public AppTest {
+protected:
+    // A small event: three rooms, six plain students and two linked groups; judged or not.
+    static void buildEvent(bool judged)
+    {
+        BuildFullEvent(FullEventSize{.rooms = 4, .judges = 3, .directors = 2, .plainStudents = 6, .linkGroups = 2,
+                                     .primaryCategories = 1, .secondariesPerGroup = 1, .scoreLines = 3,
+                                     .judged = judged, .judgedEvery = 1});
+        Welcome().close();
+    }
+    static int categoryTags()
+    {
+        const ListBox& cat = ::Setup().Category;
+        int n = 0;
+        for (int r = 0; r < cat.rowCount(); ++r)
+            for (int c = 0; c < cat.columnCount(); ++c) n += ListModel::tagText(cat.cellTag(r, c)).isEmpty() ? 0 : 1;
+        return n;
+    }
+    static QStringList column(const ListModel& list, int c)
+    {
+        QStringList out;
+        for (int r = 0; r < list.rowCount(); ++r) out << list.cell(r, c);
+        return out;
+    }
+    // The frame takes the keys, as on the organiser's desktop.
+    static void frameActive()
+    {
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) App().frame()->activateWindow();
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+    }
+    // A key typed by the organiser goes to the control with the focus.
+    static void press(Qt::Key key)
+    {
+        QWidget* to = QApplication::focusWidget();
+        ASSERT_NE(to, nullptr) << "nothing takes the keys";
+        QTest::keyClick(to, key);
+    }
+
+    // One question that removes: how it is asked, and what it would remove.
+    struct Question {
+        const char* name;
+        QString text;                       // a part of the question
+        std::function<void()> ask;          // brings the question up as the organiser does
+        std::function<QStringList()> state;  // what a Yes would change
+    };
+    // Each question answered by Return and then by Escape changes nothing, and its default
+    // button is not Yes.
+    void expectNeitherKeyRemoves(const std::vector<Question>& questions)
+    {
+        for (const Question& q : questions) {
+            for (const bool escape : {false, true}) {
+                SCOPED_TRACE(std::string(q.name) + (escape ? ", Escape" : ", Return"));
+                const QStringList before = q.state();
+                if (escape) dialogs().escape(q.text);
+                else dialogs().pressReturn(q.text);
+                const int asked = int(dialogs().requests.size());
+                q.ask();
+                ASSERT_EQ(int(dialogs().requests.size()), asked + 1) << "the question was not asked";
+                const MessageRequest& r = dialogs().requests.last();
+                EXPECT_NE(r.buttons.value(r.defaultButton), QStringLiteral("Yes")) << "Yes is the default";
+                EXPECT_NE(r.buttons.value(EscapeButtonOf(r)), QStringLiteral("Yes")) << "Escape answers Yes";
+                EXPECT_EQ(q.state(), before) << "the key removed what the question is about";
+            }
+        }
+    }
+};
+
+TEST_F(KeysTest, NoQuestionThatRemovesScoredStudentsIsAnsweredYesByAKey)
+{
+    buildEvent(true);
+    StudentsWindow& students = Students();
+    DirectorWindow& directors = Director();
+    ResultsWindow& results = Results();
+    const auto everything = [] {
+        return column(Students().StudentList, StudentCol::ID) + column(Judged().JudgedList, JudgedCol::ID) +
+               column(Results().rList, ResultsCol::ID) + column(Judged().JudgedList, JudgedCol::Score) +
+               column(Director().DirectorList, DirectorCol::School);
+    };
+    const std::vector<Question> questions = {
+        {"Delete Student", QStringLiteral("Are you sure you want to delete"),
+         [&] {
+             students.StudentList.setListIndex(0);
+             students.Delete.push();
+         },
+         everything},
+        {"a school's Delete", QStringLiteral("Are you sure you want to delete"),
+         [&] {
+             directors.DirectorList.setListIndex(0);
+             directors.Delete.push();
+         },
+         everything},
+        {"the results' Delete", QStringLiteral("Are you sure you want to delete"),
+         [&] {
+             results.rList.setListIndex(0);
+             results.Delete.push();
+         },
+         everything},
+        {"Re-Score All", QStringLiteral("Recalculate now?"), [&] { results.ReScoreAll.push(); }, everything},
+    };
+    expectNeitherKeyRemoves(questions);
+}
+
+TEST_F(KeysTest, NoQuestionThatRemovesTheSetUpsWorkIsAnsweredYesByAKey)
+{
+    buildEvent(false);
+    SetupWindow& setup = ::Setup();
+    ASSERT_GT(categoryTags(), 0) << "the event has no links to clear";
+    const auto links = [] { return QStringList{QString::number(categoryTags())}; };
+    const auto roster = [] {
+        return column(Students().StudentList, StudentCol::ID) + column(Students().StudentList, StudentCol::Time) +
+               QStringList{QString::number(::Setup().MustReschedule.value())};
+    };
+    const std::vector<Question> questions = {
+        {"Clear Links", QStringLiteral("You are about to remove all category links."), [&] { setup.ClearLinks.push(); },
+         links},
+        {"the reschedule", QStringLiteral("WARNING!!! Student IDs and schedules are about to change."),
+         [&] { EXPECT_FALSE(setup.CheckEntireSchedule(false)); }, roster},
+    };
+    // A Yes would reschedule, which takes the flag down.
+    setup.MustReschedule.setValue(true);
+    expectNeitherKeyRemoves(questions);
+}
+
+// Return with the focus on a button pushes that button, in a document window as in a dialog:
+// the set-up's Next, and the download window's Close (never its default Download).
+TEST_F(KeysTest, ReturnPushesTheButtonThatHasTheFocus)
+{
+    buildEvent(false);
+    SetupWindow& setup = ::Setup();
+    setup.show();
+    frameActive();
+    const int page = setup.TabPanel1.value();
+    setup.Next2.setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &setup.Next2; }, 5000));
+    press(Qt::Key_Return);
+    EXPECT_EQ(setup.TabPanel1.value(), page + 1) << "Return on Next did not turn the page";
+    setup.hide();
+
+    QTemporaryDir folder;
+    QPointer<DownloadWebDataWindow> download = &DownloadWebData();
+    ASSERT_NE(download, nullptr);
+    dialogs().chooseFolder(folder.path());
+    download->ChooseDir.push();
+    ASSERT_TRUE(download->Download.isEnabled());
+    // Were Download pushed, it would stop at the missing server name with a message.
+    download->ServerDirectory.setText(QString());
+    frameActive();
+    download->Close.setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &download->Close; }, 5000));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(!download || download->isClosed()) << "Return on Close did not close the window";
+    EXPECT_TRUE(dialogs().messages.isEmpty()) << dialogs().messages.join(QLatin1Char('|')).toStdString();
+}
+
+} // namespace
