@@ -38,24 +38,15 @@ bool CardFitsLayout(const ListModel& judged, int row, const QString& categoryRef
     return last < judged.columnCount();
 }
 
-namespace {
-
-std::vector<ListModel::Row> rowsOf(const ListBox& list)
+RescoreRestorePoint::RescoreRestorePoint()
+    : judged_(Judged().JudgedList.sharedRows()), results_(Results().rList.sharedRows())
 {
-    std::vector<ListModel::Row> rows;
-    rows.reserve(size_t(list.rowCount()));
-    for (int r = 0; r < list.rowCount(); ++r) rows.push_back(list.rowData(r));
-    return rows;
 }
-
-} // namespace
-
-RescoreRestorePoint::RescoreRestorePoint() : judged_(rowsOf(Judged().JudgedList)), results_(rowsOf(Results().rList)) {}
 
 void RescoreRestorePoint::restore() const
 {
-    Judged().JudgedList.replaceRows(judged_);
-    Results().rList.replaceRows(results_);
+    Judged().JudgedList.replaceRows(std::vector<ListModel::Row>(judged_.begin(), judged_.end()));
+    Results().rList.replaceRows(std::vector<ListModel::Row>(results_.begin(), results_.end()));
 }
 
 bool JudgeWindow::ReScoreAll(const QString& word, const RescoreRestorePoint& before, const QString& run,

@@ -4,7 +4,6 @@
 #include "platform/ListBox.h"
 
 #include <QString>
-#include <vector>
 
 // Whether the judged card at `row` can be read back under the current set-up: its non-empty
 // raw scores fill exactly the columns that the category's judge count and its score set's
@@ -20,6 +19,7 @@ public:
     void restore() const;
 
 private:
-    std::vector<ListModel::Row> judged_;
-    std::vector<ListModel::Row> results_;
+    // Shared with the lists until they change: taking it copies nothing.
+    ListModel::Rows judged_;
+    ListModel::Rows results_;
 };
