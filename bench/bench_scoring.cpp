@@ -10,6 +10,7 @@
 #include "schedule/LinkTags.h"
 #include "scoring/AdjustScoreWindow.h"
 #include "scoring/JudgedWindow.h"
+#include "scoring/Rescoring.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,7 +31,11 @@ void BM_ReScoreAll(benchmark::State& state)
 {
     HoldEventOfSize(FullEventSize());
     const int cards = Judged().JudgedList.rowCount();
-    for (auto _ : state) Judge().ReScoreAll(QStringLiteral("recalculated"));
+    for (auto _ : state) {
+        // The run keeps the lists as they were, to put back if Escape stops it.
+        const RescoreRestorePoint before;
+        Judge().ReScoreAll(QStringLiteral("recalculated"), before, QStringLiteral("Re-Score All"), QString());
+    }
     if (Judged().JudgedList.rowCount() != cards) state.SkipWithError("re-totalling changed the number of cards");
     state.counters["cards"] = cards;
 }

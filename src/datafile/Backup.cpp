@@ -74,8 +74,9 @@ void JudgeWindow::RunBackupThread()
     TessivarApp& app = App();
     if (!app.AutoSave || app.eventName().isEmpty()) return;
     // A backup or a save being written: this request is made when the backup ends (or, after
-    // a save, by the save's own check for a missed backup).
-    if (backupRunning() || app.backupRunning() || app.BlockFromMultipleSaves) {
+    // a save, by the save's own check for a missed backup). While the cards are re-totalled the
+    // lists are part-built: the request is made when the run has ended.
+    if (backupRunning() || app.backupRunning() || app.BlockFromMultipleSaves || rescoring_) {
         MissedBackup = true;
         return;
     }

@@ -9,6 +9,7 @@
 #include "platform/core/FolderItems.h"
 #include "platform/core/Text.h"
 #include "scoring/JudgedWindow.h"
+#include "scoring/Rescoring.h"
 
 #include <QFileInfo>
 
@@ -56,6 +57,8 @@ void TessivarApp::Merge()
     // organiser is asked first, and a No merges nothing.
     if (!judged.MergeMayDropAdjustments(cards.rows)) return;
 
+    // A re-totalling stopped part way merges nothing: the event goes back to this.
+    const RescoreRestorePoint before;
     ListBox& list = judged.JudgedList;
     std::vector<ListModel::Row> rows;
     rows.reserve(size_t(list.rowCount()) + cards.rows.size());
@@ -72,7 +75,11 @@ void TessivarApp::Merge()
 
     EliminateDuplicatesJudged();
     Judge().show();
-    Judge().ReScoreAll(QStringLiteral("merged"));
+    if (!Judge().ReScoreAll(QStringLiteral("merged"), before, QStringLiteral("The merge"),
+                            QStringLiteral("Nothing of \"%1\" was merged. To merge it, choose File > Merge Results "
+                                           "from Another Computer again and open the same file.")
+                                .arg(name)))
+        return;
     Judge().RunBackupThread();
 }
 

@@ -178,7 +178,8 @@ void JudgeWindow::installAsScoringStation()
         calculateWeighedScores();
     };
     st.PostStudent = [this] { PostStudent(); };
-    st.EscapeHeld = [] { return Keyboard().escapeHeld(); };
+    st.StartRun = [] { Keyboard().startRun(); };
+    st.EscapeHeld = [] { return Keyboard().escapeHeld() || Keyboard().cancelPressed(); };
 }
 
 JudgeWindow::~JudgeWindow()

@@ -30,6 +30,7 @@
 #include <vector>
 
 class CardFramer;
+class RescoreRestorePoint;
 class PageGraphics;
 class OneShotTimer;
 class SerialPort;
@@ -291,8 +292,11 @@ public:
     // made when the running one ends) otherwise.
     void RunBackupThread();
     // Re-totals every judged card and rebuilds the results; ends with "All Scores have been "
-    // + word + ".".
-    void ReScoreAll(const QString& word);
+    // + word + ".". Escape, held or pressed while it runs, stops it after the card in hand: the
+    // judged cards and the results are then put back as `before` holds them, nothing part-built
+    // is kept or backed up, and the organiser is told "`run` was stopped after N of M cards."
+    // followed by `finish`, the way to finish it. Answers whether it went through.
+    bool ReScoreAll(const QString& word, const RescoreRestorePoint& before, const QString& run, const QString& finish);
     void AdjustScores_Action();
 
     // --- Look-ups by key over the event's lists, kept up to date as the lists change ---------
@@ -319,6 +323,7 @@ private:
         int printed = 0;         // students whose receipt printed
         QStringList notPrinted;  // "ID First Last: why" for each student that printed nothing
         bool stopped = false;    // the run ended before its last student
+        bool escaped = false;    // ... because Escape stopped it
         // Why a run printed nothing for a student.
         static inline const QString kNotInRoster = QStringLiteral("the student is no longer in the roster.");
         static inline const QString kNoJudgedCard = QStringLiteral("no judged card was found for this ID.");
@@ -344,6 +349,7 @@ private:
 
     PushButton* defaultButton_ = nullptr;
     bool scoringAll_ = false;  // ScoreAll runs
+    bool rescoring_ = false;   // ReScoreAll runs: the lists are part-built, a backup waits
     std::unique_ptr<CardFramer> framer_;
 };
 

@@ -148,7 +148,10 @@ QString JudgeWindow::ReceiptRunReport::text() const
     // Counted are the students whose receipt came out, never those passed through.
     QString text = QString::number(printed) + QStringLiteral(" Receipts have been printed.");
     if (!notPrinted.isEmpty()) text += kEol + kEol + QStringLiteral("Not printed:") + kEol + notPrinted.join(kEol);
-    if (stopped) text += kEol + kEol + QStringLiteral("The printing was stopped before the last receipt.");
+    if (stopped)
+        text += kEol + kEol +
+                (escaped ? QStringLiteral("Escape stopped the printing before the last receipt.")
+                         : QStringLiteral("The printing was stopped before the last receipt."));
     return text;
 }
 

@@ -258,6 +258,7 @@ void EmailResultsWindow::startRun(const std::vector<int>& rows, bool single)
     awaiting_ = false;
     runRows_ = rows;
     next_ = 0;
+    logStart_ = SendStats.rowCount();
     notJudged_.clear();
     // A stop asked for in an earlier run, or Escape pressed before this one, does not end it.
     StopSend.setValue(false);
@@ -298,11 +299,13 @@ void EmailResultsWindow::nextSchool()
     if (!single_) {
         if (Keyboard().cancelPressed() || Keyboard().escapeHeld()) {
             finishRun(false);
+            if (next_ < runRows_.size()) sayStopped(QStringLiteral("Escape"));
             return;
         }
         if (StopSend.value()) {
             StopSend.setValue(false);
             finishRun(false);
+            if (next_ < runRows_.size()) sayStopped(QStringLiteral("Stop Sending"));
             return;
         }
     }
@@ -354,6 +357,32 @@ void EmailResultsWindow::finishRun(bool completed)
         notJudged_.clear();
         MsgBox(QStringLiteral("ID not found in Judged.JudgedList: ") + ids);
     }
+}
+
+void EmailResultsWindow::sayStopped(const QString& how)
+{
+    int went = 0;
+    QStringList without;
+    for (int r = std::min(logStart_, SendStats.rowCount()); r < SendStats.rowCount(); ++r) {
+        if (CiContains(SendStats.cell(r, SendStatsCol::Status), QStringLiteral("Successful!")))
+            ++went;
+        else
+            without << SendStats.cell(r, SendStatsCol::School);
+    }
+    const ListBox& directors = Director().DirectorList;
+    for (size_t i = next_; i < runRows_.size(); ++i)
+        if (runRows_[i] >= 0 && runRows_[i] < directors.rowCount())
+            without << directors.cell(runRows_[i], DirectorCol::School);
+    QString text = QStringLiteral("Sending was stopped with %1 after %2 of %3 messages; %4 of them went.")
+                       .arg(how)
+                       .arg(next_)
+                       .arg(runRows_.size())
+                       .arg(went);
+    if (!without.isEmpty())
+        text += kEol + kEol + QStringLiteral("These schools did not get theirs: ") + without.join(QStringLiteral(", ")) +
+                QStringLiteral(".") + kEol + kEol +
+                QStringLiteral("To send them theirs, choose each of them under Send to: and press Send Now.");
+    MsgBox(text, MsgIcon::Caution);
 }
 
 void EmailResultsWindow::raise(StaticText& counter)

@@ -103,6 +103,9 @@ private:
     void nextSchool();
     void messageEnded();
     void finishRun(bool completed);
+    // A run over all schools stopped before its last: how many messages went, and which schools
+    // did not get theirs. `how`: "Escape" or "Stop Sending".
+    void sayStopped(const QString& how);
     void raise(StaticText& counter);
     const SchoolMailIndex& index();
 
@@ -111,6 +114,7 @@ private:
     bool awaiting_ = false;
     std::vector<int> runRows_;
     size_t next_ = 0;
+    int logStart_ = 0;  // the first row of the send log that this run wrote
     QStringList notJudged_;
     std::unique_ptr<SchoolMailIndex> index_;
     std::vector<QMetaObject::Connection> watches_;

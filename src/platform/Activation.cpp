@@ -4,6 +4,7 @@
 #include "platform/Activation.h"
 
 #include "platform/Frame.h"
+#include "platform/KeyMonitor.h"
 #include "platform/Window.h"
 #include "platform/WindowHost.h"
 
@@ -149,6 +150,8 @@ FrontWindowKeeper::FrontWindowKeeper()
 
 FrontWindowKeeper::~FrontWindowKeeper()
 {
+    // An Escape press remembered from before the box or dialog had its release go to it.
+    Keyboard().modalEnded();
     Frame* frame = Frame::instance();
     if (!frame) return;
     // A desktop's window manager activates the window under a window of its own that goes; where

@@ -1,10 +1,70 @@
 #include "platform/KeyMonitor.h"
 
 #include "platform/Keys.h"
+#include "platform/Window.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
+#include <vector>
+
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
+
+// The X server's own record of which keys are down, asked for when a run asks: one round trip
+// to a local server, cheap beside a card's re-totalling or a page.
+struct KeyMonitor::Keymap {
+#if QT_CONFIG(xcb)
+    xcb_connection_t* connection = nullptr;
+    std::vector<xcb_keycode_t> escape;  // every key the layout gives Escape
+
+    static std::unique_ptr<Keymap> open()
+    {
+        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+        if (!c) return nullptr;
+        auto map = std::make_unique<Keymap>();
+        map->connection = c;
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        const int first = setup->min_keycode;
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t* reply =
+            xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, xcb_keycode_t(first), uint8_t(count)), nullptr);
+        if (!reply) return nullptr;
+        constexpr xcb_keysym_t kEscapeSym = 0xff1b;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
+        const int perCode = reply->keysyms_per_keycode;
+        for (int k = 0; k < count; ++k)
+            for (int s = 0; s < perCode; ++s)
+                if (syms[k * perCode + s] == kEscapeSym) {
+                    map->escape.push_back(xcb_keycode_t(first + k));
+                    break;
+                }
+        std::free(reply);
+        if (map->escape.empty()) return nullptr;
+        return map;
+    }
+
+    bool escapeDown() const
+    {
+        xcb_query_keymap_reply_t* reply = xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
+        if (!reply) return false;
+        bool down = false;
+        for (xcb_keycode_t code : escape)
+            if (reply->keys[code / 8] & (1u << (code % 8))) down = true;
+        std::free(reply);
+        return down;
+    }
+#else
+    static std::unique_ptr<Keymap> open() { return nullptr; }
+    bool escapeDown() const { return false; }
+#endif
+};
 
 KeyMonitor::KeyMonitor()
 {
@@ -12,32 +72,88 @@ KeyMonitor::KeyMonitor()
         setParent(app);
         app->installEventFilter(this);
     }
+    keymap_ = Keymap::open();
 }
 
-bool KeyMonitor::eventFilter(QObject*, QEvent* event)
+KeyMonitor::~KeyMonitor() = default;
+
+bool KeyMonitor::readsKeymap() const
+{
+    return keymap_ != nullptr;
+}
+
+bool KeyMonitor::escapeHeld()
+{
+    if (keymap_) {
+        const bool down = keymap_->escapeDown();
+        // Up at last: the press a dialog took is over.
+        if (!down) spent_ = false;
+        // The keymap is the whole desktop's: Escape pressed in another program is not this one's.
+        return down && !spent_ && QGuiApplication::applicationState() == Qt::ApplicationActive;
+    }
+    return remembered_;
+}
+
+namespace {
+
+// Whether a key event offered to `watched` goes to a dialog or a message box: the press answers
+// it (Escape closes or cancels it) and is no one else's.
+bool toDialog(QObject* watched)
+{
+    QWidget* widget = qobject_cast<QWidget*>(watched);
+    if (!widget) {
+        // Offered first to the native window, then to the widget inside it.
+        if (auto* window = qobject_cast<QWindow*>(watched))
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->windowHandle() == window) widget = top;
+    }
+    if (!widget) return false;
+    QWidget* top = widget->window();
+    if (qobject_cast<QDialog*>(top)) return true;
+    const auto* window = qobject_cast<Window*>(top);
+    return window && window->kind() == Window::Kind::Dialog;
+}
+
+} // namespace
+
+bool KeyMonitor::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress: {
         // A press reaches the filter once for every object it is offered to; counting it
         // more than once does no harm.
         const auto* key = static_cast<const QKeyEvent*>(event);
-        if (KeyCode(*key) == Key::Escape) {
-            escapeDown_ = true;
+        if (KeyCode(*key) != Key::Escape) break;
+        if (toDialog(watched)) {
+            spent_ = true;
+            remembered_ = false;
+        } else if (!key->isAutoRepeat()) {
+            spent_ = false;
+            remembered_ = true;
             cancelled_ = true;
+        } else if (!spent_) {
+            // Still held: a key held since before a run does not press it again.
+            remembered_ = true;
         }
         break;
     }
     case QEvent::KeyRelease: {
         // A key held down repeats as release and press pairs; only the last release counts.
         const auto* key = static_cast<const QKeyEvent*>(event);
-        if (KeyCode(*key) == Key::Escape && !key->isAutoRepeat())
-            escapeDown_ = false;
+        if (KeyCode(*key) == Key::Escape && !key->isAutoRepeat()) {
+            remembered_ = false;
+            spent_ = false;
+        }
         break;
     }
     case QEvent::ApplicationStateChange:
-        if (static_cast<const QApplicationStateChangeEvent*>(event)->applicationState() !=
-            Qt::ApplicationActive)
-            escapeDown_ = false;
+        // The release would go to the program that has the keyboard now.
+        if (static_cast<const QApplicationStateChangeEvent*>(event)->applicationState() != Qt::ApplicationActive)
+            remembered_ = false;
+        break;
+    case QEvent::Close:
+        // A window that closes takes the release with it.
+        if (watched->isWidgetType()) remembered_ = false;
         break;
     default: break;
     }

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "imports/ImportFromEmailsWindow.h"
+#include "platform/Dialogs.h"
 #include "platform/KeyMonitor.h"
 #include "platform/ListBox.h"
 #include "printing/PrintJobs.h"
@@ -10,6 +11,7 @@
 #include "roster/StudentsWindow.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 bool DrawLabels(PageGraphics& g, const LabelSheet& s)
 {
@@ -101,10 +103,23 @@ void TessivarApp::PrintLabels()
     // Escape stops the run before the next label row: the events are let through once a row so
     // that the key is seen.
     Keyboard().startRun();
-    sheet.cancelled = [] {
+    int rows = 0;
+    sheet.cancelled = [&rows] {
         QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
-        return Keyboard().cancelPressed();
+        if (Keyboard().escapeHeld() || Keyboard().cancelPressed()) return true;
+        ++rows;
+        return false;
     };
-    if (DrawLabels(*g, sheet)) ImportFromEmails().close();
+    if (DrawLabels(*g, sheet)) {
+        ImportFromEmails().close();
+        FinishPrintJob(*g, unprinted);
+        return;
+    }
+    // What was drawn still prints; the organiser is told where it ends.
+    const int total = sheet.roster->rowCount();
+    const int drawn = std::min(total, rows * (LabelType == 2 ? 2 : 3));
     FinishPrintJob(*g, unprinted);
+    MsgBox(QStringLiteral("Escape stopped the labels after %1 of %2.").arg(drawn).arg(total) + kEol + kEol +
+               QStringLiteral("To print them all, print the labels again."),
+           MsgIcon::Caution);
 }

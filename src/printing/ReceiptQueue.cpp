@@ -96,6 +96,8 @@ void JudgeWindow::printKidsScoreFileToPrinter()
         return;
     }
     Visibility(false);
+    // Escape pressed from here on stops the run before the next receipt.
+    Keyboard().startRun();
     MsgBox(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
 
     QStringList lines = SplitLines(*text);
@@ -117,8 +119,8 @@ void JudgeWindow::printKidsScoreFileToPrinter()
     std::vector<QString> done;  // the queue's lines whose receipts printed
     const ListBox& judged = Judged().JudgedList;
     for (const QString& line : queue) {
-        if (Keyboard().escapeHeld()) {
-            report.stopped = true;
+        if (Keyboard().escapeHeld() || Keyboard().cancelPressed()) {
+            report.stopped = report.escaped = true;
             break;
         }
         const QString id = ReceiptQueueLineId(line);

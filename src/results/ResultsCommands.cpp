@@ -14,6 +14,7 @@
 #include "rostertools/NoShowsWindow.h"
 #include "schedule/LinksWindow.h"
 #include "scoring/JudgedWindow.h"
+#include "scoring/Rescoring.h"
 
 #include <vector>
 
@@ -112,11 +113,15 @@ void ResultsWindow::ReScoreAll_Action()
                      kEol + kEol + QStringLiteral("Recalculate now?"),
                  MsgIcon::Question, Answer::No) != Answer::Yes)
         return;
+    // A stopped run gives back the cards with their adjustments, as they were.
+    const RescoreRestorePoint before;
     Judged().ClearAllAdjustments();
     Judge().show();
     Judge().ReScoreAll(QStringLiteral("recalculated.") + kEol + kEol +
-                       QStringLiteral("If you used the Adjust Score button on the Judge Screen, you'll need to "
-                                      "re-enter your adjustments now"));
+                           QStringLiteral("If you used the Adjust Score button on the Judge Screen, you'll need to "
+                                          "re-enter your adjustments now"),
+                       before, QStringLiteral("Re-Score All"),
+                       QStringLiteral("To re-total every card, press Re-Score All again."));
 }
 
 void ResultsWindow::FilterResultsWdw_Action() { FilterResults().showBesideTheResults(); }

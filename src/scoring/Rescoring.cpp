@@ -12,6 +12,7 @@
 #include "setup/SetupWindow.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 
 namespace {
 // The progress bar is drawn this often at most while cards are re-totalled.
@@ -37,11 +38,31 @@ bool CardFitsLayout(const ListModel& judged, int row, const QString& categoryRef
     return last < judged.columnCount();
 }
 
-void JudgeWindow::ReScoreAll(const QString& word)
+RescoreRestorePoint::RescoreRestorePoint()
+    : judged_(Judged().JudgedList.sharedRows()), results_(Results().rList.sharedRows())
+{
+}
+
+void RescoreRestorePoint::restore() const
+{
+    Judged().JudgedList.replaceRows(std::vector<ListModel::Row>(judged_.begin(), judged_.end()));
+    Results().rList.replaceRows(std::vector<ListModel::Row>(results_.begin(), results_.end()));
+}
+
+bool JudgeWindow::ReScoreAll(const QString& word, const RescoreRestorePoint& before, const QString& run,
+                             const QString& finish)
 {
     ScoringStation& station = Station();
     ListBox& judged = Judged().JudgedList;
     const int count = judged.rowCount();
+    // A backup asked for meanwhile (one that ends while a message is up asks again) waits for the
+    // lists to be whole.
+    rescoring_ = true;
+    const auto whole = qScopeGuard([this] {
+        rescoring_ = false;
+        if (MissedBackup) RunBackupThread();
+    });
+    if (station.StartRun) station.StartRun();
     ProgressBar* bar = station.ProgressBar1;
     if (bar) {
         bar->setMaximum(std::max(0, count - 1));
@@ -84,7 +105,16 @@ void JudgeWindow::ReScoreAll(const QString& word)
                 painted.restart();
             }
         }
-        if (station.EscapeHeld && station.EscapeHeld()) return;
+        // Escape after the last card stops nothing: the run is whole.
+        if (n > 0 && station.EscapeHeld && station.EscapeHeld()) {
+            before.restore();
+            if (bar) bar->setVisible(false);
+            Beep();
+            MsgBox(run + QStringLiteral(" was stopped after %1 of %2 cards.").arg(count - n).arg(count) + kEol + kEol +
+                       QStringLiteral("The judged cards and the results are as they were before it. ") + finish,
+                   MsgIcon::Caution);
+            return false;
+        }
     }
     Results().GroupEm();
     Results().show();
@@ -96,4 +126,5 @@ void JudgeWindow::ReScoreAll(const QString& word)
                               "again:") +
                kEol + kEol + misfits.join(QStringLiteral(", ")));
     if (bar) bar->setVisible(false);
+    return true;
 }

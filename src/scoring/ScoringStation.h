@@ -49,7 +49,9 @@ struct ScoringStation {
     // Posts the student on screen: his judged card and results row, a completed primary's
     // combined rows, the recount.
     std::function<void()> PostStudent;
-    // True while the Escape key is held down.
+    // A run begins: Escape pressed before it does not stop it.
+    std::function<void()> StartRun;
+    // True while the Escape key is held down, or once it has been pressed since the run began.
     std::function<bool()> EscapeHeld;
 
     void clear() { *this = ScoringStation(); }

@@ -5,6 +5,8 @@
 #include "DataFileFixture.h"
 
 #include "app/App.h"
+#include "datafile/EventFile.h"
+#include "roster/StudentsWindow.h"
 #include "judging/JudgeWindow.h"
 #include "platform/ListBox.h"
 #include "platform/core/Clock.h"
@@ -12,6 +14,7 @@
 #include "scoring/JudgedWindow.h"
 
 #include <QFileInfo>
+#include <QTest>
 #include <QSet>
 
 namespace {
@@ -121,6 +124,57 @@ TEST_F(MergeTest, EachStudentKeepsTheCardScoredLastAndTheMergeGoesOnToRescoring)
     EXPECT_TRUE(App().backupRunning());
     EXPECT_TRUE(App().waitForBackup());
     EXPECT_EQ(App().CurrentFile, here);
+}
+
+// Escape while the merged cards are re-totalled: nothing is merged, every card and results row is
+// as it was before the merge, the organiser is told how far it got and how to finish, and the
+// day's backup is not replaced.
+TEST_F(MergeTest, EscapeDuringTheRescoringMergesNothingAndLeavesTheBackupAlone)
+{
+    ASSERT_EQ(saveTo(here), SaveOutcome::Saved);
+    const QString a = Judged().JudgedList.cell(0, 0);
+    writeThere({a}, {});
+    App().FileToOpen = here;
+    App().OpenAll();
+    // A student of the middle of the cards has left this roster: the re-scoring says so there.
+    const ListBox& list = Judged().JudgedList;
+    QStringList plain;
+    for (int r = 0; r < list.rowCount(); ++r)
+        if (ListModel::tagText(list.cellTag(r, JudgedTag::Kind)).isEmpty()) plain << list.cell(r, JudgedCol::ID);
+    plain.sort();
+    ASSERT_GT(plain.size(), 4);
+    const QString gone = plain[plain.size() / 2];
+    ListBox& roster = Students().StudentList;
+    for (int r = 0; r < roster.rowCount(); ++r)
+        if (roster.cell(r, StudentCol::ID) == gone) roster.removeRow(r);
+    const EventData::JudgedValues cardsBefore = dump().Judged;
+    const EventData::ResultsValues resultsBefore = dump().Results;
+    // The day's good backup.
+    App().AutoSave = true;
+    Judge().RunBackupThread();
+    ASSERT_TRUE(App().waitForBackup());
+    const QString backup = AutoBackupPath(App().eventName(), Now().date());
+    const QByteArray good = bytesOf(backup);
+    ASSERT_FALSE(good.isEmpty());
+
+    mergeAnswers()
+        .chooseFile(there)
+        .answer(differentScores(a))
+        .answer(QStringLiteral("ID# ") + gone + QStringLiteral(" not found."), QStringLiteral("OK"),
+                [] { QTest::keyPress(&Judge(), Qt::Key_Escape); })
+        .answer(QStringLiteral("The merge was stopped after "));
+    merge();
+    QTest::keyRelease(&Judge(), Qt::Key_Escape);
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    const QString said = dialogs().messages.last();
+    EXPECT_TRUE(said.contains(QStringLiteral("Nothing of \"There.tvd\" was merged."))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("again"))) << said.toStdString();
+    EXPECT_FALSE(dialogs().messages.contains(kRescoring));
+    EXPECT_TRUE(dump().Judged == cardsBefore);
+    EXPECT_TRUE(dump().Results == resultsBefore);
+    EXPECT_FALSE(App().backupRunning());
+    ASSERT_TRUE(App().waitForBackup());
+    EXPECT_EQ(bytesOf(backup), good);
 }
 
 TEST_F(MergeTest, TheCardScoredLastWinsAndOnlyDifferingTotalsAreReported)

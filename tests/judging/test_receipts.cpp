@@ -888,16 +888,30 @@ TEST_F(ReceiptQueueTest, AQueueThatCannotBeReadOrRemovedIsSaid)
     QDir(ReceiptQueuePath()).removeRecursively();
 }
 
+// Escape pressed as the run begins stops it before the first receipt, and the run says Escape
+// stopped it; an Escape pressed before the run (that answered a box, its release gone elsewhere)
+// does not.
 TEST_F(ReceiptQueueTest, EscapeHeldStopsTheRunAndKeepsTheFile)
 {
     scoreQuietly(plainId(1));
     writeQueue({schoolOf(plainId(1)) + plainId(1)});
-    dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
-    dialogs().answer(QStringLiteral("0 Receipts have been printed.") + kEol + kEol +
-                     QStringLiteral("The printing was stopped before the last receipt."));
     QTest::keyPress(&J(), Qt::Key_Escape);
+    dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
+    dialogs().answer(QStringLiteral("OK to delete the tempory print file?"), QStringLiteral("No"));
+    dialogs().answer(QStringLiteral("1 Receipts have been printed."));
+    printers().print();
+    printFromJudged();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(printers().jobs.size(), 1u);
+    printers().jobs.clear();
+
+    dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."),
+                     QStringLiteral("OK"), [this] { QTest::keyPress(&J(), Qt::Key_Escape); });
+    dialogs().answer(QStringLiteral("0 Receipts have been printed.") + kEol + kEol +
+                     QStringLiteral("Escape stopped the printing before the last receipt."));
     printFromJudged();
     QTest::keyRelease(&J(), Qt::Key_Escape);
+    EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_TRUE(printers().jobs.empty());
     EXPECT_TRUE(QFile::exists(ReceiptQueuePath()));
     EXPECT_TRUE(Judged().JudgedList.visible());

@@ -483,11 +483,17 @@ TEST_F(MailSendTest, StopEscapeAndClose)
         return WaitUntil([this] { return w().SendStats.rowCount() == 1 && status(0) == "Sending..."; });
     };
 
-    // Stop Sending: the message under way is waited for and counted; nobody else is mailed.
+    // Stop Sending: the message under way is waited for and counted; nobody else is mailed, and
+    // the organiser is told who did not get theirs.
     send(0);
     ASSERT_TRUE(underWay());
+    dialogs().answer(QStringLiteral("Sending was stopped with Stop Sending after 1 of 3 messages; 1 of them went."));
     w().StopSending.push();
     ASSERT_TRUE(runEnds());
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_TRUE(dialogs().messages.last().contains(
+        QStringLiteral("These schools did not get theirs: Birch School, Cedar School.")))
+        << dialogs().messages.last().toStdString();
     EXPECT_EQ(w().SendStats.rowCount(), 1);
     EXPECT_EQ(status(0), "Send Successful!");
     EXPECT_EQ(w().Success.text(), "1");
@@ -498,8 +504,10 @@ TEST_F(MailSendTest, StopEscapeAndClose)
     // Escape does the same.
     send(0);
     ASSERT_TRUE(underWay());
+    dialogs().answer(QStringLiteral("Sending was stopped with Escape after 1 of 3 messages; 1 of them went."));
     QTest::keyClick(&w(), Qt::Key_Escape);
     ASSERT_TRUE(runEnds());
+    EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(w().SendStats.rowCount(), 1);
     EXPECT_EQ(w().Stats.title(), "Emails to send: 3");
     EXPECT_EQ(server.delivered().size(), 2);

@@ -1,11 +1,18 @@
 // The key monitor: Escape held down, and the cancel key latched for a run, from key events
-// that reach any part of the program.
+// that reach any part of the program; on an X display, Escape held as the server's keymap has it.
 
+#include "platform/Dialogs.h"
 #include "platform/KeyMonitor.h"
+#include "support/RealKeys.h"
+#include "support/ScriptedDialogs.h"
+#include "support/headless/EventWait.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -31,8 +38,27 @@ protected:
     QLineEdit field_;  // any widget of the program that has the keyboard
 };
 
+// A message box shown as the program shows one, and left with Escape: the box takes the press,
+// and the release goes wherever the keyboard is next, maybe to no window of the program.
+void escapeAMessageBox()
+{
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Question, QStringLiteral("Tessivar"),
+                                                QStringLiteral("Clean the grids?"), QMessageBox::Ok | QMessageBox::Cancel);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+    QTest::keyPress(box.data(), Qt::Key_Escape);
+    EXPECT_TRUE(box.isNull() || !box->isVisible()) << "Escape did not close the box";
+    QCoreApplication::processEvents();
+}
+
+// Where key events are all there is, the remembered press is the key's state; on an X display
+// the server's keymap is, and a key event sent to a widget does not press the key.
+#define ONLY_FROM_KEY_EVENTS()                                                                                         \
+    if (Keyboard().readsKeymap()) GTEST_SKIP() << "Escape held is read from the X server's keymap here"
+
 TEST_F(KeyMonitorTest, EscapeIsHeldFromItsPressToItsLastRelease)
 {
+    ONLY_FROM_KEY_EVENTS();
     KeyMonitor& k = Keyboard();
     EXPECT_FALSE(k.escapeHeld());
     sendKey(&field_, QEvent::KeyPress, Qt::Key_Escape);
@@ -75,6 +101,120 @@ TEST_F(KeyMonitorTest, TheCancelKeyStaysPressedUntilTheNextRunBegins)
     EXPECT_FALSE(k.cancelPressed());
     QCoreApplication::processEvents();
     EXPECT_TRUE(k.cancelPressed());
+}
+
+// The press that answered a message box is the box's: it leaves no Escape held behind it, and
+// it does not stop a run, however its release went.
+TEST_F(KeyMonitorTest, AnEscapeThatAnsweredAMessageBoxIsNeitherHeldNorACancel)
+{
+    KeyMonitor& k = Keyboard();
+    k.startRun();
+    escapeAMessageBox();
+    EXPECT_FALSE(k.escapeHeld());
+    EXPECT_FALSE(k.cancelPressed());
+    // The program's own keys still count.
+    QTest::keyClick(&field_, Qt::Key_Escape);
+    EXPECT_TRUE(k.cancelPressed());
+}
+
+// A press whose release is never seen counts only until a box or dialog is done or a window
+// closes: its release went there, or nowhere.
+TEST_F(KeyMonitorTest, ARememberedPressLastsOnlyUntilABoxIsDoneOrAWindowCloses)
+{
+    ONLY_FROM_KEY_EVENTS();
+    KeyMonitor& k = Keyboard();
+    DialogScript dialogs;
+    sendKey(&field_, QEvent::KeyPress, Qt::Key_Escape);
+    ASSERT_TRUE(k.escapeHeld());
+    dialogs->answer(QStringLiteral("Number of cleared grids: 3"));
+    MsgBox(QStringLiteral("Number of cleared grids: 3"));
+    EXPECT_FALSE(k.escapeHeld()) << "after a box";
+
+    sendKey(&field_, QEvent::KeyPress, Qt::Key_Escape);
+    ASSERT_TRUE(k.escapeHeld());
+    {
+        QWidget other;
+        other.show();
+        other.close();
+    }
+    EXPECT_FALSE(k.escapeHeld()) << "after a window closed";
+}
+
+// Held down since before the run, the key repeats as release and press pairs: no new press.
+TEST_F(KeyMonitorTest, AKeyHeldSinceBeforeTheRunDoesNotCancelItByRepeating)
+{
+    KeyMonitor& k = Keyboard();
+    sendKey(&field_, QEvent::KeyPress, Qt::Key_Escape);
+    k.startRun();
+    for (int i = 0; i < 3; ++i) {
+        sendKey(&field_, QEvent::KeyRelease, Qt::Key_Escape, true);
+        sendKey(&field_, QEvent::KeyPress, Qt::Key_Escape, true);
+    }
+    EXPECT_FALSE(k.cancelPressed());
+    sendKey(&field_, QEvent::KeyRelease, Qt::Key_Escape);
+    sendKey(&field_, QEvent::KeyPress, Qt::Key_Escape);
+    EXPECT_TRUE(k.cancelPressed());
+    sendKey(&field_, QEvent::KeyRelease, Qt::Key_Escape);
+}
+
+// On an X display with a window manager: Escape held is the key as the server has it.
+class KeyMonitorOnTheDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+        ASSERT_TRUE(Keyboard().readsKeymap());
+        ASSERT_TRUE(RealKeysAvailable()) << "the X server takes no test keys";
+        window_.show();
+        window_.activateWindow();
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &window_; }, 5000));
+        window_.setFocus();
+    }
+    void TearDown() override
+    {
+        RealEscape(false);
+        QCoreApplication::processEvents();
+    }
+    QLineEdit window_;
+};
+
+TEST_F(KeyMonitorOnTheDesktopTest, EscapeIsHeldWhileTheKeyIsDown)
+{
+    KeyMonitor& k = Keyboard();
+    EXPECT_FALSE(k.escapeHeld());
+    RealEscape(true);
+    // Read from the server at once: the run that asks lets no event through first.
+    EXPECT_TRUE(k.escapeHeld());
+    RealEscape(false);
+    EXPECT_FALSE(k.escapeHeld());
+}
+
+// The press whose release goes to another window: sent to a message box, which closes.
+TEST_F(KeyMonitorOnTheDesktopTest, AnEscapeWhoseReleaseWentElsewhereIsNotHeld)
+{
+    escapeAMessageBox();
+    EXPECT_FALSE(Keyboard().escapeHeld());
+}
+
+// A real Escape that closes a real message box is the box's while the key is still down; the
+// next press is the program's.
+TEST_F(KeyMonitorOnTheDesktopTest, AnEscapeThatClosedAMessageBoxIsNotHeldThoughTheKeyIsStillDown)
+{
+    KeyMonitor& k = Keyboard();
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Question, QStringLiteral("Tessivar"),
+                                                QStringLiteral("Clean the grids?"), QMessageBox::Ok | QMessageBox::Cancel,
+                                                &window_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+    ASSERT_TRUE(WaitUntil([&] { return box && QApplication::activeWindow() == box; }, 5000));
+    RealEscape(true);
+    ASSERT_TRUE(WaitUntil([&] { return box.isNull() || !box->isVisible(); }, 5000)) << "the box did not take Escape";
+    EXPECT_FALSE(k.escapeHeld()) << "the box's press";
+    RealEscape(false);
+    EXPECT_FALSE(k.escapeHeld());
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &window_; }, 5000));
+    RealEscape(true);
+    EXPECT_TRUE(k.escapeHeld()) << "a new press";
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
 
 namespace {
 
@@ -255,6 +256,30 @@ TEST_F(LabelRunTest, BothStocksAsPdfSortedByJudgeRoom)
         const QImage page = PdfPageImage(pdf, 1, 72, shots + (across == 2 ? "/labels-two.png" : "/labels-three.png"));
         EXPECT_FALSE(page.isNull());
     }
+}
+
+// Escape pressed while the labels are drawn: what was drawn still prints, and the run says that
+// Escape stopped it, after how many labels, and how to have them all.
+TEST_F(LabelRunTest, EscapeStopsTheRunAndSaysSo)
+{
+    dialogs().onModal(QStringLiteral("TwoOrThree"), [](Window& w) {
+        auto& s = static_cast<TwoOrThreeWindow&>(w);
+        s.Two.setValue(true);
+        s.Cont.push();
+    });
+    answerSort();
+    printers().print();
+    // Pressed as the run begins: the run lets the key through before its first label row.
+    QCoreApplication::postEvent(&Students(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    dialogs()
+        .answer(QStringLiteral("Would you like to print labels?"), QStringLiteral("Yes"))
+        .answer(QStringLiteral("Escape stopped the labels after 0 of 25."));
+    App().dispatchCommand(QStringLiteral("FilePrint"));
+    QCoreApplication::postEvent(&Students(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_TRUE(dialogs().messages.last().contains(QStringLiteral("print the labels again")));
+    EXPECT_EQ(printers().jobs.size(), 1u);
 }
 
 TEST_F(LabelRunTest, CancelAtTheSortOrThePrinterEndsTheRun)

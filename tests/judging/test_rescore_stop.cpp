@@ -1,0 +1,143 @@
+// Re-Score All and Escape: an Escape that answered a message box earlier does not stop it, and an
+// Escape pressed while it runs stops it with every judged card and results row as they were, and
+// says how far it got. Also on an X display, where Escape is read from the server's keymap and
+// the key is pressed on the server itself.
+
+#include "DesktopFixture.h"
+
+#include "app/App.h"
+#include "platform/Dialogs.h"
+#include "support/RealKeys.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+const QString kRecalculated = QStringLiteral("All Scores have been recalculated.");
+
+class RescoreStopTest : public DesktopTest {
+protected:
+    FullEventSize eventSize() const override
+    {
+        FullEventSize size = smallSize();
+        size.judged = true;
+        return size;
+    }
+    void TearDown() override
+    {
+        if (held_) escape(false);
+        DesktopTest::TearDown();
+    }
+
+    static bool onX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+    // Escape as the organiser's keyboard presses it: on an X display on the server itself, so
+    // that its keymap has it; elsewhere as the key event the window with the keyboard gets.
+    void escape(bool down)
+    {
+        held_ = down;
+        if (onX()) {
+            RealEscape(down);
+        } else if (down) {
+            QTest::keyPress(&J(), Qt::Key_Escape);
+        } else {
+            QTest::keyRelease(&J(), Qt::Key_Escape);
+        }
+    }
+
+    // Re-Score All, answered up to the run itself.
+    ScriptedDialogs& reScoreAllAnswers()
+    {
+        return dialogs()
+            .answer(QStringLiteral("Recalculate now?"), QStringLiteral("Yes"))
+            .answer(QStringLiteral("Number of cleared score adjustments: 0"));
+    }
+
+    // Every row of the judged cards and of the results, cells and tags.
+    QList<QStringList> everyRow()
+    {
+        QList<QStringList> rows;
+        for (const ListBox* list : {&judged(), &results()})
+            for (int r = 0; r < list->rowCount(); ++r) rows << rowTexts(*list, r);
+        return rows;
+    }
+
+private:
+    bool held_ = false;
+};
+
+// Tools > Clean Grids answered with Escape: the box took the press, its release went to another
+// window. Re-Score All afterwards re-totals every card.
+TEST_F(RescoreStopTest, AnEscapeThatAnsweredAMessageBoxEarlierDoesNotStopIt)
+{
+    if (onX()) ASSERT_TRUE(RealKeysAvailable());
+    const int cards = judged().rowCount();
+    const int rows = results().rowCount();
+    ASSERT_GT(cards, 10);
+    {
+        QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Question, QStringLiteral("Tessivar"),
+                                                    QStringLiteral("Clean the grids?"), QMessageBox::Ok | QMessageBox::Cancel);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+        QTest::keyPress(box.data(), Qt::Key_Escape);
+        ASSERT_TRUE(box.isNull() || !box->isVisible());
+        QCoreApplication::processEvents();
+    }
+    reScoreAllAnswers().answer(kRecalculated);
+    Results().ReScoreAll.push();
+    EXPECT_EQ(dialogs().pending(), 0) << "the run did not end with its message";
+    EXPECT_EQ(judged().rowCount(), cards);
+    EXPECT_EQ(results().rowCount(), rows);
+}
+
+// A card whose student has left the roster: the run says so part way through, and the organiser
+// presses Escape meanwhile. The run stops after that card and puts everything back.
+TEST_F(RescoreStopTest, EscapePartWayPutsEveryCardAndResultBackAndSaysHowFarItGot)
+{
+    if (onX()) ASSERT_TRUE(RealKeysAvailable());
+    const int cards = judged().rowCount();
+    // A plain student's card in the middle of the store.
+    int card = cards / 2;
+    while (card < cards && !tag(judged(), card, JudgedTag::Kind).isEmpty()) ++card;
+    ASSERT_LT(card, cards);
+    const QString id = judged().cell(card, JudgedCol::ID);
+    ListBox& roster = Students().StudentList;
+    roster.removeRow(rowWithId(roster, StudentCol::ID, id));
+    // Values changed in the set-up since the cards were scored: the run's new totals differ.
+    setScoreSet(0, {{QStringLiteral("Tone"), QStringLiteral("10"), 'C'},
+                    {QStringLiteral("Rhythm"), QStringLiteral("20"), 'A'},
+                    {QStringLiteral("Style"), QStringLiteral("30"), 'B'}});
+    const QList<QStringList> before = everyRow();
+
+    const QString stopped =
+        QStringLiteral("Re-Score All was stopped after %1 of %2 cards.").arg(cards - card).arg(cards);
+    reScoreAllAnswers()
+        .answer(QStringLiteral("ID# ") + id + QStringLiteral(" not found."), QStringLiteral("OK"), [&] { escape(true); })
+        .answer(stopped);
+    Results().ReScoreAll.push();
+    escape(false);
+
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(dialogs().messages.isEmpty());
+    const QString said = dialogs().messages.last();
+    EXPECT_TRUE(said.startsWith(stopped)) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("press Re-Score All again"))) << said.toStdString();
+    EXPECT_FALSE(dialogs().messages.contains(kRecalculated));
+    // Every judged card and every results row as before the run, in their order.
+    EXPECT_EQ(everyRow(), before);
+    EXPECT_FALSE(J().ProgressBar1.isVisible());
+
+    // Run again, to the end: every card re-totalled, the student who left without a row.
+    QCoreApplication::processEvents();
+    reScoreAllAnswers()
+        .answer(QStringLiteral("ID# ") + id + QStringLiteral(" not found."))
+        .answer(kRecalculated);
+    Results().ReScoreAll.push();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(rowWithId(results(), ResultsCol::ID, id), -1);
+    EXPECT_NE(everyRow(), before);
+}
+
+} // namespace
