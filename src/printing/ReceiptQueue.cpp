@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -164,10 +165,12 @@ void JudgeWindow::printKidsScoreFileToPrinter()
 
     // The file keeps exactly what did not print, so that printing it again prints only that;
     // when everything printed, the organiser decides whether it goes.
+    QSet<QString> printedLines;  // folded, as lines are compared ignoring letter case
+    for (const QString& d : done) printedLines.insert(d.toCaseFolded());
     QStringList left;
     for (const QString& line : lines) {
         if (ReceiptQueueLineId(line).isEmpty()) continue;  // names no one: nothing to print later
-        if (std::none_of(done.begin(), done.end(), [&](const QString& d) { return CiEquals(d, line); })) left << line;
+        if (!printedLines.contains(line.toCaseFolded())) left << line;
     }
     QString closing = report.text();
     if (left.isEmpty()) {

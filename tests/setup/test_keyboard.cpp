@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTableView>
 #include <QTest>
 #include <functional>
@@ -232,10 +233,13 @@ TEST_F(KeyboardTest, PastedTextIsCheckedAsTypedText)
             ASSERT_NE(e, nullptr);
             e->selectAll();
             QGuiApplication::clipboard()->setText(c.taken);
+            // A cell's editor may close once its menu hands the focus back (the cell then keeps
+            // what it held): what counts is what the cell or the field holds.
+            const QPointer<QLineEdit> editing = e;
             paste(e);
             Pump();
             EXPECT_EQ(dialogs().messages.size(), shown + 1) << dialogs().messages.join(QLatin1Char('|')).toStdString();
-            EXPECT_EQ(e->text(), c.taken);
+            if (editing) EXPECT_EQ(editing->text(), c.taken);
             EXPECT_EQ(c.value(), c.taken);
         }
     }
