@@ -177,9 +177,16 @@ FrontWindowKeeper::~FrontWindowKeeper()
     // program may have put it there meanwhile); otherwise the one that had it, or, when that one
     // can no longer take it, the window's first control that can. Set while the frame is not
     // the active window, it is where the focus goes when the frame is active again.
+    focusInto(sub_, focus_);
+}
+
+void focusInto(QMdiSubWindow* sub, QWidget* preferred)
+{
+    Frame* frame = Frame::instance();
+    if (!frame || !sub) return;
     QWidget* now = frame->focusWidget();
-    if (canTakeFocus(now) && sub_->isAncestorOf(now)) return;
-    QWidget* target = canTakeFocus(focus_) && sub_->isAncestorOf(focus_) ? focus_.data() : firstFocusableIn(sub_);
+    if (canTakeFocus(now) && sub->isAncestorOf(now)) return;
+    QWidget* target = canTakeFocus(preferred) && sub->isAncestorOf(preferred) ? preferred : firstFocusableIn(sub);
     if (target) target->setFocus(Qt::OtherFocusReason);
-    else sub_->setFocus(Qt::OtherFocusReason);
+    else sub->setFocus(Qt::OtherFocusReason);
 }

@@ -14,6 +14,12 @@ class QWidget;
 // window is active, the one that is to be active is asked for, now and for a short while after.
 void activateWhatIsLeft();
 
+// The document window just made the area's active one takes the typing: unless a control of it
+// has the frame's focus, `preferred` gets it when it can take it, else the window's first
+// control that can (the sub-window itself when none can). Qt's own hand-over can leave the
+// focus nowhere when the window left had it on a control.
+void focusInto(QMdiSubWindow* sub, QWidget* preferred = nullptr);
+
 // Keeps the document window in front through a modal showing: it remembers the frame's active
 // sub-window and the control with the focus in it, and makes them active again when it goes.
 // Every modal showing is wrapped in one (windows shown modally, message boxes, file and printer
