@@ -166,6 +166,7 @@ FrontWindowKeeper::~FrontWindowKeeper()
     if (area->activeSubWindow() != sub_) area->setActiveSubWindow(sub_);
     // The focus goes back into that window: a control of it that has the focus keeps it (the
     // program may have put it there meanwhile); otherwise the one that had it, or, when that one
-    // can no longer take it, the window's first control that can.
+    // can no longer take it, the window's first control that can. Set while the frame is not
+    // the active window, it is where the focus goes when the frame is active again.
     if (auto* host = dynamic_cast<WindowHost*>(sub_.data())) host->takeTheKeys(focus_);
 }

@@ -137,6 +137,14 @@ void ListBox::commitEdit()
     if (view_) view_->delegate_->commitAndClose();
 }
 
+int ListBox::keyRow() const
+{
+    const int selectedRow = listIndex();
+    if (selectedRow >= 0 || !view_) return selectedRow;
+    const QModelIndex current = view_->currentIndex();
+    return current.isValid() && current.row() < rowCount() ? current.row() : -1;
+}
+
 void ListBox::setBounds(int left, int top, int width, int height)
 {
     bounds_ = QRect(left, top, width, height);

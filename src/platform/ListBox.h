@@ -206,7 +206,8 @@ public:
     void setShowTags(bool on);
 
     // --- dragging
-    // Rows can be moved inside the list by dragging them.
+    // Rows can be moved inside the list by dragging them, and from the keyboard: Ctrl+Up and
+    // Ctrl+Down move the selected rows one place, as a drag and drop there would.
     bool dragReorder() const { return dragReorder_; }
     void setDragReorder(bool on);
     // Rows can be dragged out to another list.
@@ -375,6 +376,10 @@ public:
     // Ends the editing of a cell as Return does: the text typed is committed and CellAction
     // fires. Nothing happens when no cell is being edited.
     void commitEdit();
+    // The row a key typed on the list acts on: the first selected row, else the row of the
+    // cell the keyboard is on (a list just tabbed into has one before any row is selected);
+    // -1 when there is neither.
+    int keyRow() const;
     // The list itself (not a cell editor) got the keyboard focus.
     std::function<void()> GotFocus;
 

@@ -391,7 +391,58 @@ bool ListView::offerKey(QKeyEvent* e)
 void ListView::keyPressEvent(QKeyEvent* e)
 {
     if (offerKey(e)) return;
+    if (moveRowsByKey(e)) return;
     QTableView::keyPressEvent(e);
+}
+
+std::vector<int> ListView::rowsToDrag() const
+{
+    std::vector<int> rows;
+    if (!owner_) return rows;
+    for (int r = 0; r < owner_->rowCount(); ++r)
+        if (owner_->selected(r)) rows.push_back(r);
+    if (rows.empty() && currentIndex().isValid()) rows.push_back(currentIndex().row());
+    return rows;
+}
+
+std::vector<int> ListView::rowsAllowedToDrag(std::vector<int> rows)
+{
+    if (!owner_ || !owner_->DragRow) return rows;
+    auto handler = owner_->DragRow;
+    std::vector<int> allowed;
+    for (int r : rows)
+        if (handler(r)) allowed.push_back(r);
+    return allowed;
+}
+
+bool ListView::moveRowsByKey(QKeyEvent* e)
+{
+    // Ctrl+Up and Ctrl+Down in a list whose rows are put in order by dragging: the selected
+    // rows go one place up or down, by the very drag and drop the mouse makes, so that a list
+    // ordered by the mouse can be ordered from the keyboard as well.
+    if (!owner_ || !owner_->dragReorder()) return false;
+    if ((e->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) return false;
+    const bool up = e->key() == Qt::Key_Up;
+    if (!up && e->key() != Qt::Key_Down) return false;
+    e->accept();
+    std::vector<int> rows = rowsToDrag();
+    if (rows.empty()) return true;
+    // Rows already at the top (or the bottom) stay where they are.
+    const int insertBefore = up ? rows.front() - 1 : rows.back() + 2;
+    if (insertBefore < 0 || insertBefore > owner_->rowCount()) return true;
+    QPointer<ListView> self(this);
+    rows = rowsAllowedToDrag(rows);
+    if (!self || !owner_ || rows.empty()) return true;
+    owner_->dropRowsFrom(*owner_, rows, insertBefore);
+    if (!self || !owner_) return true;
+    // The key's next press moves the same rows on: the current cell goes with them.
+    const int first = owner_->listIndex();
+    if (first >= 0) {
+        const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        selectionModel()->setCurrentIndex(model()->index(first, column), QItemSelectionModel::NoUpdate);
+        scrollTo(currentIndex());
+    }
+    return true;
 }
 
 bool ListView::event(QEvent* e)
@@ -421,18 +472,8 @@ void ListView::startDrag(Qt::DropActions supportedActions)
 {
     (void)supportedActions;
     if (!owner_ || (!owner_->dragReorder() && !owner_->dragEnabled())) return;
-    std::vector<int> rows;
-    for (int r = 0; r < owner_->rowCount(); ++r)
-        if (owner_->selected(r)) rows.push_back(r);
-    if (rows.empty() && currentIndex().isValid()) rows.push_back(currentIndex().row());
     QPointer<ListView> self(this);
-    if (owner_->DragRow) {
-        auto handler = owner_->DragRow;
-        std::vector<int> allowed;
-        for (int r : rows)
-            if (handler(r)) allowed.push_back(r);
-        rows.swap(allowed);
-    }
+    std::vector<int> rows = rowsAllowedToDrag(rowsToDrag());
     if (!self || !owner_ || rows.empty()) return;
     QStringList numbers;
     for (int r : rows) numbers << QString::number(r);

@@ -79,6 +79,12 @@ protected:
 
 private:
     bool cellClick(QMouseEvent* e);
+    // The rows a drag takes: the selected ones, else the current one.
+    std::vector<int> rowsToDrag() const;
+    // Of those, the rows the list's DragRow handler lets go (all of them without one).
+    std::vector<int> rowsAllowedToDrag(std::vector<int> rows);
+    // Ctrl+Up/Ctrl+Down in a list reordered by dragging; true when the key was taken.
+    bool moveRowsByKey(QKeyEvent* e);
     bool acceptsDrop(const QMimeData* mime) const;
     int dropRow(const QPoint& pos) const;
 };

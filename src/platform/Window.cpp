@@ -136,8 +136,14 @@ void Window::show()
     QWidget* c = container();
     c->show();
     c->raise();
-    if (sub_ && Frame::instance()) Frame::instance()->area()->setActiveSubWindow(sub_);
-    else activateWindow();
+    if (sub_ && Frame::instance()) {
+        QPointer<QWidget> hadFocus = focusWidget();
+        Frame::instance()->area()->setActiveSubWindow(sub_);
+        // Shown in front, it takes the typing: the control that had it last, else its first.
+        static_cast<WindowHost*>(sub_.data())->takeTheKeys(hadFocus);
+    } else {
+        activateWindow();
+    }
     bringToFront();
     Event_Activate();
 }

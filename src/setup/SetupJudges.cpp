@@ -7,6 +7,7 @@
 #include "setup/SetupWindow.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Keys.h"
 #include "platform/core/Text.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/LinkTags.h"
@@ -77,6 +78,23 @@ bool SetupWindow::SingleCategory_DragRow(int row)
     if (row < 0 || row >= SingleCategory.rowCount()) return false;
     if (regroupingRefused()) return false;
     FromRow = row;
+    return true;
+}
+
+bool SetupWindow::SingleCategory_KeyDown(int key)
+{
+    if (key != Key::Return && key != Key::Enter) return false;
+    const int row = SingleCategory.keyRow();
+    if (row < 0) {
+        Beep();
+        return true;
+    }
+    // The drag asked first and the drop taking the row, as the mouse does: every rule of
+    // either (no regrouping once judging has begun) holds for the key as well.
+    if (!SingleCategory_DragRow(row)) return true;
+    MultipleCategory.dropRowsFrom(SingleCategory, {row}, MultipleCategory.rowCount());
+    // The next category comes up selected, so that Return again puts it into the same room.
+    if (SingleCategory.rowCount() > 0) SingleCategory.setListIndex(std::min(row, SingleCategory.lastIndex()));
     return true;
 }
 

@@ -271,6 +271,43 @@ bool SetupWindow::CategoryScoring_CellClick(int row, int column, int x, int y)
     (void)x;
     (void)y;
     if (column != CategoryScoringCol::Set || row < 0 || row >= CategoryScoring.rowCount()) return false;
+    // Without a chosen set (right after either arrow) there is nothing to assign.
+    const int set = PopupMenu1.listIndex() < 0 ? 0 : itemSetNumber(PopupMenu1.text());
+    return AssignScoreSet(row, set);
+}
+
+bool SetupWindow::CategoryScoring_KeyDown(int key)
+{
+    int set = 0;
+    if (key == Key::Space || key == Key::Return || key == Key::Enter) {
+        if (PopupMenu1.listIndex() < 0) {
+            Beep();
+            return true;
+        }
+        set = itemSetNumber(PopupMenu1.text());
+    } else if (key >= '0' && key <= '9') {
+        set = key - '0';
+        // A digit names a set of the event, or none: nothing is assigned then.
+        if (set < 1 || set > IntVal(ScoreCount.text()) || !validSet(*this, set - 1)) {
+            Beep();
+            return true;
+        }
+    } else {
+        return false;
+    }
+    const int row = CategoryScoring.keyRow();
+    if (row < 0) {
+        Beep();
+        return true;
+    }
+    CategoryScoring.setListIndex(row);
+    AssignScoreSet(row, set);
+    return true;
+}
+
+bool SetupWindow::AssignScoreSet(int row, int set)
+{
+    if (row < 0 || row >= CategoryScoring.rowCount()) return false;
     const int category = IntVal(CategoryScoring.cell(row, CategoryScoringCol::Category));
     if (isPrimaryCategory(category)) {
         MsgBox(CategoryScoring.cell(row, CategoryScoringCol::Category).mid(3) +
@@ -278,11 +315,10 @@ bool SetupWindow::CategoryScoring_CellClick(int row, int column, int x, int y)
                QStringLiteral("You may, however, assign it's secondary categories a score."));
         return true;
     }
-    // Without a chosen set (right after either arrow) there is nothing to assign.
-    if (PopupMenu1.listIndex() < 0) return false;
-    const QString set = QString::number(itemSetNumber(PopupMenu1.text()));
-    CategoryScoring.setCell(row, CategoryScoringCol::Set, set);
-    if (category >= 0 && category < Category.rowCount()) Category.setCell(category, CategoryCol::ScoreSet, set);
+    if (set < 1) return false;
+    const QString text = QString::number(set);
+    CategoryScoring.setCell(row, CategoryScoringCol::Set, text);
+    if (category >= 0 && category < Category.rowCount()) Category.setCell(category, CategoryCol::ScoreSet, text);
     return false;
 }
 

@@ -227,6 +227,7 @@ void SetupWindow::bindHandlers()
     SaveCategoriesAsText.Action = [this] { SaveCategoriesAsText_Action(); };
 
     SingleCategory.DragRow = [this](int r) { return SingleCategory_DragRow(r); };
+    SingleCategory.KeyDown = [this](int k) { return SingleCategory_KeyDown(k); };
     SingleCategory.Change = [this] { SingleCategory_Change(); };
     MultipleCategory.DropRows = [this](ListBox* from, const std::vector<int>& rows, int to) {
         return MultipleCategory_DropRows(from, rows, to);
@@ -246,6 +247,7 @@ void SetupWindow::bindHandlers()
     PopupMenu1.Change = [this] { PopupMenu1_Change(); };
     PopupMenu1.MouseEnter = [this] { PopupMenu1_MouseEnter(); };
     CategoryScoring.CellClick = [this](int r, int c, int x, int y) { return CategoryScoring_CellClick(r, c, x, y); };
+    CategoryScoring.KeyDown = [this](int k) { return CategoryScoring_KeyDown(k); };
     CategoryScoring.CellBackgroundPaint = [this](QPainter& g, int r, int c, const QRect& rc) {
         return CategoryScoring_CellBackgroundPaint(g, r, c, rc);
     };

@@ -214,6 +214,9 @@ public:
     // --- Judge rooms (SetupJudges.cpp) ------------------------------------------------------
     void SingleCategory_Open();
     bool SingleCategory_DragRow(int row);
+    // Return (or Enter) on a category of the single list does what dragging it onto the
+    // multiple list does: it joins the room being built.
+    bool SingleCategory_KeyDown(int key);
     void SingleCategory_Change();
     void MultipleCategory_Open();
     bool MultipleCategory_DropRows(ListBox* from, const std::vector<int>& rows, int toRow);
@@ -258,6 +261,13 @@ public:
     void PopupMenu1_Change();
     void PopupMenu1_MouseEnter();
     bool CategoryScoring_CellClick(int row, int column, int x, int y);
+    // The Set column from the keyboard, on the selected row: a digit 1 to 9 gives the
+    // category that set, Space or Return the set chosen in the chooser, as a click does.
+    bool CategoryScoring_KeyDown(int key);
+    // Gives the category of row `row` of CategoryScoring score set `set` (from 1), as a
+    // click or a key in its Set cell does; a primary linked category is refused with its
+    // message (true then: the click or key was dealt with).
+    bool AssignScoreSet(int row, int set);
     void CategoryScoring_Open();
     bool CategoryScoring_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
     bool ScoreLines_CellClick(int row, int column, int x, int y);

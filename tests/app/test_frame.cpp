@@ -1367,6 +1367,22 @@ TEST_F(FrameTest, AMinimisedWindowComesBackByItsViewCommandWholeInTheArea)
 // its restore button, and its close box where it has one: the station (of a fixed size, never
 // maximised by its own button) and Statistics (no close box) as well as the roster. The restore
 // button brings the window back at its own size.
+TEST_F(FrameTest, AWindowCalledUpByItsShortcutTakesTheTypingFromAButtonOfAnother)
+{
+    buildEvent();
+    // The organiser is on the Directors window's Add button, as after adding a director.
+    choose("DirectorData");
+    Director().Add.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(WaitUntil([] { return QApplication::focusWidget() == &Director().Add; }, 5000));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(WaitUntil([] { return App().frame()->area()->activeSubWindow() == subWindowOf(Students()); }, 5000));
+    // The keys typed next go into the roster window, not nowhere.
+    EXPECT_TRUE(WaitUntil([] {
+        QWidget* f = QApplication::focusWidget();
+        return f && Students().isAncestorOf(f);
+    }, 5000)) << "the keys go to " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+}
+
 TEST_F(FrameTest, EveryMaximisedWindowOffersTheRestoreButtonOnTheMenuBar)
 {
     buildEvent();

@@ -53,13 +53,21 @@ void DesktopTest::press(Qt::Key key, Qt::KeyboardModifiers mods)
     QWidget* to = keyTarget();
     ASSERT_NE(to, nullptr) << "no window takes keys";
     QTest::keyClick(to, key, mods);
+    // What a key sets going after its own handling (an editor closed by Return ...) is done
+    // before the next key, as between a person's keystrokes.
+    QCoreApplication::processEvents();
 }
 
 void DesktopTest::type(const QString& text)
 {
-    QWidget* to = keyTarget();
-    ASSERT_NE(to, nullptr) << "no control has the focus";
-    QTest::keyClicks(to, text);
+    // Each key goes where the focus is when it is typed: the first key typed on a list's cell
+    // opens its editor, and the rest go into it.
+    for (const QChar c : text) {
+        QWidget* to = keyTarget();
+        ASSERT_NE(to, nullptr) << "no control has the focus";
+        QTest::keyClicks(to, QString(c));
+        QCoreApplication::processEvents();
+    }
 }
 
 void DesktopTest::everyWindowWhole(const QString& step)

@@ -25,7 +25,7 @@ protected:
 
     // Where a key goes: an open menu, else the control with the focus, else the active window.
     static QWidget* keyTarget();
-    // Keys, as typed.
+    // Keys, as typed: each to where the focus is at the time.
     static void press(Qt::Key key, Qt::KeyboardModifiers mods = {});
     static void type(const QString& text);
 

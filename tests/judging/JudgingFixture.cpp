@@ -14,7 +14,7 @@ void JudgingTest::SetUp()
     // A port chosen by an earlier test is no choice of this one.
     QFile::remove(PreferencesFolder() + QStringLiteral("/TessivarMyPrefs.txt"));
     ChatsworthPort().CurrentPort.setText(QStringLiteral("None"));
-    BuildFullEvent(eventSize());
+    if (startsWithAnEvent()) BuildFullEvent(eventSize());
     for (ListModel* m : std::initializer_list<ListModel*>{&Judge().Scores, &Judge().ScoreStudent, &Judge().ScratchBox,
                                                           &Judged().JudgedList, &Results().rList})
         testers_.push_back(std::make_unique<QAbstractItemModelTester>(m, QAbstractItemModelTester::FailureReportingMode::Fatal));

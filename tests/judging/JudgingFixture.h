@@ -37,6 +37,8 @@ protected:
     static FullEventSize smallSize();
     // The event the test starts from: the small event unless a test asks for another.
     virtual FullEventSize eventSize() const { return smallSize(); }
+    // False for a test that makes its event itself, as the organiser does, from nothing.
+    virtual bool startsWithAnEvent() const { return true; }
     JudgeWindow& J() { return Judge(); }
     ListBox& judged() { return Judged().JudgedList; }
     ListBox& results() { return Results().rList; }

@@ -1,9 +1,13 @@
-// One day of the organiser's by the keyboard alone, on a desktop: no mouse event at all. The
-// event opened with Ctrl+O, the set-up wizard walked, a student added, a student judged with
-// the scores typed, an adjustment looked at and closed, the next ID typed; the results, printed
-// to a PDF file and e-mailed to a school through a real mail server with its settings typed in; a student found; a
-// window minimised and brought back by its shortcut. After every step the keys the organiser
-// types next land where that input goes, and every window in sight is whole on the frame.
+// One day of the organiser's by the keyboard alone, on a desktop: no mouse event at all. A new
+// event with File > New and its whole set-up typed (groups, categories, a shared judge room,
+// the schedule, a score set and its tie-break order, each category's set, the rank
+// tie-breakers), a school's director and the students added; the event saved, opened again
+// with Ctrl+O and its set-up walked with Next; a student judged with the scores typed, an
+// adjustment looked at and closed, the next ID typed; the results, printed to a PDF file and
+// e-mailed to the school through a real mail server with its settings typed in; a student
+// found; a window minimised and brought back by its shortcut. After every step the keys the
+// organiser types next land where that input goes, and every window in sight is whole on the
+// frame.
 //
 // A step that fails is reported with where the focus (or the window) was, and the test then
 // puts the focus where the step should have left it, so that one run names every step that
@@ -17,8 +21,12 @@
 #include "mail/SendMailWindowClass.h"
 #include "platform/Frame.h"
 #include "platform/Menu.h"
+#include "platform/core/Text.h"
 #include "results/PrintResultsWindow.h"
+#include "results/RankTieBreakersWindow.h"
 #include "roster/AddRecordWindow.h"
+#include "roster/DirectorAddRecordWindow.h"
+#include "roster/DirectorWindow.h"
 #include "roster/FindAStudentWindow.h"
 #include "roster/InputForm.h"
 #include "scoring/AdjustScoreWindow.h"
@@ -38,6 +46,8 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTextEdit>
+
+#include <iterator>
 
 namespace {
 
@@ -108,6 +118,52 @@ protected:
     }
 
     static QString picture(const char* step) { return QStringLiteral("keyboard-day-") + QString::fromLatin1(step); }
+
+    // The day begins with no event at all: File > New, and everything after it typed.
+    bool startsWithAnEvent() const override { return false; }
+
+    // The categories of the day, by their rows of the category table: Oboe, Flute, Trumpet.
+    static constexpr int kCategoryRows[] = {0, 3, 12};
+
+    static QTableView& view(const ListBox& list) { return *ListViewForTests(list); }
+
+    // The arrow keys, as often as it takes, until the current cell of the list that has the
+    // keys is (row, column).
+    static bool arrowTo(ListBox& list, int row, int column, const char* step)
+    {
+        QTableView& v = view(list);
+        for (int i = 0; i < 80; ++i) {
+            const QModelIndex at = v.currentIndex();
+            if (at.isValid() && at.row() == row && at.column() == column) return true;
+            if (QApplication::focusWidget() != &v) break;
+            if (!at.isValid() || at.row() < row) press(Qt::Key_Down);
+            else if (at.row() > row) press(Qt::Key_Up);
+            else if (at.column() < column) press(Qt::Key_Right);
+            else press(Qt::Key_Left);
+        }
+        ADD_FAILURE() << step << ": the arrow keys never reach row " << row << ", column " << column << " of "
+                      << list.name().toStdString() << "; the keys go to " << focusName().toStdString();
+        return false;
+    }
+
+    // A cell typed as the organiser types it: the arrows to it, the text, Return.
+    static void enterCell(ListBox& list, int row, int column, const QString& text, const char* step)
+    {
+        if (!arrowTo(list, row, column, step)) return;
+        type(text);
+        press(Qt::Key_Return);
+        EXPECT_EQ(list.cell(row, column), text) << step << ": the text typed did not reach " << list.name().toStdString();
+        EXPECT_FALSE(list.editing()) << step << ": Return left the cell open";
+    }
+
+    static QString idOf(const QString& lastName)
+    {
+        const ListBox& roster = Students().StudentList;
+        for (int r = 0; r < roster.rowCount(); ++r)
+            if (roster.cell(r, StudentCol::LastName) == lastName) return roster.cell(r, StudentCol::ID);
+        ADD_FAILURE() << "no student " << lastName.toStdString();
+        return {};
+    }
 };
 
 TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
@@ -116,6 +172,225 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
     const QString eventFile = QDir(home()).filePath(QStringLiteral("KeyboardDay.tvd"));
     const QString pdfFolder = QDir(home()).filePath(QStringLiteral("printed"));
     ASSERT_TRUE(QDir().mkpath(pdfFolder));
+
+    // --- A new event: File > New (Ctrl+N) ------------------------------------------------------
+    dialogs().answer(QStringLiteral("Would you like to save before opening a new event?"), QStringLiteral("No"));
+    press(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(dialogs().pending(), 0) << "Ctrl+N did not start a new event";
+    ASSERT_EQ(Students().StudentList.rowCount(), 0);
+    EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000))
+        << "new event: the frame is not active, the shortcuts go nowhere";
+
+    // --- The set-up, page by page, typed -----------------------------------------------------------
+    shortcut(Qt::Key_E, ::Setup(), "setup");
+    SetupWindow& setup = ::Setup();
+    desk(picture("setup-0"), setup);
+    keysGoTo(setup, "setup shown");
+    dialogs().onModal(QStringLiteral("SetupError"), [&](Window& w) {
+        ADD_FAILURE() << "the set-up is refused: " << static_cast<SetupErrorWindow&>(w).Errors.text().toStdString();
+        static_cast<SetupErrorWindow&>(w).CloseIt.push();
+    });
+    const auto nextPage = [&](int page) {
+        const std::string step = "setup page " + std::to_string(page) + ": Next";
+        pushByKeys(setup.Next2, step.c_str());
+        ASSERT_EQ(setup.TabPanel1.value(), page + 1) << step << " did not move on";
+        desk(picture(("setup-" + std::to_string(page + 1)).c_str()), setup);
+        keysGoTo(setup, step.c_str());
+    };
+
+    // Grouping: the event's name and two groups.
+    tabTo(view(setup.Groups), "grouping: the names");
+    enterCell(setup.Groups, GroupsRow::EventName, GroupsCol::Name, QStringLiteral("Keyboard Honors"), "grouping: the event name");
+    enterCell(setup.Groups, GroupsRow::TopGroup, GroupsCol::Name, QStringLiteral("Honor Band"), "grouping: the top group");
+    pushByKeys(setup.AddAGroup, "grouping: Add A Group");
+    // The new line is open for its name.
+    type(QStringLiteral("Concert Band"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(setup.Groups.cell(2, GroupsCol::Name), QStringLiteral("Concert Band")) << "grouping: the second group typed went elsewhere";
+    ASSERT_NO_FATAL_FAILURE(nextPage(SetupWindow::Grouping));
+
+    // Categories: Oboe, Flute and Trumpet, each heard by three judges with the highest and the
+    // lowest dropped, two seats in each group.
+    tabTo(view(setup.Category), "categories: the table");
+    for (const int row : kCategoryRows) {
+        const std::string step = "categories: " + setup.Category.cell(row, CategoryCol::Name).toStdString();
+        if (arrowTo(setup.Category, row, CategoryCol::Active, step.c_str())) press(Qt::Key_Space);
+        EXPECT_TRUE(setup.Category.cellCheck(row, CategoryCol::Active)) << step << ": Space did not tick A";
+        enterCell(setup.Category, row, CategoryCol::Judges, QStringLiteral("3"), step.c_str());
+        if (arrowTo(setup.Category, row, CategoryCol::DropHighLow, step.c_str())) press(Qt::Key_Space);
+        EXPECT_TRUE(setup.Category.cellCheck(row, CategoryCol::DropHighLow)) << step << ": Space did not tick D";
+        enterCell(setup.Category, row, CategoryCol::FirstGroup, QStringLiteral("2"), step.c_str());
+        enterCell(setup.Category, row, CategoryCol::FirstGroup + 1, QStringLiteral("2"), step.c_str());
+    }
+    ASSERT_NO_FATAL_FAILURE(nextPage(SetupWindow::Categories));
+
+    // Judges: Oboe and Flute share a room, Return on each as the drag would put them there.
+    tabTo(view(setup.SingleCategory), "judges: Single Judge Categories");
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    EXPECT_EQ(setup.MultipleCategory.rowCount(), 2) << "judges: Return did not put the categories into a room";
+    pushByKeys(setup.EndOfAGroup, "judges: End of a Group");
+    EXPECT_EQ(setup.MultipleCategory.cell(2, RoomListCol::Category), QStringLiteral("---"));
+    ASSERT_NO_FATAL_FAILURE(nextPage(SetupWindow::Judges));
+
+    // Scheduling: both rooms from 9:00a, five minutes a student; Tab goes down the column.
+    ASSERT_EQ(setup.Schedule.rowCount(), 2);
+    tabTo(view(setup.Schedule), "scheduling: the rooms");
+    for (const auto& [column, text] : {std::pair{int(ScheduleCol::Minutes), "5"}, std::pair{int(ScheduleCol::Begin), "9:00a"}}) {
+        if (!arrowTo(setup.Schedule, 0, column, "scheduling")) continue;
+        type(QString::fromLatin1(text));
+        press(Qt::Key_Tab);
+        type(QString::fromLatin1(text));
+        press(Qt::Key_Return);
+        for (int r = 0; r < 2; ++r)
+            EXPECT_EQ(setup.Schedule.cell(r, column), QString::fromLatin1(text)) << "scheduling: room " << r + 1;
+    }
+    ASSERT_NO_FATAL_FAILURE(nextPage(SetupWindow::Scheduling));
+
+    // Scoring: three lines typed, the last moved to the top of the tie-break order, the set
+    // given to each category by its number or Space.
+    tabTo(view(setup.ScoreLines), "scoring: the lines");
+    if (arrowTo(setup.ScoreLines, 0, ScoreLinesCol::Name, "scoring: line A")) {
+        for (const char* text : {"Tone", "40", "Technique", "30", "Rhythm"}) {
+            type(QString::fromLatin1(text));
+            press(Qt::Key_Tab);
+        }
+        type(QStringLiteral("30"));
+        press(Qt::Key_Return);
+    }
+    // Line C chosen with the arrows, and moved up twice.
+    arrowTo(setup.ScoreLines, 1, ScoreLinesCol::Letter, "scoring: line B");
+    arrowTo(setup.ScoreLines, 2, ScoreLinesCol::Letter, "scoring: line C");
+    press(Qt::Key_Up, Qt::ControlModifier);
+    press(Qt::Key_Up, Qt::ControlModifier);
+    const SetupWindow::ScoreSet& lines = setup.ScoreSets[0];
+    EXPECT_EQ(lines[0], (SetupWindow::ScoreLine{"C", "Rhythm", "30", "2"}));
+    EXPECT_EQ(lines[1], (SetupWindow::ScoreLine{"A", "Tone", "40", "0"}));
+    EXPECT_EQ(lines[2], (SetupWindow::ScoreLine{"B", "Technique", "30", "1"}));
+    tabTo(view(setup.CategoryScoring), "scoring: Category/Score Links");
+    // The keyboard is on the first category; Down to the next.
+    press(Qt::Key_1);
+    press(Qt::Key_Down);
+    press(Qt::Key_1);
+    press(Qt::Key_Down);
+    press(Qt::Key_Space);
+    for (int r = 0; r < setup.CategoryScoring.rowCount(); ++r)
+        EXPECT_EQ(setup.CategoryScoring.cell(r, CategoryScoringCol::Set), QStringLiteral("1"))
+            << "scoring: " << setup.CategoryScoring.cell(r, CategoryScoringCol::Category).toStdString();
+
+    // The rank tie-breakers: the third rule moved to the top with Ctrl+Up.
+    RankTieBreakersWindow& ties = RankTieBreakers();
+    pushByKeys(setup.RankTieBrk, "scoring: Rank Tiebreakers");
+    ASSERT_TRUE(WaitUntil([&] { return ties.isVisible(); }, 5000)) << "Rank Tiebreakers did not open";
+    desk(picture("rank-tiebreakers"), ties);
+    keysGoTo(ties, "rank tiebreakers shown");
+    tabTo(view(ties.rkTies), "rank tiebreakers: the rules");
+    arrowTo(ties.rkTies, 2, TieBreakCol::Rule, "rank tiebreakers: the third rule");
+    press(Qt::Key_Up, Qt::ControlModifier);
+    press(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(ListModel::tagText(ties.rkTies.cellTag(0, TieBreakCol::Rule)), QStringLiteral("2"))
+        << "rank tiebreakers: Ctrl+Up did not move the rule up";
+    pushByKeys(ties.CloseMe, "rank tiebreakers: Close");
+    EXPECT_FALSE(ties.isVisible()) << "Close left Rank Tiebreakers up";
+    desk(picture("rank-tiebreakers-closed"), setup);
+    keysGoTo(setup, "rank tiebreakers closed");
+
+    pushByKeys(setup.Next2, "setup: Done");
+    ASSERT_FALSE(setup.isVisible()) << "Done did not finish the wizard";
+    EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000))
+        << "after Done the frame is not active";
+    everyWindowWhole(picture("setup-done"));
+    for (const int row : kCategoryRows) EXPECT_EQ(setup.Category.cell(row, CategoryCol::ScoreSet), QStringLiteral("1"));
+
+    // --- A school's director typed in -----------------------------------------------------------
+    shortcut(Qt::Key_I, Director(), "directors");
+    desk(picture("directors"), Director());
+    keysGoTo(Director(), "directors shown");
+    bool directorCame = false;
+    const auto fillDirector = [&](Window& w) {
+        directorCame = true;
+        auto& add = static_cast<DirectorAddRecordWindow&>(w);
+        desk(picture("add-director"), w);
+        keysGoTo(view(add.Input), "add director: the first field");
+        for (const char* field : {"Pat", "Lee", "Lincoln High"}) {
+            type(QString::fromLatin1(field));
+            press(Qt::Key_Tab);
+        }
+        // Address, City, State and Zip left empty.
+        for (int i = 0; i < 4; ++i) press(Qt::Key_Tab);
+        type(QStringLiteral("pat.lee@lincoln.example"));
+        pushByKeys(add.AddClose, "add director: Add Record - Close");
+        if (w.isVisible()) {
+            ADD_FAILURE() << "add director: Add Record - Close left the dialog up";
+            add.Close2.push();
+        }
+    };
+    dialogs().onModal(QStringLiteral("DirectorAddRecord"), fillDirector);
+    pushByKeys(Director().Add, "directors: Add");
+    if (!directorCame)
+        for (Window* w : Window::openWindows())
+            if (w->className() == QLatin1String("DirectorAddRecord") && w->isVisible()) fillDirector(*w);
+    ASSERT_TRUE(directorCame) << "Add did not open the dialog";
+    ASSERT_EQ(Director().DirectorList.rowCount(), 1) << "the director typed was not added";
+    EXPECT_EQ(Director().DirectorList.cell(0, DirectorCol::School), QStringLiteral("Lincoln High"));
+    EXPECT_EQ(Director().DirectorList.cell(0, DirectorCol::Email), QStringLiteral("pat.lee@lincoln.example"));
+
+    // --- Students added ---------------------------------------------------------------------------
+    shortcut(Qt::Key_S, Students(), "students");
+    desk(picture("students"), Students());
+    keysGoTo(Students(), "students shown");
+    struct NewStudent {
+        const char* first;
+        const char* last;
+        const char* grade;
+        int category;  // its place in the dialog's category list
+    };
+    const NewStudent newStudents[] = {
+        {"Kay", "Ames", "9", 0}, {"Lou", "Berg", "10", 1}, {"Max", "Cole", "11", 2}, {"Ned", "Dunn", "12", 0}, {"Ola", "Eng", "11", 1},
+    };
+    for (const NewStudent& student : newStudents) {
+        const int before = Students().StudentList.rowCount();
+        bool addCame = false;
+        const auto fillAdd = [&](Window& w) {
+            addCame = true;
+            auto& add = static_cast<AddRecordWindow&>(w);
+            desk(picture("add-student"), w);
+            keysGoTo(view(add.Input), "add student: the first field");
+            type(QString::fromLatin1(student.first));
+            press(Qt::Key_Tab);
+            type(QString::fromLatin1(student.last));
+            press(Qt::Key_Tab);
+            type(QString::fromLatin1(student.grade));
+            // The category and the school from their lists, by Tab and the arrow keys.
+            tabTo(add.Categories, "add student: the category list");
+            for (int i = 0; i <= student.category; ++i) press(Qt::Key_Down);
+            tabTo(add.Schools, "add student: the school list");
+            press(Qt::Key_Down);
+            SaveScreen(picture("add-student-filled"));
+            pushByKeys(add.AddClose, "add student: Add Record - Close");
+            if (w.isVisible()) {
+                ADD_FAILURE() << "add student: Add Record - Close left the dialog up";
+                add.Close2.push();
+            }
+        };
+        // The dialog may be modal or stand on its own over the roster.
+        dialogs().onModal(QStringLiteral("AddRecord"), fillAdd);
+        pushByKeys(Students().Add, "students: Add Student");
+        if (!addCame)
+            for (Window* w : Window::openWindows())
+                if (w->className() == QLatin1String("AddRecord") && w->isVisible()) fillAdd(*w);
+        ASSERT_TRUE(addCame) << "Add Student did not open the dialog";
+        ASSERT_GT(Students().StudentList.rowCount(), before) << "the student typed was not added: " << student.last;
+        const int added = Students().StudentList.listIndex();
+        ASSERT_GE(added, 0);
+        EXPECT_EQ(Students().StudentList.cell(added, StudentCol::FirstName), QString::fromLatin1(student.first));
+        EXPECT_EQ(Students().StudentList.cell(added, StudentCol::LastName), QString::fromLatin1(student.last));
+        EXPECT_EQ(IntVal(Students().StudentList.cell(added, StudentCol::Gd)), IntVal(QString::fromLatin1(student.grade)));
+        EXPECT_EQ(IntVal(Students().StudentList.cell(added, StudentCol::Category)), kCategoryRows[size_t(student.category)]);
+        EXPECT_EQ(Students().StudentList.cell(added, StudentCol::School), QStringLiteral("Lincoln High"));
+        desk(picture("student-added"), Students());
+        keysGoTo(Students(), "student added");
+    }
 
     // --- The event saved (Ctrl+S) and opened again (Ctrl+O) -------------------------------
     ASSERT_TRUE(App().waitForBackup());
@@ -126,86 +401,35 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
     dialogs().answer(QStringLiteral("Would you like to save before opening"), QStringLiteral("No")).chooseFile(eventFile);
     press(Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(dialogs().pending(), 0) << "Ctrl+O did not open the event";
-    ASSERT_GT(Students().StudentList.rowCount(), 0);
+    ASSERT_EQ(Students().StudentList.rowCount(), int(std::size(newStudents)));
     everyWindowWhole(picture("opened"));
     EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000))
         << "opened: the frame is not active, the shortcuts go nowhere";
     SaveScreen(picture("opened"));
 
-    // --- The set-up wizard, page by page with its Next button --------------------------------
-    shortcut(Qt::Key_E, ::Setup(), "setup");
-    SetupWindow& setup = ::Setup();
-    desk(picture("setup-0"), setup);
-    keysGoTo(setup, "setup shown");
+    // --- The set-up of the event opened, walked again with Next --------------------------------
+    shortcut(Qt::Key_E, ::Setup(), "setup again");
+    SetupWindow& opened = ::Setup();
+    desk(picture("setup-again"), opened);
+    keysGoTo(opened, "setup shown again");
     dialogs().onModal(QStringLiteral("SetupError"), [&](Window& w) {
-        ADD_FAILURE() << "the set-up is refused: " << static_cast<SetupErrorWindow&>(w).Errors.text().toStdString();
+        ADD_FAILURE() << "the set-up opened is refused: " << static_cast<SetupErrorWindow&>(w).Errors.text().toStdString();
         static_cast<SetupErrorWindow&>(w).CloseIt.push();
     });
     for (int page = 0; page < 5; ++page) {
-        const std::string step = "setup page " + std::to_string(page);
-        pushByKeys(setup.Next2, step.c_str());
-        if (page < 4) {
-            ASSERT_EQ(setup.TabPanel1.value(), page + 1) << step << ": Next did not move on";
-            desk(picture(("setup-" + std::to_string(page + 1)).c_str()), setup);
-            keysGoTo(setup, step.c_str());
-        }
+        const std::string step = "setup again, page " + std::to_string(page);
+        pushByKeys(opened.Next2, step.c_str());
+        if (page < 4) ASSERT_EQ(opened.TabPanel1.value(), page + 1) << step << ": Next did not move on";
     }
-    ASSERT_FALSE(setup.isVisible()) << "Done did not finish the wizard";
+    ASSERT_FALSE(opened.isVisible()) << "Done did not finish the wizard";
     EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000))
         << "after Done the frame is not active";
-    everyWindowWhole(picture("setup-done"));
-
-    // --- A student added --------------------------------------------------------------------
-    shortcut(Qt::Key_S, Students(), "students");
-    desk(picture("students"), Students());
-    keysGoTo(Students(), "students shown");
-    const int before = Students().StudentList.rowCount();
-    bool addCame = false;
-    const auto fillAdd = [&](Window& w) {
-        addCame = true;
-        auto& add = static_cast<AddRecordWindow&>(w);
-        desk(picture("add-student"), w);
-        QTableView* form = ListViewForTests(add.Input);
-        ASSERT_NE(form, nullptr);
-        keysGoTo(*form, "add student: the first field");
-        type(QStringLiteral("Kay"));
-        press(Qt::Key_Tab);
-        type(QStringLiteral("Ames"));
-        press(Qt::Key_Tab);
-        type(QStringLiteral("9"));
-        // The category and the school from their lists, by Tab and the arrow keys.
-        tabTo(add.Categories, "add student: the category list");
-        press(Qt::Key_Down);
-        tabTo(add.Schools, "add student: the school list");
-        press(Qt::Key_Down);
-        SaveScreen(picture("add-student-filled"));
-        pushByKeys(add.AddClose, "add student: Add Record - Close");
-        if (w.isVisible()) {
-            ADD_FAILURE() << "add student: Add Record - Close left the dialog up";
-            add.Close2.push();
-        }
-    };
-    // The dialog may be modal or stand on its own over the roster.
-    dialogs().onModal(QStringLiteral("AddRecord"), fillAdd);
-    pushByKeys(Students().Add, "students: Add Student");
-    if (!addCame)
-        for (Window* w : Window::openWindows())
-            if (w->className() == QLatin1String("AddRecord") && w->isVisible()) fillAdd(*w);
-    ASSERT_TRUE(addCame) << "Add Student did not open the dialog";
-    ASSERT_GT(Students().StudentList.rowCount(), before) << "the student typed was not added";
-    const int added = Students().StudentList.listIndex();
-    ASSERT_GE(added, 0);
-    EXPECT_EQ(Students().StudentList.cell(added, StudentCol::FirstName), QStringLiteral("Kay"));
-    EXPECT_EQ(Students().StudentList.cell(added, StudentCol::LastName), QStringLiteral("Ames"));
-    EXPECT_EQ(Students().StudentList.cell(added, StudentCol::Gd), QStringLiteral("09"));
-    desk(picture("student-added"), Students());
-    keysGoTo(Students(), "student added");
 
     // --- A student judged with the scores typed -----------------------------------------------
     shortcut(Qt::Key_J, Judge(), "judge");
     desk(picture("judge"), Judge());
     keysGoTo(Judge().ID, "judge shown");
-    const QString first = plainId(1);
+    const QString first = idOf(QStringLiteral("Ames"));
     type(first);
     press(Qt::Key_Return);
     ASSERT_EQ(Judge().ScoreStudent.rowCount(), 1) << "the ID and Return did not look the student up";
@@ -243,7 +467,7 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
     ASSERT_TRUE(adjustCame) << "Adjust Score did not open";
     desk(picture("adjust-score-closed"), Judge());
     keysGoTo(Judge().ID, "adjust score closed");
-    const QString next = plainId(2);
+    const QString next = idOf(QStringLiteral("Berg"));
     type(next);
     press(Qt::Key_Return);
     ASSERT_EQ(Judge().ScoreStudent.rowCount(), 1) << "the next ID typed was not looked up";
@@ -454,7 +678,7 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
     if (station->isMinimized()) station->showNormal();
     desk(picture("judge-back"), Judge());
     keysGoTo(Judge().ID, "judge brought back");
-    const QString last = plainId(3);
+    const QString last = idOf(QStringLiteral("Cole"));
     type(last);
     press(Qt::Key_Return);
     ASSERT_EQ(Judge().ScoreStudent.rowCount(), 1) << "the ID typed after the station came back was not looked up";

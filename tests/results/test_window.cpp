@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "platform/Dialogs.h"
 #include "results/PrintResultsWindow.h"
+#include "results/RankTieBreakersWindow.h"
 #include "roster/DirectorWindow.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/LinksWindow.h"
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QMdiSubWindow>
 #include <QTableView>
+#include <QApplication>
 #include <QTest>
 
 QTableView* ListViewForTests(const ListBox& list);
@@ -198,6 +200,49 @@ TEST_F(ResultsWindowTest, TheControlsBelowItsDesignHeightStayOutOfSightWhateverI
     w.TextFileSaveAll.push();
     EXPECT_TRUE(w.IncludeDirectorsTextOut.value());
     outOfSight("after the export");
+}
+
+TEST_F(ResultsWindowTest, CtrlUpAndDownPutTheTieBreakRulesInOrder)
+{
+    ::Setup().RankTieBrk.push();
+    RankTieBreakersWindow& w = RankTieBreakers();
+    ASSERT_TRUE(w.visible());
+    QTableView* view = ListViewForTests(w.rkTies);
+    ASSERT_NE(view, nullptr);
+    QApplication::setActiveWindow(view->window());
+    w.rkTies.setFocus();
+    Pump();
+    const auto order = [&] {
+        QString out;
+        for (int r = 0; r < w.rkTies.rowCount(); ++r) {
+            const QString rule = ListModel::tagText(w.rkTies.cellTag(r, TieBreakCol::Rule));
+            // Each rule's text goes with its number.
+            EXPECT_EQ(w.rkTies.cell(r, TieBreakCol::Rule), RankTieBreakersWindow::RuleText(rule.toInt()));
+            out += rule;
+        }
+        return out;
+    };
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::ControlModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, m);
+    };
+    // The arrows choose a rule; with Ctrl they move it, one place a press, no further than
+    // the ends.
+    key(Qt::Key_Down, {});
+    key(Qt::Key_Down, {});
+    ASSERT_EQ(w.rkTies.listIndex(), 2);
+    key(Qt::Key_Up);
+    EXPECT_EQ(order(), QStringLiteral("0213"));
+    key(Qt::Key_Up);
+    key(Qt::Key_Up);
+    EXPECT_EQ(order(), QStringLiteral("2013"));
+    EXPECT_EQ(w.rkTies.listIndex(), 0);
+    for (int i = 0; i < 4; ++i) key(Qt::Key_Down);
+    EXPECT_EQ(order(), QStringLiteral("0132"));
+    EXPECT_EQ(w.rkTies.listIndex(), 3);
+    // The plain arrow only moves the choice.
+    key(Qt::Key_Up, {});
+    EXPECT_EQ(order(), QStringLiteral("0132"));
+    EXPECT_EQ(w.rkTies.listIndex(), 2);
 }
 
 TEST_F(ResultsWindowTest, ClearAllScoresAsksFirst)

@@ -3,6 +3,7 @@
 // Over, the closing "---", the room count and the JDG# numbering, and what marks the rooms as
 // changed.
 
+#include "platform/Keys.h"
 #include "platform/ListBox.h"
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
@@ -14,6 +15,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -178,6 +181,55 @@ TEST_F(JudgeRoomsTest, DropThroughTheView)
     EXPECT_EQ(S().jc, 2);
     EXPECT_EQ(rooms({3, 12, 0}), QStringList({"1", "2", "2"}));
     EXPECT_EQ(S().JudgeCount.text(), QStringLiteral("Judges' Rooms: 2"));
+}
+
+TEST_F(JudgeRoomsTest, ReturnOnACategoryPutsItIntoTheRoomBeingBuilt)
+{
+    makeCategories({0, 3, 7, 12});
+    S().PopulateSingleCategory();
+    S().TabNum.setText(QString::number(SetupWindow::Judges));
+    S().TabPanel1.setValue(SetupWindow::Judges);
+    S().show();
+    QTableView* single = ListViewForTests(S().SingleCategory);
+    ASSERT_NE(single, nullptr);
+    QApplication::setActiveWindow(single->window());
+    S().SingleCategory.setFocus();
+    Pump();
+    const auto key = [&](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+
+    // Tabbed into, the list has the keyboard on its first category, none selected yet: Return
+    // puts that one into the open room, and the next category comes up for the next Return.
+    ASSERT_EQ(S().SingleCategory.listIndex(), -1);
+    key(Qt::Key_Return);  // Oboe
+    EXPECT_EQ(column0(S().MultipleCategory), QStringList({"00-Oboe"}));
+    EXPECT_EQ(column0(S().SingleCategory), QStringList({"03-Flute", "07-Horn", "12-Trumpet"}));
+    EXPECT_EQ(S().SingleCategory.listIndex(), 0);
+    EXPECT_TRUE(S().SingleCategory.hasFocus());
+    key(Qt::Key_Enter);  // Flute joins Oboe
+    EXPECT_EQ(column0(S().MultipleCategory), QStringList({"00-Oboe", "03-Flute"}));
+    EXPECT_EQ(S().jc, 3);
+    EXPECT_EQ(S().JudgeCount.text(), QStringLiteral("Judges' Rooms: 3"));
+    EXPECT_EQ(rooms({7, 12, 0, 3}), QStringList({"1", "2", "3", "3"}));
+    EXPECT_EQ(S().JudgesChanged, 1);
+
+    // End of a Group closes the room; a category chosen with the arrows opens the next one,
+    // and the row above the last comes up.
+    S().EndOfAGroup.push();
+    key(Qt::Key_Down);
+    ASSERT_EQ(S().SingleCategory.listIndex(), 1);
+    key(Qt::Key_Return);  // Trumpet
+    EXPECT_EQ(column0(S().MultipleCategory), QStringList({"00-Oboe", "03-Flute", "---", "12-Trumpet"}));
+    EXPECT_EQ(rooms({7, 0, 3, 12}), QStringList({"1", "2", "2", "3"}));
+    EXPECT_EQ(S().SingleCategory.listIndex(), 0);
+
+    // With no category left Return only beeps.
+    key(Qt::Key_Return);  // Horn joins Trumpet
+    ASSERT_EQ(S().SingleCategory.rowCount(), 0);
+    const int beeps = dialogs().beeps;
+    key(Qt::Key_Return);
+    EXPECT_EQ(dialogs().beeps, beeps + 1);
+    EXPECT_EQ(column0(S().MultipleCategory), QStringList({"00-Oboe", "03-Flute", "---", "12-Trumpet", "07-Horn"}));
+    S().hide();
 }
 
 TEST_F(JudgeRoomsTest, CountTheJudgesRemovesTheClosingSeparator)
@@ -405,7 +457,12 @@ TEST_F(JudgeRoomsTest, RoomsAreNotRegroupedOnceJudgingHasBegun)
     S().EndOfAGroup.push();
     dialogs().answer(refused);
     S().StartOver.push();
-    EXPECT_EQ(dialogs().beeps, beeps + 4);
+    // Return on a category is the drag by keys: refused alike, once.
+    S().SingleCategory.setListIndex(0);
+    dialogs().answer(refused);
+    EXPECT_TRUE(S().SingleCategory.KeyDown(Key::Return));
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(dialogs().beeps, beeps + 5);
 
     EXPECT_EQ(column0(S().SingleCategory), single);
     EXPECT_EQ(column0(S().MultipleCategory), multiple);

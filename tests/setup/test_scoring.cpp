@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "platform/Controls.h"
 #include "platform/ListBox.h"
+#include "platform/core/Text.h"
 #include "results/RankTieBreakersWindow.h"
 #include "setup/SetupErrorWindow.h"
 #include "schedule/LinkTags.h"
@@ -468,6 +469,110 @@ TEST_F(ScoringTest, DoneStaysOnTheScoringPageWhileTheCheckFails)
     EXPECT_EQ(shown, kHeading + QStringLiteral("Names/Values have not been defined for set 1, Line A.\n"));
     EXPECT_EQ(S().TabPanel1.value(), SetupWindow::Scoring);
     EXPECT_EQ(S().Next2.caption(), QStringLiteral("Done"));
+}
+
+TEST_F(ScoringTest, SetCellTakesADigitSpaceOrReturnAsAClick)
+{
+    addCategoryRow(3, QString());
+    addCategoryRow(4, QString());
+    addCategoryRow(5, QStringLiteral("0"), true);
+    addSets(2);
+    choose(1);
+    S().TabNum.setText(QString::number(SetupWindow::Scoring));
+    S().TabPanel1.setValue(SetupWindow::Scoring);
+    S().show();
+    QTableView* view = ListViewForTests(S().CategoryScoring);
+    ASSERT_NE(view, nullptr);
+    QApplication::setActiveWindow(view->window());
+    S().CategoryScoring.setFocus();
+    Pump();
+    const auto key = [&](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
+    const auto sets = [&] {
+        QStringList out;
+        for (int r = 0; r < S().CategoryScoring.rowCount(); ++r)
+            out << S().CategoryScoring.cell(r, CategoryScoringCol::Set) + QLatin1Char('/') +
+                       S().Category.cell(IntVal(S().CategoryScoring.cell(r, 0)), CategoryCol::ScoreSet);
+        return out;
+    };
+
+    // Tabbed into, the list has the keyboard on its first category: a digit gives it that
+    // set, in both lists.
+    ASSERT_EQ(S().CategoryScoring.listIndex(), -1);
+    key(Qt::Key_3);
+    EXPECT_EQ(sets(), QStringList({"3/3", "/", "0/"}));
+    EXPECT_EQ(S().CategoryScoring.listIndex(), 0);
+    // Space and Return give the set chosen in the chooser, as a click does.
+    key(Qt::Key_Space);
+    EXPECT_EQ(sets(), QStringList({"2/2", "/", "0/"}));
+    key(Qt::Key_Down);
+    choose(0);
+    S().CategoryScoring.setFocus();
+    key(Qt::Key_Return);
+    EXPECT_EQ(sets(), QStringList({"2/2", "1/1", "0/"}));
+
+    // A digit that names no set of the event assigns nothing and beeps.
+    int beeps = dialogs().beeps;
+    key(Qt::Key_4);
+    key(Qt::Key_0);
+    EXPECT_EQ(dialogs().beeps, beeps + 2);
+    EXPECT_EQ(sets(), QStringList({"2/2", "1/1", "0/"}));
+
+    // A primary category is refused with the click's message.
+    key(Qt::Key_Down);
+    ASSERT_EQ(S().CategoryScoring.listIndex(), 2);
+    const QString name = S().Category.cell(5, CategoryCol::Name);
+    dialogs().answer(name + QStringLiteral(" is a primary linked category. You may not assign it a score set. "
+                                           "You may, however, assign it's secondary categories a score."));
+    key(Qt::Key_2);
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(sets(), QStringList({"2/2", "1/1", "0/"}));
+
+    // Right after an arrow no set is chosen: Space assigns nothing, and a digit still does.
+    S().CategoryScoring.setListIndex(0);
+    addSets(1);
+    S().CategoryScoring.setEnabled(true);
+    S().CategoryScoring.setFocus();
+    beeps = dialogs().beeps;
+    key(Qt::Key_Space);
+    EXPECT_EQ(dialogs().beeps, beeps + 1);
+    EXPECT_EQ(sets(), QStringList({"2/2", "1/1", "0/"}));
+    key(Qt::Key_4);
+    EXPECT_EQ(sets(), QStringList({"4/4", "1/1", "0/"}));
+    S().hide();
+}
+
+TEST_F(ScoringTest, CtrlUpAndDownMoveALineInTheTieBreakOrder)
+{
+    fillSet(0, {{0, "Tone", "40"}, {1, "Technique", "30"}, {2, "Musicianship", "20"}, {3, "Rhythm", "10"}});
+    S().DisplayScores();
+    S().TabNum.setText(QString::number(SetupWindow::Scoring));
+    S().TabPanel1.setValue(SetupWindow::Scoring);
+    S().show();
+    QTableView* view = ListViewForTests(S().ScoreLines);
+    ASSERT_NE(view, nullptr);
+    QApplication::setActiveWindow(view->window());
+    S().ScoreLines.setFocus();
+    S().ScoreLines.setListIndex(2);
+    Pump();
+    const auto letters = [&] {
+        QString out;
+        for (int p = 0; p < 5; ++p) out += S().ScoreSets[0][size_t(p)][ScoreLineField::Letter];
+        return out;
+    };
+    // Line C goes up twice, to the top, and no further; its card line goes with it.
+    QTest::keyClick(view, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(letters(), QStringLiteral("ACBDE"));
+    QTest::keyClick(view, Qt::Key_Up, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(letters(), QStringLiteral("CABDE"));
+    EXPECT_EQ(S().ScoreSets[0][0], (SetupWindow::ScoreLine{"C", "Musicianship", "20", "2"}));
+    EXPECT_EQ(S().ScoreLines.listIndex(), 0);
+    EXPECT_FALSE(S().ScoreLines.editing());
+    // Ctrl+Down takes it down again.
+    QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(letters(), QStringLiteral("ACBDE"));
+    EXPECT_EQ(S().ScoreLines.listIndex(), 1);
+    S().hide();
 }
 
 TEST_F(ScoringTest, RankTiebreakersShowsTheTieBreakWindow)
