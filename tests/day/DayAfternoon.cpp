@@ -17,7 +17,6 @@
 #include "printing/TwoOrThreeWindow.h"
 #include "roster/SecondarySortWindow.h"
 #include "results/FilterResultsWindow.h"
-#include "results/PrintResultsWindow.h"
 #include "results/ResultsWindow.h"
 #include "roster/DirectorWindow.h"
 #include "roster/StudentsWindow.h"
@@ -635,13 +634,7 @@ void printResults(ScriptedDialogs& dialogs, ScriptedPrinters& printers)
 {
     const ListBox& results = Results().rList;
     auto printAs = [&](bool scores, bool seatedOnly) -> QString {
-        dialogs.onModal(QStringLiteral("PrintResults"), [=](Window& w) {
-            auto& d = static_cast<PrintResultsWindow&>(w);
-            d.CatMenu.setListIndex(0);
-            d.PrintScores.setValue(scores);
-            (seatedOnly ? d.Groups : d.All).setValue(true);
-            d.PrintEm.push();
-        });
+        AnswerPrintResults(dialogs, 0, scores, seatedOnly);
         printers.print();
         const size_t jobs = printers.jobs.size();
         choose(FilePrint());

@@ -16,7 +16,6 @@
 #include "platform/core/Clock.h"
 #include "printing/IDsTimesWindow.h"
 #include "printing/TwoOrThreeWindow.h"
-#include "results/PrintResultsWindow.h"
 #include "results/ResultsWindow.h"
 #include "roster/SecondarySortWindow.h"
 #include "roster/StudentsWindow.h"
@@ -148,13 +147,7 @@ protected:
     // The results dialog answered: every category, with or without scores, seated rows or all.
     QStringList printResults(bool scores, bool groups)
     {
-        dialogs().onModal(QStringLiteral("PrintResults"), [=](Window& w) {
-            auto& d = static_cast<PrintResultsWindow&>(w);
-            d.CatMenu.setListIndex(0);
-            d.PrintScores.setValue(scores);
-            (groups ? d.Groups : d.All).setValue(true);
-            d.PrintEm.push();
-        });
+        AnswerPrintResults(dialogs(), 0, scores, groups);
         return printFrom(Results());
     }
 

@@ -247,13 +247,7 @@ protected:
     // The results print dialog answered: category (menu index), scores, seated rows only.
     void choose(int category, bool scores, bool groups, bool print = true)
     {
-        dialogs().onModal(QStringLiteral("PrintResults"), [=](Window& w) {
-            auto& d = static_cast<PrintResultsWindow&>(w);
-            d.CatMenu.setListIndex(category);
-            d.PrintScores.setValue(scores);
-            (groups ? d.Groups : d.All).setValue(true);
-            (print ? d.PrintEm : d.Abort).push();
-        });
+        AnswerPrintResults(dialogs(), category, scores, groups, print);
     }
     QStringList headings(const PrintJob& job) const
     {

@@ -14,7 +14,6 @@
 #include "support/CupsScheduler.h"
 #include "support/PdfReadBack.h"
 #include "printing/IDsTimesWindow.h"
-#include "results/PrintResultsWindow.h"
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
 
@@ -199,13 +198,7 @@ protected:
     void printResults(std::function<void()> then = {})
     {
         Results().show();
-        dialogs().onModal(QStringLiteral("PrintResults"), [](Window& w) {
-            auto& d = static_cast<PrintResultsWindow&>(w);
-            d.CatMenu.setListIndex(0);
-            d.PrintScores.setValue(true);
-            d.All.setValue(true);
-            d.PrintEm.push();
-        });
+        AnswerPrintResults(dialogs(), 0, true, false);
         AnswerNextPrintDialog(true, nullptr, std::move(then));
         App().dispatchCommand(QStringLiteral("FilePrint"));
     }

@@ -6,7 +6,6 @@
 #include "app/App.h"
 #include "platform/core/Text.h"
 #include "results/FilterResultsWindow.h"
-#include "results/PrintResultsWindow.h"
 #include "results/RankTieBreakersWindow.h"
 #include "schedule/LinkTags.h"
 #include "setup/SetupWindow.h"
@@ -154,13 +153,7 @@ TEST_F(ScoredEventTest, RelationalRankingWithTheGradeFilterOnCoversTheWholeLists
     expectWholeKeys("Sort Groups");
     for (ListBox* list : {&results(), &held})
         for (int r = 0; r < list->rowCount(); ++r) list->setCellTag(r, ResultsTag::RelationalKey, QString());
-    dialogs().onModal(QStringLiteral("PrintResults"), [](Window& w) {
-        auto& d = static_cast<PrintResultsWindow&>(w);
-        d.CatMenu.setListIndex(0);
-        d.PrintScores.setValue(true);
-        d.All.setValue(true);
-        d.PrintEm.push();
-    });
+    AnswerPrintResults(dialogs(), 0, true, false);
     printers().print();
     Results().PushButton1.push();
     EXPECT_EQ(printers().jobs.size(), 1u);

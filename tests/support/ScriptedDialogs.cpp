@@ -2,6 +2,7 @@
 
 #include "platform/Frame.h"
 #include "platform/Window.h"
+#include "results/PrintResultsWindow.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -183,4 +184,15 @@ void DialogScript::verify()
 {
     EXPECT_EQ(d_->pending(), 0) << "Prompts expected but never shown: "
                                 << d_->pendingDescriptions().join(QStringLiteral("; ")).toStdString();
+}
+
+void AnswerPrintResults(ScriptedDialogs& dialogs, int category, bool scores, bool seatedOnly, bool print)
+{
+    dialogs.onModal(QStringLiteral("PrintResults"), [=](Window& w) {
+        auto& d = static_cast<PrintResultsWindow&>(w);
+        d.CatMenu.setListIndex(category);
+        d.PrintScores.setValue(scores);
+        (seatedOnly ? d.Groups : d.All).setValue(true);
+        (print ? d.PrintEm : d.Abort).push();
+    });
 }

@@ -92,3 +92,7 @@ public:
 private:
     ScriptedDialogs* d_;
 };
+
+// The Print Results window answered as the organiser fills it in: the category at `category` in
+// its menu, scores or not, every student or the seated ones only, then Print (or Abort).
+void AnswerPrintResults(ScriptedDialogs& dialogs, int category, bool scores, bool seatedOnly, bool print = true);
