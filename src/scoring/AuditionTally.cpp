@@ -40,10 +40,14 @@ void AuditionTally::forget()
 
 void AuditionTally::add(int row, int sign)
 {
+    // Read in place: a list without the column has an empty cell there, as cell() gives.
     const ListModel::Row& cells = list_->rowData(row);
-    const int number = SetupWindow::categoryNumberOf(cells[size_t(ResultsCol::Category)].text);
-    if (number >= 0) byNumber_[number] += sign;
-    if (!LinkTagIs(cells[size_t(ResultsTag::Kind)].tag, kSecondaryKind)) students_ += sign;
+    if (size_t(ResultsCol::Category) < cells.size()) {
+        const int number = SetupWindow::categoryNumberOf(cells[size_t(ResultsCol::Category)].text);
+        if (number >= 0) byNumber_[number] += sign;
+    }
+    if (size_t(ResultsTag::Kind) >= cells.size() || !LinkTagIs(cells[size_t(ResultsTag::Kind)].tag, kSecondaryKind))
+        students_ += sign;
 }
 
 bool AuditionTally::pending(int row) const
