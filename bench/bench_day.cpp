@@ -41,7 +41,6 @@ benchmark::internal::Benchmark* step(bool full, const std::string& name, bool ju
                                             time(state);
                                         })
         ->Unit(benchmark::kMillisecond)
-        ->Repetitions(3)
         ->ReportAggregatesOnly(true);
 }
 

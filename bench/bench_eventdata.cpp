@@ -130,7 +130,9 @@ void TimeEventOpen(benchmark::State& state)
 }
 
 // The yardsticks: what any reader of the file must do (read, decode and split it into lines)
-// and what any writer must do (join the lines, encode them and write the file whole).
+// and what any writer must do (join the lines, encode them and write the file whole). The write
+// goes through the checked writer as File > Save's does, so it waits for the file's sync to the
+// disk as the save does: the ratio compares like with like.
 void TimeEventFileYardstickRead(benchmark::State& state)
 {
     savedEvent();

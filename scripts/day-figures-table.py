@@ -11,7 +11,7 @@ STEPS = [
     ("File > Save", "save", "yardstick-write", 100),
     ("Completion pass", "completion", None, 100),
     ("Ranking and seating", "ranking", None, 100),
-    ("A card posted (with backup start)", "card-posted", None, 10),
+    ("A card posted (with backup start)", "card-posted", None, 5),
     ("Roster column fitting", "column-fit", None, 100),
     ("Roster find (no match)", "find", None, 100),
     ("Remote registration download", "download+process", None, 100),

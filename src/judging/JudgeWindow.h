@@ -19,6 +19,7 @@
 
 #include "app/DataWindow.h"
 #include "judging/RowIndex.h"
+#include "scoring/AuditionTally.h"
 #include "platform/Controls.h"
 #include "platform/ListBox.h"
 
@@ -301,6 +302,9 @@ public:
 
     // --- Look-ups by key over the event's lists, kept up to date as the lists change ---------
     StudentLookups lookups;
+    // The results rows per category and the students among them, kept as the results change
+    // (CountAuditioned).
+    AuditionTally auditions;
 
 private:
     // The receipt's pages (printing/ReceiptPages.cpp).

@@ -179,6 +179,16 @@ public:
     // only for equal keys.
     void sortByKeys(const std::vector<QString>& keys, bool descending,
                     const std::function<bool(int, int)>& tieBefore = {});
+    // The same order as sortByKeys with every row's key, for a list that is sorted again and
+    // again by one ordering with few rows changed in between (the results after each posted
+    // card). The list remembers which rows still stand where the last sort by `ordering` put
+    // them: rows added, or whose text, tag, check or bold changed since, are placed among the
+    // others by search, the others keep their order unread. Moving, permuting or replacing
+    // rows, or any other sort, makes the next one a whole sort. keyOf and tieBefore must
+    // depend on nothing but the row's own cells and what `ordering` names; keyOf is asked
+    // only for the rows the placing compares.
+    void sortKeepingOrder(const QString& ordering, const std::function<QString(int)>& keyOf, bool descending,
+                          const std::function<bool(int, int)>& tieBefore = {});
     // A sort key for a number: keys of numbers compare as the numbers do (-2 < -1.5 < 0 < 10),
     // so that a sortKey hook can order rows by a numeric cell or tag.
     static QString numberSortKey(double v);
@@ -308,6 +318,11 @@ private:
     // permuteRows without forgetting the sort order (sorting, removing rows); false when the
     // order was the same or not a permutation.
     bool reorderRows(const std::vector<int>& newOrder);
+    // The order one stable sort by the keys gives (sortByKeys).
+    std::vector<int> orderByKeys(const std::vector<QString>& keys, bool descending,
+                                 const std::function<bool(int, int)>& tieBefore) const;
+    // Nothing is remembered of the last sortKeepingOrder: the next one sorts the whole list.
+    void forgetKeptOrder() { keptOrder_.clear(); }
     Row makeRow(const QStringList& cells) const;
     void cellChanged(int r, int c);
     std::vector<int> resolvedWidths() const;
@@ -335,6 +350,11 @@ private:
     // > 0 while rows are inserted, removed, moved or reordered: the view's own selection
     // updates during that time are not the user's.
     int structural_ = 0;
+    // Per row, set while the row stands where the last sortKeepingOrder put it and nothing of
+    // it changed since (empty: nothing kept); that sort's ordering and direction.
+    std::vector<char> keptOrder_;
+    QString keptOrdering_;
+    bool keptDescending_ = false;
 };
 
 // The control: a ListModel shown by a table view on a window.

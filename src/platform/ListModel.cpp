@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <unordered_map>
 
 namespace {
 
@@ -90,6 +91,7 @@ void ListModel::setColumnCount(int n)
         n = 0;
     }
     if (n == columnCount_) return;
+    forgetKeptOrder();
     if (n > columnCount_) {
         beginInsertColumns(QModelIndex(), columnCount_, n - 1);
         columnCount_ = n;
@@ -158,6 +160,8 @@ QString ListModel::cell(int r, int c) const
 
 void ListModel::cellChanged(int r, int c)
 {
+    // A changed row may no longer stand where the kept order put it.
+    if (size_t(r) < keptOrder_.size()) keptOrder_[size_t(r)] = 0;
     const QModelIndex i = index(r, c);
     emit dataChanged(i, i);
 }
@@ -261,6 +265,7 @@ void ListModel::addRow(const QStringList& cells)
     beginInsertRows(QModelIndex(), r, r);
     rows_.push_back(makeRow(cells));
     selected_.push_back(0);
+    if (!keptOrder_.empty()) keptOrder_.push_back(0);
     endInsertRows();
     --structural_;
 }
@@ -275,6 +280,7 @@ void ListModel::addRows(const QList<QStringList>& rows)
     rows_.reserve(rows_.size() + size_t(rows.size()));
     for (const QStringList& cells : rows) rows_.push_back(makeRow(cells));
     selected_.resize(rows_.size(), 0);
+    if (!keptOrder_.empty()) keptOrder_.resize(rows_.size(), 0);
     endInsertRows();
     --structural_;
 }
@@ -287,6 +293,7 @@ void ListModel::insertRow(int r, const QStringList& cells)
     beginInsertRows(QModelIndex(), r, r);
     rows_.insert(rows_.begin() + r, makeRow(cells));
     selected_.insert(selected_.begin() + r, 0);
+    if (!keptOrder_.empty()) keptOrder_.insert(keptOrder_.begin() + r, 0);
     endInsertRows();
     --structural_;
     selectionPushed();
@@ -303,6 +310,7 @@ void ListModel::removeRow(int r)
     beginRemoveRows(QModelIndex(), r, r);
     rows_.erase(rows_.begin() + r);
     selected_.erase(selected_.begin() + r);
+    if (size_t(r) < keptOrder_.size()) keptOrder_.erase(keptOrder_.begin() + r);
     if (wasSelected) --selCount_;
     endRemoveRows();
     --structural_;
@@ -318,6 +326,7 @@ void ListModel::deleteAllRows()
     beginRemoveRows(QModelIndex(), 0, rowCount() - 1);
     rows_.clear();
     selected_.clear();
+    keptOrder_.clear();
     selCount_ = 0;
     endRemoveRows();
     --structural_;
@@ -334,6 +343,7 @@ void ListModel::moveRow(int from, int to)
     }
     if (from == to) return;
     forgetSortOrder();
+    forgetKeptOrder();
     // beginMoveRows wants the destination counted before the removal.
     const int destination = to > from ? to + 1 : to;
     ++structural_;
@@ -403,6 +413,7 @@ void ListModel::removeRows(const std::vector<char>& drop)
     beginRemoveRows(QModelIndex(), first, n - 1);
     rows_.resize(size_t(first));
     selected_.resize(size_t(first));
+    if (!keptOrder_.empty()) keptOrder_.resize(size_t(first));
     selCount_ -= selectedGone;
     endRemoveRows();
     --structural_;
@@ -423,6 +434,7 @@ const ListModel::Row& ListModel::rowData(int r) const
 void ListModel::replaceRows(std::vector<Row> rows)
 {
     forgetSortOrder();
+    forgetKeptOrder();
     const bool hadSelection = selCount_ > 0;
     ++structural_;
     beginResetModel();
@@ -442,7 +454,9 @@ void ListModel::replaceRows(std::vector<Row> rows)
 
 void ListModel::permuteRows(const std::vector<int>& newOrder)
 {
-    if (reorderRows(newOrder)) forgetSortOrder();
+    if (!reorderRows(newOrder)) return;
+    forgetSortOrder();
+    forgetKeptOrder();
 }
 
 void ListModel::forgetSortOrder()
@@ -474,17 +488,31 @@ bool ListModel::reorderRows(const std::vector<int>& newOrder)
 
     ++structural_;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    // Moved out of a list of its own, or copied while a copy of the rows is held elsewhere.
-    Rows rows;
-    rows.reserve(n);
-    std::vector<char> sel(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        const int o = newOrder[size_t(i)];
-        rows.push_back(std::move(rows_[o]));
-        sel[size_t(i)] = selected_[size_t(o)];
+    // Only the rows from the first to the last that change place are moved (a posted card
+    // moves one row and those it passes). data() makes the rows the list's own first: they
+    // are copied while a copy of them is held elsewhere (a backup being written).
+    int lo = 0;
+    while (newOrder[size_t(lo)] == lo) ++lo;
+    int hi = n - 1;
+    while (newOrder[size_t(hi)] == hi) --hi;
+    Row* const rows = rows_.data();
+    const bool kept = keptOrder_.size() == size_t(n);
+    std::vector<Row> moved;
+    moved.reserve(size_t(hi - lo + 1));
+    std::vector<char> sel, keptFlags;
+    sel.reserve(size_t(hi - lo + 1));
+    if (kept) keptFlags.reserve(size_t(hi - lo + 1));
+    for (int i = lo; i <= hi; ++i) {
+        const size_t o = size_t(newOrder[size_t(i)]);
+        moved.push_back(std::move(rows[o]));
+        sel.push_back(selected_[o]);
+        if (kept) keptFlags.push_back(keptOrder_[o]);
     }
-    rows_.swap(rows);
-    selected_.swap(sel);
+    for (int i = lo; i <= hi; ++i) {
+        rows[i] = std::move(moved[size_t(i - lo)]);
+        selected_[size_t(i)] = sel[size_t(i - lo)];
+        if (kept) keptOrder_[size_t(i)] = keptFlags[size_t(i - lo)];
+    }
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
     to.reserve(from.size());
@@ -816,6 +844,14 @@ void ListModel::sortByKeys(const std::vector<QString>& keys, bool descending, co
         warn(QStringLiteral("%1 sort keys for %2 rows").arg(keys.size()).arg(n));
         return;
     }
+    // Another ordering: what the kept order remembered no longer holds once rows move.
+    if (reorderRows(orderByKeys(keys, descending, tieBefore))) forgetKeptOrder();
+}
+
+std::vector<int> ListModel::orderByKeys(const std::vector<QString>& keys, bool descending,
+                                        const std::function<bool(int, int)>& tieBefore) const
+{
+    const int n = int(keys.size());
     // Keys are folded once, so that each comparison is a plain one; rows equal on the key and
     // not ordered by tieBefore keep their order in both directions.
     std::vector<QString> folded;
@@ -828,8 +864,8 @@ void ListModel::sortByKeys(const std::vector<QString>& keys, bool descending, co
         if (c != 0) return descending ? c > 0 : c < 0;
         return tieBefore && tieBefore(a, b);
     };
-    // Most sorts follow one card posted or changed: the rows stand in a few runs that are in
-    // order already. Those runs are merged, which costs a pass or two over the rows where a
+    // Rows that stand in a few runs in order already (a list sorted before, rows added or
+    // changed since) have those runs merged, which costs a pass or two over the rows where a
     // whole sort costs a dozen; rows in no particular order get the whole sort. Both are
     // stable, so both give the same order.
     std::vector<qsizetype> runEnds{0};
@@ -852,7 +888,69 @@ void ListModel::sortByKeys(const std::vector<QString>& keys, bool descending, co
             runEnds = std::move(merged);
         }
     }
-    reorderRows(order);
+    return order;
+}
+
+void ListModel::sortKeepingOrder(const QString& ordering, const std::function<QString(int)>& keyOf, bool descending,
+                                 const std::function<bool(int, int)>& tieBefore)
+{
+    const int n = rowCount();
+    std::vector<int> loose;
+    const bool kept = keptOrder_.size() == size_t(n) && keptDescending_ == descending && keptOrdering_ == ordering;
+    if (kept) {
+        for (int r = 0; r < n; ++r)
+            if (!keptOrder_[size_t(r)]) loose.push_back(r);
+    }
+    // Searching pays while few rows are to be placed; with many, one pass over every key does
+    // better (and so it does at first, with nothing kept).
+    if (!kept || loose.size() > size_t(n / 16)) {
+        std::vector<QString> keys;
+        keys.reserve(size_t(n));
+        for (int r = 0; r < n; ++r) keys.push_back(keyOf(r));
+        reorderRows(orderByKeys(keys, descending, tieBefore));
+    } else if (!loose.empty()) {
+        // The kept rows stand in the order one stable sort gives them, and keep it: rows that
+        // one stable sort leaves in their present order when it places neither first stand in
+        // order by their present place. Ordering equal rows by that place gives every row one
+        // place, so each loose row is put in front of the first kept row that comes after it;
+        // the result is the order of one stable sort of the whole list. Keys are read, and
+        // folded, only for the rows compared.
+        std::unordered_map<int, QString> folded;
+        const auto key = [&](int r) -> const QString& {
+            auto at = folded.find(r);
+            if (at == folded.end()) at = folded.emplace(r, keyOf(r).toCaseFolded()).first;
+            return at->second;
+        };
+        const auto before = [&](int a, int b) {
+            const int c = QString::compare(key(a), key(b));
+            if (c != 0) return descending ? c > 0 : c < 0;
+            return tieBefore && tieBefore(a, b);
+        };
+        const auto precedes = [&](int a, int b) {
+            if (before(a, b)) return true;
+            if (before(b, a)) return false;
+            return a < b;
+        };
+        std::sort(loose.begin(), loose.end(), precedes);
+        std::vector<int> keptRows;
+        keptRows.reserve(size_t(n) - loose.size());
+        for (int r = 0; r < n; ++r)
+            if (keptOrder_[size_t(r)]) keptRows.push_back(r);
+        std::vector<int> order;
+        order.reserve(size_t(n));
+        auto from = keptRows.begin();
+        for (const int r : loose) {
+            const auto at = std::lower_bound(from, keptRows.end(), r, precedes);
+            order.insert(order.end(), from, at);
+            order.push_back(r);
+            from = at;
+        }
+        order.insert(order.end(), from, keptRows.end());
+        reorderRows(order);
+    }
+    keptOrder_.assign(size_t(n), 1);
+    keptOrdering_ = ordering;
+    keptDescending_ = descending;
 }
 
 QString ListModel::numberSortKey(double v)
@@ -954,6 +1052,7 @@ bool ListModel::setData(const QModelIndex& index, const QVariant& value, int rol
         const QString text = value.toString();
         if (cell.text == text) return true;
         cell.text = text;
+        if (size_t(r) < keptOrder_.size()) keptOrder_[size_t(r)] = 0;
         emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
         if (CellTextChange) {
             auto handler = CellTextChange;
@@ -966,6 +1065,7 @@ bool ListModel::setData(const QModelIndex& index, const QVariant& value, int rol
         const bool on = value.toInt() == int(Qt::Checked);
         if (cell.checked == on) return true;
         cell.checked = on;
+        if (size_t(r) < keptOrder_.size()) keptOrder_[size_t(r)] = 0;
         emit dataChanged(index, index, {Qt::CheckStateRole});
         if (CellAction) {
             auto handler = CellAction;

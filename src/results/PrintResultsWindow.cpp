@@ -90,16 +90,16 @@ void PrintResultsWindow::SortResults()
 {
     ResultsWindow& window = Results();
     ListBox& results = window.rList;
-    std::vector<QString> keys;
-    keys.reserve(size_t(results.rowCount()));
     // In relational mode the ranking key column compares the relational ranking keys.
-    for (int r = 0; r < results.rowCount(); ++r) keys.push_back(window.rList_SortKey(r, ResultsCol::SortString));
+    const bool relational = window.RelationalSort.value();
+    const auto keyOf = [&](int r) { return window.rList_SortKey(r, ResultsCol::SortString); };
     // A complete tie (equal keys) is ordered by student ID, the lower first, so that who is
     // seated first never depends on the order the rows happened to stand in. IDs compare as
     // numbers (999 before 1000), each read once; their texts only where the numbers are equal.
-    // Ties are rare: an ID is read only when its row first meets one.
-    std::vector<std::optional<double>> ids(keys.size());
+    // An ID is read only when its row first meets a tie.
+    std::vector<std::optional<double>> ids;
     const auto idOf = [&](int r) {
+        if (ids.empty()) ids.resize(size_t(results.rowCount()));
         std::optional<double>& id = ids[size_t(r)];
         if (!id) id = Val(results.cell(r, ResultsCol::ID));
         return *id;
@@ -111,7 +111,9 @@ void PrintResultsWindow::SortResults()
     };
     results.setColumnSortDirection(ResultsCol::SortString, -1);
     results.setSortedColumn(ResultsCol::SortString);
-    results.sortByKeys(keys, true, lowerId);
+    // After a posted card only the student's own row is out of place: the list keeps the
+    // order of the last ranking sort and places that row by search.
+    results.sortKeepingOrder(relational ? QStringLiteral("ranking, relational") : QStringLiteral("ranking"), keyOf, true, lowerId);
 }
 
 void PrintResultsWindow::AreGroupsDefined()

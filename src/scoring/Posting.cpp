@@ -164,17 +164,16 @@ void JudgeWindow::CountAuditioned(int unused)
         countsPending = true;
         return;
     }
-    SetupWindow& setup = Setup();
-    ListBox& category = setup.Category;
-    std::vector<int> counts(size_t(category.rowCount()), 0);
-    const ListBox& results = Results().rList;
-    for (int r = 0; r < results.rowCount(); ++r) {
-        const int c = setup.categoryRowOf(results.cell(r, ResultsCol::Category));
-        if (c >= 0) ++counts[size_t(c)];
+    ListBox& category = Setup().Category;
+    // The rows of each category, and for the statistics' total the students (a linked
+    // student's secondary rows are his extra cards): kept as the results change, so that after
+    // a posted card only his row is read.
+    const AuditionTally::Counts counts = auditions.count(Results().rList, category.rowCount());
+    for (int r = 0; r < category.rowCount(); ++r) {
+        const int n = counts.perCategory[size_t(r)];
+        category.setCell(r, CategoryCol::Auditioned, n > 0 ? QString::number(n) : QString());
     }
-    for (int r = 0; r < category.rowCount(); ++r)
-        category.setCell(r, CategoryCol::Auditioned, counts[size_t(r)] > 0 ? QString::number(counts[size_t(r)]) : QString());
-    Statistics().LoadList();
+    Statistics().LoadList(counts.students);
 }
 
 void JudgeWindow::DeleteIDResults()

@@ -55,7 +55,7 @@ void StatisticsWindow::Event_Resized(int width, int height)
     StatsList.setBounds(0, 0, std::max(width, 60), std::max(height, kButtonRow + 20) - kButtonRow);
 }
 
-void StatisticsWindow::LoadList()
+void StatisticsWindow::LoadList(int auditioned)
 {
     StatsList.deleteAllRows();
     for (int c = StatsCol::Category; c <= StatsCol::Auditioned; ++c) StatsList.setColumnAlignment(c, Align::Right);
@@ -66,10 +66,12 @@ void StatisticsWindow::LoadList()
                               category.cell(r, CategoryCol::Auditioned)});
     Students().CalculateStudentCountBox();
     // Each student once: a linked student's secondary results rows are his extra cards.
-    const ListBox& results = Results().rList;
-    int auditioned = 0;
-    for (int r = 0; r < results.rowCount(); ++r)
-        if (!IsSecondaryRecord(results, r)) ++auditioned;
+    if (auditioned < 0) {
+        const ListBox& results = Results().rList;
+        auditioned = 0;
+        for (int r = 0; r < results.rowCount(); ++r)
+            if (!IsSecondaryRecord(results, r)) ++auditioned;
+    }
     StatsList.addRow({QStringLiteral("TOTAL"), Students().CountBox.text(), QString::number(auditioned)});
 }
 

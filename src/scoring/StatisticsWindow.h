@@ -22,8 +22,9 @@ public:
     void Event_Activate() override;
     void Event_Resized(int width, int height) override;
     // Rebuilds the list from the counts: one row per active category (name, Reg, Aud), then
-    // TOTAL with the registered students and the auditioned ones.
-    void LoadList();
+    // TOTAL with the registered students and the auditioned ones (counted from the results
+    // rows unless the caller has counted them already).
+    void LoadList(int auditioned = -1);
     bool StatsList_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
 };
 

@@ -275,6 +275,12 @@ QString SetupWindow::categoryReference(int row) const
 
 int SetupWindow::categoryRowOf(const QString& reference) const
 {
+    const int row = categoryNumberOf(reference);
+    return row < Category.rowCount() ? row : -1;
+}
+
+int SetupWindow::categoryNumberOf(const QString& reference)
+{
     const QString t = reference.trimmed();
     int i = 0;
     int row = 0;
@@ -284,7 +290,7 @@ int SetupWindow::categoryRowOf(const QString& reference) const
         ++i;
     }
     if (i == 0 || i >= t.size() || t[i] != QLatin1Char('-')) return -1;
-    return row < Category.rowCount() ? row : -1;
+    return row;
 }
 
 int SetupWindow::categoryRowNamed(const QString& reference) const

@@ -307,6 +307,9 @@ public:
     // follow ("07-Trumpet" and "7-Trumpet" name row 7); -1 for a text that is no reference or
     // names a row the category table does not have.
     int categoryRowOf(const QString& reference) const;
+    // The number a reference's digits give, whatever rows the table has; -1 for a text that
+    // is no reference (categoryRowOf is this number while the table has that row).
+    static int categoryNumberOf(const QString& reference);
     // The category row a reference is: the row its digits name, and only while the rest after
     // the hyphen is that row's name, letter case aside ("07-Trumpet" is row 7 only while row 7
     // is Trumpet); -1 for any other text ("Clarinet", "07-Clarinet").

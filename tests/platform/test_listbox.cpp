@@ -25,6 +25,7 @@
 
 #include <array>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -329,6 +330,115 @@ TEST(ListBoxModel, SortByKeysGivesTheStableOrderWhateverRunsTheRowsStandIn)
             }
         }
     }
+}
+
+// A list sorted again and again by one ordering places only the rows changed since by search
+// and leaves the others unread; whatever happened to the rows in between, each sort must give
+// exactly the order of one stable sort of the whole list (and carry the selection along).
+TEST(ListBoxModel, SortKeepingOrderGivesTheStableOrderWhateverChangedSince)
+{
+    std::mt19937 random(20261213);
+    const auto pick = [&](int n) { return int(random() % unsigned(std::max(n, 1))); };
+    const QStringList keyTexts = {"a", "A", "b", "B", "ab", "aB", "c", "", "b1", "B1"};
+    const auto someKey = [&] { return keyTexts[pick(int(keyTexts.size()))]; };
+    int nextId = 0;
+    ListBox list;
+    list.setColumnCount(3);
+    // Column 0 the key (its text, tag and check), 1 the tie number (few values, so that rows
+    // the tie rule puts neither first are common), 2 the row's name.
+    const auto newRow = [&] { return QStringList{someKey(), QString::number(pick(3)), QString::number(nextId++)}; };
+    for (int i = 0; i < 50; ++i) list.addRow(newRow());
+    int keysAsked = 0;
+    const auto keyOf = [&](int r) {
+        ++keysAsked;
+        return list.cell(r, 0) + ListModel::tagText(list.cellTag(r, 0)) + (list.cellCheck(r, 0) ? "!" : "");
+    };
+    const auto tie = [&](int a, int b) { return list.cell(a, 1).toInt() < list.cell(b, 1).toInt(); };
+    const auto names = [&] {
+        QStringList out;
+        for (int r = 0; r < list.rowCount(); ++r) out << list.cell(r, 2);
+        return out;
+    };
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    bool descending = true;
+    bool ranked = true;
+    const Step steps[] = {
+        {"nothing changed", [] {}},
+        {"a row added", [&] { list.addRow(newRow()); }},
+        {"two rows added at once", [&] { list.addRows({newRow(), newRow()}); }},
+        {"a row inserted", [&] { list.insertRow(pick(list.rowCount() + 1), newRow()); }},
+        {"a key changed", [&] { list.setCell(pick(list.rowCount()), 0, someKey()); }},
+        {"a tie number changed", [&] { list.setCell(pick(list.rowCount()), 1, QString::number(pick(3))); }},
+        {"a tag changed", [&] { list.setCellTag(pick(list.rowCount()), 0, someKey()); }},
+        {"a check changed", [&] { const int r = pick(list.rowCount()); list.setCellCheck(r, 0, !list.cellCheck(r, 0)); }},
+        {"a key edited", [&] { list.setData(list.index(pick(list.rowCount()), 0), someKey()); }},
+        {"a row removed", [&] { if (list.rowCount() > 1) list.removeRow(pick(list.rowCount())); }},
+        {"rows removed at once", [&] {
+             std::vector<char> drop(size_t(list.rowCount()));
+             for (char& d : drop) d = pick(8) == 0;
+             list.removeRows(drop);
+         }},
+        {"a row moved", [&] { list.moveRow(pick(list.rowCount()), pick(list.rowCount())); }},
+        {"the rows permuted", [&] {
+             std::vector<int> order(size_t(list.rowCount()));
+             std::iota(order.begin(), order.end(), 0);
+             std::shuffle(order.begin(), order.end(), random);
+             list.permuteRows(order);
+         }},
+        {"sorted by another key", [&] {
+             std::vector<QString> keys;
+             for (int r = 0; r < list.rowCount(); ++r) keys.push_back(list.cell(r, 2));
+             list.sortByKeys(keys, false);
+         }},
+        {"many keys changed", [&] { for (int i = 0; i < 8; ++i) list.setCell(pick(list.rowCount()), 0, someKey()); }},
+        {"the direction turned", [&] { descending = !descending; }},
+        {"the other ordering", [&] { ranked = !ranked; }},
+        {"every row removed and some added", [&] {
+             list.deleteAllRows();
+             for (int i = 0; i < 30; ++i) list.addRow(newRow());
+         }},
+    };
+    // The rare steps (the last six) come one time in six; the rest make up the list's day.
+    for (int n = 0; n < 600; ++n) {
+        const int common = int(std::size(steps)) - 6;
+        const Step& step = pick(6) == 0 ? steps[common + pick(6)] : steps[pick(common)];
+        SCOPED_TRACE(std::to_string(n) + ": " + step.what);
+        step.change();
+        if (list.rowCount() > 0 && pick(4) == 0) list.setListIndex(pick(list.rowCount()));
+        const QString selected = list.listIndex() >= 0 ? list.cell(list.listIndex(), 2) : QString();
+
+        // The order one stable sort gives.
+        std::vector<int> expected(size_t(list.rowCount()));
+        std::iota(expected.begin(), expected.end(), 0);
+        std::vector<QString> keys;
+        for (int r = 0; r < list.rowCount(); ++r) keys.push_back(keyOf(r).toCaseFolded());
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            const int k = QString::compare(keys[size_t(a)], keys[size_t(b)]);
+            if (k != 0) return descending ? k > 0 : k < 0;
+            return ranked && tie(a, b);
+        });
+        QStringList want;
+        for (int r : expected) want << list.cell(r, 2);
+
+        list.sortKeepingOrder(ranked ? "ranked" : "plain", keyOf, descending,
+                              ranked ? std::function<bool(int, int)>(tie) : nullptr);
+        ASSERT_EQ(names(), want);
+        EXPECT_EQ(list.listIndex() >= 0 ? list.cell(list.listIndex(), 2) : QString(), selected);
+    }
+
+    // One row added to a sorted list of hundreds: only the rows its search compares are read.
+    list.deleteAllRows();
+    for (int i = 0; i < 400; ++i) list.addRow(newRow());
+    list.sortKeepingOrder("ranked", keyOf, true, tie);
+    list.addRow(newRow());
+    keysAsked = 0;
+    list.sortKeepingOrder("ranked", keyOf, true, tie);
+    EXPECT_LE(keysAsked, 20);
+    EXPECT_GT(keysAsked, 0);
 }
 
 TEST(ListBoxModel, NumberSortKeysOrderAsNumbers)

@@ -7,11 +7,16 @@
 #include "judging/JudgeWindow.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/LinkTags.h"
+#include "results/PrintResultsWindow.h"
+#include "scoring/Posting.h"
 #include "scoring/StatisticsWindow.h"
 #include "setup/SetupWindow.h"
 
 #include <QImage>
 #include <QPainter>
+
+#include <functional>
+#include <random>
 
 namespace {
 
@@ -98,6 +103,91 @@ TEST_F(StatisticsTest, ShownFromTheMenuRebuiltOnActivationAndHiddenByItsButton)
     EXPECT_EQ(stats().rowCount(), before - 1);
     Statistics().HideStatistics.push();
     EXPECT_FALSE(Statistics().visible());
+}
+
+// The counts are kept as the results change, not counted afresh from every row: whatever
+// happens to the results rows and the categories between two counts, the counts (each
+// category's Auditioned cell and the TOTAL row) must be those of a full count of the rows.
+TEST_F(StatisticsTest, CountsKeptAsTheResultsChangeAreThoseOfAFullCount)
+{
+    buildEvent();
+    SetupWindow& setup = ::Setup();
+    ListBox& cat = setup.Category;
+    std::mt19937 random(1213);
+    const auto pick = [&](int n) { return int(random() % unsigned(std::max(n, 1))); };
+    int nextId = 1001;
+    const auto someCategory = [&] {
+        const int r = pick(cat.rowCount() + 2);
+        if (r == cat.rowCount()) return QStringLiteral("%1-Beyond the table").arg(cat.rowCount() + pick(3));
+        if (r > cat.rowCount()) return QStringLiteral("No category");
+        return setup.categoryReference(r);
+    };
+    const auto someKind = [&] {
+        const QString kinds[] = {QString(), QString(), kSecondaryKind, kPrimaryKind, QStringLiteral("secondary")};
+        return kinds[pick(5)];
+    };
+    const auto addOne = [&] {
+        addResult(QString::number(nextId++), someCategory(), QStringLiteral("70.00"),
+                  QStringLiteral("%1*%2").arg(pick(90), 2, 10, QLatin1Char('0')).arg(pick(5)), someKind());
+    };
+    for (int i = 0; i < 40; ++i) addOne();
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const auto anyRow = [&] { return pick(results().rowCount()); };
+    const Step steps[] = {
+        {"nothing changed", [] {}},
+        {"a row posted", addOne},
+        {"a row inserted, then its category written", [&] {
+             const int r = pick(results().rowCount() + 1);
+             results().insertRow(r, {QString(), QString(), QString::number(nextId++)});
+             results().setCell(r, ResultsCol::Category, someCategory());
+             results().setCellTag(r, ResultsTag::Kind, someKind());
+         }},
+        {"a row removed", [&] { if (results().rowCount() > 0) results().removeRow(anyRow()); }},
+        {"a row posted and removed again", [&] { addOne(); results().removeRow(results().lastIndex()); }},
+        {"a counted row's category changed", [&] { if (results().rowCount() > 0) results().setCell(anyRow(), ResultsCol::Category, someCategory()); }},
+        {"a counted row's kind changed", [&] { if (results().rowCount() > 0) results().setCellTag(anyRow(), ResultsTag::Kind, someKind()); }},
+        {"another cell changed", [&] { if (results().rowCount() > 0) results().setCell(anyRow(), ResultsCol::Score, QStringLiteral("1.00")); }},
+        {"the results ranked", [&] { PrintResults().SortResults(); }},
+        {"a row moved", [&] { if (results().rowCount() > 1) results().moveRow(anyRow(), anyRow()); }},
+        {"rows removed at once", [&] {
+             std::vector<char> drop(size_t(results().rowCount()));
+             for (char& d : drop) d = pick(6) == 0;
+             results().removeRows(drop);
+         }},
+        {"many rows posted at once", [&] { ScoringBatch batch; for (int i = 0; i < 70; ++i) addOne(); }},
+        {"a batch of changes", [&] {
+             ScoringBatch batch;
+             addOne();
+             if (results().rowCount() > 2) results().removeRow(anyRow());
+             addOne();
+         }},
+        {"a category added", [&] { cat.addRow({QStringLiteral("Added %1").arg(cat.rowCount())}); }},
+        {"the last category removed", [&] { if (cat.rowCount() > 2) cat.removeRow(cat.lastIndex()); }},
+        {"every row removed", [&] { results().deleteAllRows(); for (int i = 0; i < 5; ++i) addOne(); }},
+    };
+    for (int n = 0; n < 400; ++n) {
+        const Step& step = steps[pick(int(std::size(steps)))];
+        SCOPED_TRACE(std::to_string(n) + ": " + step.what);
+        step.change();
+        // Now and then two changes come before a count.
+        if (pick(3) == 0) continue;
+        Judge().CountAuditioned(0);
+
+        std::vector<int> expected(size_t(cat.rowCount()), 0);
+        int students = 0;
+        for (int r = 0; r < results().rowCount(); ++r) {
+            const int c = setup.categoryRowOf(results().cell(r, ResultsCol::Category));
+            if (c >= 0) ++expected[size_t(c)];
+            if (!IsSecondaryRecord(results(), r)) ++students;
+        }
+        for (int c = 0; c < cat.rowCount(); ++c)
+            ASSERT_EQ(cat.cell(c, CategoryCol::Auditioned), expected[size_t(c)] > 0 ? QString::number(expected[size_t(c)]) : QString()) << "category row " << c;
+        ASSERT_EQ(stats().cell(stats().lastIndex(), StatsCol::Auditioned), QString::number(students));
+    }
 }
 
 } // namespace
