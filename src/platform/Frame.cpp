@@ -20,7 +20,8 @@ class FrameWatch : public QObject {
 public:
     explicit FrameWatch(Frame* frame) : QObject(frame), frame_(frame)
     {
-        frame->installEventFilter(this);
+        // The application's filter sees the frame's own events as well: installed on both, each
+        // of them would be handled twice.
         qApp->installEventFilter(this);
     }
 

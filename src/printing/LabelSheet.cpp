@@ -53,7 +53,7 @@ bool DrawLabels(PageGraphics& g, const LabelSheet& s)
     int r = -1;
     int p = 1;
     for (int i = 0; i < roster.rowCount(); i += n) {
-        if (s.cancelled && s.cancelled()) return false;
+        if (s.cancelled && s.cancelled(i)) return false;
         if (r == -1) pageNumber(1);
         if (++r > 9) {
             r = 0;
@@ -103,12 +103,11 @@ void TessivarApp::PrintLabels()
     // Escape stops the run before the next label row: the events are let through once a row so
     // that the key is seen.
     Keyboard().startRun();
-    int rows = 0;
-    sheet.cancelled = [&rows] {
+    int drawn = 0;
+    sheet.cancelled = [&drawn](int before) {
+        drawn = before;
         QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
-        if (Keyboard().escapeHeld() || Keyboard().cancelPressed()) return true;
-        ++rows;
-        return false;
+        return Keyboard().escapeHeld() || Keyboard().cancelPressed();
     };
     if (DrawLabels(*g, sheet)) {
         ImportFromEmails().close();
@@ -117,7 +116,6 @@ void TessivarApp::PrintLabels()
     }
     // What was drawn still prints; the organiser is told where it ends.
     const int total = sheet.roster->rowCount();
-    const int drawn = std::min(total, rows * (LabelType == 2 ? 2 : 3));
     FinishPrintJob(*g, unprinted);
     MsgBox(QStringLiteral("Escape stopped the labels after %1 of %2.").arg(drawn).arg(total) + kEol + kEol +
                QStringLiteral("To print them all, print the labels again."),

@@ -13,8 +13,9 @@ struct LabelSheet {
     int across = 2;                      // 2: 1 x 4 inch labels; 3: 1 x 2-5/8 inch
     int offset = 0;                      // points added to every y, -50..50
     QColor color = QColor(0, 0, 0);
-    // Asked before each label row; true ends the run there.
-    std::function<bool()> cancelled;
+    // Asked before each label row, with the number of labels drawn before it; true ends the
+    // run there.
+    std::function<bool(int drawn)> cancelled;
 };
 
 // Draws the labels on the page graphics, honouring its page range (pages outside it are

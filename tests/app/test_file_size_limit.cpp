@@ -17,6 +17,7 @@
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -96,8 +97,35 @@ private:
 
 class FileSizeLimitTest : public AppTest {};
 
+// Qt's VNC server listens on every address of the machine (it has no address option): the test
+// runs again as a process of its own in a network namespace it makes, where nothing but its own
+// loopback is reachable, and the program is typed to there.
+constexpr char kInNamespace[] = "TESSIVAR_FILE_LIMIT_IN_NETNS";
+
 TEST_F(FileSizeLimitTest, ASaveOverTheLimitFailsInWordsAndTheProgramGoesOn)
 {
+    if (!qEnvironmentVariableIsSet(kInNamespace)) {
+        QProcess inner;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kInNamespace), QStringLiteral("1"));
+        inner.setProcessEnvironment(env);
+        inner.setProcessChannelMode(QProcess::MergedChannels);
+        inner.start(QStringLiteral("unshare"),
+                    {QStringLiteral("--map-root-user"), QStringLiteral("--net"), QStringLiteral("sh"), QStringLiteral("-c"),
+                     QStringLiteral("ip link set lo up || exit 77; exec \"$0\" --gtest_filter=$1"),
+                     QCoreApplication::applicationFilePath(),
+                     QStringLiteral("FileSizeLimitTest.ASaveOverTheLimitFailsInWordsAndTheProgramGoesOn")});
+        if (!inner.waitForStarted(10000)) GTEST_SKIP() << "unshare cannot be started: " << inner.errorString().toStdString();
+        ASSERT_TRUE(inner.waitForFinished(240000)) << "the test in its namespace did not end";
+        const QString out = QString::fromLocal8Bit(inner.readAll());
+        if (inner.exitCode() == 77 || out.contains(QStringLiteral("unshare: ")))
+            GTEST_SKIP() << "no network namespace of the test's own can be made here: " << out.toStdString();
+        if (out.contains(QStringLiteral("[  SKIPPED ]"))) GTEST_SKIP() << out.toStdString();
+        EXPECT_EQ(inner.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(inner.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+        return;
+    }
     if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqvnc.so")))
         GTEST_SKIP() << "Qt's VNC platform plugin is not installed (Debian: qt6-qpa-plugins)";
     // An event of this version, larger than the limit.

@@ -33,7 +33,7 @@ std::unique_ptr<ListModel> roster(int rows)
 struct LabelRun {
     std::shared_ptr<PrintJob> job = std::make_shared<PrintJob>();
     bool finished = false;
-    LabelRun(const ListModel& list, int across, int offset = 0, PageRange range = {}, std::function<bool()> cancel = {})
+    LabelRun(const ListModel& list, int across, int offset = 0, PageRange range = {}, std::function<bool(int)> cancel = {})
     {
         RecordingPageGraphics g(job, FixedMetrics{}, range);
         LabelSheet s;
@@ -136,7 +136,7 @@ TEST(LabelSheet, OffsetRangeCancelAndLongIds)
     {
         // The cancel key after the second label row: two rows drawn, the run reports it.
         int asked = 0;
-        LabelRun cancelled(*list, 2, 0, {}, [&] { return ++asked > 2; });
+        LabelRun cancelled(*list, 2, 0, {}, [&](int) { return ++asked > 2; });
         EXPECT_FALSE(cancelled.finished);
         EXPECT_NE(cancelled.at("ID# 1003"), nullptr);
         EXPECT_EQ(cancelled.at("ID# 1005"), nullptr);
