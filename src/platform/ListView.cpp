@@ -425,14 +425,16 @@ bool ListView::moveRowsByKey(QKeyEvent* e)
     const bool up = e->key() == Qt::Key_Up;
     if (!up && e->key() != Qt::Key_Down) return false;
     e->accept();
-    std::vector<int> rows = rowsToDrag();
-    if (rows.empty()) return true;
-    // Rows already at the top (or the bottom) stay where they are.
-    const int insertBefore = up ? rows.front() - 1 : rows.back() + 2;
-    if (insertBefore < 0 || insertBefore > owner_->rowCount()) return true;
     QPointer<ListView> self(this);
+    // Rows already at the top (or the bottom) stay where they are; the place is that of the
+    // rows the list lets go.
+    const auto placeFor = [&](const std::vector<int>& rows) { return up ? rows.front() - 1 : rows.back() + 2; };
+    const auto fits = [&](int at) { return at >= 0 && at <= owner_->rowCount(); };
+    std::vector<int> rows = rowsToDrag();
+    if (rows.empty() || !fits(placeFor(rows))) return true;
     rows = rowsAllowedToDrag(rows);
-    if (!self || !owner_ || rows.empty()) return true;
+    if (!self || !owner_ || rows.empty() || !fits(placeFor(rows))) return true;
+    const int insertBefore = placeFor(rows);
     owner_->dropRowsFrom(*owner_, rows, insertBefore);
     if (!self || !owner_) return true;
     // The key's next press moves the same rows on: the current cell goes with them.

@@ -116,7 +116,8 @@ void TessivarApp::PrintLabels()
     }
     // What was drawn still prints; the organiser is told where it ends.
     const int total = sheet.roster->rowCount();
-    FinishPrintJob(*g, unprinted);
+    // A job that did not go through has been said as such: nothing was printed to count.
+    if (!FinishPrintJob(*g, unprinted)) return;
     MsgBox(QStringLiteral("Escape stopped the labels after %1 of %2.").arg(drawn).arg(total) + kEol + kEol +
                QStringLiteral("To print them all, print the labels again."),
            MsgIcon::Caution);

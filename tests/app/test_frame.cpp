@@ -1363,10 +1363,8 @@ TEST_F(FrameTest, AMinimisedWindowComesBackByItsViewCommandWholeInTheArea)
     frame->showMaximized();
 }
 
-// Whichever window is in front while the windows are maximised, the right of the menu bar offers
-// its restore button, and its close box where it has one: the station (of a fixed size, never
-// maximised by its own button) and Statistics (no close box) as well as the roster. The restore
-// button brings the window back at its own size.
+// A window called up by its shortcut while a button of another window has the focus takes the
+// typing.
 TEST_F(FrameTest, AWindowCalledUpByItsShortcutTakesTheTypingFromAButtonOfAnother)
 {
     buildEvent();
@@ -1383,6 +1381,10 @@ TEST_F(FrameTest, AWindowCalledUpByItsShortcutTakesTheTypingFromAButtonOfAnother
     }, 5000)) << "the keys go to " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
 }
 
+// Whichever window is in front while the windows are maximised, the right of the menu bar offers
+// its restore button, and its close box where it has one: the station (of a fixed size, never
+// maximised by its own button) and Statistics (no close box) as well as the roster. The restore
+// button brings the window back at its own size.
 TEST_F(FrameTest, EveryMaximisedWindowOffersTheRestoreButtonOnTheMenuBar)
 {
     buildEvent();

@@ -10,6 +10,7 @@
 #include <QProcessEnvironment>
 #include <QPrintDialog>
 #include <QStandardPaths>
+#include <QPointer>
 #include <QTimer>
 
 #include <grp.h>
@@ -173,8 +174,20 @@ void CupsScheduler::halt()
     }
 }
 
+namespace {
+// Answers still waiting for their print dialog: one that never came is forgotten with the
+// scheduler it was meant for, so it answers no dialog of a later test.
+std::vector<QPointer<QTimer>>& pendingAnswers()
+{
+    static std::vector<QPointer<QTimer>> timers;
+    return timers;
+}
+} // namespace
+
 void CupsScheduler::stop()
 {
+    for (const QPointer<QTimer>& t : pendingAnswers()) delete t.data();
+    pendingAnswers().clear();
     halt();
     if (!pointedAt_) return;
     pointedAt_ = false;
@@ -197,6 +210,7 @@ void AnswerNextPrintDialog(bool print, int* shown, std::function<void()> then)
         // The dialog's own loop ends only once this returns.
         if (then) then();
     });
+    pendingAnswers().push_back(timer);
     timer->start(20);
 }
 
