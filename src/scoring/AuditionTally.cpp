@@ -46,8 +46,8 @@ void AuditionTally::add(int row, int sign)
         const int number = SetupWindow::categoryNumberOf(cells[size_t(ResultsCol::Category)].text);
         if (number >= 0) byNumber_[number] += sign;
     }
-    if (size_t(ResultsTag::Kind) >= cells.size() || !LinkTagIs(cells[size_t(ResultsTag::Kind)].tag, kSecondaryKind))
-        students_ += sign;
+    // Each student once, as the Statistics window's full count has it.
+    if (!IsSecondaryRecord(*list_, row)) students_ += sign;
 }
 
 bool AuditionTally::pending(int row) const
