@@ -359,12 +359,17 @@ void EmailResultsWindow::finishRun(bool completed)
     }
 }
 
+namespace {
+// Whether a line of the send log is a message the server took.
+bool SentWell(const QString& status) { return CiContains(status, QStringLiteral("Successful!")); }
+} // namespace
+
 void EmailResultsWindow::sayStopped(const QString& how)
 {
     int went = 0;
     QStringList without;
     for (int r = std::min(logStart_, SendStats.rowCount()); r < SendStats.rowCount(); ++r) {
-        if (CiContains(SendStats.cell(r, SendStatsCol::Status), QStringLiteral("Successful!")))
+        if (SentWell(SendStats.cell(r, SendStatsCol::Status)))
             ++went;
         else
             without << SendStats.cell(r, SendStatsCol::School);
@@ -394,7 +399,7 @@ void EmailResultsWindow::UpdateStats()
 {
     if (SendStats.rowCount() == 0) return;
     const QString status = SendStats.cell(SendStats.lastIndex(), SendStatsCol::Status);
-    if (CiContains(status, QStringLiteral("Successful!"))) raise(Success);
+    if (SentWell(status)) raise(Success);
     if (CiContains(status, QStringLiteral("Error"))) raise(Failed);
 }
 

@@ -604,12 +604,6 @@ TEST_F(ReceiptTest, MissingReceiptsCountWhatPrintedAndNameWhatCouldNot)
         << said.toStdString();
 }
 
-// The system's printers in place of the scripted ones while it lives.
-struct SystemPrintersWhileHere {
-    std::unique_ptr<PrinterProvider> scripted = SetPrinterProvider(nullptr);
-    ~SystemPrintersWhileHere() { SetPrinterProvider(std::move(scripted)); }
-};
-
 TEST_F(ReceiptTest, ReceiptsAQueueRefusesStayMissingAndPrintLater)
 {
     CupsScheduler cups;

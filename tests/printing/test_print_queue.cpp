@@ -19,6 +19,7 @@
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -28,12 +29,11 @@ protected:
     {
         QString why;
         if (!cups_.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
-        previous_ = SetPrinterProvider(nullptr);
-        installed_ = true;
+        system_.emplace();
     }
     void TearDown() override
     {
-        if (installed_) SetPrinterProvider(std::move(previous_));
+        system_.reset();
         cups_.stop();
     }
     const QString queue = QLatin1String(CupsScheduler::kQueue);
@@ -47,8 +47,7 @@ protected:
     }
 
     CupsScheduler cups_;
-    std::unique_ptr<PrinterProvider> previous_;
-    bool installed_ = false;
+    std::optional<SystemPrintersWhileHere> system_;
 };
 
 TEST_F(PrintQueueTest, AQueueThatRejectsJobsIsToldAndGetsNone)
@@ -172,12 +171,11 @@ protected:
         BuildSmallRoster(6, true);
         QString why;
         if (!cups_.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
-        previous_ = SetPrinterProvider(nullptr);
-        installed_ = true;
+        system_.emplace();
     }
     void TearDown() override
     {
-        if (installed_) SetPrinterProvider(std::move(previous_));
+        system_.reset();
         cups_.stop();
         AppTest::TearDown();
     }
@@ -204,8 +202,7 @@ protected:
     }
 
     CupsScheduler cups_;
-    std::unique_ptr<PrinterProvider> previous_;
-    bool installed_ = false;
+    std::optional<SystemPrintersWhileHere> system_;
 };
 
 TEST_F(QueuePrintoutTest, EveryPrintoutIntoAPausedQueueSaysSo)

@@ -5,12 +5,15 @@
 // it while it runs (UsePrintServer); the queue is rejected, accepted, paused and resumed with
 // the scheduler's own tools. Stopped, by its process id, when the object goes.
 
+#include "platform/Printers.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 
 class CupsScheduler {
 public:
@@ -62,3 +65,10 @@ private:
 // counts it in `shown` when given (which must outlive the dialog). `then` runs once it has been
 // answered, before the program goes on from it.
 void AnswerNextPrintDialog(bool print, int* shown = nullptr, std::function<void()> then = {});
+
+// The system's printers (and so the scheduler's queue) in place of the tests' scripted ones
+// while it lives.
+struct SystemPrintersWhileHere {
+    std::unique_ptr<PrinterProvider> scripted = SetPrinterProvider(nullptr);
+    ~SystemPrintersWhileHere() { SetPrinterProvider(std::move(scripted)); }
+};
