@@ -339,6 +339,9 @@ private:
     // or the first with his ID), as the roster may no longer hold him.
     static QString receiptSubject(const QString& id, int resultsRow = -1);
     bool receiptBatch_ = false;
+    // A receipt is being printed from what the station shows: a reader lost meanwhile is said
+    // (and the station cleared for the keyboard) once the receipt is out.
+    bool receiptInHand_ = false;
     QString scoreListProblem_;
     std::vector<bool> heldEnabled_;
 

@@ -127,8 +127,9 @@ void JudgeWindow::Serial1_Error(SerialFault fault, const QString& text)
     Scanner.setTextColor(QColor(0x55, 0x00, 0x00));
     Scanner.setText(kScannerOff);
     // A card being handled (its dialogs open) is finished first: its last step switches the
-    // reader on again, finds the port gone and says so.
-    if (framer_->handingOver()) return;
+    // reader on again, finds the port gone and says so. So is a receipt being printed (its
+    // printer dialog open): it prints the student it began with, then says it.
+    if (framer_->handingOver() || receiptInHand_) return;
     readerNotConnected(*this, text);
 }
 

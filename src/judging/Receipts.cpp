@@ -6,6 +6,7 @@
 
 #include "app/App.h"
 #include "platform/Dialogs.h"
+#include "platform/SerialPort.h"
 #include "printing/PrintJobs.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Text.h"
@@ -16,9 +17,19 @@
 #include "scoring/JudgedWindow.h"
 #include "setup/SetupWindow.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const QString kPrintedMark = QStringLiteral("p");
+
+// How often a receipt run lets the windows be painted.
+constexpr qint64 kReceiptRunPaintMs = 100;
 
 QString recordKind(const ListModel& student)
 {
@@ -89,13 +100,23 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
     }
 
     const QString unprinted = QStringLiteral("The receipt has not been printed.");
+    // The receipt is the student on screen as the job began: a reader lost while the dialog
+    // waits would clear the station for the keyboard, so that is said once the receipt is out.
+    const bool readerInUse = !KBoard.value() && Serial1->isOpen();
+    bool readerSwitchedOff = false;
+    receiptInHand_ = true;
+    const auto giveTheReaderBack = qScopeGuard([&] {
+        receiptInHand_ = false;
+        if (receiptBatch_) return;
+        // Off for the dialog, or lost meanwhile: on again, or said gone.
+        if (readerSwitchedOff || (readerInUse && !Serial1->isOpen())) ReaderON();
+    });
     std::unique_ptr<PageGraphics> g;
     if (PrintButton || !PrinterSet) {
         // No card is taken in while the dialog waits.
-        const bool reader = !KBoard.value();
-        if (reader) ReaderOFF();
-        g = AskForPrinter(unprinted);
-        if (reader && !receiptBatch_) ReaderON();
+        readerSwitchedOff = !KBoard.value();
+        if (readerSwitchedOff) ReaderOFF();
+        g = AskForPrinter(unprinted, PageRangeChoice::NotOffered, PrinterUse::Receipts);
     } else {
         g = CurrentPrinter(unprinted);
     }
@@ -105,7 +126,6 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
         if (Printers().printerGone()) PrinterSet = false;
         return ReceiptOutcome::NoPrinter;
     }
-    PrinterSet = true;
     g->setFont(QStringLiteral("Times New Roman"));
     g->setSize(12);
 
@@ -131,6 +151,9 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
         if (g->printerGone()) PrinterSet = false;
         return ReceiptOutcome::NoPrinter;
     }
+    // The printer took the job: the receipts that follow go there without the dialog. One that
+    // refused the job from the dialog is asked for again at the next receipt, as after Cancel.
+    PrinterSet = true;
     if (!drawn) return ReceiptOutcome::NothingPrinted;
     for (const QString& id : printed) MarkAsPrinted(id);
     return ReceiptOutcome::Printed;
@@ -146,7 +169,8 @@ void JudgeWindow::ReceiptRunReport::couldNot(const QString& who, const QString& 
 QString JudgeWindow::ReceiptRunReport::text() const
 {
     // Counted are the students whose receipt came out, never those passed through.
-    QString text = QString::number(printed) + QStringLiteral(" Receipts have been printed.");
+    QString text = printed == 1 ? QStringLiteral("1 Receipt has been printed.")
+                                : QString::number(printed) + QStringLiteral(" Receipts have been printed.");
     if (!notPrinted.isEmpty()) text += kEol + kEol + QStringLiteral("Not printed:") + kEol + notPrinted.join(kEol);
     if (stopped)
         text += kEol + kEol +
@@ -302,21 +326,43 @@ void JudgeWindow::PrintAllStudentReceipts()
         // School by school: the Results list's own order for its school column.
         results.setColumnSortDirection(ResultsCol::School, 1);
         results.pressHeader(ResultsCol::School);
-    } else {
-        ProgressBar1.setMaximum(selectedOnly ? results.selCount() : results.rowCount());
     }
+    // The rows the run sets out to print, counted before the first: the bar moves with them.
+    // (A row whose student got his receipt from an earlier row of his is passed over, and
+    // counts as reached.)
+    const int rows = results.rowCount();
+    std::vector<char> planned(size_t(std::max(rows, 0)), 0);
+    int plannedCount = 0;
+    for (int r = 0; r < rows; ++r) {
+        planned[size_t(r)] = missingOnly ? !HasThisIDAlreadyBeenPrinted(results.cell(r, ResultsCol::ID))
+                                         : (!selectedOnly || results.selected(r));
+        plannedCount += planned[size_t(r)] ? 1 : 0;
+    }
+    ProgressBar1.setMaximum(plannedCount);
     ProgressBar1.setValue(0);
     ProgressBar1.setVisible(true);
     holdInputForBatch(true);
     const PrintRun run;
 
-    int handled = 0;
+    // The windows are painted as the run goes (the bar, the student on screen, whatever a
+    // closed dialog uncovered), at most a few times a second; no input is let in meanwhile.
+    QElapsedTimer painted;
+    int reached = 0;
+    const auto advance = [&] {
+        ProgressBar1.setValue(++reached);
+        if (painted.isValid() && painted.elapsed() < kReceiptRunPaintMs) return;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        painted.start();
+    };
     ReceiptRunReport report;
-    const int rows = results.rowCount();
     for (int r = 0; r < rows && r < results.rowCount(); ++r) {
+        if (!planned[size_t(r)]) continue;
         const QString id = results.cell(r, ResultsCol::ID);
         const bool print = missingOnly ? !HasThisIDAlreadyBeenPrinted(id) : (!selectedOnly || results.selected(r));
-        if (!print) continue;
+        if (!print) {
+            advance();
+            continue;
+        }
         const QString key = lookupId(id);
         ID.setText(key);
         TempID = key;
@@ -361,9 +407,7 @@ void JudgeWindow::PrintAllStudentReceipts()
             ++report.printed;
         else
             report.couldNot(receiptSubject(id, r), problem);
-        ++handled;
-        ProgressBar1.setValue(handled);
-        ProgressBar1.repaint();
+        advance();
     }
 
     holdInputForBatch(false);

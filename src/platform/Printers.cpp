@@ -27,11 +27,11 @@ namespace {
 
 const QString kDocName = QStringLiteral("Tessivar");
 
-// The system's printers through Qt's print dialog. The printer chosen in the dialog stays the
-// current printer for the jobs that follow without a dialog.
+// The system's printers through Qt's print dialog. The printer chosen in a receipt's dialog
+// stays the current printer for the receipts that follow without a dialog.
 class SystemPrinters : public PrinterProvider {
 public:
-    std::unique_ptr<PageGraphics> printerDialog(PageRangeChoice choice) override
+    std::unique_ptr<PageGraphics> printerDialog(PageRangeChoice choice, PrinterUse use) override
     {
         error_.clear();
         gone_ = false;
@@ -54,7 +54,8 @@ public:
         // Whatever paper the dialog chose, the origin stays inside the same margins.
         printer->setPageMargins(QMarginsF(kPageMargin, kPageMargin, kPageMargin, kPageMargin),
                                 QPageLayout::Point);
-        remember(*printer);
+        if (use == PrinterUse::Receipts)
+            remember(*printer);
         if (!takesJobs(*printer))
             return nullptr;
         const PageRange range =
@@ -167,10 +168,10 @@ PrinterProvider& provider()
 // which is kept in front (see FrontWindowKeeper).
 class KeptInFront : public PrinterProvider {
 public:
-    std::unique_ptr<PageGraphics> printerDialog(PageRangeChoice range) override
+    std::unique_ptr<PageGraphics> printerDialog(PageRangeChoice range, PrinterUse use) override
     {
         const FrontWindowKeeper keeper;
-        return provider().printerDialog(range);
+        return provider().printerDialog(range, use);
     }
     std::unique_ptr<PageGraphics> currentPrinter() override { return provider().currentPrinter(); }
     QString errorText() const override { return provider().errorText(); }

@@ -14,6 +14,11 @@ class QPrinter;
 // the range offer it; the others print every page.
 enum class PageRangeChoice { NotOffered, Offered };
 
+// Whose printer a dialog chooses. The receipts keep theirs: the printer or file chosen in a
+// receipt's dialog is where the receipts that follow go without a dialog (currentPrinter). Any
+// other printout's choice serves that printout alone and never changes where receipts go.
+enum class PrinterUse { OnePrintout, Receipts };
+
 class PrinterProvider {
 public:
     virtual ~PrinterProvider() = default;
@@ -22,10 +27,12 @@ public:
     // Page graphics for the printer chosen, with the page range chosen (everything when none
     // was, or none was offered); nothing when the user cancelled or the printer cannot be
     // used, in which case errorText() is empty after a cancel and says why otherwise.
-    virtual std::unique_ptr<PageGraphics> printerDialog(PageRangeChoice range = PageRangeChoice::NotOffered) = 0;
-    // Page graphics for the printer chosen last in the dialog (the system's default printer
-    // before any), without a dialog and for every page; nothing when there is none or it
-    // cannot be used (errorText() says why).
+    virtual std::unique_ptr<PageGraphics> printerDialog(PageRangeChoice range = PageRangeChoice::NotOffered,
+                                                        PrinterUse use = PrinterUse::OnePrintout) = 0;
+    // Page graphics for the printer chosen last in a receipt's dialog (the system's default
+    // printer before any), without a dialog and for every page; nothing when there is none or
+    // it cannot be used (errorText() says why). A file chosen there gets a new file of its own
+    // name, numbered, for every job.
     virtual std::unique_ptr<PageGraphics> currentPrinter() = 0;
     // Why the last call gave no page graphics; empty when the user cancelled.
     virtual QString errorText() const = 0;

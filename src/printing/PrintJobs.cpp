@@ -11,9 +11,9 @@ void tell(const QString& reason, const QString& unprinted)
 
 } // namespace
 
-std::unique_ptr<PageGraphics> AskForPrinter(const QString& unprinted, PageRangeChoice range)
+std::unique_ptr<PageGraphics> AskForPrinter(const QString& unprinted, PageRangeChoice range, PrinterUse use)
 {
-    std::unique_ptr<PageGraphics> g = Printers().printerDialog(range);
+    std::unique_ptr<PageGraphics> g = Printers().printerDialog(range, use);
     if (!g) tell(Printers().errorText(), unprinted);
     return g;
 }

@@ -10,8 +10,9 @@
 
 // The printer dialog; nothing when cancelled or when no printer could be had (then said, with
 // `unprinted` after the reason: "The list has not been printed.").
-std::unique_ptr<PageGraphics> AskForPrinter(const QString& unprinted, PageRangeChoice range = PageRangeChoice::NotOffered);
-// The printer chosen last, without a dialog; nothing (and said) when there is none.
+std::unique_ptr<PageGraphics> AskForPrinter(const QString& unprinted, PageRangeChoice range = PageRangeChoice::NotOffered,
+                                            PrinterUse use = PrinterUse::OnePrintout);
+// The printer chosen last for receipts, without a dialog; nothing (and said) when there is none.
 std::unique_ptr<PageGraphics> CurrentPrinter(const QString& unprinted);
 // Ends the job; false (and said) when the printer or file failed or the print system refused
 // the job. A job that went through into a paused queue is noted: every printout says so, as

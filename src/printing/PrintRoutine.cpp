@@ -37,7 +37,19 @@ void TessivarApp::PrintRoutine()
                        "the print file).");
     Window* target = TopWindow();
     if (!target) {
-        MsgBox(QStringLiteral("No window is open to print.") + kEol + kEol + printable);
+        // Windows gone to their icons are open all the same: the organiser is told how to get
+        // the one he means back, not that there is none.
+        bool minimised = false;
+        for (Window* w : Window::openWindows())
+            minimised = minimised || (w->kind() == Window::Kind::Document && w->visible() && w->isMinimised());
+        if (minimised)
+            MsgBox(QStringLiteral("Every window is minimised: none is in sight to print.") + kEol + kEol +
+                   QStringLiteral("Bring the window to print back with its command on the View menu (or the restore "
+                                  "button of its small title bar at the bottom of the frame), then choose File > Print "
+                                  "again.") +
+                   kEol + kEol + printable);
+        else
+            MsgBox(QStringLiteral("No window is open to print.") + kEol + kEol + printable);
         return;
     }
     const QString title = target->title();

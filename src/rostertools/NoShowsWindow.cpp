@@ -133,6 +133,16 @@ void NoShowsWindow::Close_Action() { close(); }
 
 void NoShowsWindow::PrintListbox()
 {
+    // Nothing is listed before a category is chosen: a page then would read as no one missing.
+    const int chosen = CatList.listIndex();
+    if (chosen < 0) {
+        MsgBox(QStringLiteral("Choose a category (or All) first: Print prints the list of its missing students."));
+        return;
+    }
+    // Every page says whose list it is and how long: a page with few rows or none is then read
+    // as it is meant.
+    const QString whose = chosen == 0 ? QStringLiteral("All categories") : QStringLiteral("Category: ") + CatList.text();
+    const QString howMany = QStringLiteral("   Missing: ") + QString::number(Missing.rowCount());
     // One date and time for the whole printout, taken before the dialog.
     const QDateTime now = Now();
     const QString stamp = QStringLiteral("No Shows as of ") + ShortDate(now.date()) + QStringLiteral("  ") +
@@ -147,9 +157,15 @@ void NoShowsWindow::PrintListbox()
     constexpr double kLeft = 50;
     constexpr double kHeaderY = 50;
     constexpr double kFirstRowY = 75;
+    const int pageWidth = WholePoints(Printers().defaultPageWidth());
     auto header = [&](int page) {
         g->setBold(true);
-        g->drawText(stamp + QString::number(page), kLeft, kHeaderY);
+        const QString head = stamp + QString::number(page);
+        g->drawText(head, kLeft, kHeaderY);
+        // At the right of the same line; a long category name is cut, the count never.
+        const double room = pageWidth - (kLeft + g->stringWidth(head) + 20) - g->stringWidth(howMany);
+        const QString summary = ElidedToWidth(*g, whose, room) + howMany;
+        g->drawText(summary, pageWidth - std::ceil(g->stringWidth(summary)), kHeaderY);
         g->setBold(false);
     };
     header(1);

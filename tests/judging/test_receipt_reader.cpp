@@ -1,8 +1,11 @@
 // Receipts with the card reader in use, over the pseudo-terminal and the simulated reader: the
-// reader goes off before the printer dialog and on after it (also when it is cancelled), and a
-// receipt batch keeps it off to its end.
+// reader goes off before the printer dialog and on after it (also when it is cancelled), a
+// receipt batch keeps it off to its end, and a reader pulled while the dialog waits leaves the
+// receipt whole.
 
 #include "StationFixture.h"
+
+#include "roster/StudentsWindow.h"
 
 namespace {
 
@@ -56,6 +59,49 @@ TEST_F(ReceiptReaderTest, ABatchKeepsTheReaderOffToItsEnd)
     EXPECT_EQ(reader().received(), before + off(SimModel::Acp200) + on(SimModel::Acp200));
     EXPECT_TRUE(reader().accepting());
     EXPECT_EQ(J().Scanner.text(), QStringLiteral("Scanner On."));
+}
+
+TEST_F(ReceiptReaderTest, AReaderPulledWhileThePrinterDialogWaitsLeavesTheReceiptWhole)
+{
+    setCategory(2, 1, false);
+    chooseModel(SimModel::Acp200);
+    J().PrintEach.setValue(true);
+    const QString id = plainId(2, 0);
+    const int student = rowWithId(Students().StudentList, StudentCol::ID, id);
+    ASSERT_GE(student, 0);
+    const QString first = Students().StudentList.cell(student, StudentCol::FirstName);
+    const QString last = Students().StudentList.cell(student, StudentCol::LastName);
+
+    // The cable is pulled while the organiser chooses the printer.
+    printers().print();
+    printers().whilePrinting = [&] {
+        reader().hangUp();
+        ASSERT_TRUE(WaitUntil([] { return !Judge().Serial1->isOpen(); }, 3000));
+        WaitUntil([] { return false; }, 100);
+    };
+    const QString notConnected = QStringLiteral("The card reader is not connected (reader): ");
+    dialogs().answer(notConnected);
+    settle();
+    ASSERT_TRUE(reader().feed(CardImage(card(1, id))));
+    quiet();
+    WaitUntil([] { return false; }, 200);
+
+    // One message for the pull, nothing else said.
+    EXPECT_EQ(dialogs().messages.filter(notConnected).size(), 1) << dialogs().messages.join("|").toStdString();
+    EXPECT_EQ(dialogs().messages.filter(QStringLiteral("not found")).size(), 0);
+    // The posted student's receipt, whole, and marked.
+    ASSERT_EQ(judged().rowCount(), 1);
+    const PrintJob* job = printers().onlyJob();
+    ASSERT_NE(job, nullptr);
+    EXPECT_TRUE(job->sent);
+    const QStringList texts = job->texts();
+    for (const QString& field : {id, first, last})
+        EXPECT_TRUE(texts.contains(field)) << field.toStdString() << " missing from " << texts.join("|").toStdString();
+    EXPECT_EQ(texts.filter(QStringLiteral("JUDGE 1")).size(), 1);
+    EXPECT_EQ(tag(judged(), 0, JudgedTag::PrintedMark), QStringLiteral("p"));
+    // The station goes on by keyboard.
+    EXPECT_TRUE(J().KBoard.value());
+    EXPECT_TRUE(J().GroupBox1.isEnabled());
 }
 
 } // namespace

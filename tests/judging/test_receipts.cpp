@@ -17,12 +17,15 @@
 #include "schedule/LinkTags.h"
 #include "support/CupsScheduler.h"
 #include "support/PdfReadBack.h"
+#include "support/headless/EventWait.h"
 #include "support/headless/FileSizeLimit.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 
@@ -268,6 +271,27 @@ TEST_F(ReceiptTest, PrintCurrentRecordAsksEachTimeAndMarksOnlyWhatPrinted)
     }
 }
 
+TEST_F(ReceiptTest, PrintWhenScoredAsksAgainAfterTheDialogsPrinterRefusedTheReceipt)
+{
+    const QString a = plainId(1), b = plainId(2), c = plainId(3);
+    J().PrintEach.setValue(true);
+    // The printer chosen fails the first job: said, not marked.
+    printers().printAndFail();
+    dialogs().answer(QStringLiteral("The receipt has not been printed."));
+    scoreThree(a);
+    EXPECT_EQ(mark(a), QString());
+    EXPECT_EQ(printers().dialogs.size(), 1u);
+    // The next receipt asks again; once one went through, the one after goes without asking.
+    printers().print();
+    scoreThree(b);
+    EXPECT_EQ(printers().dialogs.size(), 2u);
+    EXPECT_EQ(mark(b), QStringLiteral("p"));
+    scoreThree(c);
+    EXPECT_EQ(printers().dialogs.size(), 2u);
+    EXPECT_EQ(mark(c), QStringLiteral("p"));
+    EXPECT_EQ(printers().pending(), 0);
+}
+
 TEST_F(ReceiptTest, PrintCurrentRecordOfAPrimaryPrintsItsCombinedPageAlone)
 {
     const QString primary = primaryId();
@@ -342,6 +366,81 @@ TEST_F(ReceiptTest, PrintAllMissingReceiptsPrintsTheUnmarkedSchoolBySchool)
     EXPECT_TRUE(J().isVisible());
     for (int r = 1; r < results().rowCount(); ++r)
         EXPECT_GE(results().cell(r - 1, ResultsCol::SortString), results().cell(r, ResultsCol::SortString));
+}
+
+// A window of its own that counts how often it is painted: whether the program lets the
+// windows be painted while it works.
+class PaintProbe : public QWidget {
+public:
+    PaintProbe()
+    {
+        resize(80, 40);
+        show();
+    }
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+TEST_F(ReceiptTest, AReceiptRunsBarMovesWithTheReceiptsAndTheWindowsArePainted)
+{
+    const QStringList ids = {plainId(1), plainId(2), plainId(3), plainId(4)};
+    for (const QString& id : ids) scoreQuietly(id);
+    const int missing = int(ids.size());
+
+    // What the bar shows as each receipt begins, and whether a window that needed painting at
+    // the first receipt was painted by the later ones.
+    struct Sample {
+        int maximum, value;
+    };
+    std::vector<Sample> samples;
+    PaintProbe probe;
+    ASSERT_TRUE(WaitUntil([&] { return probe.paints > 0; }, 3000));
+    int paintsAtTheFirst = -1, paintsAtTheLast = -1;
+    printers().whilePrinting = [&] {
+        samples.push_back({J().ProgressBar1.maximum(), J().ProgressBar1.value()});
+        if (samples.size() == 1) {
+            probe.update();
+            paintsAtTheFirst = probe.paints;
+        }
+        paintsAtTheLast = probe.paints;
+    };
+    Sample atTheEnd{-1, -1};
+    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("%1 Receipts have been printed.").arg(missing), QStringLiteral("OK"),
+                     [&] { atTheEnd = {J().ProgressBar1.maximum(), J().ProgressBar1.value()}; });
+    printers().print();
+    J().PrintMissingReceipts.push();
+    printers().whilePrinting = nullptr;
+
+    ASSERT_EQ(int(samples.size()), missing);
+    for (int k = 0; k < missing; ++k) {
+        EXPECT_EQ(samples[size_t(k)].maximum, missing) << "receipt " << k + 1;
+        EXPECT_EQ(samples[size_t(k)].value, k) << "receipt " << k + 1;
+    }
+    EXPECT_EQ(atTheEnd.maximum, missing);
+    EXPECT_EQ(atTheEnd.value, missing);
+    EXPECT_GT(paintsAtTheLast, paintsAtTheFirst) << "no window was painted while the receipts printed";
+    EXPECT_FALSE(J().ProgressBar1.isVisible());
+
+    // Print Receipts from Results, the selected rows: the bar counts those.
+    samples.clear();
+    results().setListIndex(-1);
+    results().setSelected(0, true);
+    results().setSelected(2, true);
+    printers().whilePrinting = [&] { samples.push_back({J().ProgressBar1.maximum(), J().ProgressBar1.value()}); };
+    dialogs().answer(QStringLiteral("Which student receipts would you like to print?"),
+                     QStringLiteral("Print 2 Selected Students' Receipts"));
+    dialogs().answer(QStringLiteral("Ready to print 2 student receipts?"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("2 Receipts have been printed."));
+    printers().print();
+    Results().PrintAll.push();
+    printers().whilePrinting = nullptr;
+    ASSERT_EQ(samples.size(), 2u);
+    EXPECT_EQ(samples[0].maximum, 2);
+    EXPECT_EQ(samples[0].value, 0);
+    EXPECT_EQ(samples[1].value, 1);
 }
 
 TEST_F(ReceiptTest, MissingReceiptsAskOnlyWhenSomeoneWouldPrint)
@@ -425,7 +524,7 @@ TEST_F(ReceiptTest, PrintReceiptsFromResultsSelectedAllAndCancel)
     printers().print();
     printers().currentPrinterMissing = QStringLiteral("The printer went away.");
     dialogs().answer(QStringLiteral("The printer went away. The receipt has not been printed."));
-    dialogs().answer(QStringLiteral("1 Receipts have been printed."));
+    dialogs().answer(QStringLiteral("1 Receipt has been printed."));
     J().PrintAllStudentReceipts();
     EXPECT_EQ(printers().jobs.size(), 3u);
     EXPECT_EQ(printers().currentPrinterCalls, 2);
@@ -585,7 +684,7 @@ TEST_F(ReceiptTest, MissingReceiptsCountWhatPrintedAndNameWhatCouldNot)
     setCategory(3, 0, false);
 
     dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
-    dialogs().answer(QStringLiteral("1 Receipts have been printed."));
+    dialogs().answer(QStringLiteral("1 Receipt has been printed."));
     printers().print();
     J().PrintMissingReceipts.push();
     EXPECT_EQ(printers().jobs.size(), 1u);
@@ -595,7 +694,7 @@ TEST_F(ReceiptTest, MissingReceiptsCountWhatPrintedAndNameWhatCouldNot)
     const QString said = dialogs().messages.last();
     const QStringList lines = said.split(kEol);
     ASSERT_GE(lines.size(), 4) << said.toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("1 Receipts have been printed."));
+    EXPECT_EQ(lines[0], QStringLiteral("1 Receipt has been printed."));
     EXPECT_EQ(lines[2], QStringLiteral("Not printed:"));
     EXPECT_TRUE(lines.contains(QStringLiteral("%1 %2: the student is no longer in the roster.").arg(b, bName)))
         << said.toStdString();
@@ -635,7 +734,7 @@ TEST_F(ReceiptTest, ReceiptsAQueueRefusesStayMissingAndPrintLater)
     // Running again, the queue prints what it held, and the refused receipt is still missing.
     cups.resume();
     dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
-    dialogs().answer(QStringLiteral("1 Receipts have been printed."));
+    dialogs().answer(QStringLiteral("1 Receipt has been printed."));
     J().PrintMissingReceipts.push();
     EXPECT_EQ(mark(a), QStringLiteral("p"));
     ASSERT_TRUE(cups.waitUntilDone());
@@ -784,6 +883,70 @@ TEST_F(ReceiptQueueTest, TheQueuePrintsOncePerStudentBySchoolAndAsksToDelete)
     EXPECT_FALSE(QFile::exists(ReceiptQueuePath()));
 }
 
+TEST_F(ReceiptQueueTest, ReceiptsGoWhereReceiptsWereSentNotToAListsFile)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString a = plainId(1), b = plainId(2);
+    for (const QString& id : {a, b}) scoreQuietly(id);
+    const QStringList queue = {schoolOf(a) + a, schoolOf(b) + b};
+    int printDialogs = 0;
+    const auto runTheQueue = [&] {
+        dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
+        dialogs().answer(QStringLiteral("OK to delete the tempory print file?"), QStringLiteral("No"));
+        dialogs().answer(QStringLiteral("2 Receipts have been printed."));
+        printFromJudged();
+        EXPECT_EQ(dialogs().pending(), 0);
+    };
+
+    // The receipts through the dialog, to the queue.
+    writeQueue(queue);
+    AnswerNextPrintDialog(true, &printDialogs);
+    runTheQueue();
+    EXPECT_EQ(printDialogs, 1);
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_EQ(cups.jobs(QStringLiteral("completed")).size(), 2);
+
+    // The results list printed to a PDF file of its own.
+    const QString list = QDir(folder.path()).filePath(QStringLiteral("res.pdf"));
+    dialogs().onModal(QStringLiteral("PrintResults"), [](Window& w) {
+        auto& print = static_cast<PrintResultsWindow&>(w);
+        print.CatMenu.setListIndex(0);
+        print.PrintScores.setValue(true);
+        print.PrintEm.push();
+    });
+    AnswerNextPrintDialogToFile(list, &printDialogs);
+    Results().show();
+    App().dispatchCommand(QStringLiteral("FilePrint"));
+    EXPECT_EQ(printDialogs, 2);
+    ASSERT_TRUE(QFileInfo::exists(list));
+    EXPECT_TRUE(PdfPageLines(list).front().join(QLatin1Char(' ')).contains(a));
+
+    // The print file run again: no dialog, and the receipts go to the queue, as they were sent;
+    // nothing is written beside the list, and the list is as it was.
+    for (const QString& id : {a, b}) Judged().JudgedList.setCellTag(rowWithId(Judged().JudgedList, 0, id), JudgedTag::PrintedMark, QString());
+    const QByteArray listBytes = [&] {
+        QFile f(list);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    runTheQueue();
+    EXPECT_EQ(printDialogs, 2) << "the second run goes without a dialog";
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("res.pdf")});
+    QFile f(list);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), listBytes);
+    ASSERT_TRUE(cups.waitUntilDone());
+    EXPECT_EQ(cups.jobs(QStringLiteral("completed")).size(), 4);
+    // The queue prints by school: the last job is the receipt of the line that sorts last.
+    const QString last = queue[0].compare(queue[1], Qt::CaseInsensitive) < 0 ? b : a;
+    EXPECT_TRUE(PdfPageLines(cups.deviceFile()).front().join(QLatin1Char(' ')).contains(last));
+    for (const QString& id : {a, b}) EXPECT_EQ(mark(id), QStringLiteral("p"));
+}
+
 TEST_F(ReceiptQueueTest, AfterARunTheFileHoldsExactlyWhatDidNotPrint)
 {
     const QString a = plainId(1), b = plainId(2), c = plainId(3);
@@ -824,7 +987,7 @@ TEST_F(ReceiptQueueTest, AfterARunTheFileHoldsExactlyWhatDidNotPrint)
     {
         const FileSizeLimit full{0};
         ASSERT_TRUE(full.ok());
-        EXPECT_EQ(run(QStringLiteral("1 Receipts have been printed.")), 1u);
+        EXPECT_EQ(run(QStringLiteral("1 Receipt has been printed.")), 1u);
     }
     said = dialogs().messages.last();
     EXPECT_TRUE(said.contains(QStringLiteral("Could not write the file \"%1\": File too large. The print file is kept as it was")
@@ -844,7 +1007,7 @@ TEST_F(ReceiptQueueTest, AfterARunTheFileHoldsExactlyWhatDidNotPrint)
     J().PrinterSet = false;
     printers().print();
     printers().currentPrinterMissing = QStringLiteral("The printer \"Desk\" is no longer available.");
-    EXPECT_EQ(run(QStringLiteral("1 Receipts have been printed."),
+    EXPECT_EQ(run(QStringLiteral("1 Receipt has been printed."),
                   {{QStringLiteral("The printer \"Desk\" is no longer available. The receipt has not been printed."),
                     QStringLiteral("OK")}}),
               1u);
@@ -892,7 +1055,7 @@ TEST_F(ReceiptQueueTest, EscapeHeldStopsTheRunAndKeepsTheFile)
     QTest::keyPress(&J(), Qt::Key_Escape);
     dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
     dialogs().answer(QStringLiteral("OK to delete the tempory print file?"), QStringLiteral("No"));
-    dialogs().answer(QStringLiteral("1 Receipts have been printed."));
+    dialogs().answer(QStringLiteral("1 Receipt has been printed."));
     printers().print();
     printFromJudged();
     EXPECT_EQ(dialogs().pending(), 0);

@@ -191,10 +191,13 @@ TEST_F(PrintCommandTest, AMinimisedWindowIsPassedOverForTheOneInSight)
     EXPECT_TRUE(resultsDialog);
     EXPECT_EQ(App().TopWindow(), &Results());
 
-    // With every window an icon, none is in front to print.
+    // With every window an icon, none is in front to print: said so, with how to bring one back.
     Results().minimize();
-    dialogs().answer(QStringLiteral("No window is open to print."));
+    dialogs().answer(QStringLiteral("Every window is minimised: none is in sight to print."));
     print();
+    ASSERT_FALSE(dialogs().messages.isEmpty());
+    EXPECT_TRUE(dialogs().messages.last().contains(QStringLiteral("View menu"))) << dialogs().messages.last().toStdString();
+    EXPECT_FALSE(dialogs().messages.last().contains(QStringLiteral("No window is open"))) << dialogs().messages.last().toStdString();
     EXPECT_TRUE(printers().jobs.empty());
     EXPECT_EQ(dialogs().pending(), 0);
 

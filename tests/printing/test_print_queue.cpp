@@ -94,7 +94,7 @@ TEST_F(PrintQueueTest, TheDialogsPaperSizeReachesThePages)
     QString why;
     ASSERT_TRUE(cups_.start(&why, QStringLiteral("A4"))) << why.toStdString();
     AnswerNextPrintDialog(true);
-    std::unique_ptr<PageGraphics> g = Printers().printerDialog();
+    std::unique_ptr<PageGraphics> g = Printers().printerDialog(PageRangeChoice::NotOffered, PrinterUse::Receipts);
     ASSERT_NE(g, nullptr) << Printers().errorText().toStdString();
     g->drawText(QStringLiteral("Dialog"), 40, 40);
     ASSERT_TRUE(g->end()) << g->errorText().toStdString();
@@ -141,7 +141,7 @@ TEST_F(PrintQueueTest, AQueueRemovedOrASchedulerStoppedAfterTheDialogIsSaidAsGon
         }
         // Chosen in the dialog, drawn on, and gone before the job is sent.
         AnswerNextPrintDialog(true);
-        std::unique_ptr<PageGraphics> g = Printers().printerDialog();
+        std::unique_ptr<PageGraphics> g = Printers().printerDialog(PageRangeChoice::NotOffered, PrinterUse::Receipts);
         ASSERT_NE(g, nullptr) << Printers().errorText().toStdString();
         g->drawText(QStringLiteral("Lost"), 40, 40);
         if (c.stopScheduler)

@@ -103,6 +103,25 @@ protected:
     std::unique_ptr<PrinterProvider> previous_;
 };
 
+TEST_F(SystemPrinters, AnotherPrintoutsFileIsNeverWhereReceiptsGo)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this machine has printers: the dialog would choose one of them";
+
+    // A list printed to a file: its dialog chose that file for the list alone.
+    answerDialog(true, false);
+    std::unique_ptr<PageGraphics> g = Printers().printerDialog();
+    ASSERT_NE(g, nullptr) << Printers().errorText().toStdString();
+    g->drawText(QStringLiteral("List"), 40, 40);
+    ASSERT_TRUE(g->end()) << g->errorText().toStdString();
+    ASSERT_TRUE(QFileInfo::exists(QDir(home_.path()).filePath(QStringLiteral("Tessivar.pdf"))));
+
+    // No printer has been chosen for receipts: there is none to print one to without a dialog.
+    EXPECT_EQ(Printers().currentPrinter(), nullptr);
+    EXPECT_FALSE(Printers().errorText().isEmpty());
+    EXPECT_EQ(QDir(home_.path()).entryList(QDir::Files), QStringList{QStringLiteral("Tessivar.pdf")});
+}
+
 TEST_F(SystemPrinters, ACancelledDialogGivesNothingAndSaysNothing)
 {
     answerDialog(false, false);
@@ -121,7 +140,7 @@ TEST_F(SystemPrinters, PrintingToAFileKeepsEveryJobInAFileOfItsOwn)
 
     // The dialog proposes printing to a file in the home folder.
     answerDialog(true, true);
-    std::unique_ptr<PageGraphics> g = Printers().printerDialog(PageRangeChoice::Offered);
+    std::unique_ptr<PageGraphics> g = Printers().printerDialog(PageRangeChoice::Offered, PrinterUse::Receipts);
     ASSERT_NE(g, nullptr) << Printers().errorText().toStdString();
     EXPECT_TRUE(g->pageRange().isAll());
     g->drawText(QStringLiteral("First"), 40, 40);
@@ -129,7 +148,7 @@ TEST_F(SystemPrinters, PrintingToAFileKeepsEveryJobInAFileOfItsOwn)
     const QString first = QDir(home_.path()).filePath(QStringLiteral("Tessivar.pdf"));
     ASSERT_TRUE(QFileInfo::exists(first));
 
-    // The next job goes to the same printer without a dialog, and never over the first file.
+    // The next receipt goes to the same printer without a dialog, and never over the first file.
     g = Printers().currentPrinter();
     ASSERT_NE(g, nullptr) << Printers().errorText().toStdString();
     g->drawText(QStringLiteral("Second"), 40, 40);

@@ -165,10 +165,12 @@ TEST_F(NoShowsPrintTest, FortyFiveRowsAPageUnderADatedHeader)
 
     ASSERT_EQ(PdfPageCount(job->pdfPath), 2);
     const auto pages = PdfPageLines(job->pdfPath);
+    // Each page names its category and how many are listed, at the right of its header.
     for (int p = 1; p <= 2; ++p) {
         const QStringList heads = pages[size_t(p - 1)].filter(QStringLiteral("No Shows as of"));
         ASSERT_EQ(heads.size(), 1);
-        EXPECT_EQ(heads[0].simplified(), (kHeader + QString::number(p)).simplified());
+        EXPECT_EQ(heads[0].simplified(),
+                  (kHeader + QString::number(p) + QStringLiteral(" Category: Flute Missing: 46")).simplified());
     }
     EXPECT_EQ(pages[0].filter(QStringLiteral("Pupil")).size(), 45);
     EXPECT_EQ(pages[1].filter(QStringLiteral("Pupil")).size(), 1);
@@ -211,10 +213,18 @@ TEST_F(NoShowsPrintTest, FortyFiveRowsAPageUnderADatedHeader)
     EXPECT_NEAR(line[0].xMin, 50 + 18, 0.5);
 }
 
-// An empty list prints one page with its header; a cancelled dialog prints nothing.
-TEST_F(NoShowsPrintTest, AnEmptyListAndACancelledDialog)
+// Print before a category is chosen asks for one and prints nothing; an empty list prints one
+// page whose header says whose list it is and that none is missing; a cancelled dialog prints
+// nothing.
+TEST_F(NoShowsPrintTest, NoCategoryAnEmptyListAndACancelledDialog)
 {
     NoShowsWindow& w = open();
+    dialogs().answer(QStringLiteral("Choose a category (or All) first"));
+    w.PrintList.push();
+    EXPECT_TRUE(printers().dialogs.empty());
+    EXPECT_TRUE(printers().jobs.empty());
+    EXPECT_EQ(dialogs().pending(), 0);
+
     choose(0);
     ASSERT_EQ(w.Missing.rowCount(), 0);
     printers().cancel();
@@ -226,7 +236,8 @@ TEST_F(NoShowsPrintTest, AnEmptyListAndACancelledDialog)
     const PrintJob* job = printers().onlyJob();
     ASSERT_NE(job, nullptr);
     ASSERT_EQ(PdfPageCount(job->pdfPath), 1);
-    EXPECT_EQ(PdfPageLines(job->pdfPath)[0].join(QString()).simplified(), (kHeader + QStringLiteral("1")).simplified());
+    EXPECT_EQ(PdfPageLines(job->pdfPath)[0].join(QString()).simplified(),
+              (kHeader + QStringLiteral("1 All categories Missing: 0")).simplified());
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "support/headless/EventWait.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,8 @@
 #include <QStandardPaths>
 #include <QPointer>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <grp.h>
 #include <pwd.h>
@@ -209,6 +213,32 @@ void AnswerNextPrintDialog(bool print, int* shown, std::function<void()> then)
             dialog->reject();
         // The dialog's own loop ends only once this returns.
         if (then) then();
+    });
+    pendingAnswers().push_back(timer);
+    timer->start(20);
+}
+
+void AnswerNextPrintDialogToFile(const QString& path, int* shown)
+{
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, path, shown] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        timer->stop();
+        timer->deleteLater();
+        if (shown) ++*shown;
+        // As the organiser does: "Print to File (PDF)", the last of the printers offered, and
+        // the file's name.
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (!printers || !file) {
+            ADD_FAILURE() << "the print dialog offers no printer list or file name";
+            dialog->reject();
+            return;
+        }
+        printers->setCurrentIndex(printers->count() - 1);
+        file->setText(path);
+        dialog->accept();
     });
     pendingAnswers().push_back(timer);
     timer->start(20);

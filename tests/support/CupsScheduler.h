@@ -65,6 +65,8 @@ private:
 // counts it in `shown` when given (which must outlive the dialog). `then` runs once it has been
 // answered, before the program goes on from it.
 void AnswerNextPrintDialog(bool print, int* shown = nullptr, std::function<void()> then = {});
+// Answers the next print dialog with "Print to File (PDF)" and the file `path`.
+void AnswerNextPrintDialogToFile(const QString& path, int* shown = nullptr);
 
 // The system's printers (and so the scheduler's queue) in place of the tests' scripted ones
 // while it lives.

@@ -165,9 +165,10 @@ std::unique_ptr<PageGraphics> ScriptedPrinters::makeJob(bool viaDialog, PageRang
     return std::make_unique<RecordingPageGraphics>(job, PdfFileGraphics(job->pdfPath, range));
 }
 
-std::unique_ptr<PageGraphics> ScriptedPrinters::printerDialog(PageRangeChoice choice)
+std::unique_ptr<PageGraphics> ScriptedPrinters::printerDialog(PageRangeChoice choice, PrinterUse use)
 {
     dialogs.push_back(choice);
+    uses.push_back(use);
     error_.clear();
     if (answers_.empty()) {
         ADD_FAILURE() << "Unexpected printer dialog (no answer queued); it is cancelled";

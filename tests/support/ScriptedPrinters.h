@@ -95,7 +95,7 @@ public:
     // The current printer without a dialog: a job, or nothing with this reason when set.
     QString currentPrinterMissing;
 
-    std::unique_ptr<PageGraphics> printerDialog(PageRangeChoice choice) override;
+    std::unique_ptr<PageGraphics> printerDialog(PageRangeChoice choice, PrinterUse use) override;
     std::unique_ptr<PageGraphics> currentPrinter() override;
     QString errorText() const override { return error_; }
 
@@ -105,6 +105,7 @@ public:
 
     std::vector<std::shared_ptr<PrintJob>> jobs;
     std::vector<PageRangeChoice> dialogs;  // one per dialog shown: whether it offered a range
+    std::vector<PrinterUse> uses;          // ... and whose printer it chose
     int currentPrinterCalls = 0;
     FixedMetrics metrics;
 
