@@ -392,7 +392,43 @@ void ListView::keyPressEvent(QKeyEvent* e)
 {
     if (offerKey(e)) return;
     if (moveRowsByKey(e)) return;
+    // A character typed on a cell that takes no typing, in a row that has cells that do, goes
+    // into the row's typing cell: left to the view it would start no editing, and the view's
+    // search for a row beginning with it would drop it without a word. Space stays the key
+    // that ticks a check box or chooses a row.
+    const QString text = e->text();
+    const bool character = !text.isEmpty() && text.at(0).isPrint() && text != QLatin1String(" ") &&
+                           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (character && state() != EditingState) moveToTypingCell(true);
     QTableView::keyPressEvent(e);
+}
+
+QModelIndex ListView::typingCellOf(int row, int from) const
+{
+    if (!owner_ || owner_->showTags() || row < 0 || row >= owner_->rowCount()) return {};
+    const int columns = owner_->columnCount();
+    const auto takesTyping = [&](int c) {
+        return !isColumnHidden(c) && columnWidth(c) > 0 && owner_->columnType(c) == ColumnType::Editable;
+    };
+    for (int c = std::max(from, 0); c < columns; ++c)
+        if (takesTyping(c)) return owner_->index(row, c);
+    for (int c = 0; c < std::min(from, columns); ++c)
+        if (takesTyping(c)) return owner_->index(row, c);
+    return {};
+}
+
+bool ListView::moveToTypingCell(bool alsoFromCheckBoxes)
+{
+    if (!owner_ || !selectionModel()) return false;
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return false;
+    const ColumnType type = owner_->columnType(current.column());
+    if (type == ColumnType::Editable || (type == ColumnType::CheckBox && !alsoFromCheckBoxes)) return false;
+    const QModelIndex target = typingCellOf(current.row(), current.column());
+    if (!target.isValid()) return false;
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+    scrollTo(target);
+    return true;
 }
 
 std::vector<int> ListView::rowsToDrag() const
@@ -464,6 +500,12 @@ bool ListView::event(QEvent* e)
 void ListView::focusInEvent(QFocusEvent* e)
 {
     QTableView::focusInEvent(e);
+    // Come to by the keyboard (Tab, Shift+Tab, a shortcut, the window called up), the list puts
+    // its keyboard cell where typing goes in; Qt puts it on the first cell, often a label.
+    const Qt::FocusReason why = e->reason();
+    if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason || why == Qt::ShortcutFocusReason ||
+        why == Qt::OtherFocusReason)
+        moveToTypingCell(false);
     if (owner_ && owner_->GotFocus) {
         auto handler = owner_->GotFocus;
         handler();

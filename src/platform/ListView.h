@@ -85,6 +85,13 @@ private:
     std::vector<int> rowsAllowedToDrag(std::vector<int> rows);
     // Ctrl+Up/Ctrl+Down in a list reordered by dragging; true when the key was taken.
     bool moveRowsByKey(QKeyEvent* e);
+    // The cell of the row that takes typing nearest `from`: the first editable cell from
+    // column `from` to the right, else the first of the row; invalid when the row has none.
+    QModelIndex typingCellOf(int row, int from) const;
+    // Puts the keyboard's cell on the row's typing cell when it stands on one that takes no
+    // typing (a label, a count; with alsoFromCheckBoxes a check box too) and the row has one;
+    // true when it moved. The selection stays.
+    bool moveToTypingCell(bool alsoFromCheckBoxes);
     bool acceptsDrop(const QMimeData* mime) const;
     int dropRow(const QPoint& pos) const;
 };

@@ -11,8 +11,10 @@
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/CardLinkWindow.h"
+#include "schedule/LinkTags.h"
 #include "schedule/LinksWindow.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPointer>
 #include <QSet>
@@ -336,6 +338,30 @@ std::function<bool(const QString& reference)> SetupWindow::StaysInRoster() const
     for (int r = 0; r < Category.rowCount(); ++r)
         if (Category.cellCheck(r, CategoryCol::Active)) active.insert(Category.cell(r, CategoryCol::Name).toCaseFolded());
     return [active](const QString& reference) { return active.contains(referenceName(reference).toCaseFolded()); };
+}
+
+int SetupWindow::StudentsOutOfStep() const
+{
+    const auto stays = StaysInRoster();
+    // Each category name's judge room, as the scheduling gives it: the first category of a
+    // name deciding.
+    QHash<QString, int> roomOf;
+    for (int c = Category.rowCount() - 1; c >= 0; --c)
+        roomOf.insert(Category.cell(c, CategoryCol::Name).toCaseFolded(), IntVal(Category.cell(c, CategoryCol::JudgeRoom)));
+    // A student counts once, whichever of his records (the roster's row, a hidden master copy)
+    // shows it.
+    QSet<QString> out;
+    for (const ListBox* list : {&Students().StudentList, &Links().Primary, &Links().Secondary}) {
+        for (int r = 0; r < list->rowCount(); ++r) {
+            const QString category = list->cell(r, StudentCol::Category);
+            bool wrong = !stays(category);
+            // A secondary record sits in its primary's room, not in one of its own category.
+            if (!wrong && !IsSecondaryRecord(*list, r))
+                wrong = IntVal(list->cell(r, StudentCol::Jdg)) != roomOf.value(referenceName(category).toCaseFolded());
+            if (wrong) out.insert(list->cell(r, StudentCol::ID));
+        }
+    }
+    return int(out.size());
 }
 
 void SetupWindow::DeleteStudentsWithNoCategory()

@@ -313,8 +313,12 @@ bool SetupWindow::CheckEntireSchedule(bool checkEndTime)
                            "make this change but you do not allow Tessivar to reschedule, it may be become "
                            "unstable. OK to proceed?"),
             MsgIcon::Question, Answer::No);
-        // Once judging has begun Reschedule refuses by itself and the flag stays set.
-        if (a == Answer::Yes) Reschedule();
+        // No: the students stay where they are, and so does the organiser, with the change
+        // still to be put right (Yes here, or Apply to Schedule). A reschedule that was refused
+        // (judging has begun, no IDs left) leaves the flag set and the page as well.
+        if (a != Answer::Yes) return true;
+        Reschedule();
+        if (MustReschedule.value()) return true;
     }
     return false;
 }

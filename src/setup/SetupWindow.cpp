@@ -9,6 +9,7 @@
 #include "schedule/CardLinkWindow.h"
 
 #include <QHash>
+#include <QTabBar>
 
 namespace {
 const char* kJudgeRoomInstructions =
@@ -186,6 +187,12 @@ SetupWindow::SetupWindow()
     AutoSaveSign.setStyleSheet(QStringLiteral("color: #FF0000; background: #FFFF00; font-weight: bold;"));
     AutoSaveSign.hide();
     StaticText2.setTextColor(QColor(0x9F, 0x00, 0x00));
+
+    // Pages change only by Next: the tabs take no keyboard focus, so that the window, called
+    // up, and Tab through its page give the typing to the page's fields and never to the tabs,
+    // where it would go nowhere (and the arrow keys would ask for a page that is refused).
+    TabPanel1.setFocusPolicy(Qt::NoFocus);
+    TabPanel1.tabBar()->setFocusPolicy(Qt::NoFocus);
 
     PopupMenu1.addRow(QStringLiteral("Score Set #01"));
     PopupMenu1.setListIndex(0);
@@ -400,9 +407,30 @@ bool SetupWindow::CheckScreen()
     case Scheduling:
         return CheckEntireSchedule(false);
     case Scoring:
+        if (DoneRefusedForTheStudents()) return true;
         return SetupErrors();
     }
     return false;
+}
+
+bool SetupWindow::DoneRefusedForTheStudents()
+{
+    const int n = StudentsOutOfStep();
+    if (n == 0 && !MustReschedule.value()) return false;
+    const QString who = n == 1 ? QStringLiteral("1 student is") : QStringLiteral("%1 students are").arg(n);
+    MsgBox((n > 0 ? who + QStringLiteral(" in categories that are no longer active, or in judge rooms that their "
+                                         "categories no longer have.")
+                  : QStringLiteral("The categories or judge rooms have changed since the students were scheduled.")) +
+           QStringLiteral(" The set-up cannot be finished until the students are rescheduled.") + kEol + kEol +
+           QStringLiteral("The Scheduling page is shown again: press Next and answer Yes to the warning, or click "
+                          "Apply to Schedule."));
+    // Only the Scheduling page can put it right: the wizard goes back there, with the warning
+    // due at its Next.
+    if (n > 0) MustReschedule.setValue(true);
+    Next2.setCaption(QStringLiteral("Next"));
+    TabNum.setText(QString::number(Scheduling));
+    TabPanel1.setValue(Scheduling);
+    return true;
 }
 
 void SetupWindow::ExitSetup_Action()

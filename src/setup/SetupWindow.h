@@ -204,6 +204,13 @@ public:
     // his category is an active one.
     std::function<bool(const QString& reference)> StaysInRoster() const;
     void Reschedule();
+    // The number of students whose records no longer match the set-up: in a category that is
+    // not active (or not in the table any more), or, for a record with a room of its own, in
+    // another judge room than his category's. Rescheduling puts every one of them right.
+    int StudentsOutOfStep() const;
+    // Done on the Scoring page while students are out of step: says so, and takes the wizard
+    // back to the Scheduling page with the reschedule warning due there. True when refused.
+    bool DoneRefusedForTheStudents();
     // True once judging has begun (the results list has rows).
     static bool judgingHasBegun();
     // The category row whose name cell was last opened for editing, and the name it had

@@ -1381,6 +1381,42 @@ TEST_F(FrameTest, AWindowCalledUpByItsShortcutTakesTheTypingFromAButtonOfAnother
     }, 5000)) << "the keys go to " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
 }
 
+// Setup called up by its shortcut takes the typing at once, in its first field: the event's name.
+// Tab round the page and back into the list lands on a cell that takes typing again.
+TEST_F(FrameTest, SetupCalledUpByItsShortcutTakesTheTypingInItsFirstField)
+{
+    // A new event, the welcome window gone, as the organiser starts.
+    Welcome().close();
+    App().frame()->activateWindow();
+    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+    SetupWindow& s = ::Setup();
+    ASSERT_FALSE(s.isVisible());
+    pressKey(Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(WaitUntil([&] { return s.isVisible() && area()->activeSubWindow() == subWindowOf(s); }, 5000));
+    ASSERT_EQ(s.TabPanel1.value(), SetupWindow::Grouping);
+    EXPECT_TRUE(WaitUntil([&] { return s.Groups.hasFocus(); }, 5000)) << "the focus is in " << focusName().toStdString();
+    const auto type = [](const QString& text) {
+        for (const QChar ch : text) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+    };
+    type(QStringLiteral("Winter Festival"));
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(s.Groups.cell(GroupsRow::EventName, GroupsCol::Name), QStringLiteral("Winter Festival"));
+    EXPECT_EQ(s.title(), QStringLiteral("Setup - Winter Festival"));
+
+    // Round the page's controls with Tab and back into the list: the typing goes into a name.
+    const std::vector<QWidget*> round = tabRound();
+    ASSERT_GT(round.size(), 1u);
+    ASSERT_TRUE(s.Groups.hasFocus()) << "the focus is in " << focusName().toStdString();
+    const int row = s.Groups.keyRow();
+    ASSERT_GE(row, 0);
+    const QString label = s.Groups.cell(row, GroupsCol::Label);
+    type(QStringLiteral("Honor Band"));
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(s.Groups.cell(row, GroupsCol::Name), QStringLiteral("Honor Band"));
+    EXPECT_EQ(s.Groups.cell(row, GroupsCol::Label), label);
+    s.hide();
+}
+
 // Whichever window is in front while the windows are maximised, the right of the menu bar offers
 // its restore button, and its close box where it has one: the station (of a fixed size, never
 // maximised by its own button) and Statistics (no close box) as well as the roster. The restore

@@ -140,7 +140,8 @@ TEST_F(KeysTest, NoQuestionThatRemovesTheSetUpsWorkIsAnsweredYesByAKey)
         {"Clear Links", QStringLiteral("You are about to remove all category links."), [&] { setup.ClearLinks.push(); },
          links},
         {"the reschedule", QStringLiteral("WARNING!!! Student IDs and schedules are about to change."),
-         [&] { EXPECT_FALSE(setup.CheckEntireSchedule(false)); }, roster},
+         // No keeps the organiser on the page, with the change still to be put right.
+         [&] { EXPECT_TRUE(setup.CheckEntireSchedule(false)); }, roster},
     };
     // A Yes would reschedule, which takes the flag down.
     setup.MustReschedule.setValue(true);

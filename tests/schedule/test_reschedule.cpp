@@ -9,6 +9,11 @@
 #include "schedule/Linking.h"
 #include "support/WizardSteps.h"
 
+#include "app/App.h"
+#include "app/MenuBar1.h"
+#include "platform/Menu.h"
+
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -280,6 +285,170 @@ TEST_F(RescheduleTest, AnImportsPassOverLinkedRecords)
     std::sort(nells.begin(), nells.end());
     EXPECT_EQ(nells, (std::vector<int>{highest + 1, highest + 2, highest + 3}));
     EXPECT_TRUE(LinksAreConsistent());
+}
+
+// The reschedule warning after a changed set-up, answered as the organiser answers it on the
+// Scheduling page of an event with students: Bassoon unticked, English Horn and Flute made one
+// room.
+class WizardRescheduleTest : public RescheduleTest {
+protected:
+    SetupWindow& setup() { return ::Setup(); }
+    int page() { return ::Setup().TabPanel1.value(); }
+    // The roster rows of a category.
+    int inCategory(const QString& name)
+    {
+        int n = 0;
+        for (int r = 0; r < roster().rowCount(); ++r) n += roster().cell(r, StudentCol::Category) == ref(name);
+        return n;
+    }
+    QString roomOf(const QString& name)
+    {
+        return setup().Category.cell(setup().categoryRowOf(ref(name)), CategoryCol::JudgeRoom);
+    }
+    // From the Grouping page to the Scheduling page with the change made on the way.
+    void changeTheSetupOnTheWay()
+    {
+        SetupWindow& s = setup();
+        s.show();
+        ASSERT_EQ(page(), SetupWindow::Grouping);
+        s.Next2.push();
+        ASSERT_EQ(page(), SetupWindow::Categories);
+        // Bassoon's box unticked, as a click on it does.
+        const int bassoon = s.categoryRowOf(ref(QStringLiteral("Bassoon")));
+        s.Category.setCellCheck(bassoon, CategoryCol::Active, false);
+        s.Category.CellAction(bassoon, CategoryCol::Active);
+        s.Next2.push();
+        ASSERT_EQ(page(), SetupWindow::Judges);
+        // English Horn and then Flute chosen and put into one room with Return, the room closed.
+        for (const QString& name : {QStringLiteral("English Horn"), QStringLiteral("Flute")}) {
+            int row = -1;
+            for (int r = 0; r < s.SingleCategory.rowCount(); ++r)
+                if (s.SingleCategory.cell(r, RoomListCol::Category) == ref(name)) row = r;
+            ASSERT_GE(row, 0) << name.toStdString();
+            s.SingleCategory.setListIndex(row);
+            QTest::keyClick(ListViewForTests(s.SingleCategory), Qt::Key_Return);
+        }
+        s.EndOfAGroup.push();
+        s.Next2.push();
+        ASSERT_EQ(page(), SetupWindow::Scheduling);
+        ASSERT_TRUE(s.MustReschedule.value());
+        // The shared room is new: it gets its times.
+        s.EnterDummyTimes.push();
+    }
+    // Gives every category of the Scoring page without a set the first one, by its key.
+    void chooseTheSets()
+    {
+        ListBox& links = setup().CategoryScoring;
+        for (int r = 0; r < links.rowCount(); ++r) {
+            if (!links.cell(r, CategoryScoringCol::Set).isEmpty()) continue;
+            links.setListIndex(r);
+            QTest::keyClick(ListViewForTests(links), Qt::Key_1);
+            ASSERT_EQ(links.cell(r, CategoryScoringCol::Set), QStringLiteral("1")) << r;
+        }
+    }
+    // After the reschedule: nobody in Bassoon, English Horn's students in the shared room, its
+    // count taken, the roster in step with the set-up.
+    void expectRescheduled()
+    {
+        EXPECT_EQ(inCategory(QStringLiteral("Bassoon")), 0);
+        EXPECT_FALSE(setup().MustReschedule.value());
+        EXPECT_EQ(setup().StudentsOutOfStep(), 0);
+        const QString shared = roomOf(QStringLiteral("Flute"));
+        ASSERT_EQ(roomOf(QStringLiteral("English Horn")), shared);
+        for (int r = 0; r < roster().rowCount(); ++r)
+            if (roster().cell(r, StudentCol::Category) == ref(QStringLiteral("English Horn")))
+                EXPECT_EQ(IntVal(roster().cell(r, StudentCol::Jdg)), IntVal(shared)) << r;
+        EXPECT_GT(IntVal(setup().Schedule.cell(IntVal(shared) - 1, ScheduleCol::Count)), 0);
+        EXPECT_TRUE(LinksAreConsistent());
+        EXPECT_TRUE(SlotsAreDistinct());
+    }
+};
+
+TEST_F(WizardRescheduleTest, NoKeepsTheStudentsAndTheOrganiserOnTheSchedulingPage)
+{
+    ASSERT_GT(inCategory(QStringLiteral("Bassoon")), 0);
+    const QStringList before = everything();
+    changeTheSetupOnTheWay();
+    SetupWindow& s = setup();
+    ASSERT_GT(s.StudentsOutOfStep(), 0);
+
+    // Return takes the default, No: nothing moves, the page stays, and so does the warning.
+    dialogs().pressReturn(kReschedule);
+    s.Next2.push();
+    EXPECT_EQ(page(), SetupWindow::Scheduling);
+    EXPECT_EQ(s.TabNum.text(), QString::number(SetupWindow::Scheduling));
+    EXPECT_EQ(s.Next2.caption(), QStringLiteral("Next"));
+    EXPECT_TRUE(s.MustReschedule.value());
+    EXPECT_EQ(everything(), before);
+    // Adjust Time asks the same and computes nothing on No.
+    const QString mins = s.Schedule.cell(0, ScheduleCol::Minutes);
+    for (int r = 0; r < s.Schedule.rowCount(); ++r) {
+        s.Schedule.setCell(r, ScheduleCol::Count, QStringLiteral("4"));
+        s.Schedule.setCell(r, ScheduleCol::End, QStringLiteral("10:00a"));
+        s.Schedule.setCell(r, ScheduleCol::MinMinutes, QStringLiteral("0"));
+        s.Schedule.setCell(r, ScheduleCol::MaxMinutes, QStringLiteral("0"));
+    }
+    dialogs().answer(kReschedule, QStringLiteral("No"));
+    s.AdjustTime.push();
+    EXPECT_EQ(s.Schedule.cell(0, ScheduleCol::Minutes), mins);
+    EXPECT_EQ(everything(), before);
+
+    // Yes reschedules, and the wizard goes on.
+    dialogs().answer(kReschedule, QStringLiteral("Yes"));
+    s.Next2.push();
+    ASSERT_EQ(page(), SetupWindow::Scoring);
+    expectRescheduled();
+    chooseTheSets();
+    s.Next2.push();
+    EXPECT_FALSE(s.isVisible());
+    EXPECT_EQ(page(), SetupWindow::Grouping);
+}
+
+// An event saved while the warning's No stood, with the Setup window closed on the Scheduling
+// page, and opened again: the flag is not kept in the file, so the Scheduling page lets the
+// organiser on, and Done refuses in words and takes him back there.
+TEST_F(WizardRescheduleTest, DoneIsRefusedWhileStudentsWaitInAChangedSetup)
+{
+    changeTheSetupOnTheWay();
+    dialogs().answer(kReschedule, QStringLiteral("No"));
+    setup().Next2.push();
+    ASSERT_EQ(page(), SetupWindow::Scheduling);
+    setup().close();
+    EXPECT_FALSE(setup().isVisible());
+    const QString file = home() + QStringLiteral("/Changed.tvd");
+    dialogs().saveAs(file);
+    App().menuBar().choose(*FileSaveAll());
+    ASSERT_TRUE(QFileInfo::exists(file));
+    dialogs()
+        .answer(QStringLiteral("Would you like to save before opening a different event?"), QStringLiteral("No"))
+        .chooseFile(file);
+    App()._FileOpen_Action();
+    ASSERT_EQ(App().WorkingFile, QFileInfo(file).fileName());
+    const QStringList opened = everything();
+    const int waiting = setup().StudentsOutOfStep();
+    ASSERT_GT(waiting, 0);
+    ASSERT_FALSE(setup().MustReschedule.value());
+
+    SetupWindow& s = setup();
+    s.show();
+    for (int p = SetupWindow::Grouping; p < SetupWindow::Scoring; ++p) s.Next2.push();
+    ASSERT_EQ(page(), SetupWindow::Scoring) << dialogs().messages.join(QLatin1Char('|')).toStdString();
+    chooseTheSets();
+    dialogs().answer(QString::number(waiting) + QStringLiteral(" students are in categories that are no longer "
+                                                               "active, or in judge rooms that their categories "
+                                                               "no longer have."));
+    s.Next2.push();
+    EXPECT_TRUE(s.isVisible());
+    EXPECT_EQ(page(), SetupWindow::Scheduling);
+    EXPECT_EQ(s.Next2.caption(), QStringLiteral("Next"));
+    EXPECT_EQ(everything(), opened);
+
+    dialogs().answer(kReschedule, QStringLiteral("Yes"));
+    s.Next2.push();
+    ASSERT_EQ(page(), SetupWindow::Scoring);
+    expectRescheduled();
+    s.Next2.push();
+    EXPECT_FALSE(s.isVisible());
 }
 
 } // namespace

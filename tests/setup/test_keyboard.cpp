@@ -143,6 +143,56 @@ TEST_F(KeyboardTest, EveryEditableListStartsEditingTheSameWay)
     }
 }
 
+// Typing after Tab goes where it can go in: Shift+Tab from Next into each page's list puts the
+// keyboard on a cell that takes typing, and a character typed on a cell that takes none (a
+// label, a count, a check box) goes into the row's first cell that does, never nowhere.
+TEST_F(KeyboardTest, TypingAfterTabGoesIntoACellThatTakesIt)
+{
+    S().Schedule.addRow({QStringLiteral("00-Oboe")});
+    S().Schedule.addRow({QStringLiteral("03-Flute")});
+    S().jc = 2;
+    struct Case {
+        int page;
+        ListBox& list;
+        Qt::Key key;
+        int column;  // the cell the typing goes into
+        int clicked; // a cell of row 1 that takes no typing
+    };
+    const Case cases[] = {
+        {SetupWindow::Grouping, S().Groups, Qt::Key_S, GroupsCol::Name, GroupsCol::Label},
+        {SetupWindow::Categories, S().Category, Qt::Key_2, CategoryCol::Judges, CategoryCol::JudgeRoom},
+        {SetupWindow::Scheduling, S().Schedule, Qt::Key_5, ScheduleCol::Minutes, ScheduleCol::Categories},
+        {SetupWindow::Scoring, S().ScoreLines, Qt::Key_T, ScoreLinesCol::Name, ScoreLinesCol::Letter},
+    };
+    for (const Case& c : cases) {
+        ListBox& list = c.list;
+        SCOPED_TRACE(list.name().toStdString());
+        showPage(c.page);
+        const QString typed = QTest::keyToAscii(c.key) ? QString(QLatin1Char(QTest::keyToAscii(c.key))) : QString();
+        S().Next2.setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(S().Next2.hasFocus());
+        for (int i = 0; i < 40 && !list.hasFocus(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_TRUE(list.hasFocus());
+        ASSERT_FALSE(list.editing());
+        const int row = ListViewForTests(list)->currentIndex().row();
+        ASSERT_GE(row, 0);
+        QTest::keyClick(ListViewForTests(list), c.key);
+        ASSERT_TRUE(list.editing()) << "the key went nowhere";
+        EXPECT_EQ(list.cell(row, c.column), typed);
+        list.commitEdit();
+        EXPECT_FALSE(list.editing());
+
+        // On a cell that takes no typing, chosen with the mouse.
+        click(list, 1, c.clicked);
+        ASSERT_FALSE(list.editing());
+        QTest::keyClick(ListViewForTests(list), c.key);
+        ASSERT_TRUE(list.editing()) << "the key went nowhere";
+        EXPECT_EQ(list.cell(1, c.column), typed);
+        list.commitEdit();
+    }
+}
+
 // Text pasted into a cell or a field is checked as typing is: a text with a character the cell
 // refuses when typed is refused whole, with the message a typed key gets and once, by Ctrl+V, by
 // Edit > Paste and by the Paste of its own menu alike; a text it takes goes in. A name pasted into

@@ -456,16 +456,16 @@ TEST_F(ScheduleTest, RescheduleQuestion)
     EXPECT_TRUE(S().CheckEntireSchedule(false));
     sched().setCell(0, Mins, QStringLiteral("5"));
 
-    // No: nothing happens, the page may be left and the question comes again next time.
+    // No: nothing happens, the page is not left and the question comes again next time.
     dialogs().answer(kReschedule, QStringLiteral("No"));
-    EXPECT_FALSE(S().CheckEntireSchedule(false));
+    EXPECT_TRUE(S().CheckEntireSchedule(false));
     EXPECT_TRUE(S().MustReschedule.value());
 
-    // Yes after judging has begun: refused, the flag stays.
+    // Yes after judging has begun: refused, the flag stays and so does the page.
     Results().rList.addRow({QStringLiteral("1 Wind Ensemble"), QStringLiteral("00-Oboe"), QStringLiteral("1001")});
     dialogs().answer(kReschedule, QStringLiteral("Yes"));
     dialogs().answer(QStringLiteral("is not allowed after judging has begun."));
-    EXPECT_FALSE(S().CheckEntireSchedule(true));
+    EXPECT_TRUE(S().CheckEntireSchedule(true));
     EXPECT_TRUE(S().MustReschedule.value());
     Results().rList.deleteAllRows();
 
@@ -480,7 +480,7 @@ TEST_F(ScheduleTest, RescheduleQuestion)
     EXPECT_TRUE(dialogs().messages[1].endsWith(QStringLiteral("it may be become unstable. OK to proceed?")));
 }
 
-TEST_F(ScheduleTest, AnsweringNoStillLeavesTheSchedulingPage)
+TEST_F(ScheduleTest, AnsweringNoKeepsTheSchedulingPage)
 {
     S().Groups.setCell(0, GroupsCol::Name, QStringLiteral("Spring Honors"));
     App().AutoSave = false;
@@ -492,7 +492,8 @@ TEST_F(ScheduleTest, AnsweringNoStillLeavesTheSchedulingPage)
 
     dialogs().answer(kReschedule, QStringLiteral("No"));
     S().Next2.push();
-    EXPECT_EQ(S().TabPanel1.value(), SetupWindow::Scoring);
+    EXPECT_EQ(S().TabPanel1.value(), SetupWindow::Scheduling);
+    EXPECT_EQ(S().TabNum.text(), QStringLiteral("3"));
     EXPECT_TRUE(S().MustReschedule.value());
 }
 

@@ -243,13 +243,17 @@ TEST_F(ScoringTest, TypedNamesAndValuesReachTheStoreAsTheyAreTyped)
     Pump();
     EXPECT_NE(qobject_cast<QLineEdit*>(view->indexWidget(S().ScoreLines.index(0, 1))), nullptr);
 
-    // On the Line column, which is not editable, keys open nothing and change nothing.
+    // The Line column takes no typing: a key typed on it goes into the line's Name, never into
+    // its letter, and never nowhere.
     S().ScoreLines.commitEdit();
     const QModelIndex letterA = S().ScoreLines.index(0, 0);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(letterA).center());
     EXPECT_EQ(S().ScoreLinesColumn, 0);
     QTest::keyClick(view, 'x');
-    EXPECT_FALSE(S().ScoreLines.editing());
+    EXPECT_TRUE(S().ScoreLines.editing());
+    EXPECT_EQ(S().ScoreLines.cell(0, ScoreLinesCol::Name), QStringLiteral("x"));
+    EXPECT_EQ(S().ScoreSets[0][0][1], QStringLiteral("x"));
+    S().ScoreLines.commitEdit();
     EXPECT_EQ(S().ScoreLines.cell(0, ScoreLinesCol::Letter), QStringLiteral("A"));
     EXPECT_EQ(S().ScoreSets[0][0][0], QStringLiteral("A"));
     S().hide();

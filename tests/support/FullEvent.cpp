@@ -63,6 +63,8 @@ void buildSetup(const FullEventSize& size)
     s.Groups.setCell(1, 1, QStringLiteral("Honor Band"));
     s.AddAGroup_Action();
     s.Groups.setCell(2, 1, QStringLiteral("Concert Band"));
+    // The name typed is finished, as Next finishes it.
+    s.Groups.commitEdit();
     // On to the categories: the table gains a column per group.
     s.TabNum.setText(QString::number(SetupWindow::Categories));
     s.TabPanel1.setValue(SetupWindow::Categories);
