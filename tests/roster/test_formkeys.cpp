@@ -5,6 +5,7 @@
 #include "support/RosterFixture.h"
 
 #include "roster/DirectorAddRecordWindow.h"
+#include "support/headless/EventWait.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -33,6 +34,12 @@ void type(const QString& text)
     ASSERT_NE(at, nullptr) << "no control has the focus";
     QTest::keyClicks(at, text);
     Pump();
+}
+
+// On a desktop a window takes the keys once the window manager has activated it.
+bool keysInAField()
+{
+    return WaitUntil([] { return qobject_cast<QLineEdit*>(focused()) != nullptr; }, 5000);
 }
 
 bool isOpen(const QString& className)
@@ -64,7 +71,7 @@ protected:
     void typeAStudent()
     {
         S().Add.push();
-        Pump();
+        ASSERT_TRUE(keysInAField()) << "Add Records opened with no field taking the keys";
         type(QStringLiteral("Ann"));
         press(Qt::Key_Tab);
         type(QStringLiteral("Lee"));
@@ -102,6 +109,15 @@ TEST_F(FormKeysTest, AFilledStudentFormAsksBeforeItsTypingGoes)
     press(Qt::Key_Escape);
     ASSERT_TRUE(isOpen(QStringLiteral("AddRecord")));
     EXPECT_EQ(value(1), QStringLiteral("Leeson"));
+    // On a desktop the question takes the keys from the form while it is up; once answered, the
+    // keys are back in the form, in a field, with every character kept.
+    dialogs().boxesTakeActivation = true;
+    dialogs().pressReturn(kThrowAway);
+    press(Qt::Key_Escape);
+    dialogs().boxesTakeActivation = false;
+    ASSERT_TRUE(isOpen(QStringLiteral("AddRecord")));
+    EXPECT_TRUE(keysInAField()) << "after No the keys went to " << (focused() ? focused()->objectName().toStdString() : "nothing");
+    EXPECT_EQ(value(1), QStringLiteral("Leeson"));
     // The student can still be added: nothing was lost.
     press(Qt::Key_Tab);
     EXPECT_EQ(value(1), QStringLiteral("Leeson"));
@@ -119,8 +135,7 @@ TEST_F(FormKeysTest, AFilledStudentFormAsksBeforeItsTypingGoes)
 
     // An empty form closes at once, from its first field.
     S().Add.push();
-    Pump();
-    ASSERT_NE(qobject_cast<QLineEdit*>(focused()), nullptr);
+    ASSERT_TRUE(keysInAField());
     const int asked = int(dialogs().requests.size());
     press(Qt::Key_Escape);
     EXPECT_FALSE(isOpen(QStringLiteral("AddRecord")));
@@ -152,14 +167,14 @@ TEST_F(FormKeysTest, ChangeRecordsAsksOnlyForAChange)
 
     roster().setListIndex(row);
     S().ChangeStudent.push();
-    Pump();
     ASSERT_TRUE(isOpen(QStringLiteral("AddRecord")));
+    ASSERT_TRUE(keysInAField());
     press(Qt::Key_Escape);
     EXPECT_FALSE(isOpen(QStringLiteral("AddRecord"))) << "an unchanged record asked before closing";
     EXPECT_EQ(int(dialogs().requests.size()), asked);
 
     S().ChangeStudent.push();
-    Pump();
+    ASSERT_TRUE(keysInAField());
     d().Late.setValue(true);
     dialogs().escape(kThrowAway);
     press(Qt::Key_Escape);
@@ -179,10 +194,9 @@ TEST_F(FormKeysTest, ChangeRecordsTakesTypingAfterTab)
     addStudent(QStringLiteral("Bo"), QStringLiteral("Ray"), ref(QStringLiteral("Flute")), QStringLiteral("School 001"));
     roster().setListIndex(0);
     S().ChangeStudent.push();
-    Pump();
     ASSERT_TRUE(isOpen(QStringLiteral("AddRecord")));
+    ASSERT_TRUE(keysInAField()) << "Change Records opened with no field taking the keys";
     auto* first = qobject_cast<QLineEdit*>(focused());
-    ASSERT_NE(first, nullptr) << "Change Records opened with no field taking the keys";
     EXPECT_EQ(first->text(), QStringLiteral("Bo"));
     press(Qt::Key_Tab);
     auto* last = qobject_cast<QLineEdit*>(focused());
@@ -197,7 +211,7 @@ TEST_F(FormKeysTest, ChangeRecordsTakesTypingAfterTab)
 
     // Shift+Tab back into the form from the category menu lands on a field as well.
     S().ChangeStudent.push();
-    Pump();
+    ASSERT_TRUE(keysInAField());
     for (int i = 0; i < 8 && focused() != &d().Categories; ++i) press(Qt::Key_Tab);
     ASSERT_EQ(focused(), &d().Categories);
     for (int i = 0; i < 6 && !qobject_cast<QLineEdit*>(focused()); ++i) press(Qt::Key_Backtab, Qt::ShiftModifier);
@@ -211,7 +225,7 @@ TEST_F(FormKeysTest, GradeTakesDigitsOnly)
 {
     const QString refusal = QStringLiteral("The grade is a number");
     S().Add.push();
-    Pump();
+    ASSERT_TRUE(keysInAField());
     // The names take any text.
     type(QStringLiteral("Ann-Marie 2nd"));
     EXPECT_EQ(value(0), QStringLiteral("Ann-Marie 2nd"));
@@ -219,10 +233,15 @@ TEST_F(FormKeysTest, GradeTakesDigitsOnly)
     press(Qt::Key_Tab);
     ASSERT_NE(qobject_cast<QLineEdit*>(focused()), nullptr);
     type(QStringLiteral("1"));
+    // The refusal takes the keys while it is up, as on a desktop; then they are back in Grade.
+    dialogs().boxesTakeActivation = true;
     dialogs().answer(refusal);
     type(QStringLiteral("a"));
+    dialogs().boxesTakeActivation = false;
     EXPECT_EQ(value(2), QStringLiteral("1"));
     EXPECT_EQ(dialogs().beeps, 1);
+    ASSERT_TRUE(keysInAField()) << "after the refusal the keys left the form";
+    press(Qt::Key_End);
     // A paste with a letter in it goes in not at all; one of digits goes in.
     QApplication::clipboard()->setText(QStringLiteral("1a"));
     dialogs().answer(refusal);
@@ -252,7 +271,7 @@ TEST_F(FormKeysTest, AFilledDirectorFormAsksBeforeItsTypingGoes)
     bool keptAfterNo = false;
     dialogs().onModal(QStringLiteral("DirectorAddRecord"), [&](Window& w) {
         auto& form = static_cast<DirectorAddRecordWindow&>(w);
-        Pump();
+        ASSERT_TRUE(keysInAField()) << "Add Director Records opened with no field taking the keys";
         type(QStringLiteral("Pat"));
         press(Qt::Key_Tab);
         type(QStringLiteral("Kim"));
@@ -279,7 +298,7 @@ TEST_F(FormKeysTest, AFilledDirectorFormAsksBeforeItsTypingGoes)
     int asked = 0;
     bool closedAtOnce = false;
     dialogs().onModal(QStringLiteral("DirectorAddRecord"), [&](Window& w) {
-        Pump();
+        ASSERT_TRUE(keysInAField()) << "Change Director Records opened with no field taking the keys";
         asked = int(dialogs().requests.size());
         press(Qt::Key_Escape);
         closedAtOnce = w.isClosed() && int(dialogs().requests.size()) == asked;
@@ -287,8 +306,7 @@ TEST_F(FormKeysTest, AFilledDirectorFormAsksBeforeItsTypingGoes)
     directors.ChangeDirector.push();
     EXPECT_TRUE(closedAtOnce);
     dialogs().onModal(QStringLiteral("DirectorAddRecord"), [&](Window& w) {
-        Pump();
-        ASSERT_NE(qobject_cast<QLineEdit*>(focused()), nullptr);
+        ASSERT_TRUE(keysInAField());
         type(QStringLiteral("x"));
         dialogs().answer(kThrowAway, QStringLiteral("Yes"));
         static_cast<QWidget&>(w).close();
@@ -313,7 +331,7 @@ TEST_F(FormKeysTest, StudentsTabFollowsTheLayout)
     ASSERT_TRUE(s.Add.isEnabled());
     ASSERT_TRUE(s.ChangeStudent.isEnabled());
     s.StudentList.setFocus();
-    Pump();
+    ASSERT_TRUE(WaitUntil([&] { return s.StudentList.hasFocus() && focused(); }, 5000));
     const QStringList expected = {
         "EmailRegistration", "UseMyTimes", "ScrambleIDs", "ScrambleSchedule", "ChangeAnID", "Add",
         "FindThis", "PushButton1",
