@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "judging/JudgeWindow.h"
 #include "platform/Dialogs.h"
+#include "platform/Keys.h"
 #include "platform/core/Text.h"
 #include "roster/DirectorWindow.h"
 #include "roster/StudentsWindow.h"
@@ -12,6 +13,7 @@
 #include "schedule/StudentIds.h"
 #include "setup/SetupWindow.h"
 
+#include <QCloseEvent>
 
 const QString AddRecordWindow::kAddCaption = QStringLiteral("Add Record - New Input Screen");
 const QString AddRecordWindow::kChangeCaption = QStringLiteral("Change Student Information");
@@ -20,6 +22,8 @@ namespace {
 // The roster columns the form's first rows fill; rows from 3 on fill the extra fields.
 constexpr int kFormColumns[] = {StudentCol::FirstName, StudentCol::LastName, StudentCol::Gd};
 constexpr int kFirstExtraRow = 3;
+constexpr int kGradeRow = 2;
+static_assert(kFormColumns[kGradeRow] == StudentCol::Gd);
 } // namespace
 
 AddRecordWindow::AddRecordWindow()
@@ -43,7 +47,11 @@ AddRecordWindow::AddRecordWindow()
       OldCategory(this, QStringLiteral("OldCategory"), 80, 580, 100, 16)
 {
     Input.setBounds(10, 56, 307, 328);
-    SetUpInputForm(Input);
+    SetUpInputForm(Input, [this] { AddNew.push(); }, [this] { Close2_Action(); });
+    Input.CellKeyDown = [this, form = Input.CellKeyDown](int row, int column, int key) {
+        if (row == kGradeRow && column == InputCol::Value && Grade_KeyDown(key)) return true;
+        return form(row, column, key);
+    };
     Categories.setToolTip(QStringLiteral("Select Category"));
     Early.setToolTip(QStringLiteral("Request and early audition time."));
     Late.setToolTip(QStringLiteral("Request a late audition time."));
@@ -146,6 +154,7 @@ void AddRecordWindow::openForAdd()
     AddClose.setVisible(true);
     Change.setValue(false);
     Change_Action();
+    keepAsOpened();
 }
 
 bool AddRecordWindow::openForEdit(int row)
@@ -176,6 +185,9 @@ bool AddRecordWindow::openForEdit(int row)
     selectPopup(Categories, roster.cell(row, StudentCol::Category));
     offerOwnSchool(roster.cell(row, StudentCol::School));
     selectPopup(Schools, roster.cell(row, StudentCol::School));
+    keepAsOpened();
+    // The record is changed from the keys at once, as a new one is typed.
+    Input.editCell(0, InputCol::Value);
     return true;
 }
 
@@ -321,6 +333,7 @@ void AddRecordWindow::ClearEm()
     Change.setValue(false);
     // The next student is typed at once.
     Change_Action();
+    keepAsOpened();
 }
 
 QString AddRecordWindow::CategoryNameOf(const QString& reference)
@@ -373,7 +386,36 @@ void AddRecordWindow::AddClose_Action()
 
 void AddRecordWindow::Close2_Action()
 {
-    close();
+    if (MayLeaveForm(holdsTyping())) close();
+}
+
+void AddRecordWindow::closeEvent(QCloseEvent* e)
+{
+    if (!isClosed() && !MayLeaveForm(holdsTyping())) {
+        e->ignore();
+        return;
+    }
+    Window::closeEvent(e);
+}
+
+QStringList AddRecordWindow::formState() const
+{
+    return FormValues(Input) << Categories.text() << Schools.text()
+                             << (Early.value() ? QStringLiteral("E") : Late.value() ? QStringLiteral("L") : QString());
+}
+
+bool AddRecordWindow::holdsTyping() const { return formState() != opened_; }
+
+bool AddRecordWindow::Grade_KeyDown(int key)
+{
+    // Only characters that would go into the field are judged: the keys that edit, move or
+    // leave it (and any key with Ctrl held) are none.
+    const bool character = key >= Key::Space && key != Key::Delete && key <= 0x10FFFF;
+    if (!character || (key >= '0' && key <= '9')) return false;
+    Beep();
+    MsgBox(QStringLiteral("The grade is a number: please use the digits 0 to 9 only.") + kEol + kEol +
+           QStringLiteral("Examples:   9    12"));
+    return true;
 }
 
 AddRecordWindow& AddRecord() { return windowInstance<AddRecordWindow>(); }

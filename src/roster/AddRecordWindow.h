@@ -90,7 +90,22 @@ public:
     // The roster row of the record being edited, wherever it stands now; -1 when it is gone.
     int editedRow() const;
 
+    // Whether the form holds typing: fields, choices or the request changed since it was opened
+    // or emptied for the next student.
+    bool holdsTyping() const;
+
+protected:
+    // The close box asks as "Close - No Save" does.
+    void closeEvent(QCloseEvent* e) override;
+
 private:
+    // The Grade field takes digits: any other character, typed or pasted, is refused in words.
+    bool Grade_KeyDown(int key);
+    // What the organiser can change in the form, and the form as it was opened.
+    QStringList formState() const;
+    void keepAsOpened() { opened_ = formState(); }
+    QStringList opened_;
+
     // Links roster row `row`: each secondary record takes its card's ID from kept when given
     // and there, else the next of the new IDs from firstId on. A record whose removal from the
     // roster is due (primaries hidden) is marked in dropLater when given, else removed at once.

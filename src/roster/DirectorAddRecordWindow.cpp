@@ -8,6 +8,8 @@
 #include "roster/StudentsWindow.h"
 #include "schedule/LinksWindow.h"
 
+#include <QCloseEvent>
+
 const QString DirectorAddRecordWindow::kAddCaption = QStringLiteral("Add Record - New Input Screen");
 const QString DirectorAddRecordWindow::kChangeCaption = QStringLiteral("Change Director Information");
 
@@ -23,7 +25,7 @@ DirectorAddRecordWindow::DirectorAddRecordWindow()
       Change(this, QStringLiteral("Change"), 10, 440, 60, 12, QStringLiteral("Change"), true)
 {
     Input.setBounds(10, 56, 307, 300);
-    SetUpInputForm(Input);
+    SetUpInputForm(Input, [this] { AddNew.push(); }, [this] { Close2_Action(); });
     StaticText1.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Change.setVisible(false);
     AddNew.setDefault(true);
@@ -77,6 +79,7 @@ void DirectorAddRecordWindow::ClearEm()
     Change.setValue(false);
     // The next director is typed at once.
     Change_Action();
+    keepAsOpened();
 }
 
 void DirectorAddRecordWindow::UpdateSchools()
@@ -133,7 +136,16 @@ void DirectorAddRecordWindow::AddClose_Action()
 
 void DirectorAddRecordWindow::Close2_Action()
 {
-    close();
+    if (MayLeaveForm(holdsTyping())) close();
+}
+
+void DirectorAddRecordWindow::closeEvent(QCloseEvent* e)
+{
+    if (!isClosed() && !MayLeaveForm(holdsTyping())) {
+        e->ignore();
+        return;
+    }
+    Window::closeEvent(e);
 }
 
 DirectorAddRecordWindow& DirectorAddRecord() { return windowInstance<DirectorAddRecordWindow>(); }

@@ -40,6 +40,18 @@ public:
     void PopulateInput();
     // Carries a changed School to the students and results rows of the old one.
     void UpdateSchools();
+
+    // The form as it stands is the form as opened (the opener calls it once it has filled the
+    // form): leaving it asks only once something in it was changed.
+    void keepAsOpened() { opened_ = FormValues(Input); }
+    bool holdsTyping() const { return FormValues(Input) != opened_; }
+
+protected:
+    // The close box asks as "Close - No Save" does.
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    QStringList opened_;
 };
 
 DirectorAddRecordWindow& DirectorAddRecord();

@@ -82,6 +82,7 @@ void DirectorWindow::Add_Action()
     d.AddClose.setCaption(QStringLiteral("Add Record - Close"));
     d.Change.setValue(false);
     d.Change_Action();
+    d.keepAsOpened();
     d.showModal();
 }
 
@@ -98,6 +99,9 @@ void DirectorWindow::ChangeDirector_Action()
     for (int c = 0; c < DirectorList.columnCount() && c < d.Input.rowCount(); ++c)
         d.Input.setCell(c, InputCol::Value, DirectorList.cell(row, c));
     d.OldSchool = d.Input.cell(DirectorCol::School, InputCol::Value);
+    d.keepAsOpened();
+    // The record is changed from the keys at once, as a new one is typed.
+    d.Input.editCell(0, InputCol::Value);
     d.showModal();
 }
 

@@ -5,13 +5,14 @@
 #include "platform/core/Text.h"
 
 #include <QPainter>
+#include <QTimer>
 
 namespace {
 const QString kMissingMark = QStringLiteral("Yes");
 const QColor kMissingColour(255, 255, 0);
 } // namespace
 
-void SetUpInputForm(ListBox& input)
+void SetUpInputForm(ListBox& input, std::function<void()> confirm, std::function<void()> leave)
 {
     input.setColumnCount(2);
     input.setHasHeading(false);
@@ -21,10 +22,35 @@ void SetUpInputForm(ListBox& input)
     // Tab after the last value is left to the list, which ends the editing and passes the focus
     // on: wrapping back to the first value would keep the keyboard in the form for good, and the
     // lists and buttons after it could be reached only with the mouse.
-    input.CellKeyDown = [&input](int row, int column, int key) {
+    input.CellKeyDown = [&input, confirm = std::move(confirm), leave = std::move(leave)](int row, int column,
+                                                                                          int key) {
+        if (key == Key::Return || key == Key::Enter) {
+            // The list would keep the key to itself: it only ends the editing.
+            input.commitEdit();
+            if (confirm) confirm();
+            return true;
+        }
+        if (key == Key::Escape) {
+            // The list alone would give the value back the text it had before this editing
+            // began: one Escape would take a typed field, the next the whole form.
+            if (leave) leave();
+            return true;
+        }
         if (key != Key::Tab || row + 1 >= input.rowCount()) return false;
         input.editCell(row + 1, column);
         return true;
+    };
+    // A form has nothing to do with the keys but type: the list taking the keyboard (Tab or
+    // Shift+Tab into it, the dialog's first showing) opens the value of the row the keyboard is
+    // on, which would otherwise be its label, where typing goes nowhere. Looked at once the
+    // focus has settled: an editor closed by Tab or Return hands the list the focus on its way
+    // to the next control, or to a fresh form.
+    input.GotFocus = [&input] {
+        QTimer::singleShot(0, &input, [&input] {
+            if (!input.hasFocus() || input.editing() || input.rowCount() == 0) return;
+            const int row = input.keyRow();
+            input.editCell(row >= 0 && row < input.rowCount() ? row : 0, InputCol::Value);
+        });
     };
     input.CellBackgroundPaint = [&input](QPainter& g, int row, int column, const QRect& cell) {
         if (row >= input.rowCount() || !CiEquals(ListModel::tagText(input.cellTag(row, column)), kMissingMark))
@@ -38,6 +64,23 @@ void FillInputForm(ListBox& input, const QStringList& labels)
 {
     input.deleteAllRows();
     for (const QString& label : labels) input.addRow({label});
+}
+
+QStringList FormValues(const ListBox& input)
+{
+    QStringList values;
+    for (int r = 0; r < input.rowCount(); ++r) values << input.cell(r, InputCol::Value);
+    return values;
+}
+
+bool MayLeaveForm(bool holdsTyping)
+{
+    if (!holdsTyping) return true;
+    const int no = 1;
+    return AskCustom(QStringLiteral("Throw away what you have typed in this form?"),
+                     QStringLiteral("Yes closes the form and nothing of it is saved. No keeps the form open "
+                                    "with everything you typed."),
+                     MsgIcon::Caution, {QStringLiteral("Yes"), QStringLiteral("No")}, no, no) == 0;
 }
 
 bool RefuseMissingFields(ListBox& input)

@@ -5,6 +5,9 @@
 #include "platform/Controls.h"
 #include "platform/ListBox.h"
 
+#include <QStringList>
+#include <functional>
+
 namespace InputCol {
 enum : int {
     Label = 0,
@@ -14,8 +17,17 @@ enum : int {
 
 // Lays the list out as a form: no heading, labels right-aligned in 40% of the width, values
 // editable; Tab moves the editing down the values and, from the last, on to the next control;
-// a value marked missing is painted yellow.
-void SetUpInputForm(ListBox& input);
+// the form taking the keyboard (Tab or Shift+Tab into it) opens a value for typing; a value
+// marked missing is painted yellow. Return and Escape in a value are the dialog's, as they are
+// anywhere in it: Return commits the value and runs `confirm` (the dialog's default button),
+// Escape keeps what was typed and runs `leave`.
+void SetUpInputForm(ListBox& input, std::function<void()> confirm, std::function<void()> leave);
+// The form's values, row by row: what the dialog compares with the form as it was opened.
+QStringList FormValues(const ListBox& input);
+// Leaving a form (Escape, the close box, "Close - No Save"): a form that holds typing asks
+// whether to throw it away, with No, which keeps the form and all that was typed, as the
+// default and as Escape's answer. Answers whether the form may go.
+bool MayLeaveForm(bool holdsTyping);
 // Adds one empty, unmarked row per label.
 void FillInputForm(ListBox& input, const QStringList& labels);
 // Marks every required field left empty (its value's tag reads "Yes") and unmarks the ones

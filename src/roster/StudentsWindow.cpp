@@ -89,6 +89,20 @@ StudentsWindow::StudentsWindow()
                  true);
     keepToBottom({&FindBox, &FindThis, &PushButton1, &StaticText1, &CountBox}, false);
 
+    // Tab goes through the window as it reads, top to bottom and left to right: after the
+    // roster the first row of buttons, then the Search box, which stands at the left of the
+    // second and third rows, then those two rows. The roster itself stays where it was made,
+    // ahead of every control that follows the first button of the chain.
+    QWidget* previous = &EmailRegistration;
+    for (QWidget* next : std::initializer_list<QWidget*>{
+             &UseMyTimes, &ScrambleIDs, &ScrambleSchedule, &ChangeAnID, &Add,
+             &FindThis, &PushButton1,
+             &Primaries, &RenumberIDs, &RemoveDups, &TextFileSave, &ChangeStudent,
+             &Secondaries, &SwitchTimes, &TimeBySeq, &Print, &Delete}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+
     redimTime(60);
     bindHandlers();
     StudentList_Open();

@@ -211,11 +211,11 @@ TEST_F(AddRecordTest, FormTabWalksTheFieldsAndLeavesAfterTheLast)
     EXPECT_TRUE(d.Input.editing());
     QLineEdit* last = editorAt(d.Input.lastIndex());
     ASSERT_NE(last, nullptr);
-    QTest::keyClicks(last, QStringLiteral("x"));
+    QTest::keyClicks(last, QStringLiteral("9"));
     QTest::keyClick(last, Qt::Key_Tab);
     Pump();
     EXPECT_FALSE(d.Input.editing()) << "Tab after the last field went back into the form";
-    EXPECT_EQ(d.Input.cell(d.Input.lastIndex(), InputCol::Value), QStringLiteral("x"));
+    EXPECT_EQ(d.Input.cell(d.Input.lastIndex(), InputCol::Value), QStringLiteral("9"));
     // Then on down the window: the request, the category, the school, the buttons.
     QStringList went;
     for (int i = 0; i < 8 && QApplication::focusWidget() && QApplication::focusWidget() != &d.AddClose; ++i) {
@@ -324,6 +324,7 @@ TEST_F(AddRecordTest, AStudentWhoseDirectorWasDeletedKeepsHisSchool)
     dialog().AddClose.push();
     EXPECT_EQ(roster().rowCount(), 2);
     EXPECT_TRUE(dialogOpen());
+    dialogs().answer(QStringLiteral("Throw away what you have typed in this form?"), QStringLiteral("Yes"));
     dialog().Close2.push();
 }
 

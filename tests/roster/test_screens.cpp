@@ -34,12 +34,14 @@ TEST_F(ScreensTest, RosterWindowsAndDialogs)
     S().Add.push();
     AddRecord().Input.setCell(0, InputCol::Value, QStringLiteral("Ann"));
     shoot(QStringLiteral("roster-add-student"));
+    dialogs().answer(QStringLiteral("Throw away what you have typed in this form?"), QStringLiteral("Yes"));
     AddRecord().Close2.push();
 
     roster().setListIndex(4);
     S().ChangeStudent.push();
     AddRecord().Early.setValue(true);
     shoot(QStringLiteral("roster-edit-student"));
+    dialogs().answer(QStringLiteral("Throw away what you have typed in this form?"), QStringLiteral("Yes"));
     AddRecord().Close2.push();
 
     dialogs().onModal(QStringLiteral("SecondarySort"), [this](Window& w) {

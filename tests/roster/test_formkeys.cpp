@@ -1,0 +1,359 @@
+// The record forms and the roster from the keyboard, as the organiser types: what Escape, the
+// close box and "Close - No Save" do to a form that holds typing, where Tab lands, what Grade
+// takes, and the order Tab goes through the Students window.
+
+#include "support/RosterFixture.h"
+
+#include "roster/DirectorAddRecordWindow.h"
+#include "support/headless/EventWait.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+const QString kThrowAway = QStringLiteral("Throw away what you have typed in this form?");
+
+QWidget* focused() { return QApplication::focusWidget(); }
+
+// A key as the organiser presses it, into the control with the focus.
+void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget* at = focused();
+    ASSERT_NE(at, nullptr) << "no control has the focus";
+    QTest::keyClick(at, key, mods);
+    Pump();
+}
+
+void type(const QString& text)
+{
+    QWidget* at = focused();
+    ASSERT_NE(at, nullptr) << "no control has the focus";
+    QTest::keyClicks(at, text);
+    Pump();
+}
+
+// On a desktop a window takes the keys once the window manager has activated it.
+bool keysInAField()
+{
+    return WaitUntil([] { return qobject_cast<QLineEdit*>(focused()) != nullptr; }, 5000);
+}
+
+bool isOpen(const QString& className)
+{
+    for (Window* w : Window::openWindows())
+        if (w->className() == className) return true;
+    return false;
+}
+
+class FormKeysTest : public RosterTest {
+protected:
+    void SetUp() override
+    {
+        RosterTest::SetUp();
+        buildEvent();
+    }
+    AddRecordWindow& d() { return AddRecord(); }
+    QString value(int row) { return d().Input.cell(row, InputCol::Value); }
+    // The last question asked: No is its default and Escape's answer.
+    void expectNoIsDefaultAndEscape()
+    {
+        ASSERT_FALSE(dialogs().requests.isEmpty());
+        const MessageRequest& q = dialogs().requests.last();
+        ASSERT_TRUE(q.buttons.contains(QStringLiteral("No"))) << q.buttons.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(q.buttons.value(q.defaultButton), QStringLiteral("No"));
+        EXPECT_EQ(q.buttons.value(EscapeButtonOf(q)), QStringLiteral("No"));
+    }
+    // Add Student, then a student typed field by field and his category chosen from the keys.
+    void typeAStudent()
+    {
+        S().Add.push();
+        ASSERT_TRUE(keysInAField()) << "Add Records opened with no field taking the keys";
+        type(QStringLiteral("Ann"));
+        press(Qt::Key_Tab);
+        type(QStringLiteral("Lee"));
+        press(Qt::Key_Tab);
+        type(QStringLiteral("9"));
+        press(Qt::Key_Tab);
+        for (int i = 0; i < 6 && focused() != &d().Categories; ++i) press(Qt::Key_Tab);
+        ASSERT_EQ(focused(), &d().Categories);
+        press(Qt::Key_Down);
+        ASSERT_FALSE(d().Categories.text().isEmpty());
+    }
+};
+
+// Escape in a field, Escape on the form, the close box and "Close - No Save" all ask before a
+// typed student goes; No keeps every character, Yes lets him go; an empty form closes at once.
+TEST_F(FormKeysTest, AFilledStudentFormAsksBeforeItsTypingGoes)
+{
+    typeAStudent();
+    // Escape with the focus on the category menu: No, by Escape.
+    dialogs().escape(kThrowAway);
+    press(Qt::Key_Escape);
+    expectNoIsDefaultAndEscape();
+    ASSERT_TRUE(isOpen(QStringLiteral("AddRecord")));
+    EXPECT_EQ(value(0), QStringLiteral("Ann"));
+    EXPECT_EQ(value(1), QStringLiteral("Lee"));
+    EXPECT_EQ(value(2), QStringLiteral("9"));
+
+    // Escape in the middle of a field: the field keeps what was typed in it.
+    d().Input.editCell(1, InputCol::Value);
+    Pump();
+    ASSERT_NE(qobject_cast<QLineEdit*>(focused()), nullptr);
+    press(Qt::Key_End);
+    type(QStringLiteral("son"));
+    dialogs().pressReturn(kThrowAway);
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(isOpen(QStringLiteral("AddRecord")));
+    EXPECT_EQ(value(1), QStringLiteral("Leeson"));
+    // On a desktop the question takes the keys from the form while it is up; once answered, the
+    // keys are back in the form, in a field, with every character kept.
+    dialogs().boxesTakeActivation = true;
+    dialogs().pressReturn(kThrowAway);
+    press(Qt::Key_Escape);
+    dialogs().boxesTakeActivation = false;
+    ASSERT_TRUE(isOpen(QStringLiteral("AddRecord")));
+    EXPECT_TRUE(keysInAField()) << "after No the keys went to " << (focused() ? focused()->objectName().toStdString() : "nothing");
+    EXPECT_EQ(value(1), QStringLiteral("Leeson"));
+    // The student can still be added: nothing was lost.
+    press(Qt::Key_Tab);
+    EXPECT_EQ(value(1), QStringLiteral("Leeson"));
+
+    // The close box and "Close - No Save" ask the same; No keeps the form.
+    dialogs().answer(kThrowAway, QStringLiteral("No"));
+    static_cast<QWidget&>(d()).close();
+    Pump();
+    ASSERT_TRUE(isOpen(QStringLiteral("AddRecord")));
+    dialogs().answer(kThrowAway, QStringLiteral("Yes"));
+    d().Close2.push();
+    Pump();
+    EXPECT_FALSE(isOpen(QStringLiteral("AddRecord")));
+    EXPECT_EQ(roster().rowCount(), 0);
+
+    // An empty form closes at once, from its first field.
+    S().Add.push();
+    ASSERT_TRUE(keysInAField());
+    const int asked = int(dialogs().requests.size());
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(isOpen(QStringLiteral("AddRecord")));
+    EXPECT_EQ(int(dialogs().requests.size()), asked);
+}
+
+// Return in a field adds the student ("New Input Screen") and leaves an empty form, which
+// Escape closes at once. Change Records asks only once something was changed.
+TEST_F(FormKeysTest, ChangeRecordsAsksOnlyForAChange)
+{
+    typeAStudent();
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), &d().Schools);
+    press(Qt::Key_Down);
+    d().Input.editCell(1, InputCol::Value);
+    Pump();
+    ASSERT_NE(qobject_cast<QLineEdit*>(focused()), nullptr);
+    press(Qt::Key_Return);
+    const int row = roster().listIndex();
+    ASSERT_GE(row, 0) << "Return in a field added no student";
+    EXPECT_EQ(roster().cell(row, StudentCol::LastName), QStringLiteral("Lee"));
+    ASSERT_TRUE(isOpen(QStringLiteral("AddRecord")));
+    const int asked = int(dialogs().requests.size());
+    ASSERT_NE(qobject_cast<QLineEdit*>(focused()), nullptr);
+    EXPECT_TRUE(value(0).isEmpty());
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(isOpen(QStringLiteral("AddRecord")));
+    EXPECT_EQ(int(dialogs().requests.size()), asked);
+
+    roster().setListIndex(row);
+    S().ChangeStudent.push();
+    ASSERT_TRUE(isOpen(QStringLiteral("AddRecord")));
+    ASSERT_TRUE(keysInAField());
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(isOpen(QStringLiteral("AddRecord"))) << "an unchanged record asked before closing";
+    EXPECT_EQ(int(dialogs().requests.size()), asked);
+
+    S().ChangeStudent.push();
+    ASSERT_TRUE(keysInAField());
+    d().Late.setValue(true);
+    dialogs().escape(kThrowAway);
+    press(Qt::Key_Escape);
+    expectNoIsDefaultAndEscape();
+    ASSERT_TRUE(isOpen(QStringLiteral("AddRecord")));
+    EXPECT_TRUE(d().Late.value());
+    dialogs().answer(kThrowAway, QStringLiteral("Yes"));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(isOpen(QStringLiteral("AddRecord")));
+    EXPECT_EQ(roster().cell(row, StudentCol::EL), QString());
+}
+
+// In Change Records the keys go into the fields: the first is open for typing, Tab goes to the
+// next, and what is typed there is what Return saves.
+TEST_F(FormKeysTest, ChangeRecordsTakesTypingAfterTab)
+{
+    addStudent(QStringLiteral("Bo"), QStringLiteral("Ray"), ref(QStringLiteral("Flute")), QStringLiteral("School 001"));
+    roster().setListIndex(0);
+    S().ChangeStudent.push();
+    ASSERT_TRUE(isOpen(QStringLiteral("AddRecord")));
+    ASSERT_TRUE(keysInAField()) << "Change Records opened with no field taking the keys";
+    auto* first = qobject_cast<QLineEdit*>(focused());
+    EXPECT_EQ(first->text(), QStringLiteral("Bo"));
+    press(Qt::Key_Tab);
+    auto* last = qobject_cast<QLineEdit*>(focused());
+    ASSERT_NE(last, nullptr) << "Tab landed where typing goes nowhere";
+    EXPECT_EQ(d().Input.cell(1, InputCol::Value), QStringLiteral("Ray"));
+    press(Qt::Key_End);
+    type(QStringLiteral("burn"));
+    EXPECT_EQ(d().Input.cell(1, InputCol::Value), QStringLiteral("Rayburn"));
+    press(Qt::Key_Return);
+    EXPECT_FALSE(isOpen(QStringLiteral("AddRecord")));
+    EXPECT_EQ(roster().cell(0, StudentCol::LastName), QStringLiteral("Rayburn"));
+
+    // Shift+Tab back into the form from the category menu lands on a field as well.
+    S().ChangeStudent.push();
+    ASSERT_TRUE(keysInAField());
+    for (int i = 0; i < 8 && focused() != &d().Categories; ++i) press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), &d().Categories);
+    for (int i = 0; i < 6 && !qobject_cast<QLineEdit*>(focused()); ++i) press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_NE(qobject_cast<QLineEdit*>(focused()), nullptr) << "Shift+Tab into the form took no typing";
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(isOpen(QStringLiteral("AddRecord")));
+}
+
+// Grade takes digits: a letter typed there is refused in words, and so is a paste that holds one.
+TEST_F(FormKeysTest, GradeTakesDigitsOnly)
+{
+    const QString refusal = QStringLiteral("The grade is a number");
+    S().Add.push();
+    ASSERT_TRUE(keysInAField());
+    // The names take any text.
+    type(QStringLiteral("Ann-Marie 2nd"));
+    EXPECT_EQ(value(0), QStringLiteral("Ann-Marie 2nd"));
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    ASSERT_NE(qobject_cast<QLineEdit*>(focused()), nullptr);
+    type(QStringLiteral("1"));
+    // The refusal takes the keys while it is up, as on a desktop; then they are back in Grade.
+    dialogs().boxesTakeActivation = true;
+    dialogs().answer(refusal);
+    type(QStringLiteral("a"));
+    dialogs().boxesTakeActivation = false;
+    EXPECT_EQ(value(2), QStringLiteral("1"));
+    EXPECT_EQ(dialogs().beeps, 1);
+    ASSERT_TRUE(keysInAField()) << "after the refusal the keys left the form";
+    press(Qt::Key_End);
+    // A paste with a letter in it goes in not at all; one of digits goes in.
+    QApplication::clipboard()->setText(QStringLiteral("1a"));
+    dialogs().answer(refusal);
+    press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(value(2), QStringLiteral("1"));
+    QApplication::clipboard()->setText(QStringLiteral("2"));
+    press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(value(2), QStringLiteral("12"));
+    // Editing keys and Ctrl+A are no characters: they go through without a word.
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(value(2), QStringLiteral("1"));
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("9"));
+    EXPECT_EQ(value(2), QStringLiteral("9"));
+    EXPECT_EQ(dialogs().beeps, 2);
+    dialogs().answer(kThrowAway, QStringLiteral("Yes"));
+    press(Qt::Key_Escape);
+}
+
+// The director form: Escape in a field asks, No keeps the typing, Yes drops it and nothing is
+// added; Change Director Records asks only for a change.
+TEST_F(FormKeysTest, AFilledDirectorFormAsksBeforeItsTypingGoes)
+{
+    DirectorWindow& directors = Director();
+    directors.show();
+    const int before = directors.DirectorList.rowCount();
+    bool keptAfterNo = false;
+    dialogs().onModal(QStringLiteral("DirectorAddRecord"), [&](Window& w) {
+        auto& form = static_cast<DirectorAddRecordWindow&>(w);
+        ASSERT_TRUE(keysInAField()) << "Add Director Records opened with no field taking the keys";
+        type(QStringLiteral("Pat"));
+        press(Qt::Key_Tab);
+        type(QStringLiteral("Kim"));
+        press(Qt::Key_Tab);
+        type(QStringLiteral("Lincoln"));
+        dialogs().escape(kThrowAway);
+        press(Qt::Key_Escape);
+        expectNoIsDefaultAndEscape();
+        keptAfterNo = !form.isClosed() && form.Input.cell(0, InputCol::Value) == QLatin1String("Pat") &&
+                      form.Input.cell(2, InputCol::Value) == QLatin1String("Lincoln");
+        dialogs().answer(kThrowAway, QStringLiteral("Yes"));
+        press(Qt::Key_Escape);
+    });
+    directors.Add.push();
+    Pump();
+    EXPECT_TRUE(keptAfterNo);
+    EXPECT_FALSE(isOpen(QStringLiteral("DirectorAddRecord")));
+    EXPECT_EQ(directors.DirectorList.rowCount(), before);
+
+    // Unchanged, the edit form closes at once; a change asks first.
+    ASSERT_GT(before, 0);
+    directors.DirectorList.setListIndex(0);
+    const QString school = directors.DirectorList.cell(0, DirectorCol::School);
+    int asked = 0;
+    bool closedAtOnce = false;
+    dialogs().onModal(QStringLiteral("DirectorAddRecord"), [&](Window& w) {
+        ASSERT_TRUE(keysInAField()) << "Change Director Records opened with no field taking the keys";
+        asked = int(dialogs().requests.size());
+        press(Qt::Key_Escape);
+        closedAtOnce = w.isClosed() && int(dialogs().requests.size()) == asked;
+    });
+    directors.ChangeDirector.push();
+    EXPECT_TRUE(closedAtOnce);
+    dialogs().onModal(QStringLiteral("DirectorAddRecord"), [&](Window& w) {
+        ASSERT_TRUE(keysInAField());
+        type(QStringLiteral("x"));
+        dialogs().answer(kThrowAway, QStringLiteral("Yes"));
+        static_cast<QWidget&>(w).close();
+        Pump();
+    });
+    directors.ChangeDirector.push();
+    EXPECT_FALSE(isOpen(QStringLiteral("DirectorAddRecord")));
+    EXPECT_EQ(directors.DirectorList.cell(0, DirectorCol::School), school);
+}
+
+// Tab goes through the Students window as it reads: the roster, then the first row of buttons
+// left to right, the search box, then the second and third rows.
+TEST_F(FormKeysTest, StudentsTabFollowsTheLayout)
+{
+    ::Setup().Groups.setCell(0, 1, QStringLiteral("Spring Honors"));
+    StudentsWindow& s = S();
+    s.show();
+    Pump();
+    s.Event_Activate();
+    addStudent(QStringLiteral("Bo"), QStringLiteral("Ray"), ref(QStringLiteral("Flute")), QStringLiteral("School 001"));
+    Pump();
+    ASSERT_TRUE(s.Add.isEnabled());
+    ASSERT_TRUE(s.ChangeStudent.isEnabled());
+    s.StudentList.setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return s.StudentList.hasFocus() && focused(); }, 5000));
+    const QStringList expected = {
+        "EmailRegistration", "UseMyTimes", "ScrambleIDs", "ScrambleSchedule", "ChangeAnID", "Add",
+        "FindThis", "PushButton1",
+        "Primaries", "RenumberIDs", "RemoveDups", "TextFileSave", "ChangeStudent",
+        "Secondaries", "SwitchTimes", "TimeBySeq", "Print", "Delete"};
+    QStringList went;
+    for (int i = 0; i < int(expected.size()); ++i) {
+        press(Qt::Key_Tab);
+        QWidget* at = focused();
+        // A control inside another (the list's view, a field's editor) counts as its control.
+        while (at && at->objectName().isEmpty()) at = at->parentWidget();
+        went << (at ? at->objectName() : QStringLiteral("(none)"));
+    }
+    EXPECT_EQ(went, expected) << went.join(QStringLiteral(", ")).toStdString();
+    // And round to the roster again; Shift+Tab goes back the same way.
+    press(Qt::Key_Tab);
+    QWidget* at = focused();
+    while (at && at->objectName().isEmpty()) at = at->parentWidget();
+    EXPECT_EQ(at ? at->objectName() : QString(), QStringLiteral("StudentList"));
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    at = focused();
+    while (at && at->objectName().isEmpty()) at = at->parentWidget();
+    EXPECT_EQ(at ? at->objectName() : QString(), QStringLiteral("Delete"));
+}
+
+} // namespace
