@@ -885,5 +885,9 @@ JudgedCards ReadJudgedCards(const QByteArray& bytes, int columns, const QString&
                           .arg(judged.columns)
                           .arg(columns));
     cards.rows = judged.rows;
+    const EventData& e = read.event;
+    cards.students = e.Students.StudentList.rows;
+    for (const std::optional<DataList>& links : {e.Links.Primary, e.Links.Secondary})
+        if (links) cards.students.insert(cards.students.end(), links->rows.begin(), links->rows.end());
     return cards;
 }

@@ -308,6 +308,9 @@ QString ckCategory(const QString& text, const DataList& categories);
 struct JudgedCards {
     QString error;  // empty when the cards may be merged
     std::vector<DataRow> rows;
+    // That file's student records, where its station finds a student: the roster's rows, then
+    // the master copies of the primary and then of the secondary linked records.
+    std::vector<DataRow> students;
 
     bool ok() const { return error.isEmpty(); }
 };
