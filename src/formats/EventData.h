@@ -272,6 +272,11 @@ struct EventRead {
     Status status = Status::Damaged;
     QString error;              // Damaged: one sentence naming the file and the fault
     QString damage;             // Damaged: the fault alone ("the file ends inside the roster")
+    // Damaged: the line from which the file no longer reads as an event file, which the error
+    // names with the counts at or before it as where the fault may lie; 0 when the fault has no
+    // line (the file ends early).
+    qsizetype damageLine = 0;
+    bool damageBeyondTheEnd = false;  // that line's count asks for more lines than the file holds
     QString versionLine;
     bool versioned = false;     // the version line contains "version"
     FileVersion version;        // 0.0 when not versioned
