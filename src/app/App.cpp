@@ -747,7 +747,9 @@ bool TessivarApp::_RecentFilesFileItem_Action(int index)
         return true;
     }
     if (!QFileInfo::exists(file)) {
-        MsgBox(QStringLiteral("This file could not be found: ") + kEol + entry->text());
+        // Named with its folder: the one name may stand in many folders, and the folder is where
+        // to look for it.
+        MsgBox(QStringLiteral("This file could not be found: ") + kEol + QDir::toNativeSeparators(file));
         return false;
     }
     if (!WouldYouLikeToSave()) return true;
