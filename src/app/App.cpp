@@ -147,6 +147,7 @@ void TessivarApp::Event_Open()
     RecentFiles().OpenPrefs();
     FileDts().hide();
     FileDts().LoadFDates();
+    if (!lockNotMade_.isEmpty()) MsgBox(lockNotMade_, MsgIcon::Caution);
 }
 
 bool TessivarApp::PrevInstance()
@@ -154,7 +155,20 @@ bool TessivarApp::PrevInstance()
     QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     if (program.isEmpty()) program = QStringLiteral("tessivar");
     mutex_ = std::make_unique<SingleInstanceLock>(program);
-    return !mutex_->tryEnter();
+    switch (mutex_->tryEnter()) {
+    case SingleInstanceLock::Entry::Held:
+        return false;
+    case SingleInstanceLock::Entry::HeldElsewhere:
+        return true;
+    case SingleInstanceLock::Entry::NotMade:
+        break;
+    }
+    lockNotMade_ = QStringLiteral("Tessivar could not make its lock file in the folder \"%1\": %2.")
+                       .arg(mutex_->folder(), mutex_->failure()) +
+                   kEol + kEol +
+                   QStringLiteral("Tessivar has started all the same, but it cannot tell whether another copy of it "
+                                  "is running on this computer. Do not start a second copy.");
+    return false;
 }
 
 void TessivarApp::OpenWindows()
@@ -733,7 +747,9 @@ bool TessivarApp::_RecentFilesFileItem_Action(int index)
         return true;
     }
     if (!QFileInfo::exists(file)) {
-        MsgBox(QStringLiteral("This file could not be found: ") + kEol + entry->text());
+        // Named with its folder: the one name may stand in many folders, and the folder is where
+        // to look for it.
+        MsgBox(QStringLiteral("This file could not be found: ") + kEol + QDir::toNativeSeparators(file));
         return false;
     }
     if (!WouldYouLikeToSave()) return true;

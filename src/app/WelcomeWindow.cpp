@@ -18,7 +18,7 @@ QString WelcomeWindow::welcomeText()
         "The menus above will take you where you need to go.\n\n"
         "If you're here for the first time, you'll need to\nsetup your audition. Go to "
         "View/Setup.\n\n"
-        "If you have already saved an audition file, Go to File/Open or File/Recent.\n\n"
+        "If you have already saved an audition file, Go to File/Open or File/Open Recent.\n\n"
         "You can view all the data screens by going to View.\n\n"
         "Need help? Go to Help/Manual.\n\n"
         "Need to reach the Tessivar Project about the software, Chatsworth scanners or score "

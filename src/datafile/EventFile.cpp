@@ -81,8 +81,22 @@ SaveOutcome writeNormal()
     }
     app.WorkingFile = QFileInfo(path).fileName();
     app.CurrentFile = path;
-    RecentFiles().AddFileToRecent(path);
-    FileDts().AddFDates(path);
+    // The program's own records of the save come after it: a record that cannot be written is
+    // said as such, after the word that the event itself was saved.
+    QString prefs, dates;
+    RecentFiles().AddFileToRecent(path, &prefs);
+    FileDts().AddFDates(path, &dates);
+    if (!prefs.isEmpty() || !dates.isEmpty()) {
+        QString text = QStringLiteral("The event was saved to \"%1\".").arg(QDir::toNativeSeparators(path));
+        if (!prefs.isEmpty())
+            text += kEol + kEol + QStringLiteral("The list of recent files (File > Open Recent) was not saved. ") + prefs;
+        if (!dates.isEmpty())
+            text += kEol + kEol +
+                    QStringLiteral("The dates of saved files (View > File Dates), which warn when an older copy of "
+                                   "the event is opened, were not saved. ") +
+                    dates;
+        MsgBox(text, MsgIcon::Caution);
+    }
     return SaveOutcome::Saved;
 }
 

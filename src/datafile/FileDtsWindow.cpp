@@ -80,17 +80,17 @@ void FileDtsWindow::LoadFDates()
     CleanOldFiles();
 }
 
-void FileDtsWindow::AddFDates(const QString& path)
+void FileDtsWindow::AddFDates(const QString& path, QString* error)
 {
     const QString name = App().eventName();
     for (int r = FDates.lastIndex(); r >= 0; --r)
         if (CiEquals(FDates.cell(r, kName), name)) FDates.removeRow(r);
     FDates.addRow({name, fileDate(path), QFileInfo(path).fileName()});
     CleanOldFiles();
-    SaveFDates();
+    SaveFDates(error);
 }
 
-void FileDtsWindow::SaveFDates()
+void FileDtsWindow::SaveFDates(QString* failure)
 {
     if (FDates.rowCount() == 0) return;
     const QString path = fileDatesPath();
@@ -101,7 +101,12 @@ void FileDtsWindow::SaveFDates()
         for (int c : {kName, kDate, kFileName}) text += OneLine(FDates.cell(r, c), false) + QLatin1Char('\n');
     setLocked(path, false);
     QString error;
-    if (!WriteTextFile(path, text, &error)) MsgBox(error, MsgIcon::Caution);
+    if (!WriteTextFile(path, text, &error)) {
+        if (failure)
+            *failure = error;
+        else
+            MsgBox(error, MsgIcon::Caution);
+    }
     setLocked(path, true);
 }
 

@@ -30,12 +30,14 @@ public:
 
     // Reads the register's file, when there is one.
     void LoadFDates();
-    // Records a save of the event (under its present name) to the file at path.
-    void AddFDates(const QString& path);
+    // Records a save of the event (under its present name) to the file at path. A failed write
+    // of the register's file is handed back in `error` when one is given, else shown.
+    void AddFDates(const QString& path, QString* error = nullptr);
     // Warns when the file being opened (amf) is older than its event's last recorded save.
     void CheckFDates();
-    // Rewrites the register's file; a failure is shown and changes nothing else.
-    void SaveFDates();
+    // Rewrites the register's file; a failure is handed back in `error` when one is given, else
+    // shown, and changes nothing else.
+    void SaveFDates(QString* error = nullptr);
     // Drops rows without a date and every row of a name but its newest.
     void CleanOldFiles();
     void CloseMe_Action();

@@ -8,10 +8,12 @@
 #include "platform/ListBox.h"
 #include "platform/core/FolderItems.h"
 #include "platform/core/Text.h"
+#include "roster/StudentsWindow.h"
 #include "scoring/JudgedWindow.h"
 #include "scoring/Rescoring.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -22,6 +24,50 @@ bool sameFile(const QString& a, const QString& b)
     const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
     if (!ca.isEmpty() && !cb.isEmpty()) return ca.compare(cb, Qt::CaseInsensitive) == 0;
     return fa.absoluteFilePath().compare(fb.absoluteFilePath(), Qt::CaseInsensitive) == 0;
+}
+
+// The category each merged card's student stands in in the other file, found there as its
+// station finds him (by the first four characters of the ID, the roster before the linked
+// records); empty when that file does not hold him.
+std::vector<QString> categoriesThere(const JudgedCards& cards)
+{
+    QHash<QString, QString> byId;
+    for (const DataRow& student : cards.students) {
+        if (int(student.size()) <= StudentCol::Category) continue;
+        const QString key = student[StudentCol::ID].text.left(4).toCaseFolded();
+        if (!byId.contains(key)) byId.insert(key, student[StudentCol::Category].text);
+    }
+    std::vector<QString> categories;
+    categories.reserve(cards.rows.size());
+    for (const DataRow& card : cards.rows)
+        categories.push_back(card.empty() ? QString() : byId.value(card[JudgedCol::ID].text.left(4).toCaseFolded()));
+    return categories;
+}
+
+// For each row of the judged list, the category its card was scored under in the other file
+// when the row is a merged card (found by its cells: one student keeps one card after the
+// duplicate pass, and a card of this event with the very same cells is that card).
+QStringList scoredUnderByRow(const ListModel& list, const JudgedCards& cards, const std::vector<QString>& categories)
+{
+    QHash<QString, std::vector<size_t>> mergedById;
+    for (size_t i = 0; i < cards.rows.size(); ++i)
+        if (!categories[i].isEmpty()) mergedById[cards.rows[i][JudgedCol::ID].text].push_back(i);
+    QStringList scoredUnder;
+    if (mergedById.isEmpty()) return scoredUnder;
+    for (int r = 0; r < list.rowCount(); ++r) {
+        QString category;
+        for (size_t i : mergedById.value(list.cell(r, JudgedCol::ID))) {
+            const DataRow& card = cards.rows[i];
+            bool same = int(card.size()) == list.columnCount();
+            for (int c = 0; same && c < list.columnCount(); ++c) same = card[size_t(c)].text == list.cell(r, c);
+            if (same) {
+                category = categories[i];
+                break;
+            }
+        }
+        scoredUnder << category;
+    }
+    return scoredUnder;
 }
 
 } // namespace
@@ -74,11 +120,16 @@ void TessivarApp::Merge()
     list.replaceRows(std::move(rows));
 
     EliminateDuplicatesJudged();
+    // A student moved to another category on one computer has cards of two layouts: the other
+    // computer's card was scored under the category he stands in there, and is never read as a
+    // card of the one he stands in here, however its counts fall.
+    const QStringList scoredUnder = scoredUnderByRow(list, cards, categoriesThere(cards));
     Judge().show();
     if (!Judge().ReScoreAll(QStringLiteral("merged"), before, QStringLiteral("The merge"),
                             QStringLiteral("Nothing of \"%1\" was merged. To merge it, choose File > Merge Results "
                                            "from Another Computer again and open the same file.")
-                                .arg(name)))
+                                .arg(name),
+                            scoredUnder))
         return;
     Judge().RunBackupThread();
 }

@@ -83,7 +83,7 @@ void RecentFilesWindow::OpenPrefs()
     MenuInstallation();
 }
 
-void RecentFilesWindow::AddFileToRecent(const QString& path)
+void RecentFilesWindow::AddFileToRecent(const QString& path, QString* error)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     const QString name = QFileInfo(absolute).fileName();
@@ -92,18 +92,22 @@ void RecentFilesWindow::AddFileToRecent(const QString& path)
     for (int r = Recent.lastIndex(); r >= 1; --r)
         if (CiEquals(Recent.cell(r, RecentCol::Name), name)) Recent.removeRow(r);
     if (Recent.rowCount() > kMostRecentFiles) Recent.removeRow(kMostRecentFiles);
-    SavePrefs();
+    SavePrefs(error);
     MenuInstallation();
 }
 
-void RecentFilesWindow::SavePrefs()
+void RecentFilesWindow::SavePrefs(QString* failure)
 {
     // One value a line: a value that held a line break would shift every line after it.
     QString text = OneLine(ChatsworthPort().CurrentPort.text(), false) + QLatin1Char('\n');
     for (int r = 0; r < Recent.rowCount(); ++r)
         for (int c : {RecentCol::Name, RecentCol::File}) text += OneLine(Recent.cell(r, c), false) + QLatin1Char('\n');
     QString error;
-    if (!WriteTextFile(prefsPath(), text, &error)) MsgBox(error, MsgIcon::Caution);
+    if (WriteTextFile(prefsPath(), text, &error)) return;
+    if (failure)
+        *failure = error;
+    else
+        MsgBox(error, MsgIcon::Caution);
 }
 
 void RecentFilesWindow::MenuInstallation()

@@ -30,11 +30,13 @@ public:
     // Reads the preferences file, when there is one: the port choice, then the files.
     void OpenPrefs();
     // Puts the file at the top (one row per name, letter case ignored; at most ten from here),
-    // then rewrites the preferences file and the Open Recent entries.
-    void AddFileToRecent(const QString& path);
+    // then rewrites the preferences file and the Open Recent entries. A failed write of the
+    // preferences file is handed back in `error` when one is given, else shown.
+    void AddFileToRecent(const QString& path, QString* error = nullptr);
     // Rewrites the preferences file: the port choice text, then name and save-info of each
-    // file. A failed write is shown with its reason.
-    void SavePrefs();
+    // file. A failed write is handed back in `error` when one is given, else shown with its
+    // reason.
+    void SavePrefs(QString* error = nullptr);
     // Gives the Open Recent entries the names and files of the rows.
     void MenuInstallation();
 

@@ -319,6 +319,13 @@ void writeSections(Writer& w, const EventData& e)
 
 struct Damage {
     QString why;
+    // The line from which the file no longer reads as an event file (0: the fault has no line,
+    // as a file that ends early). A count changed by damage is read as it stands, and the lines
+    // after it are then read as other values until one cannot be: far after the changed count.
+    qsizetype line = 0;
+    // The count on that line asks for more lines than the file holds: a file cut short says so
+    // too.
+    bool beyondTheEnd = false;
 };
 
 class Reader {
@@ -359,7 +366,8 @@ public:
         if (lines > remaining())
             throw Damage{QStringLiteral("%1 on line %2 asks for more lines than the file holds")
                              .arg(label(what))
-                             .arg(line ? line : pos_)};
+                             .arg(line ? line : pos_),
+                         line ? line : pos_, true};
     }
 
     // "the row count of the category table"
@@ -392,7 +400,8 @@ public:
             throw Damage{QStringLiteral("%1 on line %2 (\"%3\") is not a count")
                              .arg(label(what))
                              .arg(pos_)
-                             .arg(ShownText(s, kQuotedLength))};
+                             .arg(ShownText(s, kQuotedLength)),
+                         pos_};
         bool ok = false;
         const int n = s.toInt(&ok);
         if (!ok)
@@ -407,9 +416,10 @@ public:
             throw Damage{QStringLiteral("%1 on line %2 (%3) is far more than any list holds")
                              .arg(label("column count"))
                              .arg(pos_)
-                             .arg(c)};
+                             .arg(c),
+                         pos_};
         if (rows > 0 && c == 0)
-            throw Damage{QStringLiteral("%1 has rows but no columns (line %2)").arg(section_).arg(pos_)};
+            throw Damage{QStringLiteral("%1 has rows but no columns (line %2)").arg(section_).arg(pos_), pos_};
         return c;
     }
 
@@ -513,14 +523,15 @@ LaterCounts readSettings(Reader& in, EventRead& r)
     later.scoreSets = in.count("count");
     later.scoreSetsLine = in.lineNumber();
     if (later.scoreSets < 1)
-        throw Damage{QStringLiteral("the score-set count on line %1 is below 1").arg(in.lineNumber())};
+        throw Damage{QStringLiteral("the score-set count on line %1 is below 1").arg(in.lineNumber()), in.lineNumber()};
     in.section("the judge rooms");
     s.jc = in.count("count");
     later.roomsLine = in.lineNumber();
     if (s.jc > kMostColumns)
         throw Damage{QStringLiteral("the judge-room count on line %1 (%2) is far more than any event holds")
                          .arg(in.lineNumber())
-                         .arg(s.jc)};
+                         .arg(s.jc),
+                     in.lineNumber()};
     in.section("the settings");
     s.page = in.number();
     s.Changed = in.number();
@@ -654,7 +665,8 @@ void expectMarker(Reader& in, const char* marker)
 {
     const QString& s = in.next();
     if (!CiEquals(s, QString::fromLatin1(marker)))
-        throw Damage{QStringLiteral("line %1 should be the marker \"%2\"").arg(in.lineNumber()).arg(QString::fromLatin1(marker))};
+        throw Damage{QStringLiteral("line %1 should be the marker \"%2\"").arg(in.lineNumber()).arg(QString::fromLatin1(marker)),
+                     in.lineNumber()};
 }
 
 // The cards after the begin marker, each cell with its tag, and the end marker after them.
@@ -704,14 +716,27 @@ bool readResults(Reader& in, EventRead& r)
     return true;
 }
 
+// Where reading went out of step is not where the damage is: a count changed by damage is taken
+// as it stands, and the lines after it are read as the values that count leads to, until one
+// cannot be, thousands of lines further on. The organiser is told to look at and before it.
+QString outOfStep(qsizetype line, bool beyondTheEnd)
+{
+    if (line <= 0) return QString();
+    return QStringLiteral(" The file does not read as an event file from line %1 on; the fault may lie in a count "
+                          "on that line or on any line before it%2.")
+        .arg(line)
+        .arg(beyondTheEnd ? QStringLiteral(", or the file may have been cut short") : QString());
+}
+
 // A file that the reader refuses may be a damaged event file or no event file at all (a picture
 // given the extension): the message says both, names the file first, and then what the reader
 // found, for whoever looks into a damaged file.
-QString damagedText(const QString& fileName, const QString& why)
+QString damagedText(const QString& fileName, const QString& why, qsizetype line, bool beyondTheEnd)
 {
     const QString name =
         fileName.isEmpty() ? QStringLiteral("The file") : QStringLiteral("The file \"%1\"").arg(ShownText(fileName));
-    return QStringLiteral("%1 is not a Tessivar event file (or is damaged) and cannot be opened: %2.").arg(name, why);
+    return QStringLiteral("%1 is not a Tessivar event file (or is damaged) and cannot be opened: %2.").arg(name, why) +
+           outOfStep(line, beyondTheEnd);
 }
 
 } // namespace
@@ -842,7 +867,9 @@ EventRead ReadEventData(const QByteArray& bytes, const EventReadOptions& options
     } catch (const Damage& d) {
         r.status = EventRead::Status::Damaged;
         r.damage = d.why;
-        r.error = damagedText(options.fileName, d.why);
+        r.damageLine = d.line;
+        r.damageBeyondTheEnd = d.beyondTheEnd;
+        r.error = damagedText(options.fileName, d.why, d.line, d.beyondTheEnd);
         r.event = EventData{};
     }
     return r;
@@ -853,8 +880,8 @@ JudgedCards ReadJudgedCards(const QByteArray& bytes, int columns, const QString&
     JudgedCards cards;
     const QString file = fileName.isEmpty() ? QStringLiteral("The other event's file")
                                             : QStringLiteral("The file \"%1\"").arg(ShownText(fileName));
-    const auto refuse = [&](const QString& why) {
-        cards.error = QStringLiteral("%1 cannot be merged: %2.").arg(file, why);
+    const auto refuse = [&](const QString& why, qsizetype line = 0, bool beyondTheEnd = false) {
+        cards.error = QStringLiteral("%1 cannot be merged: %2.").arg(file, why) + outOfStep(line, beyondTheEnd);
         return cards;
     };
     EventReadOptions options;
@@ -862,7 +889,7 @@ JudgedCards ReadJudgedCards(const QByteArray& bytes, int columns, const QString&
     options.program = FileVersion{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
     const EventRead read = ReadEventData(bytes, options);
     if (!read.ok())
-        return refuse(read.damage);
+        return refuse(read.damage, read.damageLine, read.damageBeyondTheEnd);
     // A file may end cleanly before its last sections; a merge file that does has lost its cards
     // (a copy interrupted), which is not the same as having none.
     if (read.through < EventSection::Judged)
@@ -885,5 +912,9 @@ JudgedCards ReadJudgedCards(const QByteArray& bytes, int columns, const QString&
                           .arg(judged.columns)
                           .arg(columns));
     cards.rows = judged.rows;
+    const EventData& e = read.event;
+    cards.students = e.Students.StudentList.rows;
+    for (const std::optional<DataList>& links : {e.Links.Primary, e.Links.Secondary})
+        if (links) cards.students.insert(cards.students.end(), links->rows.begin(), links->rows.end());
     return cards;
 }

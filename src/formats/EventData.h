@@ -272,6 +272,11 @@ struct EventRead {
     Status status = Status::Damaged;
     QString error;              // Damaged: one sentence naming the file and the fault
     QString damage;             // Damaged: the fault alone ("the file ends inside the roster")
+    // Damaged: the line from which the file no longer reads as an event file, which the error
+    // names with the counts at or before it as where the fault may lie; 0 when the fault has no
+    // line (the file ends early).
+    qsizetype damageLine = 0;
+    bool damageBeyondTheEnd = false;  // that line's count asks for more lines than the file holds
     QString versionLine;
     bool versioned = false;     // the version line contains "version"
     FileVersion version;        // 0.0 when not versioned
@@ -308,6 +313,9 @@ QString ckCategory(const QString& text, const DataList& categories);
 struct JudgedCards {
     QString error;  // empty when the cards may be merged
     std::vector<DataRow> rows;
+    // That file's student records, where its station finds a student: the roster's rows, then
+    // the master copies of the primary and then of the secondary linked records.
+    std::vector<DataRow> students;
 
     bool ok() const { return error.isEmpty(); }
 };

@@ -297,7 +297,12 @@ public:
     // judged cards and the results are then put back as `before` holds them, nothing part-built
     // is kept or backed up, and the organiser is told "`run` was stopped after N of M cards."
     // followed by `finish`, the way to finish it. Answers whether it went through.
-    bool ReScoreAll(const QString& word, const RescoreRestorePoint& before, const QString& run, const QString& finish);
+    // `scoredUnder` names, by the judged list's rows as the run begins, the category a card's
+    // student stood in where the card was scored (a merged card: in the other computer's file;
+    // empty: not known). A card whose student stands in another category now is listed with the
+    // cards that no longer fit and is never re-totalled.
+    bool ReScoreAll(const QString& word, const RescoreRestorePoint& before, const QString& run, const QString& finish,
+                    const QStringList& scoredUnder = {});
     void AdjustScores_Action();
 
     // --- Look-ups by key over the event's lists, kept up to date as the lists change ---------

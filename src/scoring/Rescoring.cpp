@@ -19,8 +19,9 @@ namespace {
 constexpr int kProgressPaintMs = 150;
 } // namespace
 
-bool CardFitsLayout(const ListModel& judged, int row, const QString& categoryReference)
+bool CardFitsLayout(const ListModel& judged, int row, const QString& categoryReference, const QString& scoredUnder)
 {
+    if (!scoredUnder.trimmed().isEmpty() && !CiEquals(scoredUnder.trimmed(), categoryReference.trimmed())) return false;
     SetupWindow& setup = Setup();
     // The station builds no grid for a category that is none of the set-up's.
     const int c = setup.categoryRowNamed(categoryReference);
@@ -50,7 +51,7 @@ void RescoreRestorePoint::restore() const
 }
 
 bool JudgeWindow::ReScoreAll(const QString& word, const RescoreRestorePoint& before, const QString& run,
-                             const QString& finish)
+                             const QString& finish, const QStringList& scoredUnder)
 {
     ScoringStation& station = Station();
     ListBox& judged = Judged().JudgedList;
@@ -84,7 +85,9 @@ bool JudgeWindow::ReScoreAll(const QString& word, const RescoreRestorePoint& bef
             if (!station.SearchID || !station.SearchID(id.left(4))) {
                 Beep();
                 MsgBox(QStringLiteral("ID# ") + id + QStringLiteral(" not found."));
-            } else if (!CardFitsLayout(judged, n, station.ScoreStudent ? station.ScoreStudent->cell(0, StudentCol::Category) : QString())) {
+            } else if (!CardFitsLayout(judged, n,
+                                       station.ScoreStudent ? station.ScoreStudent->cell(0, StudentCol::Category) : QString(),
+                                       scoredUnder.value(n))) {
                 // Its raws no longer match the category's judges and lines: reading them
                 // under the new layout would scramble them for good.
                 misfits << id;

@@ -7,8 +7,11 @@
 
 // Whether the judged card at `row` can be read back under the current set-up: its non-empty
 // raw scores fill exactly the columns that the category's judge count and its score set's
-// lines in use give (columns 3 to 2 + J * n), no more, no fewer.
-bool CardFitsLayout(const ListModel& judged, int row, const QString& categoryReference);
+// lines in use give (columns 3 to 2 + J * n), no more, no fewer. A card known to have been
+// scored under another category (`scoredUnder`, when not empty) never fits, however its counts
+// fall: its raws belong to that category's judges and lines.
+bool CardFitsLayout(const ListModel& judged, int row, const QString& categoryReference,
+                    const QString& scoredUnder = QString());
 
 // The judged cards and the results as they stand when it is made: a re-totalling that is
 // stopped part way puts both back, so that every judged card keeps its results row and no

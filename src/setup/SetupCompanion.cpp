@@ -24,7 +24,7 @@ const QString kFileName = QStringLiteral("Categories.txt");
 
 void reportWriteFailure(const QString& error)
 {
-    MsgBox(QStringLiteral("The file, CATEGORIES.TXT, could not be written on your desktop.") + kEol + kEol + error,
+    MsgBox(QStringLiteral("The file, %1, could not be written on your desktop.").arg(kFileName) + kEol + kEol + error,
            MsgIcon::Stop);
 }
 
@@ -84,7 +84,7 @@ void SetupWindow::SaveCategoriesAsText_Action()
         reportWriteFailure(error);
         return;
     }
-    MsgBox(QStringLiteral("The file, CATEGORIES.TXT, has been created on your desktop."));
+    MsgBox(QStringLiteral("The file, %1, has been created on your desktop.").arg(kFileName));
 }
 
 CompanionEvent SetupWindow::CompanionEventToWrite()

@@ -1,6 +1,7 @@
 // One copy of the program per machine, with real processes of the program.
 
 #include "platform/core/Files.h"
+#include "support/headless/FileSizeLimit.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -86,6 +89,53 @@ TEST(SingleInstance, SecondCopyIsRefusedAndALaterStartSucceeds)
     Copy third(home.path(), log3);
     EXPECT_TRUE(holdsTheLock(home.path(), third.p)) << readLog(log3).toStdString();
     EXPECT_FALSE(readLog(log3).contains(QStringLiteral("already running")));
+}
+
+// A lock file that cannot be made (a home under a plain file, a disk that takes no byte more) is
+// no other copy: the program starts and says once that it could not make its lock file, with the
+// folder and the system's reason.
+TEST(SingleInstance, ALockFileThatCannotBeMadeStartsTheProgramAndSaysSoOnce)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    QFile plain(root.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const struct {
+        const char* what;
+        QString home;
+        bool full;
+        QString reason;
+    } cases[] = {
+        {"a home under a plain file", root.filePath(QStringLiteral("plain/home")), false, QStringLiteral("Not a directory")},
+        // The limit holds in the copy alone: its messages go to a pipe, which it does not limit.
+        {"a full disk", root.filePath(QStringLiteral("full")), true, QStringLiteral("File too large")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.full) ASSERT_TRUE(QDir().mkpath(c.home));
+        const QString log = c.full ? QStringLiteral("/dev/stderr") : root.filePath(QStringLiteral("copy.log"));
+        std::optional<FileSizeLimit> limit;
+        if (c.full) {
+            limit.emplace(0);
+            ASSERT_TRUE(limit->ok());
+        }
+        Copy copy(c.home, log);
+        limit.reset();
+        const QString told = QStringLiteral("message: Tessivar could not make its lock file in the folder \"%1\": %2.")
+                                 .arg(QDir::toNativeSeparators(c.home), c.reason);
+        QString said;
+        const QDeadlineTimer deadline(60000);
+        while (!said.contains(told) && !deadline.hasExpired() && copy.p.state() == QProcess::Running) {
+            copy.p.waitForReadyRead(50);
+            said = c.full ? said + QString::fromUtf8(copy.p.readAllStandardError()) : readLog(log);
+        }
+        EXPECT_EQ(said.count(told), 1) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("already running"))) << said.toStdString();
+        // Started, not quitting.
+        EXPECT_FALSE(copy.p.waitForFinished(1000));
+        EXPECT_EQ(copy.p.state(), QProcess::Running);
+    }
 }
 
 } // namespace

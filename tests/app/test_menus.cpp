@@ -3,6 +3,7 @@
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
+#include "app/WelcomeWindow.h"
 #include "datafile/RecentFilesWindow.h"
 #include "judging/JudgeWindow.h"
 #include "platform/ListBox.h"
@@ -21,6 +22,8 @@
 #include <functional>
 #include <set>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QDir>
 
 namespace {
 
@@ -166,6 +169,38 @@ TEST_F(MenuTest, RecentEntriesJoinTheFamilyWithTheNextIndex)
     EXPECT_EQ(FileRecentFiles()->menu()->actions().size(), 3);
 }
 
+// The Welcome text sends the organiser to commands as "Menu/Command": each names a menu of the
+// bar and begins with the caption of a command of that menu.
+TEST_F(MenuTest, TheWelcomeTextNamesCommandsByTheirCaptionsInTheirMenus)
+{
+    const auto plain = [](QString caption) { return caption.remove(u'&').remove(u'!'); };
+    const QString text = WelcomeWindow::welcomeText();
+    const QRegularExpression named(QStringLiteral("\\b([A-Z][a-z]+)/([A-Z][^.,\\n]*)"));
+    int count = 0;
+    for (auto m = named.globalMatch(text); m.hasNext(); ++count) {
+        const QRegularExpressionMatch at = m.next();
+        const QString said = at.captured(0);
+        const MenuItem* menu = nullptr;
+        for (int i = 0; i < App().menuBar().count(); ++i)
+            if (plain(App().menuBar().child(i)->text()) == at.captured(1)) menu = App().menuBar().child(i);
+        ASSERT_NE(menu, nullptr) << said.toStdString();
+        // The longest caption that the words after the "/" begin with.
+        QString found;
+        for (int i = 0; i < menu->count(); ++i) {
+            const QString caption = plain(menu->child(i)->text());
+            const QString rest = at.captured(2);
+            if (rest.startsWith(caption) && (rest.size() == caption.size() || rest[caption.size()] == u' ') &&
+                caption.size() > found.size())
+                found = caption;
+        }
+        EXPECT_FALSE(found.isEmpty()) << said.toStdString();
+        // "File/Open or File/Open Recent": the next name is looked at on its own.
+        const QString rest = at.captured(2).mid(found.size());
+        if (rest.startsWith(QStringLiteral(" or "))) m = named.globalMatch(text, at.capturedStart(2) + found.size());
+    }
+    EXPECT_GE(count, 5);
+}
+
 TEST(MenuOwnership, EveryMenuGoesWithItsBar)
 {
     // Menus, submenus (Open Recent) and recent entries added later are owned by the bar, so
@@ -307,15 +342,16 @@ TEST_F(MenuTest, CommandsWithQuestionsAskAndObeyTheAnswer)
     // Open Recent with only "None".
     dialogs().answer(QStringLiteral("There are no recent files."));
     EXPECT_TRUE(App()._RecentFilesFileItem_Action(0));
-    // An entry whose file has gone names it and asks nothing else.
+    // An entry whose file has gone names it with its folder and asks nothing else.
     MenuItem* e = NewRecentFilesFileItem();
     e->setText(QStringLiteral("Gone.tvd"));
     e->tag = home() + QStringLiteral("/Gone.tvd");
-    dialogs().answer(QStringLiteral("This file could not be found: \nGone.tvd"));
+    const QString gone = QStringLiteral("This file could not be found: \n") + QDir::toNativeSeparators(e->tag.toString());
+    dialogs().answer(gone);
     EXPECT_FALSE(App()._RecentFilesFileItem_Action(1));
     // "None" on an entry other than the first is an ordinary entry.
     e->setText(QStringLiteral("None"));
-    dialogs().answer(QStringLiteral("This file could not be found: \nNone"));
+    dialogs().answer(gone);
     App()._RecentFilesFileItem_Action(1);
 
     // Help > Manual without the manual beside the program.

@@ -6,12 +6,15 @@
 
 #include "app/App.h"
 #include "datafile/EventFile.h"
-#include "roster/StudentsWindow.h"
 #include "judging/JudgeWindow.h"
+#include "results/ResultsWindow.h"
+#include "roster/StudentsWindow.h"
+#include "schedule/LinkTags.h"
 #include "platform/ListBox.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Text.h"
 #include "scoring/JudgedWindow.h"
+#include "scoring/Rescoring.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -318,4 +321,57 @@ TEST_F(MergeTest, AScoreAdjustmentIsNeverDroppedWithoutAsking)
     merge();
     ASSERT_GE(rowOf(id), 0);
     EXPECT_FALSE(AdjustTags::adjusted(list, rowOf(id)));
+}
+
+// A student moved to another category between the two computers: the other computer's card was
+// scored under the category he stands in there, and is never re-totalled as a card of the one he
+// stands in here, however well its counts fit; it is listed with the cards that no longer fit and
+// gives him no results row until he is scored again.
+TEST_F(MergeTest, ACardScoredUnderTheStudentsOtherCategoryIsListedAsNoLongerFitting)
+{
+    ListBox& roster = Students().StudentList;
+    ListBox& judged = Judged().JudgedList;
+    // A plain student with a card, and a category of another plain student.
+    QString id, thereCategory, hereCategory;
+    int student = -1;
+    for (int r = 0; r < roster.rowCount() && student < 0; ++r)
+        if (ListModel::tagText(roster.cellTag(r, LinkTag::Kind)).isEmpty() && rowOf(roster.cell(r, StudentCol::ID)) >= 0)
+            student = r;
+    ASSERT_GE(student, 0);
+    id = roster.cell(student, StudentCol::ID);
+    thereCategory = roster.cell(student, StudentCol::Category);
+    for (int r = 0; r < roster.rowCount() && hereCategory.isEmpty(); ++r)
+        if (ListModel::tagText(roster.cellTag(r, LinkTag::Kind)).isEmpty() &&
+            roster.cell(r, StudentCol::Category) != thereCategory)
+            hereCategory = roster.cell(r, StudentCol::Category);
+    ASSERT_FALSE(hereCategory.isEmpty());
+    // Both categories are scored alike: the card fits the other one by its counts.
+    ASSERT_TRUE(CardFitsLayout(judged, rowOf(id), hereCategory));
+
+    // The other computer judged him in his first category.
+    const DataRow card = [&] {
+        DataRow cells;
+        for (int c = 0; c < judged.columnCount(); ++c) cells.push_back({judged.cell(rowOf(id), c)});
+        return cells;
+    }();
+    ASSERT_EQ(saveTo(there), SaveOutcome::Saved);
+    // This computer moved him to another category before judging him.
+    roster.setCell(student, StudentCol::Category, hereCategory);
+    judged.removeRow(rowOf(id));
+    ASSERT_EQ(saveTo(here), SaveOutcome::Saved);
+    App().FileToOpen = here;
+    App().OpenAll();
+
+    mergeAnswers().chooseFile(there).answer(kRescoring).answer(
+        QStringLiteral("The judged cards of these IDs no longer fit the judges and score lines of their category, so "
+                       "they were left as they were and have no results. Enter their scores again:\n\n") +
+        id);
+    merge();
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    // His card is kept as it was scored, and he has no results until he is scored again.
+    const ListBox& cards = Judged().JudgedList;  // the opened event's
+    ASSERT_GE(rowOf(id), 0);
+    for (int c = 0; c < cards.columnCount(); ++c) EXPECT_EQ(cards.cell(rowOf(id), c), card[size_t(c)].text) << c;
+    const ListBox& results = Results().rList;
+    for (int r = 0; r < results.rowCount(); ++r) EXPECT_NE(results.cell(r, ResultsCol::ID), id);
 }

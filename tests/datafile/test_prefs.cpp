@@ -58,9 +58,10 @@ TEST_F(PrefsTest, OpenRecentSaysWhatIsMissingAndOpensTheRest)
     EXPECT_EQ(RecentFilesFileItem(0)->text(), QStringLiteral("B.tvd"));
     EXPECT_EQ(RecentFilesFileItem(1)->text(), QStringLiteral("A.tvd"));
 
-    // An entry whose file is gone, and one of a file a folder stands in for now.
+    // An entry whose file is gone, and one of a file a folder stands in for now: named with its
+    // folder, where the organiser looks for it.
     QFile::remove(a);
-    dialogs().answer(QStringLiteral("This file could not be found: \nA.tvd"));
+    dialogs().answer(QStringLiteral("This file could not be found: \n") + QDir::toNativeSeparators(a));
     chooseRecent(1);
     EXPECT_EQ(App().eventName(), QStringLiteral("Beta"));
 

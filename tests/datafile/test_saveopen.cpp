@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 
@@ -197,6 +198,43 @@ TEST_F(DataFileTest, AFailedWriteIsShownAndKeepsTheLastGoodFileAndTheRecords)
     EXPECT_EQ(FileDts().FDates.cell(0, 2), QStringLiteral("Band.tvd"));
     // Saving still works.
     EXPECT_EQ(saveTo(good), SaveOutcome::Saved);
+}
+
+// A save that wrote the event but could not write the program's own records of it (the recent
+// files, the dates of saved files): one box, which says first that the event was saved, then
+// which record was not and why.
+TEST_F(DataFileTest, ASaveWhoseRecordsCannotBeWrittenSaysFirstThatTheEventWasSaved)
+{
+    ::Setup().Groups.setCell(0, 1, QStringLiteral("Band"));
+    App().AutoSave = false;
+    const QString file = path(QStringLiteral("Files/Band.tvd"));
+    // Plain files stand where the two records' folders would be.
+    const QString prefs = RecentFilesWindow::prefsPath(), dates = FileDtsWindow::fileDatesPath();
+    const QStringList blocked = {QFileInfo(prefs).absolutePath(), QFileInfo(dates).absolutePath()};
+    const auto unblock = qScopeGuard([&] {
+        for (const QString& b : blocked) QFile::remove(b);
+    });
+    for (const QString& b : blocked) {
+        QDir(b).removeRecursively();
+        writeBytes(b, "not a folder");
+    }
+    const auto failure = [](const QString& f) {
+        return QStringLiteral("Could not write the file \"%1\": ").arg(QDir::toNativeSeparators(f));
+    };
+    dialogs().saveAs(file).answer(QStringLiteral("The event was saved to \"") + QDir::toNativeSeparators(file) +
+                                  QStringLiteral("\".\n\nThe list of recent files (File > Open Recent) was not saved. ") +
+                                  failure(prefs));
+    EXPECT_EQ(App().SaveAll(), SaveOutcome::Saved);
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    const QStringList told = dialogs().messages.filter(QStringLiteral("Could not write"));
+    ASSERT_EQ(told.size(), 1) << dialogs().messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("\n\nThe dates of saved files (View > File Dates), which warn when an "
+                                                "older copy of the event is opened, were not saved. ") +
+                                 failure(dates)))
+        << told[0].toStdString();
+    // The event is whole in its file.
+    EXPECT_TRUE(ReadEventData(bytesOf(file)).ok());
+    EXPECT_EQ(App().CurrentFile, file);
 }
 
 // A disk that fills part way through the save (a file-size limit stands in for it): the file is

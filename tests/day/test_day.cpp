@@ -364,7 +364,7 @@ void EventDay::writeTheCompanionFile()
     c.EmailAddress.setText(QStringLiteral("registrar@lakeside.org"));
     dialogs().onModal(QStringLiteral("CompanionFile"),
                       [](Window& w) { static_cast<CompanionFileWindow&>(w).PushButton1.push(); });
-    expectMessage(QStringLiteral("The file, CATEGORIES.TXT, has been created on your desktop."));
+    expectMessage(QStringLiteral("The file, Categories.txt, has been created on your desktop."));
     ::Setup().SaveCategoriesAsText.push();
     ::Setup().hide();
 

@@ -739,6 +739,50 @@ TEST(EventDataFile, DamagedCountsAndMarkersRefuseTheFile)
     }
 }
 
+// A count changed by damage is read as it stands: the reading goes out of step and fails only
+// further on, where a line cannot be what the changed count led to. The message names that line,
+// says that the file does not read as an event file from there on, and that the fault may lie in
+// a count on it or before it; the merge says the same of the other computer's file. A file that
+// merely ends early has no such line.
+TEST(EventDataFile, ADamagedCountIsSoughtAtOrBeforeTheLineWhereReadingWentOutOfStep)
+{
+    const QByteArray file = fixture("v6_2_full.tvd");
+    const auto outOfStep = [](qsizetype line, bool beyondTheEnd = false) {
+        return QStringLiteral("The file does not read as an event file from line %1 on; the fault may lie in a "
+                              "count on that line or on any line before it%2.")
+            .arg(line)
+            .arg(beyondTheEnd ? QStringLiteral(", or the file may have been cut short") : QString());
+    };
+    // Line 259 the roster's row count (3), line 55 the category table's.
+    const struct {
+        int line;
+        const char* text;
+    } changed[] = {{259, "2"}, {259, "4"}, {55, "3"}};
+    for (const auto& c : changed) {
+        SCOPED_TRACE(c.line);
+        const QByteArray damaged = withLine(file, c.line, c.text);
+        const EventRead r = read(damaged);
+        ASSERT_EQ(r.status, EventRead::Status::Damaged);
+        EXPECT_GE(r.damageLine, c.line);
+        EXPECT_TRUE(r.error.endsWith(QStringLiteral(". ") + outOfStep(r.damageLine, r.damageBeyondTheEnd)))
+            << r.error.toStdString();
+        const JudgedCards cards = ReadJudgedCards(damaged, 6, "Other.tvd", QStringLiteral("Spring Honors"));
+        EXPECT_TRUE(cards.error.startsWith("The file \"Other.tvd\" cannot be merged: ")) << cards.error.toStdString();
+        EXPECT_TRUE(cards.error.endsWith(QStringLiteral(". ") + outOfStep(r.damageLine, r.damageBeyondTheEnd)))
+            << cards.error.toStdString();
+    }
+    // A file cut short inside a list names the list's count, which may be the fault as well.
+    const EventRead cut = read(joinLines(linesOf(file).mid(0, 100)));
+    ASSERT_EQ(cut.status, EventRead::Status::Damaged);
+    EXPECT_TRUE(cut.error.endsWith(QStringLiteral(". ") + outOfStep(55, true))) << cut.error.toStdString();
+    // One cut where no count leads past its end has no line to name.
+    const EventRead ended = read(joinLines(linesOf(file).mid(0, 10)));
+    ASSERT_EQ(ended.status, EventRead::Status::Damaged);
+    EXPECT_EQ(ended.damageLine, 0);
+    EXPECT_FALSE(ended.error.contains(QStringLiteral("does not read as an event file from line")))
+        << ended.error.toStdString();
+}
+
 // Cut after every line: only the four places between the last sections end cleanly.
 TEST(EventDataFile, FilesCutAnywhereElseAreDamaged)
 {

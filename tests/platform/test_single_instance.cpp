@@ -1,6 +1,7 @@
 // The single-instance lock: where it lies, and which locks it respects or takes over.
 
 #include "platform/core/SingleInstance.h"
+#include "support/headless/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,7 +54,7 @@ TEST(SingleInstance, LockLiesInTheUsersRuntimeFolder)
         EnvSetting xdg("XDG_RUNTIME_DIR", runtime.path().toUtf8());
         SingleInstanceLock lock(QStringLiteral("tessivar"));
         EXPECT_EQ(lock.path(), QDir(runtime.path()).filePath(QStringLiteral("tessivar.lock")));
-        ASSERT_TRUE(lock.tryEnter());
+        ASSERT_EQ(lock.tryEnter(), SingleInstanceLock::Entry::Held);
         EXPECT_TRUE(QFile::exists(lock.path()));
     }
     // TESSIVAR_HOME moves it, so that tests never meet a real copy.
@@ -70,9 +71,9 @@ TEST(SingleInstance, LiveHolderIsRespectedAndADeadOnesLockTakenOver)
 
     // A holder that is alive (this very process) keeps the lock.
     SingleInstanceLock first(QStringLiteral("copy"));
-    ASSERT_TRUE(first.tryEnter());
+    ASSERT_EQ(first.tryEnter(), SingleInstanceLock::Entry::Held);
     SingleInstanceLock second(QStringLiteral("copy"));
-    EXPECT_FALSE(second.tryEnter());
+    EXPECT_EQ(second.tryEnter(), SingleInstanceLock::Entry::HeldElsewhere);
 
     // The same lock file, now naming a process that has died: a copy that was killed.
     QFile file(first.path());
@@ -91,8 +92,46 @@ TEST(SingleInstance, LiveHolderIsRespectedAndADeadOnesLockTakenOver)
 
     // Age alone never makes a lock stale; its holder being gone does.
     SingleInstanceLock third(QStringLiteral("copy"));
-    EXPECT_TRUE(third.tryEnter());
+    EXPECT_EQ(third.tryEnter(), SingleInstanceLock::Entry::Held);
     EXPECT_TRUE(third.held());
+}
+
+// A lock file that cannot be made is no other copy running: it is told apart, with the folder and
+// the system's reason, and nothing is left behind in the folder.
+TEST(SingleInstance, ALockFileThatCannotBeMadeIsNoOtherCopy)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    {
+        // A home under a plain file: no folder can be made there.
+        QFile plain(root.filePath(QStringLiteral("plain")));
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const QString home = root.filePath(QStringLiteral("plain/home"));
+        EnvSetting homeSet("TESSIVAR_HOME", home.toUtf8());
+        SingleInstanceLock lock(QStringLiteral("copy"));
+        EXPECT_EQ(lock.tryEnter(), SingleInstanceLock::Entry::NotMade);
+        EXPECT_FALSE(lock.held());
+        EXPECT_EQ(lock.folder(), QDir::toNativeSeparators(home));
+        EXPECT_EQ(lock.failure(), QStringLiteral("Not a directory"));
+    }
+    {
+        // A disk that takes no byte more (a file-size limit of 0 stands in for it).
+        const QString home = root.filePath(QStringLiteral("full"));
+        ASSERT_TRUE(QDir().mkpath(home));
+        EnvSetting homeSet("TESSIVAR_HOME", home.toUtf8());
+        SingleInstanceLock lock(QStringLiteral("copy"));
+        {
+            FileSizeLimit limit(0);
+            ASSERT_TRUE(limit.ok());
+            EXPECT_EQ(lock.tryEnter(), SingleInstanceLock::Entry::NotMade);
+            EXPECT_EQ(lock.failure(), QStringLiteral("File too large"));
+        }
+        EXPECT_EQ(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        // Room again: the same lock is taken, and a second copy is refused by it.
+        EXPECT_EQ(lock.tryEnter(), SingleInstanceLock::Entry::Held);
+        EXPECT_EQ(SingleInstanceLock(QStringLiteral("copy")).tryEnter(), SingleInstanceLock::Entry::HeldElsewhere);
+    }
 }
 
 } // namespace

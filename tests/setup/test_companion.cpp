@@ -46,7 +46,7 @@ QByteArray fixture(const QString& name)
     return b;
 }
 
-const QString kCreated = QStringLiteral("The file, CATEGORIES.TXT, has been created on your desktop.");
+const QString kCreated = QStringLiteral("The file, Categories.txt, has been created on your desktop.");
 
 class CompanionTest : public AppTest {
 protected:
@@ -624,7 +624,7 @@ TEST_F(CompanionTest, FolderInTheWayIsReportedAndNotCalledCreated)
         SCOPED_TRACE(overwrite ? "overwrite" : "append");
         continueSettings();
         choose(overwrite);
-        dialogs().answer(QStringLiteral("The file, CATEGORIES.TXT, could not be written on your desktop."));
+        dialogs().answer(QStringLiteral("The file, Categories.txt, could not be written on your desktop."));
         save();
         EXPECT_TRUE(QFileInfo(path()).isDir());
     }

@@ -1,8 +1,20 @@
 #include "platform/core/SingleInstance.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QSysInfo>
+
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <csignal>
+#include <unistd.h>
+#endif
 
 SingleInstanceLock::SingleInstanceLock(const QString& programFileName)
 {
@@ -24,11 +36,62 @@ SingleInstanceLock::SingleInstanceLock(const QString& programFileName)
 
 SingleInstanceLock::~SingleInstanceLock() { leave(); }
 
-bool SingleInstanceLock::tryEnter()
+QString SingleInstanceLock::folder() const
 {
-    if (held_) return true;
+    return QDir::toNativeSeparators(QFileInfo(path_).absolutePath());
+}
+
+SingleInstanceLock::Entry SingleInstanceLock::tryEnter()
+{
+    if (held_) return Entry::Held;
+    errno = 0;
     held_ = lock_->tryLock(0);
-    return held_;
+    const int error = errno;
+    if (held_) return Entry::Held;
+    // Only a lock file that is there and names a copy still running means one runs. Any other
+    // failure is the folder's or the disk's, and says nothing about other copies.
+    if (lock_->error() == QLockFile::LockFailedError && !holderIsGone()) return Entry::HeldElsewhere;
+    failure_ = whyNotMade(error);
+    return Entry::NotMade;
+}
+
+// A lock file left by a copy that has ended is taken over; one that stays all the same (a
+// folder where nothing may be removed any more) was not made by a running copy.
+bool SingleInstanceLock::holderIsGone() const
+{
+#ifdef Q_OS_UNIX
+    qint64 pid = 0;
+    QString host, app;
+    if (!lock_->getLockInfo(&pid, &host, &app) || pid <= 0) return false;
+    if (!host.isEmpty() && host != QSysInfo::machineHostName()) return false;
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+#else
+    return false;
+#endif
+}
+
+// The lock keeps no reason of its own: the same steps are tried again on a scrap file beside
+// it (make it, write to it) and the system's answer to the first that fails is the reason.
+QString SingleInstanceLock::whyNotMade(int errorAfterTry) const
+{
+#ifdef Q_OS_UNIX
+    const QByteArray trial = QFile::encodeName(path_ + QStringLiteral(".trial%1").arg(QCoreApplication::applicationPid()));
+    const int fd = ::open(trial.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int error = 0;
+    if (fd < 0) {
+        error = errno;
+    } else {
+        // As much as a lock file holds: the process number, the program's name, the host.
+        const QByteArray content(64, 'x');
+        const ssize_t written = ::write(fd, content.constData(), size_t(content.size()));
+        if (written != content.size()) error = written < 0 ? errno : ENOSPC;
+        ::close(fd);
+        ::unlink(trial.constData());
+    }
+    if (error != 0) return qt_error_string(error);
+#endif
+    if (errorAfterTry != 0) return qt_error_string(errorAfterTry);
+    return QStringLiteral("the system did not say why");
 }
 
 void SingleInstanceLock::leave()

@@ -11,16 +11,30 @@ class QLockFile;
 
 class SingleInstanceLock {
 public:
+    enum class Entry {
+        Held,          // this copy holds the lock now
+        HeldElsewhere, // another running copy holds it
+        NotMade,       // the lock file could not be made (a full disk, a folder that cannot be
+                       // written or is no folder): whether another copy runs is not known
+    };
+
     explicit SingleInstanceLock(const QString& programFileName);
     ~SingleInstanceLock();
-    // Tries to take the lock without waiting; true when this copy now holds it.
-    bool tryEnter();
+    // Tries to take the lock without waiting.
+    Entry tryEnter();
     void leave();
     bool held() const { return held_; }
     QString path() const { return path_; }
+    QString folder() const;
+    // After NotMade: the system's reason ("No space left on device", "Not a directory").
+    QString failure() const { return failure_; }
 
 private:
+    bool holderIsGone() const;
+    QString whyNotMade(int errorAfterTry) const;
+
     QString path_;
     std::unique_ptr<QLockFile> lock_;
     bool held_ = false;
+    QString failure_;
 };
