@@ -19,6 +19,7 @@
 #include "platform/KeyMonitor.h"
 #include "platform/ListBox.h"
 #include "platform/PasteCheck.h"
+#include "platform/RunHold.h"
 #include "platform/core/SingleInstance.h"
 #include "remote/CheckForUpdatesWindow.h"
 #include "remote/DeleteWindowClass.h"
@@ -290,6 +291,7 @@ void TessivarApp::Event_Close()
 
 void TessivarApp::Event_OpenDocument(const QString& file)
 {
+    if (RefusedWhileRunning(QStringLiteral("Opening another event"))) return;
     if (FilterOpen) {
         MsgBox(QStringLiteral("If you wish to open another event, you must first close the "
                               "Filter Results window."));
@@ -548,6 +550,7 @@ bool TessivarApp::_FileSaveAll_Action()
 
 bool TessivarApp::_FileOpen_Action()
 {
+    if (RefusedWhileRunning(QStringLiteral("Open"))) return true;
     if (!WouldYouLikeToSave()) return true;
     setupOnly = 0;
     OpenAll();
@@ -586,6 +589,7 @@ bool TessivarApp::_Stats_Action()
 
 bool TessivarApp::_FileImportSetupData_Action()
 {
+    if (RefusedWhileRunning(QStringLiteral("Import Setup Data"))) return true;
     if (!WouldYouLikeToSave()) return true;
     if (Import(1)) Judge().RunBackupThread();
     return false;
@@ -593,6 +597,7 @@ bool TessivarApp::_FileImportSetupData_Action()
 
 bool TessivarApp::_ImportSetupDir_Action()
 {
+    if (RefusedWhileRunning(QStringLiteral("Import Setup/Directory"))) return true;
     if (!WouldYouLikeToSave()) return true;
     if (Import(2)) Judge().RunBackupThread();
     return false;
@@ -624,6 +629,7 @@ bool TessivarApp::_ViewResults_Action()
 
 bool TessivarApp::_FileImportAllExceptScores_Action()
 {
+    if (RefusedWhileRunning(QStringLiteral("Import All Except Scores"))) return true;
     if (!WouldYouLikeToSave()) return true;
     setupOnly = 3;
     if (!OpenAll()) return false;
@@ -647,6 +653,7 @@ bool TessivarApp::_EditFindStudent_Action()
 
 bool TessivarApp::_FileImportfromEmails_Action()
 {
+    if (RefusedWhileRunning(QStringLiteral("Remote Registration Import"))) return true;
     Director().show();
     Students().show();
     ImportFromEmails().show();
@@ -655,6 +662,7 @@ bool TessivarApp::_FileImportfromEmails_Action()
 
 bool TessivarApp::_FileNew_Action()
 {
+    if (RefusedWhileRunning(QStringLiteral("New"))) return true;
     ExitSave = false;
     Answer a = AskYesNoCancel(QStringLiteral("Would you like to save before opening a new event?"),
                               MsgIcon::Caution, Answer::Cancel);
@@ -697,6 +705,7 @@ bool TessivarApp::_ToolsCleanGrids_Action()
 
 bool TessivarApp::_FileImportTextFile_Action()
 {
+    if (RefusedWhileRunning(QStringLiteral("Import Text File"))) return true;
     ListBox& cat = Setup().Category;
     bool active = false;
     for (int r = 0; r < cat.rowCount() && !active; ++r) active = cat.cellCheck(r, CategoryCol::Active);
@@ -735,6 +744,7 @@ bool TessivarApp::_ViewRecentFiles_Action()
 
 bool TessivarApp::_RecentFilesFileItem_Action(int index)
 {
+    if (RefusedWhileRunning(QStringLiteral("Open Recent"))) return true;
     MenuItem* entry = RecentFilesFileItem(index);
     if (!entry) return true;
     if (index == 0 && entry->text().compare(QLatin1String("None"), Qt::CaseInsensitive) == 0) {
@@ -827,6 +837,7 @@ bool TessivarApp::_ViewSMTP_Action()
 
 bool TessivarApp::_FileMergeResults_Action()
 {
+    if (RefusedWhileRunning(QStringLiteral("Merge Results from Another Computer"))) return true;
     if (AskOkCancel(QStringLiteral("This module allows Tessivar to accept and merge results from "
                                    "another computer. The remote computer must have identical "
                                    "data and scoring criteria. Continue?"),

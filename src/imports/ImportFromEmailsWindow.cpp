@@ -4,6 +4,7 @@
 #include "imports/Completion.h"
 #include "judging/JudgeWindow.h"
 #include "platform/Dialogs.h"
+#include "platform/RunHold.h"
 #include "platform/core/FolderItems.h"
 #include "roster/DirectorWindow.h"
 #include "roster/StudentsWindow.h"
@@ -130,6 +131,7 @@ void ImportFromEmailsWindow::EnterStudentData(const RemoteRegistration& school)
 
 void ImportFromEmailsWindow::Process_Action()
 {
+    if (RefusedWhileRunning(QStringLiteral("Process"))) return;
     QString refusal = FolderRefusal(Dir.text());
     if (refusal.isEmpty()) refusal = ProcessRefusal();
     if (refusal.isEmpty() && !Dir.text().isEmpty()) refusal = UnreadableFolderRefusal(Dir.text(), FileList.first());

@@ -25,6 +25,8 @@
 namespace {
 
 const QString kSending = QStringLiteral("Sending...");
+// How a refused command names the e-mail run.
+const QString kEmailRun = QStringLiteral("the e-mail run");
 
 QString instructionText()
 {
@@ -197,6 +199,8 @@ void EmailResultsWindow::SchoolsList_Change()
 void EmailResultsWindow::SendNow_Action()
 {
     if (running_) return;
+    // Another run (Re-Score All, a merge) has the lists half rebuilt: nothing is composed from them.
+    if (RefusedWhileRunning(QStringLiteral("Send Now"))) return;
     // Results go out only from the whole results list, never from what the grade filter left.
     if (CiEquals(WindowMode, QStringLiteral("Results")) && RefusedWhileFiltered(QStringLiteral("Email Results")))
         return;
@@ -210,7 +214,10 @@ void EmailResultsWindow::SendNow_Action()
         MsgBox(QStringLiteral("Please select a send to school."));
         return;
     }
+    // From the question on, the lists stay as they are until the last message has gone.
+    auto hold = std::make_unique<RunHold>(kEmailRun);
     if (!CompanionFile().CheckValidEmailAddress(from)) return;
+    hold_ = std::move(hold);
 
     SendMailWindowClass& smtp = SendMailWindow();
     smtp.hide();
@@ -296,22 +303,24 @@ const SchoolMailIndex& EmailResultsWindow::index()
 void EmailResultsWindow::nextSchool()
 {
     if (!running_) return;
+    // Every school has had its message: the run is whole, whatever was pressed while the last
+    // one went.
+    if (next_ >= runRows_.size()) {
+        finishRun(true);
+        return;
+    }
     if (!single_) {
         if (Keyboard().cancelPressed() || Keyboard().escapeHeld()) {
             finishRun(false);
-            if (next_ < runRows_.size()) sayStopped(QStringLiteral("Escape"));
+            sayStopped(QStringLiteral("Escape"));
             return;
         }
         if (StopSend.value()) {
             StopSend.setValue(false);
             finishRun(false);
-            if (next_ < runRows_.size()) sayStopped(QStringLiteral("Stop Sending"));
+            sayStopped(QStringLiteral("Stop Sending"));
             return;
         }
-    }
-    if (next_ >= runRows_.size()) {
-        finishRun(true);
-        return;
     }
     const int row = runRows_[next_++];
     if (SendSingleSchool(row)) {
@@ -348,9 +357,14 @@ void EmailResultsWindow::finishRun(bool completed)
     for (const QMetaObject::Connection& c : watches_) disconnect(c);
     watches_.clear();
     index_.reset();
-    if (completed && !single_) Stats.setTitle(QStringLiteral("Done."));
+    if (completed && !single_) {
+        Stats.setTitle(QStringLiteral("Done."));
+        // A stop asked for while the last message went has nothing left to stop.
+        StopSend.setValue(false);
+    }
     SendNow.setEnabled(true);
     StopSending.setEnabled(false);
+    hold_.reset();
     // Told once, after the run, so that no dialog holds a message under way.
     if (!notJudged_.isEmpty()) {
         const QString ids = notJudged_.join(QStringLiteral(", "));

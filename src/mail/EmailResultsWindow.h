@@ -8,6 +8,7 @@
 #include "mail/SchoolMail.h"
 #include "platform/Controls.h"
 #include "platform/ListBox.h"
+#include "platform/RunHold.h"
 
 #include <QColor>
 #include <QMetaObject>
@@ -110,6 +111,9 @@ private:
     const SchoolMailIndex& index();
 
     bool running_ = false;
+    // Held from Send Now's question to the run's end: nothing changes the lists the messages
+    // are composed from meanwhile.
+    std::unique_ptr<RunHold> hold_;
     bool single_ = false;
     bool awaiting_ = false;
     std::vector<int> runRows_;

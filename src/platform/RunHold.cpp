@@ -2,31 +2,33 @@
 
 #include "platform/Dialogs.h"
 
-#include <QStringList>
+#include <QList>
 
 namespace {
-QStringList& runs()
+// The holds now taken, the first taken first.
+QList<const RunHold*>& holds()
 {
-    static QStringList names;
-    return names;
+    static QList<const RunHold*> taken;
+    return taken;
 }
 } // namespace
 
 RunHold::RunHold(const QString& run)
+    : run_(run)
 {
-    runs().append(run);
-    if (runs().size() == 1) emit RunHolds::instance().holdChanged(true);
+    holds().append(this);
+    if (holds().size() == 1) emit RunHolds::instance().holdChanged(true);
 }
 
 RunHold::~RunHold()
 {
-    runs().removeLast();
-    if (runs().isEmpty()) emit RunHolds::instance().holdChanged(false);
+    holds().removeOne(this);
+    if (holds().isEmpty()) emit RunHolds::instance().holdChanged(false);
 }
 
-bool RunHold::active() { return !runs().isEmpty(); }
+bool RunHold::active() { return !holds().isEmpty(); }
 
-QString RunHold::current() { return runs().isEmpty() ? QString() : runs().constFirst(); }
+QString RunHold::current() { return holds().isEmpty() ? QString() : holds().constFirst()->run_; }
 
 RunHolds& RunHolds::instance()
 {

@@ -24,6 +24,11 @@ public:
     // Whether any run holds the lists now, and the name of the outermost one.
     static bool active();
     static QString current();
+
+private:
+    // A run that waits on the event loop (the e-mail run) may end before one that began
+    // inside it: each hold leaves the list as itself, not as the last one taken.
+    QString run_;
 };
 
 // Tells when the first hold begins and the last one ends, for whatever must be held with the

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
+#include "platform/RunHold.h"
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
 
@@ -57,6 +58,8 @@ void FilterResultsWindow::ActivateFilter_Action()
 {
     if (GradesToTrans.text().isEmpty()) return;
     if (!filterOn()) {
+        // A run reads the whole results list to its end; the filter would take rows out under it.
+        if (RefusedWhileRunning(QStringLiteral("Activate Filter"))) return;
         ActivateFilter.setCaption(kDeactivate);
         Results().setBackgroundColor(ResultsWindow::kFilterColour);
         TempHoldResults().hide();

@@ -7,6 +7,7 @@
 #include "judging/JudgeWindow.h"
 #include "mail/EmailResultsWindow.h"
 #include "platform/Dialogs.h"
+#include "platform/RunHold.h"
 #include "platform/core/Text.h"
 #include "results/FilterResultsWindow.h"
 #include "results/PrintResultsWindow.h"
@@ -34,6 +35,7 @@ void ResultsWindow::TextFileSaveGroups_Action()
 
 void ResultsWindow::Clear_Action()
 {
+    if (RefusedWhileRunning(QStringLiteral("Clear All Scores"))) return;
     if (RefusedWhileFiltered(QStringLiteral("Clear All Scores"))) return;
     if (AskYesNoCancel(QStringLiteral("Do you wish to clear all results permanently? Make sure you have a data backup!"),
                        MsgIcon::Question, Answer::No) != Answer::Yes)
@@ -65,6 +67,11 @@ void ResultsWindow::NoShows2_Action()
 
 void ResultsWindow::RelationalSort_Action()
 {
+    // The click has ticked or cleared the box already: a refusal puts it back.
+    if (RefusedWhileRunning(QStringLiteral("Relational Sort"))) {
+        RelationalSort.setValue(!RelationalSort.value());
+        return;
+    }
     PrintResults().ArrangeResults();
     App().columnize(rList);
 }
@@ -96,12 +103,15 @@ void ResultsWindow::EmailResultsBtn_Action()
 {
     // A message composed from the filtered list would call every held student a no-show.
     if (RefusedWhileFiltered(QStringLiteral("Email Results"))) return;
+    // While the e-mail run goes on the button shows it; another run's lists are not ranked under it.
+    if (!EmailResults().running() && RefusedWhileRunning(QStringLiteral("Email Results"))) return;
     // Results mode ranks and seats the results before any message is composed.
     OpenEmailResults();
 }
 
 void ResultsWindow::ReScoreAll_Action()
 {
+    if (RefusedWhileRunning(QStringLiteral("Re-Score All"))) return;
     if (RefusedWhileFiltered(QStringLiteral("Re-Score All"))) return;
     if (AskYesNo(QStringLiteral("This module will recalculate the weighed scores for all students. This is useful "
                                 "if you must change scoring values in setup.") +
@@ -124,7 +134,11 @@ void ResultsWindow::ReScoreAll_Action()
                        QStringLiteral("To re-total every card, press Re-Score All again."));
 }
 
-void ResultsWindow::FilterResultsWdw_Action() { FilterResults().showBesideTheResults(); }
+void ResultsWindow::FilterResultsWdw_Action()
+{
+    if (RefusedWhileRunning(QStringLiteral("Filter Results"))) return;
+    FilterResults().showBesideTheResults();
+}
 
 // --- Deleting a student -------------------------------------------------------------------------
 
@@ -132,6 +146,7 @@ void ResultsWindow::Delete_Action()
 {
     const int r = rList.listIndex();
     if (r < 0) return;
+    if (RefusedWhileRunning(QStringLiteral("Delete Student"))) return;
     const QString first = rList.cell(r, ResultsCol::FirstName);
     const QString last = rList.cell(r, ResultsCol::LastName);
     if (AskYesNo(QStringLiteral("Are you sure you want to delete ") + first + QLatin1Char(' ') + last + QLatin1Char('?'),

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "platform/Dialogs.h"
+#include "platform/RunHold.h"
 #include "results/PrintResultsWindow.h"
 
 #include <QPainter>
@@ -151,7 +152,8 @@ bool ResultsWindow::rList_MouseDown(int x, int y)
 bool ResultsWindow::rList_HeaderPressed(int column)
 {
     if (column == ResultsCol::Group) {
-        PrintResults().ArrangeResults();
+        // The Group heading seats the list anew, as Sort Groups does.
+        if (!RefusedWhileRunning(QStringLiteral("Sort Groups"))) PrintResults().ArrangeResults();
         return true;
     }
     if (column == ResultsCol::Score) {
@@ -189,7 +191,11 @@ void ResultsWindow::ShowData_Action()
     MsgBox(ListModel::tagText(rList.cellTag(0, rList.columnCount() - 2)));
 }
 
-void ResultsWindow::SortGroups_Action() { GroupEm(); }
+void ResultsWindow::SortGroups_Action()
+{
+    if (RefusedWhileRunning(QStringLiteral("Sort Groups"))) return;
+    GroupEm();
+}
 
 void ResultsWindow::GroupEm()
 {

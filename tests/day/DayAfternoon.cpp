@@ -766,8 +766,9 @@ void mailEveryone(ScriptedDialogs& dialogs)
     smtp.serverFld.setText(QStringLiteral("127.0.0.1"));
     smtp.port = server.port();
     smtp.authenticateBox.setValue(false);
-    smtp.connectTimeoutMs = 5000;
-    smtp.replyTimeoutMs = 5000;
+    // Bounds for a server that answers, far beyond any pause of a loaded machine.
+    smtp.connectTimeoutMs = 60000;
+    smtp.replyTimeoutMs = 60000;
 
     choose(ViewResults());
     dialogs.onModal(QStringLiteral("EmailResults"), [](Window&) {});

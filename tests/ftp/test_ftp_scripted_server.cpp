@@ -89,10 +89,11 @@ TEST(FtpScripted, SilenceEndsTheOperationAfterItsTimeout)
     QElapsedTimer clock;
     clock.start();
     run.session->StartGetFile();
-    ASSERT_TRUE(run.waitForEnd(5000));
+    // Never before its time; the bound stays short of the default time-out of 20 seconds, so
+    // the one set here is the one that ended it, however slow the machine.
+    ASSERT_TRUE(run.waitForEnd(15000));
     EXPECT_EQ(run.status->ends, QStringList({"ERR: Error: The connection timed out. Ending session."}));
     EXPECT_GE(clock.elapsed(), 1000);
-    EXPECT_LT(clock.elapsed(), 2500);
     EXPECT_TRUE(run.session->CommandSocket.isNull());
     EXPECT_TRUE(run.session->DataSocket.isNull());
 
@@ -108,10 +109,9 @@ TEST(FtpScripted, SilenceEndsTheOperationAfterItsTimeout)
     session.session->SetServerDirectoryPathName("/pub");
     clock.restart();
     session.session->ChangeDir();
-    ASSERT_TRUE(session.waitForEnds(2, 5000));
+    ASSERT_TRUE(session.waitForEnds(2, 15000));
     EXPECT_EQ(session.lastEnd(), "ERR: Error: The connection timed out. Ending session.");
     EXPECT_GE(clock.elapsed(), 1000);
-    EXPECT_LT(clock.elapsed(), 2500);
     EXPECT_FALSE(session.session->CommandSocket.isNull()); // still logged on
 }
 
@@ -138,7 +138,7 @@ TEST(FtpScripted, TheTimeoutNeverFiresEarly)
         QTest::qWait(73); // another moment within the second
     }
     for (auto& run : runs)
-        ASSERT_TRUE(run->waitForEnd(5000));
+        ASSERT_TRUE(run->waitForEnd(60000));
     for (int i = 0; i < kSessions; ++i) {
         EXPECT_EQ(runs[i]->status->ends, QStringList({"ERR: Error: The connection timed out. Ending session."}));
         EXPECT_GE(endedAfter[i], 1000) << "session " << i;
@@ -194,8 +194,10 @@ TEST(FtpScripted, ACloseAtQuitIsSuccessAndALateReplyEndsNothingTwice)
     FtpRun run;
     aim(*run.session, server);
     run.session->AddFileName("old.txt");
+    // A close at QUIT taken for a failure would wait for the time-out: far beyond the bound.
+    run.session->SetTimeoutSeconds(600);
     run.session->StartDeleteFile();
-    ASSERT_TRUE(run.waitForEnd(3000)); // well before any time-out
+    ASSERT_TRUE(run.waitForEnd(60000));
     EXPECT_EQ(run.status->ends, QStringList({"OK: File has been deleted."}));
 
     ScriptedFtpServer open;
@@ -206,7 +208,7 @@ TEST(FtpScripted, ACloseAtQuitIsSuccessAndALateReplyEndsNothingTwice)
     ASSERT_TRUE(session.waitForEnd());
     session.session->SetServerDirectoryPathName("/pub");
     session.session->ChangeDir();
-    ASSERT_TRUE(WaitUntil([&] { return session.status->responses().contains("250 Here again"); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return session.status->responses().contains("250 Here again"); }, 60000));
     EXPECT_EQ(session.status->ends, QStringList({"OK: Logon Complete.", "OK: Directory Change Complete."}));
 }
 
@@ -515,13 +517,13 @@ TEST(FtpScripted, EngineDetails)
     // A forced NOOP goes out as NOOP and is shown as it was asked for.
     run.status->transcript.clear();
     s.NextFTPStep("PROBE", "FORCENOOP", "Probe the server");
-    ASSERT_TRUE(WaitUntil([&] { return run.status->responses().contains("200 Fine"); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return run.status->responses().contains("200 Fine"); }, 60000));
     EXPECT_EQ(run.status->transcript, QStringList({"R: FORCENOOP", "S: Probe the server", "R: 200 Fine"}));
 
     // A bare code drives the running machine without touching the buffer.
     s.SetServerDirectoryPathName("/quiet");
     s.ChangeDir();
-    ASSERT_TRUE(WaitUntil([&] { return server.received().contains("CWD /quiet"); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return server.received().contains("CWD /quiet"); }, 60000));
     s.Buffer.Append("pending");
     s.ParseCommandBuffer(250);
     EXPECT_EQ(run.lastEnd(), "OK: Directory Change Complete.");

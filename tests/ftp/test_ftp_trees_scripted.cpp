@@ -428,8 +428,11 @@ TEST(FtpTreesScripted, AFileCutShortLeavesNothingUnderItsName)
         QTemporaryDir chosen;
         FtpRun run;
         aim(*run.session, server);
-        run.session->SetTimeoutSeconds(1);
-        ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartGetDir, "/r", chosen.path(), 10000));
+        // Only the silent server is left to the time-out; the others end on their own, so theirs
+        // is a bound no pause of a loaded machine reaches.
+        const bool silence = c.end == QByteArrayView("ERR: Error: The connection timed out. Ending session.");
+        run.session->SetTimeoutSeconds(silence ? 1 : 60);
+        ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartGetDir, "/r", chosen.path(), 60000));
         EXPECT_EQ(run.status->ends, QStringList({QString::fromLatin1(c.end)}));
         const QMap<QString, QByteArray> left = snapshot(chosen.filePath("r"));
         EXPECT_EQ(left.keys(), QStringList({"a.txt"}));

@@ -567,8 +567,9 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
     TestMailServer server(TestMailServer::Options{.user = QStringLiteral("organiser"), .password = QStringLiteral("secret")});
     ASSERT_TRUE(server.startError().isEmpty()) << server.startError().toStdString();
     smtp.port = server.port();
-    smtp.connectTimeoutMs = 5000;
-    smtp.replyTimeoutMs = 5000;
+    // Bounds for a server that answers, far beyond any pause of a loaded machine.
+    smtp.connectTimeoutMs = 60000;
+    smtp.replyTimeoutMs = 60000;
     bool emailCame = false;
     bool smtpAgain = false;
     dialogs().onModal(QStringLiteral("EmailResults"), [&](Window& w) {

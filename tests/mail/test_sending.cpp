@@ -4,16 +4,20 @@
 #include "MailFixture.h"
 
 #include "app/App.h"
+#include "imports/ImportFromEmailsWindow.h"
+#include "platform/Menu.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Files.h"
 #include "results/FilterResultsWindow.h"
 #include "results/ResultsWindow.h"
 #include "roster/DirectorWindow.h"
 #include "roster/StudentsWindow.h"
+#include "scoring/JudgedWindow.h"
 #include "support/FullEvent.h"
 #include "setup/CompanionFileWindow.h"
 #include "setup/SetupWindow.h"
 #include "support/headless/EventWait.h"
+#include "support/headless/ManualTimer.h"
 #include "support/headless/TestMailServer.h"
 
 #include <QDir>
@@ -25,6 +29,8 @@
 #include <QTimer>
 #include <QTimeZone>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <sys/socket.h>
 
@@ -129,13 +135,15 @@ protected:
 
     EmailResultsWindow& w() { return EmailResults(); }
 
-    void useServer(quint16 port, int replyTimeoutMs = 5000)
+    // The time-outs are bounds for a server that answers, far beyond any pause of a loaded
+    // machine; a test of a time-out gives its own.
+    void useServer(quint16 port, int replyTimeoutMs = 60000)
     {
         SendMailWindowClass& s = SendMailWindow();
         s.serverFld.setText("127.0.0.1");
         s.port = port;
         s.authenticateBox.setValue(false);
-        s.connectTimeoutMs = 5000;
+        s.connectTimeoutMs = 60000;
         s.replyTimeoutMs = replyTimeoutMs;
     }
     // Opens the window for results, chooses the row of the choice and presses Send Now.
@@ -146,7 +154,7 @@ protected:
         w().SchoolsList.setListIndex(choice);
         w().SendNow.push();
     }
-    bool runEnds(int ms = 20000)
+    bool runEnds(int ms = 60000)
     {
         return WaitUntil([this] { return !w().running(); }, ms);
     }
@@ -316,6 +324,163 @@ TEST_F(MailSendTest, ResultsAreNeverSentWhileFiltered)
         EXPECT_TRUE(body.contains(seated)) << seated << "\n" << body.toStdString();
 }
 
+// While an e-mail run is under way (the window closed, the first message held by the server),
+// every command that would change the results it sends is refused in words that name the run,
+// and the lists stay as they were: the next school's message holds the whole results. Once the
+// run has ended the commands work again.
+TEST_F(MailSendTest, CommandsThatChangeTheResultsWaitForTheEmailRun)
+{
+    TestMailServer server;
+    ASSERT_EQ(server.startError(), "");
+    useServer(server.port());
+    addDirector("Ann", "Archer", "Alder School", "hold-alder@schools.example");
+    addDirector("Cy", "Cedar", "Cedar High", "cedar@schools.example");
+    makeSeatingEvent("Spring Auditions", 0, 2, 2);
+    addStudent("1000", "Al", "Ash", "07-Trumpet", "Alder School", "8:50a");
+    addStudent("1001", "Ann", "Lee", "07-Trumpet", "Cedar High", "9:00a");
+    addStudent("1002", "Ben", "Ito", "05-Horn", "Cedar High", "9:10a");
+    addStudent("1003", "Cy", "Kim", "07-Trumpet", "Cedar High", "9:20a");
+    addResult("", "1000", "Alder School", "60.00");
+    addResult("", "1001", "Cedar High", "88.00");
+    addResult("", "1002", "Cedar High", "72.00");
+    addResult("", "1003", "Cedar High", "70.00");
+    for (const char* id : {"1000", "1001", "1002", "1003"}) addJudged(id);
+    ListBox& results = Results().rList;
+    results.setCell(3, ResultsCol::School, "Cedar High-11");
+
+    // The grade filter is open, not yet on, when the run starts.
+    Results().show();
+    Results().FilterResultsWdw.push();
+    ASSERT_TRUE(FilterResults().visible());
+    send(0);
+    ASSERT_TRUE(WaitUntil([&] { return server.holding(); }, 60000));
+    w().Close11.push();
+    ASSERT_TRUE(w().running());
+    // Every cell and tag of a list, row by row.
+    auto contents = [](const ListBox& list) {
+        QStringList rows;
+        for (int r = 0; r < list.rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < list.columnCount(); ++c)
+                cells << list.cell(r, c) << list.cellTag(r, c).toString();
+            rows << cells.join('|');
+        }
+        return rows;
+    };
+    const QStringList resultsBefore = contents(results);
+    ASSERT_TRUE(resultsBefore.join('\n').contains("Honor Band"));
+    const int judgedBefore = Judged().JudgedList.rowCount();
+
+    auto menu = [](const char* item) {
+        return [item] { App().menuBar().find(QString::fromLatin1(item))->action()->trigger(); };
+    };
+    struct Case {
+        const char* command;
+        std::function<void()> press;
+    } cases[] = {
+        {"Activate Filter",
+         [] {
+             FilterResults().GradesToTrans.setText("11");
+             FilterResults().ActivateFilter.push();
+         }},
+        {"Filter Results", [] { Results().FilterResultsWdw.push(); }},
+        {"Sort Groups", [] { Results().SortGroups.push(); }},
+        {"Sort Groups", [&results] { results.pressHeader(ResultsCol::Group); }},
+        {"Relational Sort",
+         [] {
+             QTest::mouseClick(&Results().RelationalSort, Qt::LeftButton, {},
+                               QPoint(5, Results().RelationalSort.height() / 2));
+         }},
+        {"Re-Score All", [] { Results().ReScoreAll.push(); }},
+        {"Clear All Scores", [] { Results().Clear.push(); }},
+        {"Delete Student",
+         [&results] {
+             results.setListIndex(3);
+             Results().Delete.push();
+         }},
+        {"Merge Results from Another Computer", menu("FileMergeResults")},
+        {"Import Setup Data", menu("FileImportSetupData")},
+        {"Import Setup/Directory", menu("ImportSetupDir")},
+        {"Import All Except Scores", menu("FileImportAllExceptScores")},
+        // With students on the roster the menu offers these two no more; their handlers refuse too.
+        {"Import Text File", [] { App()._FileImportTextFile_Action(); }},
+        {"Remote Registration Import", [] { App()._FileImportfromEmails_Action(); }},
+        {"Process", [] { ImportFromEmails().Process.push(); }},
+        {"New", menu("FileNew")},
+        {"Open", menu("FileOpen")},
+        {"Open Recent", menu("RecentFilesFileItem")},
+        {"Opening another event", [] { App().Event_OpenDocument("/nonexistent/Other Event.tsv"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const QString refusal =
+            QString::fromLatin1(c.command) + " is not available while the e-mail run is under way. Wait until it ends.";
+        dialogs().messages.clear();
+        dialogs().answer(refusal);
+        c.press();
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(dialogs().messages, QStringList{refusal});
+    }
+    EXPECT_FALSE(App().FilterOpen);
+    EXPECT_FALSE(Results().RelationalSort.value());
+    EXPECT_EQ(Judged().JudgedList.rowCount(), judgedBefore);
+    EXPECT_EQ(contents(results), resultsBefore);
+    ASSERT_TRUE(w().running());
+
+    server.release();
+    ASSERT_TRUE(runEnds(60000));
+    EXPECT_EQ(w().Stats.title(), "Done.");
+    ASSERT_EQ(server.delivered().size(), 2);
+    const QByteArray cedar = server.delivered()[1].data;
+    EXPECT_FALSE(cedar.contains("No Show.")) << cedar.toStdString();
+    for (const char* seated : {"1001  Ann Lee  Total: 88.00  Honor Band, Trumpet",
+                               "1002  Ben Ito  Total: 72.00  Honor Band, Horn",
+                               "1003  Cy Kim  Total: 70.00  Honor Band, Trumpet"})
+        EXPECT_TRUE(cedar.contains(seated)) << seated << "\n" << cedar.toStdString();
+
+    // The run over, the lists are the organiser's again.
+    dialogs().messages.clear();
+    Results().SortGroups.push();
+    FilterResults().ActivateFilter.push();
+    EXPECT_TRUE(App().FilterOpen);
+    EXPECT_TRUE(dialogs().messages.isEmpty()) << dialogs().messages.join("\n").toStdString();
+    FilterResults().close();
+}
+
+// Escape or Stop Sending while the last school's message goes stops nothing: every school has
+// had its message, and the run ends as a whole one does.
+TEST_F(MailSendTest, AStopDuringTheLastMessageEndsTheRunDone)
+{
+    TestMailServer server;
+    ASSERT_EQ(server.startError(), "");
+    useServer(server.port());
+    addDirector("Ann", "Archer", "Alder School", "alder@schools.example");
+    addDirector("Bo", "Birch", "Birch School", "birch@schools.example");
+    addDirector("Cy", "Cedar", "Cedar School", "hold-cedar@schools.example");
+    const std::pair<const char*, std::function<void()>> stops[] = {
+        {"Escape", [this] { QTest::keyClick(&w(), Qt::Key_Escape); }},
+        {"Stop Sending", [this] { w().StopSending.push(); }},
+    };
+    int sent = 0;
+    for (const auto& [how, stop] : stops) {
+        SCOPED_TRACE(how);
+        dialogs().messages.clear();
+        send(0);
+        ASSERT_TRUE(WaitUntil([&] { return server.holding(); }, 60000));
+        ASSERT_EQ(w().SendStats.rowCount(), 3);
+        stop();
+        server.release();
+        ASSERT_TRUE(runEnds(60000));
+        sent += 3;
+        EXPECT_EQ(int(server.delivered().size()), sent);
+        EXPECT_EQ(w().Success.text(), "3");
+        EXPECT_EQ(w().Stats.title(), "Done.");
+        EXPECT_TRUE(dialogs().messages.isEmpty()) << dialogs().messages.join("\n").toStdString();
+        EXPECT_FALSE(w().StopSend.value());
+        EXPECT_TRUE(w().SendNow.isEnabled());
+    }
+}
+
 // The judging station's own results: every school's message carries its students and none of
 // another school's.
 TEST_F(MailSendTest, EachSchoolGetsOnlyItsOwnScores)
@@ -406,7 +571,7 @@ TEST_F(MailSendTest, SilentAndMissingServers)
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
     useServer(silent.serverPort(), 300);
     send(0);
-    ASSERT_TRUE(runEnds(10000));
+    ASSERT_TRUE(runEnds(60000));
     ASSERT_EQ(w().SendStats.rowCount(), 3);
     for (int r = 0; r < 3; ++r) EXPECT_EQ(status(r), "Error: time-out waiting for the server");
     EXPECT_EQ(w().Failed.text(), "3");
@@ -418,14 +583,14 @@ TEST_F(MailSendTest, SilentAndMissingServers)
     silent.close();
     useServer(closedPort);
     send(2);
-    ASSERT_TRUE(runEnds(10000));
+    ASSERT_TRUE(runEnds(60000));
     EXPECT_EQ(status(0), "Error: connection refused");
     EXPECT_EQ(w().Stats.title(), "Done.");
 
     // A director whose address is not plain: refused before any connection.
     Director().DirectorList.setCell(0, DirectorCol::Email, "Ann <alder@schools.example>");
     send(1);
-    ASSERT_TRUE(runEnds(10000));
+    ASSERT_TRUE(runEnds(60000));
     EXPECT_EQ(status(0), "Error: invalid address Ann <alder@schools.example>");
 }
 
@@ -436,9 +601,8 @@ TEST_F(MailSendTest, AServerThatReadsTooSlowlyEndsTheMessage)
 {
     addDirector("Ann", "Archer", "Alder School", "alder@schools.example");
     addDirector("Bo", "Birch", "Birch School", "birch@schools.example");
-    // About 50 kB a second: the message of two 1 MB headings would take some forty seconds. The
-    // reply time-out of 1.5 s is long beside any pause a loaded machine makes in this process,
-    // which reads as the server's silence; the message's own time-out is ten of them.
+    // About 50 kB a second: the message of two 1 MB headings would take some forty seconds, and
+    // longer on a slower machine, never less. The message's own time-out is ten reply time-outs.
     SlowReadingMailServer server(1024);
     ASSERT_NE(server.port(), 0);
     useServer(server.port(), 1500);
@@ -455,13 +619,18 @@ TEST_F(MailSendTest, AServerThatReadsTooSlowlyEndsTheMessage)
         });
         return socket;
     });
+    // Only the message's own time-out runs. The wait for each reply is held by the test and
+    // never fires: a pause of a loaded machine (the server reads in this process) would read as
+    // the server's silence, and the wait's time-out is another test's subject.
+    client.setTimers(std::make_unique<ManualTimer>(), NewOneShotTimer());
 
     QElapsedTimer clock;
     clock.start();
     send(0);
     // A bound, not a measure: the run ends at the time-out and the second school, however slow the machine.
-    const bool ended = runEnds(120000);
+    const bool ended = runEnds(180000) && WaitUntil([&] { return !client.isBusy(); }, 60000);
     client.setSocketFactory([] { return new QSslSocket; });
+    client.setTimers(NewOneShotTimer(), NewOneShotTimer());
     ASSERT_TRUE(ended);
     ASSERT_EQ(w().SendStats.rowCount(), 2);
     EXPECT_EQ(status(0), "Error: time-out: the server took more than 15 seconds to take the message");
@@ -476,12 +645,13 @@ TEST_F(MailSendTest, AServerThatReadsTooSlowlyEndsTheMessage)
 TEST_F(MailSendTest, StopEscapeAndClose)
 {
     threeSchools();
+    // The first school's message is held by the server until the test lets it go: the run is
+    // under way for as long as the test needs, however fast or slow the machine.
+    Director().DirectorList.setCell(0, DirectorCol::Email, "hold-alder@schools.example");
     TestMailServer server;
     ASSERT_EQ(server.startError(), "");
     useServer(server.port());
-    auto underWay = [this] {
-        return WaitUntil([this] { return w().SendStats.rowCount() == 1 && status(0) == "Sending..."; });
-    };
+    auto underWay = [&] { return WaitUntil([&] { return server.holding(); }, 60000); };
 
     // Stop Sending: the message under way is waited for and counted; nobody else is mailed, and
     // the organiser is told who did not get theirs.
@@ -489,6 +659,7 @@ TEST_F(MailSendTest, StopEscapeAndClose)
     ASSERT_TRUE(underWay());
     dialogs().answer(QStringLiteral("Sending was stopped with Stop Sending after 1 of 3 messages; 1 of them went."));
     w().StopSending.push();
+    server.release();
     ASSERT_TRUE(runEnds());
     EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_TRUE(dialogs().messages.last().contains(
@@ -506,6 +677,7 @@ TEST_F(MailSendTest, StopEscapeAndClose)
     ASSERT_TRUE(underWay());
     dialogs().answer(QStringLiteral("Sending was stopped with Escape after 1 of 3 messages; 1 of them went."));
     QTest::keyClick(&w(), Qt::Key_Escape);
+    server.release();
     ASSERT_TRUE(runEnds());
     EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(w().SendStats.rowCount(), 1);
@@ -523,6 +695,7 @@ TEST_F(MailSendTest, StopEscapeAndClose)
     EXPECT_EQ(w().SendStats.rowCount(), 1);
     EXPECT_EQ(w().Attempts.text(), "1");
     EXPECT_FALSE(w().SendNow.isEnabled());
+    server.release();
     ASSERT_TRUE(runEnds());
     EXPECT_EQ(w().SendStats.rowCount(), 3);
     EXPECT_EQ(w().Success.text(), "3");
@@ -530,11 +703,14 @@ TEST_F(MailSendTest, StopEscapeAndClose)
     EXPECT_EQ(server.delivered().size(), 5);
 
     // A stop asked for during a one-school run does not silently end the next run.
-    send(2);
+    send(1);
     ASSERT_TRUE(underWay());
     w().StopSending.push();
+    server.release();
     ASSERT_TRUE(runEnds());
     send(0);
+    ASSERT_TRUE(underWay());
+    server.release();
     ASSERT_TRUE(runEnds());
     EXPECT_EQ(w().SendStats.rowCount(), 3);
     EXPECT_EQ(server.delivered().size(), 9);

@@ -37,4 +37,23 @@ TEST(RunHoldTest, ACommandIsRefusedOnlyWhileARunHoldsTheListsAndTheRunIsNamed)
     script.verify();
 }
 
+// A run that waits on the event loop can end before a run begun inside it: the hold left
+// standing names its own run, and the station is given back only when both have ended.
+TEST(RunHoldTest, HoldsEndingOutOfOrderLeaveTheRunStillUnderWayNamed)
+{
+    std::vector<bool> changes;
+    const auto connection =
+        QObject::connect(&RunHolds::instance(), &RunHolds::holdChanged, [&](bool held) { changes.push_back(held); });
+    auto mail = std::make_unique<RunHold>(QStringLiteral("the e-mail run"));
+    auto receipts = std::make_unique<RunHold>(QStringLiteral("Print All Missing Receipts"));
+    mail.reset();
+    EXPECT_TRUE(RunHold::active());
+    EXPECT_EQ(RunHold::current(), QStringLiteral("Print All Missing Receipts"));
+    receipts.reset();
+    EXPECT_FALSE(RunHold::active());
+    EXPECT_EQ(RunHold::current(), QString());
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+    QObject::disconnect(connection);
+}
+
 } // namespace

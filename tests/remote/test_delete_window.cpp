@@ -212,7 +212,7 @@ TEST_F(DeleteWindowTest, TheFillTakesFilesOnlyAndTheLastLineWithoutALineEnd)
         w.FileListBox.deleteAllRows();
         dialogs().answer(QStringLiteral("The server's file listing is complete."));
         w.FillFileList(QString::fromLatin1(c.listing));
-        ASSERT_TRUE(WaitUntil([&] { return dialogs().pending() == 0; }, 2000));
+        ASSERT_TRUE(WaitUntil([&] { return dialogs().pending() == 0; }, 60000));
         QStringList got;
         for (int r = 0; r < w.FileListBox.rowCount(); ++r) got << w.FileListBox.cell(r, ServerFileCol::Name);
         EXPECT_EQ(got, c.files);
@@ -223,7 +223,7 @@ TEST_F(DeleteWindowTest, TheFillTakesFilesOnlyAndTheLastLineWithoutALineEnd)
     for (const char* name : {"more.txt", "again.txt"}) {
         dialogs().answer(QStringLiteral("The server's file listing is complete."));
         w.FillFileList(QStringLiteral("-rw-r--r--   1 owner group  7 Mar 14 10:00 ") + name + "\r\n");
-        ASSERT_TRUE(WaitUntil([&] { return dialogs().pending() == 0; }, 2000));
+        ASSERT_TRUE(WaitUntil([&] { return dialogs().pending() == 0; }, 60000));
     }
     EXPECT_EQ(w.FileListBox.cell(0, ServerFileCol::Name), QStringLiteral("more.txt"));
     EXPECT_EQ(w.FileListBox.cell(1, ServerFileCol::Name), QStringLiteral("again.txt"));

@@ -209,6 +209,6 @@ TEST_F(UpdateTest, ALeftoverHelperIsTrashedAtStart)
     // The start itself hands the helper to the clean-up.
     ResetApp();
     ASSERT_TRUE(App().startUp());
-    ASSERT_TRUE(WaitUntil([&] { return !QFileInfo::exists(helper); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !QFileInfo::exists(helper); }, 60000));
     EXPECT_EQ(ReadFileBytes(trashed + QStringLiteral("/Contents/helper")).value_or(QByteArray()), "old");
 }

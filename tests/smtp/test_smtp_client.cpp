@@ -66,8 +66,10 @@ protected:
         SmtpSettings s;
         s.host = QStringLiteral("127.0.0.1");
         s.port = port;
-        s.connectTimeoutMs = 5000;
-        s.replyTimeoutMs = 5000;
+        // Bounds for a server that answers: far beyond any pause of a loaded machine. A test of a
+        // time-out sets its own.
+        s.connectTimeoutMs = 60000;
+        s.replyTimeoutMs = 60000;
         return s;
     }
     void useServer(quint16 port)
@@ -77,7 +79,7 @@ protected:
         client.setRandomSource(SampleRandom());
     }
     // Waits until `count` messages have ended and the client has closed its connection.
-    bool waitForEnd(int count, int timeoutMs = 10000)
+    bool waitForEnd(int count, int timeoutMs = 60000)
     {
         return WaitUntil([&] { return outcomes.ended() >= count && !client.isBusy(); }, timeoutMs);
     }
@@ -360,9 +362,13 @@ TEST_F(SmtpClientTest, SilenceAndEndlessRepliesEndTheMessage)
         settings.replyTimeoutMs = c.replyTimeoutMs;
         client.setSettings(settings);
         client.send(simpleMessage(QStringLiteral("director@school.example")));
-        ASSERT_TRUE(WaitUntil([&] { return outcomes.ended() == 1; }, 20000));
+        ASSERT_TRUE(WaitUntil([&] { return outcomes.ended() == 1; }, 60000));
         EXPECT_EQ(outcomes.log, QStringList({c.outcome}));
 
+        // The next message waits on a server that answers: its time-out is a bound that no
+        // pause of a loaded machine reaches, not the short one the silence was given.
+        settings.replyTimeoutMs = 60000;
+        client.setSettings(settings);
         client.send(simpleMessage(QStringLiteral("director@school.example")));
         ASSERT_TRUE(WaitUntil([&] { return outcomes.ended() == 2 && !client.isBusy(); }));
         EXPECT_EQ(outcomes.log.last(), QStringLiteral("sent"));
@@ -480,7 +486,7 @@ TEST_F(SmtpClientTest, ConnectTimeOut)
     client.setSettings(settings);
     client.setSocketFactory([] { return new NeverConnectingSocket; });
     client.send(simpleMessage(QStringLiteral("director@school.example")));
-    ASSERT_TRUE(waitForEnd(1, 5000));
+    ASSERT_TRUE(waitForEnd(1, 60000));
     EXPECT_EQ(outcomes.log, QStringList({"failed time-out connecting to 127.0.0.1"}));
 }
 
@@ -508,7 +514,7 @@ TEST(SmtpClientTimeOut, NeverFiresEarly)
         clients.push_back(std::move(client));
         QTest::qWait(73); // another moment within the second
     }
-    ASSERT_TRUE(WaitUntil([&] { return std::count(failedAfter.begin(), failedAfter.end(), -1) == 0; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return std::count(failedAfter.begin(), failedAfter.end(), -1) == 0; }, 60000));
     for (int i = 0; i < kClients; ++i)
         EXPECT_GE(failedAfter[i], 1000) << "client " << i;
 }

@@ -6,11 +6,16 @@ accepted message is saved in the --out folder as NNN.eml (the DATA bytes as
 received, after the dots are unstuffed) and NNN.json (sender, recipients,
 whether TLS was on, the login). A recipient whose name begins with the refuse
 prefix gets a fixed 550; one beginning with the drop prefix gets its
-connection closed without a reply. It ends when its stdin closes.
+connection closed without a reply. A message to a recipient beginning with the
+hold prefix is held before its reply to DATA: the file "holding" stands in the
+--out folder while it waits, and the test lets it go on by making the file
+"release" there (each release lets one held message go). It ends when its
+stdin closes.
 """
 
 import argparse
 import asyncio
+import contextlib
 import json
 import os
 import ssl
@@ -21,11 +26,22 @@ from aiosmtpd.smtp import SMTP, AuthResult
 
 
 class Handler:
-    def __init__(self, out, refuse_prefix, drop_prefix):
+    def __init__(self, out, refuse_prefix, drop_prefix, hold_prefix):
         self.out = out
         self.refuse_prefix = refuse_prefix
         self.drop_prefix = drop_prefix
+        self.hold_prefix = hold_prefix
         self.count = 0
+
+    async def hold(self):
+        holding = os.path.join(self.out, 'holding')
+        release = os.path.join(self.out, 'release')
+        open(holding, 'w').close()
+        while not os.path.exists(release):
+            await asyncio.sleep(0.01)
+        os.remove(release)
+        with contextlib.suppress(FileNotFoundError):
+            os.remove(holding)
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         name = address.split('@')[0].lower()
@@ -38,6 +54,8 @@ class Handler:
         return '250 OK'
 
     async def handle_DATA(self, server, session, envelope):
+        if any(a.split('@')[0].lower().startswith(self.hold_prefix) for a in envelope.rcpt_tos):
+            await self.hold()
         self.count += 1
         base = os.path.join(self.out, '%03d' % self.count)
         with open(base + '.eml', 'wb') as f:
@@ -56,6 +74,7 @@ def main():
     parser.add_argument('--out', required=True)
     parser.add_argument('--refuse-prefix', default='refuse')
     parser.add_argument('--drop-prefix', default='drop')
+    parser.add_argument('--hold-prefix', default='hold')
     parser.add_argument('--user')
     parser.add_argument('--password')
     parser.add_argument('--mechanisms', default='PLAIN,LOGIN')
@@ -63,7 +82,8 @@ def main():
     parser.add_argument('--key')
     args = parser.parse_args()
 
-    handler = Handler(args.out, args.refuse_prefix.lower(), args.drop_prefix.lower())
+    handler = Handler(args.out, args.refuse_prefix.lower(), args.drop_prefix.lower(),
+                      args.hold_prefix.lower())
     options = {'hostname': 'mail.test', 'ident': 'test server', 'timeout': 60}
     if args.user is not None:
         def authenticator(server, session, envelope, mechanism, auth_data):

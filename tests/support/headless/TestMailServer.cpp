@@ -23,7 +23,8 @@ TestMailServer::TestMailServer(const Options& options)
     QStringList args{QStringLiteral(TESSIVAR_TEST_SUPPORT "/smtp_test_server.py"),
                      QStringLiteral("--out"), m_out.path(),
                      QStringLiteral("--refuse-prefix"), QLatin1String(kRefusePrefix),
-                     QStringLiteral("--drop-prefix"), QLatin1String(kDropPrefix)};
+                     QStringLiteral("--drop-prefix"), QLatin1String(kDropPrefix),
+                     QStringLiteral("--hold-prefix"), QLatin1String(kHoldPrefix)};
     if (!options.user.isEmpty())
         args << QStringLiteral("--user") << options.user << QStringLiteral("--password")
              << options.password << QStringLiteral("--mechanisms") << options.mechanisms.join(',');
@@ -74,6 +75,17 @@ QList<TestMailServer::Delivered> TestMailServer::delivered() const
         out.append(d);
     }
     return out;
+}
+
+bool TestMailServer::holding() const
+{
+    return QFile::exists(QDir(m_out.path()).filePath(QStringLiteral("holding")));
+}
+
+void TestMailServer::release()
+{
+    QFile file(QDir(m_out.path()).filePath(QStringLiteral("release")));
+    file.open(QIODevice::WriteOnly);
 }
 
 QSslCertificate TestMailServer::certificate()

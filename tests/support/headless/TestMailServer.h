@@ -31,6 +31,9 @@ public:
     // Recipients whose name begins so get a 550, or a closed connection.
     static constexpr const char* kRefusePrefix = "refuse";
     static constexpr const char* kDropPrefix = "drop";
+    // A message to a recipient whose name begins so is held, its whole text taken but not yet
+    // answered, until the test releases it: a message under way for as long as the test needs.
+    static constexpr const char* kHoldPrefix = "hold";
 
     TestMailServer();
     explicit TestMailServer(const Options& options);
@@ -43,6 +46,9 @@ public:
     quint16 port() const { return m_port; }
     // Every message accepted so far, in order.
     QList<Delivered> delivered() const;
+    // Whether a held message waits now; release() lets one go on.
+    bool holding() const;
+    void release();
 
     // The server's certificate, which signs itself: a client trusts the
     // server by taking it as an extra CA certificate.
