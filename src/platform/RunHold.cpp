@@ -2,31 +2,37 @@
 
 #include "platform/Dialogs.h"
 
-#include <QStringList>
+#include <QList>
 
 namespace {
-QStringList& runs()
+struct Held {
+    const RunHold* hold;
+    QString run;
+};
+// In the order the holds began. A download's hold lives across the event loop, so it may end
+// while a run begun after it still holds: each hold takes out its own entry.
+QList<Held>& runs()
 {
-    static QStringList names;
-    return names;
+    static QList<Held> held;
+    return held;
 }
 } // namespace
 
 RunHold::RunHold(const QString& run)
 {
-    runs().append(run);
+    runs().append({this, run});
     if (runs().size() == 1) emit RunHolds::instance().holdChanged(true);
 }
 
 RunHold::~RunHold()
 {
-    runs().removeLast();
+    runs().removeIf([this](const Held& h) { return h.hold == this; });
     if (runs().isEmpty()) emit RunHolds::instance().holdChanged(false);
 }
 
 bool RunHold::active() { return !runs().isEmpty(); }
 
-QString RunHold::current() { return runs().isEmpty() ? QString() : runs().constFirst(); }
+QString RunHold::current() { return runs().isEmpty() ? QString() : runs().constFirst().run; }
 
 RunHolds& RunHolds::instance()
 {

@@ -37,4 +37,23 @@ TEST(RunHoldTest, ACommandIsRefusedOnlyWhileARunHoldsTheListsAndTheRunIsNamed)
     script.verify();
 }
 
+// A download's hold lives across the event loop and may end while a run begun after it still
+// holds: the run still holding is the one named, and the lists stay held until it ends.
+TEST(RunHoldTest, AHoldThatEndsBeforeALaterOneLeavesTheLaterOneNamed)
+{
+    std::vector<bool> changes;
+    const auto connection =
+        QObject::connect(&RunHolds::instance(), &RunHolds::holdChanged, [&](bool held) { changes.push_back(held); });
+    auto download = std::make_unique<RunHold>(QStringLiteral("the download"));
+    {
+        const RunHold mail(QStringLiteral("the e-mail run"));
+        download.reset();
+        EXPECT_TRUE(RunHold::active());
+        EXPECT_EQ(RunHold::current(), QStringLiteral("the e-mail run"));
+    }
+    EXPECT_FALSE(RunHold::active());
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+    QObject::disconnect(connection);
+}
+
 } // namespace
