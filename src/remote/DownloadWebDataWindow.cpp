@@ -425,8 +425,9 @@ void DownloadWebDataWindow::detachSession()
 void DownloadWebDataWindow::ReportLine(const QString& sessionId, const QString& line, int filesWritten)
 {
     // The files written whole, never the server's word for it: a server may say a file was
-    // transferred when it sent only part of it.
-    if (filesWritten > 0) FileCount.setText(QString::number(filesWritten));
+    // transferred when it sent only part of it. Once the download has ended the count is the
+    // files kept, which the lines of a log-off after it leave as they are.
+    if (filesWritten > 0 && Downloading()) FileCount.setText(QString::number(filesWritten));
     AppendConversation(QStringLiteral("Session: ") + sessionId + QLatin1Char(' ') + line);
 }
 

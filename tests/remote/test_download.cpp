@@ -591,6 +591,8 @@ TEST_F(DownloadTest, AFolderThatGoesAwayMidDownloadIsSaidAndCountedAsItIs)
         const QString box = dialogs().messages.filter(QStringLiteral("Error writing local file")).value(0);
         EXPECT_TRUE(box.endsWith(QStringLiteral(".txt (No such file or directory)"))) << box.toStdString();
         EXPECT_TRUE(w.Download.isEnabled());
+        // The log-off that follows the failure changes no count.
+        EXPECT_TRUE(conversationEndsWith(w, QStringLiteral("Logoff Complete.")));
         if (c.renamed) {
             EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                       QStringList{QStringLiteral("Mine (incomplete)")});
