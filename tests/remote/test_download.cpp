@@ -353,7 +353,8 @@ TEST_F(DownloadTest, AMissingServerDirectoryIsReportedAndNothingIsRenamed)
 }
 
 // The chosen folder gone by the time Download is pressed (a stick pulled after the choice):
-// the failure names the folder and the system's reason, and ends as any failed download does.
+// the download's folder cannot be made there, which is said with its path and the system's
+// reason before anything is asked of the server, and the window is ready for another try.
 TEST_F(DownloadTest, AChosenFolderThatIsGoneIsNamedWithTheSystemsReason)
 {
     startRegistrationServer();
@@ -374,6 +375,7 @@ TEST_F(DownloadTest, AChosenFolderThatIsGoneIsNamedWithTheSystemsReason)
     EXPECT_TRUE(w.ChooseDir.isEnabled());
     EXPECT_FALSE(QFileInfo::exists(stick));
     EXPECT_EQ(entriesBelow(parent.path()), QStringList{QStringLiteral("Downloads")});
+    EXPECT_TRUE(server->commandLog().isEmpty());
 }
 
 // A server directory that an event file brought unchecked starts nothing.
