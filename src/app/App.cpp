@@ -221,6 +221,10 @@ bool TessivarApp::Event_CancelClose()
             "If you wish to exit Tessivar, you must first close the Filter Results window."));
         return true;
     }
+    // A download under way is stopped only when the organiser agrees (No keeps it going and
+    // the program running); its folder is then marked as incomplete.
+    if (DownloadWebDataWindow* download = OpenDownloadWebData(); download && !download->AskToStopDownload(true))
+        return true;
     const QString backupMessage =
         QStringLiteral("An Auto-Backup is in progress. Please wait a second or two and try "
                        "closing again.") +

@@ -164,6 +164,9 @@ RemoteFileReading ReadRemoteRegistrationItem(const QString& folder, const QStrin
     const FileRead file = ReadBoundedFile(QDir(folder).filePath(name), kRemoteFileMaxBytes, folder);
     switch (file.status) {
     case FileRead::Status::Read:
+        // Nothing in it to tell what it was meant to be: named, never passed over.
+        if (file.bytes.isEmpty())
+            return outcome(RemoteFileReading::Outcome::Empty, QStringLiteral("it is empty (0 bytes)"));
         return ReadRemoteRegistration(file.bytes, eventName);
     case FileRead::Status::TooLarge:
         // Its first bytes say whether it meant to be a data file.

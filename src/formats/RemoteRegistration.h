@@ -69,6 +69,8 @@ struct RemoteFileReading {
         Damaged,       // a data file (its marker is there) that cannot be read; see reason
         Unreadable,    // an item that could not be read at all, so it is not known to be a
                        // data file (a pipe, an outward link, no permission); see reason
+        Empty,         // a file of 0 bytes: what a download cut off at its start leaves, so
+                       // it may well have been a data file; see reason
     };
     Outcome outcome = Outcome::NotDataFile;
     QString reason;  // Damaged and Unreadable: why, as a phrase ("it ends after 12 lines")
@@ -89,8 +91,8 @@ RemoteFileReading ReadRemoteRegistration(QByteArrayView bytes, const QString& ev
 
 // Reads item name of folder as a data file of the named event, never blocking and never
 // leaving the folder: a folder item is NotDataFile; a pipe, a device, an outward link or a
-// file the system refuses is Unreadable; a file over kRemoteFileMaxBytes is Damaged when it
-// starts with the marker line and NotDataFile otherwise.
+// file the system refuses is Unreadable; a file of 0 bytes is Empty; a file over
+// kRemoteFileMaxBytes is Damaged when it starts with the marker line and NotDataFile otherwise.
 RemoteFileReading ReadRemoteRegistrationItem(const QString& folder, const QString& name,
                                              const QString& eventName);
 

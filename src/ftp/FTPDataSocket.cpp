@@ -225,20 +225,28 @@ bool FTPDataSocket::SetFileFolderItem(const QFileInfo& item)
 
 // Creates the download file anew. An existing file or link of that name is
 // removed first and the new file is made exclusively, so nothing is ever
-// written through a link.
+// written through a link. A file the system will not make (a folder gone
+// read-only, a full disk) is said with its path and the system's reason.
 bool FTPDataSocket::openDownload(const QString& path)
 {
     CloseLocalFiles();
     const QFileInfo info(path);
     if (info.exists() || info.isSymLink()) {
-        if ((info.isDir() && !info.isSymLink()) || !QFile::remove(path)) {
-            endWith(FTPTexts::WritingLocalFile + ShownText(FileName));
+        if (info.isDir() && !info.isSymLink()) {
+            endWith(LocalWriteFailure(path, EISDIR));
+            return false;
+        }
+        QFile old(path);
+        if (!old.remove()) {
+            endWith(LocalWriteFailure(path, old.errorString()));
             return false;
         }
     }
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        endWith(FTPTexts::WritingLocalFile + ShownText(FileName));
+    // Unbuffered: every chunk goes to the system at once, so a write it refuses is known
+    // with its reason at that chunk.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        endWith(LocalWriteFailure(path, file->errorString()));
         return false;
     }
     m_partial = path;
@@ -286,13 +294,22 @@ void FTPDataSocket::CloseLocalFiles()
 // Receiving
 
 // Writes a chunk of a download; a write the disk refuses ends the operation.
+// A write the system takes only in part (a disk that fills, a file-size limit reached) is
+// tried again for the rest: the system then refuses it with its reason.
 bool FTPDataSocket::writeToFile(const QByteArray& bytes)
 {
-    if (bs->write(bytes) == bytes.size()) {
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = bs->write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    if (written == bytes.size()) {
         m_received += bytes.size();
         return true;
     }
-    abandonDownload(FTPTexts::WritingLocalFile + ShownText(FileName));
+    abandonDownload(LocalWriteFailure(bs->fileName(), bs->errorString()));
     return false;
 }
 
@@ -409,7 +426,7 @@ bool FTPDataSocket::finishReceivedFile()
             return true;
         }
     }
-    abandonDownload(FTPTexts::WritingLocalFile + ShownText(FileName));
+    abandonDownload(LocalWriteFailure(bs->fileName(), bs->errorString()));
     return false;
 }
 

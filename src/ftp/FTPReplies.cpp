@@ -268,6 +268,11 @@ bool HasLineBreakOrNul(const QString& text)
 
 QString LocalWriteFailure(const QString& path, int systemError)
 {
+    return LocalWriteFailure(path, qt_error_string(systemError));
+}
+
+QString LocalWriteFailure(const QString& path, const QString& reason)
+{
     return FTPTexts::WritingLocalFile + ShownText(QDir::toNativeSeparators(path)) + QStringLiteral(" (")
-        + qt_error_string(systemError) + QLatin1Char(')');
+        + ShownText(reason) + QLatin1Char(')');
 }

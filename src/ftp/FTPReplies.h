@@ -108,6 +108,8 @@ bool HasLineBreakOrNul(const QString& text);
 // path (as every message shows a name) and the system's reason for the error number, so that
 // a folder that has gone (a stick pulled) is said as such.
 QString LocalWriteFailure(const QString& path, int systemError);
+// The same with the system's reason in words, as a file's errorString gives it.
+QString LocalWriteFailure(const QString& path, const QString& reason);
 
 // End texts of the FTP client that more than one file uses.
 namespace FTPTexts {

@@ -182,6 +182,10 @@ public:
     QString ServerPassword;
     QString ServerDirectory;
     QString LocalDirectory;   // ends with FileDelimiter
+    // The name of the tree download's top folder inside LocalDirectory; empty: the server
+    // directory's own name. A caller that made the folder itself (under a name that says the
+    // download is unfinished) gives it here, and the download writes into it.
+    QString TopLocalFolder;
     QStringList Files;        // the queue
     QStringList Paths;        // local paths parallel to Files (tree upload)
     ReplyLineCutter Buffer;   // control-connection bytes not yet taken as lines

@@ -499,11 +499,13 @@ void FTPSessionClass::treeDownloadSteps(const QString& line, int code, bool open
         return;
     const QString& step = CurrentFTPStep;
     if (stepIs(step, "PORT")) {
-        // The top local folder, named after the tree's root.
+        // The top local folder, named after the tree's root unless the caller named it.
         if (code != 200)
             return failReply(line);
         m_localFolders.clear();
-        if (!makeLocalFolder(GetFileFromPath(DirList.At(0) ? DirList.At(0)->GetName() : QString()), line))
+        const QString top = !TopLocalFolder.isEmpty() ? TopLocalFolder
+            : GetFileFromPath(DirList.At(0) ? DirList.At(0)->GetName() : QString());
+        if (!makeLocalFolder(top, line))
             return;
         m_expectedNode = DirList.At(0)->GetName();
         NextFTPStep(QStringLiteral("CWD"), QStringLiteral("CWD ") + ServerDirectory,

@@ -76,9 +76,16 @@ QString ImportFromEmailsWindow::ProcessRefusal()
 
 QString ImportFromEmailsWindow::FolderRefusal(const QString& folderName)
 {
-    if (!folderName.trimmed().endsWith(kIncompleteDownloadMark, Qt::CaseInsensitive)) return QString();
-    return QStringLiteral("The folder \"") + folderName +
-           QStringLiteral("\" is what a failed download left: files are missing from it.") + kEol + kEol +
+    const QString name = folderName.trimmed();
+    QString what;
+    if (name.endsWith(kIncompleteDownloadMark, Qt::CaseInsensitive))
+        what = QStringLiteral("\" is what a failed download left: files are missing from it.");
+    else if (name.endsWith(kUnfinishedDownloadMark, Qt::CaseInsensitive))
+        what = QStringLiteral("\" is a download that has not finished: it is still under way, or Tessivar was "
+                              "stopped during it. Files may be missing from it or cut short.");
+    else
+        return QString();
+    return QStringLiteral("The folder \"") + folderName + what + kEol + kEol +
            QStringLiteral("Download the Remote Registration files again and import the new folder. Nothing was "
                           "imported.");
 }
@@ -171,6 +178,7 @@ void ImportFromEmailsWindow::Process_Action()
                 break;
             case RemoteFileReading::Outcome::Damaged:
             case RemoteFileReading::Outcome::Unreadable:
+            case RemoteFileReading::Outcome::Empty:
                 skipped.append({name, reading.reason});
                 break;
             case RemoteFileReading::Outcome::NotDataFile:

@@ -18,9 +18,13 @@
 #include <QString>
 #include <QStringList>
 
-// The end of the name of a failed download's folder ("ABCD 2025_03_14 10.22.33 (incomplete)"):
-// it holds only some of the schools' files and is never imported.
+// The end of the name of a failed or stopped download's folder ("ABCD 2025_03_14 10.22.33
+// (incomplete)"): it holds only some of the schools' files and is never imported.
 inline const QString kIncompleteDownloadMark = QStringLiteral("(incomplete)");
+// The end of the name of a download's folder while its files come ("ABCD 2025_03_14 10.22.33
+// (unfinished)"); one left so was never finished (the program was stopped during it): a file
+// may be missing or cut short, and it is never imported.
+inline const QString kUnfinishedDownloadMark = QStringLiteral("(unfinished)");
 
 class ImportFromEmailsWindow : public Window {
     Q_OBJECT
@@ -68,8 +72,9 @@ public:
 
     // Why Process would refuse now (the event has students, or no name); empty when it may run.
     static QString ProcessRefusal();
-    // Why Process refuses the listed folder: it is what a failed download left, and files are
-    // missing from it. Empty for any other folder.
+    // Why Process refuses the listed folder: it is what a failed or stopped download left, or
+    // a download still under way or never finished, and files are missing from it. Empty for
+    // any other folder.
     static QString FolderRefusal(const QString& folderName);
     // Why Process refuses a folder that cannot be read (gone, a share unreachable, no
     // permission), with the system's reason. Empty when it can be read.

@@ -144,7 +144,8 @@ void DeleteWindowClass::RemoveSelected()
 {
     const int k = removeDeleted(int(queued_.size()));
     MsgBox(QStringLiteral("The ") + QString::number(k) +
-           QStringLiteral(" selected files have been permanently deleted from the server."));
+           (k == 1 ? QStringLiteral(" selected file has been permanently deleted from the server.")
+                   : QStringLiteral(" selected files have been permanently deleted from the server.")));
 }
 
 void DeleteWindowClass::DeletionFailed(int deleted)

@@ -1,5 +1,6 @@
 #include "remote/DownloadWebDataWindow.h"
 
+#include "ftp/FTPReplies.h"
 #include "ftp/FTPSession.h"
 #include "imports/ImportFromEmailsWindow.h"
 #include "platform/Dialogs.h"
@@ -10,8 +11,13 @@
 #include "setup/CompanionFileWindow.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextCursor>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -27,8 +33,9 @@ const QString kInstructions =
     kEol + kEol +
     QStringLiteral("Just for fun, you can watch the conversation below between your computer and the web site.");
 
-// The mark of a failed download's folder, after its dated name; the import refuses such a
-// folder.
+// The mark of a download's folder while the files come, and of a failed or stopped one's
+// after; the import refuses both.
+const QString kUnfinished = QLatin1Char(' ') + kUnfinishedDownloadMark;
 const QString kIncomplete = QLatin1Char(' ') + kIncompleteDownloadMark;
 // The file count from the press of Download until the first file is counted.
 const QString kWorking = QStringLiteral("Working");
@@ -43,6 +50,40 @@ QString itemNamed(const QString& folder, const QString& name)
     for (const QString& item : items)
         if (CiEquals(item, name)) return dir.filePath(item);
     return {};
+}
+
+bool taken(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// base + mark, or base + " 2" + mark, " 3" ...: the first name that no item of folder has.
+QString freeName(const QString& folder, const QString& base, const QString& mark)
+{
+    const QDir dir(folder);
+    QString name = base + mark;
+    for (int n = 2; taken(dir.filePath(name)) && n < 1000; ++n)
+        name = base + QLatin1Char(' ') + QString::number(n) + mark;
+    return name;
+}
+
+bool statOf(const QString& path, struct stat& st)
+{
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// The plain files below a folder, links not followed.
+int filesBelow(const QString& folder)
+{
+    int n = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++n;
+    }
+    return n;
 }
 
 } // namespace
@@ -91,31 +132,13 @@ void RemoteRegistrationSuccess::SessionEnded(const QString& message, bool succes
 void RemoteRegistrationSuccess::end()
 {
     state_ = State::Idle;
-    setAside(DownloadTimeStamp(Now()));
+    const DownloadWebDataWindow::SetAside aside = window_.SetAsideIncomplete();
+    window_.FileCount.setText(QString::number(aside.kept));
     window_.RestoreButtons(false);
-}
-
-// A failed download's folder holds only files that arrived whole (the FTP client removes a
-// cut one), but not every file of the data area. An empty one is removed; any other takes its
-// dated name marked as incomplete, so that the next download finds the place free and nobody
-// takes it for the whole registration.
-void RemoteRegistrationSuccess::setAside(const QString& stamp)
-{
-    DownloadWebDataWindow& w = window_;
-    const QString dir = w.ServerDirectory.text();
-    const QString downloaded = itemNamed(w.RRf, dir);
-    const QFileInfo info(downloaded);
-    if (downloaded.isEmpty() || info.isSymLink() || !info.isDir()) return;
-    if (QDir(downloaded).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot) &&
-        QDir().rmdir(downloaded))
-        return;
-    const QString marked = dir + QLatin1Char(' ') + stamp + kIncomplete;
-    const QString target = QDir(w.RRf).filePath(marked);
-    if (!QFileInfo::exists(target) && QDir().rename(downloaded, target)) return;
-    const QString box = QStringLiteral("The folder of the failed download, ") + info.fileName() +
-                        QStringLiteral(", could not be renamed to ") + marked +
-                        QStringLiteral(". It does not hold every file: do not import it.");
-    dld::Later(&w, [box] { MsgBox(box); });
+    if (!aside.note.isEmpty()) {
+        const QString note = aside.note;
+        dld::Later(&window_, [note] { MsgBox(note); });
+    }
 }
 
 void RemoteRegistrationSuccess::finish(const QString& message, const QString& stamp)
@@ -126,32 +149,38 @@ void RemoteRegistrationSuccess::finish(const QString& message, const QString& st
     const bool succeeded = CiEquals(message, QStringLiteral("Directory Transfer Complete."));
     const QString dir = w.ServerDirectory.text();
     const QString datedName = dir + QLatin1Char(' ') + stamp;
-    w.RestoreButtons(succeeded);
     if (!succeeded) {
-        setAside(stamp);
+        w.RestoreButtons(false);
+        const DownloadWebDataWindow::SetAside aside = w.SetAsideIncomplete();
+        w.FileCount.setText(QString::number(aside.kept));
+        if (!aside.note.isEmpty()) MsgBox(aside.note);
         return;
     }
+    w.RestoreButtons(true);
 
-    // The downloaded folder takes its dated name, so that the next download finds the place
-    // free. A rename that fails (a folder of that name exists: two downloads within one
-    // second) is told, and nothing is offered.
-    QString dated;
-    const QString downloaded = itemNamed(w.RRf, dir);
-    if (!downloaded.isEmpty()) {
-        const QString target = QDir(w.RRf).filePath(datedName);
-        if (QFileInfo::exists(target) || !QDir().rename(downloaded, target) || !QFileInfo(target).isReadable()) {
-            MsgBox(QStringLiteral("The downloaded folder, ") + QFileInfo(downloaded).fileName() +
-                   QStringLiteral(", could not be renamed to ") + datedName +
-                   QStringLiteral(". Rename it yourself before you import it or download again."));
-            return;
-        }
-        dated = target;
-    }
-    if (dated.isEmpty()) {
-        MsgBox(QStringLiteral("The download ended, but no folder named ") + dir + QStringLiteral(" was made in ") +
-               w.ChooseDir.caption() + QStringLiteral("."));
+    // Every file is whole: the folder takes its dated name only now. A rename that fails (a
+    // folder of that name exists: two downloads within one second) is told with the system's
+    // reason, and nothing is offered; the folder keeps its unfinished name until the organiser
+    // renames it.
+    const QString downloaded = w.DownloadFolderNow();
+    if (downloaded.isEmpty()) {
+        MsgBox(QStringLiteral("The download ended, but its folder is no longer in ") + w.ChooseDir.caption() +
+               QStringLiteral(": it was moved or removed during the download."));
         return;
     }
+    const QString target = QDir(w.RRf).filePath(datedName);
+    const int refused = taken(target) ? EEXIST
+                        : ::rename(QFile::encodeName(downloaded).constData(), QFile::encodeName(target).constData()) != 0
+                            ? errno
+                            : 0;
+    if (refused != 0) {
+        MsgBox(QStringLiteral("The downloaded folder, ") + QFileInfo(downloaded).fileName() +
+               QStringLiteral(", could not be renamed to ") + datedName + QStringLiteral(" (") +
+               qt_error_string(refused) +
+               QStringLiteral("). Rename it yourself before you import it or download again."));
+        return;
+    }
+    const QString dated = target;
 
     QPointer<DownloadWebDataWindow> guard(&w);
     MsgBox(QStringLiteral("The folder, ") + w.ChooseDir.caption() + QStringLiteral(", now contains the folder, ") +
@@ -232,15 +261,135 @@ void DownloadWebDataWindow::Download_Action()
         MsgBox(problem);
         return;
     }
+    if (!makeDownloadFolder(DownloadTimeStamp(Now()))) return;
     Wait.setValue(true);
     RemoteRegistrationSuccess1.Start();
+    hold_ = std::make_unique<RunHold>(QString::fromLatin1(kRunName));
     FileCount.setText(kWorking);
     Download.setEnabled(false);
     ChooseDir.setEnabled(false);
     dld::Handling = QString();
     detachSession();
     FTPTransferInfo = dld::MakeSession(RegistrationServer(), QString(), this, QStringLiteral("/DataArea/") + dir, RRf);
+    FTPTransferInfo->TopLocalFolder = QFileInfo(folder_).fileName();
     FTPTransferInfo->StartGetDir();
+}
+
+// A folder of its own for every download, made before anything is asked of the server: the
+// server directory, the time stamp and the unfinished mark, with a number before the mark when
+// a folder of that name is there already. Made exclusively, so a download never writes into
+// what an earlier one left.
+bool DownloadWebDataWindow::makeDownloadFolder(const QString& stamp)
+{
+    folder_.clear();
+    const QString path =
+        QDir(RRf).filePath(freeName(RRf, ServerDirectory.text() + QLatin1Char(' ') + stamp, kUnfinished));
+    struct stat st {};
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0 || !statOf(path, st)) {
+        // Said as the download says a folder or file it cannot make: the path and the
+        // system's reason.
+        const QString failure = LocalWriteFailure(path, errno);
+        Beep();
+        AppendConversation(failure);
+        MsgBox(failure);
+        return false;
+    }
+    folder_ = path;
+    folderDevice_ = quint64(st.st_dev);
+    folderInode_ = quint64(st.st_ino);
+    return true;
+}
+
+QString DownloadWebDataWindow::DownloadFolderNow() const
+{
+    if (folder_.isEmpty()) return {};
+    const auto same = [this](const QString& path) {
+        struct stat st {};
+        return statOf(path, st) && S_ISDIR(st.st_mode) && quint64(st.st_dev) == folderDevice_ &&
+               quint64(st.st_ino) == folderInode_;
+    };
+    if (same(folder_)) return folder_;
+    const QDir chosen(RRf);
+    const QStringList items =
+        chosen.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& item : items)
+        if (same(chosen.filePath(item))) return chosen.filePath(item);
+    return {};
+}
+
+// A failed or stopped download's folder holds only files that arrived whole (the FTP client
+// removes a cut one), but not every file of the data area. An empty one is removed; any other
+// is marked "(incomplete)" where it is, so that nobody takes it for the whole registration.
+DownloadWebDataWindow::SetAside DownloadWebDataWindow::SetAsideIncomplete()
+{
+    SetAside result;
+    if (folder_.isEmpty()) return result;
+    const QString made = folder_;
+    const QString now = DownloadFolderNow();
+    folder_.clear();
+    const QString madeName = QFileInfo(made).fileName();
+    if (now.isEmpty()) {
+        result.note = QStringLiteral("The folder of the unfinished download, ") + madeName +
+                      QStringLiteral(", is no longer in ") + ChooseDir.caption() +
+                      QStringLiteral(": it was moved or removed during the download. It does not hold every "
+                                     "file: if you find it, do not import it.");
+        return result;
+    }
+    if (QDir(now).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot) &&
+        QDir().rmdir(now))
+        return result;
+
+    const QFileInfo info(now);
+    QString base = info.fileName();
+    if (base.endsWith(kUnfinished, Qt::CaseInsensitive)) base.chop(kUnfinished.size());
+    const QString marked = freeName(info.absolutePath(), base, kIncomplete);
+    const QString target = QDir(info.absolutePath()).filePath(marked);
+    if (::rename(QFile::encodeName(now).constData(), QFile::encodeName(target).constData()) == 0) {
+        result.kept = filesBelow(target);
+        return result;
+    }
+    const int why = errno;
+    result.kept = filesBelow(now);
+    result.note = QStringLiteral("The folder of the unfinished download, ") + info.fileName() +
+                  QStringLiteral(", could not be renamed to ") + marked + QStringLiteral(" (") + qt_error_string(why) +
+                  QStringLiteral("). It does not hold every file: do not import it.");
+    return result;
+}
+
+bool DownloadWebDataWindow::Downloading() const
+{
+    return RemoteRegistrationSuccess1.state() == RemoteRegistrationSuccess::State::Waiting;
+}
+
+bool DownloadWebDataWindow::AskToStopDownload(bool quitting)
+{
+    if (!Downloading()) return true;
+    QPointer<DownloadWebDataWindow> guard(this);
+    const Answer a = AskYesNo(
+        QStringLiteral("The Remote Registration files are still being downloaded. ") +
+            (quitting ? QStringLiteral("Stop the download and quit Tessivar?")
+                      : QStringLiteral("Stop the download and close this window?")) +
+            kEol + kEol +
+            QStringLiteral("The files downloaded so far stay in a folder marked \"(incomplete)\", which cannot be "
+                           "imported. Download again to get every file."),
+        MsgIcon::Caution, Answer::No);
+    if (a != Answer::Yes) return false;
+    if (guard) guard->StopDownload();
+    return true;
+}
+
+void DownloadWebDataWindow::StopDownload()
+{
+    if (!Downloading()) return;
+    RemoteRegistrationSuccess1.Stop();
+    // The session ends here, quietly: the file that was coming goes.
+    detachSession();
+    hold_.reset();
+    AppendConversation(QStringLiteral("The download was stopped."));
+    const SetAside aside = SetAsideIncomplete();
+    FileCount.setText(QString::number(aside.kept));
+    RestoreButtons(false);
+    if (!aside.note.isEmpty()) MsgBox(aside.note);
 }
 
 void DownloadWebDataWindow::Close_Action()
@@ -248,8 +397,16 @@ void DownloadWebDataWindow::Close_Action()
     close();
 }
 
+bool DownloadWebDataWindow::Event_CancelClose(bool appQuitting)
+{
+    // A quit has asked already.
+    if (appQuitting) return false;
+    return !AskToStopDownload(false);
+}
+
 void DownloadWebDataWindow::Event_Close()
 {
+    StopDownload();
     RemoteRegistrationSuccess1.Stop();
     detachSession();
 }
@@ -268,8 +425,9 @@ void DownloadWebDataWindow::detachSession()
 void DownloadWebDataWindow::ReportLine(const QString& sessionId, const QString& line, int filesWritten)
 {
     // The files written whole, never the server's word for it: a server may say a file was
-    // transferred when it sent only part of it.
-    if (filesWritten > 0) FileCount.setText(QString::number(filesWritten));
+    // transferred when it sent only part of it. Once the download has ended the count is the
+    // files kept, which the lines of a log-off after it leave as they are.
+    if (filesWritten > 0 && Downloading()) FileCount.setText(QString::number(filesWritten));
     AppendConversation(QStringLiteral("Session: ") + sessionId + QLatin1Char(' ') + line);
 }
 
@@ -303,6 +461,7 @@ void DownloadWebDataWindow::FlushConversation()
 
 void DownloadWebDataWindow::DownloadEnded(const QString& endMessage, bool success, int filesWritten)
 {
+    hold_.reset();
     FileCount.setText(QString::number(filesWritten));
     if (success) {
         message = endMessage;

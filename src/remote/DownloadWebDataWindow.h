@@ -2,15 +2,24 @@
 // The download of the event's remote registration files: the organiser picks a folder and
 // presses Download; the event's server data area ("/DataArea/" + the server directory) is
 // mirrored into that folder while the FTP conversation and a file count grow in the window.
-// When the session has ended, the completion (RemoteRegistrationSuccess) gives the folder a
-// dated name and offers to hand it to the remote registration import.
+//
+// The files arrive in a folder made afresh for each download, whose name says it is
+// unfinished ("ABCD 2025_03_14 10.22.33 (unfinished)"): whatever stops the program meanwhile,
+// what it leaves is never taken for a whole registration, and no later download writes into
+// it. When the session has ended, the completion (RemoteRegistrationSuccess) gives a whole
+// download's folder its dated name and offers to hand it to the remote registration import;
+// a failed or stopped one's folder is marked "(incomplete)" where it is (the import refuses
+// both marks). Close and Quit during a download ask first.
 
 #include "platform/Controls.h"
+#include "platform/RunHold.h"
 #include "platform/Window.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+
+#include <memory>
 
 class DownloadWebDataWindow;
 class FTPSessionClass;
@@ -36,7 +45,6 @@ public:
 private:
     void finish(const QString& message, const QString& stamp);
     void end();
-    void setAside(const QString& stamp);
 
     DownloadWebDataWindow& window_;
     State state_ = State::Idle;
@@ -73,7 +81,33 @@ public:
     void ChooseDir_Action();
     void Download_Action();
     void Close_Action();
+    // While a download runs, the window closes only once the organiser has agreed to stop it.
+    bool Event_CancelClose(bool appQuitting) override;
     void Event_Close() override;
+
+    // --- A running download --------------------------------------------------------------------
+    // From the press of Download until the session's end has been handled.
+    bool Downloading() const;
+    // Asks whether to stop the running download (No, keep downloading, is the default) and
+    // stops it on Yes. quitting: asked for Quit rather than for the window's Close. True when
+    // no download runs any more (none ran, or it was stopped), so the close or quit may go on.
+    bool AskToStopDownload(bool quitting);
+    // Stops the running download without asking: the session ends, the file under way goes,
+    // and the folder is marked "(incomplete)".
+    void StopDownload();
+    // Where the download's folder is now: where it was made, or where a rename inside the
+    // chosen folder took it while the files came. Empty when there is none (it was moved
+    // elsewhere or removed, or no download was started).
+    QString DownloadFolderNow() const;
+    // What setting a failed or stopped download's folder aside left: the files it keeps
+    // (0 when it is gone) and, when it could not be marked or is gone, what to tell.
+    struct SetAside {
+        int kept = 0;
+        QString note;
+    };
+    SetAside SetAsideIncomplete();
+    // The run's name as a command refused meanwhile says it.
+    static constexpr const char* kRunName = "the download of the Remote Registration files";
 
     // --- What the status routing writes ------------------------------------------------------
     // A command sent or a reply line received, with the number of files the session has
@@ -97,8 +131,17 @@ public:
 
 private:
     void detachSession();
+    // Makes the download's unfinished folder; false, with the failure told, when the system
+    // will not make it.
+    bool makeDownloadFolder(const QString& stamp);
     QString pendingConversation_;
     bool flushScheduled_ = false;
+    // The download's folder as made, and its identity on its disk, by which a rename finds it.
+    QString folder_;
+    quint64 folderDevice_ = 0;
+    quint64 folderInode_ = 0;
+    // The lists are held while a download runs (see platform/RunHold.h).
+    std::unique_ptr<RunHold> hold_;
 };
 
 DownloadWebDataWindow& DownloadWebData();

@@ -423,7 +423,10 @@ TEST_P(FtpRealServer, AFullDiskIsAnErrorNeverASuccess)
             run.session->StartGetFile();
             ASSERT_TRUE(run.waitForEnd());
         }
-        EXPECT_EQ(run.status->ends, QStringList({"ERR: Error writing local file: " + sizeName(size)})) << size;
+        // Said with the file's path and the system's reason.
+        EXPECT_EQ(run.status->ends,
+                  QStringList({"ERR: Error writing local file: " + local.filePath(sizeName(size)) + " (File too large)"}))
+            << size;
     }
 }
 

@@ -41,6 +41,7 @@ inline const char* outcomeName(RemoteFileReading::Outcome o)
     case RemoteFileReading::Outcome::OtherEvent: return "OtherEvent";
     case RemoteFileReading::Outcome::Damaged: return "Damaged";
     case RemoteFileReading::Outcome::Unreadable: return "Unreadable";
+    case RemoteFileReading::Outcome::Empty: return "Empty";
     }
     return "?";
 }

@@ -188,40 +188,77 @@ TEST_F(RemoteImportTest, ProcessRefusesAnEventWithStudentsOrWithoutAName)
     EXPECT_EQ(roster().rowCount(), 0);
 }
 
-// A failed download leaves its folder marked "(incomplete)": some schools' files are missing
-// from it. Process refuses it with nothing imported, so that the roster stays empty for the
-// folder of the next, whole download.
-TEST_F(RemoteImportTest, ProcessRefusesTheFolderOfAFailedDownload)
+// A failed or stopped download leaves its folder marked "(incomplete)"; one the program was
+// killed in keeps the name it had while its files came, "(unfinished)", with the file that was
+// coming at 0 bytes. Some schools' files are missing from either. Process refuses both with
+// nothing imported, so that the roster stays empty for the folder of the next, whole download.
+TEST_F(RemoteImportTest, ProcessRefusesTheFolderOfAFailedOrUnfinishedDownload)
 {
     QTemporaryDir parent;
-    const QString incomplete = parent.filePath(QStringLiteral("ABCD 2025_03_14 10.22.33 (incomplete)"));
-    const QString whole = parent.filePath(QStringLiteral("ABCD 2025_03_14 10.30.05"));
-    for (const QString& folder : {incomplete, whole}) {
+    const struct {
+        const char* name;
+        const char* refusal;
+    } cases[] = {
+        {"ABCD 2025_03_14 10.22.33 (incomplete)",
+         "The folder \"ABCD 2025_03_14 10.22.33 (incomplete)\" is what a failed download left: files are missing "
+         "from it.\n\nDownload the Remote Registration files again and import the new folder. Nothing was "
+         "imported."},
+        {"ABCD 2025_03_14 10.22.33 (unfinished)",
+         "The folder \"ABCD 2025_03_14 10.22.33 (unfinished)\" is a download that has not finished: it is still "
+         "under way, or Tessivar was stopped during it. Files may be missing from it or cut short.\n\nDownload the "
+         "Remote Registration files again and import the new folder. Nothing was imported."},
+    };
+    App().dispatchCommand(QStringLiteral("FileImportfromEmails"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = parent.filePath(QString::fromLatin1(c.name));
         ASSERT_TRUE(QDir().mkpath(folder));
         ASSERT_TRUE(QFile::copy(folderOf(QStringLiteral("remote-folder/A-adams.txt")), folder + "/A-adams.txt"));
+        QFile cut(folder + "/b-lincoln.txt");
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.close();
+        dialogs().chooseFolder(folder);
+        W().Directory.push();
+        EXPECT_EQ(W().Dir.text(), QString::fromLatin1(c.name));
+        dialogs().answer(QString::fromLatin1(c.refusal));
+        EXPECT_FALSE(requestsBackup([this] { W().Process.push(); }));
+        dialogs_->verify();
+        EXPECT_EQ(dialogs().messages.last(), QString::fromLatin1(c.refusal));
+        EXPECT_EQ(roster().rowCount(), 0);
+        EXPECT_EQ(directors().rowCount(), 0);
+        EXPECT_TRUE(W().Process.isEnabled());
     }
-    ASSERT_TRUE(QFile::copy(folderOf(QStringLiteral("remote-folder/b-lincoln.txt")), whole + "/b-lincoln.txt"));
-
-    App().dispatchCommand(QStringLiteral("FileImportfromEmails"));
-    dialogs().chooseFolder(incomplete);
-    W().Directory.push();
-    EXPECT_EQ(W().Dir.text(), QStringLiteral("ABCD 2025_03_14 10.22.33 (incomplete)"));
-    dialogs().answer(QStringLiteral("The folder \"ABCD 2025_03_14 10.22.33 (incomplete)\" is what a failed download "
-                                    "left: files are missing from it.\n\nDownload the Remote Registration files "
-                                    "again and import the new folder. Nothing was imported."));
-    EXPECT_FALSE(requestsBackup([this] { W().Process.push(); }));
-    dialogs_->verify();
-    EXPECT_EQ(roster().rowCount(), 0);
-    EXPECT_EQ(directors().rowCount(), 0);
-    EXPECT_TRUE(W().Process.isEnabled());
 
     // The folder of the whole download is then imported as usual.
+    const QString whole = parent.filePath(QStringLiteral("ABCD 2025_03_14 10.30.05"));
+    ASSERT_TRUE(QDir().mkpath(whole));
+    for (const char* name : {"A-adams.txt", "b-lincoln.txt"})
+        ASSERT_TRUE(QFile::copy(folderOf(QStringLiteral("remote-folder/")) + QLatin1String(name), whole + "/" + name));
     dialogs().chooseFolder(whole);
     W().Directory.push();
     dialogs().answer(kNoMatch);
     EXPECT_TRUE(requestsBackup([this] { W().Process.push(); }));
     dialogs_->verify();
     EXPECT_EQ(rowsOf(directors(), 2, 2), (QStringList{"Adams Middle School", "Lincoln High School"}));
+}
+
+// A file of 0 bytes (what a download cut off at a file's start leaves, or an e-mail attachment
+// saved empty) may well have been a school's registration: it is named among the files not
+// imported, never passed over in silence.
+TEST_F(RemoteImportTest, AnEmptyFileIsNamedNotPassedOver)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(folderOf(QStringLiteral("remote-folder/A-adams.txt")), folder.filePath("A-adams.txt")));
+    QFile empty(folder.filePath("RHFE_Central_High.txt"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    App().dispatchCommand(QStringLiteral("FileImportfromEmails"));
+    dialogs().chooseFolder(folder.path());
+    W().Directory.push();
+    dialogs().answer(QStringLiteral("These files were not imported:\nRHFE_Central_High.txt: it is empty (0 bytes)"));
+    EXPECT_TRUE(requestsBackup([this] { W().Process.push(); }));
+    dialogs_->verify();
+    EXPECT_EQ(rowsOf(directors(), 2, 2), (QStringList{"Adams Middle School"}));
 }
 
 // A folder that cannot be listed is not a folder without files of the event: the import says

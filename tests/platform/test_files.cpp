@@ -1,6 +1,7 @@
 #include "platform/core/Files.h"
 
 #include "support/headless/FileSizeLimit.h"
+#include "support/headless/ReadOnlyMount.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <sys/mount.h>
 
 
 namespace {
@@ -251,30 +250,6 @@ TEST_F(FilesTest, AFailedWriteKeepsThePreviousCopyAndSaysWhy)
     EXPECT_TRUE(WriteFileBytes(workPath("event.tvd"), QByteArray(9309, 'y')));
     EXPECT_EQ(readBytes(workPath("event.tvd")), QByteArray(9309, 'y'));
 }
-
-// A folder mounted read-only over itself, as a locked stick or a disk the system has made
-// read-only after an error: only where the tests may mount (as root), skipped elsewhere.
-class ReadOnlyMount {
-public:
-    explicit ReadOnlyMount(const QString& folder) : path_(QFile::encodeName(folder))
-    {
-        if (::mount(path_.constData(), path_.constData(), nullptr, MS_BIND, nullptr) != 0) return;
-        mounted_ = true;
-        ok_ = ::mount(nullptr, path_.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-    ~ReadOnlyMount()
-    {
-        if (mounted_) ::umount2(path_.constData(), MNT_DETACH);
-    }
-    ReadOnlyMount(const ReadOnlyMount&) = delete;
-    ReadOnlyMount& operator=(const ReadOnlyMount&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    QByteArray path_;
-    bool mounted_ = false;
-    bool ok_ = false;
-};
 
 // Writing on a read-only disk: the system's reason, once, and the path once; the file that was
 // there stays as it was.

@@ -102,9 +102,9 @@ TEST_F(DeleteWindowTest, DeletesTheSelectedFilesBottomUp)
     EXPECT_EQ(w.DeleteSelected.caption(), QStringLiteral("Permanently Delete Selected Files"));
     EXPECT_EQ(w.SelectAll.caption(), QStringLiteral("Select All"));
 
-    // One more: the count in the sentence stays plural, the running total grows.
+    // One more: the sentence says it of the one file, the running total grows.
     w.FileListBox.setListIndex(0);
-    dialogs().answer(QStringLiteral("The 1 selected files have been permanently deleted from the server."));
+    dialogs().answer(QStringLiteral("The 1 selected file has been permanently deleted from the server."));
     w.DeleteSelected.push();
     ASSERT_TRUE(WaitUntil([&] { return w.DeleteSelected.isEnabled(); }, 20000));
     EXPECT_EQ(names(w), QStringList{"e.txt"});
@@ -148,7 +148,7 @@ TEST_F(DeleteWindowTest, ARefusedDeletionShowsWhatWasDeletedAndAllowsARetry)
 
     // The retry: the refused file left out, the other one goes.
     for (int r = 0; r < w.FileListBox.rowCount(); ++r) w.FileListBox.setSelected(r, r == 0);
-    dialogs().answer(QStringLiteral("The 1 selected files have been permanently deleted from the server."));
+    dialogs().answer(QStringLiteral("The 1 selected file has been permanently deleted from the server."));
     w.DeleteSelected.push();
     ASSERT_TRUE(WaitUntil([&] { return w.DeleteSelected.isEnabled() && dialogs().pending() == 0; }, 20000));
     dialogs_->verify();

@@ -15,8 +15,10 @@
 #include "roster/StudentsWindow.h"
 #include "support/FullEvent.h"
 #include "support/Screens.h"
+#include "support/headless/ReadOnlyMount.h"
 #include "support/headless/ScriptedFtpServer.h"
 
+#include "platform/RunHold.h"
 #include "platform/core/Text.h"
 
 #include <QDirIterator>
@@ -49,6 +51,18 @@ void scriptTwoFiles(ScriptedFtpServer& s, const QByteArray& finalReply = "226 Do
         .reply(finalReply);
     s.expect("TYPE I").reply("200 Type\r\n").expect("PASV").reply(s.pasvReply())
         .expect("RETR /DataArea/ABCD/b-big.txt").reply("150 Go\r\n");
+}
+
+// The plain files below a folder.
+int filesIn(const QString& folder)
+{
+    int n = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++n;
+    }
+    return n;
 }
 
 // Every entry below a folder, by its path relative to it.
@@ -108,6 +122,12 @@ protected:
                                   guard->ChooseDir.isEnabled() && dialogs().pending() == 0);
             },
             ms);
+    }
+
+    // From the press of Download until the session's end has been handled.
+    static bool isDownloading(const DownloadWebDataWindow& w)
+    {
+        return w.RemoteRegistrationSuccess1.state() == RemoteRegistrationSuccess::State::Waiting;
     }
 
     // Waits (bounded) until the conversation ends with the line: the log-off that follows some
@@ -333,7 +353,8 @@ TEST_F(DownloadTest, AMissingServerDirectoryIsReportedAndNothingIsRenamed)
 }
 
 // The chosen folder gone by the time Download is pressed (a stick pulled after the choice):
-// the failure names the folder and the system's reason, and ends as any failed download does.
+// the download's folder cannot be made there, which is said with its path and the system's
+// reason before anything is asked of the server, and the window is ready for another try.
 TEST_F(DownloadTest, AChosenFolderThatIsGoneIsNamedWithTheSystemsReason)
 {
     startRegistrationServer();
@@ -354,6 +375,7 @@ TEST_F(DownloadTest, AChosenFolderThatIsGoneIsNamedWithTheSystemsReason)
     EXPECT_TRUE(w.ChooseDir.isEnabled());
     EXPECT_FALSE(QFileInfo::exists(stick));
     EXPECT_EQ(entriesBelow(parent.path()), QStringList{QStringLiteral("Downloads")});
+    EXPECT_TRUE(server->commandLog().isEmpty());
 }
 
 // A server directory that an event file brought unchecked starts nothing.
@@ -412,24 +434,226 @@ TEST_F(DownloadTest, AHostileListingWritesNothingOutsideTheFolder)
     EXPECT_EQ(before, QStringList{"Downloads"});
 }
 
-// Closing the window mid-download ends the session; no report re-creates a window.
-TEST_F(DownloadTest, ClosingTheWindowMidDownloadEndsItQuietly)
+// Close and Quit during a download ask first; Return and Escape keep it going (No is the
+// default). Yes stops it: the session ends, the file that was coming goes, and the folder is
+// marked "(incomplete)", holding only files that came whole; no report re-creates a window.
+// While the download runs, a command that would change the lists is refused in words that name
+// it.
+TEST_F(DownloadTest, CloseAndQuitDuringADownloadAskFirstAndStopOnlyOnYes)
 {
     startRegistrationServer();
-    fillManyFiles(200);
+    fillManyFiles(1000);
     DownloadWebDataWindow& w = openAndChoose();
     QPointer<DownloadWebDataWindow> guard(&w);
     w.Download.push();
     ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) >= 2; }, 20000));
+    dialogs().answer(QStringLiteral("Text File Import is not available while the download of the Remote "
+                                    "Registration files is under way. Wait until it ends."));
+    EXPECT_TRUE(RefusedWhileRunning(QStringLiteral("Text File Import")));
+
+    dialogs()
+        .pressReturn(QStringLiteral("Stop the download and close this window?"))
+        .escape(QStringLiteral("Stop the download and close this window?"));
     w.Close.push();
-    Pump(1500);
+    w.close();
+    dialogs_->verify();
+    ASSERT_FALSE(guard.isNull());
+    const MessageRequest asked = dialogs().requests.last();
+    EXPECT_EQ(asked.buttons.value(asked.defaultButton), QStringLiteral("No"));
+    EXPECT_TRUE(asked.text.contains(QStringLiteral("\"(incomplete)\"")));
+    dialogs().answer(QStringLiteral("Stop the download and quit Tessivar?"), QStringLiteral("No"));
+    App().menuBar().choose(*FileQuit());
+    dialogs_->verify();
+    EXPECT_FALSE(App().hasQuit());
+    // The download goes on.
+    const int before = IntVal(w.FileCount.text());
+    ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) > before; }, 20000));
+    ASSERT_TRUE(isDownloading(w));
+
+    dialogs().answer(QStringLiteral("Stop the download and close this window?"), QStringLiteral("Yes"));
+    w.Close.push();
+    dialogs_->verify();
+    Pump(200);
     EXPECT_TRUE(guard.isNull());
     EXPECT_EQ(OpenDownloadWebData(), nullptr);
-    EXPECT_TRUE(dialogs().messages.isEmpty()) << dialogs().messages.join("|").toStdString();
+    EXPECT_FALSE(RunHold::active());
+    const QString marked = kDated + QStringLiteral(" (incomplete)");
+    QStringList top = QDir(chosen()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    ASSERT_EQ(top, QStringList{marked});
+    const QDir folder(chosen() + "/" + marked);
+    const QStringList kept = folder.entryList(QDir::Files);
+    EXPECT_GE(kept.size(), before);
+    EXPECT_LT(kept.size(), 1000);
+    for (const QString& file : kept)
+        EXPECT_EQ(ReadFileBytes(folder.filePath(file)).value_or(QByteArray()), QByteArray("x")) << file.toStdString();
     // The session closed its connections: the server saw no command after the close.
     const int commands = server->commandLog().size();
     Pump(500);
     EXPECT_EQ(server->commandLog().size(), commands);
+    EXPECT_TRUE(dialogs().messages.filter(QStringLiteral("Error")).isEmpty()) << dialogs().messages.join("|").toStdString();
+
+    // Quit during the next download: Yes stops it, then the quit goes on as ever. A folder of
+    // the marked name is there already, so this one's takes a number.
+    DownloadWebDataWindow& again = openAndChoose();
+    again.Download.push();
+    ASSERT_TRUE(WaitUntil([&] { return IntVal(again.FileCount.text()) >= 1; }, 20000));
+    dialogs()
+        .answer(QStringLiteral("Stop the download and quit Tessivar?"), QStringLiteral("Yes"))
+        .answer(QStringLiteral("Would you like to save before quitting?"), QStringLiteral("No"));
+    App().menuBar().choose(*FileQuit());
+    dialogs_->verify();
+    EXPECT_TRUE(App().hasQuit());
+    top = QDir(chosen()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_EQ(top, (QStringList{marked, kDated + QStringLiteral(" 2 (incomplete)")}));
+}
+
+// A download the program was killed in leaves its folder under the unfinished name, with the
+// file that was coming at 0 bytes and perhaps a file the server no longer has. The import
+// refuses that folder in words; a new download makes a folder of its own (the files arrive in
+// it under the unfinished name) and never writes into the leftover, so the dated folder holds
+// exactly what the server holds.
+TEST_F(DownloadTest, AKilledDownloadsFolderIsNeverImportedNorWrittenInto)
+{
+    startRegistrationServer();
+    fillManyFiles(150);
+    const QString leftoverName = kDated + QStringLiteral(" (unfinished)");
+    const QString leftover = chosen() + "/" + leftoverName;
+    ASSERT_TRUE(writeBytes(leftover + "/RHFE_Central_High.txt", QByteArray()));
+    ASSERT_TRUE(writeBytes(leftover + "/file000.txt", "x"));
+    ASSERT_TRUE(writeBytes(leftover + "/stale.txt", "a school since deleted on the server"));
+    const QStringList leftoverBefore = entriesBelow(leftover);
+
+    App().dispatchCommand(QStringLiteral("FileImportfromEmails"));
+    ImportFromEmailsWindow& import = ImportFromEmails();
+    dialogs().chooseFolder(leftover);
+    import.Directory.push();
+    dialogs().answer(QStringLiteral("The folder \"") + leftoverName +
+                     QStringLiteral("\" is a download that has not finished"));
+    import.Process.push();
+    dialogs_->verify();
+    EXPECT_EQ(Students().StudentList.rowCount(), 0);
+    EXPECT_EQ(Director().DirectorList.rowCount(), 0);
+    import.close();
+
+    DownloadWebDataWindow& w = openAndChoose();
+    dialogs()
+        .answer(QStringLiteral("now contains the folder, ") + kDated)
+        .answer(QStringLiteral("would you like to now import"), QStringLiteral("No"));
+    w.Download.push();
+    ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) >= 1; }, 20000));
+    const QString arriving = kDated + QStringLiteral(" 2 (unfinished)");
+    EXPECT_EQ(QDir(chosen()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{leftoverName, arriving}));
+    ASSERT_TRUE(WaitUntil([&] { return !isDownloading(w) && dialogs().pending() == 0; }, 30000));
+    dialogs_->verify();
+
+    EXPECT_EQ(QDir(chosen()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{kDated, leftoverName}));
+    const QDir dated(chosen() + "/" + kDated);
+    const QStringList files = dated.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_EQ(files.size(), 150);
+    EXPECT_FALSE(files.contains(QStringLiteral("stale.txt")));
+    EXPECT_FALSE(files.contains(QStringLiteral("RHFE_Central_High.txt")));
+    EXPECT_EQ(w.FileCount.text(), QStringLiteral("150"));
+    EXPECT_EQ(entriesBelow(leftover), leftoverBefore);
+    EXPECT_EQ(ReadFileBytes(leftover + "/RHFE_Central_High.txt").value_or(QByteArray("?")), QByteArray());
+}
+
+// The download's folder removed or renamed while the files come: the next file cannot be
+// made there, which is said with its path and the system's reason, as for a folder gone before
+// the download. A renamed folder is found and marked "(incomplete)" where it is; a removed one
+// is said as gone. File Count shows the files kept.
+TEST_F(DownloadTest, AFolderThatGoesAwayMidDownloadIsSaidAndCountedAsItIs)
+{
+    const struct {
+        const char* name;
+        bool renamed;
+    } cases[] = {{"removed", false}, {"renamed", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startRegistrationServer();
+        fillManyFiles(600);
+        const QString folder = parent.filePath(QString::fromLatin1(c.name));
+        DownloadWebDataWindow& w = openAndChoose(folder);
+        w.Download.push();
+        ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) >= 2; }, 20000));
+        const QString downloading = folder + "/" + kDated + QStringLiteral(" (unfinished)");
+        ASSERT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{QFileInfo(downloading).fileName()});
+        dialogs().answer(QStringLiteral("Error writing local file: ") + downloading + QStringLiteral("/file"));
+        if (c.renamed) {
+            ASSERT_TRUE(QDir().rename(downloading, folder + QStringLiteral("/Mine")));
+        } else {
+            ASSERT_TRUE(QDir(downloading).removeRecursively());
+            dialogs().answer(QStringLiteral("The folder of the unfinished download, ") + kDated +
+                             QStringLiteral(" (unfinished), is no longer in ") + QString::fromLatin1(c.name) +
+                             QStringLiteral(": it was moved or removed during the download. It does not hold every "
+                                            "file: if you find it, do not import it."));
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !isDownloading(w) && dialogs().pending() == 0; }, 30000));
+        dialogs_->verify();
+        const QString box = dialogs().messages.filter(QStringLiteral("Error writing local file")).value(0);
+        EXPECT_TRUE(box.endsWith(QStringLiteral(".txt (No such file or directory)"))) << box.toStdString();
+        EXPECT_TRUE(w.Download.isEnabled());
+        // The log-off that follows the failure changes no count.
+        EXPECT_TRUE(conversationEndsWith(w, QStringLiteral("Logoff Complete.")));
+        if (c.renamed) {
+            EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                      QStringList{QStringLiteral("Mine (incomplete)")});
+            const int kept = filesIn(folder + QStringLiteral("/Mine (incomplete)"));
+            EXPECT_GE(kept, 2);
+            EXPECT_EQ(w.FileCount.text(), QString::number(kept));
+        } else {
+            EXPECT_TRUE(entriesBelow(folder).isEmpty());
+            EXPECT_EQ(w.FileCount.text(), QStringLiteral("0"));
+        }
+        w.close();
+        server.reset();
+    }
+}
+
+// The chosen folder made read-only while the files come (a stick locked, a disk the system
+// makes read-only after an error): said with the file's path and the system's reason. The
+// folder cannot be renamed on a read-only disk: that is said with the reason and "do not import
+// it"; its unfinished name stays, and the import refuses it. File Count shows the files kept.
+TEST_F(DownloadTest, AFolderMadeReadOnlyMidDownloadIsSaidWithItsPathAndReason)
+{
+    {
+        QTemporaryDir probe;
+        ReadOnlyMount mount(probe.path());
+        if (!mount.ok()) GTEST_SKIP() << "this machine lets the tests mount no read-only folder";
+    }
+    startRegistrationServer();
+    fillManyFiles(600);
+    DownloadWebDataWindow& w = openAndChoose();
+    w.Download.push();
+    ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) >= 2; }, 20000));
+    const QString unfinished = kDated + QStringLiteral(" (unfinished)");
+    const QString downloading = chosen() + "/" + unfinished;
+    ASSERT_EQ(QDir(chosen()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{unfinished});
+    dialogs()
+        .answer(QStringLiteral("Error writing local file: ") + downloading + QStringLiteral("/file"))
+        .answer(QStringLiteral("The folder of the unfinished download, ") + unfinished +
+                QStringLiteral(", could not be renamed to ") + kDated +
+                QStringLiteral(" (incomplete) (Read-only file system). It does not hold every file: do not import "
+                               "it."));
+    auto readOnly = std::make_unique<ReadOnlyMount>(chosen());
+    ASSERT_TRUE(readOnly->ok());
+    ASSERT_TRUE(WaitUntil([&] { return !isDownloading(w) && dialogs().pending() == 0; }, 30000));
+    dialogs_->verify();
+    const QString box = dialogs().messages.filter(QStringLiteral("Error writing local file")).value(0);
+    EXPECT_TRUE(box.endsWith(QStringLiteral(".txt (Read-only file system)"))) << box.toStdString();
+    const int kept = filesIn(downloading);
+    EXPECT_GE(kept, 2);
+    EXPECT_EQ(w.FileCount.text(), QString::number(kept));
+    readOnly.reset();
+
+    EXPECT_EQ(QDir(chosen()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{unfinished});
+    App().dispatchCommand(QStringLiteral("FileImportfromEmails"));
+    dialogs().chooseFolder(downloading);
+    ImportFromEmails().Directory.push();
+    dialogs().answer(QStringLiteral("is a download that has not finished"));
+    ImportFromEmails().Process.push();
+    dialogs_->verify();
+    EXPECT_EQ(Students().StudentList.rowCount(), 0);
 }
 
 // Two downloads within one second would give the same dated name: the second is told that
@@ -441,10 +665,11 @@ TEST_F(DownloadTest, ARenameThatCollidesIsToldAndNothingIsOffered)
     nameEvent(QStringLiteral("ABCD"));
     ASSERT_TRUE(QDir().mkpath(chosen() + "/" + kDated));
     DownloadWebDataWindow& w = openAndChoose();
-    dialogs().answer(QStringLiteral("could not be renamed to ") + kDated);
+    dialogs().answer(QStringLiteral("could not be renamed to ") + kDated + QStringLiteral(" (File exists)"));
     ASSERT_TRUE(downloadAndWait(w));
     dialogs_->verify();
-    EXPECT_TRUE(QFileInfo(chosen() + "/ABCD").isDir());
+    // The whole download keeps the name it had while its files came.
+    EXPECT_TRUE(QFileInfo(chosen() + "/" + kDated + " (unfinished)/b-lincoln.txt").isFile());
 }
 
 // A deletion refused while a download runs logs off its own session alone: the download
