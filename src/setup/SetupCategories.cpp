@@ -168,12 +168,17 @@ bool SetupWindow::Category_CellKeyDown(int row, int column, int key)
         }
         return false;
     }
-    if (column >= CategoryCol::FirstGroup &&
-        RefuseCharacterOutside(key, QStringLiteral("0123456789-,%'"),
-                               QStringLiteral("You have typed an inapproprate key.") + kEol + kEol +
-                                   QStringLiteral("If you're trying to include grade specifications, indicate the "
-                                                  "count, then the grades using this format...") +
-                                   kEol + kEol + QStringLiteral("24-9,10,11"))) {
+    // Printable ASCII: from the space up to, not including, Delete.
+    if (column >= CategoryCol::FirstGroup && key >= Key::Space && key < Key::Delete) {
+        const QChar ch(key);
+        if (ch.isDigit() || ch == QLatin1Char('-') || ch == QLatin1Char(',') || ch == QLatin1Char('%') ||
+            ch == QLatin1Char('\''))
+            return false;
+        Beep();
+        MsgBox(QStringLiteral("You have typed an inapproprate key.") + kEol + kEol +
+               QStringLiteral("If you're trying to include grade specifications, indicate the count, then the "
+                              "grades using this format...") +
+               kEol + kEol + QStringLiteral("24-9,10,11"));
         Category.editCell(row, column);
         return true;
     }
