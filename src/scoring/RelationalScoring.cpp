@@ -137,13 +137,16 @@ void markHighLow(ListModel& judged, int r)
         judged.setCellTag(r, column, QLatin1Char('d') + tagOf(judged, r, column));
 }
 
-// Each ID's first results row, as a search from the top finds it; only the IDs `wanted` accepts.
+// Each ID's first results row, as a search from the top finds it; only the rows `row` accepts
+// and the IDs `wanted` accepts.
 QHash<QString, ResultsPlace> resultsRowsById(const std::vector<ListBox*>& lists,
+                                             const std::function<bool(const ListModel& list, int row)>& row,
                                              const std::function<bool(const QString& id)>& wanted)
 {
     QHash<QString, ResultsPlace> rows;
     for (auto list = lists.rbegin(); list != lists.rend(); ++list)
         for (int r = (*list)->rowCount() - 1; r >= 0; --r) {
+            if (!row(**list, r)) continue;
             const QString id = (*list)->cell(r, ResultsCol::ID).toCaseFolded();
             if (wanted(id)) rows[id] = {*list, r};
         }
@@ -280,7 +283,8 @@ void JudgedWindow::TotalSecondaries()
     if (resultsRows != JudgedList.rowCount())
         MsgBox(QStringLiteral("The Results and Judged listboxes are not the same size."));
 
-    const QHash<QString, ResultsPlace> resultsRow = resultsRowsById(lists, [](const QString&) { return true; });
+    const QHash<QString, ResultsPlace> resultsRow =
+        resultsRowsById(lists, [](const ListModel&, int) { return true; }, [](const QString&) { return true; });
     for (int row = 0; row < JudgedList.rowCount(); ++row)
         if (!isPrimaryCard(JudgedList, row)) totalCard(*this, row, resultsRow);
 }
@@ -325,12 +329,13 @@ void JudgedWindow::TotalPrimaries()
 void JudgedWindow::RelationalKeysOf(const QStringList& categories)
 {
     if (OpeningFiles.value() || JudgedList.rowCount() == 0 || categories.isEmpty()) return;
-    QSet<QString> wanted;
-    for (const QString& category : categories) wanted.insert(category.toCaseFolded());
+    // Posting names one category or a few: a comparison each beats folding every card's.
+    const auto wanted = [&categories](const QString& category) {
+        return std::any_of(categories.begin(), categories.end(), [&](const QString& c) { return CiEquals(c, category); });
+    };
     std::vector<int> cards;
     for (int r = 0; r < JudgedList.rowCount(); ++r)
-        if (!isPrimaryCard(JudgedList, r) && wanted.contains(tagOf(JudgedList, r, JudgedTag::Category).toCaseFolded()))
-            cards.push_back(r);
+        if (wanted(tagOf(JudgedList, r, JudgedTag::Category)) && !isPrimaryCard(JudgedList, r)) cards.push_back(r);
     if (cards.empty()) return;
 
     // Each judge's places among the cards of these categories, in the order the run's sort on his
@@ -353,8 +358,10 @@ void JudgedWindow::RelationalKeysOf(const QStringList& categories)
     const std::vector<ListBox*> lists = wholeResults();
     QSet<QString> ids;
     for (int r : cards) ids.insert(JudgedList.cell(r, JudgedCol::ID).toCaseFolded());
-    const QHash<QString, ResultsPlace> resultsRow =
-        resultsRowsById(lists, [&ids](const QString& id) { return ids.contains(id); });
+    // Only the rows of these categories can be the cards' rows.
+    const QHash<QString, ResultsPlace> resultsRow = resultsRowsById(
+        lists, [&](const ListModel& list, int r) { return wanted(list.cell(r, ResultsCol::Category)); },
+        [&ids](const QString& id) { return ids.contains(id); });
     for (int r : cards) totalCard(*this, r, resultsRow);
 
     // The primaries whose secondaries are among these cards: their sums changed with them.
