@@ -10,6 +10,7 @@
 
 #include "formats/CardFramer.h"
 #include "judging/JudgeWindow.h"
+#include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/LinkTags.h"
 #include "scoring/JudgedWindow.h"
@@ -117,6 +118,18 @@ void BM_CardPathLastCardToPostedStudent(benchmark::State& state)
     TimeCardPosted(state, false);
 }
 BENCHMARK(BM_CardPathLastCardToPostedStudent)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The same with Relational Sort ticked: the posted category's places and keys are made before
+// the re-sort (one category's cards, never the whole store's five sorts).
+void BM_CardPathLastCardToPostedStudentRelational(benchmark::State& state)
+{
+    HoldEventOfSize(FullEventSize());
+    Results().RelationalSort.setValue(true);
+    Judged().RelationalSort();
+    TimeCardPosted(state, false);
+    Results().RelationalSort.setValue(false);
+}
+BENCHMARK(BM_CardPathLastCardToPostedStudentRelational)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void BM_AcceptScoresIntoTheFullStore(benchmark::State& state)
 {

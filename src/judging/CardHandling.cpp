@@ -14,7 +14,6 @@
 #include "platform/SerialPort.h"
 #include "platform/core/Text.h"
 #include "formats/CardFramer.h"
-#include "results/PrintResultsWindow.h"
 #include "scoring/AdjustmentLink.h"
 #include "scoring/JudgedWindow.h"
 
@@ -196,7 +195,7 @@ void JudgeWindow::HandleCardData(CardTexts& card)
     FormCount = 0;
     CardOldID.clear();
     ToResults();
-    PrintResults().SortResults();
+    SortPostedResults();
     if (PrintEach.value()) PrintKidsScores(0);
     RunBackupThread();
 }

@@ -10,7 +10,6 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"
-#include "results/PrintResultsWindow.h"
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
 #include "scoring/JudgedWindow.h"
@@ -94,7 +93,7 @@ void JudgeWindow::ScoreAll_Action()
         }
         if (run.escaped()) return;
     }
-    PrintResults().SortResults();
+    SortPostedResults();
 }
 
 void JudgeWindow::RandomScores_Action()

@@ -240,6 +240,9 @@ public:
     void DeleteIDResults();
     // The posting sequence after the totals: the judged card, the results row, the re-sort.
     void PostStudent();
+    // The results put in ranking order after posting: in relational mode with the keys of the
+    // categories posted since the last time made first.
+    void SortPostedResults();
 
     // --- Linked totals (scoring/LinkedTotals.cpp) ---------------------------------------------
     void TotalSecondary();
@@ -312,6 +315,8 @@ public:
     AuditionTally auditions;
 
 private:
+    // The categories of the cards posted since the results were last put in order.
+    QStringList postedCategories_;
     // The receipt's pages (printing/ReceiptPages.cpp).
     struct ReceiptContext {
         QDateTime started;

@@ -5,7 +5,6 @@
 #include "judging/CorrectionDialogs.h"
 #include "platform/Keys.h"
 #include "platform/core/Text.h"
-#include "results/PrintResultsWindow.h"
 #include "scoring/ScoreArithmetic.h"
 
 #include <QPointer>
@@ -101,7 +100,7 @@ void JudgeWindow::AcceptScores_Action()
     if (!CheckScores()) {
         calculateWeighedScores();
         PostStudent();
-        PrintResults().SortResults();
+        SortPostedResults();
         if (PrintEach.value()) PrintKidsScores(0);
         PrintNow.setEnabled(true);
         RunBackupThread();

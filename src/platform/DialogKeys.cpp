@@ -65,8 +65,10 @@ public:
         QPushButton* target = ret ? DialogKeys::returnButton(*w) : DialogKeys::escapeButton(*w);
         const bool closeBox = esc && !target && standsAlone(*w);
         if (!target && !closeBox) return false;
-        // The window's own meaning of the key comes first.
-        if (w->Event_KeyDown(KeyCode(*k))) return true;
+        // Return on a button the organiser moved the focus to pushes that button: the window's
+        // own meaning of Return (its default action, a search, the next field) is for the fields.
+        // Otherwise the window's own meaning of the key comes first.
+        if (!(ret && target == QApplication::focusWidget()) && w->Event_KeyDown(KeyCode(*k))) return true;
         if (target) target->click();
         // What the close box does: the window's own close event, which may only put it away.
         else static_cast<QWidget*>(w)->close();

@@ -13,7 +13,8 @@
 //   dialog that belongs to it (setOwner), though Qt makes that dialog its child.
 //
 // The window's own key handler (Event_KeyDown) is asked first, so a window that gives Return a
-// meaning of its own keeps it. Only an enabled, visible button is pushed; a key with no button to
+// meaning of its own keeps it, except for Return on a focused button, which always pushes that
+// button. Only an enabled, visible button is pushed; a key with no button to
 // go to is left to the window as before. Every window that holds a push button gets these keys
 // (the button installs them when it is made).
 

@@ -1,5 +1,7 @@
 #include "platform/Keys.h"
 
+#include "platform/Dialogs.h"
+
 #include <QKeyEvent>
 #include <QString>
 
@@ -50,4 +52,22 @@ int KeyCode(const QKeyEvent& e)
         if (cp >= 32 && cp != 127) return int(cp);
     }
     return k | mods;
+}
+
+bool TypesCharacter(int key)
+{
+    // A typed character's code is the character itself; every other key's code is a control
+    // code below the space, Delete, or a Qt key (0x01000000 and up) with any modifiers or-ed in.
+    return key >= Key::Space && key != Key::Delete && key <= 0x10FFFF;
+}
+
+bool RefuseCharacterOutside(int key, const QString& allowed, const QString& message, bool ignoreCase)
+{
+    if (!TypesCharacter(key)) return false;
+    const char32_t code = char32_t(key);
+    if (allowed.contains(QString::fromUcs4(&code, 1), ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive))
+        return false;
+    Beep();
+    MsgBox(message);
+    return true;
 }

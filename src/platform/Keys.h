@@ -6,6 +6,7 @@
 // (Shift, Control, ... pressed alone).
 
 class QKeyEvent;
+class QString;
 
 namespace Key {
 constexpr int Home = 1;
@@ -27,3 +28,16 @@ constexpr int Delete = 127;  // forward delete
 
 // The event key code of a key press, as described above.
 int KeyCode(const QKeyEvent& e);
+
+// Whether the key types a character into a field: a printable character typed without Ctrl, Alt
+// or Meta. The shortcuts (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+Z ...), the keys that move, select and
+// delete, Return, Tab, Escape and the function keys type none.
+bool TypesCharacter(int key);
+
+// The rule of a field that takes some characters only, for its key hook: a typed character
+// outside `allowed` is refused with a beep and `message`; every key that types nothing (see
+// TypesCharacter) is left to the field, so selecting, copying, undoing and moving work in it as
+// in every field. Answers whether the key was refused (the hook then consumes it). A text pasted
+// into the field meets the same rule character by character (platform/PasteCheck.h).
+bool RefuseCharacterOutside(int key, const QString& allowed, const QString& message,
+                            bool ignoreCase = false);

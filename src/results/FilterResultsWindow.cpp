@@ -45,13 +45,7 @@ bool FilterResultsWindow::GradesToTrans_KeyDown(int key)
         ActivateFilter.push();
         return true;
     }
-    // The keys that move and delete in the box type nothing, so they are no wrong character.
-    for (int editing : {Key::Backspace, Key::Delete, Key::Left, Key::Right, Key::Up, Key::Down, Key::Home, Key::End})
-        if (key == editing) return false;
-    if (key > 0 && key < 0x10000 && QStringLiteral("0123456789,").contains(QChar(key))) return false;
-    Beep();
-    MsgBox(QStringLiteral("Numbers and commas only, please."));
-    return true;
+    return RefuseCharacterOutside(key, QStringLiteral("0123456789,"), QStringLiteral("Numbers and commas only, please."));
 }
 
 void FilterResultsWindow::ActivateFilter_Action()

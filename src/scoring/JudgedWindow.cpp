@@ -16,6 +16,10 @@
 namespace {
 constexpr int kWidth = 1019;
 constexpr int kHeight = 222;
+// Where the second Insert P's button stands in a window wide enough for it, and the margin it
+// keeps to the right edge in a narrower one.
+constexpr int kSecondInsertLeft = 1311;
+constexpr int kEdgeMargin = 13;
 const QColor kJudgeStartColour(190, 255, 190);
 
 int adjustColumn(const ListModel& judged, int fromEnd) { return judged.columnCount() - fromEnd; }
@@ -54,7 +58,7 @@ JudgedWindow::JudgedWindow()
       SaveAsTextFile(this, QStringLiteral("SaveAsTextFile"), 791, 193, 187, 20, QStringLiteral("Save As Text File")),
       MarkAllStudentsReceiptsPrinted(this, QStringLiteral("MarkAllStudentsReceiptsPrinted"), 711, -2, 80, 20,
                                      QStringLiteral("Insert P's")),
-      MarkAllStudentsReceiptsPrinted1(this, QStringLiteral("MarkAllStudentsReceiptsPrinted1"), 1311, -4, 80, 20,
+      MarkAllStudentsReceiptsPrinted1(this, QStringLiteral("MarkAllStudentsReceiptsPrinted1"), kSecondInsertLeft, -4, 80, 20,
                                       QStringLiteral("Insert P's")),
       CkResults(this, QStringLiteral("CkResults"), 13, 193, 80, 20, QStringLiteral("CkResults")),
       CTag(this, QStringLiteral("CTag"), 93, 193, 80, 20, QStringLiteral("CellTags")),
@@ -105,6 +109,13 @@ void JudgedWindow::Event_Resized(int width, int height)
 void JudgedWindow::layoutControls(int width, int height)
 {
     JudgedList.setBounds(13, 15, std::max(width, kWidth) - 26, std::max(height, kHeight) - 55);
+    // The second Insert P's comes into sight once the window is widened past its left edge, and
+    // then stands whole inside the window: at a width short of its right edge (a window maximised
+    // on a screen 1366 pixels wide) it moves left by what is missing, never cut off.
+    QWidget& second = MarkAllStudentsReceiptsPrinted1;
+    const int left = width > kSecondInsertLeft ? std::min(kSecondInsertLeft, width - kEdgeMargin - second.width())
+                                               : kSecondInsertLeft;
+    second.move(left, second.y());
 }
 
 // --- The list --------------------------------------------------------------------------------

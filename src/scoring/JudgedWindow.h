@@ -127,6 +127,11 @@ public:
                                 const ListModel& judged, int judgedRow, const ListModel& results,
                                 int resultsRow) const;
     void TotalPrimaries();
+    // The relational ranking keys of the cards of these categories (category references), and of
+    // the primaries that sum theirs, as a whole run would make them: each category's places
+    // depend on its own cards only. What posting a card needs, without the run's five sorts of
+    // the whole list; nothing while a file is read.
+    void RelationalKeysOf(const QStringList& categories);
 
 private:
     void layoutControls(int width, int height);

@@ -6,6 +6,7 @@
 #include "judging/JudgeWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/core/Text.h"
+#include "results/PrintResultsWindow.h"
 #include "results/ResultsWindow.h"
 #include "schedule/LinkTags.h"
 #include "scoring/JudgedWindow.h"
@@ -60,6 +61,7 @@ void JudgeWindow::InsertIntoJudged()
     judged.setCell(card, JudgedCol::Score, Scores.cell(tl, GridCol::Total));
     const QString category = ScoreStudent.cell(0, ScoreStudentCol::Category);
     judged.setCellTag(card, JudgedTag::Category, category);
+    if (!postedCategories_.contains(category, Qt::CaseInsensitive)) postedCategories_ << category;
     qint64 allJudges = 0;
     for (int j = 1; j <= kMaxJudges; ++j) allJudges += CentsOf(Scores.cell(tl, GridCol::weighted(j)));
     judged.setCellTag(card, JudgedTag::JudgeTotalSum, FormatCents(allJudges, QStringLiteral("0000.00")));
@@ -98,6 +100,16 @@ void JudgeWindow::ToResults()
         TotalSecondary();
     }
     CountAuditioned(0);
+}
+
+void JudgeWindow::SortPostedResults()
+{
+    // In relational mode a posted card moves the places of every card of its category: their
+    // keys are made first, as a full ranking makes them, so that the student stands in his place
+    // at once, not after the last category until the next Sort Groups.
+    if (Results().RelationalSort.value()) Judged().RelationalKeysOf(postedCategories_);
+    postedCategories_.clear();
+    PrintResults().SortResults();
 }
 
 QString JudgeWindow::PutAllDataInResultsScreen()

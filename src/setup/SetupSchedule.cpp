@@ -47,8 +47,6 @@ bool SetupWindow::Schedule_CellKeyDown(int row, int column, int key)
         if (n > 0) Schedule.editCell((row + 1) % n, column);
         return true;
     }
-    if (key == Key::Return || key == Key::Backspace || key == Key::Left || key == Key::Right) return false;
-
     QString allowed;
     QString sentence;
     QString example;
@@ -65,11 +63,7 @@ bool SetupWindow::Schedule_CellKeyDown(int row, int column, int key)
         sentence = QStringLiteral("You may only use numbers.");
         example = QStringLiteral("Example: 60");
     }
-    // A key code beyond one character (a function key, a key with Ctrl held) is never allowed.
-    if (key > 0 && key <= 0xFFFF && allowed.contains(QChar(char16_t(key)), Qt::CaseInsensitive)) return false;
-    Beep();
-    MsgBox(sentence + kEol + kEol + example);
-    return true;
+    return RefuseCharacterOutside(key, allowed, sentence + kEol + kEol + example, true);
 }
 
 bool SetupWindow::Schedule_CellClick(int row, int column, int x, int y)

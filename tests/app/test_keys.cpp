@@ -6,8 +6,12 @@
 #include "platform/Frame.h"
 #include "remote/DownloadWebDataWindow.h"
 #include "results/ResultsWindow.h"
+#include "judging/JudgeWindow.h"
+#include "roster/AddRecordWindow.h"
+#include "roster/DirectorAddRecordWindow.h"
 #include "roster/DirectorWindow.h"
 #include "roster/StudentsWindow.h"
+#include "scoring/AdjustScoreWindow.h"
 #include "scoring/JudgedWindow.h"
 #include "setup/SetupWindow.h"
 #include "support/AppFixture.h"
@@ -21,6 +25,7 @@
 #include <QTest>
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -177,6 +182,101 @@ TEST_F(KeysTest, ReturnPushesTheButtonThatHasTheFocus)
     press(Qt::Key_Return);
     EXPECT_TRUE(!download || download->isClosed()) << "Return on Close did not close the window";
     EXPECT_TRUE(dialogs().messages.isEmpty()) << dialogs().messages.join(QLatin1Char('|')).toStdString();
+}
+
+// The buttons a window holds as its own, each counting its pushes in place of its action, for as
+// long as the count lives.
+class PushCount {
+public:
+    explicit PushCount(Window& window)
+    {
+        for (PushButton* b : window.findChildren<PushButton*>()) {
+            const QObject* holder = b->parent();
+            while (holder && !qobject_cast<const Window*>(holder)) holder = holder->parent();
+            if (holder != &window) continue;
+            saved_.push_back({b, b->Action});
+            b->Action = [this, b] { ++pushes_[b->objectName()]; };
+        }
+    }
+    ~PushCount()
+    {
+        for (auto& [button, action] : saved_)
+            if (button) button->Action = action;
+    }
+    std::map<QString, int> pushes() const { return pushes_; }
+
+private:
+    std::vector<std::pair<QPointer<PushButton>, std::function<void()>>> saved_;
+    std::map<QString, int> pushes_;
+};
+
+// Return with the focus on a button pushes that button and nothing else, in the windows that give
+// Return a meaning of their own (a default action, a button that stands for the form) as well:
+// their meaning is for the fields.
+TEST_F(KeysTest, ReturnPushesTheFocusedButtonInWindowsThatGiveReturnAMeaningOfTheirOwn)
+{
+    buildEvent(true);
+    const QString judgedId = Judged().JudgedList.cell(0, JudgedCol::ID);
+    // Return on `button`, with the focus moved there in its window that has the keys.
+    const auto returnOn = [this](Window& window, PushButton& button) {
+        SCOPED_TRACE(button.objectName().toStdString());
+        ASSERT_TRUE(button.isVisible() && button.isEnabled());
+        if (window.isWindow()) {
+            window.activateWindow();
+            ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &window; }, 5000));
+        } else {
+            frameActive();
+        }
+        const PushCount count(window);
+        button.setFocus();
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &button; }, 5000));
+        press(Qt::Key_Return);
+        EXPECT_EQ(count.pushes(), (std::map<QString, int>{{button.objectName(), 1}}));
+    };
+
+    // The judging station: Go is its default button, and the ID box is filled.
+    JudgeWindow& judge = Judge();
+    judge.show();
+    judge.ID.setText(judgedId);
+    ASSERT_TRUE(judge.Go.isDefault());
+    returnOn(judge, judge.AdjustScores);
+
+    // Adjust Score over the student on screen, his stored scores kept: Finished stands for the
+    // dialog.
+    dialogs().answer(QStringLiteral("Scores have been found for"), QStringLiteral("Keep Scores"));
+    judge.Go.push();
+    ASSERT_EQ(judge.ScoreStudent.cell(0, ScoreStudentCol::ID), judgedId);
+    bool adjusting = false;
+    dialogs().onModal(QStringLiteral("AdjustScore"), [&](Window& w) {
+        adjusting = true;
+        auto& adjust = static_cast<AdjustScoreWindow&>(w);
+        adjust.AdjustmentNumber.setText(QStringLiteral("5"));
+        returnOn(adjust, adjust.Clear);
+        returnOn(adjust, adjust.CloseMe);
+        adjust.CloseMe.push();
+    });
+    judge.AdjustScores.push();
+    EXPECT_TRUE(adjusting) << "Adjust Score did not come up";
+
+    // The record forms: Return in their fields adds the record.
+    Students().show();
+    Students().Add_Action();
+    AddRecordWindow& add = AddRecord();
+    ASSERT_TRUE(add.visible());
+    returnOn(add, add.Close2);
+    returnOn(add, add.AddClose);
+    add.close();
+
+    bool directorForm = false;
+    dialogs().onModal(QStringLiteral("DirectorAddRecord"), [&](Window& w) {
+        directorForm = true;
+        auto& form = static_cast<DirectorAddRecordWindow&>(w);
+        returnOn(form, form.Close2);
+        form.hide();
+    });
+    Director().show();
+    Director().Add_Action();
+    EXPECT_TRUE(directorForm) << "Add Director Records did not come up";
 }
 
 } // namespace

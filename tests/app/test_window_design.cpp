@@ -5,9 +5,16 @@
 
 #include "support/AppFixture.h"
 
+#include "app/App.h"
+#include "platform/Frame.h"
 #include "platform/Window.h"
+#include "scoring/JudgedWindow.h"
+#include "support/headless/EventWait.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QStringList>
 
 
@@ -109,6 +116,54 @@ TEST_F(WindowDesignTest, TheSecondInsertPsButtonComesIntoSightWhenTheJudgedWindo
     ASSERT_GE(w.width(), button->x() + button->width());
     EXPECT_TRUE(button->isVisible());
     EXPECT_TRUE(button->isEnabled());
+}
+
+// Maximised in a frame as wide as a screen of 1366 pixels, the Judged window is wider than the
+// place of the second "Insert P's" button but narrower than its right edge: the button stands
+// whole inside the window, its caption fitting it, and so at every width that shows it. It read
+// "Insert F", cut off by the window's edge.
+TEST_F(WindowDesignTest, TheSecondInsertPsButtonStandsWholeInAJudgedWindowMaximisedOnAScreen1366PixelsWide)
+{
+    constexpr int kScreenWidth = 1366;
+    QWidget* frame = App().frame();
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        // The frame as the desktop maximises it on such a screen.
+        frame->showNormal();
+        frame->resize(kScreenWidth, 768);
+    } else {
+        ASSERT_EQ(frame->screen()->geometry().width(), kScreenWidth) << "the test's desktop is another width";
+        frame->showMaximized();
+        ASSERT_TRUE(WaitUntil([&] { return frame->frameGeometry().width() >= kScreenWidth; }, 10000));
+    }
+    Pump(20);
+    App().dispatchCommand(QStringLiteral("JudgedShow"));
+    JudgedWindow& w = Judged();
+    auto* sub = qobject_cast<QMdiSubWindow*>(w.parentWidget());
+    ASSERT_NE(sub, nullptr);
+    PushButton& button = w.MarkAllStudentsReceiptsPrinted1;
+    const int place = button.x();
+    EXPECT_FALSE(w.rect().intersects(button.geometry())) << "in sight at the design width";
+
+    const auto expectWhole = [&] {
+        SCOPED_TRACE("a window " + std::to_string(w.width()) + " wide");
+        EXPECT_TRUE(button.isVisible());
+        EXPECT_GE(button.x(), 0);
+        EXPECT_LT(button.geometry().right(), w.width()) << "the button reaches to " << button.geometry().right();
+        EXPECT_LE(QFontMetrics(button.font()).horizontalAdvance(button.text()), button.width());
+    };
+    sub->showMaximized();
+    Pump(20);
+    ASSERT_GT(w.width(), place) << "maximised, the window does not reach the button";
+    ASSERT_LT(w.width(), place + button.width()) << "maximised, the window is wide enough anyway";
+    expectWhole();
+
+    sub->showNormal();
+    for (const int width : {place + 1, place + button.width() / 2, place + button.width() + 20, place + 400}) {
+        sub->resize(sub->width() + width - w.width(), sub->height());
+        Pump(5);
+        ASSERT_EQ(w.width(), width);
+        expectWhole();
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "JudgingFixture.h"
 
 #include "mail/SchoolMail.h"
+#include "results/PrintResultsWindow.h"
 #include "schedule/LinkTags.h"
 #include "scoring/ScoreArithmetic.h"
 #include "scoring/StatisticsWindow.h"
@@ -268,6 +269,52 @@ TEST_F(PostingTest, ASecondarysResultsTakeThePrimarysRowsAlong)
     EXPECT_EQ(results().rowCount(), rows - 1);
     EXPECT_EQ(judged().rowCount(), cards - 1);
     EXPECT_EQ(results().cell(rowWithId(results(), ResultsCol::ID, "7777"), 1), QStringLiteral("y"));
+}
+
+// With Relational Sort ticked, each student posted stands at once where a full ranking (Sort
+// Groups) puts him, with the key it gives him: his category's other students move with him, and a
+// linked primary's combined row takes its new sums. He dropped below the last category, keyless,
+// until the next Sort Groups.
+TEST_F(PostingTest, WithRelationalSortEachPostedStudentStandsAtOnceWhereAFullRankingPutsHim)
+{
+    const QString primary = primaryId();
+    const QStringList secondaries = secondaryIdsOf(primary);
+    ASSERT_EQ(secondaries.size(), 2);
+    Results().RelationalSort.click();
+    ASSERT_TRUE(Results().RelationalSort.value());
+    // The list as it stands: each row's ID and relational key, in order.
+    const auto ranking = [this] {
+        QStringList rows;
+        for (int r = 0; r < results().rowCount(); ++r)
+            rows << results().cell(r, ResultsCol::ID) + QLatin1Char(' ') + tag(results(), r, ResultsTag::RelationalKey);
+        return rows;
+    };
+    struct Post {
+        QString id;
+        std::vector<QStringList> raws;
+    };
+    // Points and places disagree: in category 2 the second student has the higher total, but only
+    // one judge's first place, and the middle place counts.
+    const Post posts[] = {
+        {plainId(2, 0), {{"40", "40", "40"}, {"40", "40", "40"}, {"30", "30", "30"}}},
+        {plainId(1, 0), {{"30", "30", "30"}, {"30", "30", "30"}, {"30", "30", "30"}}},
+        {plainId(2, 1), {{"50", "50", "50"}, {"38", "38", "38"}, {"28", "28", "28"}}},
+        {secondaries[0], {{"45", "45", "45"}, {"40", "40", "40"}, {"35", "35", "35"}}},
+        {secondaries[1], {{"20", "20", "20"}, {"25", "25", "25"}, {"30", "30", "30"}}},
+        {plainId(1, 1), {{"30", "30", "30"}, {"30", "30", "30"}, {"30", "30", "30"}}},  // a complete tie
+    };
+    for (const Post& post : posts) {
+        SCOPED_TRACE(post.id.toStdString());
+        score(post.id, post.raws);
+        const int r = rowWithId(results(), ResultsCol::ID, post.id);
+        ASSERT_GE(r, 0) << "not posted";
+        EXPECT_FALSE(tag(results(), r, ResultsTag::RelationalKey).isEmpty());
+        const QStringList posted = ranking();
+        Judged().RelationalSort();
+        PrintResults().SortResults();
+        EXPECT_EQ(posted, ranking());
+    }
+    EXPECT_GE(rowWithId(results(), ResultsCol::ID, primary), 0) << "the primary's combined row was not made";
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include "setup/SetupWindow.h"
 #include "support/Screens.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 namespace {
@@ -77,6 +79,50 @@ TEST_F(FilterTest, TheGradeBoxTakesTheEditingKeysAndReturnActivatesTheFilter)
     QTest::keyClick(&box, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_FALSE(App().FilterOpen);
     EXPECT_EQ(results().rowCount(), before);
+}
+
+// The shortcuts of every field work in the grade box and are no wrong character: Ctrl+A selects
+// its text and what is typed next replaces it; Ctrl+Z, Ctrl+C, Ctrl+X, Ctrl+V and the arrows with
+// Shift as anywhere. Ctrl+A said "Numbers and commas only, please." and what was typed next went
+// into the message, not the box. A wrong character is still refused, and typing goes on after it.
+TEST_F(FilterTest, TheGradeBoxTakesTheShortcutsOfEveryField)
+{
+    App().dispatchCommand(QStringLiteral("ViewResults"));
+    Results().FilterResultsWdw.push();
+    FilterResultsWindow& f = FilterResults();
+    ASSERT_TRUE(f.visible());
+    EditField& box = f.GradesToTrans;
+    QTest::keyClicks(&box, QStringLiteral("8,9"));
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(box.selectedText(), QStringLiteral("8,9"));
+    QTest::keyClicks(&box, QStringLiteral("10"));
+    EXPECT_EQ(box.text(), QStringLiteral("10"));
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(box.text(), QStringLiteral("10")) << "Ctrl+Z undid nothing";
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&box, QStringLiteral("9,11"));
+    // Ctrl+C copies "9,", Ctrl+X cuts "11", Ctrl+V puts it back.
+    QTest::keyClick(&box, Qt::Key_Home);
+    QTest::keyClick(&box, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&box, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("9,"));
+    QTest::keyClick(&box, Qt::Key_End);
+    QTest::keyClick(&box, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(&box, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(&box, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(box.text(), QStringLiteral("9,"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("11"));
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClicks(&box, QStringLiteral(",10"));
+    EXPECT_EQ(box.text(), QStringLiteral("9,11,10"));
+    EXPECT_EQ(dialogs().beeps, 0);
+    EXPECT_TRUE(dialogs().messages.isEmpty()) << dialogs().messages.join(QLatin1Char('|')).toStdString();
+
+    dialogs().answer(QStringLiteral("Numbers and commas only, please."));
+    QTest::keyClicks(&box, QStringLiteral("a8"));
+    EXPECT_EQ(dialogs().beeps, 1);
+    EXPECT_EQ(box.text(), QStringLiteral("9,11,108"));
 }
 
 TEST_F(FilterTest, TakesGradesOutAndPutsEverythingBack)

@@ -296,4 +296,84 @@ TEST_F(KeyboardTest, PastedTextIsCheckedAsTypedText)
     filter.hide();
 }
 
+// The cells that take some characters only (a group count, the schedule's times and minutes)
+// check only what would go into them: Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z, the arrows, Home,
+// End and Delete work in them as in every field, without a word. Each of these said "You may only
+// use numbers" in a schedule cell, and Escape there gave that message instead of the cell's
+// text back. A character the cell refuses is still refused.
+TEST_F(KeyboardTest, CellsThatTakeSomeCharactersOnlyTakeTheShortcutsOfEveryField)
+{
+    S().Schedule.addRow({QStringLiteral("00-Oboe")});
+    S().jc = 1;
+    struct Case {
+        const char* what;
+        int page;
+        ListBox& list;
+        int row, column;
+        QString typed;    // two parts of a value the cell takes, joined
+        QString refused;  // a character it refuses
+        QString message;
+    };
+    const Case cases[] = {
+        {"group count", SetupWindow::Categories, S().Category, 3, CategoryCol::FirstGroup, QStringLiteral("24-9,10"),
+         QStringLiteral("x"), QStringLiteral("You have typed an inapproprate key.")},
+        {"begin time", SetupWindow::Scheduling, S().Schedule, 0, ScheduleCol::Begin, QStringLiteral("9:30a"),
+         QStringLiteral(" "), QStringLiteral("You may only use numbers and the characters A, P, and : (colon).")},
+        {"minutes", SetupWindow::Scheduling, S().Schedule, 0, ScheduleCol::Minutes, QStringLiteral("7.5"),
+         QStringLiteral("m"), QStringLiteral("You may only use numbers and periods (decimal point).")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        showPage(c.page);
+        const QString original = c.list.cell(c.row, c.column);
+        c.list.editCell(c.row, c.column);
+        Pump();
+        QLineEdit* e = editor(c.list);
+        ASSERT_NE(e, nullptr);
+        e->selectAll();
+        QTest::keyClicks(e, c.typed);
+        // Ctrl+A and typing over the selection; Ctrl+Z back to what was typed before.
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(e->selectedText(), c.typed);
+        QTest::keyClicks(e, c.typed.left(1));
+        EXPECT_EQ(e->text(), c.typed.left(1));
+        QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_NE(e->text(), c.typed.left(1)) << "Ctrl+Z undid nothing";
+        e->setText(c.typed);
+        // The last character cut and pasted at the front again, its first deleted, moving about.
+        QTest::keyClick(e, Qt::Key_End);
+        QTest::keyClick(e, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(e, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(e, Qt::Key_X, Qt::ControlModifier);
+        QTest::keyClick(e, Qt::Key_Home);
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClick(e, Qt::Key_Right);
+        QTest::keyClick(e, Qt::Key_Left);
+        EXPECT_EQ(e->text(), c.typed.right(1) + c.typed.mid(1, c.typed.size() - 2));
+        EXPECT_EQ(dialogs().beeps, 0);
+        EXPECT_TRUE(dialogs().messages.isEmpty()) << dialogs().messages.join(QLatin1Char('|')).toStdString();
+
+        // Escape gives the cell back what it held before the editing, without a word.
+        QTest::keyClick(e, Qt::Key_Escape);
+        Pump();
+        EXPECT_FALSE(c.list.editing());
+        EXPECT_EQ(c.list.cell(c.row, c.column), original);
+        EXPECT_TRUE(dialogs().messages.isEmpty()) << dialogs().messages.join(QLatin1Char('|')).toStdString();
+
+        // A character the cell refuses is still refused.
+        c.list.editCell(c.row, c.column);
+        Pump();
+        e = editor(c.list);
+        ASSERT_NE(e, nullptr);
+        dialogs().answer(c.message);
+        QTest::keyClicks(e, c.refused);
+        EXPECT_EQ(dialogs().beeps, 1);
+        EXPECT_EQ(dialogs().pending(), 0);
+        c.list.commitEdit();
+        dialogs().beeps = 0;
+        dialogs().messages.clear();
+    }
+}
+
 }  // namespace

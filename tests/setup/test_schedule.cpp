@@ -94,7 +94,10 @@ TEST_F(ScheduleTest, KeyFilterPerColumn)
         {Brk2, '.', times}, {End, 'm', times}, {Bgn, ' ', times},   {Mins, '.', {}},     {Mins, '7', {}},
         {Mins, 'a', mins},  {Mins, ':', mins}, {Min, '5', {}},      {Min, '.', numbers}, {Max, 'p', numbers},
         {Brk3Min, '.', numbers}, {Brk1Min, Key::Return, {}}, {Brk1Min, Key::Backspace, {}}, {Bgn, Key::Left, {}}, {Mins, Key::Right, {}},
-        {Min, Key::Up, numbers}, {Bgn, Key::Down, times}, {Mins, Key::Delete, mins}, {Max, Key::Escape, numbers}, {Min, Key::Enter, numbers},
+        // Keys that type nothing are never a wrong character: moving, deleting, Escape, shortcuts.
+        {Min, Key::Up, {}}, {Bgn, Key::Down, {}}, {Mins, Key::Delete, {}}, {Max, Key::Escape, {}}, {Min, Key::Enter, {}},
+        {Bgn, int(Qt::Key_A) | int(Qt::ControlModifier), {}}, {Mins, int(Qt::Key_Z) | int(Qt::ControlModifier), {}}, {Max, Qt::Key_F2, {}},
+        {Min, 0x00E9, numbers},  // a letter beyond ASCII is a typed character too
     };
     int refused = 0;
     for (const Case& c : cases) {
