@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 // The same file under two names (a link) is still the same file.
@@ -44,23 +46,55 @@ std::vector<QString> categoriesThere(const JudgedCards& cards)
     return categories;
 }
 
+// Whether a merged card and a row of the judged list have the very same cells.
+bool sameCells(const DataRow& card, const ListModel& list, int r)
+{
+    bool same = int(card.size()) == list.columnCount();
+    for (int c = 0; same && c < list.columnCount(); ++c) same = card[size_t(c)].text == list.cell(r, c);
+    return same;
+}
+
+// The merged cards left out of the merge: a card scored under another category than the one
+// its student stands in here never takes the place of a card this computer holds for that ID.
+// The duplicate pass would keep whichever was scored last, and a newer card of the other
+// category could only be listed as no longer fitting: the student's good card and his results
+// would be lost. A card this computer holds too, every cell alike, is the same card and is
+// merged as before.
+std::vector<char> cardsLeftOut(const ListModel& list, const JudgedCards& cards, const std::vector<QString>& categories)
+{
+    std::vector<char> out(cards.rows.size(), 0);
+    QHash<QString, std::vector<int>> hereById;
+    for (int r = 0; r < list.rowCount(); ++r) hereById[list.cell(r, JudgedCol::ID).toCaseFolded()].push_back(r);
+    for (size_t i = 0; i < cards.rows.size(); ++i) {
+        if (categories[i].isEmpty()) continue;
+        const DataRow& card = cards.rows[i];
+        const QString id = card[JudgedCol::ID].text;
+        const std::vector<int> here = hereById.value(id.toCaseFolded());
+        if (here.empty()) continue;
+        // A student this event does not hold is reported by the re-totalling, as before.
+        const QString category = Judge().categoryOf(id.left(4));
+        if (category.trimmed().isEmpty() || !ScoredUnderAnother(categories[i], category)) continue;
+        if (std::any_of(here.begin(), here.end(), [&](int r) { return sameCells(card, list, r); })) continue;
+        out[i] = 1;
+    }
+    return out;
+}
+
 // For each row of the judged list, the category its card was scored under in the other file
 // when the row is a merged card (found by its cells: one student keeps one card after the
 // duplicate pass, and a card of this event with the very same cells is that card).
-QStringList scoredUnderByRow(const ListModel& list, const JudgedCards& cards, const std::vector<QString>& categories)
+QStringList scoredUnderByRow(const ListModel& list, const JudgedCards& cards, const std::vector<QString>& categories,
+                             const std::vector<char>& leftOut)
 {
     QHash<QString, std::vector<size_t>> mergedById;
     for (size_t i = 0; i < cards.rows.size(); ++i)
-        if (!categories[i].isEmpty()) mergedById[cards.rows[i][JudgedCol::ID].text].push_back(i);
+        if (!categories[i].isEmpty() && !leftOut[i]) mergedById[cards.rows[i][JudgedCol::ID].text].push_back(i);
     QStringList scoredUnder;
     if (mergedById.isEmpty()) return scoredUnder;
     for (int r = 0; r < list.rowCount(); ++r) {
         QString category;
         for (size_t i : mergedById.value(list.cell(r, JudgedCol::ID))) {
-            const DataRow& card = cards.rows[i];
-            bool same = int(card.size()) == list.columnCount();
-            for (int c = 0; same && c < list.columnCount(); ++c) same = card[size_t(c)].text == list.cell(r, c);
-            if (same) {
+            if (sameCells(cards.rows[i], list, r)) {
                 category = categories[i];
                 break;
             }
@@ -99,17 +133,31 @@ void TessivarApp::Merge()
         return;
     }
 
+    ListBox& list = judged.JudgedList;
+    const std::vector<QString> categories = categoriesThere(cards);
+    const std::vector<char> leftOut = cardsLeftOut(list, cards, categories);
+    std::vector<DataRow> merged;
+    QStringList leftOutIds;
+    for (size_t i = 0; i < cards.rows.size(); ++i) {
+        if (!leftOut[i]) {
+            merged.push_back(cards.rows[i]);
+            continue;
+        }
+        const QString id = cards.rows[i][JudgedCol::ID].text;
+        if (!leftOutIds.contains(id, Qt::CaseInsensitive)) leftOutIds << id;
+    }
+    leftOutIds.sort(Qt::CaseInsensitive);
+
     // The re-totalling after the merge drops every score adjustment, of either computer: the
     // organiser is asked first, and a No merges nothing.
-    if (!judged.MergeMayDropAdjustments(cards.rows)) return;
+    if (!judged.MergeMayDropAdjustments(merged)) return;
 
     // A re-totalling stopped part way merges nothing: the event goes back to this.
     const RescoreRestorePoint before;
-    ListBox& list = judged.JudgedList;
     std::vector<ListModel::Row> rows;
-    rows.reserve(size_t(list.rowCount()) + cards.rows.size());
+    rows.reserve(size_t(list.rowCount()) + merged.size());
     for (int r = 0; r < list.rowCount(); ++r) rows.push_back(list.rowData(r));
-    for (const DataRow& card : cards.rows) {
+    for (const DataRow& card : merged) {
         ListModel::Row row(card.size());
         for (size_t c = 0; c < card.size(); ++c) {
             row[c].text = card[c].text;
@@ -123,13 +171,13 @@ void TessivarApp::Merge()
     // A student moved to another category on one computer has cards of two layouts: the other
     // computer's card was scored under the category he stands in there, and is never read as a
     // card of the one he stands in here, however its counts fall.
-    const QStringList scoredUnder = scoredUnderByRow(list, cards, categoriesThere(cards));
+    const QStringList scoredUnder = scoredUnderByRow(list, cards, categories, leftOut);
     Judge().show();
     if (!Judge().ReScoreAll(QStringLiteral("merged"), before, QStringLiteral("The merge"),
                             QStringLiteral("Nothing of \"%1\" was merged. To merge it, choose File > Merge Results "
                                            "from Another Computer again and open the same file.")
                                 .arg(name),
-                            scoredUnder))
+                            scoredUnder, leftOutIds))
         return;
     Judge().RunBackupThread();
 }

@@ -166,6 +166,9 @@ public:
     // --- Look-up and the grid (Lookup.cpp) ----------------------------------------------------
     void Go_Action();
     bool SearchID(const QString& id);
+    // The category of the student record SearchID would put on screen for `id`, the screen left
+    // as it is; empty when no record holds him.
+    QString categoryOf(const QString& id);
     // Builds the grid for the student on screen; false (after a message naming the category)
     // when the category's set-up cannot score him.
     bool BuildScoreList(bool quiet = false);
@@ -303,9 +306,11 @@ public:
     // `scoredUnder` names, by the judged list's rows as the run begins, the category a card's
     // student stood in where the card was scored (a merged card: in the other computer's file;
     // empty: not known). A card whose student stands in another category now is listed with the
-    // cards that no longer fit and is never re-totalled.
+    // cards that no longer fit and is never re-totalled. `leftOut` names the IDs whose merged
+    // cards were left out, scored under another category than the one their students stand in
+    // here, for cards this computer holds: they are named with the cards that no longer fit.
     bool ReScoreAll(const QString& word, const RescoreRestorePoint& before, const QString& run, const QString& finish,
-                    const QStringList& scoredUnder = {});
+                    const QStringList& scoredUnder = {}, const QStringList& leftOut = {});
     void AdjustScores_Action();
 
     // --- Look-ups by key over the event's lists, kept up to date as the lists change ---------
@@ -317,6 +322,15 @@ public:
 private:
     // The categories of the cards posted since the results were last put in order.
     QStringList postedCategories_;
+
+    // The record the station scores for `id`: the roster's first with its first four
+    // characters, else the master copies of the primary and then of the secondary linked records.
+    struct StudentRecord {
+        const ListBox* list = nullptr;  // none holds him
+        int row = -1;
+    };
+    StudentRecord studentRecord(const QString& id);
+
     // The receipt's pages (printing/ReceiptPages.cpp).
     struct ReceiptContext {
         QDateTime started;

@@ -45,25 +45,38 @@ bool JudgeWindow::secondaryOnScreen() const
     return ScoreStudent.rowCount() > 0 && IsSecondaryRecord(ScoreStudent, 0);
 }
 
+JudgeWindow::StudentRecord JudgeWindow::studentRecord(const QString& id)
+{
+    const ListBox* lists[] = {&Students().StudentList, &Links().Primary, &Links().Secondary};
+    RowIndex* indexes[] = {&lookups.roster, &lookups.primaries, &lookups.secondaries};
+    for (int i = 0; i < 3; ++i) {
+        const int row = indexes[i]->first(*lists[i], id);
+        if (row >= 0) return {lists[i], row};
+    }
+    return {};
+}
+
 bool JudgeWindow::SearchID(const QString& id)
 {
     Scores.deleteAllRows();
     ScoreStudent.deleteAllRows();
-    const ListBox* lists[] = {&Students().StudentList, &Links().Primary, &Links().Secondary};
-    RowIndex* indexes[] = {&lookups.roster, &lookups.primaries, &lookups.secondaries};
-    for (int i = 0; i < 3; ++i) {
-        const ListBox& list = *lists[i];
-        const int row = indexes[i]->first(list, id);
-        if (row < 0) continue;
-        ScoreStudent.addRow();
-        for (int c = 0; c < ScoreStudentCol::Count; ++c) {
-            ScoreStudent.setCell(0, c, list.cell(row, c));
-            ScoreStudent.setCellTag(0, c, list.cellTag(row, c));
-        }
-        App().columnizeWithin(ScoreStudent);
-        return true;
+    const StudentRecord record = studentRecord(id);
+    if (!record.list) return false;
+    const ListBox& list = *record.list;
+    ScoreStudent.addRow();
+    for (int c = 0; c < ScoreStudentCol::Count; ++c) {
+        ScoreStudent.setCell(0, c, list.cell(record.row, c));
+        ScoreStudent.setCellTag(0, c, list.cellTag(record.row, c));
     }
-    return false;
+    App().columnizeWithin(ScoreStudent);
+    return true;
+}
+
+QString JudgeWindow::categoryOf(const QString& id)
+{
+    static_assert(int(ScoreStudentCol::Category) == int(StudentCol::Category));
+    const StudentRecord record = studentRecord(id);
+    return record.list ? record.list->cell(record.row, ScoreStudentCol::Category) : QString();
 }
 
 bool JudgeWindow::BuildScoreList(bool quiet)

@@ -19,9 +19,14 @@ namespace {
 constexpr int kProgressPaintMs = 150;
 } // namespace
 
+bool ScoredUnderAnother(const QString& scoredUnder, const QString& categoryReference)
+{
+    return !scoredUnder.trimmed().isEmpty() && !CiEquals(scoredUnder.trimmed(), categoryReference.trimmed());
+}
+
 bool CardFitsLayout(const ListModel& judged, int row, const QString& categoryReference, const QString& scoredUnder)
 {
-    if (!scoredUnder.trimmed().isEmpty() && !CiEquals(scoredUnder.trimmed(), categoryReference.trimmed())) return false;
+    if (ScoredUnderAnother(scoredUnder, categoryReference)) return false;
     SetupWindow& setup = Setup();
     // The station builds no grid for a category that is none of the set-up's.
     const int c = setup.categoryRowNamed(categoryReference);
@@ -51,7 +56,7 @@ void RescoreRestorePoint::restore() const
 }
 
 bool JudgeWindow::ReScoreAll(const QString& word, const RescoreRestorePoint& before, const QString& run,
-                             const QString& finish, const QStringList& scoredUnder)
+                             const QString& finish, const QStringList& scoredUnder, const QStringList& leftOut)
 {
     ScoringStation& station = Station();
     ListBox& judged = Judged().JudgedList;
@@ -123,11 +128,20 @@ bool JudgeWindow::ReScoreAll(const QString& word, const RescoreRestorePoint& bef
     Results().show();
     Beep();
     MsgBox(QStringLiteral("All Scores have been ") + word + QStringLiteral("."));
+    QString misfit;
     if (!misfits.isEmpty())
-        MsgBox(QStringLiteral("The judged cards of these IDs no longer fit the judges and score lines of their "
-                              "category, so they were left as they were and have no results. Enter their scores "
-                              "again:") +
-               kEol + kEol + misfits.join(QStringLiteral(", ")));
+        misfit = QStringLiteral("The judged cards of these IDs no longer fit the judges and score lines of their "
+                                "category, so they were left as they were and have no results. Enter their scores "
+                                "again:") +
+                 kEol + kEol + misfits.join(QStringLiteral(", "));
+    if (!leftOut.isEmpty()) {
+        if (!misfit.isEmpty()) misfit += kEol + kEol;
+        misfit += QStringLiteral("The merged cards of these IDs were scored under another category than the one "
+                                 "their students stand in here, so they were left out and the cards this computer "
+                                 "holds for them were kept:") +
+                  kEol + kEol + leftOut.join(QStringLiteral(", "));
+    }
+    if (!misfit.isEmpty()) MsgBox(misfit);
     if (bar) bar->setVisible(false);
     return true;
 }

@@ -13,6 +13,10 @@
 bool CardFitsLayout(const ListModel& judged, int row, const QString& categoryReference,
                     const QString& scoredUnder = QString());
 
+// Whether a card scored under `scoredUnder` (empty: not known) was scored under another category
+// than `categoryReference`, the one its student stands in now (letter case and outer spaces aside).
+bool ScoredUnderAnother(const QString& scoredUnder, const QString& categoryReference);
+
 // The judged cards and the results as they stand when it is made: a re-totalling that is
 // stopped part way puts both back, so that every judged card keeps its results row and no
 // part-built list is ever kept, saved or backed up.

@@ -78,6 +78,36 @@ protected:
         }
         ASSERT_EQ(saveTo(there), SaveOutcome::Saved);
     }
+    // A plain student with a card, whom one computer moves to the category of another plain
+    // student, scored alike: his card fits it by its counts.
+    struct MovedStudent {
+        int row = -1;  // in the roster
+        QString id, thereCategory, hereCategory;
+    };
+    static void chooseStudentToMove(MovedStudent& moved)
+    {
+        const ListBox& roster = Students().StudentList;
+        for (int r = 0; r < roster.rowCount() && moved.row < 0; ++r)
+            if (ListModel::tagText(roster.cellTag(r, LinkTag::Kind)).isEmpty() && rowOf(roster.cell(r, StudentCol::ID)) >= 0)
+                moved.row = r;
+        ASSERT_GE(moved.row, 0);
+        moved.id = roster.cell(moved.row, StudentCol::ID);
+        moved.thereCategory = roster.cell(moved.row, StudentCol::Category);
+        for (int r = 0; r < roster.rowCount() && moved.hereCategory.isEmpty(); ++r)
+            if (ListModel::tagText(roster.cellTag(r, LinkTag::Kind)).isEmpty() &&
+                roster.cell(r, StudentCol::Category) != moved.thereCategory)
+                moved.hereCategory = roster.cell(r, StudentCol::Category);
+        ASSERT_FALSE(moved.hereCategory.isEmpty());
+        ASSERT_TRUE(CardFitsLayout(Judged().JudgedList, rowOf(moved.id), moved.hereCategory));
+    }
+    // The cells of the card at row r of the judged list.
+    static DataRow cardAt(int r)
+    {
+        const ListBox& judged = Judged().JudgedList;
+        DataRow cells;
+        for (int c = 0; c < judged.columnCount(); ++c) cells.push_back({judged.cell(r, c)});
+        return cells;
+    }
     // File > Merge Results: the question answered OK, then what the test queued after it.
     ScriptedDialogs& mergeAnswers() { return dialogs().answer(kQuestion, QStringLiteral("OK")); }
     static void merge() { App()._FileMergeResults_Action(); }
@@ -331,32 +361,15 @@ TEST_F(MergeTest, ACardScoredUnderTheStudentsOtherCategoryIsListedAsNoLongerFitt
 {
     ListBox& roster = Students().StudentList;
     ListBox& judged = Judged().JudgedList;
-    // A plain student with a card, and a category of another plain student.
-    QString id, thereCategory, hereCategory;
-    int student = -1;
-    for (int r = 0; r < roster.rowCount() && student < 0; ++r)
-        if (ListModel::tagText(roster.cellTag(r, LinkTag::Kind)).isEmpty() && rowOf(roster.cell(r, StudentCol::ID)) >= 0)
-            student = r;
-    ASSERT_GE(student, 0);
-    id = roster.cell(student, StudentCol::ID);
-    thereCategory = roster.cell(student, StudentCol::Category);
-    for (int r = 0; r < roster.rowCount() && hereCategory.isEmpty(); ++r)
-        if (ListModel::tagText(roster.cellTag(r, LinkTag::Kind)).isEmpty() &&
-            roster.cell(r, StudentCol::Category) != thereCategory)
-            hereCategory = roster.cell(r, StudentCol::Category);
-    ASSERT_FALSE(hereCategory.isEmpty());
-    // Both categories are scored alike: the card fits the other one by its counts.
-    ASSERT_TRUE(CardFitsLayout(judged, rowOf(id), hereCategory));
+    MovedStudent moved;
+    ASSERT_NO_FATAL_FAILURE(chooseStudentToMove(moved));
+    const QString id = moved.id;
 
     // The other computer judged him in his first category.
-    const DataRow card = [&] {
-        DataRow cells;
-        for (int c = 0; c < judged.columnCount(); ++c) cells.push_back({judged.cell(rowOf(id), c)});
-        return cells;
-    }();
+    const DataRow card = cardAt(rowOf(id));
     ASSERT_EQ(saveTo(there), SaveOutcome::Saved);
     // This computer moved him to another category before judging him.
-    roster.setCell(student, StudentCol::Category, hereCategory);
+    roster.setCell(moved.row, StudentCol::Category, moved.hereCategory);
     judged.removeRow(rowOf(id));
     ASSERT_EQ(saveTo(here), SaveOutcome::Saved);
     App().FileToOpen = here;
@@ -374,4 +387,67 @@ TEST_F(MergeTest, ACardScoredUnderTheStudentsOtherCategoryIsListedAsNoLongerFitt
     for (int c = 0; c < cards.columnCount(); ++c) EXPECT_EQ(cards.cell(rowOf(id), c), card[size_t(c)].text) << c;
     const ListBox& results = Results().rList;
     for (int r = 0; r < results.rowCount(); ++r) EXPECT_NE(results.cell(r, ResultsCol::ID), id);
+}
+
+// The same move, but this computer judged him in his new category too, and the other computer
+// scored him again later in his first one: his card of this computer is kept with his results
+// row and its score, never put out by the newer card of the other category, which is left out and
+// named with the cards that no longer fit. Nothing says that the older card was eliminated.
+TEST_F(MergeTest, ANewerCardOfTheStudentsOtherCategoryNeverPutsOutTheCardScoredHere)
+{
+    ListBox& roster = Students().StudentList;
+    ListBox& judged = Judged().JudgedList;
+    MovedStudent moved;
+    ASSERT_NO_FATAL_FAILURE(chooseStudentToMove(moved));
+    const QString id = moved.id;
+    const DataRow first = cardAt(rowOf(id));
+
+    // The other computer scored him again, later than anything here, with other raws.
+    const int r = rowOf(id);
+    ASSERT_NE(judged.cell(r, JudgedCol::FirstRaw), QStringLiteral("49"));
+    judged.setCell(r, JudgedCol::Scored, QStringLiteral("3/14/2099 1:15:00 PM"));
+    judged.setCell(r, JudgedCol::FirstRaw, QStringLiteral("49"));
+    judged.setCell(r, JudgedCol::Score, QStringLiteral("99.50"));
+    ASSERT_EQ(saveTo(there), SaveOutcome::Saved);
+
+    // This computer moved him and holds his card totalled under his new category.
+    roster.setCell(moved.row, StudentCol::Category, moved.hereCategory);
+    for (int c = 0; c < judged.columnCount(); ++c) judged.setCell(rowOf(id), c, first[size_t(c)].text);
+    dialogs()
+        .answer(QStringLiteral("Recalculate now?"), QStringLiteral("Yes"))
+        .answer(QStringLiteral("Number of cleared score adjustments"))
+        .answer(QStringLiteral("All Scores have been recalculated."));
+    Results().ReScoreAll.push();
+    ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    const DataRow hereCard = cardAt(rowOf(id));
+    ASSERT_EQ(saveTo(here), SaveOutcome::Saved);
+    App().FileToOpen = here;
+    App().OpenAll();
+
+    mergeAnswers().chooseFile(there).answer(kRescoring).answer(
+        QStringLiteral("The merged cards of these IDs were scored under another category than the one their "
+                       "students stand in here, so they were left out and the cards this computer holds for them "
+                       "were kept:\n\n") +
+        id);
+    merge();
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(dialogs().messages.contains(differentScores(id)));
+    for (const QString& said : dialogs().messages)
+        EXPECT_FALSE(said.startsWith(QStringLiteral("The judged cards of these IDs no longer fit"))) << said.toStdString();
+
+    // His card is this computer's, one card of him, with its results row and its score.
+    const ListBox& cards = Judged().JudgedList;  // the opened event's
+    ASSERT_GE(rowOf(id), 0);
+    int his = 0;
+    for (int c = 0; c < cards.rowCount(); ++c)
+        if (CiEquals(cards.cell(c, JudgedCol::ID), id)) ++his;
+    EXPECT_EQ(his, 1);
+    for (int c = 0; c < cards.columnCount(); ++c) EXPECT_EQ(cards.cell(rowOf(id), c), hereCard[size_t(c)].text) << c;
+    const ListBox& results = Results().rList;
+    int row = -1;
+    for (int x = 0; x < results.rowCount(); ++x)
+        if (results.cell(x, ResultsCol::ID) == id) row = x;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(results.cell(row, ResultsCol::Score), hereCard[JudgedCol::Score].text);
+    EXPECT_EQ(results.cell(row, ResultsCol::Category), moved.hereCategory);
 }
