@@ -161,6 +161,20 @@ void JudgeWindow::BeginAgain()
     AdjustmentMsg.setText(QString());
 }
 
+void JudgeWindow::ReadyAfterRun()
+{
+    // What the run showed last is a card it was handling, which a stopped run may have taken
+    // back out of the event: nothing of it stays to be read, printed or adjusted.
+    BeginAgain();
+    ForgetLoadedAdjustment();
+    ScratchBox.deleteAllRows();
+    ScratchBox.setVisible(false);
+    Scores.setVisible(true);
+    PrimaryDisplayed.setValue(false);
+    TempID.clear();
+    AbortScoring.setEnabled(false);
+}
+
 void JudgeWindow::AbortScoring_Action()
 {
     ReplacingID.clear();

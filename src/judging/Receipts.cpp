@@ -6,6 +6,7 @@
 
 #include "app/App.h"
 #include "platform/Dialogs.h"
+#include "platform/RunHold.h"
 #include "printing/PrintJobs.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Text.h"
@@ -15,6 +16,8 @@
 #include "scoring/AdjustmentLink.h"
 #include "scoring/JudgedWindow.h"
 #include "setup/SetupWindow.h"
+
+#include <optional>
 
 namespace {
 
@@ -95,7 +98,7 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
         const bool reader = !KBoard.value();
         if (reader) ReaderOFF();
         g = AskForPrinter(unprinted);
-        if (reader && !receiptBatch_) ReaderON();
+        if (reader && !held_) ReaderON();
     } else {
         g = CurrentPrinter(unprinted);
     }
@@ -233,31 +236,6 @@ void JudgeWindow::PrintReceiptsDialog()
     }
 }
 
-void JudgeWindow::holdInputForBatch(bool hold)
-{
-    // While a batch prints, the station on screen is the batch's: no card, no typed score,
-    // no adjustment and no other print command may change the student between his re-totalling
-    // and his page; nor may the input be switched (which would turn the reader back on) or
-    // Print when Scored be changed under the run.
-    QWidget* const held[] = {&Go, &AcceptScores, &AdjustScores, &PrintNow, &PrintMissingReceipts,
-                             &GroupBox1, &PrintEach};
-    if (hold) {
-        heldEnabled_.clear();
-        for (QWidget* b : held) {
-            heldEnabled_.push_back(b->isEnabled());
-            b->setEnabled(false);
-        }
-        ID.setEnabled(false);
-        if (!KBoard.value()) ReaderOFF();
-        receiptBatch_ = true;
-    } else {
-        receiptBatch_ = false;
-        for (size_t i = 0; i < heldEnabled_.size(); ++i) held[i]->setEnabled(heldEnabled_[i]);
-        ID.setEnabled(true);
-        if (!KBoard.value()) ReaderON();
-    }
-}
-
 void JudgeWindow::PrintAllStudentReceipts()
 {
     ListBox& judged = Judged().JudgedList;
@@ -307,7 +285,7 @@ void JudgeWindow::PrintAllStudentReceipts()
     }
     ProgressBar1.setValue(0);
     ProgressBar1.setVisible(true);
-    holdInputForBatch(true);
+    std::optional<RunHold> hold(std::in_place, kReceiptRun);
     const PrintRun run;
 
     int handled = 0;
@@ -366,7 +344,7 @@ void JudgeWindow::PrintAllStudentReceipts()
         ProgressBar1.repaint();
     }
 
-    holdInputForBatch(false);
+    hold.reset();
     ForgetLoadedAdjustment();
     MsgBox(report.text());
     ProgressBar1.setVisible(false);

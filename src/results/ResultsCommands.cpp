@@ -7,6 +7,7 @@
 #include "judging/JudgeWindow.h"
 #include "mail/EmailResultsWindow.h"
 #include "platform/Dialogs.h"
+#include "platform/RunHold.h"
 #include "platform/core/Text.h"
 #include "results/FilterResultsWindow.h"
 #include "results/PrintResultsWindow.h"
@@ -103,6 +104,9 @@ void ResultsWindow::EmailResultsBtn_Action()
 void ResultsWindow::ReScoreAll_Action()
 {
     if (RefusedWhileFiltered(QStringLiteral("Re-Score All"))) return;
+    // From the question on, nothing changes the lists but the run: a card fed while one of its
+    // boxes waits stays in the reader until the run has ended.
+    const RunHold hold(QStringLiteral("Re-Score All"));
     if (AskYesNo(QStringLiteral("This module will recalculate the weighed scores for all students. This is useful "
                                 "if you must change scoring values in setup.") +
                      kEol + kEol +
@@ -115,7 +119,7 @@ void ResultsWindow::ReScoreAll_Action()
         return;
     // A stopped run gives back the cards with their adjustments, as they were.
     const RescoreRestorePoint before;
-    Judged().ClearAllAdjustments();
+    if (!Judged().ClearAllAdjustments()) return;
     Judge().show();
     Judge().ReScoreAll(QStringLiteral("recalculated.") + kEol + kEol +
                            QStringLiteral("If you used the Adjust Score button on the Judge Screen, you'll need to "

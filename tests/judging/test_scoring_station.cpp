@@ -75,7 +75,7 @@ TEST_F(ScoringStationTest, ReScoreAllRetotalsStoredCardsUnderChangedValuesAndKee
     setScoreSet(1, {{"Tone", "30", 'A'}, {"Rhythm", "40", 'B'}});
     dialogs()
         .answer(QStringLiteral("Recalculate now?"), QStringLiteral("Yes"))
-        .answer(QStringLiteral("Number of cleared score adjustments: 0"))
+        .answer(QStringLiteral("Number of score adjustments to be cleared: 0"))
         .answer(QStringLiteral("All Scores have been recalculated."));
     Results().ReScoreAll.push();
 
@@ -102,7 +102,7 @@ TEST_F(ScoringStationTest, ReScoreAllLeavesACardWhoseCategoryIsNotInTheSetUp)
     Students().StudentList.setCell(student, StudentCol::Category, QStringLiteral("07-Clarinet"));
     dialogs()
         .answer(QStringLiteral("Recalculate now?"), QStringLiteral("Yes"))
-        .answer(QStringLiteral("Number of cleared score adjustments: 0"))
+        .answer(QStringLiteral("Number of score adjustments to be cleared: 0"))
         .answer(QStringLiteral("All Scores have been recalculated."))
         .answer(QStringLiteral("no longer fit the judges and score lines of their category"));
     Results().ReScoreAll.push();
