@@ -183,10 +183,17 @@ void JudgeWindow::holdStation(bool hold)
     // Typing the next ID is how the keyboard goes on, whatever the input was when the run began
     // (the reader may have given out meanwhile).
     if (KBoard.value()) ID.setEnabled(true);
-    // A run that went through many students leaves none on screen: ready for the next one.
+    // A run that went through many students leaves none on screen: ready for the next one. The
+    // ID box takes the typing when the station is in front; a run that ended on another window
+    // (the results) leaves it there, and the station's activation gives the ID box the focus.
     if (ScoreStudent.rowCount() == 0) {
         GroupBox1.setEnabled(true);
-        if (KBoard.value()) IDReady();
+        if (KBoard.value()) {
+            if (Window::frontWindow() == this)
+                IDReady();
+            else
+                waitForNextId();
+        }
     }
     if (!KBoard.value()) ReaderON();
 }

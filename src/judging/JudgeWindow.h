@@ -346,6 +346,8 @@ private:
     static QString receiptSubject(const QString& id, int resultsRow = -1);
     QString scoreListProblem_;
 
+    // IDReady without taking the focus: the ID box takes it when the station is next activated.
+    void waitForNextId();
     // Held while any run holds the lists, and given back as it was when the last one ends.
     void holdStation(bool hold);
     bool held_ = false;

@@ -129,13 +129,18 @@ bool JudgeWindow::BuildScoreList(bool quiet)
 
 void JudgeWindow::IDReady()
 {
+    waitForNextId();
+    ID.setFocus();
+}
+
+void JudgeWindow::waitForNextId()
+{
     AcceptScores.setEnabled(false);
     AbortScoring.setEnabled(false);
     ID.setText(QString());
     ID.setEnabled(true);
     Go.setEnabled(true);
     setDefaultButton(&Go);
-    ID.setFocus();
 }
 
 void JudgeWindow::ClearDropped()

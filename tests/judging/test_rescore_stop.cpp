@@ -149,6 +149,9 @@ TEST_F(RescoreStopTest, EscapePartWayPutsEveryCardAndResultBackAndSaysHowFarItGo
     // Every judged card and every results row as before the run, in their order.
     EXPECT_EQ(everyRow(), before);
     EXPECT_FALSE(J().ProgressBar1.isVisible());
+    // Stopped, the run leaves the station in front with the typing in its ID box.
+    EXPECT_EQ(Window::frontWindow(), &J());
+    EXPECT_TRUE(J().ID.hasFocus());
     expectReadyForTheNextId();
 
     // Run again, to the end: every card re-totalled, the student who left without a row.
@@ -160,6 +163,8 @@ TEST_F(RescoreStopTest, EscapePartWayPutsEveryCardAndResultBackAndSaysHowFarItGo
     EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(rowWithId(results(), ResultsCol::ID, id), -1);
     EXPECT_NE(everyRow(), before);
+    // The results in front, where the run ends.
+    EXPECT_EQ(Window::frontWindow(), &Results());
     expectReadyForTheNextId();
 }
 
