@@ -813,7 +813,7 @@ bool TessivarApp::_ViewSMTP_Action()
 bool TessivarApp::_FileMergeResults_Action()
 {
     // From the question on, nothing changes the lists but the merge: a card fed while one of
-    // its boxes waits stays in the reader until the merge has ended.
+    // its boxes waits is not read (it is fed again after the merge).
     const RunHold hold(QStringLiteral("the merge"));
     if (AskOkCancel(QStringLiteral("This module allows Tessivar to accept and merge results from "
                                    "another computer. The remote computer must have identical "

@@ -164,7 +164,7 @@ void JudgeWindow::holdStation(bool hold)
     // between two of its steps (a card posted into half-rebuilt lists would be lost when the
     // run is stopped and puts them back); nor may the input be switched (which would turn the
     // reader back on) or Print when Scored be changed under it. The reader is told to take no
-    // card: a card fed meanwhile waits in it until the run ends.
+    // card: a card fed meanwhile is not read, and is fed again once the run has ended.
     QWidget* const held[] = {&Go, &AcceptScores, &AdjustScores, &PrintNow, &PrintMissingReceipts,
                              &GroupBox1, &PrintEach, &ID};
     if (hold == held_) return;

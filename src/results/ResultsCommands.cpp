@@ -105,7 +105,7 @@ void ResultsWindow::ReScoreAll_Action()
 {
     if (RefusedWhileFiltered(QStringLiteral("Re-Score All"))) return;
     // From the question on, nothing changes the lists but the run: a card fed while one of its
-    // boxes waits stays in the reader until the run has ended.
+    // boxes waits is not read (it is fed again after the run).
     const RunHold hold(QStringLiteral("Re-Score All"));
     if (AskYesNo(QStringLiteral("This module will recalculate the weighed scores for all students. This is useful "
                                 "if you must change scoring values in setup.") +
