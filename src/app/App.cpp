@@ -14,6 +14,7 @@
 #include "mail/EmailResultsWindow.h"
 #include "mail/SendMailWindowClass.h"
 #include "platform/Dialogs.h"
+#include "platform/RunHold.h"
 #include "platform/core/Files.h"
 #include "platform/Frame.h"
 #include "platform/KeyMonitor.h"
@@ -842,6 +843,9 @@ bool TessivarApp::_ViewSMTP_Action()
 bool TessivarApp::_FileMergeResults_Action()
 {
     if (RefusedWhileRunning(QStringLiteral("Merge Results from Another Computer"))) return true;
+    // From the question on, nothing changes the lists but the merge: a card fed while one of
+    // its boxes waits is not read (it is fed again after the merge).
+    const RunHold hold(QStringLiteral("the merge"));
     if (AskOkCancel(QStringLiteral("This module allows Tessivar to accept and merge results from "
                                    "another computer. The remote computer must have identical "
                                    "data and scoring criteria. Continue?"),

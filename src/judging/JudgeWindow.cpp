@@ -4,6 +4,7 @@
 #include "formats/CardFramer.h"
 #include "platform/KeyMonitor.h"
 #include "platform/Keys.h"
+#include "platform/RunHold.h"
 #include "platform/SerialPort.h"
 #include "platform/core/OneShotTimer.h"
 #include "scoring/ScoringStation.h"
@@ -152,6 +153,49 @@ JudgeWindow::JudgeWindow()
             [this](SerialFault fault, const QString& text) { Serial1_Error(fault, text); });
     useCardTimer(NewOneShotTimer(), CardFramer::kDefaultQuietGapMs);
     installAsScoringStation();
+    connect(&RunHolds::instance(), &RunHolds::holdChanged, this, [this](bool held) { holdStation(held); });
+    if (RunHold::active()) holdStation(true);
+}
+
+void JudgeWindow::holdStation(bool hold)
+{
+    // While a run goes through the lists, the station on screen is the run's: no card, no typed
+    // score, no adjustment and no other print command may change the lists or the student
+    // between two of its steps (a card posted into half-rebuilt lists would be lost when the
+    // run is stopped and puts them back); nor may the input be switched (which would turn the
+    // reader back on) or Print when Scored be changed under it. The reader is told to take no
+    // card: a card fed meanwhile is not read, and is fed again once the run has ended.
+    QWidget* const held[] = {&Go, &AcceptScores, &AdjustScores, &PrintNow, &PrintMissingReceipts,
+                             &GroupBox1, &PrintEach, &ID};
+    if (hold == held_) return;
+    if (hold) {
+        heldEnabled_.clear();
+        for (QWidget* w : held) {
+            heldEnabled_.push_back(w->isEnabled());
+            w->setEnabled(false);
+        }
+        if (!KBoard.value()) ReaderOFF();
+        held_ = true;
+        return;
+    }
+    held_ = false;
+    for (size_t i = 0; i < heldEnabled_.size(); ++i) held[i]->setEnabled(heldEnabled_[i]);
+    // Typing the next ID is how the keyboard goes on, whatever the input was when the run began
+    // (the reader may have given out meanwhile).
+    if (KBoard.value()) ID.setEnabled(true);
+    // A run that went through many students leaves none on screen: ready for the next one. The
+    // ID box takes the typing when the station is in front; a run that ended on another window
+    // (the results) leaves it there, and the station's activation gives the ID box the focus.
+    if (ScoreStudent.rowCount() == 0) {
+        GroupBox1.setEnabled(true);
+        if (KBoard.value()) {
+            if (Window::frontWindow() == this)
+                IDReady();
+            else
+                waitForNextId();
+        }
+    }
+    if (!KBoard.value()) ReaderON();
 }
 
 void JudgeWindow::installAsScoringStation()
@@ -178,6 +222,7 @@ void JudgeWindow::installAsScoringStation()
         calculateWeighedScores();
     };
     st.PostStudent = [this] { PostStudent(); };
+    st.ReadyAfterRun = [this] { ReadyAfterRun(); };
     st.StartRun = [] { Keyboard().startRun(); };
     st.EscapeHeld = [] { return Keyboard().escapeHeld() || Keyboard().cancelPressed(); };
 }

@@ -175,6 +175,10 @@ public:
     // Why the last BuildScoreList gave no grid (the sentence it shows); empty after a grid.
     const QString& scoreListProblem() const { return scoreListProblem_; }
     void IDReady();
+    // After a run that went through many students (Re-Score All, a merge): no student, grid,
+    // combined totals or adjustment note on screen, and none being fed or typed. The input is
+    // made ready for the next student when the run gives the station back.
+    void ReadyAfterRun();
     void ClearDropped();
     void BeginAgain();
     void AbortScoring_Action();
@@ -287,7 +291,10 @@ public:
     // rows chosen in the receipt choice dialog.
     void PrintAllStudentReceipts();
     void PrintReceiptsDialog();
-    bool receiptBatchRunning() const { return receiptBatch_; }
+    // What the receipt runs hold the lists as (a refused command names it).
+    static inline const QString kReceiptRun = QStringLiteral("the receipt run");
+    // A run holds the station (see platform/RunHold.h): no card is read, nothing is typed in.
+    bool stationHeld() const { return held_; }
     // The receipt queue (printing/ReceiptQueue.cpp): the student on screen appended to it; the
     // queue printed, school by school; the lists hidden while it prints.
     void printKidsScoresFile();
@@ -345,7 +352,6 @@ private:
     // Fills the scratch box with the combined totals of the student's primary; false (after a
     // message) when there are none.
     bool fillCombinedTotals();
-    void holdInputForBatch(bool hold);
     // What a receipt run printed and what it could not, for its closing message.
     struct ReceiptRunReport {
         int printed = 0;         // students whose receipt printed
@@ -362,11 +368,16 @@ private:
     // The ID and name a run gives a student it could not print: from his results row (that row,
     // or the first with his ID), as the roster may no longer hold him.
     static QString receiptSubject(const QString& id, int resultsRow = -1);
-    bool receiptBatch_ = false;
     // A receipt is being printed from what the station shows: a reader lost meanwhile is said
     // (and the station cleared for the keyboard) once the receipt is out.
     bool receiptInHand_ = false;
     QString scoreListProblem_;
+
+    // IDReady without taking the focus: the ID box takes it when the station is next activated.
+    void waitForNextId();
+    // Held while any run holds the lists, and given back as it was when the last one ends.
+    void holdStation(bool hold);
+    bool held_ = false;
     std::vector<bool> heldEnabled_;
 
     // Gives the judged-card store, the score adjustments and re-totalling this station's

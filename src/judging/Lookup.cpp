@@ -142,13 +142,18 @@ bool JudgeWindow::BuildScoreList(bool quiet)
 
 void JudgeWindow::IDReady()
 {
+    waitForNextId();
+    ID.setFocus();
+}
+
+void JudgeWindow::waitForNextId()
+{
     AcceptScores.setEnabled(false);
     AbortScoring.setEnabled(false);
     ID.setText(QString());
     ID.setEnabled(true);
     Go.setEnabled(true);
     setDefaultButton(&Go);
-    ID.setFocus();
 }
 
 void JudgeWindow::ClearDropped()
@@ -172,6 +177,20 @@ void JudgeWindow::BeginAgain()
     ID.setText(QString());
     ClearDropped();
     AdjustmentMsg.setText(QString());
+}
+
+void JudgeWindow::ReadyAfterRun()
+{
+    // What the run showed last is a card it was handling, which a stopped run may have taken
+    // back out of the event: nothing of it stays to be read, printed or adjusted.
+    BeginAgain();
+    ForgetLoadedAdjustment();
+    ScratchBox.deleteAllRows();
+    ScratchBox.setVisible(false);
+    Scores.setVisible(true);
+    PrimaryDisplayed.setValue(false);
+    TempID.clear();
+    AbortScoring.setEnabled(false);
 }
 
 void JudgeWindow::AbortScoring_Action()

@@ -34,9 +34,9 @@ void readerNotConnected(JudgeWindow& judge, const QString& reason, const QString
     // The line is closed before the box goes up: the box waits in an event loop of its own,
     // and what the port still had to report of the same failure is not said a second time.
     judge.closeSerial();
-    // A receipt run holds the station (and gives the Input group back when it ends): its
-    // student is the run's, not one being fed.
-    if (!judge.receiptBatchRunning()) judge.AbandonCardRecord();
+    // A run holds the station (and gives the Input group back when it ends): its student is
+    // the run's, not one being fed.
+    if (!judge.stationHeld()) judge.AbandonCardRecord();
     QString why = reason.trimmed();
     if (why.isEmpty()) why = QStringLiteral("the port is not open");
     if (!why.endsWith(QLatin1Char('.'))) why += QLatin1Char('.');

@@ -6,6 +6,7 @@
 
 #include "app/App.h"
 #include "platform/Dialogs.h"
+#include "platform/RunHold.h"
 #include "platform/SerialPort.h"
 #include "printing/PrintJobs.h"
 #include "platform/core/Clock.h"
@@ -22,6 +23,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -107,7 +109,7 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
     receiptInHand_ = true;
     const auto giveTheReaderBack = qScopeGuard([&] {
         receiptInHand_ = false;
-        if (receiptBatch_) return;
+        if (held_) return;
         // Off for the dialog, or lost meanwhile: on again, or said gone.
         if (readerSwitchedOff || (readerInUse && !Serial1->isOpen())) ReaderON();
     });
@@ -257,31 +259,6 @@ void JudgeWindow::PrintReceiptsDialog()
     }
 }
 
-void JudgeWindow::holdInputForBatch(bool hold)
-{
-    // While a batch prints, the station on screen is the batch's: no card, no typed score,
-    // no adjustment and no other print command may change the student between his re-totalling
-    // and his page; nor may the input be switched (which would turn the reader back on) or
-    // Print when Scored be changed under the run.
-    QWidget* const held[] = {&Go, &AcceptScores, &AdjustScores, &PrintNow, &PrintMissingReceipts,
-                             &GroupBox1, &PrintEach};
-    if (hold) {
-        heldEnabled_.clear();
-        for (QWidget* b : held) {
-            heldEnabled_.push_back(b->isEnabled());
-            b->setEnabled(false);
-        }
-        ID.setEnabled(false);
-        if (!KBoard.value()) ReaderOFF();
-        receiptBatch_ = true;
-    } else {
-        receiptBatch_ = false;
-        for (size_t i = 0; i < heldEnabled_.size(); ++i) held[i]->setEnabled(heldEnabled_[i]);
-        ID.setEnabled(true);
-        if (!KBoard.value()) ReaderON();
-    }
-}
-
 void JudgeWindow::PrintAllStudentReceipts()
 {
     ListBox& judged = Judged().JudgedList;
@@ -341,7 +318,7 @@ void JudgeWindow::PrintAllStudentReceipts()
     ProgressBar1.setMaximum(plannedCount);
     ProgressBar1.setValue(0);
     ProgressBar1.setVisible(true);
-    holdInputForBatch(true);
+    std::optional<RunHold> hold(std::in_place, kReceiptRun);
     const PrintRun run;
 
     // The windows are painted as the run goes (the bar, the student on screen, whatever a
@@ -410,7 +387,7 @@ void JudgeWindow::PrintAllStudentReceipts()
         advance();
     }
 
-    holdInputForBatch(false);
+    hold.reset();
     ForgetLoadedAdjustment();
     MsgBox(report.text());
     ProgressBar1.setVisible(false);

@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "platform/Dialogs.h"
+#include "platform/RunHold.h"
 #include "platform/KeyMonitor.h"
 #include "printing/PrintJobs.h"
 #include "platform/core/Files.h"
@@ -23,6 +24,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 QString ReceiptQueuePath()
 {
@@ -114,7 +116,7 @@ void JudgeWindow::printKidsScoreFileToPrinter()
 
     // The station is the run's while it prints: no card or typed score changes the student
     // between his re-totalling and his page.
-    holdInputForBatch(true);
+    std::optional<RunHold> hold(std::in_place, kReceiptRun);
     const PrintRun run;
     ReceiptRunReport report;
     std::vector<QString> done;  // the queue's lines whose receipts printed
@@ -161,7 +163,7 @@ void JudgeWindow::printKidsScoreFileToPrinter()
         } else
             report.couldNot(receiptSubject(id), problem);
     }
-    holdInputForBatch(false);
+    hold.reset();
 
     // The file keeps exactly what did not print, so that printing it again prints only that;
     // when everything printed, the organiser decides whether it goes.

@@ -113,6 +113,9 @@ void ResultsWindow::ReScoreAll_Action()
 {
     if (RefusedWhileRunning(QStringLiteral("Re-Score All"))) return;
     if (RefusedWhileFiltered(QStringLiteral("Re-Score All"))) return;
+    // From the question on, nothing changes the lists but the run: a card fed while one of its
+    // boxes waits is not read (it is fed again after the run).
+    const RunHold hold(QStringLiteral("Re-Score All"));
     if (AskYesNo(QStringLiteral("This module will recalculate the weighed scores for all students. This is useful "
                                 "if you must change scoring values in setup.") +
                      kEol + kEol +
@@ -125,7 +128,7 @@ void ResultsWindow::ReScoreAll_Action()
         return;
     // A stopped run gives back the cards with their adjustments, as they were.
     const RescoreRestorePoint before;
-    Judged().ClearAllAdjustments();
+    if (!Judged().ClearAllAdjustments()) return;
     Judge().show();
     Judge().ReScoreAll(QStringLiteral("recalculated.") + kEol + kEol +
                            QStringLiteral("If you used the Adjust Score button on the Judge Screen, you'll need to "

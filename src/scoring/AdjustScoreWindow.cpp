@@ -205,6 +205,13 @@ void AdjustScoreWindow::OkToAdjust()
     } else if (CiEquals(OnScreen::lastCell(Station().ScratchBox), QStringLiteral("incomplete."))) {
         refusal = QStringLiteral("Scores must be complete before adjustments can be made.");
     }
+    if (refusal.isEmpty() && firstCard(OnScreen::id()) < 0) {
+        // An adjustment belongs to a stored card; the scores on screen are none (never posted,
+        // deleted since, or a card a stopped run took back out).
+        refusal = QStringLiteral("ID# ") + OnScreen::id() +
+                  QStringLiteral(" has no judged card in this event, so there is nothing to adjust. Nothing was "
+                                 "changed.");
+    }
     if (!refusal.isEmpty()) {
         Beep();
         MsgBox(refusal);

@@ -260,17 +260,20 @@ QString JudgedWindow::MakeSortTime(int row) const
            QLatin1Char(':') + time[2];
 }
 
-void JudgedWindow::ClearAllAdjustments()
+bool JudgedWindow::ClearAllAdjustments()
 {
+    // Asked before anything is cleared: Cancel, or Escape, leaves every adjustment in place.
     const int before = JudgedList.columnCount() - JudgedTag::AdjustBeforeFromEnd;
-    int n = 0;
-    for (int r = 0; r < JudgedList.rowCount(); ++r) {
-        if (ListModel::tagText(JudgedList.cellTag(r, before)).isEmpty()) continue;
-        AdjustTags::clear(JudgedList, r);
-        ++n;
-    }
-    MsgBox(QStringLiteral("Number of cleared score adjustments: ") + QString::number(n) + kEol + kEol +
-           QStringLiteral("Click OK to continue."));
+    std::vector<int> adjusted;
+    for (int r = 0; r < JudgedList.rowCount(); ++r)
+        if (!ListModel::tagText(JudgedList.cellTag(r, before)).isEmpty()) adjusted.push_back(r);
+    if (AskOkCancel(QStringLiteral("Number of score adjustments to be cleared: ") + QString::number(int(adjusted.size())) +
+                        kEol + kEol +
+                        QStringLiteral("Click OK to clear them and continue, or Cancel to leave everything as it is."),
+                    MsgIcon::Caution, Answer::OK) != Answer::OK)
+        return false;
+    for (int r : adjusted) AdjustTags::clear(JudgedList, r);
+    return true;
 }
 
 bool JudgedWindow::IsAnythingHidden()

@@ -102,8 +102,9 @@ public:
     // written 00, so that 12:30 PM comes before 1:15 PM. A stamp of another shape gives the ID
     // followed by the stamp as it stands.
     QString MakeSortTime(int row) const;
-    // Removes every stored adjustment and says how many there were.
-    void ClearAllAdjustments();
+    // Says how many stored adjustments there are and asks before removing them: true once they
+    // are removed, false (nothing changed) when the organiser cancels.
+    bool ClearAllAdjustments();
     // False while both kinds of linked records are listed in the roster; otherwise tells the
     // organiser to list them first and answers true. Tools that must see every record ask it.
     bool IsAnythingHidden();

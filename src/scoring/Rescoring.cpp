@@ -68,6 +68,11 @@ bool JudgeWindow::ReScoreAll(const QString& word, const RescoreRestorePoint& bef
         rescoring_ = false;
         if (MissedBackup) RunBackupThread();
     });
+    // Whole or stopped, the run leaves no card on screen: the last one it handled may be one
+    // that a stop takes back out of the event.
+    const auto clearStation = [&station] {
+        if (station.ReadyAfterRun) station.ReadyAfterRun();
+    };
     if (station.StartRun) station.StartRun();
     ProgressBar* bar = station.ProgressBar1;
     if (bar) {
@@ -116,6 +121,7 @@ bool JudgeWindow::ReScoreAll(const QString& word, const RescoreRestorePoint& bef
         // Escape after the last card stops nothing: the run is whole.
         if (n > 0 && station.EscapeHeld && station.EscapeHeld()) {
             before.restore();
+            clearStation();
             if (bar) bar->setVisible(false);
             Beep();
             MsgBox(run + QStringLiteral(" was stopped after %1 of %2 cards.").arg(count - n).arg(count) + kEol + kEol +
@@ -124,6 +130,7 @@ bool JudgeWindow::ReScoreAll(const QString& word, const RescoreRestorePoint& bef
             return false;
         }
     }
+    clearStation();
     Results().GroupEm();
     Results().show();
     Beep();

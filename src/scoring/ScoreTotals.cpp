@@ -70,8 +70,8 @@ void JudgeWindow::calculateWeighedScores()
     if (!StoredStampShown)
         ScoredTime.setText(QStringLiteral("Scored: ") + ShortDate(moment.date()) + QLatin1Char(' ') + LongTime(moment));
     MakeSortString();
-    // A receipt run re-totals each student it prints: the input stays held until the run ends.
-    GroupBox1.setEnabled(!receiptBatchRunning());
+    // A run re-totals each student it goes through: the input stays held until the run ends.
+    GroupBox1.setEnabled(!stationHeld());
 }
 
 QString JudgeWindow::MakeSortString()

@@ -49,6 +49,8 @@ struct ScoringStation {
     // Posts the student on screen: his judged card and results row, a completed primary's
     // combined rows, the recount.
     std::function<void()> PostStudent;
+    // A run that went through the stored cards ends, whole or stopped: no student on screen.
+    std::function<void()> ReadyAfterRun;
     // A run begins: Escape pressed before it does not stop it.
     std::function<void()> StartRun;
     // True while the Escape key is held down, or once it has been pressed since the run began.

@@ -111,6 +111,24 @@ protected:
     // File > Merge Results: the question answered OK, then what the test queued after it.
     ScriptedDialogs& mergeAnswers() { return dialogs().answer(kQuestion, QStringLiteral("OK")); }
     static void merge() { App()._FileMergeResults_Action(); }
+    // After a merge, whole or stopped, the Judge window shows none of the cards it went through
+    // (some of them not in the event after a stop), and Adjust Score has no one to act on.
+    void expectNoStudentOnTheStation()
+    {
+        JudgeWindow& j = Judge();
+        EXPECT_EQ(j.ScoreStudent.rowCount(), 0);
+        EXPECT_EQ(j.Scores.rowCount(), 0);
+        EXPECT_EQ(j.ScratchBox.rowCount(), 0);
+        EXPECT_TRUE(j.AdjustmentMsg.text().isEmpty());
+        EXPECT_TRUE(j.ID.text().isEmpty());
+        EXPECT_FALSE(j.stationHeld());
+        const EventData before = dump();
+        dialogs().answer(j.KBoard.value() ? QStringLiteral("Please enter an ID number.")
+                                          : QStringLiteral("Please feed a card."));
+        j.AdjustScores.push();
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(dump() == before);
+    }
     QString here, there;
 };
 
@@ -131,9 +149,16 @@ TEST_F(MergeTest, EachStudentKeepsTheCardScoredLastAndTheMergeGoesOnToRescoring)
     ASSERT_EQ(App().CurrentFile, here);
 
     App().AutoSave = true;
-    // The walk goes from the lowest ID up.
-    mergeAnswers().chooseFile(there).answer(differentScores(a)).answer(differentScores(b)).answer(kRescoring);
+    // The walk goes from the lowest ID up. The station is held while the merge's boxes wait.
+    bool held = false;
+    mergeAnswers()
+        .chooseFile(there)
+        .answer(differentScores(a), QStringLiteral("OK"),
+                [&] { held = Judge().stationHeld() && !Judge().ID.isEnabled() && !Judge().AdjustScores.isEnabled(); })
+        .answer(differentScores(b))
+        .answer(kRescoring);
     merge();
+    EXPECT_TRUE(held);
 
     const ListBox& list = Judged().JudgedList;
     EXPECT_EQ(list.rowCount(), cards);
@@ -157,6 +182,7 @@ TEST_F(MergeTest, EachStudentKeepsTheCardScoredLastAndTheMergeGoesOnToRescoring)
     EXPECT_TRUE(App().backupRunning());
     EXPECT_TRUE(App().waitForBackup());
     EXPECT_EQ(App().CurrentFile, here);
+    expectNoStudentOnTheStation();
 }
 
 // Escape while the merged cards are re-totalled: nothing is merged, every card and results row is
@@ -208,6 +234,7 @@ TEST_F(MergeTest, EscapeDuringTheRescoringMergesNothingAndLeavesTheBackupAlone)
     EXPECT_FALSE(App().backupRunning());
     ASSERT_TRUE(App().waitForBackup());
     EXPECT_EQ(bytesOf(backup), good);
+    expectNoStudentOnTheStation();
 }
 
 TEST_F(MergeTest, TheCardScoredLastWinsAndOnlyDifferingTotalsAreReported)

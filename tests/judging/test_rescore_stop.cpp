@@ -52,7 +52,28 @@ protected:
     {
         return dialogs()
             .answer(QStringLiteral("Recalculate now?"), QStringLiteral("Yes"))
-            .answer(QStringLiteral("Number of cleared score adjustments: 0"));
+            .answer(QStringLiteral("Number of score adjustments to be cleared: 0"));
+    }
+
+    // After a run, whole or stopped, the station shows none of the cards it went through: no
+    // student, scores, combined totals or note, the ID box ready, and Adjust Score with no one to
+    // act on.
+    void expectReadyForTheNextId()
+    {
+        EXPECT_EQ(J().ScoreStudent.rowCount(), 0);
+        EXPECT_EQ(J().Scores.rowCount(), 0);
+        EXPECT_EQ(J().ScratchBox.rowCount(), 0);
+        EXPECT_FALSE(J().ScratchBox.visible());
+        EXPECT_TRUE(J().AdjustmentMsg.text().isEmpty());
+        EXPECT_TRUE(J().ScoredTime.text().isEmpty());
+        EXPECT_TRUE(J().ID.text().isEmpty());
+        EXPECT_TRUE(J().ID.isEnabled());
+        EXPECT_TRUE(J().Go.isEnabled());
+        EXPECT_FALSE(J().AbortScoring.isEnabled());
+        EXPECT_TRUE(J().AdjustScores.isEnabled());
+        dialogs().answer(QStringLiteral("Please enter an ID number."));
+        J().AdjustScores.push();
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
     }
 
     // Every row of the judged cards and of the results, cells and tags.
@@ -128,6 +149,10 @@ TEST_F(RescoreStopTest, EscapePartWayPutsEveryCardAndResultBackAndSaysHowFarItGo
     // Every judged card and every results row as before the run, in their order.
     EXPECT_EQ(everyRow(), before);
     EXPECT_FALSE(J().ProgressBar1.isVisible());
+    // Stopped, the run leaves the station in front with the typing in its ID box.
+    EXPECT_EQ(Window::frontWindow(), &J());
+    EXPECT_TRUE(J().ID.hasFocus());
+    expectReadyForTheNextId();
 
     // Run again, to the end: every card re-totalled, the student who left without a row.
     QCoreApplication::processEvents();
@@ -138,6 +163,44 @@ TEST_F(RescoreStopTest, EscapePartWayPutsEveryCardAndResultBackAndSaysHowFarItGo
     EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(rowWithId(results(), ResultsCol::ID, id), -1);
     EXPECT_NE(everyRow(), before);
+    // The results in front, where the run ends.
+    EXPECT_EQ(Window::frontWindow(), &Results());
+    expectReadyForTheNextId();
+}
+
+// Before the run starts nothing is cleared: Escape at the question or at the box that says how
+// many adjustments the run will clear leaves every card, adjustment and result as it was. OK
+// there clears them and re-totals every card.
+TEST_F(RescoreStopTest, EscapeInABoxBeforeTheRunLeavesEverythingAsItWas)
+{
+    int card = 0;
+    while (card < judged().rowCount() && !tag(judged(), card, JudgedTag::Kind).isEmpty()) ++card;
+    ASSERT_LT(card, judged().rowCount());
+    AdjustTags::set(judged(), card, judged().cell(card, JudgedCol::Score), QStringLiteral("2.5"),
+                    QStringLiteral("late start"));
+    // Values changed in the set-up since the cards were scored: a run changes the totals.
+    setScoreSet(0, {{QStringLiteral("Tone"), QStringLiteral("10"), 'C'},
+                    {QStringLiteral("Rhythm"), QStringLiteral("20"), 'A'},
+                    {QStringLiteral("Style"), QStringLiteral("30"), 'B'}});
+    const QList<QStringList> before = everyRow();
+    const QString box = QStringLiteral("Number of score adjustments to be cleared: 1");
+
+    dialogs().escape(QStringLiteral("Recalculate now?"));
+    Results().ReScoreAll.push();
+    EXPECT_EQ(everyRow(), before);
+
+    dialogs().answer(QStringLiteral("Recalculate now?"), QStringLiteral("Yes")).escape(box);
+    Results().ReScoreAll.push();
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(dialogs().messages.contains(kRecalculated));
+    EXPECT_EQ(everyRow(), before);
+    EXPECT_EQ(AdjustTags::points(judged(), card), QStringLiteral("2.5"));
+
+    dialogs().answer(QStringLiteral("Recalculate now?"), QStringLiteral("Yes")).answer(box).answer(kRecalculated);
+    Results().ReScoreAll.push();
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    EXPECT_NE(everyRow(), before);
+    for (int r = 0; r < judged().rowCount(); ++r) EXPECT_FALSE(AdjustTags::adjusted(judged(), r)) << r;
 }
 
 } // namespace

@@ -63,6 +63,39 @@ TEST_F(ScoringStationTest, AnAdjustmentTypedAtTheStationIsStoredShownAndComesBac
     EXPECT_FALSE(J().AdjustmentMsg.text().isEmpty());
 }
 
+// A student on screen whose scores were deleted from the Results window afterwards: Adjust
+// Score says there is nothing to adjust, and no card, result or total comes back.
+TEST_F(ScoringStationTest, AdjustScoreNeverActsOnScoresThatAreNoLongerStored)
+{
+    scoreAnn();
+    dialogs().answer(QStringLiteral("Scores have been found for Ann Lee."), QStringLiteral("Keep Scores"));
+    go(QStringLiteral("1234"));
+    ASSERT_EQ(gridTotal(), QStringLiteral("82.00"));
+    Results().rList.setListIndex(result());
+    dialogs()
+        .answer(QStringLiteral("Are you sure you want to delete Ann Lee?"), QStringLiteral("Yes"))
+        .answer(QStringLiteral("Would you like to remove all registration records for Ann  Lee?"), QStringLiteral("No"));
+    Results().Delete.push();
+    ASSERT_LT(card(), 0);
+    ASSERT_LT(result(), 0);
+
+    bool opened = false;
+    dialogs().onModal(QStringLiteral("AdjustScore"), [&](Window& w) {
+        opened = true;
+        auto& d = static_cast<AdjustScoreWindow&>(w);
+        d.AdjustmentNumber.setText(QStringLiteral("3"));
+        d.Finished.push();
+    });
+    dialogs().answer(QStringLiteral("ID# 1234 has no judged card in this event, so there is nothing to adjust."));
+    J().AdjustScores.push();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    EXPECT_LT(card(), 0);
+    EXPECT_LT(result(), 0);
+    EXPECT_EQ(gridTotal(), QStringLiteral("82.00"));
+    EXPECT_TRUE(J().AdjustmentMsg.text().isEmpty());
+}
+
 TEST_F(ScoringStationTest, ReScoreAllRetotalsStoredCardsUnderChangedValuesAndKeepsWhenTheyWereScored)
 {
     scoreAnn();
@@ -75,7 +108,7 @@ TEST_F(ScoringStationTest, ReScoreAllRetotalsStoredCardsUnderChangedValuesAndKee
     setScoreSet(1, {{"Tone", "30", 'A'}, {"Rhythm", "40", 'B'}});
     dialogs()
         .answer(QStringLiteral("Recalculate now?"), QStringLiteral("Yes"))
-        .answer(QStringLiteral("Number of cleared score adjustments: 0"))
+        .answer(QStringLiteral("Number of score adjustments to be cleared: 0"))
         .answer(QStringLiteral("All Scores have been recalculated."));
     Results().ReScoreAll.push();
 
@@ -102,7 +135,7 @@ TEST_F(ScoringStationTest, ReScoreAllLeavesACardWhoseCategoryIsNotInTheSetUp)
     Students().StudentList.setCell(student, StudentCol::Category, QStringLiteral("07-Clarinet"));
     dialogs()
         .answer(QStringLiteral("Recalculate now?"), QStringLiteral("Yes"))
-        .answer(QStringLiteral("Number of cleared score adjustments: 0"))
+        .answer(QStringLiteral("Number of score adjustments to be cleared: 0"))
         .answer(QStringLiteral("All Scores have been recalculated."))
         .answer(QStringLiteral("no longer fit the judges and score lines of their category"));
     Results().ReScoreAll.push();

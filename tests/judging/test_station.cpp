@@ -553,6 +553,71 @@ TEST_F(CardPathTest, WhatComesWhileTheReaderIsOffIsDropped)
     EXPECT_EQ(rawColumn(1), QStringList({"", "", ""}));
 }
 
+// Re-Score All holds the station from its question to its end: a card fed while one of its boxes
+// waits ("ID# ... not found.") is not taken into the half-rebuilt lists, which Escape then puts
+// back. It waits in the reader, and is read once the run has given the station back. The stop
+// box is true, and the station shows none of the cards the run went through.
+TEST_F(CardPathTest, ACardFedWhileReScoreAllWaitsIsNeverLost)
+{
+    // One card posts a student of category 2.
+    setCategory(2, 1, false);
+    const QString first = plainId(1), gone = plainId(1, 1), last = plainId(3), fed = plainId(2);
+    const std::vector<QStringList> raws = {{"40", "30", "20"}, {"45", "35", "25"}, {"30", "20", "10"}};
+    for (const QString& id : {first, gone, last}) score(id, raws);
+    ASSERT_EQ(judged().rowCount(), 3);
+    // The middle card's student has left the roster: the run stops there with a box.
+    Students().StudentList.removeRow(rowWithId(Students().StudentList, StudentCol::ID, gone));
+    chooseModel(SimModel::Acp200);
+    QList<QStringList> before;
+    for (const ListBox* list : {&judged(), &results()})
+        for (int r = 0; r < list->rowCount(); ++r) before << rowTexts(*list, r);
+
+    bool taken = false;
+    bool heldDuringTheBox = false;
+    dialogs()
+        .answer(QStringLiteral("Recalculate now?"), QStringLiteral("Yes"))
+        .answer(QStringLiteral("Number of score adjustments to be cleared: 0"))
+        .answer(QStringLiteral("ID# ") + gone + QStringLiteral(" not found."), QStringLiteral("OK"),
+                [&] {
+                    // The organiser feeds the next student's card while the box waits, then
+                    // presses Escape to stop the run.
+                    settle();
+                    heldDuringTheBox = !J().GroupBox1.isEnabled() && !J().AdjustScores.isEnabled();
+                    taken = reader().feed(CardImage(card(1, fed, {10, 20, 30})));
+                    quiet();
+                    WaitUntil([] { return false; }, 100);
+                    QTest::keyPress(&J(), Qt::Key_Escape);
+                })
+        .answer(QStringLiteral("Re-Score All was stopped after 2 of 3 cards."));
+    Results().ReScoreAll.push();
+    QTest::keyRelease(&J(), Qt::Key_Escape);
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(heldDuringTheBox);
+
+    // The run leaves no student on screen, and the station waits for the next card.
+    EXPECT_EQ(J().ScoreStudent.rowCount(), 0);
+    EXPECT_EQ(grid().rowCount(), 0);
+    EXPECT_TRUE(J().AdjustmentMsg.text().isEmpty());
+    EXPECT_TRUE(J().ScoredTime.text().isEmpty());
+    expectWaiting();
+    ASSERT_TRUE(WaitUntil([&] { return reader().accepting(); }, 3000)) << "the reader was not given back";
+    EXPECT_EQ(J().Scanner.text(), QStringLiteral("Scanner On."));
+    EXPECT_FALSE(J().ID.isEnabled());  // card mode: the ID box stays the reader's
+
+    // The card fed meanwhile is never lost: taken and kept, or left in the reader and read now.
+    if (!taken) {
+        QList<QStringList> now;
+        for (const ListBox* list : {&judged(), &results()})
+            for (int r = 0; r < list->rowCount(); ++r) now << rowTexts(*list, r);
+        EXPECT_EQ(now, before) << "the stop box said the cards and results are as they were";
+        feed(card(1, fed, {10, 20, 30}));
+    }
+    EXPECT_EQ(judged().rowCount(), 4);
+    ASSERT_GE(rowWithId(judged(), JudgedCol::ID, fed), 0);
+    EXPECT_EQ(judged().cell(rowWithId(judged(), JudgedCol::ID, fed), JudgedCol::FirstRaw), QStringLiteral("10"));
+    EXPECT_GE(rowWithId(results(), ResultsCol::ID, fed), 0);
+}
+
 // What the station says when the reader's line is gone: the port's name and the system's reason.
 const QString kNotConnected = QStringLiteral("The card reader is not connected (reader): ");
 

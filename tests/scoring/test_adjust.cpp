@@ -310,17 +310,33 @@ TEST_F(AdjustTest, AnAdjustmentNeverOutlivesTheCardItBelongsTo)
     EXPECT_EQ(tags(QStringLiteral("1001")), QStringList({"150.00", "5", ""}));
 }
 
-TEST_F(AdjustTest, WithoutAJudgedCardNothingIsStoredButTheResultsFollow)
+// Scores on screen that no stored card holds (a card deleted since it was shown, or one that a
+// stopped run took back out of the event) are never adjusted: the organiser is told so in words,
+// and neither the screen, the cards nor the results change.
+TEST_F(AdjustTest, ScoresThatNoStoredCardHoldsAreNeverAdjusted)
 {
     addResult(QStringLiteral("1001"), QStringLiteral("07-Trumpet"), QStringLiteral("200.00"), QStringLiteral("92*0200.00"));
     showStudent(QStringLiteral("1001"), QStringLiteral("07-Trumpet"), QStringLiteral("200.00"));
-    ASSERT_TRUE(adjust(QStringLiteral("5")));
+    cardMode_ = true;
+    bool opened = false;
+    dialogs().onModal(QStringLiteral("AdjustScore"), [&](Window& w) {
+        opened = true;
+        auto& d = static_cast<AdjustScoreWindow&>(w);
+        d.AdjustmentNumber.setText(QStringLiteral("5"));
+        d.Finished.push();
+    });
+    dialogs().answer(QStringLiteral("ID# 1001 has no judged card in this event, so there is nothing to adjust."));
+    AdjustScore().OkToAdjust();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(dialogs().beeps, 1);
     EXPECT_EQ(judged().rowCount(), 0);
-    EXPECT_EQ(results().cell(0, ResultsCol::Score), QStringLiteral("205.00"));
-
-    showStudent(QStringLiteral("1009"), QStringLiteral("07-Trumpet"), QStringLiteral("50.00"));
-    dialogs().answer(QStringLiteral("ID# 1009 not found."));
-    ASSERT_TRUE(adjust(QStringLiteral("5")));
+    EXPECT_EQ(results().cell(0, ResultsCol::Score), QStringLiteral("200.00"));
+    EXPECT_EQ(results().cell(0, ResultsCol::SortString), QStringLiteral("92*0200.00"));
+    EXPECT_EQ(shownTotal(), QStringLiteral("200.00"));
+    EXPECT_TRUE(note().isEmpty());
+    // The reader is off while the refusal is said, and on again after it.
+    EXPECT_EQ(switches_, QStringList({"off", "on"}));
 }
 
 } // namespace

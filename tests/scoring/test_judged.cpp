@@ -227,7 +227,9 @@ TEST_F(JudgedTest, ResultsCheckReportsJudgedIdsWithoutAResultsRowInListOrder)
     EXPECT_EQ(dialogs().messages, QStringList({"ID# 1003", "ID# 1005"}));
 }
 
-TEST_F(JudgedTest, ClearAllAdjustmentsCountsCardsWithAnOriginalTotal)
+// The count is said before anything is cleared: Escape (or Cancel) leaves every adjustment in
+// place; OK clears the cards that have an original total.
+TEST_F(JudgedTest, ClearAllAdjustmentsCountsCardsWithAnOriginalTotalAndAsksFirst)
 {
     for (int i = 0; i < 4; ++i) judged().addRow({QString::number(1001 + i)});
     AdjustTags::set(judged(), 0, QStringLiteral("80.00"), QStringLiteral("5"), QStringLiteral("late"));
@@ -235,16 +237,34 @@ TEST_F(JudgedTest, ClearAllAdjustmentsCountsCardsWithAnOriginalTotal)
     // An amount without its original total is left alone, as is every receipt mark.
     AdjustTags::set(judged(), 3, QString(), QStringLiteral("4"), QString());
     judged().setCellTag(0, JudgedTag::PrintedMark, QStringLiteral("p"));
-    dialogs().answer(QStringLiteral("Number of cleared score adjustments: 2"));
-    Judged().ClearAllAdjustments();
+    // Every tag of every card.
+    const auto tags = [this] {
+        QStringList all;
+        for (int r = 0; r < judged().rowCount(); ++r)
+            for (int c = 0; c < judged().columnCount(); ++c) all << tag(judged(), r, c);
+        return all;
+    };
+    const QStringList before = tags();
+
+    dialogs().escape(QStringLiteral("Number of score adjustments to be cleared: 2"));
+    EXPECT_FALSE(Judged().ClearAllAdjustments());
+    EXPECT_EQ(tags(), before);
+
+    dialogs().answer(QStringLiteral("Number of score adjustments to be cleared: 2"), QStringLiteral("Cancel"));
+    EXPECT_FALSE(Judged().ClearAllAdjustments());
+    EXPECT_TRUE(AdjustTags::adjusted(judged(), 0));
+
+    dialogs().answer(QStringLiteral("Number of score adjustments to be cleared: 2"));
+    EXPECT_TRUE(Judged().ClearAllAdjustments());
     for (int r : {0, 1, 2}) EXPECT_FALSE(AdjustTags::adjusted(judged(), r)) << r;
     EXPECT_TRUE(AdjustTags::comment(judged(), 0).isEmpty());
     EXPECT_EQ(AdjustTags::points(judged(), 3), QStringLiteral("4"));
     EXPECT_EQ(tag(judged(), 0, JudgedTag::PrintedMark), QStringLiteral("p"));
 
     judged().deleteAllRows();
-    dialogs().answer(QStringLiteral("Number of cleared score adjustments: 0"));
-    Judged().ClearAllAdjustments();
+    dialogs().answer(QStringLiteral("Number of score adjustments to be cleared: 0"));
+    EXPECT_TRUE(Judged().ClearAllAdjustments());
+    EXPECT_EQ(dialogs().pending(), 0);
 }
 
 TEST_F(JudgedTest, ANarrowListIsWidenedWithItsAdjustmentsMovedToTheNewLastColumns)
