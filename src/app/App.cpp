@@ -20,7 +20,6 @@
 #include "platform/KeyMonitor.h"
 #include "platform/ListBox.h"
 #include "platform/PasteCheck.h"
-#include "platform/RunHold.h"
 #include "platform/core/SingleInstance.h"
 #include "remote/CheckForUpdatesWindow.h"
 #include "remote/DeleteWindowClass.h"
