@@ -49,7 +49,7 @@ public:
     int sheets = 0;
     int jobs = 0;
     QString folder = BenchHome() + QStringLiteral("/printouts");
-    std::unique_ptr<PageGraphics> printerDialog(PageRangeChoice) override { return make(); }
+    std::unique_ptr<PageGraphics> printerDialog(PageRangeChoice, PrinterUse) override { return make(); }
     std::unique_ptr<PageGraphics> currentPrinter() override { return make(); }
     QString errorText() const override { return {}; }
     qint64 pdfBytes() const

@@ -110,11 +110,14 @@ BENCHMARK(BM_NoShowsAll)->Unit(benchmark::kMillisecond);
 // The printer dialog answered with a PDF file.
 class PdfPrinters : public PrinterProvider {
 public:
-    std::unique_ptr<PageGraphics> printerDialog(PageRangeChoice) override
+    std::unique_ptr<PageGraphics> printerDialog(PageRangeChoice, PrinterUse) override
     {
         return PdfFileGraphics(BenchHome() + QStringLiteral("/noshows.pdf"));
     }
-    std::unique_ptr<PageGraphics> currentPrinter() override { return printerDialog(PageRangeChoice::NotOffered); }
+    std::unique_ptr<PageGraphics> currentPrinter() override
+    {
+        return printerDialog(PageRangeChoice::NotOffered, PrinterUse::Receipts);
+    }
     QString errorText() const override { return {}; }
 };
 

@@ -410,12 +410,9 @@ bool AddRecordWindow::Grade_KeyDown(int key)
 {
     // Only characters that would go into the field are judged: the keys that edit, move or
     // leave it (and any key with Ctrl held) are none.
-    const bool character = key >= Key::Space && key != Key::Delete && key <= 0x10FFFF;
-    if (!character || (key >= '0' && key <= '9')) return false;
-    Beep();
-    MsgBox(QStringLiteral("The grade is a number: please use the digits 0 to 9 only.") + kEol + kEol +
-           QStringLiteral("Examples:   9    12"));
-    return true;
+    return RefuseCharacterOutside(key, QStringLiteral("0123456789"),
+                                  QStringLiteral("The grade is a number: please use the digits 0 to 9 only.") + kEol +
+                                      kEol + QStringLiteral("Examples:   9    12"));
 }
 
 AddRecordWindow& AddRecord() { return windowInstance<AddRecordWindow>(); }

@@ -442,7 +442,7 @@ TEST_F(MergeTest, ANewerCardOfTheStudentsOtherCategoryNeverPutsOutTheCardScoredH
     for (int c = 0; c < judged.columnCount(); ++c) judged.setCell(rowOf(id), c, first[size_t(c)].text);
     dialogs()
         .answer(QStringLiteral("Recalculate now?"), QStringLiteral("Yes"))
-        .answer(QStringLiteral("Number of cleared score adjustments"))
+        .answer(QStringLiteral("Number of score adjustments to be cleared"))
         .answer(QStringLiteral("All Scores have been recalculated."));
     Results().ReScoreAll.push();
     ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
