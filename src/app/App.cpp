@@ -842,6 +842,8 @@ bool TessivarApp::_ViewSMTP_Action()
 bool TessivarApp::_FileMergeResults_Action()
 {
     if (RefusedWhileRunning(QStringLiteral("Merge Results from Another Computer"))) return true;
+    // The merge re-totals every card on the station and leaves it cleared.
+    if (RefusedWhileStudentWaits(QStringLiteral("Merge Results from Another Computer"))) return true;
     // From the question on, nothing changes the lists but the merge: a card fed while one of
     // its boxes waits is not read (it is fed again after the merge).
     const RunHold hold(QStringLiteral("the merge"));

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "formats/CardFramer.h"
+#include "platform/Dialogs.h"
 #include "platform/KeyMonitor.h"
 #include "platform/Keys.h"
 #include "platform/RunHold.h"
@@ -169,6 +170,7 @@ void JudgeWindow::holdStation(bool hold)
                              &GroupBox1, &PrintEach, &ID};
     if (hold == held_) return;
     if (hold) {
+        heldTypedStudent_ = KBoard.value() && studentPartWay();
         heldEnabled_.clear();
         for (QWidget* w : held) {
             heldEnabled_.push_back(w->isEnabled());
@@ -181,8 +183,10 @@ void JudgeWindow::holdStation(bool hold)
     held_ = false;
     for (size_t i = 0; i < heldEnabled_.size(); ++i) held[i]->setEnabled(heldEnabled_[i]);
     // Typing the next ID is how the keyboard goes on, whatever the input was when the run began
-    // (the reader may have given out meanwhile).
-    if (KBoard.value()) ID.setEnabled(true);
+    // (the reader may have given out meanwhile); a student whose scores were being typed goes
+    // on being typed, Return accepting them as before.
+    if (KBoard.value() && !heldTypedStudent_) ID.setEnabled(true);
+    heldTypedStudent_ = false;
     // A run that went through many students leaves none on screen: ready for the next one. The
     // ID box takes the typing when the station is in front; a run that ended on another window
     // (the results) leaves it there, and the station's activation gives the ID box the focus.
@@ -196,6 +200,33 @@ void JudgeWindow::holdStation(bool hold)
         }
     }
     if (!KBoard.value()) ReaderON();
+}
+
+bool JudgeWindow::studentPartWay() const
+{
+    if (held_ || ScoreStudent.rowCount() == 0) return false;
+    // Accept Scores is usable from Go to the posting or abandoning of the student typed in;
+    // cards are counted from a student's first to his last.
+    return KBoard.value() ? AcceptScores.isEnabled() : FormCount > 0;
+}
+
+bool RefusedWhileStudentWaits(const QString& command)
+{
+    const JudgeWindow* judge = existingWindow<JudgeWindow>();
+    if (!judge || !judge->studentPartWay()) return false;
+    const QString id = judge->ScoreStudent.cell(0, ScoreStudentCol::ID);
+    const QString lead = command + QStringLiteral(" is not available while student ID# ") + id +
+                         QStringLiteral(" waits at the Judge window");
+    if (judge->KBoard.value())
+        MsgBox(lead + QStringLiteral(" with scores typed but not accepted. Accept his scores (Accept Scores) or abort "
+                                     "them (Abort Scoring), then use ") +
+               command + QStringLiteral(" again."));
+    else
+        MsgBox(lead + QStringLiteral(" with %1 of his %2 judge cards fed. Feed his remaining cards, then use ")
+                          .arg(judge->FormCount)
+                          .arg(judge->JudgeCount) +
+               command + QStringLiteral(" again."));
+    return true;
 }
 
 void JudgeWindow::installAsScoringStation()

@@ -295,6 +295,10 @@ public:
     static inline const QString kReceiptRun = QStringLiteral("the receipt run");
     // A run holds the station (see platform/RunHold.h): no card is read, nothing is typed in.
     bool stationHeld() const { return held_; }
+    // A student is part-way at the station: his scores typed at the keyboard and not yet
+    // accepted (Accept Scores usable), or some but not all of his judge cards fed. A run that
+    // goes through the station would throw that away; never true while a run holds it.
+    bool studentPartWay() const;
     // The receipt queue (printing/ReceiptQueue.cpp): the student on screen appended to it; the
     // queue printed, school by school; the lists hidden while it prints.
     void printKidsScoresFile();
@@ -379,6 +383,8 @@ private:
     void holdStation(bool hold);
     bool held_ = false;
     std::vector<bool> heldEnabled_;
+    // A student's typed scores waited when the hold began: the ID box stays closed after it.
+    bool heldTypedStudent_ = false;
 
     // Gives the judged-card store, the score adjustments and re-totalling this station's
     // lists and its look-up, totals and posting.
@@ -396,3 +402,9 @@ private:
 };
 
 JudgeWindow& Judge();
+
+// A run that shows each card on the station (Re-Score All, a merge, the receipt runs) is
+// refused while a student is part-way there: says "<command> is not available while student
+// ID# ... waits at the Judge window ..." with how to finish him, and returns true. Otherwise
+// returns false and says nothing.
+bool RefusedWhileStudentWaits(const QString& command);

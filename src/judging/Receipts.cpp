@@ -213,6 +213,8 @@ void JudgeWindow::PrintNow_Action()
 
 void JudgeWindow::PrintMissingReceipts_Action()
 {
+    // The run shows each student it prints on the station, and the station is cleared after it.
+    if (RefusedWhileStudentWaits(QStringLiteral("Print All Missing Receipts"))) return;
     KeepMeOpen.setValue(true);
     SkipPrinted.setValue(true);
     PrintAllStudentReceipts();

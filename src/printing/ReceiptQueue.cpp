@@ -83,6 +83,8 @@ bool RemoveReceiptQueue()
 
 void JudgeWindow::printKidsScoreFileToPrinter()
 {
+    // File > Print: the run shows each student it prints on the station.
+    if (RefusedWhileStudentWaits(QStringLiteral("Print"))) return;
     const QString path = ReceiptQueuePath();
     if (!QFileInfo::exists(path)) {
         MsgBox(QStringLiteral("No printing files available."));

@@ -58,7 +58,11 @@ void ResultsWindow::PushButton1_Action()
     App()._FilePrint_Action();
 }
 
-void ResultsWindow::PrintAll_Action() { Judge().PrintAllStudentReceipts(); }
+void ResultsWindow::PrintAll_Action()
+{
+    if (RefusedWhileStudentWaits(QStringLiteral("Print Receipts"))) return;
+    Judge().PrintAllStudentReceipts();
+}
 
 void ResultsWindow::NoShows2_Action()
 {
@@ -113,6 +117,8 @@ void ResultsWindow::ReScoreAll_Action()
 {
     if (RefusedWhileRunning(QStringLiteral("Re-Score All"))) return;
     if (RefusedWhileFiltered(QStringLiteral("Re-Score All"))) return;
+    // The run shows each card on the station and leaves it cleared.
+    if (RefusedWhileStudentWaits(QStringLiteral("Re-Score All"))) return;
     // From the question on, nothing changes the lists but the run: a card fed while one of its
     // boxes waits is not read (it is fed again after the run).
     const RunHold hold(QStringLiteral("Re-Score All"));

@@ -3,11 +3,18 @@
 
 #include "JudgingFixture.h"
 
+#include "app/App.h"
 #include "platform/Keys.h"
+#include "platform/Menu.h"
+#include "platform/RunHold.h"
+#include "printing/ReceiptQueue.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -327,6 +334,133 @@ TEST_F(KeyboardTest, EscapeInKeyboardErrorKeepsTheStudentAndEveryTypedScore)
     for (int i = 0; i < 9; ++i) raws << judged().cell(0, JudgedCol::FirstRaw + i);
     EXPECT_EQ(raws, QStringList({"11", "12", "13", "21", "22", "23", "31", "32", "33"}));
     EXPECT_TRUE(J().ID.isEnabled());
+}
+
+// The scores of a student typed at the station, judge by judge with Tab, none accepted.
+class TypedStudentTest : public KeyboardTest {
+protected:
+    static const std::vector<QStringList>& typed()
+    {
+        static const std::vector<QStringList> raws = {{"11", "12", "13"}, {"21", "22", "23"}, {"31", "32", "33"}};
+        return raws;
+    }
+    void typeStudent(const QString& id)
+    {
+        go(id);
+        for (const QStringList& judge : typed())
+            for (const QString& raw : judge) typeInto(raw, Qt::Key_Tab);
+        ASSERT_FALSE(grid().editing());
+    }
+    // He is still on the station as typed, waiting for Accept Scores.
+    void expectStillTyped(const QString& id)
+    {
+        ASSERT_EQ(J().ScoreStudent.rowCount(), 1) << "the student was cleared from the station";
+        EXPECT_EQ(J().ScoreStudent.cell(0, ScoreStudentCol::ID), id);
+        ASSERT_EQ(grid().rowCount(), 4);
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(grid().cell(k, GridCol::raw(j + 1)), typed()[size_t(j)][k]) << "judge " << j + 1 << " line " << k;
+        EXPECT_TRUE(J().AcceptScores.isEnabled());
+        EXPECT_TRUE(J().AcceptScores.isDefault());
+        EXPECT_FALSE(J().ID.isEnabled());
+    }
+    // Accept Scores posts exactly what was typed.
+    void expectAcceptPosts(const QString& id)
+    {
+        const int before = judged().rowCount();
+        J().AcceptScores.push();
+        ASSERT_EQ(judged().rowCount(), before + 1);
+        const int r = rowWithId(judged(), JudgedCol::ID, id);
+        ASSERT_GE(r, 0) << "not posted";
+        QStringList raws;
+        for (int i = 0; i < 9; ++i) raws << judged().cell(r, JudgedCol::FirstRaw + i);
+        EXPECT_EQ(raws, QStringList({"11", "12", "13", "21", "22", "23", "31", "32", "33"}));
+        EXPECT_GE(rowWithId(results(), ResultsCol::ID, id), 0);
+        EXPECT_TRUE(J().ID.isEnabled());
+    }
+    static QString refusal(const QString& command, const QString& id)
+    {
+        return command + QStringLiteral(" is not available while student ID# ") + id +
+               QStringLiteral(" waits at the Judge window with scores typed but not accepted. Accept his scores "
+                              "(Accept Scores) or abort them (Abort Scoring), then use ") +
+               command + QStringLiteral(" again.");
+    }
+};
+
+// Every run that shows each card on the station (and leaves it cleared) is refused before its
+// first question while a student's typed scores wait there: the typed scores are never thrown
+// away, and Accept Scores then posts them.
+TEST_F(TypedStudentTest, RunsThroughTheStationAreRefusedWhileTypedScoresWait)
+{
+    // A scored student, his receipt not printed and waiting in the print file: each run has
+    // something to go through.
+    const QString scored = plainId(1);
+    score(scored, {{"10", "10", "10"}, {"10", "10", "10"}, {"10", "10", "10"}});
+    ASSERT_EQ(judged().rowCount(), 1);
+    {
+        QFile queue(ReceiptQueuePath());
+        ASSERT_TRUE(queue.open(QIODevice::WriteOnly));
+        queue.write((Students().StudentList.cell(rowWithId(Students().StudentList, StudentCol::ID, scored),
+                                                 StudentCol::School) +
+                     scored + QLatin1Char('\n'))
+                        .toUtf8());
+    }
+    const auto menu = [](const char* item) {
+        return [item] {
+            App().Event_EnableMenuItems();
+            MenuItem* command = App().menuBar().find(QString::fromLatin1(item));
+            ASSERT_TRUE(command->enabled()) << item;
+            command->action()->trigger();
+        };
+    };
+    struct Run {
+        QString command;
+        std::function<void()> start;
+    };
+    const Run runs[] = {
+        {QStringLiteral("Re-Score All"), [] { Results().ReScoreAll.push(); }},
+        {QStringLiteral("Merge Results from Another Computer"), menu("FileMergeResults")},
+        {QStringLiteral("Print All Missing Receipts"), [this] { J().PrintMissingReceipts.push(); }},
+        {QStringLiteral("Print Receipts"), [] { Results().PrintAll.push(); }},
+        // File > Print with the Judge window in front prints the receipt print file.
+        {QStringLiteral("Print"), [this, menu] {
+             J().show();
+             menu("FilePrint")();
+         }},
+    };
+    int nth = 2;
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.command.toStdString());
+        const QString id = plainId(nth++);
+        typeStudent(id);
+        const int judgedBefore = judged().rowCount();
+        dialogs().answer(refusal(run.command, id));
+        run.start();
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(judged().rowCount(), judgedBefore);
+        EXPECT_TRUE(printers().jobs.empty());
+        expectStillTyped(id);
+        expectAcceptPosts(id);
+    }
+    EXPECT_TRUE(QFile::exists(ReceiptQueuePath()));
+    QFile::remove(ReceiptQueuePath());
+}
+
+// A run that only holds the station (the e-mail run, a download) gives a student whose scores
+// were being typed back as he was: his scores, Accept Scores as the default button, the ID box
+// still closed.
+TEST_F(TypedStudentTest, AHoldGivesTypedScoresBackAsTheyWere)
+{
+    const QString id = plainId(2);
+    typeStudent(id);
+    {
+        const RunHold hold(QStringLiteral("the e-mail run"));
+        EXPECT_FALSE(J().AcceptScores.isEnabled());
+        EXPECT_FALSE(J().studentPartWay()) << "the station is the run's while it holds it";
+    }
+    expectStillTyped(id);
+    EXPECT_FALSE(J().Go.isEnabled());
+    expectAcceptPosts(id);
 }
 
 TEST_F(KeyboardTest, PrintWhenScoredAsksForTheReceipt)

@@ -13,6 +13,7 @@
 #include "formats/CardFramer.h"
 #include "platform/Frame.h"
 #include "platform/Menu.h"
+#include "platform/RunHold.h"
 #include "printing/ReceiptQueue.h"
 
 #include <QAbstractItemView>
@@ -616,6 +617,76 @@ TEST_F(CardPathTest, ACardFedWhileReScoreAllWaitsIsNeverLost)
     ASSERT_GE(rowWithId(judged(), JudgedCol::ID, fed), 0);
     EXPECT_EQ(judged().cell(rowWithId(judged(), JudgedCol::ID, fed), JudgedCol::FirstRaw), QStringLiteral("10"));
     EXPECT_GE(rowWithId(results(), ResultsCol::ID, fed), 0);
+}
+
+// A student some of whose cards are fed waits for the rest: a run that goes through the station
+// is refused before its first question, his fed card stays counted, and the card fed after the
+// refusal posts him whole. A run that only holds the station (the e-mail run, a download) gives
+// him back with his card counted too.
+TEST_F(CardPathTest, AStudentPartWayThroughHisCardsKeepsThemThroughARun)
+{
+    // Something for the runs to go through; the student fed has two judges.
+    score(plainId(1), {{"10", "10", "10"}, {"10", "10", "10"}, {"10", "10", "10"}});
+    ASSERT_EQ(judged().rowCount(), 1);
+    setCategory(2, 2, false);
+    setCategory(3, 2, false);
+    const QString ids[] = {plainId(2), plainId(2, 1), plainId(3)};
+    chooseModel(SimModel::Acp200);
+    const auto menu = [](const char* item) {
+        return [item] {
+            App().Event_EnableMenuItems();
+            MenuItem* command = App().menuBar().find(QString::fromLatin1(item));
+            ASSERT_TRUE(command->enabled()) << item;
+            command->action()->trigger();
+        };
+    };
+    struct Run {
+        QString command;  // empty: a run that only holds the station
+        std::function<void()> start;
+    };
+    const Run runs[] = {
+        {QStringLiteral("Re-Score All"), [] { Results().ReScoreAll.push(); }},
+        {QStringLiteral("Merge Results from Another Computer"), menu("FileMergeResults")},
+        {QString(), [] { const RunHold hold(QStringLiteral("the e-mail run")); }},
+    };
+    int nth = 0;
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.command.isEmpty() ? std::string("a hold") : run.command.toStdString());
+        const QString id = ids[nth++];
+        feed(card(1, id, {41, 31, 21}));
+        ASSERT_EQ(J().FormCount, 1);
+        ASSERT_FALSE(J().GroupBox1.isEnabled());
+        const int judgedBefore = judged().rowCount();
+        if (!run.command.isEmpty())
+            dialogs().answer(run.command + QStringLiteral(" is not available while student ID# ") + id +
+                             QStringLiteral(" waits at the Judge window with 1 of his 2 judge cards fed. Feed his "
+                                            "remaining cards, then use ") +
+                             run.command + QStringLiteral(" again."));
+        run.start();
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(judged().rowCount(), judgedBefore);
+
+        // The card fed stays counted, the Input group greyed for him, the reader on for the rest.
+        EXPECT_EQ(J().FormCount, 1);
+        EXPECT_EQ(J().CardOldID, id);
+        ASSERT_EQ(J().ScoreStudent.rowCount(), 1) << "the student was cleared from the station";
+        EXPECT_EQ(J().ScoreStudent.cell(0, ScoreStudentCol::ID), id);
+        EXPECT_EQ(rawColumn(1), QStringList({"41", "31", "21"}));
+        EXPECT_FALSE(J().GroupBox1.isEnabled());
+        ASSERT_TRUE(WaitUntil([&] { return reader().accepting(); }, 3000)) << "the reader was not given back";
+
+        // His second card posts him whole.
+        feed(card(2, id, {42, 32, 22}));
+        EXPECT_EQ(J().FormCount, 0);
+        ASSERT_EQ(judged().rowCount(), judgedBefore + 1);
+        const int r = rowWithId(judged(), JudgedCol::ID, id);
+        ASSERT_GE(r, 0) << "not posted";
+        QStringList raws;
+        for (int i = 0; i < 6; ++i) raws << judged().cell(r, JudgedCol::FirstRaw + i);
+        EXPECT_EQ(raws, QStringList({"41", "31", "21", "42", "32", "22"}));
+        EXPECT_GE(rowWithId(results(), ResultsCol::ID, id), 0);
+        expectWaiting();
+    }
 }
 
 // What the station says when the reader's line is gone: the port's name and the system's reason.
