@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -299,8 +300,10 @@ TEST_F(FormKeysTest, AFilledDirectorFormAsksBeforeItsTypingGoes)
     dialogs().onModal(QStringLiteral("DirectorAddRecord"), [&](Window& w) {
         ASSERT_TRUE(keysInAField()) << "Change Director Records opened with no field taking the keys";
         asked = int(dialogs().requests.size());
+        // The form may be gone (deleted) once Escape has closed it.
+        const QPointer<QWidget> alive(&static_cast<QWidget&>(w));
         press(Qt::Key_Escape);
-        closedAtOnce = w.isClosed() && int(dialogs().requests.size()) == asked;
+        closedAtOnce = (!alive || w.isClosed()) && int(dialogs().requests.size()) == asked;
     });
     directors.ChangeDirector.push();
     EXPECT_TRUE(closedAtOnce);
