@@ -148,6 +148,9 @@ void JudgeWindow::IDReady()
 
 void JudgeWindow::waitForNextId()
 {
+    // The student typed in is posted or given up: the input may be switched again (a run
+    // holding the station gives it back itself when it ends).
+    if (KBoard.value() && !held_) GroupBox1.setEnabled(true);
     AcceptScores.setEnabled(false);
     AbortScoring.setEnabled(false);
     ID.setText(QString());
@@ -245,8 +248,10 @@ void JudgeWindow::Go_Action()
     }
     ScoresExist();
     if (ID.isEnabled()) return;
-    // Keyboard entry opens on judge 1, line A.
+    // Keyboard entry opens on judge 1, line A. Until the scores are accepted or aborted the
+    // input stays as it is: switching to a reader would begin again and throw the typing away.
     AcceptScores.setEnabled(true);
+    GroupBox1.setEnabled(false);
     setDefaultButton(&AcceptScores);
     AbortScoring.setEnabled(true);
     // ScoreAll fills the grid itself: an editor opened for each of thousands of students

@@ -463,6 +463,29 @@ TEST_F(TypedStudentTest, AHoldGivesTypedScoresBackAsTheyWere)
     expectAcceptPosts(id);
 }
 
+// A reader chosen under Input begins again at the station: while typed scores wait for Accept
+// Scores or Abort Scoring the input stays as it is, and is free again once they have gone
+// either way.
+TEST_F(TypedStudentTest, TheInputStaysAsItIsWhileTypedScoresWait)
+{
+    QWidget& input = J().GroupBox1;
+    const QString id = plainId(2);
+    EXPECT_TRUE(input.isEnabled());
+    typeStudent(id);
+    EXPECT_FALSE(input.isEnabled());
+    QTest::mouseClick(&J().ChatsworthACP100, Qt::LeftButton);
+    EXPECT_TRUE(J().KBoard.value());
+    expectStillTyped(id);
+    expectAcceptPosts(id);
+    EXPECT_TRUE(input.isEnabled());
+
+    typeStudent(plainId(3));
+    EXPECT_FALSE(input.isEnabled());
+    J().AbortScoring.push();
+    EXPECT_TRUE(input.isEnabled());
+    EXPECT_TRUE(J().ID.isEnabled());
+}
+
 TEST_F(KeyboardTest, PrintWhenScoredAsksForTheReceipt)
 {
     score(plainId(1), {{"10", "10", "10"}, {"10", "10", "10"}, {"10", "10", "10"}});
