@@ -405,14 +405,7 @@ TEST_F(TypedStudentTest, RunsThroughTheStationAreRefusedWhileTypedScoresWait)
                      scored + QLatin1Char('\n'))
                         .toUtf8());
     }
-    const auto menu = [](const char* item) {
-        return [item] {
-            App().Event_EnableMenuItems();
-            MenuItem* command = App().menuBar().find(QString::fromLatin1(item));
-            ASSERT_TRUE(command->enabled()) << item;
-            command->action()->trigger();
-        };
-    };
+    const auto menu = [](const char* item) { return [item] { ChooseMenuCommand(item); }; };
     struct Run {
         QString command;
         std::function<void()> start;

@@ -632,14 +632,7 @@ TEST_F(CardPathTest, AStudentPartWayThroughHisCardsKeepsThemThroughARun)
     setCategory(3, 2, false);
     const QString ids[] = {plainId(2), plainId(2, 1), plainId(3)};
     chooseModel(SimModel::Acp200);
-    const auto menu = [](const char* item) {
-        return [item] {
-            App().Event_EnableMenuItems();
-            MenuItem* command = App().menuBar().find(QString::fromLatin1(item));
-            ASSERT_TRUE(command->enabled()) << item;
-            command->action()->trigger();
-        };
-    };
+    const auto menu = [](const char* item) { return [item] { ChooseMenuCommand(item); }; };
     struct Run {
         QString command;  // empty: a run that only holds the station
         std::function<void()> start;

@@ -1,6 +1,7 @@
 #include "support/AppFixture.h"
 
 #include "app/App.h"
+#include "platform/Menu.h"
 #include "platform/Window.h"
 
 #include <QCoreApplication>
@@ -46,3 +47,12 @@ void AppTest::TearDown()
 }
 
 QString AppTest::home() const { return TestHome(); }
+
+void ChooseMenuCommand(const char* item)
+{
+    App().Event_EnableMenuItems();
+    MenuItem* command = App().menuBar().find(QString::fromLatin1(item));
+    ASSERT_NE(command, nullptr) << item;
+    ASSERT_TRUE(command->enabled()) << item;
+    command->action()->trigger();
+}

@@ -26,3 +26,6 @@ protected:
 QString TestHome();
 // Runs the event loop for about ms milliseconds.
 void Pump(int ms = 0);
+// Chooses the menu command named `item` (its item name, "FileMergeResults") as the organiser
+// does: the menus are brought up to date first, and a greyed command fails the test.
+void ChooseMenuCommand(const char* item);
