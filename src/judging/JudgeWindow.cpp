@@ -170,7 +170,6 @@ void JudgeWindow::holdStation(bool hold)
                              &GroupBox1, &PrintEach, &ID};
     if (hold == held_) return;
     if (hold) {
-        heldTypedStudent_ = KBoard.value() && studentPartWay();
         heldEnabled_.clear();
         for (QWidget* w : held) {
             heldEnabled_.push_back(w->isEnabled());
@@ -183,10 +182,9 @@ void JudgeWindow::holdStation(bool hold)
     held_ = false;
     for (size_t i = 0; i < heldEnabled_.size(); ++i) held[i]->setEnabled(heldEnabled_[i]);
     // Typing the next ID is how the keyboard goes on, whatever the input was when the run began
-    // (the reader may have given out meanwhile); a student whose scores were being typed goes
-    // on being typed, Return accepting them as before.
-    if (KBoard.value() && !heldTypedStudent_) ID.setEnabled(true);
-    heldTypedStudent_ = false;
+    // (the reader may have given out meanwhile); a student whose scores were being typed (Accept
+    // Scores given back usable) goes on being typed, Return accepting them as before.
+    if (KBoard.value() && !studentPartWay()) ID.setEnabled(true);
     // A run that went through many students leaves none on screen: ready for the next one. The
     // ID box takes the typing when the station is in front; a run that ended on another window
     // (the results) leaves it there, and the station's activation gives the ID box the focus.

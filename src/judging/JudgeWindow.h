@@ -383,8 +383,6 @@ private:
     void holdStation(bool hold);
     bool held_ = false;
     std::vector<bool> heldEnabled_;
-    // A student's typed scores waited when the hold began: the ID box stays closed after it.
-    bool heldTypedStudent_ = false;
 
     // Gives the judged-card store, the score adjustments and re-totalling this station's
     // lists and its look-up, totals and posting.
