@@ -270,7 +270,8 @@ bool JudgedWindow::ClearAllAdjustments()
     if (AskOkCancel(QStringLiteral("Number of score adjustments to be cleared: ") + QString::number(int(adjusted.size())) +
                         kEol + kEol +
                         QStringLiteral("Click OK to clear them and continue, or Cancel to leave everything as it is."),
-                    MsgIcon::Caution, Answer::OK) != Answer::OK)
+                    // Return never clears an adjustment: OK must be chosen for it.
+                    MsgIcon::Caution, adjusted.empty() ? Answer::OK : Answer::Cancel) != Answer::OK)
         return false;
     for (int r : adjusted) AdjustTags::clear(JudgedList, r);
     return true;

@@ -254,6 +254,11 @@ TEST_F(JudgedTest, ClearAllAdjustmentsCountsCardsWithAnOriginalTotalAndAsksFirst
     EXPECT_FALSE(Judged().ClearAllAdjustments());
     EXPECT_TRUE(AdjustTags::adjusted(judged(), 0));
 
+    // Return answers the box with its default, which clears nothing.
+    dialogs().pressReturn(QStringLiteral("Number of score adjustments to be cleared: 2"));
+    EXPECT_FALSE(Judged().ClearAllAdjustments());
+    EXPECT_EQ(tags(), before);
+
     dialogs().answer(QStringLiteral("Number of score adjustments to be cleared: 2"));
     EXPECT_TRUE(Judged().ClearAllAdjustments());
     for (int r : {0, 1, 2}) EXPECT_FALSE(AdjustTags::adjusted(judged(), r)) << r;
