@@ -163,9 +163,10 @@ void NoShowsWindow::PrintListbox()
         const QString head = stamp + QString::number(page);
         g->drawText(head, kLeft, kHeaderY);
         // At the right of the same line; a long category name is cut, the count never.
-        const double room = pageWidth - (kLeft + g->stringWidth(head) + 20) - g->stringWidth(howMany);
+        // The same margin at the right as at the left.
+        const double room = pageWidth - kLeft - (kLeft + g->stringWidth(head) + 20) - g->stringWidth(howMany);
         const QString summary = ElidedToWidth(*g, whose, room) + howMany;
-        g->drawText(summary, pageWidth - std::ceil(g->stringWidth(summary)), kHeaderY);
+        g->drawText(summary, pageWidth - kLeft - std::ceil(g->stringWidth(summary)), kHeaderY);
         g->setBold(false);
     };
     header(1);
