@@ -12,6 +12,7 @@
 #include "platform/WindowHost.h"
 #include "platform/WindowRegistry.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -64,6 +65,16 @@ void Window::setBackgroundColor(const QColor& c)
 QWidget* Window::container() const
 {
     return sub_ ? static_cast<QWidget*>(sub_.data()) : const_cast<Window*>(this);
+}
+
+QWidget* Window::controlWithTheKeys() const
+{
+    QWidget* f = focusWidget();
+    if (!f) return nullptr;
+    // A cell being typed in is the list's: its editor goes when the typing is committed.
+    for (QWidget* w = f->parentWidget(); w && w != this; w = w->parentWidget())
+        if (auto* view = qobject_cast<QAbstractItemView*>(w)) return view;
+    return f;
 }
 
 namespace {
@@ -137,10 +148,14 @@ void Window::show()
     c->show();
     c->raise();
     if (sub_ && Frame::instance()) {
-        QPointer<QWidget> hadFocus = focusWidget();
+        // Called up again, it takes the typing where the organiser left it, whatever control the
+        // sub-window's activation chose on the way.
+        const bool back = keysWhenHidden_;
+        QPointer<QWidget> hadFocus = back ? keysWhenHidden_.data() : focusWidget();
+        keysWhenHidden_ = nullptr;
         Frame::instance()->area()->setActiveSubWindow(sub_);
         // Shown in front, it takes the typing: the control that had it last, else its first.
-        static_cast<WindowHost*>(sub_.data())->takeTheKeys(hadFocus);
+        static_cast<WindowHost*>(sub_.data())->takeTheKeys(hadFocus, back);
     } else {
         activateWindow();
     }
@@ -209,6 +224,7 @@ void Window::hide()
     shown_ = false;
     QMdiArea* area = sub_ && Frame::instance() ? Frame::instance()->area() : nullptr;
     const bool wasActiveSub = area && area->activeSubWindow() == sub_;
+    if (sub_ && sub_->isVisible()) keysWhenHidden_ = controlWithTheKeys();
     container()->hide();
     if (area) {
         Frame::instance()->subWindowGone();

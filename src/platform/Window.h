@@ -146,6 +146,9 @@ private:
     void standAsDialog();
     bool standsAlone() const { return kind_ == Kind::Dialog || ownDialog_; }
     QWidget* container() const;
+    // The control of the window that has or last had the keys: a list rather than the editor
+    // of the cell being typed in.
+    QWidget* controlWithTheKeys() const;
     // Hides, for good, the controls placed wholly below the design height (flags and dormant
     // buttons laid out below the window): a window grown or maximised past its design size
     // would otherwise bring them into sight, over the controls meant to be used there.
@@ -166,6 +169,9 @@ private:
     bool ownDialog_ = false;
     QPointer<QMdiSubWindow> sub_;
     QPointer<Window> owner_;
+    // The control that had the keys when the window last went out of sight: hiding it moves the
+    // focus on to the next control of the window (a button), which is not where the organiser was.
+    QPointer<QWidget> keysWhenHidden_;
     // The maximised state (see isMaximised): the place and size the sub-window had while it was
     // last neither maximised nor minimised, empty until it had one.
     bool neverMaximised_ = false;

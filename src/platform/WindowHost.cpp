@@ -152,7 +152,10 @@ void WindowHost::handTheKeysOn(QPointer<Window> next, bool maximised)
 void WindowHost::takeTheKeys(QWidget* preferred, bool back)
 {
     QWidget* now = window()->focusWidget();
-    if (canTakeFocus(now) && isAncestorOf(now) && !(back && now != preferred && canTakeFocus(preferred))) return;
+    // The sub-window itself is no control: Qt gives it the focus on its way to being shown over
+    // a maximised window, and what was typed then went nowhere.
+    const bool aControlHasIt = canTakeFocus(now) && now != this && isAncestorOf(now);
+    if (aControlHasIt && !(back && now != preferred && canTakeFocus(preferred))) return;
     QWidget* target = canTakeFocus(preferred) && isAncestorOf(preferred) ? preferred : nullptr;
     if (!target && window_) {
         QWidget* last = window_->focusWidget();

@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/WelcomeWindow.h"
+#include "datafile/RecentFilesWindow.h"
 #include "imports/TextFileImportWindow.h"
 #include "judging/ChatsworthPortWindow.h"
 #include "judging/CorrectionDialogs.h"
@@ -1415,6 +1416,76 @@ TEST_F(FrameTest, SetupCalledUpByItsShortcutTakesTheTypingInItsFirstField)
     EXPECT_EQ(s.Groups.cell(row, GroupsCol::Name), QStringLiteral("Honor Band"));
     EXPECT_EQ(s.Groups.cell(row, GroupsCol::Label), label);
     s.hide();
+}
+
+// Setup called up by its shortcut takes the typing in its list: the first time after the event
+// was opened from its file over a maximised window (Qt left the focus on the sub-window itself,
+// and the typing went nowhere), and again after its close box (hiding it had moved the focus on
+// to a button of the page, which the space of the name typed next pushed: a group added or
+// removed).
+TEST_F(FrameTest, SetupCalledUpAgainOrOverAMaximisedWindowTakesTheTyping)
+{
+    // The event is opened from its file, as on the day: the reading fills the set-up's pages,
+    // Setup not yet shown.
+    buildEvent();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Winter.tvd"));
+    // The file joins the recent files, kept in the preferences file that every test of this
+    // program reads: put back as it was, whatever happens here.
+    struct PrefsKept {
+        QString path = RecentFilesWindow::prefsPath();
+        std::optional<QByteArray> bytes = ReadFileBytes(path);
+        ~PrefsKept()
+        {
+            if (bytes) WriteFileBytes(path, *bytes);
+            else QFile::remove(path);
+            RecentFiles().Recent.deleteAllRows();
+            RecentFiles().OpenPrefs();
+            RecentFiles().MenuInstallation();
+        }
+    } prefs;
+    dialogs().saveAs(path);
+    choose("FileSaveAll");
+    ASSERT_TRUE(QFileInfo::exists(path));
+    App().CloseOpenAllWindows();
+    dialogs().chooseFile(path);
+    choose("FileOpen");
+    ASSERT_EQ(dialogs().pending(), 0);
+    App().frame()->activateWindow();
+    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+    SetupWindow& s = ::Setup();
+    ASSERT_FALSE(s.isVisible());
+    const auto type = [](const QString& text) {
+        for (const QChar ch : text) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+    };
+    int n = 0;
+    for (const bool maximised : {true, false}) {
+        choose("ShowStudents");
+        ASSERT_TRUE(WaitUntil([this] { return area()->activeSubWindow() == subWindowOf(Students()); }, 5000));
+        if (maximised) subWindowOf(Students())->showMaximized();
+        for (int call = 1; call <= 2; ++call) {
+            SCOPED_TRACE(std::string(maximised ? "over a maximised roster" : "over a roster at its own size") +
+                         ", call " + std::to_string(call));
+            pressKey(Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+            ASSERT_TRUE(WaitUntil([&] { return s.isVisible() && area()->activeSubWindow() == subWindowOf(s); }, 5000));
+            Pump(50);
+            EXPECT_TRUE(WaitUntil([&] { return s.Groups.hasFocus(); }, 5000)) << "the focus is in " << focusName().toStdString();
+            // The name goes into the row the list stands on; no button is pushed by the space.
+            const int row = s.Groups.keyRow();
+            ASSERT_GE(row, 0);
+            const int rows = s.Groups.rowCount();
+            const QString name = QStringLiteral("Festival %1").arg(++n);
+            type(name);
+            pressKey(Qt::Key_Return);
+            Pump(20);
+            EXPECT_EQ(s.Groups.cell(row, GroupsCol::Name), name);
+            EXPECT_EQ(s.Groups.rowCount(), rows);
+            // Closed by its close box, as the organiser does.
+            subWindowOf(s)->close();
+            ASSERT_TRUE(WaitUntil([&] { return !s.isVisible(); }, 5000));
+        }
+    }
 }
 
 // Whichever window is in front while the windows are maximised, the right of the menu bar offers
