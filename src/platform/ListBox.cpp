@@ -132,6 +132,16 @@ bool ListBox::editing() const
     return view_ && view_->delegate_->editor_;
 }
 
+void ListBox::resumeEditing(int r, int c, int cursor)
+{
+    if (!view_ || !view_->isVisible()) return;
+    editCell(r, c);
+    QLineEdit* editor = view_->delegate_->editor_;
+    if (!editor) return;
+    editor->deselect();
+    editor->setCursorPosition(cursor < 0 ? int(editor->text().size()) : cursor);
+}
+
 void ListBox::commitEdit()
 {
     if (view_) view_->delegate_->commitAndClose();

@@ -393,6 +393,11 @@ public:
     void setFocus();
     bool hasFocus() const;
     bool editing() const;
+    // Opens an editor on the cell, as editCell() does, with the cursor at `cursor` (-1: at the
+    // end) and nothing selected: editing taken up again where it was, where a fresh edit would
+    // select the whole text and the next key typed would replace it. Nothing happens while the
+    // list is out of sight.
+    void resumeEditing(int r, int c, int cursor);
     // Ends the editing of a cell as Return does: the text typed is committed and CellAction
     // fires. Nothing happens when no cell is being edited.
     void commitEdit();

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QToolTip>
+#include <utility>
 
 QStringList ListRowTexts(const ListModel& list, const std::vector<int>& rows)
 {
@@ -162,6 +163,21 @@ bool ListDelegate::eventFilter(QObject* obj, QEvent* ev)
             if (view) static_cast<ListView*>(view.data())->passFocus(!back);
             return true;
         }
+    }
+    if (ev->type() == QEvent::FocusOut && obj == editor_ && editIndex_.isValid() && !committing_ &&
+        static_cast<QFocusEvent*>(ev)->reason() == Qt::ActiveWindowFocusReason) {
+        // Qt ends the editing when the window loses the activation; the organiser never left
+        // the cell, so it is opened again, cursor and all, when the window is active again. (Not
+        // when a box comes up from the commit of the cell: the organiser ended that editing.)
+        const QPersistentModelIndex cell = editIndex_;
+        const int cursor = editor_->cursorPosition();
+        QPointer<ListDelegate> self(this);
+        const bool handled = QStyledItemDelegate::eventFilter(obj, ev);
+        if (self && !editor_) {
+            interrupted_ = cell;
+            interruptedCursor_ = cursor;
+        }
+        return handled;
     }
     return QStyledItemDelegate::eventFilter(obj, ev);
 }
@@ -500,12 +516,17 @@ bool ListView::event(QEvent* e)
 void ListView::focusInEvent(QFocusEvent* e)
 {
     QTableView::focusInEvent(e);
+    const Qt::FocusReason why = e->reason();
+    // Back in the active window after an editing the deactivation ended: the typing goes on
+    // where it stood, not over the cell's whole text selected for the next key to replace.
+    const QPersistentModelIndex interrupted = std::exchange(delegate_->interrupted_, QPersistentModelIndex());
+    if (why == Qt::ActiveWindowFocusReason && interrupted.isValid() && owner_ && !delegate_->editor_)
+        owner_->resumeEditing(interrupted.row(), interrupted.column(), delegate_->interruptedCursor_);
     // Come to by the keyboard (Tab, Shift+Tab, a shortcut, the window called up), the list puts
     // its keyboard cell where typing goes in; Qt puts it on the first cell, often a label.
-    const Qt::FocusReason why = e->reason();
-    if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason || why == Qt::ShortcutFocusReason ||
-        why == Qt::OtherFocusReason)
-        moveToTypingCell(false);
+    const bool byKeyboard = why == Qt::TabFocusReason || why == Qt::BacktabFocusReason ||
+                            why == Qt::ShortcutFocusReason || why == Qt::OtherFocusReason;
+    if (byKeyboard && !delegate_->editor_) moveToTypingCell(false);
     if (owner_ && owner_->GotFocus) {
         auto handler = owner_->GotFocus;
         handler();

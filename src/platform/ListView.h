@@ -43,6 +43,10 @@ public:
     mutable QPersistentModelIndex editIndex_;
     mutable QString original_;
     bool committing_ = false;
+    // The cell whose editing ended because its window lost the activation (a message box, another
+    // program), and where its cursor stood: taken up again there when the window is active again.
+    QPersistentModelIndex interrupted_;
+    int interruptedCursor_ = -1;
 };
 
 class ListView : public QTableView {

@@ -109,18 +109,26 @@ TEST_F(FormKeysTest, AFilledStudentFormAsksBeforeItsTypingGoes)
     press(Qt::Key_Escape);
     ASSERT_TRUE(isOpen(QStringLiteral("AddRecord")));
     EXPECT_EQ(value(1), QStringLiteral("Leeson"));
+    // The typing goes on where it stood: the field's text is not selected for the next key to
+    // replace.
+    type(QStringLiteral("s"));
+    EXPECT_EQ(value(1), QStringLiteral("Leesons"));
     // On a desktop the question takes the keys from the form while it is up; once answered, the
-    // keys are back in the form, in a field, with every character kept.
+    // keys are back in the form, in a field, with every character kept and the cursor where it
+    // stood.
+    press(Qt::Key_Home);
     dialogs().boxesTakeActivation = true;
     dialogs().pressReturn(kThrowAway);
     press(Qt::Key_Escape);
     dialogs().boxesTakeActivation = false;
     ASSERT_TRUE(isOpen(QStringLiteral("AddRecord")));
     EXPECT_TRUE(keysInAField()) << "after No the keys went to " << (focused() ? focused()->objectName().toStdString() : "nothing");
-    EXPECT_EQ(value(1), QStringLiteral("Leeson"));
+    EXPECT_EQ(value(1), QStringLiteral("Leesons"));
+    type(QStringLiteral("Mc"));
+    EXPECT_EQ(value(1), QStringLiteral("McLeesons"));
     // The student can still be added: nothing was lost.
     press(Qt::Key_Tab);
-    EXPECT_EQ(value(1), QStringLiteral("Leeson"));
+    EXPECT_EQ(value(1), QStringLiteral("McLeesons"));
 
     // The close box and "Close - No Save" ask the same; No keeps the form.
     dialogs().answer(kThrowAway, QStringLiteral("No"));
