@@ -27,7 +27,7 @@ static_assert(kFormColumns[kGradeRow] == StudentCol::Gd);
 } // namespace
 
 AddRecordWindow::AddRecordWindow()
-    : Window(QStringLiteral("AddRecord"), QStringLiteral("Add Records"), 327, 602, Kind::Dialog),
+    : RecordFormWindow(QStringLiteral("AddRecord"), QStringLiteral("Add Records"), 327, 602, Kind::Dialog),
       Input(this, QStringLiteral("Input")),
       AddClose(this, QStringLiteral("AddClose"), 10, 540, 307, 24, QString()),
       Close2(this, QStringLiteral("Close2"), 10, 568, 307, 24, QStringLiteral("Close - No Save")),
@@ -384,27 +384,11 @@ void AddRecordWindow::AddClose_Action()
     close();
 }
 
-void AddRecordWindow::Close2_Action()
-{
-    if (MayLeaveForm(holdsTyping())) close();
-}
-
-void AddRecordWindow::closeEvent(QCloseEvent* e)
-{
-    if (!isClosed() && !MayLeaveForm(holdsTyping())) {
-        e->ignore();
-        return;
-    }
-    Window::closeEvent(e);
-}
-
 QStringList AddRecordWindow::formState() const
 {
     return FormValues(Input) << Categories.text() << Schools.text()
                              << (Early.value() ? QStringLiteral("E") : Late.value() ? QStringLiteral("L") : QString());
 }
-
-bool AddRecordWindow::holdsTyping() const { return formState() != opened_; }
 
 bool AddRecordWindow::Grade_KeyDown(int key)
 {

@@ -18,7 +18,7 @@
 
 class SecondaryIds;
 
-class AddRecordWindow : public Window {
+class AddRecordWindow : public RecordFormWindow {
     Q_OBJECT
 public:
     AddRecordWindow();
@@ -48,7 +48,6 @@ public:
     bool Event_KeyDown(int key) override;
     void Input_Open();
     void AddClose_Action();
-    void Close2_Action();
     void Categories_Open();
     void AddNew_Action();
     void Change_Action();
@@ -90,21 +89,13 @@ public:
     // The roster row of the record being edited, wherever it stands now; -1 when it is gone.
     int editedRow() const;
 
-    // Whether the form holds typing: fields, choices or the request changed since it was opened
-    // or emptied for the next student.
-    bool holdsTyping() const;
-
 protected:
-    // The close box asks as "Close - No Save" does.
-    void closeEvent(QCloseEvent* e) override;
+    // The fields, the category and school chosen and the request.
+    QStringList formState() const override;
 
 private:
     // The Grade field takes digits: any other character, typed or pasted, is refused in words.
     bool Grade_KeyDown(int key);
-    // What the organiser can change in the form, and the form as it was opened.
-    QStringList formState() const;
-    void keepAsOpened() { opened_ = formState(); }
-    QStringList opened_;
 
     // Links roster row `row`: each secondary record takes its card's ID from kept when given
     // and there, else the next of the new IDs from firstId on. A record whose removal from the

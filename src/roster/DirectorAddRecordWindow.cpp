@@ -14,7 +14,7 @@ const QString DirectorAddRecordWindow::kAddCaption = QStringLiteral("Add Record 
 const QString DirectorAddRecordWindow::kChangeCaption = QStringLiteral("Change Director Information");
 
 DirectorAddRecordWindow::DirectorAddRecordWindow()
-    : Window(QStringLiteral("DirectorAddRecord"), QStringLiteral("Add Director Records"), 327, 455, Kind::Dialog),
+    : RecordFormWindow(QStringLiteral("DirectorAddRecord"), QStringLiteral("Add Director Records"), 327, 455, Kind::Dialog),
       StaticText1(this, QStringLiteral("StaticText1"), 10, 6, 307, 46,
                   QStringLiteral("Use the TAB key to move through the list.\n\nItems with an asterisk (*) are required."),
                   true),
@@ -132,20 +132,6 @@ void DirectorAddRecordWindow::AddClose_Action()
     Director().showCount();
     Judge().RunBackupThread();
     close();
-}
-
-void DirectorAddRecordWindow::Close2_Action()
-{
-    if (MayLeaveForm(holdsTyping())) close();
-}
-
-void DirectorAddRecordWindow::closeEvent(QCloseEvent* e)
-{
-    if (!isClosed() && !MayLeaveForm(holdsTyping())) {
-        e->ignore();
-        return;
-    }
-    Window::closeEvent(e);
 }
 
 DirectorAddRecordWindow& DirectorAddRecord() { return windowInstance<DirectorAddRecordWindow>(); }

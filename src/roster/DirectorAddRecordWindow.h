@@ -7,7 +7,7 @@
 #include "platform/Window.h"
 #include "roster/InputForm.h"
 
-class DirectorAddRecordWindow : public Window {
+class DirectorAddRecordWindow : public RecordFormWindow {
     Q_OBJECT
 public:
     DirectorAddRecordWindow();
@@ -29,7 +29,6 @@ public:
     bool Event_KeyDown(int key) override;
     void Input_Open();
     void AddClose_Action();
-    void Close2_Action();
     void AddNew_Action();
     void Change_Action();
 
@@ -41,17 +40,8 @@ public:
     // Carries a changed School to the students and results rows of the old one.
     void UpdateSchools();
 
-    // The form as it stands is the form as opened (the opener calls it once it has filled the
-    // form): leaving it asks only once something in it was changed.
-    void keepAsOpened() { opened_ = FormValues(Input); }
-    bool holdsTyping() const { return FormValues(Input) != opened_; }
-
 protected:
-    // The close box asks as "Close - No Save" does.
-    void closeEvent(QCloseEvent* e) override;
-
-private:
-    QStringList opened_;
+    QStringList formState() const override { return FormValues(Input); }
 };
 
 DirectorAddRecordWindow& DirectorAddRecord();

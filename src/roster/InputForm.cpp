@@ -4,6 +4,7 @@
 #include "platform/Keys.h"
 #include "platform/core/Text.h"
 
+#include <QCloseEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -81,6 +82,20 @@ bool MayLeaveForm(bool holdsTyping)
                      QStringLiteral("Yes closes the form and nothing of it is saved. No keeps the form open "
                                     "with everything you typed."),
                      MsgIcon::Caution, {QStringLiteral("Yes"), QStringLiteral("No")}, no, no) == 0;
+}
+
+void RecordFormWindow::Close2_Action()
+{
+    if (MayLeaveForm(holdsTyping())) close();
+}
+
+void RecordFormWindow::closeEvent(QCloseEvent* e)
+{
+    if (!isClosed() && !MayLeaveForm(holdsTyping())) {
+        e->ignore();
+        return;
+    }
+    Window::closeEvent(e);
 }
 
 bool RefuseMissingFields(ListBox& input)

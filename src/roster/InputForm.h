@@ -4,6 +4,7 @@
 
 #include "platform/Controls.h"
 #include "platform/ListBox.h"
+#include "platform/Window.h"
 
 #include <QStringList>
 #include <functional>
@@ -28,6 +29,30 @@ QStringList FormValues(const ListBox& input);
 // whether to throw it away, with No, which keeps the form and all that was typed, as the
 // default and as Escape's answer. Answers whether the form may go.
 bool MayLeaveForm(bool holdsTyping);
+
+// A dialog around a record form. It keeps the form as it was opened, so that leaving it by
+// "Close - No Save" (Close2) or the close box asks only once something in it was changed.
+class RecordFormWindow : public Window {
+public:
+    using Window::Window;
+
+    // The form as it stands is the form as opened (the opener calls it once it has filled the
+    // form, and again once a save has emptied it for the next record).
+    void keepAsOpened() { opened_ = formState(); }
+    // Whether the form holds typing: something in it changed since it was opened or emptied.
+    bool holdsTyping() const { return formState() != opened_; }
+    // "Close - No Save": closes, after asking when the form holds typing.
+    void Close2_Action();
+
+protected:
+    // What the organiser can change in the form.
+    virtual QStringList formState() const = 0;
+    // The close box asks as "Close - No Save" does.
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    QStringList opened_;
+};
 // Adds one empty, unmarked row per label.
 void FillInputForm(ListBox& input, const QStringList& labels);
 // Marks every required field left empty (its value's tag reads "Yes") and unmarks the ones
