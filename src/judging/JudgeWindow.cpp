@@ -155,7 +155,7 @@ JudgeWindow::JudgeWindow()
     useCardTimer(NewOneShotTimer(), CardFramer::kDefaultQuietGapMs);
     installAsScoringStation();
     connect(&RunHolds::instance(), &RunHolds::holdChanged, this, [this](bool held) { holdStation(held); });
-    if (RunHold::active()) holdStation(true);
+    if (RunHold::stationHeld()) holdStation(true);
 }
 
 void JudgeWindow::holdStation(bool hold)

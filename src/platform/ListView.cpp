@@ -412,10 +412,8 @@ void ListView::keyPressEvent(QKeyEvent* e)
     // into the row's typing cell: left to the view it would start no editing, and the view's
     // search for a row beginning with it would drop it without a word. Space stays the key
     // that ticks a check box or chooses a row.
-    const QString text = e->text();
-    const bool character = !text.isEmpty() && text.at(0).isPrint() && text != QLatin1String(" ") &&
-                           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (character && state() != EditingState) moveToTypingCell(true);
+    const int code = KeyCode(*e);
+    if (TypesCharacter(code) && code != Key::Space && state() != EditingState) moveToTypingCell(true);
     QTableView::keyPressEvent(e);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 
 #include <QList>
+#include <algorithm>
 
 namespace {
 // The holds now taken, the first taken first.
@@ -13,17 +14,24 @@ QList<const RunHold*>& holds()
 }
 } // namespace
 
-RunHold::RunHold(const QString& run)
-    : run_(run)
+RunHold::RunHold(const QString& run, Station station)
+    : run_(run), station_(station)
 {
+    const bool wasHeld = stationHeld();
     holds().append(this);
-    if (holds().size() == 1) emit RunHolds::instance().holdChanged(true);
+    if (!wasHeld && stationHeld()) emit RunHolds::instance().holdChanged(true);
 }
 
 RunHold::~RunHold()
 {
+    const bool wasHeld = stationHeld();
     holds().removeOne(this);
-    if (holds().isEmpty()) emit RunHolds::instance().holdChanged(false);
+    if (wasHeld && !stationHeld()) emit RunHolds::instance().holdChanged(false);
+}
+
+bool RunHold::stationHeld()
+{
+    return std::any_of(holds().cbegin(), holds().cend(), [](const RunHold* h) { return h->station_ == Station::Held; });
 }
 
 bool RunHold::active() { return !holds().isEmpty(); }

@@ -140,7 +140,8 @@ private:
     QString folder_;
     quint64 folderDevice_ = 0;
     quint64 folderInode_ = 0;
-    // The lists are held while a download runs (see platform/RunHold.h).
+    // While a download runs, a new event or an import is refused (see platform/RunHold.h); the
+    // station goes on judging.
     std::unique_ptr<RunHold> hold_;
 };
 

@@ -8,6 +8,7 @@
 #include "formats/RemoteRegistration.h"
 #include "ftp/FTPSession.h"
 #include "imports/ImportFromEmailsWindow.h"
+#include "judging/JudgeWindow.h"
 #include "remote/DeleteWindowClass.h"
 #include "remote/Dld.h"
 #include "remote/DownloadWebDataWindow.h"
@@ -438,7 +439,7 @@ TEST_F(DownloadTest, AHostileListingWritesNothingOutsideTheFolder)
 // default). Yes stops it: the session ends, the file that was coming goes, and the folder is
 // marked "(incomplete)", holding only files that came whole; no report re-creates a window.
 // While the download runs, a command that would change the lists is refused in words that name
-// it.
+// it; the judging station is not held.
 TEST_F(DownloadTest, CloseAndQuitDuringADownloadAskFirstAndStopOnlyOnYes)
 {
     startRegistrationServer();
@@ -450,6 +451,8 @@ TEST_F(DownloadTest, CloseAndQuitDuringADownloadAskFirstAndStopOnlyOnYes)
     dialogs().answer(QStringLiteral("Text File Import is not available while the download of the Remote "
                                     "Registration files is under way. Wait until it ends."));
     EXPECT_TRUE(RefusedWhileRunning(QStringLiteral("Text File Import")));
+    // The download reads none of the lists: the station goes on judging meanwhile.
+    EXPECT_FALSE(Judge().stationHeld());
 
     dialogs()
         .pressReturn(QStringLiteral("Stop the download and close this window?"))
