@@ -112,10 +112,12 @@ bool ImportFromEmailsWindow::completeFiles(bool skipIDs, SecondaryIds kept)
 
     // The groups are made again with the IDs their cards had: printed labels and cards stay
     // true, and only a card that did not exist before gets a new ID.
+    // A form the organiser has open stays as it is, with what was typed in it.
     AddRecordWindow& dialog = AddRecord();
-    dialog.hide();
+    const bool inSight = dialog.isVisible();
+    if (!inSight) dialog.hide();
     dialog.HandleAllLinks(&kept);
-    dialog.close();
+    if (!inSight) dialog.close();
 
     StudentsWindow& students = Students();
     DirectorWindow& director = Director();

@@ -373,7 +373,7 @@ void AddRecordWindow::AddNew_Action()
     }
     Students().UpdateRegAudCounts();
     Judge().RunBackupThread();
-    if (done) close();
+    if (done) closeSaved();
 }
 
 void AddRecordWindow::AddClose_Action()
@@ -381,7 +381,7 @@ void AddRecordWindow::AddClose_Action()
     if (!CiEquals(AddNew.caption(), kAddCaption)) return;
     if (CheckEm() || !AddEm(false)) return;
     Judge().RunBackupThread();
-    close();
+    closeSaved();
 }
 
 QStringList AddRecordWindow::formState() const

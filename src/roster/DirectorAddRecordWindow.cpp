@@ -122,7 +122,7 @@ void DirectorAddRecordWindow::AddNew_Action()
         }
     }
     Director().showCount();
-    if (close) this->close();
+    if (close) closeSaved();
 }
 
 void DirectorAddRecordWindow::AddClose_Action()
@@ -131,7 +131,7 @@ void DirectorAddRecordWindow::AddClose_Action()
     AddEm(false);
     Director().showCount();
     Judge().RunBackupThread();
-    close();
+    closeSaved();
 }
 
 DirectorAddRecordWindow& DirectorAddRecord() { return windowInstance<DirectorAddRecordWindow>(); }

@@ -1,10 +1,10 @@
 #include "roster/InputForm.h"
 
+#include "app/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
 #include "platform/core/Text.h"
 
-#include <QCloseEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -84,18 +84,12 @@ bool MayLeaveForm(bool holdsTyping)
                      MsgIcon::Caution, {QStringLiteral("Yes"), QStringLiteral("No")}, no, no) == 0;
 }
 
-void RecordFormWindow::Close2_Action()
-{
-    if (MayLeaveForm(holdsTyping())) close();
-}
+void RecordFormWindow::Close2_Action() { close(); }
 
-void RecordFormWindow::closeEvent(QCloseEvent* e)
+bool RecordFormWindow::Event_CancelClose(bool appQuitting)
 {
-    if (!isClosed() && !MayLeaveForm(holdsTyping())) {
-        e->ignore();
-        return;
-    }
-    Window::closeEvent(e);
+    if (appQuitting || App().ClearAllVariables || !isVisible()) return false;
+    return !MayLeaveForm(holdsTyping());
 }
 
 bool RefuseMissingFields(ListBox& input)

@@ -30,8 +30,10 @@ QStringList FormValues(const ListBox& input);
 // default and as Escape's answer. Answers whether the form may go.
 bool MayLeaveForm(bool holdsTyping);
 
-// A dialog around a record form. It keeps the form as it was opened, so that leaving it by
-// "Close - No Save" (Close2) or the close box asks only once something in it was changed.
+// A dialog around a record form. It keeps the form as it was opened, so that closing it in
+// sight, by "Close - No Save" (Close2), the close box or another command, asks only once
+// something in it was changed. Clearing the event (New, Open) and quitting, which ask about the
+// event themselves, close it without a question.
 class RecordFormWindow : public Window {
 public:
     using Window::Window;
@@ -47,8 +49,13 @@ public:
 protected:
     // What the organiser can change in the form.
     virtual QStringList formState() const = 0;
-    // The close box asks as "Close - No Save" does.
-    void closeEvent(QCloseEvent* e) override;
+    // Closes the form once what it held was saved: nothing is left to ask about.
+    void closeSaved()
+    {
+        keepAsOpened();
+        close();
+    }
+    bool Event_CancelClose(bool appQuitting) override;
 
 private:
     QStringList opened_;

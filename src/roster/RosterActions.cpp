@@ -42,11 +42,14 @@ bool refusedOnceJudged(const QString& message)
     return true;
 }
 
-// The add/edit dialog starts afresh at every opening: one left open goes first.
-void closeAddRecordDialog()
+// The add/edit dialog starts afresh at every opening: one left open goes first, after asking
+// when it holds typing. Kept (No), it comes to the front and nothing new opens: false.
+bool closeAddRecordDialog()
 {
-    for (Window* w : Window::openWindows())
-        if (w->className() == QLatin1String("AddRecord")) w->close();
+    AddRecordWindow* open = existingWindow<AddRecordWindow>();
+    if (!open || open->close()) return true;
+    open->show();
+    return false;
 }
 
 } // namespace
@@ -55,16 +58,14 @@ void closeAddRecordDialog()
 
 void StudentsWindow::Add_Action()
 {
-    closeAddRecordDialog();
-    AddRecord().openForAdd();
+    if (closeAddRecordDialog()) AddRecord().openForAdd();
 }
 
 void StudentsWindow::ChangeStudent_Action()
 {
     const int row = StudentList.listIndex();
     if (row < 0) return;
-    closeAddRecordDialog();
-    AddRecord().openForEdit(row);
+    if (closeAddRecordDialog()) AddRecord().openForEdit(row);
 }
 
 bool StudentsWindow::HasStudentBeenScored(int row)

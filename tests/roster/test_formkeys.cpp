@@ -150,6 +150,29 @@ TEST_F(FormKeysTest, AFilledStudentFormAsksBeforeItsTypingGoes)
     EXPECT_EQ(int(dialogs().requests.size()), asked);
 }
 
+// Add Student pressed in the Students window while Add Records holds a typed student starts the
+// form afresh only after the same question: No keeps the form and every character, and nothing
+// new opens; Yes lets the student go.
+TEST_F(FormKeysTest, TheStudentsWindowsCommandsAskBeforeTheFormStartsAfresh)
+{
+    typeAStudent();
+    dialogs().answer(kThrowAway, QStringLiteral("No"));
+    S().Add.push();
+    dialogs_->verify();
+    ASSERT_TRUE(isOpen(QStringLiteral("AddRecord")));
+    EXPECT_EQ(value(0), QStringLiteral("Ann"));
+    EXPECT_EQ(value(1), QStringLiteral("Lee"));
+    EXPECT_FALSE(d().Categories.text().isEmpty());
+
+    dialogs().answer(kThrowAway, QStringLiteral("Yes"));
+    S().Add.push();
+    dialogs_->verify();
+    ASSERT_TRUE(isOpen(QStringLiteral("AddRecord")));
+    EXPECT_TRUE(value(0).isEmpty());
+    EXPECT_TRUE(d().Categories.text().isEmpty());
+    EXPECT_EQ(roster().rowCount(), 0);
+}
+
 // Return in a field adds the student ("New Input Screen") and leaves an empty form, which
 // Escape closes at once. Change Records asks only once something was changed.
 TEST_F(FormKeysTest, ChangeRecordsAsksOnlyForAChange)
