@@ -222,9 +222,10 @@ bool TessivarApp::Event_CancelClose()
         return true;
     }
     // A download under way is stopped only when the organiser agrees (No keeps it going and
-    // the program running); its folder is then marked as incomplete.
-    if (DownloadWebDataWindow* download = OpenDownloadWebData(); download && !download->AskToStopDownload(true))
-        return true;
+    // the program running), and only once the quit can no longer be cancelled (a save question
+    // below may be): its folder is then marked as incomplete.
+    QPointer<DownloadWebDataWindow> download = OpenDownloadWebData();
+    if (download && !download->AskToStopDownload(true)) return true;
     const QString backupMessage =
         QStringLiteral("An Auto-Backup is in progress. Please wait a second or two and try "
                        "closing again.") +
@@ -255,6 +256,7 @@ bool TessivarApp::Event_CancelClose()
     }
     // After an update has fetched the download helper, the quit ends once the helper has been
     // launched: the launch closes the port and the windows and quits.
+    if (download) download->StopDownload();
     if (LaunchDownloadHelper) {
         StartHelperLaunch();
         return true;

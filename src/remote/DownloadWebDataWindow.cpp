@@ -374,7 +374,7 @@ bool DownloadWebDataWindow::AskToStopDownload(bool quitting)
                            "imported. Download again to get every file."),
         MsgIcon::Caution, Answer::No);
     if (a != Answer::Yes) return false;
-    if (guard) guard->StopDownload();
+    if (guard && !quitting) guard->StopDownload();
     return true;
 }
 

@@ -88,9 +88,10 @@ public:
     // --- A running download --------------------------------------------------------------------
     // From the press of Download until the session's end has been handled.
     bool Downloading() const;
-    // Asks whether to stop the running download (No, keep downloading, is the default) and
-    // stops it on Yes. quitting: asked for Quit rather than for the window's Close. True when
-    // no download runs any more (none ran, or it was stopped), so the close or quit may go on.
+    // Asks whether to stop the running download (No, keep downloading, is the default). For the
+    // window's Close it stops it on Yes. quitting: asked for Quit, which has more to ask (a save)
+    // and may still be cancelled: the download goes on until the quit stops it (StopDownload)
+    // once nothing can cancel it any more. True when the close or quit may go on.
     bool AskToStopDownload(bool quitting);
     // Stops the running download without asking: the session ends, the file under way goes,
     // and the folder is marked "(incomplete)".

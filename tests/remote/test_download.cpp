@@ -468,6 +468,14 @@ TEST_F(DownloadTest, CloseAndQuitDuringADownloadAskFirstAndStopOnlyOnYes)
     App().menuBar().choose(*FileQuit());
     dialogs_->verify();
     EXPECT_FALSE(App().hasQuit());
+    // Yes to stopping, then Cancel to the quit's save question: the quit is off, and so is the
+    // stop.
+    dialogs()
+        .answer(QStringLiteral("Stop the download and quit Tessivar?"), QStringLiteral("Yes"))
+        .answer(QStringLiteral("Would you like to save before quitting?"), QStringLiteral("Cancel"));
+    App().menuBar().choose(*FileQuit());
+    dialogs_->verify();
+    EXPECT_FALSE(App().hasQuit());
     // The download goes on.
     const int before = IntVal(w.FileCount.text());
     ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) > before; }, 20000));
