@@ -389,6 +389,8 @@ void JudgeWindow::PrintAllStudentReceipts()
         advance();
     }
 
+    // The run leaves none of the students it printed on the station.
+    ReadyAfterRun();
     hold.reset();
     ForgetLoadedAdjustment();
     MsgBox(report.text());

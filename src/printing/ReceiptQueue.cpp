@@ -165,6 +165,8 @@ void JudgeWindow::printKidsScoreFileToPrinter()
         } else
             report.couldNot(receiptSubject(id), problem);
     }
+    // The run leaves none of the students it printed on the station.
+    ReadyAfterRun();
     hold.reset();
 
     // The file keeps exactly what did not print, so that printing it again prints only that;

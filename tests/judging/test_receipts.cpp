@@ -423,6 +423,10 @@ TEST_F(ReceiptTest, AReceiptRunsBarMovesWithTheReceiptsAndTheWindowsArePainted)
     EXPECT_EQ(atTheEnd.value, missing);
     EXPECT_GT(paintsAtTheLast, paintsAtTheFirst) << "no window was painted while the receipts printed";
     EXPECT_FALSE(J().ProgressBar1.isVisible());
+    // None of the students printed stays on the station, ready for the next ID.
+    EXPECT_EQ(J().ScoreStudent.rowCount(), 0);
+    EXPECT_EQ(J().Scores.rowCount(), 0);
+    EXPECT_TRUE(J().ID.text().isEmpty());
 
     // Print Receipts from Results, the selected rows: the bar counts those.
     samples.clear();
