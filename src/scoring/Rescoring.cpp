@@ -133,8 +133,6 @@ bool JudgeWindow::ReScoreAll(const QString& word, const RescoreRestorePoint& bef
     clearStation();
     Results().GroupEm();
     Results().show();
-    Beep();
-    MsgBox(QStringLiteral("All Scores have been ") + word + QStringLiteral("."));
     QString misfit;
     if (!misfits.isEmpty())
         misfit = QStringLiteral("The judged cards of these IDs no longer fit the judges and score lines of their "
@@ -148,6 +146,10 @@ bool JudgeWindow::ReScoreAll(const QString& word, const RescoreRestorePoint& bef
                                  "holds for them were kept:") +
                   kEol + kEol + leftOut.join(QStringLiteral(", "));
     }
+    // Cards left as they were are named in the box that follows; this one says they exist.
+    Beep();
+    MsgBox(QStringLiteral("All Scores have been ") + word + QStringLiteral(".") +
+           (misfit.isEmpty() ? QString() : kEol + kEol + QStringLiteral("Some cards were left out: they are listed next.")));
     if (!misfit.isEmpty()) MsgBox(misfit);
     if (bar) bar->setVisible(false);
     return true;

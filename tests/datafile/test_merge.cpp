@@ -402,7 +402,8 @@ TEST_F(MergeTest, ACardScoredUnderTheStudentsOtherCategoryIsListedAsNoLongerFitt
     App().FileToOpen = here;
     App().OpenAll();
 
-    mergeAnswers().chooseFile(there).answer(kRescoring).answer(
+    // The box that ends the merge says that cards were left out.
+    mergeAnswers().chooseFile(there).answer(kRescoring + QStringLiteral("\n\nSome cards were left out: they are listed next.")).answer(
         QStringLiteral("The judged cards of these IDs no longer fit the judges and score lines of their category, so "
                        "they were left as they were and have no results. Enter their scores again:\n\n") +
         id);
