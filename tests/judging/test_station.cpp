@@ -584,6 +584,8 @@ TEST_F(CardPathTest, ACardFedWhileReScoreAllWaitsIsNeverLost)
                     // presses Escape to stop the run.
                     settle();
                     heldDuringTheBox = !J().GroupBox1.isEnabled() && !J().AdjustScores.isEnabled();
+                    // The reader has been told to take no card: the one fed stays in it.
+                    EXPECT_TRUE(WaitUntil([this] { return !reader().accepting(); }, 3000)) << "the reader still takes cards";
                     taken = reader().feed(CardImage(card(1, fed, {10, 20, 30})));
                     quiet();
                     WaitUntil([] { return false; }, 100);
@@ -605,14 +607,14 @@ TEST_F(CardPathTest, ACardFedWhileReScoreAllWaitsIsNeverLost)
     EXPECT_EQ(J().Scanner.text(), QStringLiteral("Scanner On."));
     EXPECT_FALSE(J().ID.isEnabled());  // card mode: the ID box stays the reader's
 
-    // The card fed meanwhile is never lost: taken and kept, or left in the reader and read now.
-    if (!taken) {
-        QList<QStringList> now;
-        for (const ListBox* list : {&judged(), &results()})
-            for (int r = 0; r < list->rowCount(); ++r) now << rowTexts(*list, r);
-        EXPECT_EQ(now, before) << "the stop box said the cards and results are as they were";
-        feed(card(1, fed, {10, 20, 30}));
-    }
+    // The card fed meanwhile was left in the reader, the lists as the stop box says they are;
+    // fed again now, it is read.
+    EXPECT_FALSE(taken) << "the reader took a card while the run held the station";
+    QList<QStringList> now;
+    for (const ListBox* list : {&judged(), &results()})
+        for (int r = 0; r < list->rowCount(); ++r) now << rowTexts(*list, r);
+    EXPECT_EQ(now, before) << "the stop box said the cards and results are as they were";
+    feed(card(1, fed, {10, 20, 30}));
     EXPECT_EQ(judged().rowCount(), 4);
     ASSERT_GE(rowWithId(judged(), JudgedCol::ID, fed), 0);
     EXPECT_EQ(judged().cell(rowWithId(judged(), JudgedCol::ID, fed), JudgedCol::FirstRaw), QStringLiteral("10"));
