@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Files.h"
 #include "platform/core/Text.h"
 #include "remote/Dld.h"
 #include "setup/CompanionFileWindow.h"
@@ -50,22 +51,6 @@ QString itemNamed(const QString& folder, const QString& name)
     for (const QString& item : items)
         if (CiEquals(item, name)) return dir.filePath(item);
     return {};
-}
-
-bool taken(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
-// base + mark, or base + " 2" + mark, " 3" ...: the first name that no item of folder has.
-QString freeName(const QString& folder, const QString& base, const QString& mark)
-{
-    const QDir dir(folder);
-    QString name = base + mark;
-    for (int n = 2; taken(dir.filePath(name)) && n < 1000; ++n)
-        name = base + QLatin1Char(' ') + QString::number(n) + mark;
-    return name;
 }
 
 bool statOf(const QString& path, struct stat& st)
@@ -169,7 +154,7 @@ void RemoteRegistrationSuccess::finish(const QString& message, const QString& st
         return;
     }
     const QString target = QDir(w.RRf).filePath(datedName);
-    const int refused = taken(target) ? EEXIST
+    const int refused = PathTaken(target) ? EEXIST
                         : ::rename(QFile::encodeName(downloaded).constData(), QFile::encodeName(target).constData()) != 0
                             ? errno
                             : 0;
@@ -283,7 +268,7 @@ bool DownloadWebDataWindow::makeDownloadFolder(const QString& stamp)
 {
     folder_.clear();
     const QString path =
-        QDir(RRf).filePath(freeName(RRf, ServerDirectory.text() + QLatin1Char(' ') + stamp, kUnfinished));
+        UnusedPath(RRf, ServerDirectory.text() + QLatin1Char(' ') + stamp, kUnfinished);
     struct stat st {};
     if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0 || !statOf(path, st)) {
         // Said as the download says a folder or file it cannot make: the path and the
@@ -342,8 +327,7 @@ DownloadWebDataWindow::SetAside DownloadWebDataWindow::SetAsideIncomplete()
     const QFileInfo info(now);
     QString base = info.fileName();
     if (base.endsWith(kUnfinished, Qt::CaseInsensitive)) base.chop(kUnfinished.size());
-    const QString marked = freeName(info.absolutePath(), base, kIncomplete);
-    const QString target = QDir(info.absolutePath()).filePath(marked);
+    const QString target = UnusedPath(info.absolutePath(), base, kIncomplete);
     if (::rename(QFile::encodeName(now).constData(), QFile::encodeName(target).constData()) == 0) {
         result.kept = filesBelow(target);
         return result;
@@ -351,7 +335,7 @@ DownloadWebDataWindow::SetAside DownloadWebDataWindow::SetAsideIncomplete()
     const int why = errno;
     result.kept = filesBelow(now);
     result.note = QStringLiteral("The folder of the unfinished download, ") + info.fileName() +
-                  QStringLiteral(", could not be renamed to ") + marked + QStringLiteral(" (") + qt_error_string(why) +
+                  QStringLiteral(", could not be renamed to ") + QFileInfo(target).fileName() + QStringLiteral(" (") + qt_error_string(why) +
                   QStringLiteral("). It does not hold every file: do not import it.");
     return result;
 }

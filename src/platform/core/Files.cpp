@@ -161,14 +161,23 @@ QString FitFileName(const QString& before, const QString& name, const QString& a
     return before + FittingStart(name, std::max<qsizetype>(0, kMostFileNameBytes - fixed)) + after;
 }
 
-QString UnusedFilePath(const QString& folderPath, const QString& fileName)
+bool PathTaken(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+QString UnusedPath(const QString& folderPath, const QString& base, const QString& tail)
 {
     const QDir dir(folderPath);
-    auto taken = [](const QString& path) {
-        return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
-    };
-    if (!taken(dir.filePath(fileName)))
-        return dir.filePath(fileName);
+    QString candidate = dir.filePath(base + tail);
+    for (int n = 2; PathTaken(candidate); ++n)
+        candidate = dir.filePath(base + QLatin1Char(' ') + QString::number(n) + tail);
+    return candidate;
+}
+
+QString UnusedFilePath(const QString& folderPath, const QString& fileName)
+{
     const QFileInfo fi(fileName);
     QString base = fi.completeBaseName();
     QString suffix = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
@@ -176,11 +185,8 @@ QString UnusedFilePath(const QString& folderPath, const QString& fileName)
         base = fileName;
         suffix.clear();
     }
-    for (int n = 2;; ++n) {
-        const QString candidate = dir.filePath(base + QLatin1Char(' ') + QString::number(n) + suffix);
-        if (!taken(candidate))
-            return candidate;
-    }
+    if (!PathTaken(QDir(folderPath).filePath(fileName))) return QDir(folderPath).filePath(fileName);
+    return UnusedPath(folderPath, base, suffix);
 }
 
 std::optional<QByteArray> ReadFileBytes(const QString& path)

@@ -26,6 +26,11 @@ QString DataFolder();
 // A path in the folder for a file of that name that is not taken: the name itself, or
 // "name 2.ext", "name 3.ext" ... when it is.
 QString UnusedFilePath(const QString& folder, const QString& fileName);
+// The same for a name made of `base` and `tail` (a suffix, a mark): base + tail, else
+// base + " 2" + tail, " 3" ... A link that points nowhere counts as taken.
+QString UnusedPath(const QString& folder, const QString& base, const QString& tail);
+// Whether something (a file, a folder, a link even to nothing) stands at the path.
+bool PathTaken(const QString& path);
 
 // The most bytes of UTF-8 that one file's name (not its path) may take on the file systems the
 // program writes to.
