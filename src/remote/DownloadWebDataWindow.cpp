@@ -117,13 +117,8 @@ void RemoteRegistrationSuccess::SessionEnded(const QString& message, bool succes
 void RemoteRegistrationSuccess::end()
 {
     state_ = State::Idle;
-    const DownloadWebDataWindow::SetAside aside = window_.SetAsideIncomplete();
-    window_.FileCount.setText(QString::number(aside.kept));
-    window_.RestoreButtons(false);
-    if (!aside.note.isEmpty()) {
-        const QString note = aside.note;
-        dld::Later(&window_, [note] { MsgBox(note); });
-    }
+    const QString note = window_.EndIncomplete();
+    if (!note.isEmpty()) dld::Later(&window_, [note] { MsgBox(note); });
 }
 
 void RemoteRegistrationSuccess::finish(const QString& message, const QString& stamp)
@@ -135,10 +130,8 @@ void RemoteRegistrationSuccess::finish(const QString& message, const QString& st
     const QString dir = w.ServerDirectory.text();
     const QString datedName = dir + QLatin1Char(' ') + stamp;
     if (!succeeded) {
-        w.RestoreButtons(false);
-        const DownloadWebDataWindow::SetAside aside = w.SetAsideIncomplete();
-        w.FileCount.setText(QString::number(aside.kept));
-        if (!aside.note.isEmpty()) MsgBox(aside.note);
+        const QString note = w.EndIncomplete();
+        if (!note.isEmpty()) MsgBox(note);
         return;
     }
     w.RestoreButtons(true);
@@ -370,10 +363,16 @@ void DownloadWebDataWindow::StopDownload()
     detachSession();
     hold_.reset();
     AppendConversation(QStringLiteral("The download was stopped."));
+    const QString note = EndIncomplete();
+    if (!note.isEmpty()) MsgBox(note);
+}
+
+QString DownloadWebDataWindow::EndIncomplete()
+{
     const SetAside aside = SetAsideIncomplete();
     FileCount.setText(QString::number(aside.kept));
     RestoreButtons(false);
-    if (!aside.note.isEmpty()) MsgBox(aside.note);
+    return aside.note;
 }
 
 void DownloadWebDataWindow::Close_Action()

@@ -107,6 +107,9 @@ public:
         QString note;
     };
     SetAside SetAsideIncomplete();
+    // Ends a failed or stopped download on the window: its folder set aside, File Count the
+    // files kept, the buttons back. Answers what to tell (empty when all went as it should).
+    QString EndIncomplete();
     // The run's name as a command refused meanwhile says it.
     static constexpr const char* kRunName = "the download of the Remote Registration files";
 
