@@ -66,6 +66,9 @@ bool JudgeWindow::ReScoreAll(const QString& word, const RescoreRestorePoint& bef
     rescoring_ = true;
     const auto whole = qScopeGuard([this] {
         rescoring_ = false;
+        // The run's own posts are ranked by its full ranking at the end (or undone by a stop):
+        // the next card posted re-ranks its own category only.
+        postedCategories_.clear();
         if (MissedBackup) RunBackupThread();
     });
     // Whole or stopped, the run leaves no card on screen: the last one it handled may be one
