@@ -6,6 +6,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Text.h"
+#include "printing/PrintJobs.h"
 #include "printing/PrintLayout.h"
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
@@ -147,11 +148,9 @@ void NoShowsWindow::PrintListbox()
     const QDateTime now = Now();
     const QString stamp = QStringLiteral("No Shows as of ") + ShortDate(now.date()) + QStringLiteral("  ") +
                           ShortTime(now) + QStringLiteral("  Page ");
-    std::unique_ptr<PageGraphics> g = Printers().printerDialog(PageRangeChoice::NotOffered);
-    if (!g) {
-        if (!Printers().errorText().isEmpty()) MsgBox(Printers().errorText(), MsgIcon::Stop);
-        return;
-    }
+    const QString unprinted = QStringLiteral("The list has not been printed.");
+    std::unique_ptr<PageGraphics> g = AskForPrinter(unprinted);
+    if (!g) return;
     g->setSize(12);
     g->setFont(QStringLiteral("Times New Roman"));
     constexpr double kLeft = 50;
@@ -166,7 +165,7 @@ void NoShowsWindow::PrintListbox()
         // The same margin at the right as at the left.
         const double room = pageWidth - kLeft - (kLeft + g->stringWidth(head) + 20) - g->stringWidth(howMany);
         const QString summary = ElidedToWidth(*g, whose, room) + howMany;
-        g->drawText(summary, pageWidth - kLeft - std::ceil(g->stringWidth(summary)), kHeaderY);
+        DrawRightAligned(*g, summary, pageWidth - kLeft, kHeaderY);
         g->setBold(false);
     };
     header(1);
@@ -180,7 +179,7 @@ void NoShowsWindow::PrintListbox()
         for (int r = 0; r < rowCount; ++r)
             widths[size_t(c)] = std::max(widths[size_t(c)], int(std::ceil(g->stringWidth(Missing.cell(r, c)))));
     widths = FitColumnWidths(widths, std::vector<int>(MissingCol::Count, ReadableColumnWidth(*g)),
-                             WholePoints(Printers().defaultPageWidth() - kLeft) - 10 * (MissingCol::Count - 1));
+                             pageWidth - int(kLeft) - 10 * (MissingCol::Count - 1));
     std::vector<int> x(MissingCol::Count, int(kLeft));
     for (int c = 0; c + 1 < MissingCol::Count; ++c) x[size_t(c + 1)] = x[size_t(c)] + widths[size_t(c)] + 10;
 
@@ -198,7 +197,7 @@ void NoShowsWindow::PrintListbox()
         for (int c = 0; c < MissingCol::Count; ++c) DrawInColumn(*g, Missing.cell(r, c), x[size_t(c)], widths[size_t(c)], y);
         y += lineHeight;
     }
-    if (!g->end()) MsgBox(g->errorText(), MsgIcon::Stop);
+    FinishPrintJob(*g, unprinted);
 }
 
 NoShowsWindow& NoShows() { return windowInstance<NoShowsWindow>(); }
