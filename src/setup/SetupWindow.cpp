@@ -344,16 +344,17 @@ void SetupWindow::Next2_Action()
 
     if (Next2.caption().compare(QLatin1String("Done"), Qt::CaseInsensitive) == 0) {
         hide();
-        TabNum.setText(QStringLiteral("0"));
-        TabPanel1.setValue(Grouping);
-        Next2.setCaption(QStringLiteral("Next"));
+        goToPage(Grouping);
     } else {
-        int p = TabPanel1.value() + 1;
-        if (p == Scoring) Next2.setCaption(QStringLiteral("Done"));
-        if (p > Scoring) p = Scoring;
-        TabNum.setText(QString::number(p));
-        TabPanel1.setValue(p);
+        goToPage(std::min(TabPanel1.value() + 1, int(Scoring)));
     }
+}
+
+void SetupWindow::goToPage(int page)
+{
+    Next2.setCaption(page == Scoring ? QStringLiteral("Done") : QStringLiteral("Next"));
+    TabNum.setText(QString::number(page));
+    TabPanel1.setValue(page);
 }
 
 bool SetupWindow::CheckScreen()
@@ -427,9 +428,7 @@ bool SetupWindow::DoneRefusedForTheStudents()
     // Only the Scheduling page can put it right: the wizard goes back there, with the warning
     // due at its Next.
     if (n > 0) MustReschedule.setValue(true);
-    Next2.setCaption(QStringLiteral("Next"));
-    TabNum.setText(QString::number(Scheduling));
-    TabPanel1.setValue(Scheduling);
+    goToPage(Scheduling);
     return true;
 }
 

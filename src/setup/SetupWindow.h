@@ -175,6 +175,8 @@ public:
     void Version_Open();
     void TabPanel1_Change();
     void Next2_Action();
+    // Shows the wizard's page, its number kept in TabNum, Next reading Done on the last one.
+    void goToPage(int page);
     void Previous_Action() {}
     void TabNum_Open() {}
     void ExitSetup_Action();
