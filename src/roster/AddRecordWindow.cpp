@@ -47,7 +47,7 @@ AddRecordWindow::AddRecordWindow()
       OldCategory(this, QStringLiteral("OldCategory"), 80, 580, 100, 16)
 {
     Input.setBounds(10, 56, 307, 328);
-    SetUpInputForm(Input, [this] { AddNew.push(); }, [this] { Close2_Action(); });
+    SetUpInputForm(Input, AddNew, *this);
     Input.CellKeyDown = [this, form = Input.CellKeyDown](int row, int column, int key) {
         if (row == kGradeRow && column == InputCol::Value && Grade_KeyDown(key)) return true;
         return form(row, column, key);

@@ -25,7 +25,7 @@ DirectorAddRecordWindow::DirectorAddRecordWindow()
       Change(this, QStringLiteral("Change"), 10, 440, 60, 12, QStringLiteral("Change"), true)
 {
     Input.setBounds(10, 56, 307, 300);
-    SetUpInputForm(Input, [this] { AddNew.push(); }, [this] { Close2_Action(); });
+    SetUpInputForm(Input, AddNew, *this);
     StaticText1.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Change.setVisible(false);
     AddNew.setDefault(true);

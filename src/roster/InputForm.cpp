@@ -13,7 +13,7 @@ const QString kMissingMark = QStringLiteral("Yes");
 const QColor kMissingColour(255, 255, 0);
 } // namespace
 
-void SetUpInputForm(ListBox& input, std::function<void()> confirm, std::function<void()> leave)
+void SetUpInputForm(ListBox& input, PushButton& confirm, RecordFormWindow& form)
 {
     input.setColumnCount(2);
     input.setHasHeading(false);
@@ -23,18 +23,17 @@ void SetUpInputForm(ListBox& input, std::function<void()> confirm, std::function
     // Tab after the last value is left to the list, which ends the editing and passes the focus
     // on: wrapping back to the first value would keep the keyboard in the form for good, and the
     // lists and buttons after it could be reached only with the mouse.
-    input.CellKeyDown = [&input, confirm = std::move(confirm), leave = std::move(leave)](int row, int column,
-                                                                                          int key) {
+    input.CellKeyDown = [&input, &confirm, &form](int row, int column, int key) {
         if (key == Key::Return || key == Key::Enter) {
             // The list would keep the key to itself: it only ends the editing.
             input.commitEdit();
-            if (confirm) confirm();
+            confirm.push();
             return true;
         }
         if (key == Key::Escape) {
             // The list alone would give the value back the text it had before this editing
             // began: one Escape would take a typed field, the next the whole form.
-            if (leave) leave();
+            form.Close2_Action();
             return true;
         }
         if (key != Key::Tab || row + 1 >= input.rowCount()) return false;

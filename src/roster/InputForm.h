@@ -7,7 +7,8 @@
 #include "platform/Window.h"
 
 #include <QStringList>
-#include <functional>
+
+class RecordFormWindow;
 
 namespace InputCol {
 enum : int {
@@ -20,9 +21,9 @@ enum : int {
 // editable; Tab moves the editing down the values and, from the last, on to the next control;
 // the form taking the keyboard (Tab or Shift+Tab into it) opens a value for typing; a value
 // marked missing is painted yellow. Return and Escape in a value are the dialog's, as they are
-// anywhere in it: Return commits the value and runs `confirm` (the dialog's default button),
-// Escape keeps what was typed and runs `leave`.
-void SetUpInputForm(ListBox& input, std::function<void()> confirm, std::function<void()> leave);
+// anywhere in it: Return commits the value and pushes `confirm` (the dialog's default button),
+// Escape keeps what was typed and leaves the form as "Close - No Save" does.
+void SetUpInputForm(ListBox& input, PushButton& confirm, RecordFormWindow& form);
 // The form's values, row by row: what the dialog compares with the form as it was opened.
 QStringList FormValues(const ListBox& input);
 // Leaving a form (Escape, the close box, "Close - No Save"): a form that holds typing asks
