@@ -150,9 +150,11 @@ TEST_F(FormKeysTest, AFilledStudentFormAsksBeforeItsTypingGoes)
     EXPECT_EQ(int(dialogs().requests.size()), asked);
 }
 
-// Add Student pressed in the Students window while Add Records holds a typed student starts the
-// form afresh only after the same question: No keeps the form and every character, and nothing
-// new opens; Yes lets the student go.
+// The question sits in the form's own close request, not in its buttons: a close the program
+// asks for while the form is in sight (the Students window's Add, which closes a form left open
+// before it opens one afresh) asks as the close box does. No keeps the form and every character,
+// and nothing new opens; Yes lets the student go. (The form is modal, so the organiser cannot
+// press Add meanwhile; the request comes from the program.)
 TEST_F(FormKeysTest, TheStudentsWindowsCommandsAskBeforeTheFormStartsAfresh)
 {
     typeAStudent();
