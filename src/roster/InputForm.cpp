@@ -5,7 +5,11 @@
 #include "platform/Keys.h"
 #include "platform/core/Text.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -20,6 +24,7 @@ void SetUpInputForm(ListBox& input, PushButton& confirm, RecordFormWindow& form)
     input.setColumnWidths(QStringLiteral("40%,*"));
     input.setColumnAlignment(InputCol::Label, Align::Right);
     input.setColumnType(InputCol::Value, ColumnType::Editable);
+    form.setFormInput(input);
     // Tab after the last value is left to the list, which ends the editing and passes the focus
     // on: wrapping back to the first value would keep the keyboard in the form for good, and the
     // lists and buttons after it could be reached only with the mouse.
@@ -83,7 +88,37 @@ bool MayLeaveForm(bool holdsTyping)
                      MsgIcon::Caution, {QStringLiteral("Yes"), QStringLiteral("No")}, no, no) == 0;
 }
 
-void RecordFormWindow::Close2_Action() { close(); }
+void RecordFormWindow::Close2_Action()
+{
+    const QPointer<RecordFormWindow> self(this);
+    close();
+    if (!self || isClosed() || !isVisible() || !input_ || input_->rowCount() == 0) return;
+    // Escape in a line or on a menu of the form leaves the keyboard where it was; only a button
+    // that was pushed holds it now.
+    if (!qobject_cast<QAbstractButton*>(focusWidget())) return;
+    const bool known = lastRow_ >= 0 && lastRow_ < input_->rowCount();
+    input_->resumeEditing(known ? lastRow_ : 0, InputCol::Value, known ? lastCursor_ : -1);
+}
+
+void RecordFormWindow::setFormInput(ListBox& input)
+{
+    input_ = &input;
+    // A line's editor closes as the keyboard leaves it (for a button, a menu of the form) and
+    // names its row then; the focus change that follows still hands over the editor, with its
+    // cursor where the organiser left it.
+    input.CellLostFocus = [this](int row, int column) {
+        if (column != InputCol::Value) return;
+        lastRow_ = row;
+        lastCursor_ = -1;
+        closedEditorPending_ = true;
+    };
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+        if (!closedEditorPending_) return;
+        closedEditorPending_ = false;
+        if (auto* editor = qobject_cast<QLineEdit*>(old); editor && isAncestorOf(editor))
+            lastCursor_ = editor->cursorPosition();
+    });
+}
 
 bool RecordFormWindow::Event_CancelClose(bool appQuitting)
 {

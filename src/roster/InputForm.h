@@ -44,8 +44,13 @@ public:
     void keepAsOpened() { opened_ = formState(); }
     // Whether the form holds typing: something in it changed since it was opened or emptied.
     bool holdsTyping() const { return formState() != opened_; }
-    // "Close - No Save": closes, after asking when the form holds typing.
+    // "Close - No Save": closes, after asking when the form holds typing. Kept open, the form
+    // gives the keyboard back to the line typed last, the cursor where it stood: the button
+    // took the keyboard when it was pushed, and the next keys would go nowhere.
     void Close2_Action();
+    // The form's list of fields (SetUpInputForm tells it); the form follows where its lines
+    // were typed from then on.
+    void setFormInput(ListBox& input);
 
 protected:
     // What the organiser can change in the form.
@@ -60,6 +65,11 @@ protected:
 
 private:
     QStringList opened_;
+    ListBox* input_ = nullptr;
+    // The line whose editing ended last and where its cursor stood then.
+    int lastRow_ = -1;
+    int lastCursor_ = -1;
+    bool closedEditorPending_ = false;
 };
 // Adds one empty, unmarked row per label.
 void FillInputForm(ListBox& input, const QStringList& labels);

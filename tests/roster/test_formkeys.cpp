@@ -352,6 +352,87 @@ TEST_F(FormKeysTest, AFilledDirectorFormAsksBeforeItsTypingGoes)
     EXPECT_EQ(directors.DirectorList.cell(0, DirectorCol::School), school);
 }
 
+// "Close - No Save" takes the keyboard when it is clicked; answered No (by Return or Escape),
+// every form hands it back to the line typed last, the cursor where it stood, so the next keys
+// go on with the typing.
+TEST_F(FormKeysTest, AfterCloseNoSaveAndNoTheCursorIsBackInTheLine)
+{
+    // Clicks the form's Close - No Save, answers its question No with `answer`, and types "Y":
+    // answers the text of the line afterwards (empty when the keys went nowhere).
+    const auto closeAnswerNoAndType = [this](RecordFormWindow& form, QPushButton& close2, ListBox& input, bool byEscape,
+                                         int row) {
+        if (byEscape) dialogs().escape(kThrowAway);
+        else dialogs().pressReturn(kThrowAway);
+        // On a desktop the question takes the keys while it is up.
+        dialogs().boxesTakeActivation = true;
+        QTest::mouseClick(&close2, Qt::LeftButton);
+        Pump();
+        dialogs().boxesTakeActivation = false;
+        EXPECT_FALSE(form.isClosed());
+        EXPECT_TRUE(keysInAField()) << "after No the keys went to "
+                                    << (focused() ? focused()->objectName().toStdString() : "nothing");
+        if (qobject_cast<QLineEdit*>(focused())) type(QStringLiteral("Y"));
+        return input.cell(row, InputCol::Value);
+    };
+
+    // Add Records: the cursor stood between the "e"s of "Lee".
+    typeAStudent();
+    d().Input.editCell(1, InputCol::Value);
+    Pump();
+    press(Qt::Key_End);
+    press(Qt::Key_Left);
+    EXPECT_EQ(closeAnswerNoAndType(d(), d().Close2, d().Input, false, 1), QStringLiteral("LeYe"));
+    dialogs().answer(kThrowAway, QStringLiteral("Yes"));
+    press(Qt::Key_Escape);
+    ASSERT_FALSE(isOpen(QStringLiteral("AddRecord")));
+
+    // Change Records: typed at the start of the first name.
+    addStudent(QStringLiteral("Bo"), QStringLiteral("Ray"), ref(QStringLiteral("Flute")), QStringLiteral("School 001"));
+    roster().setListIndex(0);
+    S().ChangeStudent.push();
+    ASSERT_TRUE(keysInAField());
+    press(Qt::Key_Home);
+    type(QStringLiteral("X"));
+    EXPECT_EQ(closeAnswerNoAndType(d(), d().Close2, d().Input, true, 0), QStringLiteral("XYBo"));
+    dialogs().answer(kThrowAway, QStringLiteral("Yes"));
+    press(Qt::Key_Escape);
+    ASSERT_FALSE(isOpen(QStringLiteral("AddRecord")));
+    EXPECT_EQ(roster().cell(0, StudentCol::FirstName), QStringLiteral("Bo"));
+
+    // The director forms, added and changed.
+    DirectorWindow& directors = Director();
+    directors.show();
+    QString added, changed;
+    dialogs().onModal(QStringLiteral("DirectorAddRecord"), [&](Window& w) {
+        auto& form = static_cast<DirectorAddRecordWindow&>(w);
+        ASSERT_TRUE(keysInAField());
+        type(QStringLiteral("Pat"));
+        press(Qt::Key_Left);
+        added = closeAnswerNoAndType(form, form.Close2, form.Input, true, 0);
+        dialogs().answer(kThrowAway, QStringLiteral("Yes"));
+        press(Qt::Key_Escape);
+    });
+    directors.Add.push();
+    Pump();
+    EXPECT_EQ(added, QStringLiteral("PaYt"));
+    ASSERT_GT(directors.DirectorList.rowCount(), 0);
+    directors.DirectorList.setListIndex(0);
+    const QString first = directors.DirectorList.cell(0, 0);
+    dialogs().onModal(QStringLiteral("DirectorAddRecord"), [&](Window& w) {
+        auto& form = static_cast<DirectorAddRecordWindow&>(w);
+        ASSERT_TRUE(keysInAField());
+        press(Qt::Key_Home);
+        type(QStringLiteral("X"));
+        changed = closeAnswerNoAndType(form, form.Close2, form.Input, false, 0);
+        dialogs().answer(kThrowAway, QStringLiteral("Yes"));
+        press(Qt::Key_Escape);
+    });
+    directors.ChangeDirector.push();
+    Pump();
+    EXPECT_EQ(changed, QStringLiteral("XY") + first);
+    EXPECT_EQ(directors.DirectorList.cell(0, 0), first);
+}
+
 // Tab goes through the Students window as it reads: the roster, then the first row of buttons
 // left to right, the search box, then the second and third rows.
 TEST_F(FormKeysTest, StudentsTabFollowsTheLayout)
