@@ -132,6 +132,7 @@ void EditField::mousePressEvent(QMouseEvent* e)
 
 void EditField::keyPressEvent(QKeyEvent* e)
 {
+    if (RefuseCommandCharacter(*e)) return;
     const int code = KeyCode(*e);
     if (code != 0 && KeyDown && KeyDown(code, e->text())) return;
     QLineEdit::keyPressEvent(e);

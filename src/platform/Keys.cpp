@@ -71,3 +71,12 @@ bool RefuseCharacterOutside(int key, const QString& allowed, const QString& mess
     MsgBox(message);
     return true;
 }
+
+bool RefuseCommandCharacter(const QKeyEvent& e)
+{
+    if (!(e.modifiers() & (Qt::AltModifier | Qt::MetaModifier))) return false;
+    const QString t = e.text();
+    if (t.isEmpty() || !t.at(0).isPrint()) return false;
+    Beep();
+    return true;
+}

@@ -34,6 +34,14 @@ int KeyCode(const QKeyEvent& e);
 // delete, Return, Tab, Escape and the function keys type none.
 bool TypesCharacter(int key);
 
+// Whether a field refuses the key press as typing: a printable character typed with Alt or Meta
+// held. Such a key reaches a field only when it opened nothing (a menu, a shortcut, a button's
+// letter would have had it first), and Qt's fields would type its letter (Alt+F in a name, a
+// letter in a field of digits past its check). Refused, it beeps and types nothing. With Ctrl
+// alone no field types a character, and Ctrl's editing shortcuts (Ctrl+A, Ctrl+V ...) stay
+// the field's; AltGr, which types the characters of many layouts, is no Alt here.
+bool RefuseCommandCharacter(const QKeyEvent& e);
+
 // The rule of a field that takes some characters only, for its key hook: a typed character
 // outside `allowed` is refused with a beep and `message`; every key that types nothing (see
 // TypesCharacter) is left to the field, so selecting, copying, undoing and moving work in it as

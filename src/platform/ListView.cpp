@@ -148,6 +148,9 @@ bool ListDelegate::eventFilter(QObject* obj, QEvent* ev)
             // The handler may have moved the editing elsewhere or closed the window.
             if (!self || !editor || consumed || obj != editor_ || !owner_) return true;
         }
+        // A letter with Alt that opened nothing (the menus are out of reach of a modal form) is
+        // no typing: the cell's own check judges typed characters only.
+        if (RefuseCommandCharacter(*static_cast<QKeyEvent*>(ev))) return true;
         if (code == Key::Escape && editIndex_.isValid()) {
             // Escape gives the cell back the text it had when editing began.
             owner_->setData(editIndex_, original_, Qt::EditRole);

@@ -3,9 +3,11 @@
 #include "platform/PasteCheck.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -78,6 +80,18 @@ public:
                 !QGuiApplication::clipboard()->supportsSelection())
                 return false;
             return !takes(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        }
+        case QEvent::InputMethod: {
+            // A character composed by an input method (a dead key, a compose sequence) is typed
+            // without a key press of its own that the hook could judge.
+            const auto* composed = static_cast<QInputMethodEvent*>(e);
+            if (composed->commitString().isEmpty() || takes(composed->commitString())) return false;
+            // Refused: nothing of it goes in, and what was being composed is dropped with it.
+            if (editor_) {
+                QInputMethodEvent dropped;
+                QCoreApplication::sendEvent(editor_, &dropped);
+            }
+            return true;
         }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(e);

@@ -3,7 +3,7 @@
 // keys go through a key hook (a list cell's CellKeyDown, an edit field's KeyDown) refuses a typed
 // key when the hook consumes it. The same text pasted (Ctrl+V, Shift+Insert, Edit > Paste, the
 // editor's own menu, the middle button's selection) or dropped goes through that hook character by
-// character, as if typed: the first character the hook refuses refuses the whole text, after the
+// character, as if typed (and so does a character an input method composes): the first character the hook refuses refuses the whole text, after the
 // hook has said why as it does for a typed key, and nothing of it goes in. So a cell that takes
 // only counts and grades never gets a name by the clipboard.
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -431,6 +432,60 @@ TEST_F(FormKeysTest, AfterCloseNoSaveAndNoTheCursorIsBackInTheLine)
     Pump();
     EXPECT_EQ(changed, QStringLiteral("XY") + first);
     EXPECT_EQ(directors.DirectorList.cell(0, 0), first);
+}
+
+// A letter with Alt opens nothing while a form is up (the menus are out of its reach): it types
+// nothing, beeps, and Grade's digits stay digits, wherever the cursor stood.
+TEST_F(FormKeysTest, AltWithALetterNeverTypes)
+{
+    S().Add.push();
+    ASSERT_TRUE(keysInAField());
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    type(QStringLiteral("231"));
+    press(Qt::Key_Left);
+    const int beeps = dialogs().beeps;
+    press(Qt::Key_F, Qt::AltModifier);
+    press(Qt::Key_E, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(value(2), QStringLiteral("231"));
+    EXPECT_EQ(dialogs().beeps, beeps + 2);
+    ASSERT_TRUE(keysInAField());
+    type(QStringLiteral("0"));
+    EXPECT_EQ(value(2), QStringLiteral("2301"));
+    // A character composed by an input method (a dead key) meets Grade's check as typed ones do.
+    dialogs().answer(QStringLiteral("The grade is a number"));
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("\u00e9"));
+    QCoreApplication::sendEvent(focused(), &composed);
+    Pump();
+    EXPECT_EQ(value(2), QStringLiteral("2301"));
+    QInputMethodEvent digit;
+    digit.setCommitString(QStringLiteral("5"));
+    QCoreApplication::sendEvent(focused(), &digit);
+    Pump();
+    EXPECT_EQ(value(2), QStringLiteral("23051"));
+    dialogs().answer(kThrowAway, QStringLiteral("Yes"));
+    press(Qt::Key_Escape);
+
+    // Change Director Records' first name, as the issue met it.
+    DirectorWindow& directors = Director();
+    directors.show();
+    ASSERT_GT(directors.DirectorList.rowCount(), 0);
+    directors.DirectorList.setListIndex(0);
+    const QString first = directors.DirectorList.cell(0, 0);
+    QString typed;
+    dialogs().onModal(QStringLiteral("DirectorAddRecord"), [&](Window& w) {
+        auto& form = static_cast<DirectorAddRecordWindow&>(w);
+        ASSERT_TRUE(keysInAField());
+        press(Qt::Key_F, Qt::AltModifier);
+        press(Qt::Key_E, Qt::AltModifier);
+        typed = form.Input.cell(0, InputCol::Value);
+        press(Qt::Key_Escape);
+    });
+    directors.ChangeDirector.push();
+    Pump();
+    EXPECT_EQ(typed, first);
+    EXPECT_FALSE(isOpen(QStringLiteral("DirectorAddRecord"))) << "Alt with a letter changed the record";
 }
 
 // Tab goes through the Students window as it reads: the roster, then the first row of buttons
