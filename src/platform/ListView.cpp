@@ -167,6 +167,14 @@ bool ListDelegate::eventFilter(QObject* obj, QEvent* ev)
             return true;
         }
     }
+    if (ev->type() == QEvent::FocusOut && obj == editor_ && editIndex_.isValid() &&
+        static_cast<QFocusEvent*>(ev)->reason() == Qt::MenuBarFocusReason) {
+        // The menu bar holds the keyboard while the menus are gone through by keys (Alt+E) and
+        // gives it back to the cell when a command is chosen or the menus are left: the cell
+        // stays open, its text selected as it was, so that Edit > Paste and its neighbours act
+        // on it as they do when the menu is opened with the mouse.
+        return true;
+    }
     if (ev->type() == QEvent::FocusOut && obj == editor_ && editIndex_.isValid() && !committing_ &&
         static_cast<QFocusEvent*>(ev)->reason() == Qt::ActiveWindowFocusReason) {
         // Qt ends the editing when the window loses the activation; the organiser never left

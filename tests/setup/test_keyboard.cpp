@@ -376,4 +376,52 @@ TEST_F(KeyboardTest, CellsThatTakeSomeCharactersOnlyTakeTheShortcutsOfEveryField
     }
 }
 
+// Edit > Paste chosen from the keyboard (Alt+E, then P) pastes into the cell being edited, as
+// Ctrl+V and the mouse do, and through the same check: the menu bar takes the keyboard while the
+// menu is gone through and hands it back to the cell, which stays open meanwhile.
+TEST_F(KeyboardTest, EditPasteChosenByItsKeysPastesIntoTheCellBeingEdited)
+{
+    showPage(SetupWindow::Categories);
+    ListBox& list = S().Category;
+    const struct {
+        QString clipboard;
+        bool refused;
+    } cases[] = {{QStringLiteral("24-9,10"), false}, {QStringLiteral("Kim"), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clipboard.toStdString());
+        list.editCell(3, CategoryCol::FirstGroup);
+        Pump();
+        QLineEdit* e = editor(list);
+        ASSERT_NE(e, nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), e);
+        e->selectAll();
+        const QString before = list.cell(3, CategoryCol::FirstGroup);
+        QGuiApplication::clipboard()->setText(c.clipboard);
+        const int beeps = dialogs().beeps;
+        if (c.refused) dialogs().answer(QStringLiteral("You have typed an inapproprate key."));
+        QTest::keyClick(e, Qt::Key_E, Qt::AltModifier);
+        Pump();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << "Alt+E opened no menu";
+        EXPECT_EQ(menu->objectName(), QStringLiteral("EditMenu"));
+        QTest::keyClick(menu, Qt::Key_P);
+        Pump();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(dialogs().pending(), 0) << "no message";
+        if (c.refused) {
+            EXPECT_EQ(dialogs().beeps, beeps + 1);
+            EXPECT_EQ(list.cell(3, CategoryCol::FirstGroup), before) << "the refused text went in";
+        } else {
+            EXPECT_EQ(list.cell(3, CategoryCol::FirstGroup), c.clipboard);
+        }
+        // The typing goes on in the cell.
+        ASSERT_EQ(QApplication::focusWidget(), editor(list));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_1);
+        Pump();
+        EXPECT_TRUE(list.cell(3, CategoryCol::FirstGroup).endsWith(QLatin1Char('1')));
+        list.commitEdit();
+        Pump();
+    }
+}
+
 }  // namespace
