@@ -218,6 +218,10 @@ void AdjustScoreWindow::OkToAdjust()
         if (cardMode) OnScreen::readerOn();
         return;
     }
+    // The texts kept from the last time show selected: the next entry replaces them, where
+    // typed after them it would make "Over time7" of the comment and no number of the amount.
+    dialog.AdjustmentNumber.selectAll();
+    dialog.Comment.selectAll();
     dialog.showModal();
     // Left without an adjustment (Close, its close box) as after Finished: the operator types
     // the next ID at once.

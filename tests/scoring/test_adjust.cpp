@@ -9,6 +9,8 @@
 #include "schedule/LinkTags.h"
 #include "scoring/AdjustScoreWindow.h"
 
+#include <QTest>
+
 namespace {
 
 class AdjustTest : public StationTest {
@@ -281,6 +283,36 @@ TEST_F(AdjustTest, CloseKeepsTheTypedTextForTheSameStudentOnly)
     AdjustTags::set(judged(), card(QStringLiteral("1005")), QStringLiteral("150.00"), QStringLiteral("-4"), QString());
     AdjustScore().OkToAdjust();
     EXPECT_EQ(seen, QStringLiteral("-4"));
+}
+
+// The texts kept by Close (or Escape) show again selected: the next entry typed replaces them,
+// where typed after them it would be refused as no number ("77") or run into the old comment.
+TEST_F(AdjustTest, KeptTextsShowSelectedSoTheNextEntryReplacesThem)
+{
+    judgedStudent();
+    dialogs().onModal(QStringLiteral("AdjustScore"), [](Window& w) {
+        auto& d = static_cast<AdjustScoreWindow&>(w);
+        QTest::keyClicks(&d.AdjustmentNumber, QStringLiteral("7"));
+        QTest::keyClicks(&d.Comment, QStringLiteral("Over time"));
+        QTest::keyClick(&d.Comment, Qt::Key_Escape);
+    });
+    AdjustScore().OkToAdjust();
+    ASSERT_TRUE(AdjustScore().isHidden());
+    ASSERT_EQ(AdjustScore().Comment.text(), QStringLiteral("Over time"));
+    bool finished = false;
+    dialogs().onModal(QStringLiteral("AdjustScore"), [&](Window& w) {
+        auto& d = static_cast<AdjustScoreWindow&>(w);
+        EXPECT_EQ(d.AdjustmentNumber.selectedText(), QStringLiteral("7"));
+        EXPECT_EQ(d.Comment.selectedText(), QStringLiteral("Over time"));
+        QTest::keyClicks(&d.AdjustmentNumber, QStringLiteral("-5.5"));
+        QTest::keyClicks(&d.Comment, QStringLiteral("Late"));
+        QTest::keyClick(&d.AdjustmentNumber, Qt::Key_Return);
+        finished = !d.visible();
+        if (!finished) d.CloseMe.push();
+    });
+    AdjustScore().OkToAdjust();
+    EXPECT_TRUE(finished) << dialogs().messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(tags(QStringLiteral("1001")), QStringList({"200.00", "-5.5", "Late"}));
 }
 
 TEST_F(AdjustTest, AnAdjustmentNeverOutlivesTheCardItBelongsTo)
