@@ -144,6 +144,23 @@ void EditField::focusOutEvent(QFocusEvent* e)
     if (LostFocus) LostFocus();
 }
 
+namespace {
+// Refuses the typing of a letter with Alt in the text areas it watches (platform/Keys.h).
+class CommandCharacterRefusal : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        return e->type() == QEvent::KeyPress && RefuseCommandCharacter(*static_cast<QKeyEvent*>(e));
+    }
+};
+
+QObject* commandCharacterRefusal()
+{
+    static CommandCharacterRefusal* refusal = new CommandCharacterRefusal;
+    return refusal;
+}
+} // namespace
+
 TextArea::TextArea(QWidget* parent, const QString& name, int left, int top, int width,
                    int height, const QString& text)
     : QPlainTextEdit(text, parent)
@@ -155,6 +172,8 @@ TextArea::TextArea(QWidget* parent, const QString& name, int left, int top, int 
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (TextChange) TextChange();
     });
+    // A letter with Alt that opened nothing types nothing here either.
+    installEventFilter(commandCharacterRefusal());
 }
 
 PopupMenu::PopupMenu(QWidget* parent, const QString& name, int left, int top, int width,

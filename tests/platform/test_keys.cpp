@@ -136,4 +136,58 @@ TEST(Keys, ABackspaceFilterWorksOnAnEditFieldAListCellAndAWindow)
     w.close();
 }
 
+// A letter typed with Alt reaches a field only when it opened nothing: no field types it, and
+// Ctrl's and the plain keys' typing are left as they were.
+TEST(Keys, ALetterWithAltTypesNothingInAnyField)
+{
+    FilterWindow w;
+    TextArea area(&w, QStringLiteral("Area"), 10, 240, 300, 40, QStringLiteral("abc"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    struct Target {
+        const char* name;
+        std::function<QWidget*()> focus;
+        std::function<QString()> text;
+    };
+    const std::vector<Target> targets = {
+        {"edit field",
+         [&]() -> QWidget* {
+             w.Field.setFocus();
+             w.Field.end(false);
+             return &w.Field;
+         },
+         [&] { return w.Field.text(); }},
+        {"list cell",
+         [&]() -> QWidget* {
+             w.List.editCell(0, 0);
+             auto* editor = ListViewForTests(w.List)->findChild<QLineEdit*>();
+             if (editor) editor->end(false);
+             return editor;
+         },
+         [&] { return w.List.cell(0, 0); }},
+        {"text area",
+         [&]() -> QWidget* {
+             area.setFocus();
+             area.moveCursor(QTextCursor::End);
+             return &area;
+         },
+         [&] { return area.toPlainText(); }},
+    };
+    for (const Target& t : targets) {
+        QWidget* at = t.focus();
+        ASSERT_NE(at, nullptr) << t.name;
+        QTest::keyClick(at, Qt::Key_F, Qt::AltModifier);
+        QTest::keyClick(at, Qt::Key_E, Qt::AltModifier | Qt::ShiftModifier);
+        EXPECT_EQ(t.text(), QStringLiteral("abc")) << t.name;
+        QTest::keyClick(at, Qt::Key_D);
+        EXPECT_EQ(t.text(), QStringLiteral("abcd")) << t.name;
+        // Ctrl+A still selects all, so the next key replaces it.
+        QTest::keyClick(at, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(at, Qt::Key_X);
+        EXPECT_EQ(t.text(), QStringLiteral("x")) << t.name;
+    }
+    w.close();
+}
+
 }  // namespace
