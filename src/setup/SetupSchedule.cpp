@@ -81,9 +81,27 @@ bool SetupWindow::Schedule_CellClick(int row, int column, int x, int y)
 
 void SetupWindow::EnterDummyTimes_Action()
 {
+    const QString minutes = QStringLiteral("5");
+    const QString begin = QStringLiteral("9:00a");
+    // The placeholders go into every room at once: times a room already holds (typed, worked
+    // out by Adjust Time, or those a scheduled event runs by) are not thrown away unasked.
+    bool replaces = false;
+    for (int r = 0; r < Schedule.rowCount() && !replaces; ++r) {
+        const QString m = Schedule.cell(r, ScheduleCol::Minutes);
+        const QString b = Schedule.cell(r, ScheduleCol::Begin);
+        replaces = (!m.isEmpty() && m != minutes) || (!b.isEmpty() && b != begin);
+    }
+    if (replaces &&
+        AskYesNo(QStringLiteral("Enter Dummy Times replaces the times of every judge room: each room's MINS becomes 5 "
+                                "and its BGN 9:00a, and the minutes and begin times the rooms hold now are lost.") +
+                     kEol + kEol +
+                     QStringLiteral("Students keep their times until you click Apply to Schedule. Do you wish to "
+                                    "continue?"),
+                 MsgIcon::Caution, Answer::No) != Answer::Yes)
+        return;
     for (int r = 0; r < Schedule.rowCount(); ++r) {
-        Schedule.setCell(r, ScheduleCol::Minutes, QStringLiteral("5"));
-        Schedule.setCell(r, ScheduleCol::Begin, QStringLiteral("9:00a"));
+        Schedule.setCell(r, ScheduleCol::Minutes, minutes);
+        Schedule.setCell(r, ScheduleCol::Begin, begin);
     }
 }
 

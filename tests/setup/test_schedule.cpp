@@ -16,7 +16,9 @@
 #include <QPointer>
 #include <QTest>
 
+#include <functional>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -156,8 +158,10 @@ TEST_F(ScheduleTest, ClickShowsTheWholeCategoryText)
 
 TEST_F(ScheduleTest, EnterDummyTimesFillsMinsAndBgnOnly)
 {
+    // Rooms without times: filled at once, nothing asked.
     makeRooms({"00-Oboe", "03-Flute"});
-    set(0, {{Mins, "7"}, {Bgn, "1:00p"}, {End, "3:00p"}, {Brk1, "2:00p"}, {Brk1Min, "10"}});
+    set(0, {{End, "3:00p"}, {Brk1, "2:00p"}, {Brk1Min, "10"}});
+    set(1, {{Mins, "5"}});
     S().EnterDummyTimes.push();
     EXPECT_EQ(column(Mins), QStringList({"5", "5"}));
     EXPECT_EQ(column(Bgn), QStringList({"9:00a", "9:00a"}));
@@ -166,6 +170,46 @@ TEST_F(ScheduleTest, EnterDummyTimesFillsMinsAndBgnOnly)
     // Enough to leave the page.
     EXPECT_FALSE(S().CheckEntireSchedule(false));
     EXPECT_TRUE(dialogs().messages.isEmpty());
+}
+
+// Rooms that hold times of their own (typed, or worked out by Adjust Time) lose them only once
+// the organiser says so; No is the default, so Return and Escape keep them.
+TEST_F(ScheduleTest, EnterDummyTimesAsksBeforeReplacingTimes)
+{
+    const QString question = QStringLiteral("Enter Dummy Times replaces the times of every judge room");
+    struct Case {
+        const char* name;
+        Cells room0;
+        std::function<void()> answer;
+        bool replaced;
+    };
+    const std::vector<Case> cases = {
+        {"minutes, No", {{Mins, "6.5"}}, [&] { dialogs().answer(question, "No"); }, false},
+        {"begin time, Return", {{Bgn, "1:00p"}}, [&] { dialogs().pressReturn(question); }, false},
+        {"both, Escape", {{Mins, "4"}, {Bgn, "10:30a"}}, [&] { dialogs().escape(question); }, false},
+        {"both, Yes", {{Mins, "4"}, {Bgn, "10:30a"}}, [&] { dialogs().answer(question, "Yes"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeRooms({"00-Oboe", "03-Flute"});
+        set(0, c.room0);
+        set(0, {{End, "3:00p"}});
+        const QStringList mins = column(Mins);
+        const QStringList bgn = column(Bgn);
+        c.answer();
+        S().EnterDummyTimes.push();
+        EXPECT_EQ(dialogs().pending(), 0);
+        ASSERT_FALSE(dialogs().requests.isEmpty());
+        EXPECT_EQ(dialogs().requests.last().defaultButton, dialogs().requests.last().buttons.indexOf("No"));
+        if (c.replaced) {
+            EXPECT_EQ(column(Mins), QStringList({"5", "5"}));
+            EXPECT_EQ(column(Bgn), QStringList({"9:00a", "9:00a"}));
+        } else {
+            EXPECT_EQ(column(Mins), mins);
+            EXPECT_EQ(column(Bgn), bgn);
+        }
+        EXPECT_EQ(column(End), QStringList({"3:00p", ""}));
+    }
 }
 
 // --- Adjust Time --------------------------------------------------------------------------------
