@@ -231,7 +231,7 @@ bool SetupWindow::CheckScheduleBasics()
         if (!isTimeColumn(c)) continue;
         for (int r = 0; r < rows; ++r) {
             if (TimeFormatCk(Schedule.cell(r, c))) {
-                MsgBox(QStringLiteral("All times must be in this format... Hour:Minuet plus A or P.") + kEol + kEol +
+                MsgBox(QStringLiteral("All times must be in this format... Hour:Minute plus A or P.") + kEol + kEol +
                        kFormatExamples);
                 return true;
             }
@@ -258,14 +258,14 @@ bool SetupWindow::CheckScheduleBasics()
     for (int r = 0; r < rows; ++r) {
         if (Schedule.cell(r, ScheduleCol::Minutes).isEmpty()) {
             MsgBox(QStringLiteral("You are required to specify the number of minutes for each audition in the MINS "
-                                  "column even if your not going to use a schedule."));
+                                  "column even if you're not going to use a schedule."));
             return true;
         }
     }
     for (int r = 0; r < rows; ++r) {
         if (Schedule.cell(r, ScheduleCol::Begin).isEmpty()) {
             MsgBox(QStringLiteral("You are required to specify a begin time for each audition in the BGN column "
-                                  "even if your not going to use a schedule."));
+                                  "even if you're not going to use a schedule."));
             return true;
         }
     }
@@ -276,15 +276,15 @@ bool SetupWindow::CheckEndTime()
 {
     for (int r = 0; r < Schedule.rowCount(); ++r) {
         if (Schedule.cell(r, ScheduleCol::End).isEmpty()) {
-            MsgBox(QStringLiteral("You must specifiy an end time for each category in the END column."));
+            MsgBox(QStringLiteral("You must specify an end time for each category in the END column."));
             return true;
         }
         if (Schedule.cell(r, ScheduleCol::MinMinutes).isEmpty()) {
-            MsgBox(QStringLiteral("You must specifiy the minimum time allowed for each audition in the MIN column."));
+            MsgBox(QStringLiteral("You must specify the minimum time allowed for each audition in the MIN column."));
             return true;
         }
         if (Schedule.cell(r, ScheduleCol::MaxMinutes).isEmpty()) {
-            MsgBox(QStringLiteral("You must specifiy the maximum time allowed for each audition in the MAX column."));
+            MsgBox(QStringLiteral("You must specify the maximum time allowed for each audition in the MAX column."));
             return true;
         }
         // A Max of 0 is no upper bound, so it never lies below a Min.
@@ -294,7 +294,7 @@ bool SetupWindow::CheckEndTime()
             return true;
         }
         if (TimeFormatCk(Schedule.cell(r, ScheduleCol::End))) {
-            MsgBox(QStringLiteral("All ending times must be in this format... Hour:Minuet plus A or P.") + kEol +
+            MsgBox(QStringLiteral("All ending times must be in this format... Hour:Minute plus A or P.") + kEol +
                    kEol + kFormatExamples);
             return true;
         }

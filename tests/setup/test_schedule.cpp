@@ -26,7 +26,7 @@ namespace {
 enum { Cats = 0, Cnt = 1, Mins = 2, Bgn = 3, End = 4, Min = 5, Max = 6, Brk1 = 7, Brk1Min = 8, Brk2 = 9,
        Brk2Min = 10, Brk3 = 11, Brk3Min = 12, Brk4 = 13, Brk4Min = 14, Brk5 = 15, Brk5Min = 16 };
 
-const QString kTimeFormat = QStringLiteral("All times must be in this format... Hour:Minuet plus A or P.") + kEol +
+const QString kTimeFormat = QStringLiteral("All times must be in this format... Hour:Minute plus A or P.") + kEol +
                             kEol + QStringLiteral("Examples:   10:00a    9:00p    11:00A    1:00P.");
 const QString kReschedule = QStringLiteral("WARNING!!! Student IDs and schedules are about to change.");
 
@@ -279,7 +279,7 @@ TEST_F(ScheduleTest, AdjustTimeChangesNothingWhenItCannotRun)
     // A failed check: its own message, and still nothing changed.
     sched().setCell(1, Cnt, QStringLiteral("20"));
     sched().setCell(1, End, QString());
-    dialogs().answer(QStringLiteral("You must specifiy an end time for each category in the END column."));
+    dialogs().answer(QStringLiteral("You must specify an end time for each category in the END column."));
     S().AdjustTime.push();
     EXPECT_EQ(column(Mins), QStringList({"5", "5", "5"}));
     EXPECT_EQ(sched().rowCount(), 3);
@@ -408,11 +408,11 @@ TEST_F(ScheduleTest, BasicRulesInTheirOrder)
     sched().setCell(0, Brk2, QStringLiteral("10:00a"));
 
     dialogs().answer(QStringLiteral("You are required to specify the number of minutes for each audition in the MINS "
-                                    "column even if your not going to use a schedule."));
+                                    "column even if you're not going to use a schedule."));
     EXPECT_TRUE(S().CheckEntireSchedule(false));
     sched().setCell(0, Mins, QStringLiteral("5"));
     dialogs().answer(QStringLiteral("You are required to specify a begin time for each audition in the BGN column "
-                                    "even if your not going to use a schedule."));
+                                    "even if you're not going to use a schedule."));
     EXPECT_TRUE(S().CheckEntireSchedule(false));
     sched().setCell(1, Bgn, QStringLiteral("1:00P"));
 
@@ -432,9 +432,9 @@ TEST_F(ScheduleTest, EndMinAndMaxRules)
         QString message;   // empty: the check passes
     };
     const Step steps[] = {
-        {{}, "You must specifiy an end time for each category in the END column."},
-        {{{End, "3:00p"}}, "You must specifiy the minimum time allowed for each audition in the MIN column."},
-        {{{Min, "6"}}, "You must specifiy the maximum time allowed for each audition in the MAX column."},
+        {{}, "You must specify an end time for each category in the END column."},
+        {{{End, "3:00p"}}, "You must specify the minimum time allowed for each audition in the MIN column."},
+        {{{Min, "6"}}, "You must specify the maximum time allowed for each audition in the MAX column."},
         {{{Max, "0"}}, {}},  // no upper bound
         {{{Max, "4"}}, "Values in the MIN column may not be greater than the MAX column."},
         {{{Max, "6"}, {End, "12:59p"}}, "End times (End column) must be after begin times (Bgn)."},
@@ -454,7 +454,7 @@ TEST_F(ScheduleTest, EndMinAndMaxRules)
     }
     // Only the end-time check itself reads End's format (the page's rules read it first).
     sched().setCell(1, End, QStringLiteral("3:00"));
-    dialogs().answer(QStringLiteral("All ending times must be in this format... Hour:Minuet plus A or P.") + kEol +
+    dialogs().answer(QStringLiteral("All ending times must be in this format... Hour:Minute plus A or P.") + kEol +
                      kEol + QStringLiteral("Examples:   10:00a    9:00p    11:00A    1:00P."));
     EXPECT_TRUE(S().CheckEndTime());
 }
