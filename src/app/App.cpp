@@ -703,7 +703,7 @@ bool TessivarApp::_ToolsForceReaderOn_Action()
 
 bool TessivarApp::_ToolsCleanGrids_Action()
 {
-    if (AskYesNoCancel(QStringLiteral("Would you like remove empty grid rows?"), MsgIcon::Caution,
+    if (AskYesNoCancel(QStringLiteral("Would you like to remove empty grid rows?"), MsgIcon::Caution,
                        Answer::Cancel) == Answer::Yes)
         RemoveEmptyRows();
     return false;

@@ -44,15 +44,15 @@ bool fill(QPainter& g, const QRect& cell, const QColor& colour)
 const QStringList TextFileImportWindow::kInstructionTexts = {
     QStringLiteral("This module allows you to import student data via a tab delimited text file. This allows you to "
                    "gather your data via Excel, Access, AppleWorks and most other spreadsheets and data bases, then "
-                   "create a text file that Tessivar can configure to it's needs. If you have setup your audition and "
-                   "your have your text file ready, click NEXT."),
+                   "create a text file that Tessivar can configure to its needs. If you have setup your audition and "
+                   "you have your text file ready, click NEXT."),
     QStringLiteral("Yellow is director information; green is student information. In list box #2, place the number "
-                   "of it's matching column from list box #1. For example, if column 3 in list box #1 is Student "
+                   "of its matching column from list box #1. For example, if column 3 in list box #1 is Student "
                    "First Name, then put a 3 next to Green First Name in list box #2. Use the tab key to move quickly "
                    "through the list. When you're done, click NEXT."),
     QStringLiteral("Is the first line (red) of list box #1 a heading or data?"),
     QStringLiteral("Your categories are in list box #3. Tessivar's are in list box #4. Match the category numbers (blue "
-                   "column) in list box #3 to those in list box #4 (megenta column)."),
+                   "column) in list box #3 to those in list box #4 (magenta column)."),
     QStringLiteral("Are you ready to import your data into Tessivar? Click NEXT. Otherwise, close this screen."),
     QStringLiteral("Tessivar's students and director screens have been updated. Check them carefully to make sure the "
                    "data looks correct. You may now close this screen."),

@@ -10,7 +10,7 @@ namespace {
 QString instructions()
 {
     return QStringLiteral(
-               "Make sure the Chatworth scanner is powered up with the USB cable plugged in. Then select the "
+               "Make sure the Chatsworth scanner is powered up with the USB cable plugged in. Then select the "
                "appropriate port from the drop down menu.\n\n"
                "On Macs, look for the selection that begins with \"USBSerial.\"\n\n"
                "On PCs, click Window's Device Manager below to find the port number of USBSerial or try the "

@@ -232,17 +232,22 @@ void JudgeWindow::PrintMissingReceipts_Action()
 
 void JudgeWindow::PrintReceiptsDialog()
 {
-    const QString n = QString::number(Results().rList.selCount());
+    const int selected = Results().rList.selCount();
+    const QString n = QString::number(selected);
     const int pressed = AskCustom(
-        QStringLiteral("Which student receipts would you like to print? You may select to print the %1 selected ones "
-                       "from the results screen or all students' receipts.")
-            .arg(n),
+        (selected == 1 ? QStringLiteral("Which student receipts would you like to print? You may select to print the 1 "
+                                        "selected one from the results screen or all students' receipts.")
+                       : QStringLiteral("Which student receipts would you like to print? You may select to print the %1 "
+                                        "selected ones from the results screen or all students' receipts.")
+                             .arg(n)),
         QStringLiteral("To select students, Cancel this window. Then Ctrl-click (PC) or Command-click (Mac) the "
                        "students that need receipts.") +
             kEol + kEol + QStringLiteral("Each receipt requires one sheet of paper.") + kEol + kEol +
             QStringLiteral("When the printer is active, to stop printing, open the printer's driver and remove the queue."),
         MsgIcon::Question,
-        {QStringLiteral("Print %1 Selected Students' Receipts").arg(n), QStringLiteral("Print All Students' Receipts"),
+        {selected == 1 ? QStringLiteral("Print 1 Selected Student's Receipt")
+                       : QStringLiteral("Print %1 Selected Students' Receipts").arg(n),
+         QStringLiteral("Print All Students' Receipts"),
          QStringLiteral("Cancel")},
         0);
     if (pressed == 0) {
@@ -287,15 +292,16 @@ void JudgeWindow::PrintAllStudentReceipts()
     } else {
         PrintReceiptsDialog();
         if (CiEquals(WhatAreWeGoingToPrint, QStringLiteral("Cancel"))) return;
-        if (CiEquals(WhatAreWeGoingToPrint, QStringLiteral("Selected"))) {
-            const QString n = QString::number(results.selCount());
-            question = QStringLiteral("Ready to print ") + n + QStringLiteral(" student receipts? That's ") + n +
+        const bool selected = CiEquals(WhatAreWeGoingToPrint, QStringLiteral("Selected"));
+        const int count = selected ? results.selCount() : results.rowCount();
+        const QString n = QString::number(count);
+        if (count == 1)
+            question = QStringLiteral("Ready to print 1 student receipt? That's 1 sheet of paper. Use your printer "
+                                      "driver to stop while printing.");
+        else
+            question = (selected ? QStringLiteral("Ready to print ") : QStringLiteral("Ready to print all ")) + n +
+                       QStringLiteral(" student receipts? That's ") + n +
                        QStringLiteral(" sheets of paper. Use your printer driver to stop while printing.");
-        } else {
-            const QString n = QString::number(results.rowCount());
-            question = QStringLiteral("Ready to print all ") + n + QStringLiteral(" student receipts? That's ") + n +
-                       QStringLiteral(" sheets of paper. Use your printer driver to stop while printing.");
-        }
     }
     if (AskYesNo(question, MsgIcon::Question, Answer::Yes) != Answer::Yes) return;
 

@@ -57,8 +57,9 @@ QString MailOpening(const QString& first, const QString& last, const QString& sc
 QString AdjustmentSuffix(const QString& points, const QString& comment)
 {
     if (points.isEmpty()) return {};
+    // Set apart from the total, with or without a comment: "55.60-2" would read as one number.
     const QString shown = Val(points) > 0 ? QLatin1Char('+') + points : points;
-    if (comment.isEmpty()) return shown;
+    if (comment.isEmpty()) return QStringLiteral(" (") + shown + QLatin1Char(')');
     return QStringLiteral(" (") + shown + QStringLiteral(", ") + comment + QLatin1Char(')');
 }
 

@@ -65,8 +65,8 @@ SchoolMailBody ComposeSchoolBody(const QString& first, const QString& last, cons
                                  const SchoolMailOptions& options, const SchoolMailLists& lists,
                                  const SchoolMailIndex& index);
 
-// What follows the total of a student whose score was adjusted by hand: "+5", "-2.5", or
-// " (+5, Late)" with a comment; empty without an adjustment.
+// What follows the total of a student whose score was adjusted by hand: " (+5)", " (-2.5)",
+// or " (+5, Late)" with a comment; empty without an adjustment.
 QString AdjustmentSuffix(const QString& points, const QString& comment);
 
 // The score sheet of a results data string as fixed-width lines under a student's entry:

@@ -142,8 +142,13 @@ void RemoteRegistrationSuccess::finish(const QString& message, const QString& st
     // renames it.
     const QString downloaded = w.DownloadFolderNow();
     if (downloaded.isEmpty()) {
-        MsgBox(QStringLiteral("The download ended, but its folder is no longer in ") + w.ChooseDir.caption() +
-               QStringLiteral(": it was moved or removed during the download."));
+        const QString replaced = w.FolderReplacedByAFile();
+        if (!replaced.isEmpty())
+            MsgBox(QStringLiteral("The download ended, but its folder was replaced by a file of the same name, ") +
+                   QDir::toNativeSeparators(replaced) + QStringLiteral(", during the download."));
+        else
+            MsgBox(QStringLiteral("The download ended, but its folder is no longer in ") + w.ChooseDir.caption() +
+                   QStringLiteral(": it was moved or removed during the download."));
         return;
     }
     const QString target = QDir(w.RRf).filePath(datedName);
@@ -161,7 +166,8 @@ void RemoteRegistrationSuccess::finish(const QString& message, const QString& st
     const QString dated = target;
 
     QPointer<DownloadWebDataWindow> guard(&w);
-    MsgBox(QStringLiteral("The folder, ") + w.ChooseDir.caption() + QStringLiteral(", now contains the folder, ") +
+    // The whole path: a folder name alone (Downloads, Desktop) can stand in many places.
+    MsgBox(QStringLiteral("The folder, ") + QDir::toNativeSeparators(w.RRf) + QStringLiteral(", now contains the folder, ") +
            datedName + QStringLiteral(", which holds your Remote Registration files."));
     if (!guard) return;
     const Answer a = AskYesNo(QStringLiteral("Now that you have successfully downloaded the Remote Registration "
@@ -278,6 +284,14 @@ bool DownloadWebDataWindow::makeDownloadFolder(const QString& stamp)
     return true;
 }
 
+QString DownloadWebDataWindow::FolderReplacedByAFile(const QString& made) const
+{
+    const QString path = made.isEmpty() ? folder_ : made;
+    struct stat st {};
+    if (path.isEmpty() || !statOf(path, st) || S_ISDIR(st.st_mode)) return {};
+    return path;
+}
+
 QString DownloadWebDataWindow::DownloadFolderNow() const
 {
     if (folder_.isEmpty()) return {};
@@ -306,6 +320,13 @@ DownloadWebDataWindow::SetAside DownloadWebDataWindow::SetAsideIncomplete()
     const QString now = DownloadFolderNow();
     folder_.clear();
     const QString madeName = QFileInfo(made).fileName();
+    if (now.isEmpty() && !FolderReplacedByAFile(made).isEmpty()) {
+        result.note = QStringLiteral("The folder of the unfinished download, ") + madeName +
+                      QStringLiteral(", was replaced by a file of the same name, ") + QDir::toNativeSeparators(made) +
+                      QStringLiteral(", during the download. The folder does not hold every file: if you find it, "
+                                     "do not import it.");
+        return result;
+    }
     if (now.isEmpty()) {
         result.note = QStringLiteral("The folder of the unfinished download, ") + madeName +
                       QStringLiteral(", is no longer in ") + ChooseDir.caption() +

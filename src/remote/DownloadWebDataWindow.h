@@ -100,6 +100,10 @@ public:
     // chosen folder took it while the files came. Empty when there is none (it was moved
     // elsewhere or removed, or no download was started).
     QString DownloadFolderNow() const;
+    // The path where the download's folder (or `made`, once forgotten) was made when
+    // something other than a folder now stands there: the folder was replaced by a file.
+    // Empty otherwise.
+    QString FolderReplacedByAFile(const QString& made = {}) const;
     // What setting a failed or stopped download's folder aside left: the files it keeps
     // (0 when it is gone) and, when it could not be marked or is gone, what to tell.
     struct SetAside {

@@ -213,7 +213,7 @@ void StudentsWindow::ChangeAnID_Action()
         QStringLiteral("This button allows ID numbers to be changed one at a time. Double click anywhere in the ID "
                        "column to make a change. Use Tab to move through the column. When you're done, click the "
                        "'Change an ID' button again and answer NO to protect the column from further changes. Back "
-                       "up before proceeding.      WARNING!!!    Wrong IDs can reek havock with your audition!  "
+                       "up before proceeding.      WARNING!!!    Wrong IDs can wreak havoc with your audition!  "
                        "Manually modifying IDs is NOT recommended. Do you wish to continue?"),
         MsgIcon::Caution, Answer::No);
     StudentList.setColumnType(StudentCol::ID, a == Answer::Yes ? ColumnType::Editable : ColumnType::Default);

@@ -16,7 +16,7 @@ QString helpText()
         QStringLiteral("    1. Select your time column from the pop-up menu."),
         QStringLiteral("    2. Click Transfer Times."),
         QString(),
-        QStringLiteral("Your times will now appear on all printouts and lables. You can still scramble  and sort "
+        QStringLiteral("Your times will now appear on all printouts and labels. You can still scramble  and sort "
                        "times."),
         QString(),
         QStringLiteral("If you wish to revert back to the Tessivar time schedule, click Time By Sequence on the "

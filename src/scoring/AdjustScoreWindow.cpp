@@ -323,7 +323,8 @@ void DisplayScoreAdjustments()
     }
     QString note = QStringLiteral("Score ") + (points < 0 ? QStringLiteral("decreased ") : QStringLiteral("increased ")) +
                    FormatNumber(std::fabs(points), QStringLiteral("#.00"));
-    if (!loaded.comment.isEmpty()) note += QStringLiteral(" points. (") + loaded.comment + QStringLiteral(")");
+    note += QStringLiteral(" points.");
+    if (!loaded.comment.isEmpty()) note += QStringLiteral(" (") + loaded.comment + QStringLiteral(")");
     note += QStringLiteral(" Original: ") + FormatNumber(loaded.OriginalTotal, QStringLiteral("#.00"));
     setNote(note);
     OnScreen::setLastCell(target, FormatNumber(loaded.OriginalTotal + points, QStringLiteral("#.00")));

@@ -18,7 +18,7 @@ const char* kExplanation =
     "data is required of those who register for the event.\n\n"
     "Remote Registration already requests this information of the director: first/last name, "
     "school address, email, music room/home/cell phones. You may add four more data fields.\n\n"
-    "Remote Registration request this infomation of the student: first/last name, grade, "
+    "Remote Registration requests this information of the student: first/last name, grade, "
     "category, early/late? You may add as many as you wish.\n\n"
     "Remote Registration allows students to register for an early or late audition. You may "
     "turn this feature on/off below.\n\n"

@@ -177,7 +177,7 @@ bool SetupWindow::Category_CellKeyDown(int row, int column, int key)
             ch == QLatin1Char('\''))
             return false;
         Beep();
-        MsgBox(QStringLiteral("You have typed an inapproprate key.") + kEol + kEol +
+        MsgBox(QStringLiteral("You have typed an inappropriate key.") + kEol + kEol +
                QStringLiteral("If you're trying to include grade specifications, indicate the count, then the "
                               "grades using this format...") +
                kEol + kEol + QStringLiteral("24-9,10,11"));

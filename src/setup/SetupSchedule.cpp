@@ -81,9 +81,27 @@ bool SetupWindow::Schedule_CellClick(int row, int column, int x, int y)
 
 void SetupWindow::EnterDummyTimes_Action()
 {
+    const QString minutes = QStringLiteral("5");
+    const QString begin = QStringLiteral("9:00a");
+    // The placeholders go into every room at once: times a room already holds (typed, worked
+    // out by Adjust Time, or those a scheduled event runs by) are not thrown away unasked.
+    bool replaces = false;
+    for (int r = 0; r < Schedule.rowCount() && !replaces; ++r) {
+        const QString m = Schedule.cell(r, ScheduleCol::Minutes);
+        const QString b = Schedule.cell(r, ScheduleCol::Begin);
+        replaces = (!m.isEmpty() && m != minutes) || (!b.isEmpty() && b != begin);
+    }
+    if (replaces &&
+        AskYesNo(QStringLiteral("Enter Dummy Times replaces the times of every judge room: each room's MINS becomes 5 "
+                                "and its BGN 9:00a, and the minutes and begin times the rooms hold now are lost.") +
+                     kEol + kEol +
+                     QStringLiteral("Students keep their times until you click Apply to Schedule. Do you wish to "
+                                    "continue?"),
+                 MsgIcon::Caution, Answer::No) != Answer::Yes)
+        return;
     for (int r = 0; r < Schedule.rowCount(); ++r) {
-        Schedule.setCell(r, ScheduleCol::Minutes, QStringLiteral("5"));
-        Schedule.setCell(r, ScheduleCol::Begin, QStringLiteral("9:00a"));
+        Schedule.setCell(r, ScheduleCol::Minutes, minutes);
+        Schedule.setCell(r, ScheduleCol::Begin, begin);
     }
 }
 
@@ -213,7 +231,7 @@ bool SetupWindow::CheckScheduleBasics()
         if (!isTimeColumn(c)) continue;
         for (int r = 0; r < rows; ++r) {
             if (TimeFormatCk(Schedule.cell(r, c))) {
-                MsgBox(QStringLiteral("All times must be in this format... Hour:Minuet plus A or P.") + kEol + kEol +
+                MsgBox(QStringLiteral("All times must be in this format... Hour:Minute plus A or P.") + kEol + kEol +
                        kFormatExamples);
                 return true;
             }
@@ -240,14 +258,14 @@ bool SetupWindow::CheckScheduleBasics()
     for (int r = 0; r < rows; ++r) {
         if (Schedule.cell(r, ScheduleCol::Minutes).isEmpty()) {
             MsgBox(QStringLiteral("You are required to specify the number of minutes for each audition in the MINS "
-                                  "column even if your not going to use a schedule."));
+                                  "column even if you're not going to use a schedule."));
             return true;
         }
     }
     for (int r = 0; r < rows; ++r) {
         if (Schedule.cell(r, ScheduleCol::Begin).isEmpty()) {
             MsgBox(QStringLiteral("You are required to specify a begin time for each audition in the BGN column "
-                                  "even if your not going to use a schedule."));
+                                  "even if you're not going to use a schedule."));
             return true;
         }
     }
@@ -258,15 +276,15 @@ bool SetupWindow::CheckEndTime()
 {
     for (int r = 0; r < Schedule.rowCount(); ++r) {
         if (Schedule.cell(r, ScheduleCol::End).isEmpty()) {
-            MsgBox(QStringLiteral("You must specifiy an end time for each category in the END column."));
+            MsgBox(QStringLiteral("You must specify an end time for each category in the END column."));
             return true;
         }
         if (Schedule.cell(r, ScheduleCol::MinMinutes).isEmpty()) {
-            MsgBox(QStringLiteral("You must specifiy the minimum time allowed for each audition in the MIN column."));
+            MsgBox(QStringLiteral("You must specify the minimum time allowed for each audition in the MIN column."));
             return true;
         }
         if (Schedule.cell(r, ScheduleCol::MaxMinutes).isEmpty()) {
-            MsgBox(QStringLiteral("You must specifiy the maximum time allowed for each audition in the MAX column."));
+            MsgBox(QStringLiteral("You must specify the maximum time allowed for each audition in the MAX column."));
             return true;
         }
         // A Max of 0 is no upper bound, so it never lies below a Min.
@@ -276,7 +294,7 @@ bool SetupWindow::CheckEndTime()
             return true;
         }
         if (TimeFormatCk(Schedule.cell(r, ScheduleCol::End))) {
-            MsgBox(QStringLiteral("All ending times must be in this format... Hour:Minuet plus A or P.") + kEol +
+            MsgBox(QStringLiteral("All ending times must be in this format... Hour:Minute plus A or P.") + kEol +
                    kEol + kFormatExamples);
             return true;
         }

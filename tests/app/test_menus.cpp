@@ -319,11 +319,11 @@ TEST_F(MenuTest, CommandsWithQuestionsAskAndObeyTheAnswer)
     // Clean Grids: only Yes cleans.
     Students().StudentList.addRow({QStringLiteral("1001")});
     Students().StudentList.addRow({QString()});
-    dialogs().answer(QStringLiteral("Would you like remove empty grid rows?"), QStringLiteral("No"));
+    dialogs().answer(QStringLiteral("Would you like to remove empty grid rows?"), QStringLiteral("No"));
     App()._ToolsCleanGrids_Action();
     EXPECT_EQ(Students().StudentList.rowCount(), 2);
     dialogs()
-        .answer(QStringLiteral("Would you like remove empty grid rows?"), QStringLiteral("Yes"))
+        .answer(QStringLiteral("Would you like to remove empty grid rows?"), QStringLiteral("Yes"))
         .answer(QStringLiteral("StudentList: 1"))
         .answer(QStringLiteral("Blank Rows automatically removed: 1"));
     App()._ToolsCleanGrids_Action();

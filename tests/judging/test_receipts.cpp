@@ -534,6 +534,31 @@ TEST_F(ReceiptTest, PrintReceiptsFromResultsSelectedAllAndCancel)
     EXPECT_EQ(printers().currentPrinterCalls, 2);
 }
 
+// One receipt is said as one, on the button and in the question, whether one row is selected
+// or the results hold one student.
+TEST_F(ReceiptTest, OneReceiptIsSaidInTheSingular)
+{
+    scoreQuietly(plainId(1));
+    ListBox& list = results();
+    list.setMultiSelect(true);
+    J().hide();
+    Results().show();
+    list.setSelected(0, true);
+    dialogs().answer(QStringLiteral("You may select to print the 1 selected one from the results screen"),
+                     QStringLiteral("Print 1 Selected Student's Receipt"));
+    dialogs().answer(QStringLiteral("Ready to print 1 student receipt? That's 1 sheet of paper. Use your printer"),
+                     QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("1 Receipt has been printed."));
+    printers().print();
+    Results().PrintAll.push();
+    EXPECT_EQ(printers().jobs.size(), 1u);
+
+    dialogs().answer(QStringLiteral("Which student receipts"), QStringLiteral("Print All Students' Receipts"));
+    dialogs().answer(QStringLiteral("Ready to print 1 student receipt? That's 1 sheet of paper."), QStringLiteral("No"));
+    Results().PrintAll.push();
+    EXPECT_EQ(printers().jobs.size(), 1u);
+}
+
 TEST_F(ReceiptTest, ACancelledDialogEndsTheBatch)
 {
     for (const QString& id : {plainId(1), plainId(2), plainId(3)}) scoreQuietly(id);

@@ -107,11 +107,11 @@ TEST_F(MailTest, EntryFormsUnderEachOption)
 
 TEST_F(MailTest, AdjustmentsFollowTheTotal)
 {
-    EXPECT_EQ(AdjustmentSuffix("5", ""), "+5");
+    EXPECT_EQ(AdjustmentSuffix("5", ""), " (+5)");
     EXPECT_EQ(AdjustmentSuffix("5", "Late"), " (+5, Late)");
-    EXPECT_EQ(AdjustmentSuffix("-2.5", ""), "-2.5");
+    EXPECT_EQ(AdjustmentSuffix("-2.5", ""), " (-2.5)");
     EXPECT_EQ(AdjustmentSuffix("-2.5", "Memory slip"), " (-2.5, Memory slip)");
-    EXPECT_EQ(AdjustmentSuffix("0", ""), "0");
+    EXPECT_EQ(AdjustmentSuffix("0", ""), " (0)");
     EXPECT_EQ(AdjustmentSuffix("", "a comment without points"), "");
 
     // Through the judged cards: the first card of the ID counts; a student without a card
@@ -127,7 +127,7 @@ TEST_F(MailTest, AdjustmentsFollowTheTotal)
     addJudged("1002", "-2.5", "");
     const SchoolMailBody body = compose("North", resultsOptions(true, false, false));
     EXPECT_TRUE(body.text.contains("1001  Ann Lee  Total: 90.00 (+5, Late)  Honor Band, Trumpet.\r"));
-    EXPECT_TRUE(body.text.contains("1002  Ben Ito  Total: 85.00-2.5  Honor Band, Flute.\r"));
+    EXPECT_TRUE(body.text.contains("1002  Ben Ito  Total: 85.00 (-2.5)  Honor Band, Flute.\r"));
     EXPECT_TRUE(body.text.contains("1003  Cy Kim  Total: 84.00  Honor Band, Horn.\r"));
     EXPECT_EQ(body.idsNotJudged, QStringList{"1003"});
     // Without totals nobody's card is looked for.

@@ -796,3 +796,31 @@ TEST_F(MailSendTest, MissingJudgedCardsToldOnceAfterTheRun)
     for (const auto& d : server.delivered()) EXPECT_TRUE(d.data.contains("1001  Ann Lee  Total: 17.00  Honor Band"));
     EXPECT_EQ(w().Success.text(), "2");
 }
+
+// A total adjusted by hand: the adjustment stands apart in parentheses, with its comment when
+// there is one, so that "55.60" followed by "-2" is never read as one number.
+TEST_F(MailSendTest, AnAdjustmentStandsApartFromItsTotal)
+{
+    TestMailServer server;
+    ASSERT_EQ(server.startError(), "");
+    useServer(server.port());
+    addDirector("Ann", "Archer", "Alder School", "alder@schools.example");
+    makeSeatingEvent("Spring Auditions", 1, 1, 1);
+    addStudent("1001", "Ann", "Lee", "07-Trumpet", "Alder School");
+    addStudent("1002", "Ben", "Ito", "03-Flute", "Alder School");
+    addStudent("1003", "Cy", "Kim", "05-Horn", "Alder School");
+    addResult("", "1001", "Alder School", "55.60");
+    addResult("", "1002", "Alder School", "17.00");
+    addResult("", "1003", "Alder School", "40.50");
+    addJudged("1001", "-2");
+    addJudged("1002", "-5", "Over time");
+    addJudged("1003", "3");
+    send(1);
+    ASSERT_TRUE(runEnds());
+    ASSERT_EQ(server.delivered().size(), 1);
+    const QByteArray body = server.delivered().first().data;
+    for (const char* line : {"1001  Ann Lee  Total: 55.60 (-2)  Honor Band, Trumpet 1.",
+                             "1002  Ben Ito  Total: 17.00 (-5, Over time)  Honor Band, Flute 1.",
+                             "1003  Cy Kim  Total: 40.50 (+3)  Honor Band, Horn 1."})
+        EXPECT_TRUE(body.contains(line)) << line << "\n" << body.toStdString();
+}

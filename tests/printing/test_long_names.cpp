@@ -363,8 +363,8 @@ protected:
     {
         ListBox& results = Results().rList;
         for (int r = 0; r < results.rowCount(); ++r) results.setSelected(r, r == 0);
-        dialogs().answer(QStringLiteral("print the 1 selected ones"), QStringLiteral("Print 1 Selected Students' Receipts"));
-        dialogs().answer(QStringLiteral("Ready to print 1 student receipts?"), QStringLiteral("Yes"));
+        dialogs().answer(QStringLiteral("print the 1 selected one "), QStringLiteral("Print 1 Selected Student's Receipt"));
+        dialogs().answer(QStringLiteral("Ready to print 1 student receipt? That's 1 sheet of paper."), QStringLiteral("Yes"));
         dialogs().answer(QStringLiteral("1 Receipt has been printed."));
         const size_t before = printers().jobs.size();
         printers().print();

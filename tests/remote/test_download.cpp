@@ -157,7 +157,7 @@ TEST_F(DownloadTest, DownloadsTheDataAreaIntoADatedFolderAndTellsTheConversation
     ASSERT_TRUE(w.Download.isEnabled());
 
     dialogs()
-        .answer(QStringLiteral("The folder, Downloads, now contains the folder, ") + kDated +
+        .answer(QStringLiteral("The folder, ") + chosen() + QStringLiteral(", now contains the folder, ") + kDated +
                 QStringLiteral(", which holds your Remote Registration files."))
         .answer(QStringLiteral("would you like to now import these Remote Registration files"), QStringLiteral("No"));
     ASSERT_TRUE(downloadAndWait(w));
@@ -568,16 +568,18 @@ TEST_F(DownloadTest, AKilledDownloadsFolderIsNeverImportedNorWrittenInto)
     EXPECT_EQ(ReadFileBytes(leftover + "/RHFE_Central_High.txt").value_or(QByteArray("?")), QByteArray());
 }
 
-// The download's folder removed or renamed while the files come: the next file cannot be
-// made there, which is said with its path and the system's reason, as for a folder gone before
-// the download. A renamed folder is found and marked "(incomplete)" where it is; a removed one
-// is said as gone. File Count shows the files kept.
+// The download's folder removed, renamed or replaced by a file while the files come: the next
+// file cannot be made there, which is said with its path and the system's reason, as for a
+// folder gone before the download. A renamed folder is found and marked "(incomplete)" where it
+// is; a removed one is said as gone, and one replaced by a file as replaced. File Count shows
+// the files kept.
 TEST_F(DownloadTest, AFolderThatGoesAwayMidDownloadIsSaidAndCountedAsItIs)
 {
+    enum Way { Removed, Renamed, ReplacedByAFile };
     const struct {
         const char* name;
-        bool renamed;
-    } cases[] = {{"removed", false}, {"renamed", true}};
+        Way way;
+    } cases[] = {{"removed", Removed}, {"renamed", Renamed}, {"replaced", ReplacedByAFile}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         startRegistrationServer();
@@ -590,30 +592,47 @@ TEST_F(DownloadTest, AFolderThatGoesAwayMidDownloadIsSaidAndCountedAsItIs)
         ASSERT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                   QStringList{QFileInfo(downloading).fileName()});
         dialogs().answer(QStringLiteral("Error writing local file: ") + downloading + QStringLiteral("/file"));
-        if (c.renamed) {
+        if (c.way == Renamed) {
             ASSERT_TRUE(QDir().rename(downloading, folder + QStringLiteral("/Mine")));
         } else {
             ASSERT_TRUE(QDir(downloading).removeRecursively());
-            dialogs().answer(QStringLiteral("The folder of the unfinished download, ") + kDated +
-                             QStringLiteral(" (unfinished), is no longer in ") + QString::fromLatin1(c.name) +
-                             QStringLiteral(": it was moved or removed during the download. It does not hold every "
-                                            "file: if you find it, do not import it."));
+            if (c.way == ReplacedByAFile) {
+                ASSERT_TRUE(writeBytes(downloading, "not a folder"));
+                dialogs().answer(QStringLiteral("The folder of the unfinished download, ") + kDated +
+                                 QStringLiteral(" (unfinished), was replaced by a file of the same name, ") +
+                                 downloading +
+                                 QStringLiteral(", during the download. The folder does not hold every file: if "
+                                                "you find it, do not import it."));
+            } else {
+                dialogs().answer(QStringLiteral("The folder of the unfinished download, ") + kDated +
+                                 QStringLiteral(" (unfinished), is no longer in ") + QString::fromLatin1(c.name) +
+                                 QStringLiteral(": it was moved or removed during the download. It does not hold "
+                                                "every file: if you find it, do not import it."));
+            }
         }
         ASSERT_TRUE(WaitUntil([&] { return !isDownloading(w) && dialogs().pending() == 0; }, 30000));
         dialogs_->verify();
-        const QString box = dialogs().messages.filter(QStringLiteral("Error writing local file")).value(0);
-        EXPECT_TRUE(box.endsWith(QStringLiteral(".txt (No such file or directory)"))) << box.toStdString();
+        const QStringList boxes = dialogs().messages.filter(QStringLiteral("Error writing local file"));
+        const QString box = boxes.isEmpty() ? QString() : boxes.last();
+        EXPECT_TRUE(box.endsWith(c.way == ReplacedByAFile ? QStringLiteral(".txt (Not a directory)")
+                                                          : QStringLiteral(".txt (No such file or directory)")))
+            << box.toStdString();
         EXPECT_TRUE(w.Download.isEnabled());
         // The log-off that follows the failure changes no count.
         EXPECT_TRUE(conversationEndsWith(w, QStringLiteral("Logoff Complete.")));
-        if (c.renamed) {
+        if (c.way == Renamed) {
             EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                       QStringList{QStringLiteral("Mine (incomplete)")});
             const int kept = filesIn(folder + QStringLiteral("/Mine (incomplete)"));
             EXPECT_GE(kept, 2);
             EXPECT_EQ(w.FileCount.text(), QString::number(kept));
-        } else {
+        } else if (c.way == Removed) {
             EXPECT_TRUE(entriesBelow(folder).isEmpty());
+            EXPECT_EQ(w.FileCount.text(), QStringLiteral("0"));
+        } else {
+            // The organiser's file is left as it is.
+            EXPECT_EQ(entriesBelow(folder), QStringList{QFileInfo(downloading).fileName()});
+            EXPECT_EQ(ReadFileBytes(downloading).value_or(QByteArray()), QByteArray("not a folder"));
             EXPECT_EQ(w.FileCount.text(), QStringLiteral("0"));
         }
         w.close();

@@ -133,7 +133,7 @@ TEST_F(WindowTest, ChangeAnIdOpensAndProtectsTheColumn)
     dialogs().answer(warning, QStringLiteral("Yes"));
     S().ChangeAnID.push();
     EXPECT_EQ(roster().columnType(StudentCol::ID), ColumnType::Editable);
-    dialogs().answer(QStringLiteral("Wrong IDs can reek havock with your audition!  Manually"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("Wrong IDs can wreak havoc with your audition!  Manually"), QStringLiteral("Yes"));
     S().ChangeAnID.push();
     EXPECT_EQ(roster().columnType(StudentCol::ID), ColumnType::Editable);
     dialogs().answer(warning, QStringLiteral("No"));

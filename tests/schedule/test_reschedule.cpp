@@ -332,7 +332,9 @@ protected:
         s.Next2.push();
         ASSERT_EQ(page(), SetupWindow::Scheduling);
         ASSERT_TRUE(s.MustReschedule.value());
-        // The shared room is new: it gets its times.
+        // The shared room is new: it gets its times, the others' being replaced as well.
+        dialogs().answer(QStringLiteral("Enter Dummy Times replaces the times of every judge room"),
+                         QStringLiteral("Yes"));
         s.EnterDummyTimes.push();
     }
     // Gives every category of the Scoring page without a set the first one, by its key.

@@ -124,8 +124,8 @@ TEST_F(AdjustTest, AnAdjustmentReachesTheResultsKeyTheNoteAndClearsTheReceiptMar
     EXPECT_EQ(judged().cell(card(QStringLiteral("1001")), JudgedCol::Score), QStringLiteral("200.00"));
 
     ASSERT_TRUE(adjust(QStringLiteral("-12.5")));
-    // The amount shows without its sign; "points. (...)" only with a comment.
-    EXPECT_EQ(note(), QStringLiteral("Score decreased 12.50 Original: 200.00"));
+    // The amount shows without its sign; the unit stays without a comment.
+    EXPECT_EQ(note(), QStringLiteral("Score decreased 12.50 points. Original: 200.00"));
     EXPECT_EQ(shownTotal(), QStringLiteral("187.50"));
 }
 

@@ -237,12 +237,12 @@ TEST_F(SetupPagesTest, GroupCellsTakeCountsAndGradesOnly)
     EXPECT_FALSE(cat().CellKeyDown(3, 4, 'x'));
 
     for (int key : {int('a'), int(' '), int('.'), int('/')}) {
-        dialogs().answer(QStringLiteral("You have typed an inapproprate key."));
+        dialogs().answer(QStringLiteral("You have typed an inappropriate key."));
         EXPECT_TRUE(cat().CellKeyDown(3, 8, key)) << key;
     }
     EXPECT_EQ(dialogs().beeps, 4);
     EXPECT_EQ(dialogs().messages.last(),
-              QStringLiteral("You have typed an inapproprate key.\n\nIf you're trying to include grade specifications, "
+              QStringLiteral("You have typed an inappropriate key.\n\nIf you're trying to include grade specifications, "
                              "indicate the count, then the grades using this format...\n\n24-9,10,11"));
 }
 

@@ -223,7 +223,7 @@ TEST_F(KeyboardTest, PastedTextIsCheckedAsTypedText)
     const Case cases[] = {
         {"group count", [&] { showPage(SetupWindow::Categories); }, cell(S().Category, 3, CategoryCol::FirstGroup),
          cellValue(S().Category, 3, CategoryCol::FirstGroup), QStringLiteral("Kim"),
-         QStringLiteral("You have typed an inapproprate key."), QStringLiteral("24-9,10")},
+         QStringLiteral("You have typed an inappropriate key."), QStringLiteral("24-9,10")},
         {"begin time", [&] { showPage(SetupWindow::Scheduling); }, cell(S().Schedule, 0, 3), cellValue(S().Schedule, 0, 3),
          QStringLiteral("9:00 am"), QStringLiteral("You may only use numbers and the characters A, P, and : (colon)."),
          QStringLiteral("9:30a")},
@@ -316,7 +316,7 @@ TEST_F(KeyboardTest, CellsThatTakeSomeCharactersOnlyTakeTheShortcutsOfEveryField
     };
     const Case cases[] = {
         {"group count", SetupWindow::Categories, S().Category, 3, CategoryCol::FirstGroup, QStringLiteral("24-9,10"),
-         QStringLiteral("x"), QStringLiteral("You have typed an inapproprate key.")},
+         QStringLiteral("x"), QStringLiteral("You have typed an inappropriate key.")},
         {"begin time", SetupWindow::Scheduling, S().Schedule, 0, ScheduleCol::Begin, QStringLiteral("9:30a"),
          QStringLiteral(" "), QStringLiteral("You may only use numbers and the characters A, P, and : (colon).")},
         {"minutes", SetupWindow::Scheduling, S().Schedule, 0, ScheduleCol::Minutes, QStringLiteral("7.5"),

@@ -16,7 +16,9 @@
 #include <QPointer>
 #include <QTest>
 
+#include <functional>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -24,7 +26,7 @@ namespace {
 enum { Cats = 0, Cnt = 1, Mins = 2, Bgn = 3, End = 4, Min = 5, Max = 6, Brk1 = 7, Brk1Min = 8, Brk2 = 9,
        Brk2Min = 10, Brk3 = 11, Brk3Min = 12, Brk4 = 13, Brk4Min = 14, Brk5 = 15, Brk5Min = 16 };
 
-const QString kTimeFormat = QStringLiteral("All times must be in this format... Hour:Minuet plus A or P.") + kEol +
+const QString kTimeFormat = QStringLiteral("All times must be in this format... Hour:Minute plus A or P.") + kEol +
                             kEol + QStringLiteral("Examples:   10:00a    9:00p    11:00A    1:00P.");
 const QString kReschedule = QStringLiteral("WARNING!!! Student IDs and schedules are about to change.");
 
@@ -156,8 +158,10 @@ TEST_F(ScheduleTest, ClickShowsTheWholeCategoryText)
 
 TEST_F(ScheduleTest, EnterDummyTimesFillsMinsAndBgnOnly)
 {
+    // Rooms without times: filled at once, nothing asked.
     makeRooms({"00-Oboe", "03-Flute"});
-    set(0, {{Mins, "7"}, {Bgn, "1:00p"}, {End, "3:00p"}, {Brk1, "2:00p"}, {Brk1Min, "10"}});
+    set(0, {{End, "3:00p"}, {Brk1, "2:00p"}, {Brk1Min, "10"}});
+    set(1, {{Mins, "5"}});
     S().EnterDummyTimes.push();
     EXPECT_EQ(column(Mins), QStringList({"5", "5"}));
     EXPECT_EQ(column(Bgn), QStringList({"9:00a", "9:00a"}));
@@ -166,6 +170,46 @@ TEST_F(ScheduleTest, EnterDummyTimesFillsMinsAndBgnOnly)
     // Enough to leave the page.
     EXPECT_FALSE(S().CheckEntireSchedule(false));
     EXPECT_TRUE(dialogs().messages.isEmpty());
+}
+
+// Rooms that hold times of their own (typed, or worked out by Adjust Time) lose them only once
+// the organiser says so; No is the default, so Return and Escape keep them.
+TEST_F(ScheduleTest, EnterDummyTimesAsksBeforeReplacingTimes)
+{
+    const QString question = QStringLiteral("Enter Dummy Times replaces the times of every judge room");
+    struct Case {
+        const char* name;
+        Cells room0;
+        std::function<void()> answer;
+        bool replaced;
+    };
+    const std::vector<Case> cases = {
+        {"minutes, No", {{Mins, "6.5"}}, [&] { dialogs().answer(question, "No"); }, false},
+        {"begin time, Return", {{Bgn, "1:00p"}}, [&] { dialogs().pressReturn(question); }, false},
+        {"both, Escape", {{Mins, "4"}, {Bgn, "10:30a"}}, [&] { dialogs().escape(question); }, false},
+        {"both, Yes", {{Mins, "4"}, {Bgn, "10:30a"}}, [&] { dialogs().answer(question, "Yes"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeRooms({"00-Oboe", "03-Flute"});
+        set(0, c.room0);
+        set(0, {{End, "3:00p"}});
+        const QStringList mins = column(Mins);
+        const QStringList bgn = column(Bgn);
+        c.answer();
+        S().EnterDummyTimes.push();
+        EXPECT_EQ(dialogs().pending(), 0);
+        ASSERT_FALSE(dialogs().requests.isEmpty());
+        EXPECT_EQ(dialogs().requests.last().defaultButton, dialogs().requests.last().buttons.indexOf("No"));
+        if (c.replaced) {
+            EXPECT_EQ(column(Mins), QStringList({"5", "5"}));
+            EXPECT_EQ(column(Bgn), QStringList({"9:00a", "9:00a"}));
+        } else {
+            EXPECT_EQ(column(Mins), mins);
+            EXPECT_EQ(column(Bgn), bgn);
+        }
+        EXPECT_EQ(column(End), QStringList({"3:00p", ""}));
+    }
 }
 
 // --- Adjust Time --------------------------------------------------------------------------------
@@ -235,7 +279,7 @@ TEST_F(ScheduleTest, AdjustTimeChangesNothingWhenItCannotRun)
     // A failed check: its own message, and still nothing changed.
     sched().setCell(1, Cnt, QStringLiteral("20"));
     sched().setCell(1, End, QString());
-    dialogs().answer(QStringLiteral("You must specifiy an end time for each category in the END column."));
+    dialogs().answer(QStringLiteral("You must specify an end time for each category in the END column."));
     S().AdjustTime.push();
     EXPECT_EQ(column(Mins), QStringList({"5", "5", "5"}));
     EXPECT_EQ(sched().rowCount(), 3);
@@ -364,11 +408,11 @@ TEST_F(ScheduleTest, BasicRulesInTheirOrder)
     sched().setCell(0, Brk2, QStringLiteral("10:00a"));
 
     dialogs().answer(QStringLiteral("You are required to specify the number of minutes for each audition in the MINS "
-                                    "column even if your not going to use a schedule."));
+                                    "column even if you're not going to use a schedule."));
     EXPECT_TRUE(S().CheckEntireSchedule(false));
     sched().setCell(0, Mins, QStringLiteral("5"));
     dialogs().answer(QStringLiteral("You are required to specify a begin time for each audition in the BGN column "
-                                    "even if your not going to use a schedule."));
+                                    "even if you're not going to use a schedule."));
     EXPECT_TRUE(S().CheckEntireSchedule(false));
     sched().setCell(1, Bgn, QStringLiteral("1:00P"));
 
@@ -388,9 +432,9 @@ TEST_F(ScheduleTest, EndMinAndMaxRules)
         QString message;   // empty: the check passes
     };
     const Step steps[] = {
-        {{}, "You must specifiy an end time for each category in the END column."},
-        {{{End, "3:00p"}}, "You must specifiy the minimum time allowed for each audition in the MIN column."},
-        {{{Min, "6"}}, "You must specifiy the maximum time allowed for each audition in the MAX column."},
+        {{}, "You must specify an end time for each category in the END column."},
+        {{{End, "3:00p"}}, "You must specify the minimum time allowed for each audition in the MIN column."},
+        {{{Min, "6"}}, "You must specify the maximum time allowed for each audition in the MAX column."},
         {{{Max, "0"}}, {}},  // no upper bound
         {{{Max, "4"}}, "Values in the MIN column may not be greater than the MAX column."},
         {{{Max, "6"}, {End, "12:59p"}}, "End times (End column) must be after begin times (Bgn)."},
@@ -410,7 +454,7 @@ TEST_F(ScheduleTest, EndMinAndMaxRules)
     }
     // Only the end-time check itself reads End's format (the page's rules read it first).
     sched().setCell(1, End, QStringLiteral("3:00"));
-    dialogs().answer(QStringLiteral("All ending times must be in this format... Hour:Minuet plus A or P.") + kEol +
+    dialogs().answer(QStringLiteral("All ending times must be in this format... Hour:Minute plus A or P.") + kEol +
                      kEol + QStringLiteral("Examples:   10:00a    9:00p    11:00A    1:00P."));
     EXPECT_TRUE(S().CheckEndTime());
 }
