@@ -439,21 +439,72 @@ TEST_F(TypedStudentTest, RunsThroughTheStationAreRefusedWhileTypedScoresWait)
     QFile::remove(ReceiptQueuePath());
 }
 
-// A run that only holds the station (the e-mail run, a download) gives a student whose scores
-// were being typed back as he was: his scores, Accept Scores as the default button, the ID box
-// still closed.
-TEST_F(TypedStudentTest, AHoldGivesTypedScoresBackAsTheyWere)
+// A run that only holds the station (the e-mail run) keeps a student whose scores were being
+// typed whole while it runs: Abort Scoring is held with Go and Accept Scores, so he cannot be
+// given up and no other student looked up and posted under it. Once the run ends he is given
+// back as he was: his scores, Accept Scores as the default button, the ID box still closed;
+// Accept Scores posts him once, and nobody else.
+TEST_F(TypedStudentTest, AHoldKeepsTypedScoresWholeAndGivesThemBack)
 {
+    const QString id = plainId(2);
+    const QString other = plainId(3);
+    typeStudent(id);
+    {
+        const RunHold hold(QStringLiteral("the e-mail run"));
+        for (QWidget* control : {static_cast<QWidget*>(&J().AcceptScores), static_cast<QWidget*>(&J().AbortScoring),
+                                 static_cast<QWidget*>(&J().Go), static_cast<QWidget*>(&J().ID)})
+            EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+
+        // The organiser tries to give him up and score another student meanwhile.
+        QTest::mouseClick(&J().AbortScoring, Qt::LeftButton);
+        EXPECT_EQ(grid().rowCount(), 4) << "Abort Scoring threw the typed scores away under the run";
+        EXPECT_FALSE(J().ID.isEnabled()) << "the ID box opened under the run";
+        go(other);
+        if (J().ScoreStudent.cell(0, ScoreStudentCol::ID) == other && grid().rowCount() > 0) {
+            setRaws(typed());
+            QTest::mouseClick(&J().AcceptScores, Qt::LeftButton);
+        }
+    }
+    EXPECT_EQ(rowWithId(judged(), JudgedCol::ID, other), -1) << "a student was posted under the run";
+    expectStillTyped(id);
+    EXPECT_FALSE(J().Go.isEnabled());
+    expectAcceptPosts(id);
+    EXPECT_FALSE(J().AcceptScores.isEnabled());
+    EXPECT_EQ(judged().rowCount(), 1);
+}
+
+// A receipt run begun while the e-mail run holds the station would show other students there
+// and clear it at its end: it is refused in the waiting student's name, as without the hold.
+TEST_F(TypedStudentTest, ReceiptRunsUnderAHoldAreRefusedWhileTypedScoresWait)
+{
+    // A scored student whose receipt waits in the print file: the receipt runs have work.
+    const QString scored = plainId(1);
+    score(scored, {{"10", "10", "10"}, {"10", "10", "10"}, {"10", "10", "10"}});
+    {
+        QFile queue(ReceiptQueuePath());
+        ASSERT_TRUE(queue.open(QIODevice::WriteOnly));
+        queue.write((Students().StudentList.cell(rowWithId(Students().StudentList, StudentCol::ID, scored),
+                                                 StudentCol::School) +
+                     scored + QLatin1Char('\n'))
+                        .toUtf8());
+    }
     const QString id = plainId(2);
     typeStudent(id);
     {
         const RunHold hold(QStringLiteral("the e-mail run"));
-        EXPECT_FALSE(J().AcceptScores.isEnabled());
-        EXPECT_FALSE(J().studentPartWay()) << "the station is the run's while it holds it";
+        EXPECT_TRUE(J().studentPartWay()) << "a held student still waits";
+        dialogs().answer(refusal(QStringLiteral("Print Receipts"), id));
+        Results().PrintAll.push();
+        J().show();
+        dialogs().answer(refusal(QStringLiteral("Print"), id));
+        ChooseMenuCommand("FilePrint");
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(printers().jobs.empty());
     }
     expectStillTyped(id);
-    EXPECT_FALSE(J().Go.isEnabled());
     expectAcceptPosts(id);
+    EXPECT_TRUE(QFile::exists(ReceiptQueuePath()));
+    QFile::remove(ReceiptQueuePath());
 }
 
 // A reader chosen under Input begins again at the station: while typed scores wait for Accept
