@@ -275,6 +275,23 @@ bool RefusedWhileStudentWaits(const QString& command)
     return true;
 }
 
+bool StoppedForWaitingStudent(const QString& command)
+{
+    const JudgeWindow* judge = existingWindow<JudgeWindow>();
+    if (!judge || !judge->studentPartWay()) return false;
+    const QString lead = QStringLiteral("Student ID# ") + judge->ScoreStudent.cell(0, ScoreStudentCol::ID) +
+                         QStringLiteral(" waits at the Judge window");
+    QString question;
+    if (judge->KBoard.value())
+        question = lead + QStringLiteral(" with scores typed but not accepted. ") + command +
+                   QStringLiteral(" drops them: to keep them, answer No, then accept his scores (Accept Scores).");
+    else
+        question = lead + QStringLiteral(" with %1 of his %2 judge cards fed. ").arg(judge->FormCount).arg(judge->JudgeCount) +
+                   command + QStringLiteral(" drops them: to keep them, answer No, then feed his remaining cards.");
+    question += kEol + kEol + QStringLiteral("Go on with ") + command + QStringLiteral(" and drop them?");
+    return AskYesNo(question, MsgIcon::Caution, Answer::No) != Answer::Yes;
+}
+
 void JudgeWindow::installAsScoringStation()
 {
     ScoringStation& st = Station();

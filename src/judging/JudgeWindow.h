@@ -417,3 +417,9 @@ JudgeWindow& Judge();
 // ID# ... waits at the Judge window ..." with how to finish him, and returns true. Otherwise
 // returns false and says nothing.
 bool RefusedWhileStudentWaits(const QString& command);
+
+// Another event, a new one or the quit would drop a student part-way at the station: asks
+// "Student ID# ... waits at the Judge window ... Go on with <command> and drop them?", No the
+// default, and returns true unless the organiser answers Yes. Returns false at once, asking
+// nothing, when no student waits.
+bool StoppedForWaitingStudent(const QString& command);

@@ -4,6 +4,8 @@
 #include "JudgingFixture.h"
 
 #include "app/App.h"
+#include "app/MenuBar1.h"
+#include "datafile/RecentFilesWindow.h"
 #include "platform/Keys.h"
 #include "platform/Menu.h"
 #include "platform/RunHold.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -505,6 +508,62 @@ TEST_F(TypedStudentTest, ReceiptRunsUnderAHoldAreRefusedWhileTypedScoresWait)
     expectAcceptPosts(id);
     EXPECT_TRUE(QFile::exists(ReceiptQueuePath()));
     QFile::remove(ReceiptQueuePath());
+}
+
+// Another event, a new one or the quit would drop a student's typed scores without a word: each
+// asks first, No (the default, Return) keeping him as typed, Yes going on to its usual save
+// question.
+TEST_F(TypedStudentTest, AnotherEventOrTheQuitAsksFirstWhileTypedScoresWait)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString recent = folder.filePath(QStringLiteral("Recent.tvd"));
+    {
+        QFile file(recent);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    RecentFiles().AddFileToRecent(recent);
+    const QString event = App().eventName();
+    ASSERT_FALSE(event.isEmpty());
+    struct Command {
+        QString name;
+        std::function<void()> choose;
+        QString saveQuestion;
+    };
+    const Command commands[] = {
+        {QStringLiteral("New"), [] { ChooseMenuCommand("FileNew"); },
+         QStringLiteral("Would you like to save before opening a new event?")},
+        {QStringLiteral("Open"), [] { ChooseMenuCommand("FileOpen"); },
+         QStringLiteral("Would you like to save before opening a different event?")},
+        {QStringLiteral("Open Recent"), [] { App().menuBar().choose(*RecentFilesFileItem(0)); },
+         QStringLiteral("Would you like to save before opening a different event?")},
+        {QStringLiteral("Open"), [recent] { App().Event_OpenDocument(recent); },
+         QStringLiteral("Would you like to save before opening a different event?")},
+        {QStringLiteral("Quit"), [] { ChooseMenuCommand("FileQuit"); },
+         QStringLiteral("Would you like to save before quitting?")},
+    };
+    const QString id = plainId(2);
+    typeStudent(id);
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.name.toStdString());
+        const QString question = QStringLiteral("Student ID# ") + id +
+                                 QStringLiteral(" waits at the Judge window with scores typed but not accepted. ") +
+                                 command.name + QStringLiteral(" drops them");
+        dialogs().pressReturn(question);
+        command.choose();
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(dialogs().messages.constLast().endsWith(QStringLiteral("Go on with ") + command.name +
+                                                            QStringLiteral(" and drop them?")));
+        // Yes goes on to the command's own save question; cancelled there, nothing has changed.
+        dialogs().answer(question, QStringLiteral("Yes")).answer(command.saveQuestion, QStringLiteral("Cancel"));
+        command.choose();
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(App().hasQuit());
+        EXPECT_EQ(App().eventName(), event);
+        expectStillTyped(id);
+        if (HasFailure()) return;
+    }
+    expectAcceptPosts(id);
 }
 
 // A reader chosen under Input begins again at the station: while typed scores wait for Accept
