@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -392,7 +393,8 @@ protected:
 
 // Every run that shows each card on the station (and leaves it cleared) is refused before its
 // first question while a student's typed scores wait there: the typed scores are never thrown
-// away, and Accept Scores then posts them.
+// away, and Accept Scores then posts them. So is a receipt run begun while the e-mail run holds
+// the station: the hold keeps the student, it does not make him the run's.
 TEST_F(TypedStudentTest, RunsThroughTheStationAreRefusedWhileTypedScoresWait)
 {
     // A scored student, his receipt not printed and waiting in the print file: each run has
@@ -412,6 +414,7 @@ TEST_F(TypedStudentTest, RunsThroughTheStationAreRefusedWhileTypedScoresWait)
     struct Run {
         QString command;
         std::function<void()> start;
+        bool underEmailRun = false;
     };
     const Run runs[] = {
         {QStringLiteral("Re-Score All"), [] { Results().ReScoreAll.push(); }},
@@ -423,18 +426,28 @@ TEST_F(TypedStudentTest, RunsThroughTheStationAreRefusedWhileTypedScoresWait)
              J().show();
              menu("FilePrint")();
          }},
+        {QStringLiteral("Print Receipts"), [] { Results().PrintAll.push(); }, true},
+        {QStringLiteral("Print"), [this, menu] {
+             J().show();
+             menu("FilePrint")();
+         }, true},
     };
-    int nth = 2;
+    int nth = 0;
     for (const Run& run : runs) {
-        SCOPED_TRACE(run.command.toStdString());
-        const QString id = plainId(nth++);
+        SCOPED_TRACE(run.command.toStdString() + (run.underEmailRun ? " under the e-mail run" : ""));
+        // Categories 2 to 7 hold two plain students each.
+        const QString id = plainId(2 + nth % 6, nth / 6);
+        ++nth;
         typeStudent(id);
         const int judgedBefore = judged().rowCount();
+        std::optional<RunHold> hold;
+        if (run.underEmailRun) hold.emplace(QStringLiteral("the e-mail run"));
         dialogs().answer(refusal(run.command, id));
         run.start();
         EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(judged().rowCount(), judgedBefore);
         EXPECT_TRUE(printers().jobs.empty());
+        hold.reset();
         expectStillTyped(id);
         expectAcceptPosts(id);
     }
@@ -474,40 +487,6 @@ TEST_F(TypedStudentTest, AHoldKeepsTypedScoresWholeAndGivesThemBack)
     expectAcceptPosts(id);
     EXPECT_FALSE(J().AcceptScores.isEnabled());
     EXPECT_EQ(judged().rowCount(), 1);
-}
-
-// A receipt run begun while the e-mail run holds the station would show other students there
-// and clear it at its end: it is refused in the waiting student's name, as without the hold.
-TEST_F(TypedStudentTest, ReceiptRunsUnderAHoldAreRefusedWhileTypedScoresWait)
-{
-    // A scored student whose receipt waits in the print file: the receipt runs have work.
-    const QString scored = plainId(1);
-    score(scored, {{"10", "10", "10"}, {"10", "10", "10"}, {"10", "10", "10"}});
-    {
-        QFile queue(ReceiptQueuePath());
-        ASSERT_TRUE(queue.open(QIODevice::WriteOnly));
-        queue.write((Students().StudentList.cell(rowWithId(Students().StudentList, StudentCol::ID, scored),
-                                                 StudentCol::School) +
-                     scored + QLatin1Char('\n'))
-                        .toUtf8());
-    }
-    const QString id = plainId(2);
-    typeStudent(id);
-    {
-        const RunHold hold(QStringLiteral("the e-mail run"));
-        EXPECT_TRUE(J().studentPartWay()) << "a held student still waits";
-        dialogs().answer(refusal(QStringLiteral("Print Receipts"), id));
-        Results().PrintAll.push();
-        J().show();
-        dialogs().answer(refusal(QStringLiteral("Print"), id));
-        ChooseMenuCommand("FilePrint");
-        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(printers().jobs.empty());
-    }
-    expectStillTyped(id);
-    expectAcceptPosts(id);
-    EXPECT_TRUE(QFile::exists(ReceiptQueuePath()));
-    QFile::remove(ReceiptQueuePath());
 }
 
 // Another event, a new one or the quit would drop a student's typed scores without a word: each
