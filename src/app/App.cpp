@@ -221,6 +221,8 @@ bool TessivarApp::Event_CancelClose()
             "If you wish to exit Tessivar, you must first close the Filter Results window."));
         return true;
     }
+    // A student part-way at the station goes with the program only when the organiser says so.
+    if (StoppedForWaitingStudent(QStringLiteral("Quit"))) return true;
     // A download under way is stopped only when the organiser agrees (No keeps it going and
     // the program running), and only once the quit can no longer be cancelled (a save question
     // below may be): its folder is then marked as incomplete.
@@ -303,6 +305,7 @@ void TessivarApp::Event_OpenDocument(const QString& file)
                               "Filter Results window."));
         return;
     }
+    if (StoppedForWaitingStudent(QStringLiteral("Open"))) return;
     if (!WouldYouLikeToSave()) return;
     FileToOpen = file;
     OpenAll();
@@ -557,6 +560,7 @@ bool TessivarApp::_FileSaveAll_Action()
 bool TessivarApp::_FileOpen_Action()
 {
     if (RefusedWhileRunning(QStringLiteral("Open"))) return true;
+    if (StoppedForWaitingStudent(QStringLiteral("Open"))) return true;
     if (!WouldYouLikeToSave()) return true;
     setupOnly = 0;
     OpenAll();
@@ -669,6 +673,7 @@ bool TessivarApp::_FileImportfromEmails_Action()
 bool TessivarApp::_FileNew_Action()
 {
     if (RefusedWhileRunning(QStringLiteral("New"))) return true;
+    if (StoppedForWaitingStudent(QStringLiteral("New"))) return true;
     ExitSave = false;
     Answer a = AskYesNoCancel(QStringLiteral("Would you like to save before opening a new event?"),
                               MsgIcon::Caution, Answer::Cancel);
@@ -768,6 +773,7 @@ bool TessivarApp::_RecentFilesFileItem_Action(int index)
         MsgBox(QStringLiteral("This file could not be found: ") + kEol + QDir::toNativeSeparators(file));
         return false;
     }
+    if (StoppedForWaitingStudent(QStringLiteral("Open Recent"))) return true;
     if (!WouldYouLikeToSave()) return true;
     FileToOpen = file;
     setupOnly = 0;

@@ -158,17 +158,49 @@ JudgeWindow::JudgeWindow()
     if (RunHold::stationHeld()) holdStation(true);
 }
 
-void JudgeWindow::holdStation(bool hold)
+std::array<QWidget*, 9> JudgeWindow::heldControls() const
 {
     // While a run goes through the lists, the station on screen is the run's: no card, no typed
     // score, no adjustment and no other print command may change the lists or the student
     // between two of its steps (a card posted into half-rebuilt lists would be lost when the
     // run is stopped and puts them back); nor may the input be switched (which would turn the
-    // reader back on) or Print when Scored be changed under it. The reader is told to take no
-    // card: a card fed meanwhile is not read, and is fed again once the run has ended.
-    QWidget* const held[] = {&Go, &AcceptScores, &AdjustScores, &PrintNow, &PrintMissingReceipts,
-                             &GroupBox1, &PrintEach, &ID};
+    // reader back on) or Print when Scored be changed under it. Abort Scoring is held with Go
+    // and Accept Scores: it would open the ID box, and a student looked up and posted under the
+    // run would leave a stale Accept Scores to post him twice.
+    auto* self = const_cast<JudgeWindow*>(this);
+    return {&self->Go,        &self->AcceptScores, &self->AbortScoring, &self->AdjustScores, &self->PrintNow,
+            &self->PrintMissingReceipts, &self->GroupBox1, &self->PrintEach, &self->ID};
+}
+
+void JudgeWindow::setUsable(QWidget& control, bool on)
+{
+    if (held_) {
+        const auto held = heldControls();
+        for (size_t i = 0; i < held.size() && i < heldEnabled_.size(); ++i) {
+            if (held[i] != &control) continue;
+            heldEnabled_[i] = on;
+            return;
+        }
+    }
+    control.setEnabled(on);
+}
+
+bool JudgeWindow::usable(const QWidget& control) const
+{
+    if (held_) {
+        const auto held = heldControls();
+        for (size_t i = 0; i < held.size() && i < heldEnabled_.size(); ++i)
+            if (held[i] == &control) return heldEnabled_[i];
+    }
+    return control.isEnabled();
+}
+
+void JudgeWindow::holdStation(bool hold)
+{
+    // The reader is told to take no card: a card fed meanwhile is not read, and is fed again
+    // once the run has ended.
     if (hold == held_) return;
+    const auto held = heldControls();
     if (hold) {
         heldEnabled_.clear();
         for (QWidget* w : held) {
@@ -179,12 +211,23 @@ void JudgeWindow::holdStation(bool hold)
         held_ = true;
         return;
     }
+    // What the controls are to be was kept up to date under the hold (setUsable): a student
+    // given up or posted meanwhile leaves the station ready for the next ID, never with an
+    // Accept Scores that would post him again.
+    const bool typing = entryOpen() && ScoreStudent.rowCount() > 0 && Scores.rowCount() > 0;
     held_ = false;
-    for (size_t i = 0; i < heldEnabled_.size(); ++i) held[i]->setEnabled(heldEnabled_[i]);
+    for (size_t i = 0; i < held.size() && i < heldEnabled_.size(); ++i) held[i]->setEnabled(heldEnabled_[i]);
+    heldEnabled_.clear();
+    if (KBoard.value() && !typing) {
+        AcceptScores.setEnabled(false);
+        AbortScoring.setEnabled(false);
+        Go.setEnabled(true);
+        if (defaultButton_ == &AcceptScores) setDefaultButton(&Go);
+    }
     // Typing the next ID is how the keyboard goes on, whatever the input was when the run began
     // (the reader may have given out meanwhile); a student whose scores were being typed (Accept
     // Scores given back usable) goes on being typed, Return accepting them as before.
-    if (KBoard.value() && !studentPartWay()) ID.setEnabled(true);
+    if (KBoard.value() && !typing) ID.setEnabled(true);
     // A run that went through many students leaves none on screen: ready for the next one. The
     // ID box takes the typing when the station is in front; a run that ended on another window
     // (the results) leaves it there, and the station's activation gives the ID box the focus.
@@ -200,12 +243,17 @@ void JudgeWindow::holdStation(bool hold)
     if (!KBoard.value()) ReaderON();
 }
 
+bool JudgeWindow::entryOpen() const
+{
+    return KBoard.value() && usable(AcceptScores);
+}
+
 bool JudgeWindow::studentPartWay() const
 {
-    if (held_ || ScoreStudent.rowCount() == 0) return false;
+    if (ScoreStudent.rowCount() == 0) return false;
     // Accept Scores is usable from Go to the posting or abandoning of the student typed in;
     // cards are counted from a student's first to his last.
-    return KBoard.value() ? AcceptScores.isEnabled() : FormCount > 0;
+    return KBoard.value() ? entryOpen() : FormCount > 0;
 }
 
 bool RefusedWhileStudentWaits(const QString& command)
@@ -227,6 +275,23 @@ bool RefusedWhileStudentWaits(const QString& command)
     return true;
 }
 
+bool StoppedForWaitingStudent(const QString& command)
+{
+    const JudgeWindow* judge = existingWindow<JudgeWindow>();
+    if (!judge || !judge->studentPartWay()) return false;
+    const QString lead = QStringLiteral("Student ID# ") + judge->ScoreStudent.cell(0, ScoreStudentCol::ID) +
+                         QStringLiteral(" waits at the Judge window");
+    QString question;
+    if (judge->KBoard.value())
+        question = lead + QStringLiteral(" with scores typed but not accepted. ") + command +
+                   QStringLiteral(" drops them: to keep them, answer No, then accept his scores (Accept Scores).");
+    else
+        question = lead + QStringLiteral(" with %1 of his %2 judge cards fed. ").arg(judge->FormCount).arg(judge->JudgeCount) +
+                   command + QStringLiteral(" drops them: to keep them, answer No, then feed his remaining cards.");
+    question += kEol + kEol + QStringLiteral("Go on with ") + command + QStringLiteral(" and drop them?");
+    return AskYesNo(question, MsgIcon::Caution, Answer::No) != Answer::Yes;
+}
+
 void JudgeWindow::installAsScoringStation()
 {
     ScoringStation& st = Station();
@@ -240,7 +305,7 @@ void JudgeWindow::installAsScoringStation()
     st.ReaderOFF = [this] { ReaderOFF(); };
     // Typing goes to the ID box only at the keyboard, and never ends an entry being typed.
     st.IDReady = [this] {
-        if (KBoard.value() && !AcceptScores.isEnabled()) IDReady();
+        if (KBoard.value() && !entryOpen()) IDReady();
     };
     st.SearchID = [this](const QString& id) { return SearchID(id); };
     // The stored card's raws in a fresh grid, totalled under today's set-up; its stored

@@ -296,9 +296,14 @@ public:
     // A run holds the station (see platform/RunHold.h): no card is read, nothing is typed in.
     bool stationHeld() const { return held_; }
     // A student is part-way at the station: his scores typed at the keyboard and not yet
-    // accepted (Accept Scores usable), or some but not all of his judge cards fed. A run that
-    // goes through the station would throw that away; never true while a run holds it.
+    // accepted (Accept Scores usable, or given back usable when the hold ends), or some but not
+    // all of his judge cards fed. A run that goes through the station would throw that away,
+    // and so would another event or the quit; a hold keeps him as he is, so it says so while
+    // the station is held too.
     bool studentPartWay() const;
+    // Keyboard entry is open for the student on screen: Accept Scores is usable, or is given
+    // back usable when the hold on the station ends.
+    bool entryOpen() const;
     // The receipt queue (printing/ReceiptQueue.cpp): the student on screen appended to it; the
     // queue printed, school by school; the lists hidden while it prints.
     void printKidsScoresFile();
@@ -382,7 +387,13 @@ private:
     // Held while any run holds the lists, and given back as it was when the last one ends.
     void holdStation(bool hold);
     bool held_ = false;
+    // The controls a hold greys, and whether each is to be usable once it ends.
+    std::array<QWidget*, 9> heldControls() const;
     std::vector<bool> heldEnabled_;
+    // Enables or greys a control; under a hold a held control stays grey, and what it is to be
+    // when the hold ends is set instead.
+    void setUsable(QWidget& control, bool usable);
+    bool usable(const QWidget& control) const;
 
     // Gives the judged-card store, the score adjustments and re-totalling this station's
     // lists and its look-up, totals and posting.
@@ -406,3 +417,9 @@ JudgeWindow& Judge();
 // ID# ... waits at the Judge window ..." with how to finish him, and returns true. Otherwise
 // returns false and says nothing.
 bool RefusedWhileStudentWaits(const QString& command);
+
+// Another event, a new one or the quit would drop a student part-way at the station: asks
+// "Student ID# ... waits at the Judge window ... Go on with <command> and drop them?", No the
+// default, and returns true unless the organiser answers Yes. Returns false at once, asking
+// nothing, when no student waits.
+bool StoppedForWaitingStudent(const QString& command);

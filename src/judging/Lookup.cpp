@@ -143,19 +143,19 @@ bool JudgeWindow::BuildScoreList(bool quiet)
 void JudgeWindow::IDReady()
 {
     waitForNextId();
-    ID.setFocus();
+    if (!held_) ID.setFocus();
 }
 
 void JudgeWindow::waitForNextId()
 {
-    // The student typed in is posted or given up: the input may be switched again (a run
-    // holding the station gives it back itself when it ends).
-    if (KBoard.value() && !held_) GroupBox1.setEnabled(true);
-    AcceptScores.setEnabled(false);
-    AbortScoring.setEnabled(false);
+    // The student typed in is posted or given up: the input may be switched again. Under a
+    // hold nothing opens the ID box: the station is made ready for the next ID when it ends.
+    if (KBoard.value()) setUsable(GroupBox1, true);
+    setUsable(AcceptScores, false);
+    setUsable(AbortScoring, false);
     ID.setText(QString());
-    ID.setEnabled(true);
-    Go.setEnabled(true);
+    setUsable(ID, true);
+    setUsable(Go, true);
     setDefaultButton(&Go);
 }
 
@@ -193,11 +193,14 @@ void JudgeWindow::ReadyAfterRun()
     Scores.setVisible(true);
     PrimaryDisplayed.setValue(false);
     TempID.clear();
-    AbortScoring.setEnabled(false);
+    setUsable(AcceptScores, false);
+    setUsable(AbortScoring, false);
 }
 
 void JudgeWindow::AbortScoring_Action()
 {
+    // Held with Go and Accept Scores: the student waits for the run to end.
+    if (held_) return;
     ReplacingID.clear();
     Scores.deleteAllRows();
     ClearDropped();
@@ -207,7 +210,7 @@ void JudgeWindow::AbortScoring_Action()
 void JudgeWindow::Go_Action()
 {
     const QString typed = ID.text();
-    if (typed.isEmpty()) return;
+    if (typed.isEmpty() || held_) return;
     ReplacingID.clear();
     ForgetLoadedAdjustment();
     AdjustmentMsg.setText(QString());

@@ -4,6 +4,8 @@
 #include "JudgingFixture.h"
 
 #include "app/App.h"
+#include "app/MenuBar1.h"
+#include "datafile/RecentFilesWindow.h"
 #include "platform/Keys.h"
 #include "platform/Menu.h"
 #include "platform/RunHold.h"
@@ -12,9 +14,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -389,7 +393,8 @@ protected:
 
 // Every run that shows each card on the station (and leaves it cleared) is refused before its
 // first question while a student's typed scores wait there: the typed scores are never thrown
-// away, and Accept Scores then posts them.
+// away, and Accept Scores then posts them. So is a receipt run begun while the e-mail run holds
+// the station: the hold keeps the student, it does not make him the run's.
 TEST_F(TypedStudentTest, RunsThroughTheStationAreRefusedWhileTypedScoresWait)
 {
     // A scored student, his receipt not printed and waiting in the print file: each run has
@@ -409,6 +414,7 @@ TEST_F(TypedStudentTest, RunsThroughTheStationAreRefusedWhileTypedScoresWait)
     struct Run {
         QString command;
         std::function<void()> start;
+        bool underEmailRun = false;
     };
     const Run runs[] = {
         {QStringLiteral("Re-Score All"), [] { Results().ReScoreAll.push(); }},
@@ -420,18 +426,28 @@ TEST_F(TypedStudentTest, RunsThroughTheStationAreRefusedWhileTypedScoresWait)
              J().show();
              menu("FilePrint")();
          }},
+        {QStringLiteral("Print Receipts"), [] { Results().PrintAll.push(); }, true},
+        {QStringLiteral("Print"), [this, menu] {
+             J().show();
+             menu("FilePrint")();
+         }, true},
     };
-    int nth = 2;
+    int nth = 0;
     for (const Run& run : runs) {
-        SCOPED_TRACE(run.command.toStdString());
-        const QString id = plainId(nth++);
+        SCOPED_TRACE(run.command.toStdString() + (run.underEmailRun ? " under the e-mail run" : ""));
+        // Categories 2 to 7 hold two plain students each.
+        const QString id = plainId(2 + nth % 6, nth / 6);
+        ++nth;
         typeStudent(id);
         const int judgedBefore = judged().rowCount();
+        std::optional<RunHold> hold;
+        if (run.underEmailRun) hold.emplace(QStringLiteral("the e-mail run"));
         dialogs().answer(refusal(run.command, id));
         run.start();
         EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(judged().rowCount(), judgedBefore);
         EXPECT_TRUE(printers().jobs.empty());
+        hold.reset();
         expectStillTyped(id);
         expectAcceptPosts(id);
     }
@@ -439,20 +455,93 @@ TEST_F(TypedStudentTest, RunsThroughTheStationAreRefusedWhileTypedScoresWait)
     QFile::remove(ReceiptQueuePath());
 }
 
-// A run that only holds the station (the e-mail run, a download) gives a student whose scores
-// were being typed back as he was: his scores, Accept Scores as the default button, the ID box
-// still closed.
-TEST_F(TypedStudentTest, AHoldGivesTypedScoresBackAsTheyWere)
+// A run that only holds the station (the e-mail run) keeps a student whose scores were being
+// typed whole while it runs: Abort Scoring is held with Go and Accept Scores, so he cannot be
+// given up and no other student looked up and posted under it. Once the run ends he is given
+// back as he was: his scores, Accept Scores as the default button, the ID box still closed;
+// Accept Scores posts him once, and nobody else.
+TEST_F(TypedStudentTest, AHoldKeepsTypedScoresWholeAndGivesThemBack)
 {
     const QString id = plainId(2);
+    const QString other = plainId(3);
     typeStudent(id);
     {
         const RunHold hold(QStringLiteral("the e-mail run"));
-        EXPECT_FALSE(J().AcceptScores.isEnabled());
-        EXPECT_FALSE(J().studentPartWay()) << "the station is the run's while it holds it";
+        for (QWidget* control : {static_cast<QWidget*>(&J().AcceptScores), static_cast<QWidget*>(&J().AbortScoring),
+                                 static_cast<QWidget*>(&J().Go), static_cast<QWidget*>(&J().ID)})
+            EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+
+        // The organiser tries to give him up and score another student meanwhile.
+        QTest::mouseClick(&J().AbortScoring, Qt::LeftButton);
+        EXPECT_EQ(grid().rowCount(), 4) << "Abort Scoring threw the typed scores away under the run";
+        EXPECT_FALSE(J().ID.isEnabled()) << "the ID box opened under the run";
+        go(other);
+        if (J().ScoreStudent.cell(0, ScoreStudentCol::ID) == other && grid().rowCount() > 0) {
+            setRaws(typed());
+            QTest::mouseClick(&J().AcceptScores, Qt::LeftButton);
+        }
     }
+    EXPECT_EQ(rowWithId(judged(), JudgedCol::ID, other), -1) << "a student was posted under the run";
     expectStillTyped(id);
     EXPECT_FALSE(J().Go.isEnabled());
+    expectAcceptPosts(id);
+    EXPECT_FALSE(J().AcceptScores.isEnabled());
+    EXPECT_EQ(judged().rowCount(), 1);
+}
+
+// Another event, a new one or the quit would drop a student's typed scores without a word: each
+// asks first, No (the default, Return) keeping him as typed, Yes going on to its usual save
+// question.
+TEST_F(TypedStudentTest, AnotherEventOrTheQuitAsksFirstWhileTypedScoresWait)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString recent = folder.filePath(QStringLiteral("Recent.tvd"));
+    {
+        QFile file(recent);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    RecentFiles().AddFileToRecent(recent);
+    const QString event = App().eventName();
+    ASSERT_FALSE(event.isEmpty());
+    struct Command {
+        QString name;
+        std::function<void()> choose;
+        QString saveQuestion;
+    };
+    const Command commands[] = {
+        {QStringLiteral("New"), [] { ChooseMenuCommand("FileNew"); },
+         QStringLiteral("Would you like to save before opening a new event?")},
+        {QStringLiteral("Open"), [] { ChooseMenuCommand("FileOpen"); },
+         QStringLiteral("Would you like to save before opening a different event?")},
+        {QStringLiteral("Open Recent"), [] { App().menuBar().choose(*RecentFilesFileItem(0)); },
+         QStringLiteral("Would you like to save before opening a different event?")},
+        {QStringLiteral("Open"), [recent] { App().Event_OpenDocument(recent); },
+         QStringLiteral("Would you like to save before opening a different event?")},
+        {QStringLiteral("Quit"), [] { ChooseMenuCommand("FileQuit"); },
+         QStringLiteral("Would you like to save before quitting?")},
+    };
+    const QString id = plainId(2);
+    typeStudent(id);
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.name.toStdString());
+        const QString question = QStringLiteral("Student ID# ") + id +
+                                 QStringLiteral(" waits at the Judge window with scores typed but not accepted. ") +
+                                 command.name + QStringLiteral(" drops them");
+        dialogs().pressReturn(question);
+        command.choose();
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(dialogs().messages.constLast().endsWith(QStringLiteral("Go on with ") + command.name +
+                                                            QStringLiteral(" and drop them?")));
+        // Yes goes on to the command's own save question; cancelled there, nothing has changed.
+        dialogs().answer(question, QStringLiteral("Yes")).answer(command.saveQuestion, QStringLiteral("Cancel"));
+        command.choose();
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(App().hasQuit());
+        EXPECT_EQ(App().eventName(), event);
+        expectStillTyped(id);
+        if (HasFailure()) return;
+    }
     expectAcceptPosts(id);
 }
 

@@ -816,6 +816,26 @@ TEST_F(CardPathTest, QuittingClosesThePortWithoutAWordToTheReader)
     EXPECT_EQ(reader().received(), on(SimModel::Acp200));
 }
 
+// A student whose cards have come in part would be dropped by the quit: it asks first, and No
+// (the default) keeps his cards for the rest to be fed.
+TEST_F(CardPathTest, QuittingWithAStudentsCardsPartFedAsksFirst)
+{
+    chooseModel(SimModel::Acp200);
+    const QString id = plainId(1);
+    feed(card(1, id));
+    ASSERT_EQ(J().FormCount, 1);
+    dialogs().pressReturn(QStringLiteral("Student ID# ") + id +
+                          QStringLiteral(" waits at the Judge window with 1 of his 3 judge cards fed. Quit drops them"));
+    App().menuBar().choose(*App().menuBar().find(QStringLiteral("FileQuit")));
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(App().hasQuit());
+    EXPECT_EQ(J().FormCount, 1);
+    feed(card(2, id));
+    feed(card(3, id));
+    EXPECT_EQ(judged().rowCount(), 1);
+    expectWaiting();
+}
+
 TEST_F(CardPathTest, ACategoryTheGridCannotServeAbandonsTheCard)
 {
     setCategory(3, 3, true, 0);  // no score set
