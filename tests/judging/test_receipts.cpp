@@ -887,6 +887,39 @@ TEST_F(ReceiptQueueTest, TheQueuePrintsOncePerStudentBySchoolAndAsksToDelete)
     EXPECT_FALSE(QFile::exists(ReceiptQueuePath()));
 }
 
+// A linked primary in the print file gets his combined totals, as from every other run, and
+// his secondaries their own pages.
+TEST_F(ReceiptQueueTest, ALinkedStudentPrintsAsFromEveryOtherRun)
+{
+    const QString primary = primaryId();
+    const QStringList secondaries = secondaryIdsOf(primary);
+    J().PrintEach.setValue(false);
+    score(secondaries[0], {{"50", "50", "50"}});
+    score(secondaries[1], {{"25", "10", "40"}});
+    writeQueue({"1" + primary, "2" + secondaries[0], "3" + secondaries[1]});
+    dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
+    dialogs().answer(QStringLiteral("OK to delete the tempory print file?"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("3 Receipts have been printed."));
+    printers().print();
+    printFromJudged();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_FALSE(dialogs().messages.join(kEol).contains(QStringLiteral("Not printed:"))) << dialogs().messages.join(kEol).toStdString();
+    ASSERT_EQ(printers().jobs.size(), 3u);
+    const PrintJob& combined = *printers().jobs[0];
+    EXPECT_EQ(combined.sheets, 1);
+    EXPECT_NE(combined.find("GRAND TOTAL:"), nullptr);
+    EXPECT_NE(combined.find("73.50"), nullptr);
+    EXPECT_EQ(combined.texts().filter("JUDGE 1").size(), 0);
+    for (int k = 1; k <= 2; ++k) {
+        const PrintJob& own = *printers().jobs[size_t(k)];
+        EXPECT_EQ(own.sheets, 1);
+        EXPECT_TRUE(own.texts().contains(secondaries[k - 1]));
+        EXPECT_FALSE(own.texts().contains("GRAND TOTAL:")) << "his own page alone";
+    }
+    for (const QString& id : {primary, secondaries[0], secondaries[1]}) EXPECT_EQ(mark(id), QStringLiteral("p"));
+    EXPECT_FALSE(QFile::exists(ReceiptQueuePath()));
+}
+
 TEST_F(ReceiptQueueTest, ReceiptsGoWhereReceiptsWereSentNotToAListsFile)
 {
     CupsScheduler cups;
