@@ -122,10 +122,11 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
     } else {
         g = CurrentPrinter(unprinted);
     }
-    // A printer that is gone is not asked for again without the dialog: the next receipt lets
-    // the organiser choose another.
+    // A printer that could not take the receipt (gone, not accepting jobs, a file that cannot
+    // be written) is not used again without the dialog: the next receipt lets the organiser
+    // choose another. A cancelled dialog (nothing said) leaves the choice as it was.
     if (!g) {
-        if (Printers().printerGone()) PrinterSet = false;
+        if (!Printers().errorText().isEmpty() || Printers().printerGone()) PrinterSet = false;
         return ReceiptOutcome::NoPrinter;
     }
     g->setFont(QStringLiteral("Times New Roman"));
@@ -150,7 +151,7 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
     }
     const bool drawn = g->hasDrawn();
     if (!FinishPrintJob(*g, unprinted)) {
-        if (g->printerGone()) PrinterSet = false;
+        PrinterSet = false;
         return ReceiptOutcome::NoPrinter;
     }
     // The printer took the job: the receipts that follow go there without the dialog. One that

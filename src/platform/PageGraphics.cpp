@@ -286,7 +286,7 @@ private:
         const bool existed = QFileInfo::exists(path);
         QFile probe(path);
         if (!probe.open(existed ? QIODevice::Append : QIODevice::WriteOnly)) {
-            fail(QStringLiteral("The file %1 could not be written: %2.").arg(target(), probe.errorString()));
+            fail(QStringLiteral("Could not write the file %1: %2.").arg(target(), probe.errorString()));
             return false;
         }
         probe.close();

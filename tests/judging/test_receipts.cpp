@@ -725,10 +725,14 @@ TEST_F(ReceiptTest, ReceiptsAQueueRefusesStayMissingAndPrintLater)
 
     cups.accept();
     cups.pause();
-    // Each receipt into the paused queue says so: none of them comes out.
+    // Each receipt into the paused queue says so: none of them comes out. After the refusal
+    // the first of them asks for the printer again.
     for (int i = 0; i < 2; ++i)
         dialogs().answer(QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed."));
+    int shown = 0;
+    AnswerNextPrintDialog(true, &shown);
     scoreThree(b);
+    EXPECT_EQ(shown, 1);
     scoreThree(c);
     EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(mark(b), QStringLiteral("p")) << "taken by the queue";
@@ -820,6 +824,60 @@ TEST_F(ReceiptTest, PrintWhenScoredAsksForAnotherPrinterOnceItsPrinterIsGone)
     EXPECT_EQ(dialogsShown, 3) << "the run goes to the printer chosen last";
     EXPECT_EQ(mark(b), QStringLiteral("p"));
     EXPECT_EQ(mark(c), QStringLiteral("p"));
+    EXPECT_EQ(dialogs().pending(), 0);
+}
+
+// Whatever the printer or file chosen for the receipts does with a receipt it cannot take, the
+// next receipt shows the print dialog, so that another can be chosen; a numbered receipt file
+// that cannot be written is named as the file it was.
+TEST_F(ReceiptTest, AfterARefusedReceiptTheNextShowsThePrintDialog)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = QDir(home.path()).filePath(QStringLiteral("receipts"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto file = [&](const QString& name) { return QDir(folder).filePath(name); };
+    J().PrintEach.setValue(true);
+    int shown = 0;
+
+    // The queue chosen takes the first receipt, then rejects jobs.
+    AnswerNextPrintDialog(true, &shown);
+    scoreThree(plainId(1));
+    ASSERT_EQ(mark(plainId(1)), QStringLiteral("p"));
+    cups.reject(QStringLiteral("Out of paper"));
+    dialogs().answer(QStringLiteral("The printer AuditionPDF is not accepting jobs: Out of paper. The receipt has not been printed."));
+    scoreThree(plainId(2));
+    EXPECT_EQ(mark(plainId(2)), QString());
+    EXPECT_EQ(shown, 1);
+
+    // The next receipt asks; a file chosen, the one after goes beside it without a dialog.
+    AnswerNextPrintDialogToFile(file(QStringLiteral("Receipts.pdf")), &shown);
+    scoreThree(plainId(3));
+    EXPECT_EQ(shown, 2);
+    scoreThree(plainId(4));
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(PdfPageCount(file(QStringLiteral("Receipts.pdf"))), 1);
+    EXPECT_EQ(PdfPageCount(file(QStringLiteral("Receipts 2.pdf"))), 1);
+    EXPECT_EQ(mark(plainId(4)), QStringLiteral("p"));
+
+    // The folder removed: the third file cannot be written, and is named as the one it was.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    dialogs().answer(QStringLiteral("Could not write the file \"%1\": No such file or directory. The receipt has not been printed.")
+                         .arg(QDir::toNativeSeparators(file(QStringLiteral("Receipts 3.pdf")))));
+    scoreThree(plainId(5));
+    EXPECT_EQ(mark(plainId(5)), QString());
+    EXPECT_EQ(shown, 2);
+
+    // The next receipt asks again, and goes to the printer chosen there.
+    cups.accept();
+    AnswerNextPrintDialog(true, &shown);
+    scoreThree(plainId(6));
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(mark(plainId(6)), QStringLiteral("p"));
     EXPECT_EQ(dialogs().pending(), 0);
 }
 
