@@ -209,9 +209,12 @@ private:
             const PrintQueueState now = AskPrintQueue(queue);
             if (const QString unreachable = UnreachableQueueText(queue, now); !unreachable.isEmpty())
                 failGone(unreachable);
+            else if (now.error.isEmpty() && !now.acceptingJobs)
+                fail(NotAcceptingJobsText(queue, now));
+            else if (now.error.isEmpty() && now.paused)
+                fail(PausedQueueFullText(queue, why));  // it holds no more until resumed
             else
-                fail(now.error.isEmpty() && !now.acceptingJobs ? NotAcceptingJobsText(queue, now)
-                                                                : RefusedJobText(queue, why));
+                fail(RefusedJobText(queue, why));
             return false;
         }
         const PrintQueueState after = AskPrintQueue(queue);

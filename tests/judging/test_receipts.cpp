@@ -786,6 +786,54 @@ TEST_F(ReceiptTest, APausedQueueIsSaidOnceForARunOfReceipts)
     EXPECT_EQ(cups.jobs(QStringLiteral("not-completed")).size(), 5);
 }
 
+// A paused queue holds only so many jobs: the receipt it refuses is said as such, the run stops
+// there, and once the queue is resumed the receipts still missing print.
+TEST_F(ReceiptTest, APausedQueueThatHoldsNoMoreStopsTheRunAndTheRestPrintAfter)
+{
+    CupsScheduler cups;
+    cups.limitJobs(2);
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    const QStringList ids = {plainId(1), plainId(2), plainId(3)};
+    for (const QString& id : ids) scoreQuietly(id);
+    J().PrinterSet = true;
+    cups.pause();
+
+    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed."));
+    dialogs().answer(QStringLiteral("The printer AuditionPDF is paused and refused the job: "));
+    dialogs().answer(QStringLiteral("2 Receipts have been printed."));
+    J().PrintMissingReceipts.push();
+    EXPECT_EQ(dialogs().pending(), 0);
+    const QStringList said = dialogs().messages;
+    ASSERT_GE(said.size(), 2);
+    EXPECT_TRUE(said[said.size() - 2].contains(
+        QStringLiteral("A paused printer holds only so many jobs: resume it, and once its pages have come out, print "
+                       "again what was not printed. The receipt has not been printed.")))
+        << said[said.size() - 2].toStdString();
+    EXPECT_TRUE(said.last().contains(QStringLiteral("The printing was stopped before the last receipt."))) << said.last().toStdString();
+    QStringList missing;
+    for (const QString& id : ids)
+        if (mark(id).isEmpty()) missing << id;
+    EXPECT_EQ(missing.size(), 1);
+    EXPECT_EQ(cups.jobs(QStringLiteral("not-completed")).size(), 2);
+
+    // Resumed, the queue prints what it held, and the next run prints the receipt it refused.
+    cups.resume();
+    ASSERT_TRUE(cups.waitUntilDone());
+    int shown = 0;
+    AnswerNextPrintDialog(true, &shown);
+    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("1 Receipt has been printed."));
+    J().PrintMissingReceipts.push();
+    EXPECT_EQ(dialogs().pending(), 0);
+    for (const QString& id : ids) EXPECT_EQ(mark(id), QStringLiteral("p"));
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_FALSE(missing.isEmpty());
+    EXPECT_TRUE(PdfPageLines(cups.deviceFile()).front().join(QLatin1Char(' ')).contains(missing[0])) << "the last job is the refused receipt";
+}
+
 TEST_F(ReceiptTest, PrintWhenScoredAsksForAnotherPrinterOnceItsPrinterIsGone)
 {
     CupsScheduler cups;
