@@ -1,6 +1,10 @@
 // Printouts of the full event at the ID ceiling, every record judged: receipts for everyone
 // missing one (counted, not drawn), 500 receipts to PDF, the whole roster list, the posting and
-// a label for every record to PDF. Counters: pages, pages per second, PDF bytes.
+// a label for every record to PDF. Counters: pages, pages per second, PDF bytes. And Print All
+// Missing Receipts to PDF files through the program's own printers, as the organiser prints
+// them (the first receipt's print dialog answered "Print to File (PDF)", every later receipt a
+// numbered file beside it), on the full event and on one a tenth of its size: the time per
+// receipt is the same at both sizes when no receipt costs more for the receipts before it.
 
 #include "BenchProgram.h"
 
@@ -13,11 +17,19 @@
 #include "scoring/JudgedWindow.h"
 #include "setup/SetupWindow.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -191,5 +203,101 @@ void BM_LabelPerRecordToPdf(benchmark::State& state)
     report(state, pages, QFileInfo(path).size());
 }
 BENCHMARK(BM_LabelPerRecordToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Answers the next print dialog as the organiser does to print to files: "Print to File
+// (PDF)", the last printer offered, and the file's name.
+void answerNextPrintDialogToFile(const QString& path)
+{
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, path] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        timer->stop();
+        timer->deleteLater();
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (!printers || !file) {
+            dialog->reject();
+            return;
+        }
+        printers->setCurrentIndex(printers->count() - 1);
+        file->setText(path);
+        dialog->accept();
+    });
+    timer->start(10);
+}
+
+void TimeMissingReceiptsToPdfFiles(benchmark::State& state, bool full)
+{
+    FullEventSize size;
+    if (!full) {
+        size.directors /= 10;
+        size.plainStudents = (size.plainStudents + 1) / 10;
+        size.linkGroups /= 10;
+    }
+    HoldEvent(size);
+    SettleEventLoop();
+    SetPrinterProvider(nullptr);  // the program's own printers
+    ListBox& judged = Judged().JudgedList;
+    const QString folder = BenchHome() + QStringLiteral("/receipt-files");
+    const int expected = Results().rList.rowCount();
+    int receipts = 0;
+    double seconds = 0;
+    // The run's progress as it goes (the bar's value), sampled whenever the run lets the
+    // windows be painted: the pace of its first tenth of receipts beside that of its last.
+    std::vector<std::pair<qint64, int>> samples;
+    QElapsedTimer run;
+    QTimer sampler;
+    sampler.setInterval(200);
+    QObject::connect(&sampler, &QTimer::timeout, [&] { samples.emplace_back(run.nsecsElapsed(), Judge().ProgressBar1.value()); });
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int r = 0; r < judged.rowCount(); ++r) judged.setCellTag(r, JudgedTag::PrintedMark, QString());
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        answerNextPrintDialogToFile(folder + QStringLiteral("/Receipts.pdf"));
+        samples.clear();
+        state.ResumeTiming();
+        run.start();
+        sampler.start();
+        Judge().PrintMissingReceipts_Action();
+        seconds += run.nsecsElapsed() / 1e9;
+        sampler.stop();
+        state.PauseTiming();
+        receipts = int(QDir(folder).entryList(QDir::Files).size());
+        SettleEventLoop();
+        state.ResumeTiming();
+    }
+    state.counters["receipts"] = receipts;
+    state.counters["ms_per_receipt"] = receipts > 0 ? 1000 * seconds / (double(receipts) * double(state.iterations())) : 0;
+    state.counters["receipts_per_s"] = seconds > 0 ? receipts * double(state.iterations()) / seconds : 0;
+    // Milliseconds a receipt between the samples nearest to two points of the run.
+    const auto pace = [&](double from, double to) {
+        const auto at = [&](double part) {
+            const int wanted = int(part * expected);
+            for (const auto& s : samples)
+                if (s.second >= wanted) return s;
+            return samples.empty() ? std::pair<qint64, int>{0, 0} : samples.back();
+        };
+        const auto a = at(from), b = at(to);
+        return b.second > a.second ? (b.first - a.first) / 1e6 / (b.second - a.second) : 0.0;
+    };
+    state.counters["ms_per_receipt_first_tenth"] = pace(0.0, 0.1);
+    state.counters["ms_per_receipt_last_tenth"] = pace(0.9, 1.0);
+    if (receipts != expected) state.SkipWithError("not every results row got its receipt file");
+    QDir(folder).removeRecursively();
+}
+
+void BM_MissingReceiptsToPdfFilesTenth(benchmark::State& state)
+{
+    TimeMissingReceiptsToPdfFiles(state, false);
+}
+BENCHMARK(BM_MissingReceiptsToPdfFilesTenth)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_MissingReceiptsToPdfFilesFull(benchmark::State& state)
+{
+    TimeMissingReceiptsToPdfFiles(state, true);
+}
+BENCHMARK(BM_MissingReceiptsToPdfFilesFull)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -291,6 +291,17 @@ public:
     // rows chosen in the receipt choice dialog.
     void PrintAllStudentReceipts();
     void PrintReceiptsDialog();
+    // What printing one student's receipts in a run came to: the last receipt's outcome,
+    // whether any page of his printed, and why none did.
+    struct StudentReceipts {
+        ReceiptOutcome outcome = ReceiptOutcome::NothingPrinted;
+        bool printed = false;
+        QString problem;
+    };
+    // The receipts of the student with this ID (a fixed-slot mark is passed over), as every run
+    // prints them: a page for each of his judged cards, re-totalled with his own adjustment, or
+    // for a linked primary his combined totals alone. Stops at a receipt that found no printer.
+    StudentReceipts printStudentReceipts(const QString& id);
     // What the receipt runs hold the lists as (a refused command names it).
     static inline const QString kReceiptRun = QStringLiteral("the receipt run");
     // A run holds the station (see platform/RunHold.h): no card is read, nothing is typed in.

@@ -122,10 +122,11 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
     } else {
         g = CurrentPrinter(unprinted);
     }
-    // A printer that is gone is not asked for again without the dialog: the next receipt lets
-    // the organiser choose another.
+    // A printer that could not take the receipt (gone, not accepting jobs, a file that cannot
+    // be written) is not used again without the dialog: the next receipt lets the organiser
+    // choose another. A cancelled dialog (nothing said) leaves the choice as it was.
     if (!g) {
-        if (Printers().printerGone()) PrinterSet = false;
+        if (!Printers().errorText().isEmpty() || Printers().printerGone()) PrinterSet = false;
         return ReceiptOutcome::NoPrinter;
     }
     g->setFont(QStringLiteral("Times New Roman"));
@@ -150,7 +151,7 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
     }
     const bool drawn = g->hasDrawn();
     if (!FinishPrintJob(*g, unprinted)) {
-        if (g->printerGone()) PrinterSet = false;
+        PrinterSet = false;
         return ReceiptOutcome::NoPrinter;
     }
     // The printer took the job: the receipts that follow go there without the dialog. One that
@@ -266,9 +267,50 @@ void JudgeWindow::PrintReceiptsDialog()
     }
 }
 
+JudgeWindow::StudentReceipts JudgeWindow::printStudentReceipts(const QString& id)
+{
+    StudentReceipts got;
+    const QString key = lookupId(id);
+    ID.setText(key);
+    TempID = key;
+    ScratchBox.deleteAllRows();
+    // No adjustment loaded for the student before him reaches his total.
+    ForgetLoadedAdjustment();
+    if (!SearchID(key)) {
+        got.problem = ReceiptRunReport::kNotInRoster;
+        return got;
+    }
+    if (primaryOnScreen()) {
+        // A linked primary's receipt is his combined totals, made from his secondaries' cards:
+        // nothing of his own is re-totalled.
+        TempID = key;
+        PrimaryDisplayed.setValue(true);
+        HandleAdjustedScores();
+        got.outcome = PrintKidsScores(2);
+        PrimaryDisplayed.setValue(false);
+        got.printed = got.outcome == ReceiptOutcome::Printed;
+        if (!got.printed) got.problem = ReceiptRunReport::kNoCombinedTotals;
+        return got;
+    }
+    const std::vector<int> cards = lookups.judgedById4.rows(Judged().JudgedList, key);
+    if (cards.empty()) got.problem = ReceiptRunReport::kNoJudgedCard;
+    for (int m : cards) {
+        if (!BuildScoreList(true)) {
+            got.problem = scoreListProblem();
+            continue;
+        }
+        DisplayOldScores(m);
+        calculateWeighedScores();
+        HandleAdjustedScores();
+        got.outcome = PrintKidsScores(1);
+        got.printed = got.printed || got.outcome == ReceiptOutcome::Printed;
+        if (got.outcome == ReceiptOutcome::NoPrinter) break;
+    }
+    return got;
+}
+
 void JudgeWindow::PrintAllStudentReceipts()
 {
-    ListBox& judged = Judged().JudgedList;
     ListBox& results = Results().rList;
     WhatAreWeGoingToPrint.clear();
     PrimaryDisplayed.setValue(false);
@@ -348,50 +390,17 @@ void JudgeWindow::PrintAllStudentReceipts()
             advance();
             continue;
         }
-        const QString key = lookupId(id);
-        ID.setText(key);
-        TempID = key;
-        ScratchBox.deleteAllRows();
-        ForgetLoadedAdjustment();
-        ReceiptOutcome outcome = ReceiptOutcome::NothingPrinted;
-        bool printed = false;
-        QString problem;
-        if (!SearchID(key)) {
-            problem = ReceiptRunReport::kNotInRoster;
-        } else if (!primaryOnScreen()) {
-            const std::vector<int> cards = lookups.judgedById4.rows(judged, key);
-            if (cards.empty()) problem = ReceiptRunReport::kNoJudgedCard;
-            for (int m : cards) {
-                if (!BuildScoreList(true)) {
-                    problem = scoreListProblem();
-                    continue;
-                }
-                DisplayOldScores(m);
-                calculateWeighedScores();
-                HandleAdjustedScores();
-                outcome = PrintKidsScores(1);
-                printed = printed || outcome == ReceiptOutcome::Printed;
-                if (outcome == ReceiptOutcome::NoPrinter) break;
-            }
-        } else {
-            TempID = key;
-            PrimaryDisplayed.setValue(true);
-            HandleAdjustedScores();
-            outcome = PrintKidsScores(2);
-            PrimaryDisplayed.setValue(false);
-            printed = outcome == ReceiptOutcome::Printed;
-            if (!printed) problem = ReceiptRunReport::kNoCombinedTotals;
-        }
+        const StudentReceipts got = printStudentReceipts(id);
         // A cancelled dialog or a printer that failed ends the batch: asking again for every
         // remaining student would only cost paper or patience.
-        if (outcome == ReceiptOutcome::NoPrinter) {
+        if (got.outcome == ReceiptOutcome::NoPrinter) {
             report.stopped = true;
             break;
         }
-        if (printed)
+        if (got.printed)
             ++report.printed;
         else
-            report.couldNot(receiptSubject(id, r), problem);
+            report.couldNot(receiptSubject(id, r), got.problem);
         advance();
     }
 

@@ -209,9 +209,12 @@ private:
             const PrintQueueState now = AskPrintQueue(queue);
             if (const QString unreachable = UnreachableQueueText(queue, now); !unreachable.isEmpty())
                 failGone(unreachable);
+            else if (now.error.isEmpty() && !now.acceptingJobs)
+                fail(NotAcceptingJobsText(queue, now));
+            else if (now.error.isEmpty() && now.paused)
+                fail(PausedQueueFullText(queue, why));  // it holds no more until resumed
             else
-                fail(now.error.isEmpty() && !now.acceptingJobs ? NotAcceptingJobsText(queue, now)
-                                                                : RefusedJobText(queue, why));
+                fail(RefusedJobText(queue, why));
             return false;
         }
         const PrintQueueState after = AskPrintQueue(queue);
@@ -286,7 +289,7 @@ private:
         const bool existed = QFileInfo::exists(path);
         QFile probe(path);
         if (!probe.open(existed ? QIODevice::Append : QIODevice::WriteOnly)) {
-            fail(QStringLiteral("The file %1 could not be written: %2.").arg(target(), probe.errorString()));
+            fail(QStringLiteral("Could not write the file %1: %2.").arg(target(), probe.errorString()));
             return false;
         }
         probe.close();

@@ -116,6 +116,13 @@ QString RefusedJobText(const QString& queue, const QString& reason)
     return QStringLiteral("The printer %1 refused the job: %2").arg(queue, asSentence(reason));
 }
 
+QString PausedQueueFullText(const QString& queue, const QString& reason)
+{
+    return QStringLiteral("The printer %1 is paused and refused the job: %2 A paused printer holds only so many jobs: "
+                          "resume it, and once its pages have come out, print again what was not printed.")
+        .arg(queue, asSentence(reason));
+}
+
 QString PausedQueueText(const QString& queue)
 {
     return QStringLiteral("The printer %1 is paused: the pages wait in its queue until it is resumed.").arg(queue);

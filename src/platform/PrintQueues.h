@@ -38,6 +38,8 @@ void UsePrintServer(const QString& server);
 QString NotAcceptingJobsText(const QString& queue, const PrintQueueState& state);
 QString RefusedJobText(const QString& queue, const QString& reason);
 QString PausedQueueText(const QString& queue);
+// A job refused by a paused queue, which holds only so many (the print system's reason given).
+QString PausedQueueFullText(const QString& queue, const QString& reason);
 QString GoneQueueText(const QString& queue);
 QString NoPrintSystemText(const QString& queue);
 // Why a job cannot go to the queue at all, from its state: the queue is gone or no print

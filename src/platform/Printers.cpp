@@ -80,8 +80,7 @@ public:
         } else if (chosen_->format == QPrinter::PdfFormat) {
             printer->setOutputFormat(QPrinter::PdfFormat);
             // A later job never overwrites an earlier job's file.
-            const QFileInfo file(chosen_->fileName);
-            printer->setOutputFileName(UnusedFilePath(file.absolutePath(), file.fileName()));
+            printer->setOutputFileName(nextNumberedFile(*chosen_));
             printer->setPageLayout(chosen_->layout);
         } else {
             if (QPrinterInfo::printerInfo(chosen_->printerName).isNull()) {
@@ -115,7 +114,29 @@ private:
         int copies;
         QPrinter::DuplexMode duplex;
         QPrinter::ColorMode color;
+        int nextNumber = 2;  // of the next job's file beside the one chosen
     };
+
+    // The file of a job to the file chosen in the dialog: the chosen name numbered ("Receipts
+    // 2.pdf", "Receipts 3.pdf"...), counted on from the job before, so that the thousandth job
+    // does not try every earlier number again; a name taken meanwhile is passed over. Each job
+    // has a number of its own, so a job that fails is named as the file it was writing.
+    static QString nextNumberedFile(Chosen& c)
+    {
+        const QFileInfo file(c.fileName);
+        QString base = file.completeBaseName();
+        QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
+        if (base.isEmpty()) {  // a name such as ".pdf"
+            base = file.fileName();
+            suffix.clear();
+        }
+        const QDir folder = file.absoluteDir();
+        QString candidate;
+        do
+            candidate = folder.filePath(base + QLatin1Char(' ') + QString::number(c.nextNumber++) + suffix);
+        while (PathTaken(candidate));
+        return candidate;
+    }
 
     // A queue that refuses jobs now is said before anything is drawn for it (the job's end asks
     // again, and the print system has the last word on the job itself).

@@ -122,7 +122,6 @@ void JudgeWindow::printKidsScoreFileToPrinter()
     const PrintRun run;
     ReceiptRunReport report;
     std::vector<QString> done;  // the queue's lines whose receipts printed
-    const ListBox& judged = Judged().JudgedList;
     for (const QString& line : queue) {
         if (Keyboard().escapeHeld() || Keyboard().cancelPressed()) {
             report.stopped = report.escaped = true;
@@ -130,40 +129,19 @@ void JudgeWindow::printKidsScoreFileToPrinter()
         }
         const QString id = ReceiptQueueLineId(line);
         if (id.isEmpty()) continue;
-        const std::vector<int> cards = lookups.judgedById4.rows(judged, id);
-        QString problem = cards.empty() ? ReceiptRunReport::kNoJudgedCard : QString();
-        bool printed = false;
-        for (int j : cards) {
-            ID.setText(id);
-            if (!SearchID(id)) {
-                problem = ReceiptRunReport::kNotInRoster;
-                break;
-            }
-            if (!BuildScoreList(true)) {
-                problem = scoreListProblem();
-                continue;
-            }
-            ForgetLoadedAdjustment();
-            DisplayOldScores(j);
-            calculateWeighedScores();
-            // His own adjustment, as the receipt batch prints it.
-            HandleAdjustedScores();
-            RefreshListBoxes();
-            const ReceiptOutcome outcome = PrintKidsScores(0);
-            printed = printed || outcome == ReceiptOutcome::Printed;
-            // A cancelled dialog or a failed printer ends the run: the next student would
-            // only meet the same printer.
-            if (outcome == ReceiptOutcome::NoPrinter) {
-                report.stopped = true;
-                break;
-            }
+        // Each receipt as every run prints it: a linked primary's is his combined totals.
+        const StudentReceipts got = printStudentReceipts(id);
+        // A cancelled dialog or a failed printer ends the run: the next student would only
+        // meet the same printer.
+        if (got.outcome == ReceiptOutcome::NoPrinter) {
+            report.stopped = true;
+            break;
         }
-        if (report.stopped) break;
-        if (printed) {
+        if (got.printed) {
             ++report.printed;
             done.push_back(line);
         } else
-            report.couldNot(receiptSubject(id), problem);
+            report.couldNot(receiptSubject(id), got.problem);
     }
     // The run leaves none of the students it printed on the station.
     ReadyAfterRun();

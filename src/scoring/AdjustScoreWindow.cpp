@@ -28,12 +28,11 @@ constexpr double kTolerance = 1e-9;
 ListBox& judged() { return Judged().JudgedList; }
 
 // The first stored card of an ID, as a search from the top finds it; -1 when none.
+// Looked up by the station's index: a receipt run loads each student's adjustment, and a scan
+// of every card for each would make a receipt cost more the larger the event.
 int firstCard(const QString& id)
 {
-    const ListBox& list = judged();
-    for (int r = 0; r < list.rowCount(); ++r)
-        if (CiEquals(list.cell(r, JudgedCol::ID), id)) return r;
-    return -1;
+    return Judge().lookups.judgedById.first(judged(), id);
 }
 
 // Ties the loaded adjustment to the card the student has now.
@@ -297,8 +296,8 @@ void LoadAdjustmentValuesFromJudged()
     tieToCard(loaded, id);
     loaded.found = false;
     const ListBox& list = judged();
-    for (int r = 0; r < list.rowCount(); ++r) {
-        if (!CiEquals(list.cell(r, JudgedCol::ID), id) || !AdjustTags::adjusted(list, r)) continue;
+    for (int r : Judge().lookups.judgedById.rows(list, id)) {
+        if (!AdjustTags::adjusted(list, r)) continue;
         loaded.OriginalTotal = Val(AdjustTags::before(list, r));
         loaded.amount = AdjustTags::points(list, r);
         loaded.comment = AdjustTags::comment(list, r);

@@ -750,10 +750,14 @@ TEST_F(ReceiptTest, ReceiptsAQueueRefusesStayMissingAndPrintLater)
 
     cups.accept();
     cups.pause();
-    // Each receipt into the paused queue says so: none of them comes out.
+    // Each receipt into the paused queue says so: none of them comes out. After the refusal
+    // the first of them asks for the printer again.
     for (int i = 0; i < 2; ++i)
         dialogs().answer(QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed."));
+    int shown = 0;
+    AnswerNextPrintDialog(true, &shown);
     scoreThree(b);
+    EXPECT_EQ(shown, 1);
     scoreThree(c);
     EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(mark(b), QStringLiteral("p")) << "taken by the queue";
@@ -807,6 +811,54 @@ TEST_F(ReceiptTest, APausedQueueIsSaidOnceForARunOfReceipts)
     EXPECT_EQ(cups.jobs(QStringLiteral("not-completed")).size(), 5);
 }
 
+// A paused queue holds only so many jobs: the receipt it refuses is said as such, the run stops
+// there, and once the queue is resumed the receipts still missing print.
+TEST_F(ReceiptTest, APausedQueueThatHoldsNoMoreStopsTheRunAndTheRestPrintAfter)
+{
+    CupsScheduler cups;
+    cups.limitJobs(2);
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    const QStringList ids = {plainId(1), plainId(2), plainId(3)};
+    for (const QString& id : ids) scoreQuietly(id);
+    J().PrinterSet = true;
+    cups.pause();
+
+    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed."));
+    dialogs().answer(QStringLiteral("The printer AuditionPDF is paused and refused the job: "));
+    dialogs().answer(QStringLiteral("2 Receipts have been printed."));
+    J().PrintMissingReceipts.push();
+    EXPECT_EQ(dialogs().pending(), 0);
+    const QStringList said = dialogs().messages;
+    ASSERT_GE(said.size(), 2);
+    EXPECT_TRUE(said[said.size() - 2].contains(
+        QStringLiteral("A paused printer holds only so many jobs: resume it, and once its pages have come out, print "
+                       "again what was not printed. The receipt has not been printed.")))
+        << said[said.size() - 2].toStdString();
+    EXPECT_TRUE(said.last().contains(QStringLiteral("The printing was stopped before the last receipt."))) << said.last().toStdString();
+    QStringList missing;
+    for (const QString& id : ids)
+        if (mark(id).isEmpty()) missing << id;
+    EXPECT_EQ(missing.size(), 1);
+    EXPECT_EQ(cups.jobs(QStringLiteral("not-completed")).size(), 2);
+
+    // Resumed, the queue prints what it held, and the next run prints the receipt it refused.
+    cups.resume();
+    ASSERT_TRUE(cups.waitUntilDone());
+    int shown = 0;
+    AnswerNextPrintDialog(true, &shown);
+    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("1 Receipt has been printed."));
+    J().PrintMissingReceipts.push();
+    EXPECT_EQ(dialogs().pending(), 0);
+    for (const QString& id : ids) EXPECT_EQ(mark(id), QStringLiteral("p"));
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_FALSE(missing.isEmpty());
+    EXPECT_TRUE(PdfPageLines(cups.deviceFile()).front().join(QLatin1Char(' ')).contains(missing[0])) << "the last job is the refused receipt";
+}
+
 TEST_F(ReceiptTest, PrintWhenScoredAsksForAnotherPrinterOnceItsPrinterIsGone)
 {
     CupsScheduler cups;
@@ -845,6 +897,60 @@ TEST_F(ReceiptTest, PrintWhenScoredAsksForAnotherPrinterOnceItsPrinterIsGone)
     EXPECT_EQ(dialogsShown, 3) << "the run goes to the printer chosen last";
     EXPECT_EQ(mark(b), QStringLiteral("p"));
     EXPECT_EQ(mark(c), QStringLiteral("p"));
+    EXPECT_EQ(dialogs().pending(), 0);
+}
+
+// Whatever the printer or file chosen for the receipts does with a receipt it cannot take, the
+// next receipt shows the print dialog, so that another can be chosen; a numbered receipt file
+// that cannot be written is named as the file it was.
+TEST_F(ReceiptTest, AfterARefusedReceiptTheNextShowsThePrintDialog)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = QDir(home.path()).filePath(QStringLiteral("receipts"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto file = [&](const QString& name) { return QDir(folder).filePath(name); };
+    J().PrintEach.setValue(true);
+    int shown = 0;
+
+    // The queue chosen takes the first receipt, then rejects jobs.
+    AnswerNextPrintDialog(true, &shown);
+    scoreThree(plainId(1));
+    ASSERT_EQ(mark(plainId(1)), QStringLiteral("p"));
+    cups.reject(QStringLiteral("Out of paper"));
+    dialogs().answer(QStringLiteral("The printer AuditionPDF is not accepting jobs: Out of paper. The receipt has not been printed."));
+    scoreThree(plainId(2));
+    EXPECT_EQ(mark(plainId(2)), QString());
+    EXPECT_EQ(shown, 1);
+
+    // The next receipt asks; a file chosen, the one after goes beside it without a dialog.
+    AnswerNextPrintDialogToFile(file(QStringLiteral("Receipts.pdf")), &shown);
+    scoreThree(plainId(3));
+    EXPECT_EQ(shown, 2);
+    scoreThree(plainId(4));
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(PdfPageCount(file(QStringLiteral("Receipts.pdf"))), 1);
+    EXPECT_EQ(PdfPageCount(file(QStringLiteral("Receipts 2.pdf"))), 1);
+    EXPECT_EQ(mark(plainId(4)), QStringLiteral("p"));
+
+    // The folder removed: the third file cannot be written, and is named as the one it was.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    dialogs().answer(QStringLiteral("Could not write the file \"%1\": No such file or directory. The receipt has not been printed.")
+                         .arg(QDir::toNativeSeparators(file(QStringLiteral("Receipts 3.pdf")))));
+    scoreThree(plainId(5));
+    EXPECT_EQ(mark(plainId(5)), QString());
+    EXPECT_EQ(shown, 2);
+
+    // The next receipt asks again, and goes to the printer chosen there.
+    cups.accept();
+    AnswerNextPrintDialog(true, &shown);
+    scoreThree(plainId(6));
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(mark(plainId(6)), QStringLiteral("p"));
     EXPECT_EQ(dialogs().pending(), 0);
 }
 
@@ -909,6 +1015,39 @@ TEST_F(ReceiptQueueTest, TheQueuePrintsOncePerStudentBySchoolAndAsksToDelete)
     for (const QString& id : {a, b, c}) EXPECT_EQ(mark(id), QStringLiteral("p"));
     // Kept, it prints again, on the printer chosen the first time; then it goes.
     EXPECT_EQ(run("Yes", false), QStringList({b, c, a}));
+    EXPECT_FALSE(QFile::exists(ReceiptQueuePath()));
+}
+
+// A linked primary in the print file gets his combined totals, as from every other run, and
+// his secondaries their own pages.
+TEST_F(ReceiptQueueTest, ALinkedStudentPrintsAsFromEveryOtherRun)
+{
+    const QString primary = primaryId();
+    const QStringList secondaries = secondaryIdsOf(primary);
+    J().PrintEach.setValue(false);
+    score(secondaries[0], {{"50", "50", "50"}});
+    score(secondaries[1], {{"25", "10", "40"}});
+    writeQueue({"1" + primary, "2" + secondaries[0], "3" + secondaries[1]});
+    dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
+    dialogs().answer(QStringLiteral("OK to delete the tempory print file?"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("3 Receipts have been printed."));
+    printers().print();
+    printFromJudged();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_FALSE(dialogs().messages.join(kEol).contains(QStringLiteral("Not printed:"))) << dialogs().messages.join(kEol).toStdString();
+    ASSERT_EQ(printers().jobs.size(), 3u);
+    const PrintJob& combined = *printers().jobs[0];
+    EXPECT_EQ(combined.sheets, 1);
+    EXPECT_NE(combined.find("GRAND TOTAL:"), nullptr);
+    EXPECT_NE(combined.find("73.50"), nullptr);
+    EXPECT_EQ(combined.texts().filter("JUDGE 1").size(), 0);
+    for (int k = 1; k <= 2; ++k) {
+        const PrintJob& own = *printers().jobs[size_t(k)];
+        EXPECT_EQ(own.sheets, 1);
+        EXPECT_TRUE(own.texts().contains(secondaries[k - 1]));
+        EXPECT_FALSE(own.texts().contains("GRAND TOTAL:")) << "his own page alone";
+    }
+    for (const QString& id : {primary, secondaries[0], secondaries[1]}) EXPECT_EQ(mark(id), QStringLiteral("p"));
     EXPECT_FALSE(QFile::exists(ReceiptQueuePath()));
 }
 

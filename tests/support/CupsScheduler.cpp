@@ -123,7 +123,8 @@ bool CupsScheduler::start(QString* why, const QString& paper)
                                            "Browsing No\nWebInterface No\n<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
                                            "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n")
                                 .arg(server())
-                                .toUtf8();
+                                .toUtf8() +
+                            (maxJobs_ > 0 ? QByteArrayLiteral("MaxJobs ") + QByteArray::number(maxJobs_) + '\n' : QByteArray());
     if (!writeFile(root + QStringLiteral("/cups-files.conf"), files) || !writeFile(root + QStringLiteral("/cupsd.conf"), conf) ||
         !writeFile(root + QStringLiteral("/audition.ppd"), ppd(paper)))
         return fail(QStringLiteral("the configuration could not be written"));

@@ -28,6 +28,9 @@ public:
     // `paper`: "Letter" or "A4"); waits at most 15 s. False with the reason when it cannot run
     // here (no scheduler installed, or it did not come up).
     bool start(QString* why, const QString& paper = QStringLiteral("Letter"));
+    // The most jobs the scheduler keeps at once (its own default when 0), for the next start:
+    // a paused queue refuses the job after that many.
+    void limitJobs(int jobs) { maxJobs_ = jobs; }
     void stop();
     // The scheduler stops (as one stopped by the system or one that crashed) while the
     // program's print calls still ask for it.
@@ -58,6 +61,7 @@ private:
     QTemporaryDir dir_;
     QProcess cupsd_;
     bool running_ = false;
+    int maxJobs_ = 0;
     bool pointedAt_ = false;
 };
 
