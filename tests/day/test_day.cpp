@@ -463,7 +463,7 @@ void EventDay::downloadAndImportRemoteFiles()
     w->ChooseDir.push();
     ASSERT_TRUE(w->Download.isEnabled());
     const QString dated = kCode + kMorning.toString(QStringLiteral(" yyyy_MM_dd hh.mm.ss"));
-    expectMessage(QStringLiteral("The folder, Downloads, now contains the folder, ") + dated);
+    expectMessage(QStringLiteral("/Downloads, now contains the folder, ") + dated);
     expectMessage(QStringLiteral("would you like to now import these Remote Registration files"), QStringLiteral("Yes"));
     w->Download.push();
     ASSERT_TRUE(WaitUntil([&] { return !w && dialogs().pending() == 0; }, 30000))

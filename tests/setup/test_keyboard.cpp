@@ -398,7 +398,7 @@ TEST_F(KeyboardTest, EditPasteChosenByItsKeysPastesIntoTheCellBeingEdited)
         const QString before = list.cell(3, CategoryCol::FirstGroup);
         QGuiApplication::clipboard()->setText(c.clipboard);
         const int beeps = dialogs().beeps;
-        if (c.refused) dialogs().answer(QStringLiteral("You have typed an inapproprate key."));
+        if (c.refused) dialogs().answer(QStringLiteral("You have typed an inappropriate key."));
         QTest::keyClick(e, Qt::Key_E, Qt::AltModifier);
         Pump();
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
