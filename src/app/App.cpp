@@ -297,7 +297,7 @@ void TessivarApp::Event_Close()
 
 void TessivarApp::Event_OpenDocument(const QString& file)
 {
-    if (RefusedWhileRunning(QStringLiteral("Opening another event"))) return;
+    if (RefusedWhileEventHeld(QStringLiteral("Opening another event"))) return;
     if (FilterOpen) {
         MsgBox(QStringLiteral("If you wish to open another event, you must first close the "
                               "Filter Results window."));
@@ -556,7 +556,7 @@ bool TessivarApp::_FileSaveAll_Action()
 
 bool TessivarApp::_FileOpen_Action()
 {
-    if (RefusedWhileRunning(QStringLiteral("Open"))) return true;
+    if (RefusedWhileEventHeld(QStringLiteral("Open"))) return true;
     if (!WouldYouLikeToSave()) return true;
     setupOnly = 0;
     OpenAll();
@@ -595,7 +595,7 @@ bool TessivarApp::_Stats_Action()
 
 bool TessivarApp::_FileImportSetupData_Action()
 {
-    if (RefusedWhileRunning(QStringLiteral("Import Setup Data"))) return true;
+    if (RefusedWhileEventHeld(QStringLiteral("Import Setup Data"))) return true;
     if (!WouldYouLikeToSave()) return true;
     if (Import(1)) Judge().RunBackupThread();
     return false;
@@ -603,7 +603,7 @@ bool TessivarApp::_FileImportSetupData_Action()
 
 bool TessivarApp::_ImportSetupDir_Action()
 {
-    if (RefusedWhileRunning(QStringLiteral("Import Setup/Directory"))) return true;
+    if (RefusedWhileEventHeld(QStringLiteral("Import Setup/Directory"))) return true;
     if (!WouldYouLikeToSave()) return true;
     if (Import(2)) Judge().RunBackupThread();
     return false;
@@ -635,7 +635,7 @@ bool TessivarApp::_ViewResults_Action()
 
 bool TessivarApp::_FileImportAllExceptScores_Action()
 {
-    if (RefusedWhileRunning(QStringLiteral("Import All Except Scores"))) return true;
+    if (RefusedWhileEventHeld(QStringLiteral("Import All Except Scores"))) return true;
     if (!WouldYouLikeToSave()) return true;
     setupOnly = 3;
     if (!OpenAll()) return false;
@@ -659,7 +659,7 @@ bool TessivarApp::_EditFindStudent_Action()
 
 bool TessivarApp::_FileImportfromEmails_Action()
 {
-    if (RefusedWhileRunning(QStringLiteral("Remote Registration Import"))) return true;
+    if (RefusedWhileEventHeld(QStringLiteral("Remote Registration Import"))) return true;
     Director().show();
     Students().show();
     ImportFromEmails().show();
@@ -668,7 +668,7 @@ bool TessivarApp::_FileImportfromEmails_Action()
 
 bool TessivarApp::_FileNew_Action()
 {
-    if (RefusedWhileRunning(QStringLiteral("New"))) return true;
+    if (RefusedWhileEventHeld(QStringLiteral("New"))) return true;
     ExitSave = false;
     Answer a = AskYesNoCancel(QStringLiteral("Would you like to save before opening a new event?"),
                               MsgIcon::Caution, Answer::Cancel);
@@ -711,7 +711,7 @@ bool TessivarApp::_ToolsCleanGrids_Action()
 
 bool TessivarApp::_FileImportTextFile_Action()
 {
-    if (RefusedWhileRunning(QStringLiteral("Import Text File"))) return true;
+    if (RefusedWhileEventHeld(QStringLiteral("Import Text File"))) return true;
     ListBox& cat = Setup().Category;
     bool active = false;
     for (int r = 0; r < cat.rowCount() && !active; ++r) active = cat.cellCheck(r, CategoryCol::Active);
@@ -750,7 +750,7 @@ bool TessivarApp::_ViewRecentFiles_Action()
 
 bool TessivarApp::_RecentFilesFileItem_Action(int index)
 {
-    if (RefusedWhileRunning(QStringLiteral("Open Recent"))) return true;
+    if (RefusedWhileEventHeld(QStringLiteral("Open Recent"))) return true;
     MenuItem* entry = RecentFilesFileItem(index);
     if (!entry) return true;
     if (index == 0 && entry->text().compare(QLatin1String("None"), Qt::CaseInsensitive) == 0) {
