@@ -116,6 +116,19 @@ private:
 
 const QString kSamples = QStringLiteral(TESSIVAR_TEST_DATA "/mail/");
 
+// Every cell and tag of a list, row by row.
+QStringList contents(const ListBox& list)
+{
+    QStringList rows;
+    for (int r = 0; r < list.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < list.columnCount(); ++c)
+            cells << list.cell(r, c) << list.cellTag(r, c).toString();
+        rows << cells.join('|');
+    }
+    return rows;
+}
+
 class MailSendTest : public MailTest {
 protected:
     void SetUp() override
@@ -359,17 +372,6 @@ TEST_F(MailSendTest, CommandsThatChangeTheResultsWaitForTheEmailRun)
     ASSERT_TRUE(WaitUntil([&] { return server.holding(); }, 60000));
     w().Close11.push();
     ASSERT_TRUE(w().running());
-    // Every cell and tag of a list, row by row.
-    auto contents = [](const ListBox& list) {
-        QStringList rows;
-        for (int r = 0; r < list.rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < list.columnCount(); ++c)
-                cells << list.cell(r, c) << list.cellTag(r, c).toString();
-            rows << cells.join('|');
-        }
-        return rows;
-    };
     const QStringList resultsBefore = contents(results);
     ASSERT_TRUE(resultsBefore.join('\n').contains("Honor Band"));
     const int judgedBefore = Judged().JudgedList.rowCount();
@@ -481,16 +483,6 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
     ASSERT_TRUE(WaitUntil([&] { return server.holding(); }, 60000));
     w().Close11.push();
     ASSERT_TRUE(w().running());
-    auto contents = [](const ListBox& list) {
-        QStringList rows;
-        for (int r = 0; r < list.rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < list.columnCount(); ++c)
-                cells << list.cell(r, c) << list.cellTag(r, c).toString();
-            rows << cells.join('|');
-        }
-        return rows;
-    };
     const QStringList rosterBefore = contents(roster);
     auto selected = [&roster](int row, PushButton& button) {
         return [&roster, row, &button] {
