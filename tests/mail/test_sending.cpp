@@ -12,6 +12,7 @@
 #include "results/ResultsWindow.h"
 #include "roster/DirectorWindow.h"
 #include "roster/AddRecordWindow.h"
+#include "roster/InputForm.h"
 #include "roster/StudentsWindow.h"
 #include "rostertools/RenumberStudentsWindow.h"
 #include "scoring/JudgedWindow.h"
@@ -468,9 +469,15 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
     addStudent("1002", "Ben", "Ito", "05-Horn", "Cedar High", "9:10a");
     StudentsWindow& students = Students();
     ListBox& roster = students.StudentList;
-    // Left open from before the run: the roster, the renumbering window and the ID column.
+    // Left open from before the run: the roster, Ben's record form with his grade retyped, the
+    // renumbering window and the ID column.
     students.show();
     Pump();
+    roster.setListIndex(2);
+    students.ChangeStudent.push();
+    AddRecordWindow& form = AddRecord();
+    ASSERT_TRUE(form.visible());
+    form.Input.setCell(2, InputCol::Value, "11");
     RenumberStudents().show();
     roster.setColumnType(StudentCol::ID, ColumnType::Editable);
 
@@ -512,6 +519,7 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
         {"Time By Sequence", [&] { students.TimeBySeq.push(); }},
         {"Add Student", [&] { students.Add.push(); }},
         {"Edit Student", selected(2, students.ChangeStudent)},
+        {"Edit Student", [&form] { form.AddNew.push(); }},
         {"Switch Times",
          [&] {
              QTableView* view = ListViewForTests(roster);
@@ -533,8 +541,9 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
     }
     // The refused Change An ID closed the column for the rest of the run.
     EXPECT_EQ(roster.columnType(StudentCol::ID), ColumnType::Default);
-    const AddRecordWindow* form = existingWindow<AddRecordWindow>();
-    EXPECT_TRUE(!form || !form->visible());
+    // The form keeps what was typed for after the run.
+    ASSERT_TRUE(form.visible());
+    EXPECT_EQ(form.Input.cell(2, InputCol::Value), "11");
 
     server.release();
     ASSERT_TRUE(runEnds(60000));
@@ -542,6 +551,9 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
     EXPECT_TRUE(server.delivered()[1].data.contains("Ben")) << server.delivered()[1].data.toStdString();
     // The run over, the roster is the organiser's again.
     dialogs().messages.clear();
+    form.AddNew.push();
+    EXPECT_EQ(dialogs().messages, QStringList{});
+    EXPECT_EQ(roster.cell(2, StudentCol::Gd), "11");
     dialogs().answer("Are you sure you want to delete Ben Ito?", "Yes");
     selected(2, students.Delete)();
     EXPECT_EQ(dialogs().pending(), 0);
