@@ -299,7 +299,7 @@ void TessivarApp::Event_Close()
 
 void TessivarApp::Event_OpenDocument(const QString& file)
 {
-    if (RefusedWhileRunning(QStringLiteral("Opening another event"))) return;
+    if (RefusedWhileEventHeld(QStringLiteral("Opening another event"))) return;
     if (FilterOpen) {
         MsgBox(QStringLiteral("If you wish to open another event, you must first close the "
                               "Filter Results window."));
@@ -559,7 +559,7 @@ bool TessivarApp::_FileSaveAll_Action()
 
 bool TessivarApp::_FileOpen_Action()
 {
-    if (RefusedWhileRunning(QStringLiteral("Open"))) return true;
+    if (RefusedWhileEventHeld(QStringLiteral("Open"))) return true;
     if (StoppedForWaitingStudent(QStringLiteral("Open"))) return true;
     if (!WouldYouLikeToSave()) return true;
     setupOnly = 0;
@@ -599,7 +599,7 @@ bool TessivarApp::_Stats_Action()
 
 bool TessivarApp::_FileImportSetupData_Action()
 {
-    if (RefusedWhileRunning(QStringLiteral("Import Setup Data"))) return true;
+    if (RefusedWhileEventHeld(QStringLiteral("Import Setup Data"))) return true;
     if (!WouldYouLikeToSave()) return true;
     if (Import(1)) Judge().RunBackupThread();
     return false;
@@ -607,7 +607,7 @@ bool TessivarApp::_FileImportSetupData_Action()
 
 bool TessivarApp::_ImportSetupDir_Action()
 {
-    if (RefusedWhileRunning(QStringLiteral("Import Setup/Directory"))) return true;
+    if (RefusedWhileEventHeld(QStringLiteral("Import Setup/Directory"))) return true;
     if (!WouldYouLikeToSave()) return true;
     if (Import(2)) Judge().RunBackupThread();
     return false;
@@ -639,7 +639,7 @@ bool TessivarApp::_ViewResults_Action()
 
 bool TessivarApp::_FileImportAllExceptScores_Action()
 {
-    if (RefusedWhileRunning(QStringLiteral("Import All Except Scores"))) return true;
+    if (RefusedWhileEventHeld(QStringLiteral("Import All Except Scores"))) return true;
     if (!WouldYouLikeToSave()) return true;
     setupOnly = 3;
     if (!OpenAll()) return false;
@@ -663,7 +663,7 @@ bool TessivarApp::_EditFindStudent_Action()
 
 bool TessivarApp::_FileImportfromEmails_Action()
 {
-    if (RefusedWhileRunning(QStringLiteral("Remote Registration Import"))) return true;
+    if (RefusedWhileEventHeld(QStringLiteral("Remote Registration Import"))) return true;
     Director().show();
     Students().show();
     ImportFromEmails().show();
@@ -672,7 +672,7 @@ bool TessivarApp::_FileImportfromEmails_Action()
 
 bool TessivarApp::_FileNew_Action()
 {
-    if (RefusedWhileRunning(QStringLiteral("New"))) return true;
+    if (RefusedWhileEventHeld(QStringLiteral("New"))) return true;
     if (StoppedForWaitingStudent(QStringLiteral("New"))) return true;
     ExitSave = false;
     Answer a = AskYesNoCancel(QStringLiteral("Would you like to save before opening a new event?"),
@@ -716,7 +716,7 @@ bool TessivarApp::_ToolsCleanGrids_Action()
 
 bool TessivarApp::_FileImportTextFile_Action()
 {
-    if (RefusedWhileRunning(QStringLiteral("Import Text File"))) return true;
+    if (RefusedWhileEventHeld(QStringLiteral("Import Text File"))) return true;
     ListBox& cat = Setup().Category;
     bool active = false;
     for (int r = 0; r < cat.rowCount() && !active; ++r) active = cat.cellCheck(r, CategoryCol::Active);
@@ -755,7 +755,7 @@ bool TessivarApp::_ViewRecentFiles_Action()
 
 bool TessivarApp::_RecentFilesFileItem_Action(int index)
 {
-    if (RefusedWhileRunning(QStringLiteral("Open Recent"))) return true;
+    if (RefusedWhileEventHeld(QStringLiteral("Open Recent"))) return true;
     MenuItem* entry = RecentFilesFileItem(index);
     if (!entry) return true;
     if (index == 0 && entry->text().compare(QLatin1String("None"), Qt::CaseInsensitive) == 0) {

@@ -138,7 +138,7 @@ void ImportFromEmailsWindow::EnterStudentData(const RemoteRegistration& school)
 
 void ImportFromEmailsWindow::Process_Action()
 {
-    if (RefusedWhileRunning(QStringLiteral("Process"))) return;
+    if (RefusedWhileEventHeld(QStringLiteral("Process"))) return;
     QString refusal = FolderRefusal(Dir.text());
     if (refusal.isEmpty()) refusal = ProcessRefusal();
     if (refusal.isEmpty() && !Dir.text().isEmpty()) refusal = UnreadableFolderRefusal(Dir.text(), FileList.first());

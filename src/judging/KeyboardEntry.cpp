@@ -3,6 +3,7 @@
 #include "judging/JudgeWindow.h"
 
 #include "judging/CorrectionDialogs.h"
+#include "platform/Dialogs.h"
 #include "platform/Keys.h"
 #include "platform/core/Text.h"
 #include "scoring/ScoreArithmetic.h"
@@ -97,6 +98,18 @@ void JudgeWindow::AcceptScores_Action()
 {
     // A score still being typed counts as typed.
     if (Scores.editing()) Scores.commitEdit();
+    // The student may have left the roster since his ID was looked up: a card stored under his
+    // ID would belong to nobody, and the results would list a student the roster has not.
+    if (ScoreStudent.rowCount() > 0 && !studentRecord(ScoreStudent.cell(0, ScoreStudentCol::ID)).list) {
+        MsgBox(QStringLiteral("Student ID# ") + ScoreStudent.cell(0, ScoreStudentCol::ID) +
+               QStringLiteral(" is no longer in the Students window: his scores were not stored."));
+        ReplacingID.clear();
+        Scores.deleteAllRows();
+        ScoreStudent.deleteAllRows();
+        ClearDropped();
+        IDReady();
+        return;
+    }
     if (!CheckScores()) {
         calculateWeighedScores();
         PostStudent();

@@ -14,8 +14,8 @@ QList<const RunHold*>& holds()
 }
 } // namespace
 
-RunHold::RunHold(const QString& run, Station station)
-    : run_(run), station_(station)
+RunHold::RunHold(const QString& run, Scope scope)
+    : run_(run), scope_(scope)
 {
     const bool wasHeld = stationHeld();
     holds().append(this);
@@ -29,14 +29,34 @@ RunHold::~RunHold()
     if (wasHeld && !stationHeld()) emit RunHolds::instance().holdChanged(false);
 }
 
-bool RunHold::stationHeld()
+namespace {
+const RunHold* outermost(bool listsOnly)
 {
-    return std::any_of(holds().cbegin(), holds().cend(), [](const RunHold* h) { return h->station_ == Station::Held; });
+    for (const RunHold* h : holds())
+        if (!listsOnly || h->holdsLists()) return h;
+    return nullptr;
 }
 
-bool RunHold::active() { return !holds().isEmpty(); }
+void say(const QString& command, const QString& run)
+{
+    MsgBox(command + QStringLiteral(" is not available while ") + run + QStringLiteral(" is under way. Wait until it ends."));
+}
+} // namespace
 
-QString RunHold::current() { return holds().isEmpty() ? QString() : holds().constFirst()->run_; }
+// The station is held with the lists.
+bool RunHold::stationHeld() { return active(); }
+
+bool RunHold::active() { return outermost(true) != nullptr; }
+
+QString RunHold::current()
+{
+    const RunHold* h = outermost(true);
+    return h ? h->run_ : QString();
+}
+
+bool RunHold::eventHeld() { return !holds().isEmpty(); }
+
+QString RunHold::eventHolder() { return holds().isEmpty() ? QString() : holds().constFirst()->run_; }
 
 RunHolds& RunHolds::instance()
 {
@@ -47,7 +67,13 @@ RunHolds& RunHolds::instance()
 bool RefusedWhileRunning(const QString& command)
 {
     if (!RunHold::active()) return false;
-    MsgBox(command + QStringLiteral(" is not available while ") + RunHold::current() +
-           QStringLiteral(" is under way. Wait until it ends."));
+    say(command, RunHold::current());
+    return true;
+}
+
+bool RefusedWhileEventHeld(const QString& command)
+{
+    if (!RunHold::eventHeld()) return false;
+    say(command, RunHold::eventHolder());
     return true;
 }

@@ -3,9 +3,10 @@
 // its question to its end. While it does, nothing may change those lists under it: the
 // commands that would are refused in words that name the run, and the judging station is held
 // (no card is read, nothing is typed in) and given back as it was when the run ends. Every run
-// takes the one hold below, so every command asks one place. A download reads no list: it
-// takes a hold that refuses the commands (a new event, an import, while its folder is being
-// filled) and leaves the station to go on judging.
+// takes the one hold below, so every command asks one place. A download reads no list: its
+// hold refuses only what would conflict with it (another event opened or imported while its
+// folder is being filled), leaves every command on the lists to the organiser and the station
+// to go on judging.
 //
 // A hold is a scoped object: it begins when made and ends when destroyed, whatever way the
 // run leaves. Holds nest (a run inside another keeps the outer one's name); the station is
@@ -17,9 +18,10 @@
 class RunHold {
 public:
     // run: the run's name as a message reads it after "while", e.g. "Re-Score All", "the
-    // e-mail run".
-    enum class Station { Held, Free };
-    explicit RunHold(const QString& run, Station station = Station::Held);
+    // e-mail run". What a run holds: the lists (and the judging station with them), or only the
+    // event as a whole (another event opened or imported).
+    enum class Scope { Lists, Event };
+    explicit RunHold(const QString& run, Scope scope = Scope::Lists);
     ~RunHold();
     RunHold(const RunHold&) = delete;
     RunHold& operator=(const RunHold&) = delete;
@@ -27,14 +29,20 @@ public:
     // Whether any run holds the lists now, and the name of the outermost one.
     static bool active();
     static QString current();
+    // Whether any run holds the event (a run on the lists holds it too), and the name of the
+    // outermost such run.
+    static bool eventHeld();
+    static QString eventHolder();
     // Whether a run holds the judging station now.
     static bool stationHeld();
+
+    bool holdsLists() const { return scope_ == Scope::Lists; }
 
 private:
     // A run that waits on the event loop (the e-mail run) may end before one that began
     // inside it: each hold leaves the list as itself, not as the last one taken.
     QString run_;
-    Station station_;
+    Scope scope_;
 };
 
 // Tells when the first hold of the station begins and the last one ends, for whatever must be
@@ -48,5 +56,9 @@ signals:
 };
 
 // When a run holds the lists: says "<command> is not available while <run> is under way.
-// Wait until it ends." and returns true. Otherwise returns false and says nothing.
+// Wait until it ends." and returns true. Otherwise returns false and says nothing. For every
+// command that changes a judged card, a results row or a student.
 bool RefusedWhileRunning(const QString& command);
+// The same for a command that replaces or adds to the event as a whole (open, new, an import):
+// refused by every run, a download included.
+bool RefusedWhileEventHeld(const QString& command);

@@ -248,7 +248,7 @@ void DownloadWebDataWindow::Download_Action()
     if (!makeDownloadFolder(DownloadTimeStamp(Now()))) return;
     Wait.setValue(true);
     RemoteRegistrationSuccess1.Start();
-    hold_ = std::make_unique<RunHold>(QString::fromLatin1(kRunName), RunHold::Station::Free);
+    hold_ = std::make_unique<RunHold>(QString::fromLatin1(kRunName), RunHold::Scope::Event);
     FileCount.setText(kWorking);
     Download.setEnabled(false);
     ChooseDir.setEnabled(false);

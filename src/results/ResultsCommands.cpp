@@ -156,6 +156,10 @@ void ResultsWindow::Delete_Action()
     const int r = rList.listIndex();
     if (r < 0) return;
     if (RefusedWhileRunning(QStringLiteral("Delete Student"))) return;
+    // A linked row stands for its whole group, filed under the primary's ID.
+    const QString kind = ListModel::tagText(rList.cellTag(r, ResultsTag::Kind));
+    const QString key = kind.isEmpty() ? rList.cell(r, ResultsCol::ID) : ListModel::tagText(rList.cellTag(r, ResultsTag::LinkKey));
+    if (RefusedForWaitingStudent(QStringLiteral("Delete Student"), {key, rList.cell(r, ResultsCol::ID)})) return;
     const QString first = rList.cell(r, ResultsCol::FirstName);
     const QString last = rList.cell(r, ResultsCol::LastName);
     if (AskYesNo(QStringLiteral("Are you sure you want to delete ") + first + QLatin1Char(' ') + last + QLatin1Char('?'),

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "judging/JudgeWindow.h"
 #include "platform/Dialogs.h"
+#include "platform/RunHold.h"
 #include "platform/Keys.h"
 #include "platform/core/Text.h"
 #include "roster/DirectorWindow.h"
@@ -256,6 +257,8 @@ bool AddRecordWindow::AddEm(bool editing)
 {
     StudentsWindow& students = Students();
     ListBox& roster = students.StudentList;
+    // The form may have been open when a run began: what is typed stays in it for afterwards.
+    if (RefusedWhileRunning(editing ? QStringLiteral("Edit Student") : QStringLiteral("Add Student"))) return false;
     if (!NewIdsAvailable(idsNeeded(editing))) return false;
     int row = -1;
     if (editing) {

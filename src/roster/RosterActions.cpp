@@ -8,6 +8,7 @@
 #include "judging/JudgeWindow.h"
 #include "mail/EmailResultsWindow.h"
 #include "platform/Dialogs.h"
+#include "platform/RunHold.h"
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
@@ -54,10 +55,35 @@ bool closeAddRecordDialog()
 
 } // namespace
 
+namespace {
+
+// Whether one of ids names the student who waits part-way at the Judge window.
+bool waitsAtJudge(const QStringList& ids)
+{
+    const JudgeWindow* judge = existingWindow<JudgeWindow>();
+    if (!judge || !judge->studentPartWay()) return false;
+    // The station finds a student by the number of his ID: a fixed-slot mark names him too.
+    const int waiting = IntVal(judge->ScoreStudent.cell(0, ScoreStudentCol::ID));
+    const int filedUnder = IsSecondaryRecord(judge->ScoreStudent, 0) ? IntVal(LinkKey(judge->ScoreStudent, 0)) : 0;
+    for (const QString& id : ids) {
+        const int number = IntVal(id);
+        if (number > 0 && (number == waiting || number == filedUnder)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool RefusedForWaitingStudent(const QString& command, const QStringList& ids)
+{
+    return waitsAtJudge(ids) && RefusedWhileStudentWaits(command);
+}
+
 // --- Adding and editing -------------------------------------------------------------------------
 
 void StudentsWindow::Add_Action()
 {
+    if (RefusedWhileRunning(QStringLiteral("Add Student"))) return;
     if (closeAddRecordDialog()) AddRecord().openForAdd();
 }
 
@@ -65,6 +91,7 @@ void StudentsWindow::ChangeStudent_Action()
 {
     const int row = StudentList.listIndex();
     if (row < 0) return;
+    if (RefusedWhileRunning(QStringLiteral("Edit Student"))) return;
     if (closeAddRecordDialog()) AddRecord().openForEdit(row);
 }
 
@@ -93,10 +120,8 @@ void StudentsWindow::Delete_Action()
 {
     const int row = StudentList.listIndex();
     if (row < 0) return;
-    if (AskYesNo(QStringLiteral("Are you sure you want to delete ") + StudentList.cell(row, StudentCol::FirstName) +
-                     QLatin1Char(' ') + StudentList.cell(row, StudentCol::LastName) + QLatin1Char('?'),
-                 MsgIcon::Question, Answer::No) != Answer::Yes)
-        return;
+    // A run reads the roster, the judged cards and the results from its start to its end.
+    if (RefusedWhileRunning(QStringLiteral("Delete Student"))) return;
     // The whole link group goes, listed or hidden: the primary and every secondary record.
     const QString own = StudentList.cell(row, StudentCol::ID);
     QStringList group;
@@ -106,6 +131,11 @@ void StudentsWindow::Delete_Action()
         group << LinkKey(StudentList, row);
         group += LinkedIds(StudentList, row);
     }
+    if (RefusedForWaitingStudent(QStringLiteral("Delete Student"), QStringList(group) << own)) return;
+    if (AskYesNo(QStringLiteral("Are you sure you want to delete ") + StudentList.cell(row, StudentCol::FirstName) +
+                     QLatin1Char(' ') + StudentList.cell(row, StudentCol::LastName) + QLatin1Char('?'),
+                 MsgIcon::Question, Answer::No) != Answer::Yes)
+        return;
     // The row chosen goes itself (another row may carry the same ID by mistake); the rest of
     // the student's rows go by ID.
     StudentList.removeRow(row);
@@ -181,12 +211,16 @@ void StudentsWindow::TextFileSave_Action()
 
 void StudentsWindow::RemoveDups_Action()
 {
+    if (RefusedWhileRunning(QStringLiteral("Remove Duplicates"))) return;
+    if (RefusedWhileStudentWaits(QStringLiteral("Remove Duplicates"))) return;
     if (Judged().IsAnythingHidden()) return;
     RemoveDuplicates().showModal();
 }
 
 void StudentsWindow::RenumberIDs_Action()
 {
+    if (RefusedWhileRunning(QStringLiteral("Renumber IDs"))) return;
+    if (RefusedWhileStudentWaits(QStringLiteral("Renumber IDs"))) return;
     if (refusedOnceJudged(QStringLiteral("Renumbering IDs is not allowed after judging has begun."))) return;
     if (Judged().IsAnythingHidden()) return;
     RenumberStudents().show();
@@ -194,11 +228,14 @@ void StudentsWindow::RenumberIDs_Action()
 
 void StudentsWindow::ScrambleSchedule_Action()
 {
+    if (RefusedWhileRunning(QStringLiteral("Scramble Schedule"))) return;
     App().ScrambleSchedule();
 }
 
 void StudentsWindow::ScrambleIDs_Action()
 {
+    if (RefusedWhileRunning(QStringLiteral("Scramble IDs"))) return;
+    if (RefusedWhileStudentWaits(QStringLiteral("Scramble IDs"))) return;
     ScrambleStudentIDs();
 }
 
@@ -209,6 +246,11 @@ void StudentsWindow::Print_Action()
 
 void StudentsWindow::ChangeAnID_Action()
 {
+    if (RefusedWhileRunning(QStringLiteral("Change An ID"))) {
+        // The column stays closed until the run has ended.
+        StudentList.setColumnType(StudentCol::ID, ColumnType::Default);
+        return;
+    }
     const Answer a = AskYesNo(
         QStringLiteral("This button allows ID numbers to be changed one at a time. Double click anywhere in the ID "
                        "column to make a change. Use Tab to move through the column. When you're done, click the "
@@ -227,6 +269,7 @@ void StudentsWindow::SwitchTimes_Action()
 
 void StudentsWindow::TimeBySeq_Action()
 {
+    if (RefusedWhileRunning(QStringLiteral("Time By Sequence"))) return;
     if (refusedOnceJudged(QStringLiteral("Changing the time schedule is not allowed after judging has begun."))) return;
     if (Judged().IsAnythingHidden()) return;
     TimeBySequence().show();
@@ -313,6 +356,17 @@ void StudentsWindow::StudentList_CellLostFocus(int row, int column)
     // carry, or one that another record holds, would send scores to the wrong student.
     QString problem;
     const int number = IntVal(typed);
+    // The column may have been opened before a run began, or before the student came to the
+    // Judge window: the typed ID goes back, told in the words of the command.
+    if (RunHold::active() || (number != HoldID && waitsAtJudge({holdIdText}))) {
+        StudentList.setCell(row, StudentCol::ID, holdIdText);
+        const QStringList ids{holdIdText};
+        QTimer::singleShot(0, this, [ids] {
+            if (!RefusedWhileRunning(QStringLiteral("Change An ID")))
+                RefusedForWaitingStudent(QStringLiteral("Change An ID"), ids);
+        });
+        return;
+    }
     if (number != HoldID && scoresFiledUnder(HoldID)) {
         problem = StudentList.cell(row, StudentCol::FirstName) + QLatin1Char(' ') +
                   StudentList.cell(row, StudentCol::LastName) +

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "judging/JudgeWindow.h"
 #include "platform/Keys.h"
+#include "platform/RunHold.h"
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
 #include "schedule/LinkTags.h"
@@ -222,7 +223,11 @@ void StudentsWindow::StudentList_Change()
     // selected the first one decides.
     if (StudentList.selCount() > 0)
         ChangeStudent.setEnabled(!IsSecondaryRecord(StudentList, StudentList.listIndex()));
-    // Two rows picked with Ctrl are a time switch.
+    // Two rows picked with Ctrl are a time switch, which waits for a run as the buttons do.
+    if (StudentList.selCount() == 2 && RefusedWhileRunning(QStringLiteral("Switch Times"))) {
+        StudentList.setListIndex(-1);
+        return;
+    }
     SwitchSelectedTimes();
 }
 

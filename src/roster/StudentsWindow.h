@@ -202,3 +202,10 @@ private:
 };
 
 StudentsWindow& Students();
+
+// The student who waits part-way at the Judge window (scores typed and not accepted, or some of
+// his cards fed) must stay in the roster under his ID until he is posted or aborted: when one of
+// ids is his ID, or the primary record's ID his cards are filed under, says so in the station's
+// words for a command that would lose him and returns true. Otherwise returns false and says
+// nothing.
+bool RefusedForWaitingStudent(const QString& command, const QStringList& ids);

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "judging/JudgeWindow.h"
 #include "platform/Dialogs.h"
+#include "platform/RunHold.h"
 #include "platform/core/Text.h"
 #include "roster/DirectorWindow.h"
 #include "roster/StudentsWindow.h"
@@ -153,6 +154,8 @@ void RemoveDuplicatesWindow::ListBox1_Open()
 
 void RemoveDuplicatesWindow::Yes_Action()
 {
+    if (RefusedWhileRunning(QStringLiteral("Remove Duplicates"))) return;
+    if (RefusedWhileStudentWaits(QStringLiteral("Remove Duplicates"))) return;
     // Cards may have been scored since the roster's button let the window open: removing
     // records then would leave judged cards and results without their student.
     if (SetupWindow::judgingHasBegun()) {

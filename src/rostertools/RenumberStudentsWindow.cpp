@@ -2,6 +2,7 @@
 
 #include "judging/JudgeWindow.h"
 #include "platform/Dialogs.h"
+#include "platform/RunHold.h"
 #include "platform/core/Text.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/LinkTags.h"
@@ -97,6 +98,10 @@ void RenumberStudentsWindow::Close3_Action() { hide(); }
 
 void RenumberStudentsWindow::Renumber_Action()
 {
+    // The window stays open beside the lists: a run may have begun, or a student come to the
+    // Judge window, since it opened.
+    if (RefusedWhileRunning(QStringLiteral("Renumber IDs"))) return;
+    if (RefusedWhileStudentWaits(QStringLiteral("Renumber IDs"))) return;
     // Cards may have been scored since the window opened: their judged cards and results
     // rows would keep the old IDs.
     if (SetupWindow::judgingHasBegun()) {

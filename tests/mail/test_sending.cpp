@@ -11,7 +11,10 @@
 #include "results/FilterResultsWindow.h"
 #include "results/ResultsWindow.h"
 #include "roster/DirectorWindow.h"
+#include "roster/AddRecordWindow.h"
+#include "roster/InputForm.h"
 #include "roster/StudentsWindow.h"
+#include "rostertools/RenumberStudentsWindow.h"
 #include "scoring/JudgedWindow.h"
 #include "support/FullEvent.h"
 #include "setup/CompanionFileWindow.h"
@@ -24,6 +27,7 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTableView>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
@@ -112,6 +116,19 @@ private:
 };
 
 const QString kSamples = QStringLiteral(TESSIVAR_TEST_DATA "/mail/");
+
+// Every cell and tag of a list, row by row.
+QStringList contents(const ListBox& list)
+{
+    QStringList rows;
+    for (int r = 0; r < list.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < list.columnCount(); ++c)
+            cells << list.cell(r, c) << list.cellTag(r, c).toString();
+        rows << cells.join('|');
+    }
+    return rows;
+}
 
 class MailSendTest : public MailTest {
 protected:
@@ -356,17 +373,6 @@ TEST_F(MailSendTest, CommandsThatChangeTheResultsWaitForTheEmailRun)
     ASSERT_TRUE(WaitUntil([&] { return server.holding(); }, 60000));
     w().Close11.push();
     ASSERT_TRUE(w().running());
-    // Every cell and tag of a list, row by row.
-    auto contents = [](const ListBox& list) {
-        QStringList rows;
-        for (int r = 0; r < list.rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < list.columnCount(); ++c)
-                cells << list.cell(r, c) << list.cellTag(r, c).toString();
-            rows << cells.join('|');
-        }
-        return rows;
-    };
     const QStringList resultsBefore = contents(results);
     ASSERT_TRUE(resultsBefore.join('\n').contains("Honor Band"));
     const int judgedBefore = Judged().JudgedList.rowCount();
@@ -445,6 +451,114 @@ TEST_F(MailSendTest, CommandsThatChangeTheResultsWaitForTheEmailRun)
     EXPECT_TRUE(App().FilterOpen);
     EXPECT_TRUE(dialogs().messages.isEmpty()) << dialogs().messages.join("\n").toStdString();
     FilterResults().close();
+}
+
+// The roster is read by the run as much as the results: every command of the Students window
+// that would change a student waits for the run too, whether it is a button of the roster, a
+// tool window left open before the run, or an ID typed into a column opened before it.
+TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
+{
+    TestMailServer server;
+    ASSERT_EQ(server.startError(), "");
+    useServer(server.port());
+    addDirector("Ann", "Archer", "Alder School", "hold-alder@schools.example");
+    addDirector("Cy", "Cedar", "Cedar High", "cedar@schools.example");
+    makeSeatingEvent("Spring Auditions", 0, 2, 2);
+    addStudent("1000", "Al", "Ash", "07-Trumpet", "Alder School", "8:50a");
+    addStudent("1001", "Ann", "Lee", "07-Trumpet", "Cedar High", "9:00a");
+    addStudent("1002", "Ben", "Ito", "05-Horn", "Cedar High", "9:10a");
+    StudentsWindow& students = Students();
+    ListBox& roster = students.StudentList;
+    // Left open from before the run: the roster, Ben's record form with his grade retyped, the
+    // renumbering window and the ID column.
+    students.show();
+    Pump();
+    roster.setListIndex(2);
+    students.ChangeStudent.push();
+    AddRecordWindow& form = AddRecord();
+    ASSERT_TRUE(form.visible());
+    form.Input.setCell(2, InputCol::Value, "11");
+    RenumberStudents().show();
+    roster.setColumnType(StudentCol::ID, ColumnType::Editable);
+
+    // The schools' registration data goes out: nothing is judged yet, so every tool of the
+    // roster is offered.
+    students.EmailRegistration.push();
+    w().ReturnAddress.setText("chair@example.org");
+    w().SchoolsList.setListIndex(0);
+    w().SendNow.push();
+    ASSERT_TRUE(WaitUntil([&] { return server.holding(); }, 60000));
+    w().Close11.push();
+    ASSERT_TRUE(w().running());
+    const QStringList rosterBefore = contents(roster);
+    auto selected = [&roster](int row, PushButton& button) {
+        return [&roster, row, &button] {
+            roster.setListIndex(row);
+            button.push();
+        };
+    };
+    struct Case {
+        const char* command;
+        std::function<void()> press;
+    } cases[] = {
+        {"Delete Student", selected(1, students.Delete)},
+        {"Delete Student", selected(2, students.Delete)},
+        {"Change An ID",
+         [&] {
+             roster.CellGotFocus(2, StudentCol::ID);
+             roster.setCell(2, StudentCol::ID, "1010");
+             roster.CellLostFocus(2, StudentCol::ID);
+             Pump();
+         }},
+        {"Change An ID", [&] { students.ChangeAnID.push(); }},
+        {"Remove Duplicates", [&] { students.RemoveDups.push(); }},
+        {"Renumber IDs", [&] { students.RenumberIDs.push(); }},
+        {"Renumber IDs", [] { RenumberStudents().Renumber.push(); }},
+        {"Scramble IDs", [&] { students.ScrambleIDs.push(); }},
+        {"Scramble Schedule", [&] { students.ScrambleSchedule.push(); }},
+        {"Time By Sequence", [&] { students.TimeBySeq.push(); }},
+        {"Add Student", [&] { students.Add.push(); }},
+        {"Edit Student", selected(2, students.ChangeStudent)},
+        {"Edit Student", [&form] { form.AddNew.push(); }},
+        {"Switch Times",
+         [&] {
+             QTableView* view = ListViewForTests(roster);
+             for (int row : {0, 1})
+                 QTest::mouseClick(view->viewport(), Qt::LeftButton, row ? Qt::ControlModifier : Qt::NoModifier,
+                                   view->visualRect(roster.index(row, StudentCol::FirstName)).center());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const QString refusal =
+            QString::fromLatin1(c.command) + " is not available while the e-mail run is under way. Wait until it ends.";
+        dialogs().messages.clear();
+        dialogs().answer(refusal);
+        c.press();
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(dialogs().messages, QStringList{refusal});
+        EXPECT_EQ(contents(roster), rosterBefore);
+    }
+    // The refused Change An ID closed the column for the rest of the run.
+    EXPECT_EQ(roster.columnType(StudentCol::ID), ColumnType::Default);
+    // The form keeps what was typed for after the run.
+    ASSERT_TRUE(form.visible());
+    EXPECT_EQ(form.Input.cell(2, InputCol::Value), "11");
+
+    server.release();
+    ASSERT_TRUE(runEnds(60000));
+    ASSERT_EQ(server.delivered().size(), 2);
+    EXPECT_TRUE(server.delivered()[1].data.contains("Ben")) << server.delivered()[1].data.toStdString();
+    // The run over, the roster is the organiser's again.
+    dialogs().messages.clear();
+    form.AddNew.push();
+    EXPECT_EQ(dialogs().messages, QStringList{});
+    EXPECT_EQ(roster.cell(2, StudentCol::Gd), "11");
+    dialogs().answer("Are you sure you want to delete Ben Ito?", "Yes");
+    selected(2, students.Delete)();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(roster.rowCount(), 2);
+    RenumberStudents().hide();
 }
 
 // Escape or Stop Sending while the last school's message goes stops nothing: every school has

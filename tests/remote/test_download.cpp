@@ -438,8 +438,8 @@ TEST_F(DownloadTest, AHostileListingWritesNothingOutsideTheFolder)
 // Close and Quit during a download ask first; Return and Escape keep it going (No is the
 // default). Yes stops it: the session ends, the file that was coming goes, and the folder is
 // marked "(incomplete)", holding only files that came whole; no report re-creates a window.
-// While the download runs, a command that would change the lists is refused in words that name
-// it; the judging station is not held.
+// While the download runs, only what would clash with it (another event opened or imported) is
+// refused, in words that name it; the lists stay the organiser's and the station is not held.
 TEST_F(DownloadTest, CloseAndQuitDuringADownloadAskFirstAndStopOnlyOnYes)
 {
     startRegistrationServer();
@@ -448,11 +448,25 @@ TEST_F(DownloadTest, CloseAndQuitDuringADownloadAskFirstAndStopOnlyOnYes)
     QPointer<DownloadWebDataWindow> guard(&w);
     w.Download.push();
     ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) >= 2; }, 20000));
-    dialogs().answer(QStringLiteral("Text File Import is not available while the download of the Remote "
-                                    "Registration files is under way. Wait until it ends."));
-    EXPECT_TRUE(RefusedWhileRunning(QStringLiteral("Text File Import")));
-    // The download reads none of the lists: the station goes on judging meanwhile.
+    for (const auto& [command, item] : {std::pair{"Import Text File", FileImportTextFile()}, std::pair{"Open", FileOpen()}}) {
+        dialogs().answer(QString::fromLatin1(command) +
+                         QStringLiteral(" is not available while the download of the Remote Registration files is "
+                                        "under way. Wait until it ends."));
+        App().menuBar().choose(*item);
+        dialogs_->verify();
+    }
+    // The download reads none of the lists: the station goes on judging meanwhile, and a student
+    // typed in meanwhile can be deleted again.
     EXPECT_FALSE(Judge().stationHeld());
+    ListBox& roster = Students().StudentList;
+    roster.addRow({QStringLiteral("1001"), QStringLiteral("Ann"), QStringLiteral("Lee")});
+    roster.setListIndex(0);
+    dialogs().answer(QStringLiteral("Are you sure you want to delete Ann Lee?"), QStringLiteral("Yes"));
+    Students().Delete.push();
+    dialogs_->verify();
+    EXPECT_EQ(roster.rowCount(), 0);
+    // The deletion's backup is written before the quit below is asked about.
+    ASSERT_TRUE(WaitUntil([] { return !Judge().backupRunning(); }, 20000));
 
     dialogs()
         .pressReturn(QStringLiteral("Stop the download and close this window?"))

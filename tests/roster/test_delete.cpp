@@ -2,8 +2,11 @@
 
 #include "support/RosterFixture.h"
 
+#include "judging/JudgeWindow.h"
 #include "results/ResultsWindow.h"
 #include "scoring/JudgedWindow.h"
+
+#include <functional>
 
 namespace {
 
@@ -92,6 +95,83 @@ TEST_F(DeleteTest, AnyMemberOfALinkGroupTakesTheWholeGroup)
     EXPECT_EQ(secondaries().rowCount(), 0);
     EXPECT_EQ(::Setup().Category.cell(4, 6), QString());
     EXPECT_TRUE(LinksAreConsistent());
+}
+
+// The student typed in at the Judge window and not yet accepted stays in the roster under his
+// ID until he is posted or aborted, whichever window or button would take him; and should he
+// leave the roster all the same, Accept Scores stores no card for him.
+TEST_F(DeleteTest, TheStudentWaitingAtTheJudgeWindowStaysUntilPostedOrAborted)
+{
+    addStudent(QStringLiteral("Ann"), QStringLiteral("Lee"), flute, QStringLiteral("School 001"));
+    addStudent(QStringLiteral("Bo"), QStringLiteral("Ray"), flute, QStringLiteral("School 002"));
+    // Bo's results row from an earlier posting is on the Results window.
+    ListBox& results = Results().rList;
+    results.addRow({QString(), flute, QStringLiteral("1002")});
+    JudgeWindow& station = Judge();
+    station.ID.setText(QStringLiteral("1002"));
+    station.Go.push();
+    ASSERT_TRUE(station.AcceptScores.isEnabled());
+    for (int k = 0; k + 1 < station.Scores.rowCount(); ++k)
+        for (int j = 1; j <= station.JudgeCount; ++j) station.Scores.setCell(k, GridCol::raw(j), QStringLiteral("25"));
+
+    roster().setColumnType(StudentCol::ID, ColumnType::Editable);
+    const struct {
+        const char* command;
+        std::function<void()> press;
+    } cases[] = {
+        {"Delete Student",
+         [&] {
+             roster().setListIndex(1);
+             S().Delete.push();
+         }},
+        {"Delete Student",
+         [&] {
+             results.setListIndex(0);
+             Results().Delete.push();
+         }},
+        {"Change An ID",
+         [&] {
+             roster().CellGotFocus(1, StudentCol::ID);
+             roster().setCell(1, StudentCol::ID, QStringLiteral("1010"));
+             roster().CellLostFocus(1, StudentCol::ID);
+             Pump();
+         }},
+        {"Remove Duplicates", [&] { S().RemoveDups.push(); }},
+        {"Renumber IDs", [&] { S().RenumberIDs.push(); }},
+        {"Scramble IDs", [&] { S().ScrambleIDs.push(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const QString command = QString::fromLatin1(c.command);
+        const QString refusal = command +
+                                QStringLiteral(" is not available while student ID# 1002 waits at the Judge window with "
+                                               "scores typed but not accepted. Accept his scores (Accept Scores) or "
+                                               "abort them (Abort Scoring), then use ") +
+                                command + QStringLiteral(" again.");
+        dialogs().messages.clear();
+        dialogs().answer(refusal);
+        c.press();
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(dialogs().messages, QStringList{refusal});
+        EXPECT_EQ(ids(roster()), QStringList({"1001", "1002"}));
+        EXPECT_EQ(ids(results, ResultsCol::ID), QStringList({"1002"}));
+    }
+    // Another student goes as ever.
+    dialogs().messages.clear();
+    deleteRow(0, QStringLiteral("Are you sure you want to delete Ann Lee?"));
+    EXPECT_EQ(ids(roster()), QStringList({"1002"}));
+
+    // He leaves the roster by some other way: his typed scores are not stored under an ID that
+    // no student holds, and the station is ready for the next one.
+    roster().removeRow(0);
+    dialogs().answer(QStringLiteral("Student ID# 1002 is no longer in the Students window: his scores were not stored."));
+    station.AcceptScores.push();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(Judged().JudgedList.rowCount(), 0);
+    EXPECT_EQ(ids(results, ResultsCol::ID), QStringList({"1002"}));
+    EXPECT_EQ(station.ScoreStudent.rowCount(), 0);
+    EXPECT_TRUE(station.ID.isEnabled());
+    EXPECT_FALSE(station.AcceptScores.isEnabled());
 }
 
 TEST_F(DeleteTest, ASecondaryWhilePrimariesAreHidden)
