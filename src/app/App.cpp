@@ -600,6 +600,7 @@ bool TessivarApp::_Stats_Action()
 bool TessivarApp::_FileImportSetupData_Action()
 {
     if (RefusedWhileEventHeld(QStringLiteral("Import Setup Data"))) return true;
+    if (StoppedForWaitingStudent(QStringLiteral("Import Setup Data"))) return true;
     if (!WouldYouLikeToSave()) return true;
     if (Import(1)) Judge().RunBackupThread();
     return false;
@@ -608,6 +609,7 @@ bool TessivarApp::_FileImportSetupData_Action()
 bool TessivarApp::_ImportSetupDir_Action()
 {
     if (RefusedWhileEventHeld(QStringLiteral("Import Setup/Directory"))) return true;
+    if (StoppedForWaitingStudent(QStringLiteral("Import Setup/Directory"))) return true;
     if (!WouldYouLikeToSave()) return true;
     if (Import(2)) Judge().RunBackupThread();
     return false;
@@ -640,6 +642,7 @@ bool TessivarApp::_ViewResults_Action()
 bool TessivarApp::_FileImportAllExceptScores_Action()
 {
     if (RefusedWhileEventHeld(QStringLiteral("Import All Except Scores"))) return true;
+    if (StoppedForWaitingStudent(QStringLiteral("Import All Except Scores"))) return true;
     if (!WouldYouLikeToSave()) return true;
     setupOnly = 3;
     if (!OpenAll()) return false;

@@ -518,6 +518,13 @@ TEST_F(TypedStudentTest, AnotherEventOrTheQuitAsksFirstWhileTypedScoresWait)
          QStringLiteral("Would you like to save before opening a different event?")},
         {QStringLiteral("Open"), [recent] { App().Event_OpenDocument(recent); },
          QStringLiteral("Would you like to save before opening a different event?")},
+        // The imports begin the event afresh from another event's file.
+        {QStringLiteral("Import Setup Data"), [] { ChooseMenuCommand("FileImportSetupData"); },
+         QStringLiteral("Would you like to save before opening a different event?")},
+        {QStringLiteral("Import Setup/Directory"), [] { ChooseMenuCommand("ImportSetupDir"); },
+         QStringLiteral("Would you like to save before opening a different event?")},
+        {QStringLiteral("Import All Except Scores"), [] { ChooseMenuCommand("FileImportAllExceptScores"); },
+         QStringLiteral("Would you like to save before opening a different event?")},
         {QStringLiteral("Quit"), [] { ChooseMenuCommand("FileQuit"); },
          QStringLiteral("Would you like to save before quitting?")},
     };
