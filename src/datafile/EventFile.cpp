@@ -22,21 +22,41 @@ namespace {
 
 const QString kExtension = QStringLiteral(".TVd");
 const QString kDefaultName = QStringLiteral("AuditionEvent.TVd");
+// What to do when an event file cannot be taken in: nothing of it has been read.
+QString openTheBackup()
+{
+    return kEol + kEol +
+           QStringLiteral("Open the latest backup of the event instead: the newest \"AutoBackup--Tessivar Data--…\" "
+                          "file on the desktop, or a copy you saved.");
+}
 
 bool hasEventExtension(const QString& path)
 {
     return path.right(4).compare(QLatin1String(".tvd"), Qt::CaseInsensitive) == 0;
 }
 
-// The save dialog's name: the working file's, in the current file's folder while that
-// folder is there.
+// The save dialog's name: the working file's, in the current file's folder while that folder is
+// there. Once it has gone (a memory stick taken out), the dialog would open in whatever folder it
+// showed last, where a file of the same name may be another event's: it starts in the documents
+// folder instead, under a name no file there has.
 QString proposedName()
 {
     TessivarApp& app = App();
+    if (app.CurrentFile.isEmpty()) return app.WorkingFile;
+    const QDir folder = QFileInfo(app.CurrentFile).absoluteDir();
+    if (folder.exists()) return folder.filePath(app.WorkingFile);
+    return UnusedFilePath(DocumentsFolder(), app.WorkingFile);
+}
+
+// The folder of the event's own file when that folder is not there any more; empty while it is,
+// and when the event has no file of its own (a new event, one imported).
+QString goneFolder()
+{
+    const TessivarApp& app = App();
     const QFileInfo current(app.CurrentFile);
-    if (!app.CurrentFile.isEmpty() && current.absoluteDir().exists())
-        return current.absoluteDir().filePath(app.WorkingFile);
-    return app.WorkingFile;
+    if (app.CurrentFile.isEmpty() || app.WorkingFile != current.fileName() || current.absoluteDir().exists())
+        return {};
+    return QDir::toNativeSeparators(current.absolutePath());
 }
 
 SaveOutcome writeBackup()
@@ -56,16 +76,23 @@ SaveOutcome writeNormal()
 {
     TessivarApp& app = App();
     if (app.WorkingFile.isEmpty()) app.WorkingFile = kDefaultName;
+    const QString gone = goneFolder();
+    if (!gone.isEmpty())
+        MsgBox(QStringLiteral("The folder \"%1\" that held this event's file \"%2\" is not there any more (a memory "
+                              "stick taken out, a disk or network folder no longer connected).")
+                       .arg(ShownText(gone), ShownText(app.WorkingFile)) +
+                   kEol + kEol +
+                   QStringLiteral("Choose where to save the event. The save dialog starts in your documents "
+                                  "folder \"%1\".")
+                       .arg(QDir::toNativeSeparators(DocumentsFolder())),
+               MsgIcon::Caution);
     QString path = Dialogs().saveFile(QStringLiteral("Save"), proposedName(), EventFileFilter(),
                                       QStringLiteral("TVd"));
     if (path.isEmpty()) return SaveOutcome::Cancelled;
     if (!hasEventExtension(path)) {
         path += kExtension;
         // The dialog asked about the name as typed, not about this one.
-        if (QFileInfo::exists(path) &&
-            AskYesNo(QFileInfo(path).fileName() + QStringLiteral(" already exists. Do you want to replace it?"),
-                     MsgIcon::Caution, Answer::No) != Answer::Yes)
-            return SaveOutcome::Cancelled;
+        if (QFileInfo::exists(path) && !AskReplaceFile(path)) return SaveOutcome::Cancelled;
     }
     path = QFileInfo(path).absoluteFilePath();
     QString error;
@@ -175,18 +202,22 @@ bool TessivarApp::OpenAll()
     path = QFileInfo(path).absoluteFilePath();
     const QString name = QFileInfo(path).fileName();
 
+    // A file that cannot be taken is named with its folder: copies of one event lie in many
+    // folders, and the organiser has to know which copy it was.
+    const QString shownPath = QDir::toNativeSeparators(path);
     const FileRead file = ReadBoundedFile(path, kMostEventFileBytes);
     EventRead read;
-    if (file.ok()) read = ReadEventData(file.bytes, {mode, name, ProgramFileVersion()});
+    if (file.ok()) read = ReadEventData(file.bytes, {mode, shownPath, ProgramFileVersion()});
     bool applied = false;
     if (!file.ok()) {
-        MsgBox(QStringLiteral("The file \"%1\" cannot be opened: %2.").arg(ShownText(name), file.reason),
+        MsgBox(QStringLiteral("The file \"%1\" cannot be opened: %2.").arg(ShownText(shownPath), file.reason) +
+                   openTheBackup(),
                MsgIcon::Caution);
     } else if (read.status == EventRead::Status::Newer) {
         VersionTest(read.versionLine, name);
     } else if (read.status == EventRead::Status::Damaged) {
         Beep();
-        MsgBox(read.error, MsgIcon::Caution);
+        MsgBox(read.error + openTheBackup(), MsgIcon::Caution);
     } else {
         // Only a good read replaces the open event, and it starts from a cleared one, so that
         // nothing of the other event (its linked records, its settings) is mixed in.

@@ -716,6 +716,24 @@ bool readResults(Reader& in, EventRead& r)
     return true;
 }
 
+// Nothing follows the results. Lines after them come from a count too small somewhere before
+// (the last rows of its list were left over), and the list they belong to would lose them
+// without a word. Empty lines at the very end (an editor's line end added) hold nothing.
+void expectEnd(Reader& in)
+{
+    const qsizetype first = in.lineNumber() + 1;
+    const qsizetype left = in.remaining();
+    bool holdsSomething = false;
+    while (!in.atEnd())
+        holdsSomething = !in.take().isEmpty() || holdsSomething;
+    if (holdsSomething)
+        throw Damage{left == 1 ? QStringLiteral("a line follows the results, where the file should end (line %1)").arg(first)
+                               : QStringLiteral("%1 lines follow the results, where the file should end (from line %2 on)")
+                                     .arg(left)
+                                     .arg(first),
+                     first};
+}
+
 // Where reading went out of step is not where the damage is: a count changed by damage is taken
 // as it stands, and the lines after it are read as the values that count leads to, until one
 // cannot be, thousands of lines further on. The organiser is told to look at and before it.
@@ -862,6 +880,8 @@ EventRead ReadEventData(const QByteArray& bytes, const EventReadOptions& options
                 r.resultsStored = readResults(in, r);
                 r.through = EventSection::Results;
             }
+            if (options.mode == EventReadMode::Full)
+                expectEnd(in);
         }
         r.status = EventRead::Status::Read;
     } catch (const Damage& d) {

@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -65,12 +67,19 @@ public:
     QString saveFile(const QString& caption, const QString& defaultName, const QString& filter,
                      const QString& suffix) override
     {
-        return fileDialog(caption, QString(), filter, [&](QFileDialog& d) {
-            d.setAcceptMode(QFileDialog::AcceptSave);
-            d.setFileMode(QFileDialog::AnyFile);
-            if (!suffix.isEmpty()) d.setDefaultSuffix(suffix);
-            d.selectFile(defaultName);
-        });
+        QString start = defaultName;
+        for (;;) {
+            const QString chosen = fileDialog(caption, QString(), filter, [&](QFileDialog& d) {
+                d.setAcceptMode(QFileDialog::AcceptSave);
+                d.setFileMode(QFileDialog::AnyFile);
+                // The dialog's own question names the file alone; the program's names its folder.
+                d.setOption(QFileDialog::DontConfirmOverwrite, true);
+                if (!suffix.isEmpty()) d.setDefaultSuffix(suffix);
+                d.selectFile(start);
+            });
+            if (chosen.isEmpty() || !QFileInfo::exists(chosen) || AskReplaceFile(chosen)) return chosen;
+            start = chosen;  // No: back to the dialog, at the file it named
+        }
     }
     QString selectFolder(const QString& caption) override
     {
@@ -282,6 +291,13 @@ Answer AskYesNo(const QString& text, MsgIcon icon, Answer def)
 Answer AskOkCancel(const QString& text, MsgIcon icon, Answer def)
 {
     return askStandard(text, icon, {QStringLiteral("OK"), QStringLiteral("Cancel")}, def);
+}
+
+bool AskReplaceFile(const QString& path)
+{
+    return AskYesNo(QStringLiteral("The file \"%1\" already exists. Do you want to replace it?")
+                        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())),
+                    MsgIcon::Caution, Answer::No) == Answer::Yes;
 }
 
 int AskCustom(const QString& text, const QString& explanation, MsgIcon icon,

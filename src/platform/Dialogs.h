@@ -32,7 +32,8 @@ public:
     virtual void beep() = 0;
     // File dialogs return the chosen path, or the empty text when cancelled.
     // filter: a Qt name filter ("Tessivar data (*.tvd)"); suffix: the default suffix
-    // without a dot, so that the overwrite question covers the real file name.
+    // without a dot, so that the overwrite question covers the real file name. A save dialog
+    // asks AskReplaceFile about a file that is there, and on No shows itself again.
     virtual QString openFile(const QString& caption, const QString& filter) = 0;
     // The same, starting in folder; a provider without folders of its own answers openFile.
     virtual QString openFileIn(const QString& folder, const QString& caption, const QString& filter)
@@ -74,6 +75,9 @@ bool OpenUrlOrSay(const QString& url, const QString& refusal);
 Answer AskYesNoCancel(const QString& text, MsgIcon icon, Answer def);
 Answer AskYesNo(const QString& text, MsgIcon icon, Answer def);
 Answer AskOkCancel(const QString& text, MsgIcon icon, Answer def);
+// The question before a file that is there is written over: it names the whole path, since a
+// file of that name may be in any folder, and No is its default. Answers whether to replace it.
+bool AskReplaceFile(const QString& path);
 // A message with buttons of its own captions; returns the index of the button pushed.
 // escape: the button that Escape and the close box choose (-1: the Cancel button, else the
 // No button, else the last); title: the box's title (empty: the program's name).

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -89,6 +90,27 @@ TEST(SingleInstance, SecondCopyIsRefusedAndALaterStartSucceeds)
     Copy third(home.path(), log3);
     EXPECT_TRUE(holdsTheLock(home.path(), third.p)) << readLog(log3).toStdString();
     EXPECT_FALSE(readLog(log3).contains(QStringLiteral("already running")));
+}
+
+// A lock file left empty (a power cut between its making and its writing) or holding bytes that
+// are no lock's names no running copy: the program takes it over and starts, without a word.
+TEST(SingleInstance, ALockFileThatNamesNoCopyNeverShutsTheProgramOut)
+{
+    for (const QByteArray& content : {QByteArray(), QByteArray("\x9c\x01\xfe\x00 no lock\n", 13)}) {
+        SCOPED_TRACE(content.toHex().constData());
+        QTemporaryDir home;
+        const QString lockFile =
+            QDir(home.path()).filePath(QFileInfo(QStringLiteral(TESSIVAR_PROGRAM)).fileName() + QStringLiteral(".lock"));
+        QFile lock(lockFile);
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write(content);
+        lock.close();
+        const QString log = home.filePath(QStringLiteral("copy.log"));
+        Copy copy(home.path(), log);
+        EXPECT_TRUE(holdsTheLock(home.path(), copy.p)) << readLog(log).toStdString();
+        EXPECT_FALSE(readLog(log).contains(QStringLiteral("already running"))) << readLog(log).toStdString();
+        EXPECT_FALSE(readLog(log).contains(QStringLiteral("lock file"))) << readLog(log).toStdString();
+    }
 }
 
 // A lock file that cannot be made (a home under a plain file, a disk that takes no byte more) is

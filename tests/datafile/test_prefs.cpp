@@ -9,15 +9,21 @@
 #include "datafile/FileDtsWindow.h"
 #include "datafile/RecentFilesWindow.h"
 #include "judging/ChatsworthPortWindow.h"
+#include "judging/JudgeWindow.h"
 #include "platform/Menu.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Text.h"
 #include "setup/SetupWindow.h"
+#include "support/headless/ReadOnlyMount.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -295,4 +301,61 @@ TEST_F(PrefsTest, SaveVersionNumberWritesOneLineOnTheDesktop)
         .answer(QStringLiteral("Could not write the file"));
     App().dispatchCommand(QStringLiteral("ToolsSaveVersionNumber"));
     QFile::remove(desktop());
+}
+
+// A home whose folders cannot be made: a plain file stands where each should be, or the home is
+// on a read-only disk. The save writes the event and says, for the recent files and the file
+// dates, the system's reason, as the backup does for its file on the desktop; none says that a
+// folder "does not exist".
+TEST_F(PrefsTest, AHomeWhoseFoldersCannotBeMadeIsSaidWithTheSystemsReason)
+{
+    const QString home = QDir(this->home()).absolutePath();
+    const QStringList folders = {QStringLiteral("Preferences"), QStringLiteral("Documents"), QStringLiteral("Desktop")};
+    const auto clear = [&] {
+        for (const QString& f : folders) {
+            const QString p = QDir(home).filePath(f);
+            if (QFileInfo(p).isDir()) QDir(p).removeRecursively();
+            else QFile::remove(p);
+        }
+    };
+    const auto restore = qScopeGuard(clear);
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString file = elsewhere.filePath(QStringLiteral("Band.tvd"));
+    const QString backup = QDir(home).filePath(QStringLiteral("Desktop/AutoBackup--Tessivar Data--Band--") +
+                                               Now().date().toString(QStringLiteral("yyyy.MM.dd")) + QStringLiteral(".TVd"));
+    const auto failure = [](const QString& f, const QString& reason) {
+        return QStringLiteral("Could not write the file \"%1\": %2.").arg(QDir::toNativeSeparators(f), reason);
+    };
+    ::Setup().Groups.setCell(0, 1, QStringLiteral("Band"));
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "a read-only home" : "plain files in the home");
+        clear();
+        std::optional<ReadOnlyMount> mount;
+        if (readOnly) {
+            mount.emplace(home);
+            if (!mount->ok()) GTEST_SKIP() << "this machine lets the tests mount no read-only folder";
+        } else {
+            for (const QString& f : folders) writeBytes(QDir(home).filePath(f), "not a folder");
+        }
+        const QString reason = readOnly ? QStringLiteral("Read-only file system") : QStringLiteral("Not a directory");
+        dialogs().saveAs(file).answer(
+            QStringLiteral("The event was saved to \"") + file +
+            QStringLiteral("\".\n\nThe list of recent files (File > Open Recent) was not saved. ") +
+            failure(RecentFilesWindow::prefsPath(), reason) +
+            QStringLiteral("\n\nThe dates of saved files (View > File Dates), which warn when an older copy of the "
+                           "event is opened, were not saved. ") +
+            failure(FileDtsWindow::fileDatesPath(), reason));
+        ChooseMenuCommand("FileSaveAll");
+        EXPECT_TRUE(ReadEventData(bytesOf(file)).ok());
+
+        App().AutoSave = true;
+        dialogs().answer(failure(backup, reason));
+        Judge().RunBackupThread();
+        ASSERT_TRUE(App().waitForBackup());
+        Pump(20);
+        App().AutoSave = false;
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(dialogs().messages.join(QLatin1Char('\n')).contains(QStringLiteral("does not exist")));
+    }
 }

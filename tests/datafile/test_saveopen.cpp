@@ -150,13 +150,14 @@ TEST_F(DataFileTest, TheSaveDialogsNameBecomesTheFileWithItsExtension)
     // The added extension names a file that exists: replaced only after asking.
     const QString extended = path(QStringLiteral("Files/Band.txt.TVd"));
     writeBytes(extended, "keep me\n");
-    dialogs().saveAs(path(QStringLiteral("Files/Band.txt")))
-        .answer(QStringLiteral("Band.txt.TVd already exists. Do you want to replace it?"), QStringLiteral("No"));
+    const QString replace =
+        QStringLiteral("The file \"%1\" already exists. Do you want to replace it?").arg(QDir::toNativeSeparators(extended));
+    dialogs().saveAs(path(QStringLiteral("Files/Band.txt"))).pressReturn(replace);
     EXPECT_EQ(App().SaveAll(), SaveOutcome::Cancelled);
+    EXPECT_EQ(dialogs().requests.last().buttons.value(dialogs().requests.last().defaultButton), QStringLiteral("No"));
     EXPECT_TRUE(App().ExitSave);
     EXPECT_EQ(bytesOf(extended), QByteArray("keep me\n"));
-    dialogs().saveAs(path(QStringLiteral("Files/Band.txt")))
-        .answer(QStringLiteral("Band.txt.TVd already exists."), QStringLiteral("Yes"));
+    dialogs().saveAs(path(QStringLiteral("Files/Band.txt"))).answer(replace, QStringLiteral("Yes"));
     EXPECT_EQ(App().SaveAll(), SaveOutcome::Saved);
     EXPECT_FALSE(App().ExitSave);
     EXPECT_TRUE(ReadEventData(bytesOf(extended)).ok());
@@ -169,6 +170,51 @@ TEST_F(DataFileTest, TheSaveDialogsNameBecomesTheFileWithItsExtension)
     EXPECT_FALSE(App().BlockFromMultipleSaves);
     EXPECT_EQ(App().WorkingFile, working);
     EXPECT_EQ(saveTo(path(QStringLiteral("Files/Band.tvd"))), SaveOutcome::Saved);
+}
+
+// The event was opened from a folder that has gone since (a memory stick taken out). File > Save
+// says so, with the folder, before the dialog; the dialog then starts in the documents folder
+// under a name no file there has, so that Return never offers another event's file of the same
+// name as if it were this event's own. Saved there, the event's file is the new one.
+TEST_F(DataFileTest, SaveSaysWhenTheEventsFolderHasGoneAndOffersNoOtherEventsFile)
+{
+    App().AutoSave = false;
+    ::Setup().Groups.setCell(0, 1, QStringLiteral("Other"));
+    const QString others = path(QStringLiteral("Documents/ev.TVd"));
+    ASSERT_EQ(saveTo(others), SaveOutcome::Saved);
+    const QByteArray othersBytes = bytesOf(others);
+    App().CloseOpenAllWindows();
+
+    ::Setup().Groups.setCell(0, 1, QStringLiteral("Mine"));
+    const QString stick = QFileInfo(path(QStringLiteral("Stick/ev.TVd"))).absolutePath();
+    ASSERT_EQ(saveTo(stick + QStringLiteral("/ev.TVd")), SaveOutcome::Saved);
+    App().CloseOpenAllWindows();
+    openFile(stick + QStringLiteral("/ev.TVd"));
+    ASSERT_EQ(App().eventName(), QStringLiteral("Mine"));
+    ASSERT_TRUE(QDir(stick).removeRecursively());
+
+    const QString documents = QDir::toNativeSeparators(path(QStringLiteral("Documents")));
+    const QString offered = path(QStringLiteral("Documents/ev 2.TVd"));
+    dialogs()
+        .answer(QStringLiteral("The folder \"%1\" that held this event's file \"ev.TVd\" is not there any more")
+                    .arg(QDir::toNativeSeparators(stick)))
+        .saveAs(offered);
+    ChooseMenuCommand("FileSaveAll");
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(dialogs().messages.value(0).contains(QStringLiteral("documents folder \"%1\"").arg(documents)))
+        << dialogs().messages.value(0).toStdString();
+    EXPECT_EQ(dialogs().lastSaveDefaultName, offered);
+    EXPECT_EQ(bytesOf(others), othersBytes);
+    EXPECT_FALSE(QFileInfo::exists(stick));
+    EXPECT_EQ(App().CurrentFile, offered);
+    EXPECT_EQ(App().WorkingFile, QStringLiteral("ev 2.TVd"));
+    EXPECT_TRUE(ReadEventData(bytesOf(offered)).ok());
+
+    // The event's folder is there again: the next save goes to its file without a word.
+    dialogs().saveAs(offered);
+    ChooseMenuCommand("FileSaveAll");
+    EXPECT_EQ(dialogs().lastSaveDefaultName, offered);
+    EXPECT_EQ(dialogs().messages.size(), 1);
 }
 
 TEST_F(DataFileTest, AFailedWriteIsShownAndKeepsTheLastGoodFileAndTheRecords)
@@ -444,8 +490,9 @@ TEST_F(DataFileTest, DamagedFilesGiveOneMessageAndChangeNothing)
         ++refused;
         SCOPED_TRACE(d.size());
         writeBytes(file, d);
-        dialogs().answer(QStringLiteral(
-            "The file \"Damaged.tvd\" is not a Tessivar event file (or is damaged) and cannot be opened: "));
+        dialogs().answer(
+            QStringLiteral("The file \"%1\" is not a Tessivar event file (or is damaged) and cannot be opened: ")
+                .arg(QDir::toNativeSeparators(file)));
         App().FileToOpen = file;
         App().OpenAll();
         expectSameEvent(dump(), before);
@@ -456,6 +503,46 @@ TEST_F(DataFileTest, DamagedFilesGiveOneMessageAndChangeNothing)
     }
     EXPECT_GT(refused, 40);
     EXPECT_EQ(linesOf(RecentFilesWindow::prefsPath()), recent);
+}
+
+// A results count one too small (a file saved with 13 results made to say 12): the last result
+// is left over after the results, where the file should end. File > Open names the file, with its
+// folder, as damaged, says to open the latest backup instead, and takes in nothing of it; the
+// event on screen stays as it was, and so does the file: nothing is lost by a save afterwards.
+TEST_F(DataFileTest, AResultsCountTooSmallIsNamedAsDamagedAndNothingOfItIsOpened)
+{
+    buildSmallEvent();
+    App().AutoSave = false;
+    const QString good = path(QStringLiteral("Files/Good.tvd"));
+    ASSERT_EQ(saveTo(good), SaveOutcome::Saved);
+    const int results = Results().rList.rowCount();
+    ASSERT_GT(results, 1);
+    QList<QByteArray> lines = bytesOf(good).split('\n');
+    const qsizetype count = lines.indexOf(QByteArray(kEndJudged)) + 1;
+    ASSERT_GT(count, 0);
+    ASSERT_EQ(lines[count], QByteArray::number(results));
+    lines[count] = QByteArray::number(results - 1);
+    const QString damaged = path(QStringLiteral("Files/Region.tvd"));
+    writeBytes(damaged, lines.join('\n'));
+    const QByteArray damagedBytes = bytesOf(damaged);
+    App().CloseOpenAllWindows();
+    ::Setup().Groups.setCell(0, 1, QStringLiteral("Open Now"));
+    const EventData before = dump();
+
+    const int beeps = dialogs().beeps;
+    dialogs()
+        .answer(kSaveQuestion, QStringLiteral("No"))
+        .chooseFile(damaged)
+        .answer(QStringLiteral("The file \"%1\" is not a Tessivar event file (or is damaged) and cannot be opened: ")
+                    .arg(QDir::toNativeSeparators(damaged)));
+    ChooseMenuCommand("FileOpen");
+    const QString told = dialogs().messages.last();
+    EXPECT_TRUE(told.contains(QStringLiteral("follow the results, where the file should end"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Open the latest backup of the event instead"))) << told.toStdString();
+    EXPECT_EQ(dialogs().beeps, beeps + 1);
+    expectSameEvent(dump(), before);
+    EXPECT_EQ(App().eventName(), QStringLiteral("Open Now"));
+    EXPECT_EQ(bytesOf(damaged), damagedBytes);
 }
 
 // File > Open, Open Recent and the imports choose and read their file before they clear the
@@ -511,7 +598,7 @@ TEST_F(DataFileTest, AnOpenOrImportWithoutAGoodFileLeavesTheOpenEventAsItWas)
         for (const QString& file : {QString(), picture, damaged}) {
             SCOPED_TRACE(std::string(command) + " " + QFileInfo(file).fileName().toStdString());
             dialogs().answer(kSaveQuestion, QStringLiteral("No")).chooseFile(file);
-            if (!file.isEmpty()) dialogs().answer(QLatin1Char('"') + QFileInfo(file).fileName() + QLatin1Char('"'));
+            if (!file.isEmpty()) dialogs().answer(QLatin1Char('"') + QDir::toNativeSeparators(file) + QLatin1Char('"'));
             App().menuBar().choose(*App().menuBar().find(QString::fromLatin1(command)));
             expectAsBefore(recentBefore);
             if (HasFailure()) return;
@@ -526,16 +613,18 @@ TEST_F(DataFileTest, AnOpenOrImportWithoutAGoodFileLeavesTheOpenEventAsItWas)
         SCOPED_TRACE(RecentFilesFileItem(index)->text().toStdString());
         dialogs()
             .answer(kSaveQuestion, QStringLiteral("No"))
-            .answer(QLatin1Char('"') + RecentFilesFileItem(index)->text() + QLatin1Char('"'));
+            .answer(QLatin1Char('/') + RecentFilesFileItem(index)->text() + QLatin1Char('"'));
         App().menuBar().choose(*RecentFilesFileItem(index));
         expectAsBefore(recentNow);
     }
     // The picture is named and called what it is, in characters that can all be shown.
-    const QString told = dialogs().messages.filter(QStringLiteral("\"Picture.TVd\"")).value(0);
+    const QString told = dialogs().messages.filter(QStringLiteral("/Picture.TVd\"")).value(0);
     EXPECT_TRUE(told.startsWith(
-        QStringLiteral("The file \"Picture.TVd\" is not a Tessivar event file (or is damaged) and cannot be opened: ")))
+        QStringLiteral("The file \"%1\" is not a Tessivar event file (or is damaged) and cannot be opened: ")
+            .arg(QDir::toNativeSeparators(picture))))
         << told.toStdString();
-    for (const char32_t c : told.toUcs4()) EXPECT_TRUE(QChar::isPrint(c)) << told.toStdString();
+    // Its paragraphs apart, every character of it can be shown.
+    for (const char32_t c : told.toUcs4()) EXPECT_TRUE(QChar::isPrint(c) || c == U'\n') << told.toStdString();
 }
 
 TEST_F(DataFileTest, EachImportEndsWhereItsModeSaysAndIsNeverTheSaveTarget)

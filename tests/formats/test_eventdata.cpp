@@ -804,6 +804,48 @@ TEST(EventDataFile, FilesCutAnywhereElseAreDamaged)
     EXPECT_EQ(beforeResults.event.Judged.JudgedList.rows.size(), 2u);
 }
 
+// Nothing follows the results. A count one too small (the results' 2 made 1) leaves the last row
+// after them: the file is damaged, and is not read as whole without that row, nor merged from.
+// The first line left over is named. The imports read only the first part of a file and are not
+// concerned; empty lines at the very end hold nothing and are no damage.
+TEST(EventDataFile, LinesAfterTheResultsRefuseTheFile)
+{
+    const QByteArray file = fixture("v6_2_full.tvd");
+    ASSERT_EQ(linesOf(file).size(), 1444);
+    // Line 1411 the results' row count; each row is 8 cells with their tags.
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        qsizetype line;
+        const char* says;
+    } cases[] = {
+        {"a results count one too small", withLine(file, 1411, "1"),
+         1429, "16 lines follow the results, where the file should end (from line 1429 on)"},
+        {"one line more", file + "1003\n", 1445, "a line follows the results, where the file should end (line 1445)"},
+        {"a line after empty ones", file + "\n\nx\n\n", 1445,
+         "4 lines follow the results, where the file should end (from line 1445 on)"},
+        {"a line after \"ResultsMissing\"", joinLines(linesOf(file).mid(0, 1410)) + "ResultsMissing\nx\n", 1412,
+         "a line follows the results"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const EventRead r = read(c.bytes);
+        ASSERT_EQ(r.status, EventRead::Status::Damaged);
+        EXPECT_EQ(r.damageLine, c.line);
+        EXPECT_TRUE(r.error.contains(QString::fromLatin1(c.says))) << r.error.toStdString();
+        EXPECT_TRUE(r.event == EventData{});
+        const JudgedCards cards = ReadJudgedCards(c.bytes, 6, "Other.tvd", QStringLiteral("Spring Honors"));
+        EXPECT_TRUE(cards.error.startsWith("The file \"Other.tvd\" cannot be merged: ")) << cards.error.toStdString();
+        EXPECT_TRUE(cards.rows.empty());
+        for (const EventReadMode mode :
+             {EventReadMode::SetUp, EventReadMode::SetUpAndDirectors, EventReadMode::AllExceptScores})
+            EXPECT_TRUE(read(c.bytes, mode).ok()) << int(mode);
+    }
+    const EventRead padded = read(file + "\n\n");
+    ASSERT_TRUE(padded.ok()) << padded.error.toStdString();
+    EXPECT_EQ(padded.event.Results.rList.rows.size(), 2u);
+}
+
 // Garbage and mangled copies never crash the reader and end either read or refused.
 TEST(EventDataFile, GarbageNeverCrashesTheReader)
 {

@@ -192,10 +192,37 @@ TEST_F(FilesTest, WritingIntoAMissingFolderFailsWithAReadableReason)
     const QString path = workPath("no such folder/data.txt");
     QString error;
     EXPECT_FALSE(WriteTextFile(path, "text", &error));
-    EXPECT_TRUE(error.contains("data.txt")) << error.toStdString();
-    EXPECT_TRUE(error.contains("does not exist")) << error.toStdString();
+    EXPECT_EQ(error, QStringLiteral("Could not write the file \"%1\": the folder \"%2\" does not exist.")
+                         .arg(path, workPath("no such folder")));
     EXPECT_FALSE(QFileInfo::exists(workPath("no such folder")));
     EXPECT_FALSE(WriteTextFile(path, "text")); // no error text wanted: no crash
+}
+
+// A folder that could not be made, because a plain file stands where it or a folder above it
+// should be, or because the disk under it is read-only, is said in the system's words: the
+// folder does not merely not exist.
+TEST_F(FilesTest, AFolderThatCouldNotBeMadeIsSaidInTheSystemsWords)
+{
+    writeBytes(workPath("plain"), "a file, not a folder");
+    const QString stick = workPath("stick");
+    ASSERT_TRUE(QDir().mkpath(stick));
+    const auto expectReason = [](const QString& path, const QString& reason) {
+        QString error;
+        EXPECT_FALSE(WriteTextFile(path, "text", &error));
+        EXPECT_EQ(error, QStringLiteral("Could not write the file \"%1\": %2.").arg(path, reason));
+    };
+    {
+        SCOPED_TRACE("a plain file where the folder should be");
+        expectReason(workPath("plain/data.txt"), QStringLiteral("Not a directory"));
+    }
+    {
+        SCOPED_TRACE("a plain file above the folder");
+        expectReason(workPath("plain/home/Preferences/data.txt"), QStringLiteral("Not a directory"));
+    }
+    ReadOnlyMount readOnly(stick);
+    if (!readOnly.ok()) GTEST_SKIP() << "this machine lets the tests mount no read-only folder";
+    SCOPED_TRACE("a folder under a read-only disk");
+    expectReason(stick + "/Preferences/Tessivar/data.txt", QStringLiteral("Read-only file system"));
 }
 
 TEST_F(FilesTest, WritingOverAFolderFailsAndLeavesItAlone)

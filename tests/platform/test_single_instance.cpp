@@ -3,6 +3,7 @@
 #include "platform/core/SingleInstance.h"
 #include "support/headless/FileSizeLimit.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -94,6 +95,42 @@ TEST(SingleInstance, LiveHolderIsRespectedAndADeadOnesLockTakenOver)
     SingleInstanceLock third(QStringLiteral("copy"));
     EXPECT_EQ(third.tryEnter(), SingleInstanceLock::Entry::Held);
     EXPECT_TRUE(third.held());
+}
+
+// A lock file that names no holder (empty after a power cut between its making and its writing,
+// or bytes that are no lock's) was left by no running copy: it is taken over, as a dead
+// holder's is, and the lock then names this copy. A second copy is refused by it again.
+TEST(SingleInstance, ALockFileThatNamesNoHolderIsTakenOver)
+{
+    const struct {
+        const char* what;
+        QByteArray content;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"bytes that are no lock's", QByteArray("\xff\xfe\x00\x13garbage\x80\n\x01", 14)},
+        {"a first line that is no number", QByteArray("tessivar\nhost\n")},
+        {"a process number of 0", QByteArray("0\ncopy\nhost\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir home;
+        EnvSetting homeSet("TESSIVAR_HOME", home.path().toUtf8());
+        SingleInstanceLock lock(QStringLiteral("copy"));
+        QFile file(lock.path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.close();
+
+        ASSERT_EQ(lock.tryEnter(), SingleInstanceLock::Entry::Held);
+        qint64 pid = 0;
+        QString host, app;
+        EXPECT_TRUE(QLockFile(lock.path()).getLockInfo(&pid, &host, &app));
+        EXPECT_EQ(pid, QCoreApplication::applicationPid());
+        EXPECT_EQ(SingleInstanceLock(QStringLiteral("copy")).tryEnter(), SingleInstanceLock::Entry::HeldElsewhere);
+        // Nothing of the takeover is left in the folder.
+        EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("copy.lock")});
+    }
 }
 
 // A lock file that cannot be made is no other copy running: it is told apart, with the folder and

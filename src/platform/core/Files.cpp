@@ -13,6 +13,7 @@
 #include <cerrno>
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -80,6 +81,34 @@ QString openRefusal(const QString& path, const QFileDevice& file)
         return systemReason(errno);
 #endif
     return reasonOf(file);
+}
+
+// Why the folder a file is to be written in is not there. A plain file standing where the folder,
+// or a folder above it, should be, and a read-only disk under the place where it should be, are
+// why it could not be made (the program makes its own folders when they are missing): they are
+// said in the system's words ("Not a directory", "Read-only file system"). Otherwise it was never
+// made or has gone (a memory stick taken out), and that is what is said.
+QString missingFolderReason(const QString& folder)
+{
+#ifdef Q_OS_UNIX
+    QString at = QDir::cleanPath(folder);
+    for (;;) {
+        const QByteArray name = QFile::encodeName(at);
+        struct stat st;
+        if (::stat(name.constData(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) return systemReason(ENOTDIR);
+            if (at != QDir::cleanPath(folder) && ::access(name.constData(), W_OK) != 0 && errno == EROFS)
+                return systemReason(EROFS);
+            break;
+        }
+        if (errno == ENOTDIR) return systemReason(ENOTDIR);
+        if (errno != ENOENT) break;
+        const QString up = QFileInfo(at).path();
+        if (up == at) break;
+        at = up;
+    }
+#endif
+    return QStringLiteral("the folder \"%1\" does not exist").arg(QDir::toNativeSeparators(folder));
 }
 
 // Makes the system write what it holds of the file to the disk; false, with errno set, when the
@@ -217,9 +246,7 @@ bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error,
 {
     const QFileInfo info(path);
     if (!info.absoluteDir().exists()) {
-        setError(error, path,
-                 QStringLiteral("the folder \"%1\" does not exist")
-                     .arg(QDir::toNativeSeparators(info.absolutePath())));
+        setError(error, path, missingFolderReason(info.absolutePath()));
         return false;
     }
     if (info.isDir()) {

@@ -7,8 +7,14 @@
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QThread>
 
 #include <cerrno>
+
+namespace {
+// How long a copy that is making its lock may take to write it.
+constexpr unsigned long kUnreadableLockPauseMs = 100;
+} // namespace
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -46,28 +52,51 @@ SingleInstanceLock::Entry SingleInstanceLock::tryEnter()
     if (held_) return Entry::Held;
     errno = 0;
     held_ = lock_->tryLock(0);
-    const int error = errno;
+    int error = errno;
     if (held_) return Entry::Held;
+    if (lock_->error() == QLockFile::LockFailedError && takeOverNamelessLock()) {
+        errno = 0;
+        held_ = lock_->tryLock(0);
+        error = errno;
+        if (held_) return Entry::Held;
+    }
     // Only a lock file that is there and names a copy still running means one runs. Any other
     // failure is the folder's or the disk's, and says nothing about other copies.
-    if (lock_->error() == QLockFile::LockFailedError && !holderIsGone()) return Entry::HeldElsewhere;
+    if (lock_->error() == QLockFile::LockFailedError && holder() == Holder::Running) return Entry::HeldElsewhere;
     failure_ = whyNotMade(error);
     return Entry::NotMade;
 }
 
-// A lock file left by a copy that has ended is taken over; one that stays all the same (a
-// folder where nothing may be removed any more) was not made by a running copy.
-bool SingleInstanceLock::holderIsGone() const
+// What the lock file says of its holder. A lock file left by a copy that has ended is taken over
+// by the lock itself; one that stays all the same (a folder where nothing may be removed any
+// more) was not made by a running copy.
+SingleInstanceLock::Holder SingleInstanceLock::holder() const
 {
-#ifdef Q_OS_UNIX
     qint64 pid = 0;
     QString host, app;
-    if (!lock_->getLockInfo(&pid, &host, &app) || pid <= 0) return false;
-    if (!host.isEmpty() && host != QSysInfo::machineHostName()) return false;
-    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+    if (!lock_->getLockInfo(&pid, &host, &app) || pid <= 0) return Holder::Unreadable;
+#ifdef Q_OS_UNIX
+    // A copy on another computer (a shared home) cannot be asked: it is taken as running.
+    if (!host.isEmpty() && host != QSysInfo::machineHostName()) return Holder::Running;
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH ? Holder::Gone : Holder::Running;
 #else
-    return false;
+    return Holder::Running;
 #endif
+}
+
+// A lock file that names nobody (empty, after a power cut between its making and its writing, or
+// bytes that are no lock's) was left by no running copy, and would otherwise shut every later
+// start out for good. It is removed, so that the lock can be taken again. A copy that makes its
+// lock at this very moment has it empty for an instant only: the file is looked at again after a
+// short pause, and the removal is done under a second lock, as a dead holder's lock is, so that
+// two starting copies never both remove it.
+bool SingleInstanceLock::takeOverNamelessLock()
+{
+    if (!QFileInfo::exists(path_) || holder() != Holder::Unreadable) return false;
+    QThread::msleep(kUnreadableLockPauseMs);
+    QLockFile removal(path_ + QStringLiteral(".rmlock"));
+    if (!removal.tryLock(0)) return false;
+    return holder() == Holder::Unreadable && lock_->removeStaleLockFile();
 }
 
 // The lock keeps no reason of its own: the same steps are tried again on a scrap file beside

@@ -2,7 +2,8 @@
 // The system-wide lock that lets one copy of the program run at a time. It is named after
 // the program file, so copies started from program files of other names do not see each
 // other. It lies in the user's runtime folder (or under TESSIVAR_HOME), so one user's copy
-// never shuts out another user's. A lock left behind by a copy that crashed is taken over.
+// never shuts out another user's. A lock left behind by a copy that crashed is taken over, and
+// so is one that names no holder at all (empty or unreadable).
 
 #include <QString>
 #include <memory>
@@ -30,7 +31,9 @@ public:
     QString failure() const { return failure_; }
 
 private:
-    bool holderIsGone() const;
+    enum class Holder { Running, Gone, Unreadable };
+    Holder holder() const;
+    bool takeOverNamelessLock();
     QString whyNotMade(int errorAfterTry) const;
 
     QString path_;
