@@ -193,6 +193,82 @@ TEST_F(KeyboardTest, TypingAfterTabGoesIntoACellThatTakesIt)
     }
 }
 
+// Tab from the buttons at the bottom comes round to the page's list, where typing goes in: on the
+// Scoring page it went to the count's arrows, and a name typed there was lost.
+TEST_F(KeyboardTest, TabFromTheButtonsComesToACellThatTakesTheTyping)
+{
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), k, mods);
+        Pump();  // the editor closes after Return
+    };
+    const auto type = [](const QString& text) {
+        for (const QChar ch : text) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+    };
+
+    // The Scoring page: Tab from Done (and from Exit) comes to the lines first.
+    showPage(SetupWindow::Scoring);
+    for (PushButton* from : {&S().Next2, &S().ExitSetup}) {
+        SCOPED_TRACE(from->caption().toStdString());
+        from->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(from->hasFocus());
+        for (int i = 0; i < 3 && !S().ScoreLines.hasFocus() && !S().UpDown.isAncestorOf(QApplication::focusWidget()); ++i)
+            key(Qt::Key_Tab);
+        ASSERT_TRUE(S().ScoreLines.hasFocus()) << "Tab went to "
+                                               << QApplication::focusWidget()->objectName().toStdString();
+        const int row = S().ScoreLines.keyRow();
+        ASSERT_GE(row, 0);
+        type(QStringLiteral("Tone"));
+        key(Qt::Key_Return);
+        EXPECT_EQ(S().ScoreLines.cell(row, ScoreLinesCol::Name), QStringLiteral("Tone"));
+    }
+}
+
+// Right after Return ended a cell's editing, Tab goes on as Tab in the open cell does: on the
+// Categories page it left the list for Add A Category instead of the next active category's seat
+// cell. Seats are typed in one active category after another, each ended with Return, Tab going
+// on to the next active category's cell in the same column, round from the bottom.
+TEST_F(KeyboardTest, TabAfterReturnGoesOnAsTabInTheCellDoes)
+{
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), k, mods);
+        Pump();  // the editor closes after Return
+    };
+    const auto type = [](const QString& text) {
+        for (const QChar ch : text) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+    };
+    showPage(SetupWindow::Categories);
+    ListBox& cat = S().Category;
+    const int seats = CategoryCol::FirstGroup;
+    ASSERT_GT(cat.columnCount(), seats);
+    for (int r : {3, 12, 14}) cat.setCellCheck(r, CategoryCol::Active, true);
+    click(cat, 3, seats);
+    ASSERT_TRUE(cat.editing());
+    type(QStringLiteral("24"));
+    key(Qt::Key_Return);
+    ASSERT_FALSE(cat.editing());
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(cat.editing()) << "Tab went to " << QApplication::focusWidget()->objectName().toStdString();
+    type(QStringLiteral("12"));
+    key(Qt::Key_Return);
+    key(Qt::Key_Tab);
+    type(QStringLiteral("6"));
+    key(Qt::Key_Tab);  // Tab in the open cell: on round to the first active category
+    key(Qt::Key_End);
+    type(QStringLiteral("-9,10"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(cat.cell(3, seats), QStringLiteral("24-9,10"));
+    EXPECT_EQ(cat.cell(12, seats), QStringLiteral("12"));
+    EXPECT_EQ(cat.cell(14, seats), QStringLiteral("6"));
+
+    // After Return and another key (an arrow), Tab is the list's own again: on to the buttons.
+    key(Qt::Key_Down);
+    key(Qt::Key_Tab);
+    EXPECT_FALSE(cat.hasFocus());
+    EXPECT_FALSE(cat.editing());
+}
+
 // Text pasted into a cell or a field is checked as typing is: a text with a character the cell
 // refuses when typed is refused whole, with the message a typed key gets and once, by Ctrl+V, by
 // Edit > Paste and by the Paste of its own menu alike; a text it takes goes in. A name pasted into
