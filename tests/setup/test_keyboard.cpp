@@ -262,7 +262,18 @@ TEST_F(KeyboardTest, TabAfterReturnGoesOnAsTabInTheCellDoes)
     EXPECT_EQ(cat.cell(12, seats), QStringLiteral("12"));
     EXPECT_EQ(cat.cell(14, seats), QStringLiteral("6"));
 
+    // After Return on the last active category, the column is done: Tab leaves the list for the
+    // buttons, with nothing opened at the top.
+    cat.editCell(14, seats);
+    key(Qt::Key_Return);
+    key(Qt::Key_Tab);
+    EXPECT_FALSE(cat.hasFocus());
+    EXPECT_FALSE(cat.editing());
+    EXPECT_EQ(cat.cell(3, seats), QStringLiteral("24-9,10"));
     // After Return and another key (an arrow), Tab is the list's own again: on to the buttons.
+    cat.setFocus();
+    cat.editCell(3, seats);
+    key(Qt::Key_Return);
     key(Qt::Key_Down);
     key(Qt::Key_Tab);
     EXPECT_FALSE(cat.hasFocus());
