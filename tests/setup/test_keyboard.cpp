@@ -47,6 +47,19 @@ protected:
         Pump();
     }
 
+    // A key as typed, to the control with the focus; the event loop runs on (an editor closes
+    // after its Return).
+    static void key(Qt::Key k)
+    {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), k);
+        Pump();
+    }
+    static void type(const QString& text)
+    {
+        for (const QChar ch : text) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+    }
+
     static QLineEdit* editor(ListBox& list)
     {
         for (QLineEdit* e : ListViewForTests(list)->findChildren<QLineEdit*>())
@@ -197,15 +210,6 @@ TEST_F(KeyboardTest, TypingAfterTabGoesIntoACellThatTakesIt)
 // Scoring page it went to the count's arrows, and a name typed there was lost.
 TEST_F(KeyboardTest, TabFromTheButtonsComesToACellThatTakesTheTyping)
 {
-    const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        QTest::keyClick(QApplication::focusWidget(), k, mods);
-        Pump();  // the editor closes after Return
-    };
-    const auto type = [](const QString& text) {
-        for (const QChar ch : text) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
-    };
-
     // The Scoring page: Tab from Done (and from Exit) comes to the lines first.
     showPage(SetupWindow::Scoring);
     for (PushButton* from : {&S().Next2, &S().ExitSetup}) {
@@ -230,14 +234,6 @@ TEST_F(KeyboardTest, TabFromTheButtonsComesToACellThatTakesTheTyping)
 // on to the next active category's cell in the same column, round from the bottom.
 TEST_F(KeyboardTest, TabAfterReturnGoesOnAsTabInTheCellDoes)
 {
-    const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        QTest::keyClick(QApplication::focusWidget(), k, mods);
-        Pump();  // the editor closes after Return
-    };
-    const auto type = [](const QString& text) {
-        for (const QChar ch : text) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
-    };
     showPage(SetupWindow::Categories);
     ListBox& cat = S().Category;
     const int seats = CategoryCol::FirstGroup;
