@@ -79,7 +79,7 @@ private:
         auto* host = dynamic_cast<WindowHost*>(frame_->area()->activeSubWindow());
         if (!host) return;
         if (host->isMinimized()) host->comeOutOfTheIcon();
-        host->takeTheKeys();
+        host->settleTheKeysSoon();
     }
 
     Frame* frame_;

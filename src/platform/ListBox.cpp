@@ -75,6 +75,18 @@ QTableView* ListViewForTests(const ListBox& list)
     return list.view();
 }
 
+TabStop::TabStop(const ListBox& list) : widget(list.view()) {}
+
+void SetTabOrder(std::initializer_list<TabStop> stops)
+{
+    QWidget* before = nullptr;
+    for (const TabStop& stop : stops) {
+        if (!stop.widget) continue;
+        if (before) QWidget::setTabOrder(before, stop.widget);
+        before = stop.widget;
+    }
+}
+
 int ListBox::rowHeight() const
 {
     return rowHeight_ > 0 ? rowHeight_ : QFontMetrics(qfont()).height() + 4;

@@ -431,6 +431,7 @@ private:
     friend class ListDelegate;
     friend class TabPanel;
     friend QTableView* ListViewForTests(const ListBox& list);
+    friend struct TabStop;
     QTableView* view() const;
     void applyWidths();
     bool hasRelativeWidths() const;
@@ -450,6 +451,15 @@ private:
     bool verticalScrollBar_ = true;
     quint64 dragId_ = 0;
 };
+
+// One stop of a window's Tab order: a control or a list.
+struct TabStop {
+    TabStop(QWidget& control) : widget(&control) {}
+    TabStop(const ListBox& list);
+    QWidget* widget;
+};
+// Tab goes from each stop to the next, in the order given; the rest of the window's order stays.
+void SetTabOrder(std::initializer_list<TabStop> stops);
 
 // Tests that click, type or drop on a list as the user does reach its view through this
 // hook; the program itself talks to the ListBox only.

@@ -151,6 +151,8 @@ bool ListDelegate::eventFilter(QObject* obj, QEvent* ev)
         // A letter with Alt that opened nothing (the menus are out of reach of a modal form) is
         // no typing: the cell's own check judges typed characters only.
         if (RefuseCommandCharacter(*static_cast<QKeyEvent*>(ev))) return true;
+        // Return ends the editing here; a Tab pressed next goes on from this cell.
+        if (code == Key::Return || code == Key::Enter) returnedFrom_ = editIndex_;
         if (code == Key::Escape && editIndex_.isValid()) {
             // Escape gives the cell back the text it had when editing began.
             owner_->setData(editIndex_, original_, Qt::EditRole);
@@ -333,6 +335,7 @@ bool ListView::cellClick(QMouseEvent* e)
 void ListView::mousePressEvent(QMouseEvent* e)
 {
     pressConsumed_ = false;
+    delegate_->returnedFrom_ = QPersistentModelIndex();
     QPointer<ListView> self(this);
     if (owner_ && owner_->MouseDown) {
         const QPoint pos = e->position().toPoint();
@@ -395,6 +398,31 @@ void ListView::mouseDoubleClickEvent(QMouseEvent* e)
     }
     if (!self || !owner_) return;
     if (!consumed) QTableView::mouseDoubleClickEvent(e);
+}
+
+bool ListView::tabOnFromTheReturnedCell(QKeyEvent* e)
+{
+    // The Return that ended the editing comes on from the editor to the list.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return false;
+    const QPersistentModelIndex cell = std::exchange(delegate_->returnedFrom_, QPersistentModelIndex());
+    const bool tab = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
+    if (!tab || e->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier)) return false;
+    if (!owner_ || !owner_->CellKeyDown || !cell.isValid() || cell != currentIndex() || delegate_->editor_) return false;
+    QPointer<ListView> self(this);
+    bool consumed = false;
+    {
+        auto handler = owner_->CellKeyDown;
+        consumed = handler(cell.row(), cell.column(), Key::Tab);
+    }
+    if (!self) return true;
+    // Round from the bottom, the column is done: nothing is opened at the top, and Tab leaves the
+    // list for the next control as it did after Return, the way out of a list that keeps Tab.
+    if (consumed && delegate_->editor_ && delegate_->editIndex_.isValid() && delegate_->editIndex_.row() <= cell.row()) {
+        emit delegate_->closeEditor(delegate_->editor_, QAbstractItemDelegate::NoHint);
+        consumed = false;
+    }
+    if (consumed) e->accept();
+    return consumed;
 }
 
 bool ListView::offerKey(QKeyEvent* e)
@@ -514,6 +542,9 @@ bool ListView::event(QEvent* e)
     // say first.
     if (e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
+        // Right after Return ended a cell's editing, Tab goes on as it does in the open cell
+        // (the next row's cell in a list with a Tab rule), not out of the list.
+        if (tabOnFromTheReturnedCell(key)) return true;
         const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
         if (tab && !key->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier)
             && offerKey(key))
@@ -540,6 +571,13 @@ void ListView::focusInEvent(QFocusEvent* e)
         auto handler = owner_->GotFocus;
         handler();
     }
+}
+
+void ListView::focusOutEvent(QFocusEvent* e)
+{
+    // The editor taking the focus is the cell's own editing; anything else leaves the cell.
+    if (!delegate_->editor_) delegate_->returnedFrom_ = QPersistentModelIndex();
+    QTableView::focusOutEvent(e);
 }
 
 void ListView::startDrag(Qt::DropActions supportedActions)

@@ -47,6 +47,9 @@ public:
     // program), and where its cursor stood: taken up again there when the window is active again.
     QPersistentModelIndex interrupted_;
     int interruptedCursor_ = -1;
+    // The cell whose editing Return just ended: a Tab pressed next goes on from it as Tab in the
+    // open cell does (see ListView::event). Any other key, a click or the focus leaving forgets it.
+    QPersistentModelIndex returnedFrom_;
 };
 
 class ListView : public QTableView {
@@ -60,6 +63,10 @@ public:
     void passFocus(bool next) { QAbstractScrollArea::focusNextPrevChild(next); }
     // Offers a key to the list's KeyDown handler; true when it consumed the key.
     bool offerKey(QKeyEvent* e);
+    // Tab (or Shift+Tab) right after Return ended the editing of the keyboard's cell: offered to
+    // the list's cell key rule for that cell, as if the cell were still open; true when taken. A
+    // rule that would go round to the top instead leaves the Tab to the window (the next control).
+    bool tabOnFromTheReturnedCell(QKeyEvent* e);
 
     ListBox* owner_;
     ListDelegate* delegate_;
@@ -74,6 +81,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool event(QEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;

@@ -148,14 +148,9 @@ void Window::show()
     c->show();
     c->raise();
     if (sub_ && Frame::instance()) {
-        // Called up again, it takes the typing where the organiser left it, whatever control the
-        // sub-window's activation chose on the way.
-        const bool back = keysWhenHidden_;
-        QPointer<QWidget> hadFocus = back ? keysWhenHidden_.data() : focusWidget();
-        keysWhenHidden_ = nullptr;
         Frame::instance()->area()->setActiveSubWindow(sub_);
-        // Shown in front, it takes the typing: the control that had it last, else its first.
-        static_cast<WindowHost*>(sub_.data())->takeTheKeys(hadFocus, back);
+        // In front, it gives the keys to its own choice, whatever control the area chose.
+        static_cast<WindowHost*>(sub_.data())->settleTheKeys();
     } else {
         activateWindow();
     }
@@ -176,6 +171,9 @@ void Window::showAsItWas()
 
 void Window::activatedInArea()
 {
+    // However it came to the front, the window decides where the typing goes once the area is
+    // done with the activation.
+    if (sub_) static_cast<WindowHost*>(sub_.data())->settleTheKeysSoon();
     // Showing the window activates it on the way; show() runs the event itself once the
     // window stands at its size and place.
     if (closed_ || !shown_ || showing_) return;
@@ -224,7 +222,7 @@ void Window::hide()
     shown_ = false;
     QMdiArea* area = sub_ && Frame::instance() ? Frame::instance()->area() : nullptr;
     const bool wasActiveSub = area && area->activeSubWindow() == sub_;
-    if (sub_ && sub_->isVisible()) keysWhenHidden_ = controlWithTheKeys();
+    if (sub_) static_cast<WindowHost*>(sub_.data())->leaveTheKeys();
     container()->hide();
     if (area) {
         Frame::instance()->subWindowGone();

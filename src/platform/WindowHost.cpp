@@ -82,9 +82,9 @@ void WindowHost::changeEvent(QEvent* e)
     // Made an icon while worked in: the window worked in before it, taken before Qt activates one
     // of its own choosing on the way (and brings that one to the front).
     QPointer<Window> behind = minimising && worked ? windowBehind() : nullptr;
-    // The control with the focus keeps it through the change: Qt hides the sub-window on the way,
-    // and the focus went on to another control (the station's ID box lost the typing).
-    QPointer<QWidget> focus = worked && isAncestorOf(window()->focusWidget()) ? window()->focusWidget() : nullptr;
+    // The control with the keys keeps them through the change: Qt hides the sub-window on the
+    // way, and the focus went on to another control (the station's ID box lost the typing).
+    leaveTheKeys();
     // A window that cannot be resized, maximised, keeps its controls at the top left, where
     // they stand at its own size: the layout would centre it in the area.
     if (layout()) {
@@ -116,10 +116,8 @@ void WindowHost::changeEvent(QEvent* e)
             if (active && active != this && active != qtChoice) return;
             handTheKeysOn(behind, maximised);
         });
-    } else if (focus) {
-        QTimer::singleShot(0, this, [this, focus] {
-            if (mdiArea() && mdiArea()->activeSubWindow() == this && !isMinimized()) takeTheKeys(focus, true);
-        });
+    } else if (worked) {
+        settleTheKeysSoon();
     }
 }
 
@@ -146,7 +144,7 @@ void WindowHost::handTheKeysOn(QPointer<Window> next, bool maximised)
     QMdiSubWindow* sub = next->sub_;
     area->setActiveSubWindow(sub);
     if (maximised && !next->neverMaximised_ && !sub->isMaximized()) sub->showMaximized();
-    if (auto* host = dynamic_cast<WindowHost*>(sub)) host->takeTheKeys();
+    if (auto* host = dynamic_cast<WindowHost*>(sub)) host->settleTheKeys();
 }
 
 void WindowHost::takeTheKeys(QWidget* preferred, bool back)
@@ -164,6 +162,49 @@ void WindowHost::takeTheKeys(QWidget* preferred, bool back)
     if (!target) target = firstFocusableIn(this);
     if (target) target->setFocus(Qt::OtherFocusReason);
     else setFocus(Qt::OtherFocusReason);
+}
+
+void WindowHost::leaveTheKeys()
+{
+    if (keysSettled_ && window_) {
+        QWidget* c = window_->controlWithTheKeys();
+        if (canTakeFocus(c) && c != this && isAncestorOf(c)) keysAt_ = c;
+    }
+    keysSettled_ = false;
+}
+
+void WindowHost::everyWindowLeavesTheKeys(QMdiArea* area)
+{
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (auto* host = dynamic_cast<WindowHost*>(sub)) host->leaveTheKeys();
+}
+
+void WindowHost::settleTheKeysSoon()
+{
+    if (settleDue_) return;
+    settleDue_ = true;
+    QTimer::singleShot(0, this, [this] {
+        settleDue_ = false;
+        settleTheKeys();
+    });
+}
+
+void WindowHost::settleTheKeys()
+{
+    QMdiArea* area = mdiArea();
+    if (!area || !window_ || window_->closed_ || !window_->shown_ || area->activeSubWindow() != this || !isVisible() ||
+        isMinimized())
+        return;
+    const auto takes = [this](const QWidget* w) { return canTakeFocus(w) && w != this && isAncestorOf(w); };
+    QWidget* now = window_->focusWidget();
+    // Settled, the window keeps the control that its code or the organiser gave the keys since.
+    if (keysSettled_ && takes(now)) return;
+    QWidget* target = keysAt_ ? keysAt_.data() : now;
+    if (!takes(target)) target = firstFocusableIn(this);
+    // A cell being typed in belongs to its list: the typing goes on there.
+    if (target && !(now && (now == target || target->isAncestorOf(now)))) target->setFocus(Qt::OtherFocusReason);
+    else if (!target) setFocus(Qt::OtherFocusReason);
+    keysSettled_ = true;
 }
 
 void WindowHost::offerRestoreButton(bool on)
@@ -234,6 +275,9 @@ void WindowHost::hold(Window* w, QMdiArea* area)
     // addSubWindow keeps the control with the focus in the window, as for a plain widget.
     QPointer<QWidget> focus = w->focusWidget();
     auto* host = new WindowHost(w, area->viewport());
+    // Before the area hears of an activation (it restores the maximised window it leaves, and the
+    // focus moves round that window's controls on the way), every window notes where its keys were.
+    QObject::connect(host, &QMdiSubWindow::aboutToActivate, w, [area] { everyWindowLeavesTheKeys(area); });
     host->setWidget(w);
     area->addSubWindow(host);
     if (focus && w->isAncestorOf(focus)) focus->setFocus();

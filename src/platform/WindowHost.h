@@ -45,6 +45,21 @@ public:
     // control that had it there last, else on the first control that can take it. Set while the
     // frame is not the active window, it is where the focus goes when the frame is active again.
     void takeTheKeys(QWidget* preferred = nullptr, bool back = false);
+    // The keys and the front. While its window is in front with its keys settled, the control
+    // with the focus in it is the organiser's (or the program's, which gave it the focus). The
+    // moment anything starts to take the window from the front (another window's activation, a
+    // change of state, hiding it), that control is noted, before Qt moves the focus round the
+    // window's controls on the way: restoring a maximised window moved it on to the next button,
+    // and the sub-window's own activation later gave that button the keys. Once the window is in
+    // front again, by whatever path (its command, Ctrl+Tab, a click, the window before it gone),
+    // the window gives the keys to the noted control, whatever Qt chose; a control that can no
+    // longer take them gives way to the window's first that can. A window never left gives them
+    // to the control its code chose, if any.
+    void leaveTheKeys();
+    static void everyWindowLeavesTheKeys(QMdiArea* area);
+    // Gives the keys now (the window must be the area's active one), or once the area is done.
+    void settleTheKeys();
+    void settleTheKeysSoon();
 
 protected:
     WindowHost(Window* w, QWidget* parent) : QMdiSubWindow(parent), window_(w) {}
@@ -71,4 +86,9 @@ private:
     bool maximisedBeforeTheIcon_ = false;
     // Whether it is an icon, as its last state change said.
     bool iconic_ = false;
+    // The control noted when the window last left the front, and whether the window stands in
+    // front with its keys settled since (see leaveTheKeys).
+    QPointer<QWidget> keysAt_;
+    bool keysSettled_ = false;
+    bool settleDue_ = false;
 };

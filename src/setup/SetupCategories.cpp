@@ -127,6 +127,25 @@ void SetupWindow::AddAGroup_Action()
 void SetupWindow::RemoveBottomGroup_Action()
 {
     // The event name and the top group always stay.
+    if (Groups.rowCount() <= 2) return;
+    // A group that holds what the organiser typed (its name, the seats its categories give it)
+    // goes only when he says so: the button is never a key away from taking typed work.
+    const int g = Groups.lastIndex();
+    Groups.commitEdit();
+    const QString name = Groups.cell(g, GroupsCol::Name).trimmed();
+    bool seats = false;
+    const int column = CategoryCol::GroupBase + g;
+    if (column < Category.columnCount())
+        for (int r = 0; r < Category.rowCount() && !seats; ++r) seats = !Category.cell(r, column).trimmed().isEmpty();
+    if (!name.isEmpty() || seats) {
+        const QString what = QStringLiteral("Group ") + QString::number(g) +
+                             (name.isEmpty() ? QString() : QStringLiteral(" (") + name + QLatin1Char(')'));
+        if (AskYesNo(what + QStringLiteral(" will be removed") +
+                         (seats ? QStringLiteral(", with the seat counts its categories give it.") : QStringLiteral(".")) +
+                         kEol + kEol + QStringLiteral("Do you wish to continue?"),
+                     MsgIcon::Caution, Answer::No) != Answer::Yes)
+            return;
+    }
     if (Groups.rowCount() > 2) Groups.removeRow(Groups.lastIndex());
 }
 

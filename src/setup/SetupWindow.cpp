@@ -194,6 +194,10 @@ SetupWindow::SetupWindow()
     TabPanel1.setFocusPolicy(Qt::NoFocus);
     TabPanel1.tabBar()->setFocusPolicy(Qt::NoFocus);
 
+    // Tab from the buttons at the bottom comes round to the Scoring page's lines first, where
+    // typing goes in, not to the count's arrows, where a name typed was lost.
+    SetTabOrder({ScoreLines, *UpDown.upButton(), *UpDown.downButton(), PopupMenu1, RankTieBrk, CategoryScoring});
+
     PopupMenu1.addRow(QStringLiteral("Score Set #01"));
     PopupMenu1.setListIndex(0);
 

@@ -47,6 +47,15 @@ protected:
         S().Next2.push();
         ASSERT_EQ(S().TabPanel1.value(), SetupWindow::Categories);
     }
+    // Names every group still empty and leaves the Grouping page, so that the category table
+    // has a seat column for each group.
+    void leaveGroupingWithNames()
+    {
+        ListBox& g = S().Groups;
+        for (int r = 0; r < g.rowCount(); ++r)
+            if (g.cell(r, GroupsCol::Name).isEmpty()) type(g, r, GroupsCol::Name, QStringLiteral("Group %1").arg(r));
+        leaveGrouping();
+    }
     int currentRow(ListBox& l) { return ListViewForTests(l)->currentIndex().row(); }
     int currentColumn(ListBox& l) { return ListViewForTests(l)->currentIndex().column(); }
     void beginJudging() { Results().rList.addRow({QStringLiteral("1 Band"), QStringLiteral("03-Flute")}); }
@@ -93,6 +102,7 @@ TEST_F(SetupPagesTest, GroupsAreAddedAndRemovedAtTheBottomWithTheirLabels)
     EXPECT_EQ(g.cell(3, 0), QStringLiteral("Group 3:"));
     type(g, 3, 1, QStringLiteral("Concert Band"));
 
+    dialogs().answer(QStringLiteral("will be removed"), QStringLiteral("Yes"));
     S().RemoveBottomGroup.push();
     ASSERT_EQ(g.rowCount(), 3);
     S().AddAGroup.push();
@@ -108,6 +118,48 @@ TEST_F(SetupPagesTest, GroupsAreAddedAndRemovedAtTheBottomWithTheirLabels)
     S().RemoveBottomGroup.push();
     EXPECT_EQ(g.rowCount(), 2);
     EXPECT_EQ(g.cell(1, 0), QStringLiteral("Top Group:"));
+}
+
+// Remove Bottom Group takes nothing typed without a word: a group with a name or seat counts
+// goes only after the question, whose default (Return) is No; an empty group goes at once.
+TEST_F(SetupPagesTest, RemovingAGroupThatHoldsANameOrSeatsAsksFirstNoByDefault)
+{
+    ListBox& g = S().Groups;
+    type(g, 1, 1, QStringLiteral("Honor Band"));
+    S().AddAGroup.push();
+    g.commitEdit();
+    leaveGroupingWithNames();
+    // Group 2 has no name yet but seats: 4 trumpets.
+    ASSERT_GT(cat().columnCount(), CategoryCol::GroupBase + 2);
+    struct Case {
+        const char* what;
+        QString name;
+        QString seats;
+    };
+    const Case cases[] = {{"a name", QStringLiteral("Concert Band"), QString()},
+                          {"seat counts", QString(), QStringLiteral("4-9,10")},
+                          {"both", QStringLiteral("Concert Band"), QStringLiteral("4")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(g.rowCount(), 3);
+        g.setCell(2, GroupsCol::Name, c.name);
+        cat().setCell(12, CategoryCol::GroupBase + 2, c.seats);
+        dialogs().pressReturn(QStringLiteral("will be removed"));
+        S().RemoveBottomGroup.push();
+        EXPECT_EQ(dialogs().pending(), 0);
+        ASSERT_EQ(g.rowCount(), 3) << "Return removed the group";
+        EXPECT_EQ(g.cell(2, GroupsCol::Name), c.name);
+        EXPECT_EQ(cat().cell(12, CategoryCol::GroupBase + 2), c.seats);
+    }
+    dialogs().answer(QStringLiteral("will be removed"), QStringLiteral("Yes"));
+    S().RemoveBottomGroup.push();
+    EXPECT_EQ(g.rowCount(), 2);
+    // An empty group goes without a question.
+    cat().setCell(12, CategoryCol::GroupBase + 2, QString());
+    S().AddAGroup.push();
+    g.commitEdit();
+    S().RemoveBottomGroup.push();
+    EXPECT_EQ(g.rowCount(), 2);
 }
 
 TEST_F(SetupPagesTest, TypingTheEventNameRetitlesTheWindowAtEveryChange)

@@ -47,6 +47,19 @@ protected:
         Pump();
     }
 
+    // A key as typed, to the control with the focus; the event loop runs on (an editor closes
+    // after its Return).
+    static void key(Qt::Key k)
+    {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), k);
+        Pump();
+    }
+    static void type(const QString& text)
+    {
+        for (const QChar ch : text) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+    }
+
     static QLineEdit* editor(ListBox& list)
     {
         for (QLineEdit* e : ListViewForTests(list)->findChildren<QLineEdit*>())
@@ -191,6 +204,76 @@ TEST_F(KeyboardTest, TypingAfterTabGoesIntoACellThatTakesIt)
         EXPECT_EQ(list.cell(1, c.column), typed);
         list.commitEdit();
     }
+}
+
+// Tab from the buttons at the bottom comes round to the page's list, where typing goes in: on the
+// Scoring page it went to the count's arrows, and a name typed there was lost.
+TEST_F(KeyboardTest, TabFromTheButtonsComesToACellThatTakesTheTyping)
+{
+    // The Scoring page: Tab from Done (and from Exit) comes to the lines first.
+    showPage(SetupWindow::Scoring);
+    for (PushButton* from : {&S().Next2, &S().ExitSetup}) {
+        SCOPED_TRACE(from->caption().toStdString());
+        from->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(from->hasFocus());
+        for (int i = 0; i < 3 && !S().ScoreLines.hasFocus() && !S().UpDown.isAncestorOf(QApplication::focusWidget()); ++i)
+            key(Qt::Key_Tab);
+        ASSERT_TRUE(S().ScoreLines.hasFocus()) << "Tab went to "
+                                               << QApplication::focusWidget()->objectName().toStdString();
+        const int row = S().ScoreLines.keyRow();
+        ASSERT_GE(row, 0);
+        type(QStringLiteral("Tone"));
+        key(Qt::Key_Return);
+        EXPECT_EQ(S().ScoreLines.cell(row, ScoreLinesCol::Name), QStringLiteral("Tone"));
+    }
+}
+
+// Right after Return ended a cell's editing, Tab goes on as Tab in the open cell does: on the
+// Categories page it left the list for Add A Category instead of the next active category's seat
+// cell. Seats are typed in one active category after another, each ended with Return, Tab going
+// on to the next active category's cell in the same column, round from the bottom.
+TEST_F(KeyboardTest, TabAfterReturnGoesOnAsTabInTheCellDoes)
+{
+    showPage(SetupWindow::Categories);
+    ListBox& cat = S().Category;
+    const int seats = CategoryCol::FirstGroup;
+    ASSERT_GT(cat.columnCount(), seats);
+    for (int r : {3, 12, 14}) cat.setCellCheck(r, CategoryCol::Active, true);
+    click(cat, 3, seats);
+    ASSERT_TRUE(cat.editing());
+    type(QStringLiteral("24"));
+    key(Qt::Key_Return);
+    ASSERT_FALSE(cat.editing());
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(cat.editing()) << "Tab went to " << QApplication::focusWidget()->objectName().toStdString();
+    type(QStringLiteral("12"));
+    key(Qt::Key_Return);
+    key(Qt::Key_Tab);
+    type(QStringLiteral("6"));
+    key(Qt::Key_Tab);  // Tab in the open cell: on round to the first active category
+    key(Qt::Key_End);
+    type(QStringLiteral("-9,10"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(cat.cell(3, seats), QStringLiteral("24-9,10"));
+    EXPECT_EQ(cat.cell(12, seats), QStringLiteral("12"));
+    EXPECT_EQ(cat.cell(14, seats), QStringLiteral("6"));
+
+    // After Return on the last active category, the column is done: Tab leaves the list for the
+    // buttons, with nothing opened at the top.
+    cat.editCell(14, seats);
+    key(Qt::Key_Return);
+    key(Qt::Key_Tab);
+    EXPECT_FALSE(cat.hasFocus());
+    EXPECT_FALSE(cat.editing());
+    EXPECT_EQ(cat.cell(3, seats), QStringLiteral("24-9,10"));
+    // After Return and another key (an arrow), Tab is the list's own again: on to the buttons.
+    cat.setFocus();
+    cat.editCell(3, seats);
+    key(Qt::Key_Return);
+    key(Qt::Key_Down);
+    key(Qt::Key_Tab);
+    EXPECT_FALSE(cat.hasFocus());
+    EXPECT_FALSE(cat.editing());
 }
 
 // Text pasted into a cell or a field is checked as typing is: a text with a character the cell

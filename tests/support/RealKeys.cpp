@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -14,8 +16,9 @@ xcb_connection_t* connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-// The first key that the server's layout gives Escape.
-xcb_keycode_t escapeKey(xcb_connection_t* c)
+// The first key that the server's layout gives the keysym, and whether it is the key's shifted
+// symbol.
+xcb_keycode_t keyOf(xcb_connection_t* c, xcb_keysym_t keysym, bool* shifted = nullptr)
 {
     const xcb_setup_t* setup = xcb_get_setup(c);
     const int count = setup->max_keycode - setup->min_keycode + 1;
@@ -25,10 +28,20 @@ xcb_keycode_t escapeKey(xcb_connection_t* c)
     const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
     xcb_keycode_t found = 0;
     for (int k = 0; k < count && !found; ++k)
-        for (int s = 0; s < reply->keysyms_per_keycode; ++s)
-            if (syms[k * reply->keysyms_per_keycode + s] == 0xff1b) found = xcb_keycode_t(setup->min_keycode + k);
+        for (int s = 0; s < reply->keysyms_per_keycode && s < 2 && !found; ++s)
+            if (syms[k * reply->keysyms_per_keycode + s] == keysym) {
+                found = xcb_keycode_t(setup->min_keycode + k);
+                if (shifted) *shifted = s == 1;
+            }
     std::free(reply);
     return found;
+}
+
+xcb_keycode_t escapeKey(xcb_connection_t* c) { return keyOf(c, 0xff1b); }
+
+void fake(xcb_connection_t* c, bool down, xcb_keycode_t key)
+{
+    xcb_test_fake_input(c, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
 }
 
 } // namespace
@@ -52,4 +65,34 @@ void RealEscape(bool down)
     xcb_test_fake_input(c, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     // A round trip: the server has taken the key before this returns.
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+void RealKeyClick(unsigned keysym, Qt::KeyboardModifiers modifiers)
+{
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    // A capital letter is its small letter's key with Shift.
+    if (keysym >= 'A' && keysym <= 'Z') {
+        keysym += 'a' - 'A';
+        modifiers |= Qt::ShiftModifier;
+    }
+    bool shifted = false;
+    const xcb_keycode_t key = keyOf(c, keysym, &shifted);
+    if (!key) return;
+    if (shifted) modifiers |= Qt::ShiftModifier;
+    std::vector<xcb_keycode_t> held;
+    for (const auto& [flag, sym] : {std::pair{Qt::ControlModifier, 0xffe3u}, std::pair{Qt::AltModifier, 0xffe9u},
+                                    std::pair{Qt::ShiftModifier, 0xffe1u}})
+        if (modifiers.testFlag(flag))
+            if (const xcb_keycode_t m = keyOf(c, sym)) held.push_back(m);
+    for (xcb_keycode_t m : held) fake(c, true, m);
+    fake(c, true, key);
+    fake(c, false, key);
+    for (auto m = held.rbegin(); m != held.rend(); ++m) fake(c, false, *m);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+void RealType(const QString& text)
+{
+    for (const QChar ch : text) RealKeyClick(ch.unicode());
 }
