@@ -263,7 +263,8 @@ void EmailResultsWindow::startRun(const std::vector<int>& rows, bool single)
     running_ = true;
     single_ = single;
     awaiting_ = false;
-    runRows_ = rows;
+    runSchools_.clear();
+    for (int row : rows) runSchools_.push_back(SchoolAt(row));
     next_ = 0;
     logStart_ = SendStats.rowCount();
     notJudged_.clear();
@@ -305,7 +306,7 @@ void EmailResultsWindow::nextSchool()
     if (!running_) return;
     // Every school has had its message: the run is whole, whatever was pressed while the last
     // one went.
-    if (next_ >= runRows_.size()) {
+    if (next_ >= runSchools_.size()) {
         finishRun(true);
         return;
     }
@@ -322,8 +323,7 @@ void EmailResultsWindow::nextSchool()
             return;
         }
     }
-    const int row = runRows_[next_++];
-    if (SendSingleSchool(row)) {
+    if (SendSingleSchool(runSchools_[next_++])) {
         awaiting_ = true;
         return;
     }
@@ -388,14 +388,11 @@ void EmailResultsWindow::sayStopped(const QString& how)
         else
             without << SendStats.cell(r, SendStatsCol::School);
     }
-    const ListBox& directors = Director().DirectorList;
-    for (size_t i = next_; i < runRows_.size(); ++i)
-        if (runRows_[i] >= 0 && runRows_[i] < directors.rowCount())
-            without << directors.cell(runRows_[i], DirectorCol::School);
+    for (size_t i = next_; i < runSchools_.size(); ++i) without << runSchools_[i].school;
     QString text = QStringLiteral("Sending was stopped with %1 after %2 of %3 messages; %4 of them went.")
                        .arg(how)
                        .arg(next_)
-                       .arg(runRows_.size())
+                       .arg(runSchools_.size())
                        .arg(went);
     if (!without.isEmpty())
         text += kEol + kEol + QStringLiteral("These schools did not get theirs: ") + without.join(QStringLiteral(", ")) +
@@ -417,15 +414,24 @@ void EmailResultsWindow::UpdateStats()
     if (CiContains(status, QStringLiteral("Error"))) raise(Failed);
 }
 
-bool EmailResultsWindow::SendSingleSchool(int row)
+EmailResultsWindow::RunSchool EmailResultsWindow::SchoolAt(int row)
+{
+    const ListBox& directors = Director().DirectorList;
+    if (row < 0 || row >= directors.rowCount()) return {};
+    return {directors.cell(row, DirectorCol::FirstName), directors.cell(row, DirectorCol::LastName),
+            directors.cell(row, DirectorCol::School), directors.cell(row, DirectorCol::Email)};
+}
+
+bool EmailResultsWindow::SendSingleSchool(int row) { return SendSingleSchool(SchoolAt(row)); }
+
+bool EmailResultsWindow::SendSingleSchool(const RunSchool& to)
 {
     const QDateTime now = Now();
-    const ListBox& directors = Director().DirectorList;
     SendMailWindowClass& smtp = SendMailWindow();
-    const QString email = directors.cell(row, DirectorCol::Email);
-    const QString school = directors.cell(row, DirectorCol::School);
-    const QString first = directors.cell(row, DirectorCol::FirstName);
-    const QString last = directors.cell(row, DirectorCol::LastName);
+    const QString& email = to.email;
+    const QString& school = to.school;
+    const QString& first = to.first;
+    const QString& last = to.last;
     smtp.toAddressFld.setText(email);
     smtp.subjectFld.setText(WhatsItFor + App().eventName() + QStringLiteral(" as of ") + ShortDate(now.date()) +
                             QLatin1Char(' ') + ShortTime(now));

@@ -91,6 +91,12 @@ public:
     // Composes the message of one director row into the mail window and sends it; false when
     // nothing was sent (no address).
     bool SendSingleSchool(int row);
+    // A school's director as the run took him at its start.
+    struct RunSchool {
+        QString first, last, school, email;
+    };
+    static RunSchool SchoolAt(int row);
+    bool SendSingleSchool(const RunSchool& to);
     // Counts the outcome of the message in the log's last row.
     void UpdateStats();
     // Writes the school's whole score sheets to a dated file on the desktop for the next
@@ -116,7 +122,10 @@ private:
     std::unique_ptr<RunHold> hold_;
     bool single_ = false;
     bool awaiting_ = false;
-    std::vector<int> runRows_;
+    // The schools the run writes to, taken from the Directors window when it began: the
+    // directory stays open to the organiser meanwhile (a heading clicked sorts it, a director
+    // added or deleted moves the rows), and a message must still go to each school once.
+    std::vector<RunSchool> runSchools_;
     size_t next_ = 0;
     int logStart_ = 0;  // the first row of the send log that this run wrote
     QStringList notJudged_;

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "judging/JudgeWindow.h"
+#include "platform/RunHold.h"
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
 #include "roster/DirectorWindow.h"
@@ -114,6 +115,9 @@ void DirectorAddRecordWindow::AddNew_Action()
             Judge().RunBackupThread();
         }
     } else if (CiEquals(AddNew.caption(), kChangeCaption)) {
+        // A changed school name is carried into the roster and the results, which a run reads:
+        // the form keeps what was typed for afterwards.
+        if (RefusedWhileRunning(QStringLiteral("Change Director Records"))) return;
         if (!CheckEm()) {
             AddEm(true);
             UpdateSchools();

@@ -12,6 +12,7 @@
 #include "results/ResultsWindow.h"
 #include "roster/DirectorWindow.h"
 #include "roster/AddRecordWindow.h"
+#include "roster/DirectorAddRecordWindow.h"
 #include "roster/InputForm.h"
 #include "roster/StudentsWindow.h"
 #include "rostertools/RenumberStudentsWindow.h"
@@ -559,6 +560,73 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
     EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(roster.rowCount(), 2);
     RenumberStudents().hide();
+}
+
+// The directory stays open to the organiser during a run: a heading clicked sorts it, a
+// director is added or deleted. Each school the run began with still gets its one message, and
+// a changed school name, which the results carry, waits for the run's end.
+TEST_F(MailSendTest, EachSchoolGetsItsOneMessageWhateverTheDirectoryDoesMeanwhile)
+{
+    TestMailServer server;
+    ASSERT_EQ(server.startError(), "");
+    useServer(server.port());
+    addDirector("Ann", "Archer", "Alder School", "hold-alder@schools.example");
+    addDirector("Bo", "Birch", "Birch School", "birch@schools.example");
+    addDirector("Cy", "Cedar", "Cedar High", "cedar@schools.example");
+    makeSeatingEvent("Spring Auditions", 0, 2, 2);
+    addStudent("1000", "Al", "Ash", "07-Trumpet", "Alder School", "8:50a");
+    addStudent("1001", "Bea", "Lee", "07-Trumpet", "Birch School", "9:00a");
+    addStudent("1002", "Ben", "Ito", "05-Horn", "Cedar High", "9:10a");
+    Students().EmailRegistration.push();
+    w().ReturnAddress.setText("chair@example.org");
+    w().SchoolsList.setListIndex(0);
+    w().SendNow.push();
+    ASSERT_TRUE(WaitUntil([&] { return server.holding(); }, 60000));
+    w().Close11.push();
+    ASSERT_TRUE(w().running());
+
+    DirectorWindow& directors = Director();
+    ListBox& list = directors.DirectorList;
+    directors.show();
+    ASSERT_EQ(list.cell(1, DirectorCol::School), "Birch School");
+    list.setListIndex(1);
+    dialogs().answer("Are you sure you want to delete Birch School?", "Yes");
+    directors.Delete.push();
+    EXPECT_EQ(dialogs().pending(), 0);
+    list.addRow({"Di", "Dogwood", "Dogwood School", "", "", "", "", "dogwood@schools.example"});
+    list.setColumnSortDirection(DirectorCol::LastName, -1);
+    list.pressHeader(DirectorCol::LastName);
+    ASSERT_EQ(list.cell(0, DirectorCol::School), "Dogwood School");
+
+    // Cedar High renamed: refused, the form keeps the new name for after the run.
+    const int cedar = 1;
+    ASSERT_EQ(list.cell(cedar, DirectorCol::School), "Cedar High");
+    list.setListIndex(cedar);
+    const QString refusal =
+        "Change Director Records is not available while the e-mail run is under way. Wait until it ends.";
+    dialogs().onModal(QStringLiteral("DirectorAddRecord"), [&](Window& window) {
+        auto& form = static_cast<DirectorAddRecordWindow&>(window);
+        form.Input.setCell(DirectorCol::School, InputCol::Value, "Cedar Heights");
+        dialogs().answer(refusal);
+        form.AddNew.push();
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_TRUE(form.visible());
+        EXPECT_EQ(form.Input.cell(DirectorCol::School, InputCol::Value), "Cedar Heights");
+        form.hide();
+    });
+    directors.ChangeDirector.push();
+    EXPECT_EQ(list.cell(cedar, DirectorCol::School), "Cedar High");
+    EXPECT_EQ(Students().StudentList.cell(2, StudentCol::School), "Cedar High");
+
+    server.release();
+    ASSERT_TRUE(runEnds(60000));
+    QStringList to;
+    for (const auto& message : server.delivered()) to << message.recipients;
+    EXPECT_EQ(to, (QStringList{"hold-alder@schools.example", "birch@schools.example", "cedar@schools.example"}));
+    ASSERT_EQ(server.delivered().size(), 3);
+    EXPECT_TRUE(server.delivered()[1].data.contains("Bea")) << server.delivered()[1].data.toStdString();
+    EXPECT_TRUE(server.delivered()[2].data.contains("Ben")) << server.delivered()[2].data.toStdString();
+    directors.hide();
 }
 
 // Escape or Stop Sending while the last school's message goes stops nothing: every school has
