@@ -165,7 +165,9 @@ void JudgeWindow::holdStation(bool hold)
     // between two of its steps (a card posted into half-rebuilt lists would be lost when the
     // run is stopped and puts them back); nor may the input be switched (which would turn the
     // reader back on) or Print when Scored be changed under it. The reader is told to take no
-    // card: a card fed meanwhile is not read, and is fed again once the run has ended.
+    // card: a card fed meanwhile stays in it, to be fed once the run has ended. What it sends
+    // all the same (a card it had taken before the command reached it) is kept, with the part
+    // of a card the station had when the run began, and read when the hold ends.
     QWidget* const held[] = {&Go, &AcceptScores, &AdjustScores, &PrintNow, &PrintMissingReceipts,
                              &GroupBox1, &PrintEach, &ID};
     if (hold == held_) return;
@@ -175,8 +177,14 @@ void JudgeWindow::holdStation(bool hold)
             heldEnabled_.push_back(w->isEnabled());
             w->setEnabled(false);
         }
-        if (!KBoard.value()) ReaderOFF();
         held_ = true;
+        if (!KBoard.value()) {
+            heldBytes_ = framer_->take();
+            const QByteArray unread = Serial1->readAll();
+            SerialBytesRead += unread.size();
+            keepReaderBytes(unread);
+            ReaderOFF();
+        }
         return;
     }
     held_ = false;
@@ -197,7 +205,16 @@ void JudgeWindow::holdStation(bool hold)
                 waitForNextId();
         }
     }
-    if (!KBoard.value()) ReaderON();
+    if (!KBoard.value()) {
+        const QByteArray unread = Serial1->readAll();
+        SerialBytesRead += unread.size();
+        keepReaderBytes(unread);
+        releasingHold_ = true;
+        ReaderON();
+        releasingHold_ = false;
+        const QByteArray kept = std::exchange(heldBytes_, QByteArray());
+        if (readerOn()) framer_->putBack(kept);
+    }
 }
 
 bool JudgeWindow::studentPartWay() const
