@@ -78,6 +78,14 @@ protected:
         }
         ASSERT_EQ(saveTo(there), SaveOutcome::Saved);
     }
+    // The results row of an ID, -1 when he has none.
+    static int resultsRowOf(const QString& id)
+    {
+        const ListBox& results = Results().rList;
+        for (int r = 0; r < results.rowCount(); ++r)
+            if (results.cell(r, ResultsCol::ID) == id) return r;
+        return -1;
+    }
     // A plain student with a card, whom one computer moves to the category of another plain
     // student, scored alike: his card fits it by its counts.
     struct MovedStudent {
@@ -434,11 +442,8 @@ TEST_F(MergeTest, ACardBothComputersHoldIsReadUnderItsStudentsCategoryHere)
     ASSERT_EQ(saveTo(there), SaveOutcome::Saved);
     App().FileToOpen = here;
     App().OpenAll();
-    int resultRow = -1;
-    for (int x = 0; x < Results().rList.rowCount(); ++x)
-        if (Results().rList.cell(x, ResultsCol::ID) == id) resultRow = x;
-    ASSERT_GE(resultRow, 0);
-    const QString score = Results().rList.cell(resultRow, ResultsCol::Score);
+    ASSERT_GE(resultsRowOf(id), 0);
+    const QString score = Results().rList.cell(resultsRowOf(id), ResultsCol::Score);
 
     mergeAnswers().chooseFile(there).answer(kRescoring);
     merge();
@@ -449,13 +454,10 @@ TEST_F(MergeTest, ACardBothComputersHoldIsReadUnderItsStudentsCategoryHere)
     const ListBox& cards = Judged().JudgedList;  // the opened event's
     ASSERT_GE(rowOf(id), 0);
     for (int c = 0; c < cards.columnCount(); ++c) EXPECT_EQ(cards.cell(rowOf(id), c), card[size_t(c)].text) << c;
-    const ListBox& results = Results().rList;
-    int row = -1;
-    for (int x = 0; x < results.rowCount(); ++x)
-        if (results.cell(x, ResultsCol::ID) == id) row = x;
+    const int row = resultsRowOf(id);
     ASSERT_GE(row, 0) << "his results row was cleared";
-    EXPECT_EQ(results.cell(row, ResultsCol::Score), score);
-    EXPECT_EQ(results.cell(row, ResultsCol::Category), moved.thereCategory);
+    EXPECT_EQ(Results().rList.cell(row, ResultsCol::Score), score);
+    EXPECT_EQ(Results().rList.cell(row, ResultsCol::Category), moved.thereCategory);
 }
 
 // The same move, but this computer judged him in his new category too, and the other computer
