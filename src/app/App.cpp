@@ -223,9 +223,9 @@ bool TessivarApp::Event_CancelClose()
     }
     // A student part-way at the station goes with the program only when the organiser says so.
     if (StoppedForWaitingStudent(QStringLiteral("Quit"))) return true;
-    // A download under way is stopped only when the organiser agrees (No keeps it going and
-    // the program running), and only once the quit can no longer be cancelled (a save question
-    // below may be): its folder is then marked as incomplete.
+    // A download under way is stopped when the organiser agrees, at once, as the question says
+    // (No keeps it going and the program running): its folder is marked as incomplete, and a
+    // quit cancelled below (at the save question) leaves it stopped.
     QPointer<DownloadWebDataWindow> download = OpenDownloadWebData();
     if (download && !download->AskToStopDownload(true)) return true;
     const QString backupMessage =

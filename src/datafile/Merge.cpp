@@ -14,6 +14,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -54,41 +55,57 @@ bool sameCells(const DataRow& card, const ListModel& list, int r)
     return same;
 }
 
+// The merged cards this computer holds already, every cell alike: a card the two computers
+// exchanged earlier is this computer's own, scored under the category its student stands in
+// here, whatever the other file has made of him since.
+std::vector<char> cardsHeldHere(const ListModel& list, const JudgedCards& cards)
+{
+    std::vector<char> held(cards.rows.size(), 0);
+    QHash<QString, std::vector<int>> hereById;
+    for (int r = 0; r < list.rowCount(); ++r) hereById[list.cell(r, JudgedCol::ID).toCaseFolded()].push_back(r);
+    for (size_t i = 0; i < cards.rows.size(); ++i) {
+        const DataRow& card = cards.rows[i];
+        if (card.empty()) continue;
+        const std::vector<int> here = hereById.value(card[JudgedCol::ID].text.toCaseFolded());
+        held[i] = std::any_of(here.begin(), here.end(), [&](int r) { return sameCells(card, list, r); });
+    }
+    return held;
+}
+
 // The merged cards left out of the merge: a card scored under another category than the one
 // its student stands in here never takes the place of a card this computer holds for that ID.
 // The duplicate pass would keep whichever was scored last, and a newer card of the other
 // category could only be listed as no longer fitting: the student's good card and his results
-// would be lost. A card this computer holds too, every cell alike, is the same card and is
-// merged as before.
-std::vector<char> cardsLeftOut(const ListModel& list, const JudgedCards& cards, const std::vector<QString>& categories)
+// would be lost. A card this computer holds too, every cell alike, is its own and is merged
+// as before.
+std::vector<char> cardsLeftOut(const ListModel& list, const JudgedCards& cards, const std::vector<QString>& categories,
+                               const std::vector<char>& heldHere)
 {
     std::vector<char> out(cards.rows.size(), 0);
-    QHash<QString, std::vector<int>> hereById;
-    for (int r = 0; r < list.rowCount(); ++r) hereById[list.cell(r, JudgedCol::ID).toCaseFolded()].push_back(r);
+    QSet<QString> idsHere;
+    for (int r = 0; r < list.rowCount(); ++r) idsHere.insert(list.cell(r, JudgedCol::ID).toCaseFolded());
     for (size_t i = 0; i < cards.rows.size(); ++i) {
-        if (categories[i].isEmpty()) continue;
-        const DataRow& card = cards.rows[i];
-        const QString id = card[JudgedCol::ID].text;
-        const std::vector<int> here = hereById.value(id.toCaseFolded());
-        if (here.empty()) continue;
+        if (categories[i].isEmpty() || heldHere[i]) continue;
+        const QString id = cards.rows[i][JudgedCol::ID].text;
+        if (!idsHere.contains(id.toCaseFolded())) continue;
         // A student this event does not hold is reported by the re-totalling, as before.
         const QString category = Judge().categoryOf(id.left(4));
         if (category.trimmed().isEmpty() || !ScoredUnderAnother(categories[i], category)) continue;
-        if (std::any_of(here.begin(), here.end(), [&](int r) { return sameCells(card, list, r); })) continue;
         out[i] = 1;
     }
     return out;
 }
 
 // For each row of the judged list, the category its card was scored under in the other file
-// when the row is a merged card (found by its cells: one student keeps one card after the
-// duplicate pass, and a card of this event with the very same cells is that card).
+// when the row is a card that only the other computer held (found by its cells: one student
+// keeps one card after the duplicate pass). A card this computer held already is read under
+// its student's category here.
 QStringList scoredUnderByRow(const ListModel& list, const JudgedCards& cards, const std::vector<QString>& categories,
-                             const std::vector<char>& leftOut)
+                             const std::vector<char>& leftOut, const std::vector<char>& heldHere)
 {
     QHash<QString, std::vector<size_t>> mergedById;
     for (size_t i = 0; i < cards.rows.size(); ++i)
-        if (!categories[i].isEmpty() && !leftOut[i]) mergedById[cards.rows[i][JudgedCol::ID].text].push_back(i);
+        if (!categories[i].isEmpty() && !leftOut[i] && !heldHere[i]) mergedById[cards.rows[i][JudgedCol::ID].text].push_back(i);
     QStringList scoredUnder;
     if (mergedById.isEmpty()) return scoredUnder;
     for (int r = 0; r < list.rowCount(); ++r) {
@@ -135,7 +152,8 @@ void TessivarApp::Merge()
 
     ListBox& list = judged.JudgedList;
     const std::vector<QString> categories = categoriesThere(cards);
-    const std::vector<char> leftOut = cardsLeftOut(list, cards, categories);
+    const std::vector<char> heldHere = cardsHeldHere(list, cards);
+    const std::vector<char> leftOut = cardsLeftOut(list, cards, categories, heldHere);
     std::vector<DataRow> merged;
     QStringList leftOutIds;
     for (size_t i = 0; i < cards.rows.size(); ++i) {
@@ -171,7 +189,7 @@ void TessivarApp::Merge()
     // A student moved to another category on one computer has cards of two layouts: the other
     // computer's card was scored under the category he stands in there, and is never read as a
     // card of the one he stands in here, however its counts fall.
-    const QStringList scoredUnder = scoredUnderByRow(list, cards, categories, leftOut);
+    const QStringList scoredUnder = scoredUnderByRow(list, cards, categories, leftOut, heldHere);
     Judge().show();
     if (!Judge().ReScoreAll(QStringLiteral("merged"), before, QStringLiteral("The merge"),
                             QStringLiteral("Nothing of \"%1\" was merged. To merge it, choose File > Merge Results "

@@ -35,6 +35,19 @@ void CardFramer::clear()
     buffer_.clear();
 }
 
+QByteArray CardFramer::take()
+{
+    timer_->stop();
+    return std::exchange(buffer_, QByteArray());
+}
+
+void CardFramer::putBack(QByteArrayView bytes)
+{
+    if (handingOver_ || bytes.isEmpty()) return;
+    buffer_.prepend(bytes.data(), bytes.size());
+    timer_->start(gapMs_);
+}
+
 void CardFramer::handOver()
 {
     const QByteArray batch = std::exchange(buffer_, QByteArray());

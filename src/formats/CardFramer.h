@@ -45,6 +45,11 @@ public:
     // Drops whatever is buffered and stops waiting (the reader switched off or on, the port
     // flushed or closed).
     void clear();
+    // Takes whatever is buffered out of the framer, which then waits for nothing.
+    QByteArray take();
+    // Puts bytes kept aside back in front of whatever comes next. They are handed over from
+    // the timer, as after any arrival, never from inside this call.
+    void putBack(QByteArrayView bytes);
 
     qsizetype buffered() const { return buffer_.size(); }
     bool handingOver() const { return handingOver_; }

@@ -366,8 +366,9 @@ void FTPDataSocket::DiscardPartialDownload()
     if (path.isEmpty())
         return;
     if (keep < 0) {
-        if (!QFile::remove(path) && QFileInfo::exists(path))
-            qDebug() << "FTP: the partial download" << path << "could not be removed";
+        QFile partial(path);
+        if (!partial.remove() && QFileInfo::exists(path) && Session)
+            Session->CutFilesLeft.append({path, partial.errorString()});
     } else if (!QFile::resize(path, keep)) {
         qDebug() << "FTP: the restarted download" << path << "could not be cut back to" << keep << "bytes";
     }

@@ -196,6 +196,14 @@ public:
     // The files the tree download has written whole since its walk began: a file counts
     // once its data has been written and closed and the server's final reply has come.
     int FilesWritten = 0;
+    // Files cut short that could not be removed when the download ended (a disk that became
+    // read-only): each one's local path and the system's reason. They are not whole, and
+    // whoever shows the download's result names them.
+    struct CutFile {
+        QString path;
+        QString reason;
+    };
+    QList<CutFile> CutFilesLeft;
     // The queued names the server has confirmed deleted since the queued delete began (the
     // last ones queued, as the queue is served from its end): after a refusal part way, what
     // is gone.

@@ -201,6 +201,7 @@ void FTPSessionClass::beginWalk(const QString& rootName)
     m_expectedNode = DirList.At(0)->GetName();
     m_walkEntries = 0;
     FilesWritten = 0;
+    CutFilesLeft.clear();
     TreeListingHandler = [this](const QString& listing) { treeListingArrived(listing); };
 }
 

@@ -197,8 +197,10 @@ bool JudgeWindow::usable(const QWidget& control) const
 
 void JudgeWindow::holdStation(bool hold)
 {
-    // The reader is told to take no card: a card fed meanwhile is not read, and is fed again
-    // once the run has ended.
+    // The reader is told to take no card: a card fed meanwhile stays in it, to be fed once the
+    // run has ended. What it sends all the same (a card it had taken before the command reached
+    // it) is kept, with the part of a card the station had when the run began, and read when the
+    // hold ends.
     if (hold == held_) return;
     const auto held = heldControls();
     if (hold) {
@@ -207,8 +209,14 @@ void JudgeWindow::holdStation(bool hold)
             heldEnabled_.push_back(w->isEnabled());
             w->setEnabled(false);
         }
-        if (!KBoard.value()) ReaderOFF();
         held_ = true;
+        if (!KBoard.value()) {
+            heldBytes_ = framer_->take();
+            const QByteArray unread = Serial1->readAll();
+            SerialBytesRead += unread.size();
+            keepReaderBytes(unread);
+            ReaderOFF();
+        }
         return;
     }
     // What the controls are to be was kept up to date under the hold (setUsable): a student
@@ -240,7 +248,16 @@ void JudgeWindow::holdStation(bool hold)
                 waitForNextId();
         }
     }
-    if (!KBoard.value()) ReaderON();
+    if (!KBoard.value()) {
+        const QByteArray unread = Serial1->readAll();
+        SerialBytesRead += unread.size();
+        keepReaderBytes(unread);
+        releasingHold_ = true;
+        ReaderON();
+        releasingHold_ = false;
+        const QByteArray kept = std::exchange(heldBytes_, QByteArray());
+        if (readerOn()) framer_->putBack(kept);
+    }
 }
 
 bool JudgeWindow::entryOpen() const

@@ -405,6 +405,14 @@ private:
     // when the hold ends is set instead.
     void setUsable(QWidget& control, bool usable);
     bool usable(const QWidget& control) const;
+    // What the reader sent while the station was held (a card it had taken, or took before it
+    // heard the off command), read once the hold ends; and whether the hold is ending now, the
+    // reader being switched on again without dropping what the line still brings.
+    QByteArray heldBytes_;
+    bool releasingHold_ = false;
+    static constexpr qsizetype kMostHeldBytes = 16 * 1024;
+    bool keepingReaderBytes() const { return (held_ || releasingHold_) && !KBoard.value(); }
+    void keepReaderBytes(const QByteArray& bytes);
 
     // Gives the judged-card store, the score adjustments and re-totalling this station's
     // lists and its look-up, totals and posting.

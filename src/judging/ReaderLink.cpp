@@ -5,6 +5,9 @@
 // "Scanner Off." everything the port receives is read and dropped, so a card fed while the
 // station is busy is lost rather than queued; while it reads "Scanner On." the bytes go to the
 // card framer, which hands a batch over once a card's worth has come and the line is quiet.
+// A run that holds the station is the exception: the reader is switched off as it begins, but
+// a card it had already taken, or took before the command reached it, still comes down the
+// line. Those bytes are kept, and read as the first thing once the hold ends.
 // "Scanner On." is written only once the port is open and the reader has been sent its
 // command: a port that is gone or will not take the command is said in words, and the station
 // goes back to the keyboard until the reader is chosen again.
@@ -74,9 +77,12 @@ void JudgeWindow::ReaderON()
         return;
     }
     // Whatever came while the reader was off (the rest of a card fed meanwhile, noise) is no
-    // part of the next card.
-    Serial1->clearInput();
-    framer_->clear();
+    // part of the next card; but when a hold ends, what the line still brings is the rest of
+    // what was kept during it.
+    if (!releasingHold_) {
+        Serial1->clearInput();
+        framer_->clear();
+    }
     const ReaderModel model = ReaderModelNamed(WhichScanner);
     if (model == ReaderModel::None) {
         MsgBox(QStringLiteral("Scanner not specified."));
@@ -113,7 +119,17 @@ void JudgeWindow::Serial1_DataAvailable()
 {
     const QByteArray bytes = Serial1->readAll();
     SerialBytesRead += bytes.size();
-    if (readerOn()) framer_->feed(bytes);
+    if (readerOn())
+        framer_->feed(bytes);
+    else if (keepingReaderBytes())
+        keepReaderBytes(bytes);
+}
+
+void JudgeWindow::keepReaderBytes(const QByteArray& bytes)
+{
+    // A reader told to take no card sends at most the card in flight; a line that goes on
+    // streaming meanwhile is noise, of which the first part is as good as any.
+    heldBytes_.append(bytes.left(std::max<qsizetype>(0, kMostHeldBytes - heldBytes_.size())));
 }
 
 void JudgeWindow::Serial1_Error(SerialFault fault, const QString& text)
@@ -137,6 +153,7 @@ void JudgeWindow::closeSerial()
 {
     Serial1->close();
     framer_->clear();
+    heldBytes_.clear();
 }
 
 int JudgeWindow::SystemInfo()

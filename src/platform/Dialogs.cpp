@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -47,7 +48,19 @@ public:
             box->setDefaultButton(buttons[size_t(r.defaultButton)]);
         const int escape = EscapeButtonOf(r);
         if (escape >= 0 && escape < int(buttons.size())) box->setEscapeButton(buttons[size_t(escape)]);
+        showing_.push_back({&r, box, false});
         box->exec();
+        bool withdrawn = false;
+        for (auto it = showing_.begin(); it != showing_.end(); ++it)
+            if (it->request == &r) {
+                withdrawn = it->withdrawn;
+                showing_.erase(it);
+                break;
+            }
+        if (withdrawn) {
+            delete box.data();
+            return kMessageWithdrawn;
+        }
         if (!box) return escape;
         int pushed = escape;
         for (size_t i = 0; i < buttons.size(); ++i)
@@ -56,6 +69,14 @@ public:
         return pushed;
     }
     void beep() override { QApplication::beep(); }
+    void withdraw(const MessageRequest& request) override
+    {
+        for (Showing& s : showing_)
+            if (s.request == &request && !s.withdrawn) {
+                s.withdrawn = true;
+                if (s.box) s.box->done(0);
+            }
+    }
     QString openFile(const QString& caption, const QString& filter) override
     {
         return openFileIn(QString(), caption, filter);
@@ -103,6 +124,14 @@ private:
         delete d.data();
         return chosen.isEmpty() ? QString() : chosen.first();
     }
+
+    // The boxes up now, the innermost last.
+    struct Showing {
+        const MessageRequest* request;
+        QPointer<QMessageBox> box;
+        bool withdrawn;
+    };
+    std::vector<Showing> showing_;
 
 public:
     bool driveModal(Window&) override { return false; }
@@ -213,6 +242,7 @@ public:
     // A modal window keeps the window in front itself (Window::showModal).
     bool driveModal(Window& window) override { return current()->driveModal(window); }
     bool openUrl(const QString& url) override { return current()->openUrl(url); }
+    void withdraw(const MessageRequest& request) override { current()->withdraw(request); }
 };
 
 int ask(const QString& text, MsgIcon icon, const QStringList& buttons, int def)

@@ -49,7 +49,13 @@ public:
     virtual bool driveModal(Window& window) = 0;
     // Opens a URL (web page, mailto) or a document with the system's program for it.
     virtual bool openUrl(const QString& url) = 0;
+    // Takes down the box that message(request) is showing now, unanswered: that call then
+    // returns kMessageWithdrawn. Nothing happens when that box is not up.
+    virtual void withdraw(const MessageRequest& request) { (void)request; }
 };
+
+// What message() answers for a box taken down with withdraw(): no button was pushed.
+inline constexpr int kMessageWithdrawn = -2;
 
 DialogProvider& Dialogs();
 // The window the program's boxes and dialogs belong to: the active one (a dialog window, or the

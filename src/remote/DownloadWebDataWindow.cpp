@@ -17,7 +17,9 @@
 #include <QFileInfo>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <cerrno>
+#include <utility>
 #include <sys/stat.h>
 
 namespace {
@@ -246,6 +248,8 @@ void DownloadWebDataWindow::Download_Action()
         return;
     }
     if (!makeDownloadFolder(DownloadTimeStamp(Now()))) return;
+    cutLeft_.clear();
+    endWhileAsked_.reset();
     Wait.setValue(true);
     RemoteRegistrationSuccess1.Start();
     hold_ = std::make_unique<RunHold>(QString::fromLatin1(kRunName), RunHold::Scope::Event);
@@ -310,9 +314,33 @@ QString DownloadWebDataWindow::DownloadFolderNow() const
 }
 
 // A failed or stopped download's folder holds only files that arrived whole (the FTP client
-// removes a cut one), but not every file of the data area. An empty one is removed; any other
-// is marked "(incomplete)" where it is, so that nobody takes it for the whole registration.
+// removes a cut one, and names one it could not remove), but not every file of the data area.
+// An empty one is removed; any other is marked "(incomplete)" where it is, so that nobody
+// takes it for the whole registration. A cut file left in it is not counted among the files
+// kept, and is named.
 DownloadWebDataWindow::SetAside DownloadWebDataWindow::SetAsideIncomplete()
+{
+    SetAside result = setAsideFolder();
+    if (cutLeft_.isEmpty()) return result;
+    QStringList named;
+    for (const CutLeft& cut : std::as_const(cutLeft_)) {
+        if (!result.folder.isEmpty() && QFileInfo::exists(QDir(result.folder).filePath(cut.relative)))
+            result.kept = std::max(0, result.kept - 1);
+        named << cut.relative + QStringLiteral(" (") + cut.reason + QLatin1Char(')');
+    }
+    const QString said =
+        cutLeft_.size() == 1
+            ? QStringLiteral("The file ") + cutLeft_.first().relative +
+                  QStringLiteral(", cut short when the download stopped, could not be removed (") +
+                  cutLeft_.first().reason + QStringLiteral("). It is not whole: delete it.")
+            : QStringLiteral("These files, cut short when the download stopped, could not be removed: ") +
+                  named.join(QStringLiteral(", ")) + QStringLiteral(". They are not whole: delete them.");
+    cutLeft_.clear();
+    result.note = result.note.isEmpty() ? said : result.note + QLatin1Char(' ') + said;
+    return result;
+}
+
+DownloadWebDataWindow::SetAside DownloadWebDataWindow::setAsideFolder()
 {
     SetAside result;
     if (folder_.isEmpty()) return result;
@@ -344,10 +372,12 @@ DownloadWebDataWindow::SetAside DownloadWebDataWindow::SetAsideIncomplete()
     const QString target = UnusedPath(info.absolutePath(), base, kIncomplete);
     if (::rename(QFile::encodeName(now).constData(), QFile::encodeName(target).constData()) == 0) {
         result.kept = filesBelow(target);
+        result.folder = target;
         return result;
     }
     const int why = errno;
     result.kept = filesBelow(now);
+    result.folder = now;
     result.note = QStringLiteral("The folder of the unfinished download, ") + info.fileName() +
                   QStringLiteral(", could not be renamed to ") + QFileInfo(target).fileName() + QStringLiteral(" (") + qt_error_string(why) +
                   QStringLiteral("). It does not hold every file: do not import it.");
@@ -356,23 +386,36 @@ DownloadWebDataWindow::SetAside DownloadWebDataWindow::SetAsideIncomplete()
 
 bool DownloadWebDataWindow::Downloading() const
 {
-    return RemoteRegistrationSuccess1.state() == RemoteRegistrationSuccess::State::Waiting;
+    return RemoteRegistrationSuccess1.state() == RemoteRegistrationSuccess::State::Waiting && !endWhileAsked_;
 }
 
 bool DownloadWebDataWindow::AskToStopDownload(bool quitting)
 {
-    if (!Downloading()) return true;
+    if (!Downloading() || stopQuestion_) return !Downloading();
     QPointer<DownloadWebDataWindow> guard(this);
-    const Answer a = AskYesNo(
-        QStringLiteral("The Remote Registration files are still being downloaded. ") +
-            (quitting ? QStringLiteral("Stop the download and quit Tessivar?")
-                      : QStringLiteral("Stop the download and close this window?")) +
-            kEol + kEol +
-            QStringLiteral("The files downloaded so far stay in a folder marked \"(incomplete)\", which cannot be "
-                           "imported. Download again to get every file."),
-        MsgIcon::Caution, Answer::No);
-    if (a != Answer::Yes) return false;
-    if (guard && !quitting) guard->StopDownload();
+    MessageRequest question;
+    question.text = QStringLiteral("The Remote Registration files are still being downloaded. ") +
+                    (quitting ? QStringLiteral("Stop the download and quit Tessivar?")
+                              : QStringLiteral("Stop the download and close this window?")) +
+                    kEol + kEol +
+                    QStringLiteral("The files downloaded so far stay in a folder marked \"(incomplete)\", which "
+                                   "cannot be imported. Download again to get every file.");
+    question.icon = MsgIcon::Caution;
+    question.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
+    question.defaultButton = 1;
+    stopQuestion_ = &question;
+    const int pushed = Dialogs().message(question);
+    if (!guard) return false;
+    stopQuestion_ = nullptr;
+    // The download ended while the question was up: the question went with it, and the end
+    // is told now that nothing else is up. The organiser closes or quits again if he likes.
+    if (endWhileAsked_) {
+        const EndReport end = *std::exchange(endWhileAsked_, std::nullopt);
+        endDownload(end.message, end.success);
+        return false;
+    }
+    if (pushed != 0) return false;
+    StopDownload();
     return true;
 }
 
@@ -419,11 +462,23 @@ void DownloadWebDataWindow::detachSession()
 {
     if (!FTPTransferInfo) return;
     FTPSessionClass* session = FTPTransferInfo;
-    FTPTransferInfo = nullptr;
     // Nothing of a running download reaches anybody any more; its connections close.
     session->SetStatusObject(nullptr);
     if (!session->OperationEnded()) session->EndFTPSession(QString());
+    takeCutFilesLeft();
+    FTPTransferInfo = nullptr;
     session->deleteLater();
+}
+
+void DownloadWebDataWindow::takeCutFilesLeft()
+{
+    if (!FTPTransferInfo || folder_.isEmpty()) return;
+    const QDir folder(folder_);
+    for (const FTPSessionClass::CutFile& cut : std::as_const(FTPTransferInfo->CutFilesLeft)) {
+        const QString relative = folder.relativeFilePath(cut.path);
+        if (std::none_of(cutLeft_.cbegin(), cutLeft_.cend(), [&](const CutLeft& c) { return c.relative == relative; }))
+            cutLeft_.append({relative, cut.reason});
+    }
 }
 
 void DownloadWebDataWindow::ReportLine(const QString& sessionId, const QString& line, int filesWritten)
@@ -466,7 +521,21 @@ void DownloadWebDataWindow::FlushConversation()
 void DownloadWebDataWindow::DownloadEnded(const QString& endMessage, bool success, int filesWritten)
 {
     hold_.reset();
+    takeCutFilesLeft();
     FileCount.setText(QString::number(filesWritten));
+    // A question about the running download no longer asks anything: it is taken down, and the
+    // end is told once it has gone, never under it, where a Return meant for one box would
+    // answer another.
+    if (stopQuestion_) {
+        endWhileAsked_ = EndReport{endMessage, success};
+        Dialogs().withdraw(*stopQuestion_);
+        return;
+    }
+    endDownload(endMessage, success);
+}
+
+void DownloadWebDataWindow::endDownload(const QString& endMessage, bool success)
+{
     if (success) {
         message = endMessage;
         Wait.setValue(false);

@@ -20,9 +20,11 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 class DownloadWebDataWindow;
 class FTPSessionClass;
+struct MessageRequest;
 
 // What follows a download's end, driven by the session's own end report (never by polling):
 // after a success it reports, renames and asks; after an error it ends at once, as the error is
@@ -88,10 +90,12 @@ public:
     // --- A running download --------------------------------------------------------------------
     // From the press of Download until the session's end has been handled.
     bool Downloading() const;
-    // Asks whether to stop the running download (No, keep downloading, is the default). For the
-    // window's Close it stops it on Yes. quitting: asked for Quit, which has more to ask (a save)
-    // and may still be cancelled: the download goes on until the quit stops it (StopDownload)
-    // once nothing can cancel it any more. True when the close or quit may go on.
+    // Asks whether to stop the running download (No, keep downloading, is the default), for the
+    // window's Close or for Quit (quitting), and stops it at once on Yes, as the question says:
+    // a quit cancelled afterwards (at its save question) leaves it stopped. A download that
+    // ends while the question is up takes the question down, and its end is told once it has
+    // gone: the close or quit does not go on, there being no download left to stop. True when
+    // the close or quit may go on.
     bool AskToStopDownload(bool quitting);
     // Stops the running download without asking: the session ends, the file under way goes,
     // and the folder is marked "(incomplete)".
@@ -109,6 +113,7 @@ public:
     struct SetAside {
         int kept = 0;
         QString note;
+        QString folder;  // where the folder is now; empty when it was removed or is gone
     };
     SetAside SetAsideIncomplete();
     // Ends a failed or stopped download on the window: its folder set aside, File Count the
@@ -139,6 +144,27 @@ public:
 
 private:
     void detachSession();
+    // The end of the download, told once no question of the window is up.
+    void endDownload(const QString& message, bool success);
+    // The question about the running download while it is up; the end of a download that ended
+    // meanwhile.
+    const MessageRequest* stopQuestion_ = nullptr;
+    struct EndReport {
+        QString message;
+        bool success = false;
+    };
+    std::optional<EndReport> endWhileAsked_;
+    // The cut files the session could not remove: each one's path inside the download's folder,
+    // and the system's reason. Taken from the session before it goes.
+    struct CutLeft {
+        QString relative;
+        QString reason;
+    };
+    QList<CutLeft> cutLeft_;
+    void takeCutFilesLeft();
+    // Removes an empty folder, marks any other; what SetAsideIncomplete then adds the cut files
+    // left to.
+    SetAside setAsideFolder();
     // Makes the download's unfinished folder; false, with the failure told, when the system
     // will not make it.
     bool makeDownloadFolder(const QString& stamp);

@@ -78,6 +78,14 @@ protected:
         }
         ASSERT_EQ(saveTo(there), SaveOutcome::Saved);
     }
+    // The results row of an ID, -1 when he has none.
+    static int resultsRowOf(const QString& id)
+    {
+        const ListBox& results = Results().rList;
+        for (int r = 0; r < results.rowCount(); ++r)
+            if (results.cell(r, ResultsCol::ID) == id) return r;
+        return -1;
+    }
     // A plain student with a card, whom one computer moves to the category of another plain
     // student, scored alike: his card fits it by its counts.
     struct MovedStudent {
@@ -415,6 +423,41 @@ TEST_F(MergeTest, ACardScoredUnderTheStudentsOtherCategoryIsListedAsNoLongerFitt
     for (int c = 0; c < cards.columnCount(); ++c) EXPECT_EQ(cards.cell(rowOf(id), c), card[size_t(c)].text) << c;
     const ListBox& results = Results().rList;
     for (int r = 0; r < results.rowCount(); ++r) EXPECT_NE(results.cell(r, ResultsCol::ID), id);
+}
+
+// The two computers merged each other's files earlier, so both hold his card cell for cell; the
+// other computer has since moved him to another category. The card is this computer's own: it
+// is read under the category he stands in here, and keeps his results row and its score.
+TEST_F(MergeTest, ACardBothComputersHoldIsReadUnderItsStudentsCategoryHere)
+{
+    ListBox& roster = Students().StudentList;
+    MovedStudent moved;
+    ASSERT_NO_FATAL_FAILURE(chooseStudentToMove(moved));
+    const QString id = moved.id;
+    const DataRow card = cardAt(rowOf(id));
+    ASSERT_EQ(saveTo(here), SaveOutcome::Saved);
+
+    // The other computer moved him, his card as it was.
+    roster.setCell(moved.row, StudentCol::Category, moved.hereCategory);
+    ASSERT_EQ(saveTo(there), SaveOutcome::Saved);
+    App().FileToOpen = here;
+    App().OpenAll();
+    ASSERT_GE(resultsRowOf(id), 0);
+    const QString score = Results().rList.cell(resultsRowOf(id), ResultsCol::Score);
+
+    mergeAnswers().chooseFile(there).answer(kRescoring);
+    merge();
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(dialogs().messages.filter(QStringLiteral("Enter their scores again")), QStringList());
+    EXPECT_EQ(dialogs().messages.filter(QStringLiteral("were left out")), QStringList());
+
+    const ListBox& cards = Judged().JudgedList;  // the opened event's
+    ASSERT_GE(rowOf(id), 0);
+    for (int c = 0; c < cards.columnCount(); ++c) EXPECT_EQ(cards.cell(rowOf(id), c), card[size_t(c)].text) << c;
+    const int row = resultsRowOf(id);
+    ASSERT_GE(row, 0) << "his results row was cleared";
+    EXPECT_EQ(Results().rList.cell(row, ResultsCol::Score), score);
+    EXPECT_EQ(Results().rList.cell(row, ResultsCol::Category), moved.thereCategory);
 }
 
 // The same move, but this computer judged him in his new category too, and the other computer

@@ -621,6 +621,73 @@ TEST_F(CardPathTest, ACardFedWhileReScoreAllWaitsIsNeverLost)
     EXPECT_GE(rowWithId(results(), ResultsCol::ID, fed), 0);
 }
 
+// The reader is told to take no card as Re-Score All begins, but a card it had already taken (or
+// took before the command reached it) still comes down the line: wholly while a box of the run
+// waits, or partly before the run began and the rest meanwhile. None of it goes into the lists
+// the run is rebuilding, so the stop box stays true; all of it is read once the run has given
+// the station back, and the card posts without being fed again.
+TEST_F(CardPathTest, ACardInFlightAsARunBeginsPostsOnceTheRunHasEnded)
+{
+    setCategory(2, 1, false);
+    const QString first = plainId(1), gone = plainId(1, 1), last = plainId(3);
+    const std::vector<QStringList> raws = {{"40", "30", "20"}, {"45", "35", "25"}, {"30", "20", "10"}};
+    for (const QString& id : {first, gone, last}) score(id, raws);
+    Students().StudentList.removeRow(rowWithId(Students().StudentList, StudentCol::ID, gone));
+    chooseModel(SimModel::Acp200);
+    const struct {
+        const char* name;
+        int beforeTheRun;  // bytes of the card that came before the run began
+        QString id;
+    } cases[] = {
+        {"the whole card while the run's box waits", 0, plainId(2)},
+        {"part before the run, the rest while its box waits", 60, plainId(2, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QStringList> before;
+        for (const ListBox* list : {&judged(), &results()})
+            for (int r = 0; r < list->rowCount(); ++r) before << rowTexts(*list, r);
+        const int judgedBefore = judged().rowCount();
+        const QByteArray bytes = FrameCard(CardImage(card(1, c.id, {10, 20, 30})), SimModel::Acp200);
+        if (c.beforeTheRun > 0) send(bytes.left(c.beforeTheRun));
+        ASSERT_EQ(J().FormCount, 0);
+
+        dialogs()
+            .answer(QStringLiteral("Recalculate now?"), QStringLiteral("Yes"))
+            .answer(QStringLiteral("Number of score adjustments to be cleared: 0"))
+            .answer(QStringLiteral("ID# ") + gone + QStringLiteral(" not found."), QStringLiteral("OK"),
+                    [&] {
+                        EXPECT_TRUE(WaitUntil([this] { return !reader().accepting(); }, 3000));
+                        send(bytes.mid(c.beforeTheRun));
+                        WaitUntil([] { return false; }, 100);
+                        quiet();
+                        EXPECT_EQ(J().FormCount, 0) << "a card was taken while the run held the station";
+                        QTest::keyPress(&J(), Qt::Key_Escape);
+                    })
+            .answer(QStringLiteral("The judged cards and the results are as they were before it."));
+        Results().ReScoreAll.push();
+        QTest::keyRelease(&J(), Qt::Key_Escape);
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+
+        QList<QStringList> now;
+        for (const ListBox* list : {&judged(), &results()})
+            for (int r = 0; r < list->rowCount(); ++r) now << rowTexts(*list, r);
+        EXPECT_EQ(now, before) << "the stop box said the cards and results are as they were";
+
+        // Given back, the station reads what the line brought meanwhile.
+        ASSERT_TRUE(WaitUntil([&] { return reader().accepting(); }, 3000)) << "the reader was not given back";
+        settle();
+        quiet();
+        const int r = rowWithId(judged(), JudgedCol::ID, c.id);
+        ASSERT_GE(r, 0) << "the card that went through the reader was lost";
+        EXPECT_EQ(judged().cell(r, JudgedCol::FirstRaw), QStringLiteral("10"));
+        EXPECT_EQ(judged().rowCount(), judgedBefore + 1);
+        EXPECT_GE(rowWithId(results(), ResultsCol::ID, c.id), 0);
+        EXPECT_EQ(J().cardFramer().buffered(), 0);
+        expectWaiting();
+    }
+}
+
 // A student some of whose cards are fed waits for the rest: a run that goes through the station
 // is refused before its first question, his fed card stays counted, and the card fed after the
 // refusal posts him whole. A run that only holds the station (the e-mail run, a download) gives

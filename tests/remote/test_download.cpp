@@ -482,20 +482,24 @@ TEST_F(DownloadTest, CloseAndQuitDuringADownloadAskFirstAndStopOnlyOnYes)
     App().menuBar().choose(*FileQuit());
     dialogs_->verify();
     EXPECT_FALSE(App().hasQuit());
-    // Yes to stopping, then Cancel to the quit's save question: the quit is off, and so is the
-    // stop.
+    // Yes to stopping, then Cancel to the quit's save question: the quit is off, and the
+    // download stopped at the Yes, as the question said; the conversation says so.
+    ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) >= 3; }, 20000));
+    const int before = IntVal(w.FileCount.text());
     dialogs()
         .answer(QStringLiteral("Stop the download and quit Tessivar?"), QStringLiteral("Yes"))
         .answer(QStringLiteral("Would you like to save before quitting?"), QStringLiteral("Cancel"));
     App().menuBar().choose(*FileQuit());
     dialogs_->verify();
     EXPECT_FALSE(App().hasQuit());
-    // The download goes on.
-    const int before = IntVal(w.FileCount.text());
-    ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) > before; }, 20000));
-    ASSERT_TRUE(isDownloading(w));
+    EXPECT_FALSE(isDownloading(w));
+    EXPECT_TRUE(conversationEndsWith(w, QStringLiteral("The download was stopped.")));
+    EXPECT_TRUE(w.Download.isEnabled());
+    const QString stoppedAt = w.FileCount.text();
+    Pump(300);
+    EXPECT_EQ(w.FileCount.text(), stoppedAt);
 
-    dialogs().answer(QStringLiteral("Stop the download and close this window?"), QStringLiteral("Yes"));
+    // Nothing runs now: Close asks nothing.
     w.Close.push();
     dialogs_->verify();
     Pump(200);
@@ -530,6 +534,107 @@ TEST_F(DownloadTest, CloseAndQuitDuringADownloadAskFirstAndStopOnlyOnYes)
     EXPECT_TRUE(App().hasQuit());
     top = QDir(chosen()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     EXPECT_EQ(top, (QStringList{marked, kDated + QStringLiteral(" 2 (incomplete)")}));
+}
+
+// The question about a running download, left open while the download ends, asks nothing any
+// more: it is taken down unanswered, and the download's own end (the box that says where the
+// files are, the import question) comes after it, never on top of it. The window stays, and a
+// quit asked for does not go on: there was nothing left to stop.
+TEST_F(DownloadTest, AQuestionAboutARunningDownloadGoesWhenTheDownloadEnds)
+{
+    startRegistrationServer();
+    fillManyFiles(60);
+    const struct {
+        const char* name;
+        QString question;
+        std::function<void(DownloadWebDataWindow&)> ask;
+    } cases[] = {
+        {"Close", QStringLiteral("Stop the download and close this window?"),
+         [](DownloadWebDataWindow& w) { w.Close.push(); }},
+        {"Quit", QStringLiteral("Stop the download and quit Tessivar?"),
+         [](DownloadWebDataWindow&) { App().menuBar().choose(*FileQuit()); }},
+    };
+    int nth = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetTestClock(kStamp.addSecs(++nth));
+        const QString dated = QStringLiteral("ABCD ") + DownloadTimeStamp(kStamp.addSecs(nth));
+        DownloadWebDataWindow& w = openAndChoose();
+        QPointer<DownloadWebDataWindow> guard(&w);
+        w.Download.push();
+        ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) >= 1; }, 20000));
+        bool endedUnderTheQuestion = false;
+        int boxesUnderTheQuestion = -1;
+        dialogs()
+            .answer(c.question, QStringLiteral("Yes"),
+                    [&] {
+                        // The organiser leaves the question up; the download ends meanwhile.
+                        endedUnderTheQuestion = WaitUntil([&] { return !guard || !guard->Downloading(); }, 20000);
+                        const int shown = dialogs().messages.size();
+                        Pump(300);
+                        boxesUnderTheQuestion = dialogs().messages.size() - shown;
+                    })
+            .answer(QStringLiteral(", now contains the folder, ") + dated)
+            .answer(QStringLiteral("would you like to now import these Remote Registration files"),
+                    QStringLiteral("No"));
+        c.ask(w);
+        ASSERT_TRUE(WaitUntil([&] { return dialogs().pending() == 0; }, 20000));
+        dialogs_->verify();
+        EXPECT_TRUE(endedUnderTheQuestion);
+        EXPECT_EQ(boxesUnderTheQuestion, 0) << "a box came on top of the question";
+        EXPECT_EQ(dialogs().withdrawn.size(), 1);
+        EXPECT_TRUE(dialogs().withdrawn.value(0).contains(c.question));
+        dialogs().withdrawn.clear();
+
+        // The Yes meant for the question answered nothing: the window and the program stay,
+        // the download whole under its dated name.
+        ASSERT_FALSE(guard.isNull());
+        EXPECT_FALSE(App().hasQuit());
+        EXPECT_EQ(w.FileCount.text(), QStringLiteral("60"));
+        EXPECT_FALSE(w.Download.isEnabled());
+        EXPECT_EQ(filesIn(chosen() + "/" + dated), 60);
+        EXPECT_FALSE(RunHold::active());
+        w.close();
+        Pump(200);
+        EXPECT_TRUE(guard.isNull());
+    }
+}
+
+// A disk that becomes read-only while a file is coming: the cut file cannot be removed. File
+// Count counts only the file that came whole, and the cut one is named with the system's reason.
+TEST_F(DownloadTest, ACutFileThatCannotBeRemovedIsNamedAndNotCounted)
+{
+    {
+        QTemporaryDir probe;
+        ReadOnlyMount mount(probe.path());
+        if (!mount.ok()) GTEST_SKIP() << "this machine lets the tests mount no read-only folder";
+    }
+    nameEvent(QStringLiteral("ABCD"));
+    ScriptedFtpServer s;
+    const QByteArray part(24576, 'r');
+    scriptTwoFiles(s);
+    s.sendData(part).pause(1500).closeControl().closeData();
+    pointAt(QStringLiteral("registration"), s.port(), kRegPassword);
+    DownloadWebDataWindow& w = openAndChoose();
+    const QString unfinished = kDated + QStringLiteral(" (unfinished)");
+    const QString cut = chosen() + "/" + unfinished + QStringLiteral("/b-big.txt");
+    dialogs()
+        .answer(QStringLiteral("The connection to the server was lost. Error: 102"))
+        .answer(QStringLiteral("The folder of the unfinished download, ") + unfinished +
+                QStringLiteral(", could not be renamed to ") + kDated +
+                QStringLiteral(" (incomplete) (Read-only file system). It does not hold every file: do not import "
+                               "it. The file b-big.txt, cut short when the download stopped, could not be removed "
+                               "(Read-only file system). It is not whole: delete it."));
+    w.Download.push();
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(cut).size() == part.size(); }, 20000));
+    auto readOnly = std::make_unique<ReadOnlyMount>(chosen());
+    ASSERT_TRUE(readOnly->ok());
+    ASSERT_TRUE(WaitUntil([&] { return !isDownloading(w) && dialogs().pending() == 0; }, 30000));
+    dialogs_->verify();
+    readOnly.reset();
+    EXPECT_TRUE(QFileInfo::exists(cut));
+    EXPECT_EQ(filesIn(chosen() + "/" + unfinished), 2);
+    EXPECT_EQ(w.FileCount.text(), QStringLiteral("1"));
 }
 
 // A download the program was killed in leaves its folder under the unfinished name, with the

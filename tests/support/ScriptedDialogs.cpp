@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 ScriptedDialogs& ScriptedDialogs::answer(const QString& contains, const QString& button)
 {
     queue_.push_back({Kind::Message, contains, button});
@@ -122,7 +124,14 @@ int ScriptedDialogs::message(const MessageRequest& r)
     QString button = queue_.front().reply;
     const std::function<void()> whileShown = queue_.front().whileShown;
     queue_.pop_front();
+    showing_.push_back(&r);
     if (whileShown) whileShown();
+    showing_.pop_back();
+    if (const auto it = std::find(withdrawn_.begin(), withdrawn_.end(), &r); it != withdrawn_.end()) {
+        withdrawn_.erase(it);
+        withdrawn << shown;
+        return kMessageWithdrawn;
+    }
     if (button == kEscape) return EscapeButtonOf(r);
     if (button == kReturn) return r.defaultButton;
     int i = int(r.buttons.indexOf(button));
@@ -132,6 +141,13 @@ int ScriptedDialogs::message(const MessageRequest& r)
         return fallback();
     }
     return i;
+}
+
+void ScriptedDialogs::withdraw(const MessageRequest& request)
+{
+    if (std::find(showing_.begin(), showing_.end(), &request) != showing_.end() &&
+        std::find(withdrawn_.begin(), withdrawn_.end(), &request) == withdrawn_.end())
+        withdrawn_.push_back(&request);
 }
 
 QString ScriptedDialogs::openFile(const QString& caption, const QString&)

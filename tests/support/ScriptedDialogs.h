@@ -62,6 +62,10 @@ public:
         return !refuseUrls;
     }
     bool refuseUrls = false;
+    // A box the program takes down while it is up (see DialogProvider::withdraw) is not
+    // answered with its scripted button: its text is recorded here instead.
+    void withdraw(const MessageRequest& request) override;
+    QStringList withdrawn;
 
 private:
     void standInForABox();
@@ -76,6 +80,9 @@ private:
     static const QString kEscape;
     static const QString kReturn;
     std::deque<Step> queue_;
+    // The boxes up now, and those of them taken down.
+    std::vector<const MessageRequest*> showing_;
+    std::vector<const MessageRequest*> withdrawn_;
     std::map<QString, std::function<void(Window&)>> drivers_;
 };
 
