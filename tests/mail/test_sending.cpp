@@ -172,6 +172,18 @@ protected:
         w().SchoolsList.setListIndex(choice);
         w().SendNow.push();
     }
+    // The registration data to every school from the Students window, the run held at its first
+    // message (a "hold-" address) and its window closed: the run goes on behind the organiser.
+    bool registrationRunHeld(TestMailServer& server)
+    {
+        Students().EmailRegistration.push();
+        w().ReturnAddress.setText("chair@example.org");
+        w().SchoolsList.setListIndex(0);
+        w().SendNow.push();
+        if (!WaitUntil([&] { return server.holding(); }, 60000)) return false;
+        w().Close11.push();
+        return w().running();
+    }
     bool runEnds(int ms = 60000)
     {
         return WaitUntil([this] { return !w().running(); }, ms);
@@ -484,13 +496,7 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
 
     // The schools' registration data goes out: nothing is judged yet, so every tool of the
     // roster is offered.
-    students.EmailRegistration.push();
-    w().ReturnAddress.setText("chair@example.org");
-    w().SchoolsList.setListIndex(0);
-    w().SendNow.push();
-    ASSERT_TRUE(WaitUntil([&] { return server.holding(); }, 60000));
-    w().Close11.push();
-    ASSERT_TRUE(w().running());
+    ASSERT_TRUE(registrationRunHeld(server));
     const QStringList rosterBefore = contents(roster);
     auto selected = [&roster](int row, PushButton& button) {
         return [&roster, row, &button] {
@@ -577,13 +583,7 @@ TEST_F(MailSendTest, EachSchoolGetsItsOneMessageWhateverTheDirectoryDoesMeanwhil
     addStudent("1000", "Al", "Ash", "07-Trumpet", "Alder School", "8:50a");
     addStudent("1001", "Bea", "Lee", "07-Trumpet", "Birch School", "9:00a");
     addStudent("1002", "Ben", "Ito", "05-Horn", "Cedar High", "9:10a");
-    Students().EmailRegistration.push();
-    w().ReturnAddress.setText("chair@example.org");
-    w().SchoolsList.setListIndex(0);
-    w().SendNow.push();
-    ASSERT_TRUE(WaitUntil([&] { return server.holding(); }, 60000));
-    w().Close11.push();
-    ASSERT_TRUE(w().running());
+    ASSERT_TRUE(registrationRunHeld(server));
 
     DirectorWindow& directors = Director();
     ListBox& list = directors.DirectorList;

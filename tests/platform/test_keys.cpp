@@ -68,6 +68,31 @@ public:
         List.addRow({QStringLiteral("abc")});
     }
     bool Event_KeyDown(int key) override { return filter && filter(key); }
+    // A place a key is pressed in: where the focus is put, and the text the key would change.
+    struct Target {
+        const char* name;
+        std::function<QWidget*()> focus;
+        std::function<QString()> text;
+    };
+    // The edit field and the list cell, each ready with the cursor at the end of "abc".
+    std::vector<Target> typingTargets()
+    {
+        return {{"edit field",
+                 [this]() -> QWidget* {
+                     Field.setFocus();
+                     Field.end(false);
+                     return &Field;
+                 },
+                 [this] { return Field.text(); }},
+                {"list cell",
+                 [this]() -> QWidget* {
+                     List.editCell(0, 0);
+                     auto* editor = ListViewForTests(List)->findChild<QLineEdit*>();
+                     if (editor) editor->end(false);
+                     return editor;
+                 },
+                 [this] { return List.cell(0, 0); }}};
+    }
     std::function<bool(int)> filter;
     EditField Field;
     PushButton Button;
@@ -91,42 +116,21 @@ TEST(Keys, ABackspaceFilterWorksOnAnEditFieldAListCellAndAWindow)
     w.Field.KeyDown = [&](int key, const QString&) { return refuseBackspace(key); };
     w.List.CellKeyDown = [&](int, int, int key) { return refuseBackspace(key); };
 
-    struct Target {
-        const char* name;
-        std::function<QWidget*()> focus;       // where the key is pressed
-        std::function<QString()> textAfter;    // what the key would have changed
-    };
-    const std::vector<Target> targets = {
-        {"edit field",
-         [&]() -> QWidget* {
-             w.Field.setFocus();
-             w.Field.end(false);
-             return &w.Field;
-         },
-         [&] { return w.Field.text(); }},
-        {"list cell",
-         [&]() -> QWidget* {
-             w.List.editCell(0, 0);
-             auto* editor = ListViewForTests(w.List)->findChild<QLineEdit*>();
-             if (editor) editor->end(false);
-             return editor;
-         },
-         [&] { return w.List.cell(0, 0); }},
-        // A button leaves Backspace alone: the key goes on to its window.
-        {"window",
-         [&]() -> QWidget* {
-             w.Button.setFocus();
-             return &w.Button;
-         },
-         [] { return QStringLiteral("abc"); }},
-    };
-    for (const Target& t : targets) {
+    std::vector<FilterWindow::Target> targets = w.typingTargets();
+    // A button leaves Backspace alone: the key goes on to its window.
+    targets.push_back({"window",
+                       [&]() -> QWidget* {
+                           w.Button.setFocus();
+                           return &w.Button;
+                       },
+                       [] { return QStringLiteral("abc"); }});
+    for (const FilterWindow::Target& t : targets) {
         seen.clear();
         QWidget* at = t.focus();
         ASSERT_NE(at, nullptr) << t.name;
         QTest::keyClick(at, Qt::Key_Backspace);
         EXPECT_EQ(seen, std::vector<int>({Key::Backspace})) << t.name;
-        EXPECT_EQ(t.textAfter(), QStringLiteral("abc")) << t.name;
+        EXPECT_EQ(t.text(), QStringLiteral("abc")) << t.name;
     }
 
     // Keys the filter lets pass still type.
@@ -145,36 +149,15 @@ TEST(Keys, ALetterWithAltTypesNothingInAnyField)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QApplication::setActiveWindow(&w);
-    struct Target {
-        const char* name;
-        std::function<QWidget*()> focus;
-        std::function<QString()> text;
-    };
-    const std::vector<Target> targets = {
-        {"edit field",
-         [&]() -> QWidget* {
-             w.Field.setFocus();
-             w.Field.end(false);
-             return &w.Field;
-         },
-         [&] { return w.Field.text(); }},
-        {"list cell",
-         [&]() -> QWidget* {
-             w.List.editCell(0, 0);
-             auto* editor = ListViewForTests(w.List)->findChild<QLineEdit*>();
-             if (editor) editor->end(false);
-             return editor;
-         },
-         [&] { return w.List.cell(0, 0); }},
-        {"text area",
-         [&]() -> QWidget* {
-             area.setFocus();
-             area.moveCursor(QTextCursor::End);
-             return &area;
-         },
-         [&] { return area.toPlainText(); }},
-    };
-    for (const Target& t : targets) {
+    std::vector<FilterWindow::Target> targets = w.typingTargets();
+    targets.push_back({"text area",
+                       [&]() -> QWidget* {
+                           area.setFocus();
+                           area.moveCursor(QTextCursor::End);
+                           return &area;
+                       },
+                       [&] { return area.toPlainText(); }});
+    for (const FilterWindow::Target& t : targets) {
         QWidget* at = t.focus();
         ASSERT_NE(at, nullptr) << t.name;
         QTest::keyClick(at, Qt::Key_F, Qt::AltModifier);
