@@ -169,9 +169,6 @@ private:
     bool ownDialog_ = false;
     QPointer<QMdiSubWindow> sub_;
     QPointer<Window> owner_;
-    // The control that had the keys when the window last went out of sight: hiding it moves the
-    // focus on to the next control of the window (a button), which is not where the organiser was.
-    QPointer<QWidget> keysWhenHidden_;
     // The maximised state (see isMaximised): the place and size the sub-window had while it was
     // last neither maximised nor minimised, empty until it had one.
     bool neverMaximised_ = false;
