@@ -277,6 +277,7 @@ void StudentsWindow::TimeBySeq_Action()
 
 void StudentsWindow::UseMyTimes_Action()
 {
+    if (RefusedWhileRunning(QStringLiteral("Use My Times"))) return;
     MyTimeSchedule().showModal();
 }
 

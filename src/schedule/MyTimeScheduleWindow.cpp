@@ -1,6 +1,7 @@
 #include "schedule/MyTimeScheduleWindow.h"
 
 #include "judging/JudgeWindow.h"
+#include "platform/RunHold.h"
 #include "platform/Dialogs.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/LinksWindow.h"
@@ -83,6 +84,7 @@ void MyTimeScheduleWindow::Heads_Change()
 
 void MyTimeScheduleWindow::TransferTimes_Action()
 {
+    if (RefusedWhileRunning(QStringLiteral("Use My Times"))) return;
     const int item = Heads.listIndex();
     if (item < 0) return;
     const int source = StudentCol::Extra + item;

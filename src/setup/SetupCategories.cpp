@@ -5,6 +5,7 @@
 #include "setup/SetupWindow.h"
 
 #include "imports/Completion.h"
+#include "platform/RunHold.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
 #include "platform/core/Text.h"
@@ -403,6 +404,9 @@ void SetupWindow::Reschedule()
         MsgBox(QStringLiteral("Rescheduling the students is not allowed after judging has begun."));
         return;
     }
+    // New times, rooms and secondary records are a changed roster, which a run reads (the
+    // registration e-mail lists each student's time): it waits, still to be done, for the run's end.
+    if (RefusedWhileRunning(QStringLiteral("Rescheduling the students"))) return;
     // Every card keeps its ID: the secondary records' IDs are taken before the records go.
     SecondaryIds kept = SecondaryIds::Collect();
     // Refused before anything changes when the secondary records made again would need IDs

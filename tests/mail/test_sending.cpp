@@ -524,6 +524,8 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
         {"Scramble IDs", [&] { students.ScrambleIDs.push(); }},
         {"Scramble Schedule", [&] { students.ScrambleSchedule.push(); }},
         {"Time By Sequence", [&] { students.TimeBySeq.push(); }},
+        {"Use My Times", [&] { students.UseMyTimes.push(); }},
+        {"Rescheduling the students", [] { ::Setup().ApplyToSchedule.push(); }},
         {"Add Student", [&] { students.Add.push(); }},
         {"Edit Student", selected(2, students.ChangeStudent)},
         {"Edit Student", [&form] { form.AddNew.push(); }},
