@@ -12,6 +12,7 @@
 #include "scoring/JudgedWindow.h"
 #include "scoring/Rescoring.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -134,7 +135,8 @@ void TessivarApp::Merge()
                               "Please try again."));
         return;
     }
-    const QString name = QFileInfo(path).fileName();
+    // Named with its folder: a merge file is often one of several copies of the same name.
+    const QString name = QDir::toNativeSeparators(path);
     judged.OpeningFiles.setValue(true);
     const FileRead file = ReadBoundedFile(path, kMostEventFileBytes);
     JudgedCards cards;
