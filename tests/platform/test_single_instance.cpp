@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -131,6 +132,25 @@ TEST(SingleInstance, ALockFileThatNamesNoHolderIsTakenOver)
         EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("copy.lock")});
     }
+}
+
+// A nameless lock file that another starting copy is taking over at this moment (it holds the
+// takeover's own lock) is that copy's lock: this copy is told another one runs, and does not start
+// beside it as if the lock could not be made. The lock file is left to the other copy.
+TEST(SingleInstance, ANamelessLockAnotherCopyIsTakingOverIsThatCopys)
+{
+    QTemporaryDir home;
+    EnvSetting homeSet("TESSIVAR_HOME", home.path().toUtf8());
+    SingleInstanceLock lock(QStringLiteral("copy"));
+    QFile file(lock.path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QLockFile takingOver(lock.path() + QStringLiteral(".rmlock"));
+    ASSERT_TRUE(takingOver.tryLock(0));
+
+    EXPECT_EQ(lock.tryEnter(), SingleInstanceLock::Entry::HeldElsewhere) << lock.failure().toStdString();
+    EXPECT_FALSE(lock.held());
+    EXPECT_TRUE(QFileInfo::exists(lock.path()));
 }
 
 // A lock file that cannot be made is no other copy running: it is told apart, with the folder and

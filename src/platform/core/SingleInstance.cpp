@@ -54,11 +54,12 @@ SingleInstanceLock::Entry SingleInstanceLock::tryEnter()
     held_ = lock_->tryLock(0);
     int error = errno;
     if (held_) return Entry::Held;
-    if (lock_->error() == QLockFile::LockFailedError && takeOverNamelessLock()) {
-        errno = 0;
-        held_ = lock_->tryLock(0);
-        error = errno;
-        if (held_) return Entry::Held;
+    if (lock_->error() == QLockFile::LockFailedError) {
+        switch (takeOverNamelessLock(error)) {
+        case Takeover::Taken: return Entry::Held;
+        case Takeover::ByAnother: return Entry::HeldElsewhere;
+        case Takeover::None: break;
+        }
     }
     // Only a lock file that is there and names a copy still running means one runs. Any other
     // failure is the folder's or the disk's, and says nothing about other copies.
@@ -88,15 +89,22 @@ SingleInstanceLock::Holder SingleInstanceLock::holder() const
 // bytes that are no lock's) was left by no running copy, and would otherwise shut every later
 // start out for good. It is removed, so that the lock can be taken again. A copy that makes its
 // lock at this very moment has it empty for an instant only: the file is looked at again after a
-// short pause, and the removal is done under a second lock, as a dead holder's lock is, so that
-// two starting copies never both remove it.
-bool SingleInstanceLock::takeOverNamelessLock()
+// short pause. The removal and the taking are done under a second lock, as a dead holder's lock is
+// removed: two starting copies never both remove it, and the copy that does has named itself in
+// the new lock before the other looks again. A copy that finds that second lock held leaves the
+// lock to the copy taking it over. error: the system's answer to the last try.
+SingleInstanceLock::Takeover SingleInstanceLock::takeOverNamelessLock(int& error)
 {
-    if (!QFileInfo::exists(path_) || holder() != Holder::Unreadable) return false;
+    if (!QFileInfo::exists(path_) || holder() != Holder::Unreadable) return Takeover::None;
     QThread::msleep(kUnreadableLockPauseMs);
     QLockFile removal(path_ + QStringLiteral(".rmlock"));
-    if (!removal.tryLock(0)) return false;
-    return holder() == Holder::Unreadable && lock_->removeStaleLockFile();
+    if (!removal.tryLock(0))
+        return removal.error() == QLockFile::LockFailedError ? Takeover::ByAnother : Takeover::None;
+    if (holder() != Holder::Unreadable || !lock_->removeStaleLockFile()) return Takeover::None;
+    errno = 0;
+    held_ = lock_->tryLock(0);
+    error = errno;
+    return held_ ? Takeover::Taken : Takeover::None;
 }
 
 // The lock keeps no reason of its own: the same steps are tried again on a scrap file beside

@@ -33,7 +33,10 @@ public:
 private:
     enum class Holder { Running, Gone, Unreadable };
     Holder holder() const;
-    bool takeOverNamelessLock();
+    // What became of a lock file that names no holder: taken over by this copy, being taken over
+    // by another starting copy, or neither (it names a holder after all, or cannot be removed).
+    enum class Takeover { None, Taken, ByAnother };
+    Takeover takeOverNamelessLock(int& error);
     QString whyNotMade(int errorAfterTry) const;
 
     QString path_;
