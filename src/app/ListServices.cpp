@@ -194,7 +194,11 @@ void TessivarApp::SaveListBoxAsText(ListModel& list, bool skipEmpty)
         results.ExtraStuClms.setValue(false);
         return;
     }
-    if (!path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) path += QStringLiteral(".txt");
+    path = WithExtensionAsked(path, QStringLiteral(".txt"));
+    if (path.isEmpty()) {
+        results.ExtraStuClms.setValue(false);
+        return;
+    }
 
     const bool studentJoin = resultsExport && results.ExtraStuClms.value();
     const bool directorJoin = resultsExport && results.IncludeDirectorsTextOut.value();

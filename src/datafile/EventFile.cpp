@@ -30,11 +30,6 @@ QString openTheBackup()
                           "file on the desktop, or a copy you saved.");
 }
 
-bool hasEventExtension(const QString& path)
-{
-    return path.right(4).compare(QLatin1String(".tvd"), Qt::CaseInsensitive) == 0;
-}
-
 // The save dialog's name: the working file's, in the current file's folder while that folder is
 // there. Once it has gone (a memory stick taken out), the dialog would open in whatever folder it
 // showed last, where a file of the same name may be another event's: it starts in the documents
@@ -89,11 +84,8 @@ SaveOutcome writeNormal()
     QString path = Dialogs().saveFile(QStringLiteral("Save"), proposedName(), EventFileFilter(),
                                       QStringLiteral("TVd"));
     if (path.isEmpty()) return SaveOutcome::Cancelled;
-    if (!hasEventExtension(path)) {
-        path += kExtension;
-        // The dialog asked about the name as typed, not about this one.
-        if (QFileInfo::exists(path) && !AskReplaceFile(path)) return SaveOutcome::Cancelled;
-    }
+    path = WithExtensionAsked(path, kExtension);
+    if (path.isEmpty()) return SaveOutcome::Cancelled;
     path = QFileInfo(path).absoluteFilePath();
     QString error;
     if (!WriteFileBytes(path, WriteEventData(GatherEvent()), &error)) {

@@ -330,6 +330,13 @@ bool AskReplaceFile(const QString& path)
                     MsgIcon::Caution, Answer::No) == Answer::Yes;
 }
 
+QString WithExtensionAsked(const QString& path, const QString& extension)
+{
+    if (path.endsWith(extension, Qt::CaseInsensitive)) return path;
+    const QString full = path + extension;
+    return QFileInfo::exists(full) && !AskReplaceFile(full) ? QString() : full;
+}
+
 int AskCustom(const QString& text, const QString& explanation, MsgIcon icon,
               const QStringList& buttons, int def, int escape, const QString& title)
 {

@@ -84,6 +84,11 @@ Answer AskOkCancel(const QString& text, MsgIcon icon, Answer def);
 // The question before a file that is there is written over: it names the whole path, since a
 // file of that name may be in any folder, and No is its default. Answers whether to replace it.
 bool AskReplaceFile(const QString& path);
+// The path a save dialog gave, with `extension` (".txt") added where it does not end in it. The
+// dialog asked about the name as typed, not about the one written: where the added extension
+// names a file that is there, the replace question is asked here. Empty when the organiser keeps
+// that file (No).
+QString WithExtensionAsked(const QString& path, const QString& extension);
 // A message with buttons of its own captions; returns the index of the button pushed.
 // escape: the button that Escape and the close box choose (-1: the Cancel button, else the
 // No button, else the last); title: the box's title (empty: the program's name).

@@ -183,7 +183,8 @@ void JudgedWindow::SaveAsTextFile_Action()
     QString path = Dialogs().saveFile(QStringLiteral("Save Individual Judge Scores"), ScoresFileName(App().eventName()),
                                       QStringLiteral("Text (*.txt)"), QStringLiteral("txt"));
     if (path.isEmpty()) return;
-    if (!path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) path += QStringLiteral(".txt");
+    path = WithExtensionAsked(path, QStringLiteral(".txt"));
+    if (path.isEmpty()) return;
 
     // The roster once, by ID: the first row of each ID, as a scan from the top finds it.
     const ListBox& roster = Students().StudentList;

@@ -148,6 +148,23 @@ TEST_F(ListServicesTest, ExportWritesCellsWithTabsAndCleansFieldBreaks)
     EXPECT_EQ(readBack(path + QStringLiteral(".txt")),
               QStringLiteral("A\t\tC\t\r\ntwo parts\tline break\tcr only\t\r\n"));
 
+    // The ".txt" added to a name typed without it names a file that is there: the dialog asked
+    // about the name as typed, so the program asks about this one. No keeps the file and says
+    // nothing more; Yes replaces it.
+    const QString typed = home() + QStringLiteral("/directors.csv");
+    ASSERT_TRUE(WriteTextFile(typed + QStringLiteral(".txt"), QStringLiteral("kept")));
+    const QString question = QStringLiteral("The file \"") + QDir::toNativeSeparators(typed) +
+                             QStringLiteral(".txt\" already exists. Do you want to replace it?");
+    expectExportIntro();
+    dialogs().saveAs(typed).answer(question, QStringLiteral("No"));
+    App().SaveListBoxAsText(list, false);
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(readBack(typed + QStringLiteral(".txt")), QStringLiteral("kept"));
+    expectExportIntro();
+    dialogs().saveAs(typed).answer(question, QStringLiteral("Yes")).answer(QStringLiteral("Your file has been saved."));
+    App().SaveListBoxAsText(list, false);
+    EXPECT_EQ(readBack(typed + QStringLiteral(".txt")), QStringLiteral("A\t\tC\t\r\ntwo parts\tline break\tcr only\t\r\n"));
+
     // A name ending in .TXT stays as typed; an empty list writes an empty file.
     ListBox empty;
     empty.setName(QStringLiteral("RCounts"));
