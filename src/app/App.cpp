@@ -703,6 +703,7 @@ bool TessivarApp::_ToolsSetChatsworthPort_Action()
 
 bool TessivarApp::_ToolsForceReaderOn_Action()
 {
+    if (RefusedWhileRunning(QStringLiteral("Force Reader On"))) return true;
     if (AskYesNoCancel(QStringLiteral("Would you like to force the Chatsworth Reader into Accept Mode?"),
                        MsgIcon::Question, Answer::No) == Answer::Yes)
         Judge().ReaderON();

@@ -68,6 +68,8 @@ bool JudgeWindow::readerOn() const
 void JudgeWindow::ReaderON()
 {
     if (!CiEquals(Scanner.text(), kScannerOff)) return;
+    // A run holding the station keeps the reader off until the hold ends, whatever asks for it.
+    if (held_ && !releasingHold_) return;
     // At the keyboard there is no reader to switch on (a path that ends in card mode calls this
     // whatever became of the reader meanwhile).
     if (KBoard.value()) return;

@@ -5,6 +5,7 @@
 #include "setup/SetupWindow.h"
 
 #include "imports/Completion.h"
+#include "judging/JudgeWindow.h"
 #include "platform/RunHold.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
@@ -407,6 +408,9 @@ void SetupWindow::Reschedule()
     // New times, rooms and secondary records are a changed roster, which a run reads (the
     // registration e-mail lists each student's time): it waits, still to be done, for the run's end.
     if (RefusedWhileRunning(QStringLiteral("Rescheduling the students"))) return;
+    // Nor while the first student is typed in or fed at the Judge window: his record may be
+    // dropped or remade under him before his scores are stored.
+    if (RefusedWhileStudentWaits(QStringLiteral("Rescheduling the students"))) return;
     // Every card keeps its ID: the secondary records' IDs are taken before the records go.
     SecondaryIds kept = SecondaryIds::Collect();
     // Refused before anything changes when the secondary records made again would need IDs

@@ -688,6 +688,35 @@ TEST_F(CardPathTest, ACardInFlightAsARunBeginsPostsOnceTheRunHasEnded)
     }
 }
 
+// While a run holds the station the reader stays off, whatever asks for it: Force Reader On is
+// refused in the run's words, and a path that ends in card mode leaves it off. A card that comes
+// down the line meanwhile is not read under the run, and is read once the run has ended.
+TEST_F(CardPathTest, TheReaderStaysOffWhileARunHoldsTheStation)
+{
+    chooseModel(SimModel::Acp200);
+    const QString id = plainId(1);
+    {
+        const RunHold hold(QStringLiteral("the e-mail run"));
+        ASSERT_TRUE(WaitUntil([this] { return !reader().accepting(); }, 3000));
+        dialogs().answer(QStringLiteral("Force Reader On is not available while the e-mail run is under way. "
+                                        "Wait until it ends."));
+        App().dispatchCommand(QStringLiteral("ToolsForceReaderOn"));
+        J().ReaderON();
+        settle();
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(reader().accepting()) << "the reader was switched on under the run";
+        EXPECT_EQ(J().Scanner.text(), QStringLiteral("Scanner Off."));
+        send(FrameCard(CardImage(card(1, id)), SimModel::Acp200));
+        WaitUntil([] { return false; }, 100);
+        quiet();
+        EXPECT_EQ(J().FormCount, 0) << "a card was read while the run held the station";
+    }
+    ASSERT_TRUE(WaitUntil([this] { return reader().accepting(); }, 3000)) << "the reader was not given back";
+    settle();
+    quiet();
+    EXPECT_EQ(J().FormCount, 1) << "the card that came under the run was lost";
+}
+
 // A student some of whose cards are fed waits for the rest: a run that goes through the station
 // is refused before its first question, his fed card stays counted, and the card fed after the
 // refusal posts him whole. A run that only holds the station (the e-mail run, a download) gives

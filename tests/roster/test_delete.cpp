@@ -5,6 +5,7 @@
 #include "judging/JudgeWindow.h"
 #include "results/ResultsWindow.h"
 #include "scoring/JudgedWindow.h"
+#include "setup/SetupWindow.h"
 
 #include <functional>
 
@@ -172,6 +173,54 @@ TEST_F(DeleteTest, TheStudentWaitingAtTheJudgeWindowStaysUntilPostedOrAborted)
     EXPECT_EQ(station.ScoreStudent.rowCount(), 0);
     EXPECT_TRUE(station.ID.isEnabled());
     EXPECT_FALSE(station.AcceptScores.isEnabled());
+}
+
+// Before any student is posted the schedule may still be applied again, which hands out new
+// times and drops the students of an unchecked category: not while the first student's scores are typed at the
+// Judge window and not yet accepted. The roster stays as it was and his scores post.
+TEST_F(DeleteTest, ApplyToScheduleWaitsForTheStudentTypedAtTheJudgeWindow)
+{
+    addStudent(QStringLiteral("Ann"), QStringLiteral("Lee"), flute, QStringLiteral("School 001"));
+    addStudent(QStringLiteral("Bo"), QStringLiteral("Ray"), flute, QStringLiteral("School 002"));
+    ASSERT_EQ(Results().rList.rowCount(), 0);
+    JudgeWindow& station = Judge();
+    station.ID.setText(QStringLiteral("1002"));
+    station.Go.push();
+    ASSERT_TRUE(station.AcceptScores.isEnabled());
+    for (int k = 0; k + 1 < station.Scores.rowCount(); ++k)
+        for (int j = 1; j <= station.JudgeCount; ++j) station.Scores.setCell(k, GridCol::raw(j), QStringLiteral("25"));
+    const auto rows = [this] {
+        QList<QStringList> all;
+        for (int r = 0; r < roster().rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < roster().columnCount(); ++c) row << roster().cell(r, c);
+            all << row;
+        }
+        return all;
+    };
+    const QList<QStringList> before = rows();
+    // The flute category unchecked: a reschedule drops its students.
+    ListBox& categories = ::Setup().Category;
+    for (int r = 0; r < categories.rowCount(); ++r)
+        if (categories.cell(r, CategoryCol::Name) == QStringLiteral("Flute"))
+            categories.setCellCheck(r, CategoryCol::Active, false);
+
+    const QString refusal = QStringLiteral(
+        "Rescheduling the students is not available while student ID# 1002 waits at the Judge window with scores "
+        "typed but not accepted. Accept his scores (Accept Scores) or abort them (Abort Scoring), then use "
+        "Rescheduling the students again.");
+    dialogs().messages.clear();
+    dialogs().answer(refusal);
+    ::Setup().ApplyToSchedule.push();
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(dialogs().messages, QStringList{refusal});
+    EXPECT_EQ(rows(), before) << "the roster changed under the student being typed";
+
+    station.AcceptScores.push();
+    EXPECT_EQ(dialogs().pending(), 0);
+    ASSERT_EQ(Judged().JudgedList.rowCount(), 1);
+    EXPECT_EQ(Judged().JudgedList.cell(0, JudgedCol::ID), QStringLiteral("1002"));
+    EXPECT_EQ(ids(Results().rList, ResultsCol::ID), QStringList({"1002"}));
 }
 
 TEST_F(DeleteTest, ASecondaryWhilePrimariesAreHidden)
