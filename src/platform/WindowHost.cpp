@@ -4,6 +4,7 @@
 
 #include "platform/Frame.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QCoreApplication>
 #include <QLayout>
@@ -16,6 +17,18 @@
 #include <algorithm>
 
 namespace {
+// Tells the window host of every press of a mouse button, before the control pressed takes the
+// focus and its window the front.
+class PressWatcher : public QObject {
+public:
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress && obj->isWidgetType())
+            WindowHost::pressedOn(static_cast<QWidget*>(obj));
+        return false;
+    }
+};
+
 bool canTakeFocus(const QWidget* w)
 {
     return w && w->isEnabled() && w->isVisible() && w->focusPolicy() != Qt::NoFocus;
@@ -179,6 +192,18 @@ void WindowHost::everyWindowLeavesTheKeys(QMdiArea* area)
         if (auto* host = dynamic_cast<WindowHost*>(sub)) host->leaveTheKeys();
 }
 
+void WindowHost::pressedOn(QWidget* pressed)
+{
+    WindowHost* host = nullptr;
+    QWidget* control = nullptr;
+    for (QWidget* w = pressed; w && !host; w = w->parentWidget()) {
+        host = dynamic_cast<WindowHost*>(w);
+        if (!host && !control && (w->focusPolicy() & Qt::ClickFocus) && canTakeFocus(w)) control = w;
+    }
+    // A window left: the control clicked in it takes the keys as it comes to the front.
+    if (host && !host->keysSettled_ && control) host->keysAt_ = control;
+}
+
 void WindowHost::settleTheKeysSoon()
 {
     if (settleDue_) return;
@@ -275,6 +300,13 @@ void WindowHost::hold(Window* w, QMdiArea* area)
     // addSubWindow keeps the control with the focus in the window, as for a plain widget.
     QPointer<QWidget> focus = w->focusWidget();
     auto* host = new WindowHost(w, area->viewport());
+    // A click in a window left gives the keys to the control clicked, wherever they were left.
+    static QObject* presses = [] {
+        auto* watcher = new PressWatcher;
+        qApp->installEventFilter(watcher);
+        return watcher;
+    }();
+    (void)presses;
     // Before the area hears of an activation (it restores the maximised window it leaves, and the
     // focus moves round that window's controls on the way), every window notes where its keys were.
     QObject::connect(host, &QMdiSubWindow::aboutToActivate, w, [area] { everyWindowLeavesTheKeys(area); });

@@ -57,6 +57,9 @@ public:
     // to the control its code chose, if any.
     void leaveTheKeys();
     static void everyWindowLeavesTheKeys(QMdiArea* area);
+    // A mouse button pressed on a widget: in a window left, the control clicked is where its keys
+    // go once it is in front, the control the organiser sees the focus go to.
+    static void pressedOn(QWidget* pressed);
     // Gives the keys now (the window must be the area's active one), or once the area is done.
     void settleTheKeys();
     void settleTheKeysSoon();

@@ -275,4 +275,35 @@ TEST_F(WindowKeysTest, SetupCalledUpAgainOverAMaximisedRosterTakesTheTypedName)
     everyWindowNormal();
 }
 
+// A window behind, at its own size, clicked in one of its lists other than the one it was left
+// in: the keys go to the list clicked, where the organiser now sees the focus, and stay there.
+TEST_F(WindowKeysTest, AListClickedInAWindowBehindKeepsTheKeys)
+{
+    buildEvent();
+    SetupWindow& s = ::Setup();
+    everyWindowNormal();
+    ChooseMenuCommand("SetupData");
+    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(s); }, 5000));
+    s.goToPage(SetupWindow::Judges);
+    Pump(30);
+    QWidget* left = ListViewForTests(s.SingleCategory);
+    auto* clicked = ListViewForTests(s.MultipleCategory);
+    left->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(WaitUntil([&] { return focusIn(left); }, 5000)) << keysAt();
+    Pump(30);
+
+    ChooseMenuCommand("ShowStudents");
+    QMdiSubWindow* front = subWindowOf(Students());
+    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == front; }, 5000));
+    Students().Print.setFocus(Qt::TabFocusReason);
+    front->move(area()->viewport()->width() - 40, area()->viewport()->height() - 30);
+    Pump(50);
+
+    QTest::mouseClick(clicked->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
+    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(s); }, 5000)) << keysAt();
+    Pump(150);
+    EXPECT_TRUE(focusIn(clicked)) << keysAt();
+    everyWindowNormal();
+}
+
 } // namespace
