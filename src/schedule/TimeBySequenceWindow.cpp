@@ -1,6 +1,8 @@
 #include "schedule/TimeBySequenceWindow.h"
 
+#include "platform/RunHold.h"
 #include "judging/JudgeWindow.h"
+#include "platform/RunHold.h"
 #include "platform/core/Text.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/LinkTags.h"
@@ -26,6 +28,8 @@ void TimeBySequenceWindow::CloseIt_Action() { close(); }
 
 void TimeBySequenceWindow::AssignTimes_Action()
 {
+    // The window may have been left open when a run began: the times wait for its end.
+    if (RefusedWhileRunning(QStringLiteral("Time By Sequence"))) return;
     AssignTimesMethod();
     close();
 }

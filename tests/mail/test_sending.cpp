@@ -16,6 +16,7 @@
 #include "roster/InputForm.h"
 #include "roster/StudentsWindow.h"
 #include "rostertools/RenumberStudentsWindow.h"
+#include "schedule/TimeBySequenceWindow.h"
 #include "scoring/JudgedWindow.h"
 #include "support/FullEvent.h"
 #include "setup/CompanionFileWindow.h"
@@ -492,6 +493,7 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
     ASSERT_TRUE(form.visible());
     form.Input.setCell(2, InputCol::Value, "11");
     RenumberStudents().show();
+    TimeBySequence().show();
     roster.setColumnType(StudentCol::ID, ColumnType::Editable);
 
     // The schools' registration data goes out: nothing is judged yet, so every tool of the
@@ -524,6 +526,7 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
         {"Scramble IDs", [&] { students.ScrambleIDs.push(); }},
         {"Scramble Schedule", [&] { students.ScrambleSchedule.push(); }},
         {"Time By Sequence", [&] { students.TimeBySeq.push(); }},
+        {"Time By Sequence", [] { TimeBySequence().AssignTimes.push(); }},
         {"Use My Times", [&] { students.UseMyTimes.push(); }},
         {"Rescheduling the students", [] { ::Setup().ApplyToSchedule.push(); }},
         {"Add Student", [&] { students.Add.push(); }},
@@ -568,6 +571,7 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
     EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(roster.rowCount(), 2);
     RenumberStudents().hide();
+    TimeBySequence().hide();
 }
 
 // The directory stays open to the organiser during a run: a heading clicked sorts it, a
