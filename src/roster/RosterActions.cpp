@@ -92,6 +92,8 @@ void StudentsWindow::ChangeStudent_Action()
     const int row = StudentList.listIndex();
     if (row < 0) return;
     if (RefusedWhileRunning(QStringLiteral("Edit Student"))) return;
+    // His score grid was built for his category and judge room as they are now.
+    if (RefusedForWaitingStudent(QStringLiteral("Edit Student"), {StudentList.cell(row, StudentCol::ID)})) return;
     if (closeAddRecordDialog()) AddRecord().openForEdit(row);
 }
 

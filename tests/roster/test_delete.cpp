@@ -140,6 +140,11 @@ TEST_F(DeleteTest, TheStudentWaitingAtTheJudgeWindowStaysUntilPostedOrAborted)
         {"Remove Duplicates", [&] { S().RemoveDups.push(); }},
         {"Renumber IDs", [&] { S().RenumberIDs.push(); }},
         {"Scramble IDs", [&] { S().ScrambleIDs.push(); }},
+        {"Edit Student",
+         [&] {
+             roster().setListIndex(1);
+             S().ChangeStudent.push();
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
