@@ -133,7 +133,8 @@ bool TessivarApp::startUp()
 void TessivarApp::Event_Open()
 {
     if (PrevInstance()) {
-        MsgBox(QStringLiteral("Tessivar is already running!"));
+        if (lockOnAnotherComputer_.isEmpty()) MsgBox(QStringLiteral("Tessivar is already running!"));
+        else MsgBox(lockOnAnotherComputer_, MsgIcon::Caution);
         Setup().ExitSetupButton.setValue(true);
         CloseAllWindows();
         requestQuit();
@@ -160,6 +161,17 @@ bool TessivarApp::PrevInstance()
     case SingleInstanceLock::Entry::Held:
         return false;
     case SingleInstanceLock::Entry::HeldElsewhere:
+        return true;
+    case SingleInstanceLock::Entry::HeldOnAnotherComputer:
+        // A home shared by several computers (a memory stick, a network folder): the copy there
+        // cannot be asked whether it still runs, so the organiser is told where the lock is and
+        // how to go on when it no longer does.
+        lockOnAnotherComputer_ =
+            QStringLiteral("Tessivar is already running on another computer, \"%1\": the lock file \"%2\" names it.")
+                .arg(mutex_->otherComputer(), QDir::toNativeSeparators(mutex_->path())) +
+            kEol + kEol +
+            QStringLiteral("If Tessivar no longer runs there (that computer crashed, or was switched off while Tessivar "
+                           "was open), delete the lock file and start Tessivar again.");
         return true;
     case SingleInstanceLock::Entry::NotMade:
         break;

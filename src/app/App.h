@@ -59,8 +59,9 @@ public:
     void Event_NewDocument() {}
     void Event_EnableMenuItems();
 
-    // True only when another running copy holds the lock. A lock file that cannot be made says
-    // nothing about other copies: the program starts, and Event_Open says so once.
+    // True when another running copy holds the lock, or the lock names another computer (which
+    // may still run the program there). A lock file that cannot be made says nothing about
+    // other copies: the program starts, and Event_Open says so once.
     bool PrevInstance();
     void OpenWindows();
     void EnableCellTagsViewing() {}
@@ -225,6 +226,7 @@ private:
     std::unique_ptr<MenuBar> menuBar_;
     std::unique_ptr<SingleInstanceLock> mutex_;
     QString lockNotMade_;  // why PrevInstance could not make the lock file, said after start-up
+    QString lockOnAnotherComputer_;  // what PrevInstance found of a lock naming another computer
     std::unique_ptr<BackupTask> backups_;
     std::vector<std::pair<QString, std::function<bool(int)>>> handlers_;
     bool quit_ = false;

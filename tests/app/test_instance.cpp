@@ -1,6 +1,7 @@
 // One copy of the program per machine, with real processes of the program.
 
 #include "platform/core/Files.h"
+#include "support/headless/EventWait.h"
 #include "support/headless/FileSizeLimit.h"
 
 #include <QDeadlineTimer>
@@ -9,11 +10,16 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QLocalServer>
 #include <QProcessEnvironment>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -47,19 +53,159 @@ QString readLog(const QString& path)
 
 // Waits, bounded, until that copy holds the program's lock in the home folder: a copy is up
 // once it does, however long a loaded machine takes to start it.
+bool holdsTheLockNow(const QString& home, const QProcess& copy)
+{
+    for (const QString& name : QDir(home).entryList({QStringLiteral("*.lock")}, QDir::Files)) {
+        qint64 pid = 0;
+        QString host, app;
+        if (QLockFile(QDir(home).filePath(name)).getLockInfo(&pid, &host, &app) && pid == copy.processId())
+            return true;
+    }
+    return false;
+}
+
 bool holdsTheLock(const QString& home, QProcess& copy, int ms = 60000)
 {
     const QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired() && copy.state() == QProcess::Running) {
-        for (const QString& name : QDir(home).entryList({QStringLiteral("*.lock")}, QDir::Files)) {
-            qint64 pid = 0;
-            QString host, app;
-            if (QLockFile(QDir(home).filePath(name)).getLockInfo(&pid, &host, &app) && pid == copy.processId())
-                return true;
-        }
+        if (holdsTheLockNow(home, copy)) return true;
         copy.waitForFinished(50);
     }
     return false;
+}
+
+// One starting copy's lock alone, in a process of its own (lock_taker): it is ready once it has
+// made its lock, tries it at the go and answers on one line.
+class Taker {
+public:
+    Taker(const QString& home, const QString& name)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TESSIVAR_HOME"), home);
+        p.setProcessEnvironment(env);
+        p.setProgram(QStringLiteral(TESSIVAR_LOCK_TAKER));
+        p.setArguments({name});
+        p.start();
+        EXPECT_TRUE(p.waitForStarted(10000));
+    }
+    ~Taker()
+    {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+    }
+    // The lines printed so far.
+    QStringList lines()
+    {
+        out += p.readAllStandardOutput();
+        return QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    bool ready() { return !lines().isEmpty(); }
+    // Its answer to the go, empty until it has given one.
+    QString answer()
+    {
+        const QStringList l = lines();
+        return l.size() > 1 ? l[1] : QString();
+    }
+    void go() { p.write("go\n"); }
+    QProcess p;
+    QByteArray out;
+};
+
+// Copies started together over the lock of a copy that crashed: the lock is taken over by one
+// of them only, and every other one is told that the program runs (never that the lock file
+// could not be made, which would start it beside the first). Round after round, each round's
+// winner is killed, and its lock is the crashed copy's of the next round.
+TEST(SingleInstance, CopiesStartedTogetherOverACrashedCopysLockNeverBothRun)
+{
+    QTemporaryDir home;
+    const QString lockFile = QDir(home.path()).filePath(QStringLiteral("copy.lock"));
+    {
+        Taker crashed(home.path(), QStringLiteral("copy"));
+        ASSERT_TRUE(WaitUntil([&] { return crashed.ready(); }, 30000));
+        crashed.go();
+        ASSERT_TRUE(WaitUntil([&] { return !crashed.answer().isEmpty(); }, 30000));
+        ASSERT_EQ(crashed.answer(), QStringLiteral("held"));
+        crashed.p.kill();
+        ASSERT_TRUE(crashed.p.waitForFinished(10000));
+    }
+    ASSERT_TRUE(QFileInfo::exists(lockFile));
+
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::unique_ptr<Taker>> takers;
+        for (int i = 0; i < 3; ++i) takers.push_back(std::make_unique<Taker>(home.path(), QStringLiteral("copy")));
+        ASSERT_TRUE(WaitUntil([&] {
+            for (auto& t : takers)
+                if (!t->ready()) return false;
+            return true;
+        }, 30000));
+        for (auto& t : takers) t->go();
+        ASSERT_TRUE(WaitUntil([&] {
+            for (auto& t : takers)
+                if (t->answer().isEmpty()) return false;
+            return true;
+        }, 30000));
+        QStringList answers;
+        Taker* holder = nullptr;
+        for (auto& t : takers) {
+            answers << t->answer();
+            if (t->answer() == QStringLiteral("held")) holder = t.get();
+        }
+        ASSERT_EQ(answers.count(QStringLiteral("held")), 1) << answers.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(answers.count(QStringLiteral("elsewhere")), 2) << answers.join(QStringLiteral(" | ")).toStdString();
+        holder->p.kill();
+        ASSERT_TRUE(holder->p.waitForFinished(10000));
+    }
+    // The takeovers leave nothing behind but the last crashed copy's lock.
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("copy.lock")});
+}
+
+// The same with the program itself: two copies started together over a crashed copy's lock.
+// One runs; the other says "Tessivar is already running!" once and ends.
+TEST(SingleInstance, ProgramCopiesStartedTogetherOverACrashedCopysLockNeverBothRun)
+{
+    QTemporaryDir home;
+    {
+        Copy crashed(home.path(), home.filePath(QStringLiteral("crashed.log")));
+        ASSERT_TRUE(holdsTheLock(home.path(), crashed.p));
+        crashed.p.kill();
+        ASSERT_TRUE(crashed.p.waitForFinished(10000));
+    }
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::unique_ptr<Copy>> copies;
+        QStringList logs;
+        for (int i = 0; i < 2; ++i) {
+            logs << home.filePath(QStringLiteral("r%1c%2.log").arg(round).arg(i));
+            copies.push_back(std::make_unique<Copy>(home.path(), logs.last()));
+        }
+        // Each copy has ended, holds the lock or has said that it could not make it.
+        const auto settled = [&](size_t i) {
+            return copies[i]->p.state() == QProcess::NotRunning || readLog(logs[i]).contains(QStringLiteral("lock file")) ||
+                   holdsTheLockNow(home.path(), copies[i]->p);
+        };
+        ASSERT_TRUE(WaitUntil([&] { return settled(0) && settled(1); }, 60000));
+        int running = 0;
+        Copy* holder = nullptr;
+        for (size_t i = 0; i < copies.size(); ++i) {
+            const QString said = readLog(logs[i]);
+            EXPECT_FALSE(said.contains(QStringLiteral("lock file"))) << said.toStdString();
+            if (copies[i]->p.state() != QProcess::NotRunning) {
+                ++running;
+                holder = copies[i].get();
+                EXPECT_FALSE(said.contains(QStringLiteral("already running"))) << said.toStdString();
+            } else {
+                EXPECT_EQ(copies[i]->p.exitCode(), 0);
+                EXPECT_EQ(said.count(QStringLiteral("message: Tessivar is already running!")), 1) << said.toStdString();
+            }
+        }
+        ASSERT_EQ(running, 1);
+        holder->p.kill();
+        ASSERT_TRUE(holder->p.waitForFinished(10000));
+    }
 }
 
 TEST(SingleInstance, SecondCopyIsRefusedAndALaterStartSucceeds)
@@ -158,6 +304,151 @@ TEST(SingleInstance, ALockFileThatCannotBeMadeStartsTheProgramAndSaysSoOnce)
         EXPECT_FALSE(copy.p.waitForFinished(1000));
         EXPECT_EQ(copy.p.state(), QProcess::Running);
     }
+}
+
+// The number of a process that has ended and been reaped.
+qint64 deadProcessId()
+{
+    QProcess p;
+    p.start(QStringLiteral("true"), {});
+    if (!p.waitForStarted(5000)) return -1;
+    const qint64 pid = p.processId();
+    p.waitForFinished(5000);
+    return pid;
+}
+
+// A lock file as a copy of the program writes it: its process number, its program file's name,
+// its computer's name, unique id and current run, one a line.
+QByteArray lockNaming(qint64 pid, const QByteArray& program, const QByteArray& computer, const QByteArray& computerId,
+                      const QByteArray& bootId)
+{
+    return QByteArray::number(pid) + '\n' + program + '\n' + computer + '\n' + computerId + '\n' + bootId + '\n';
+}
+
+// Whatever stands where the lock file should be, the program never waits on it: a lock of a
+// copy that runs here shuts it out; one that names another computer shuts it out and says which
+// computer, where the lock file is and what to do when the program no longer runs there; one
+// left by a copy that ended (or by a number now given to another program) is taken over; and
+// anything that is no lock file is said in words, and the program starts all the same.
+TEST(SingleInstance, WhateverStandsAtTheLockPathIsAnsweredAtOnce)
+{
+    QProcess sleeper;
+    sleeper.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(sleeper.waitForStarted(10000));
+    const qint64 live = sleeper.processId();
+    const qint64 dead = deadProcessId();
+    ASSERT_GT(dead, 0);
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    const QByteArray id = QSysInfo::machineUniqueId();
+    const QByteArray boot = QSysInfo::bootUniqueId();
+    const QString program = QFileInfo(QStringLiteral(TESSIVAR_PROGRAM)).fileName();
+
+    enum class Then { Starts, StartsSaying, QuitsSaying };
+    enum class Kind { File, Folder, Pipe, Socket, Link };
+    const struct {
+        const char* what;
+        Kind kind;
+        QByteArray content; // the file's, or the link's target (a name in the home)
+        Then then;
+        QStringList said;   // {home} stands for the home folder, {lock} for the lock file, {name} for its name
+    } cases[] = {
+        {"a named pipe", Kind::Pipe, {}, Then::StartsSaying,
+         {QStringLiteral("message: Tessivar could not make its lock file in the folder \"{home}\": \"{name}\" is a named pipe, not a lock file.")}},
+        {"a folder", Kind::Folder, {}, Then::StartsSaying,
+         {QStringLiteral("message: Tessivar could not make its lock file in the folder \"{home}\": \"{name}\" is a folder, not a lock file.")}},
+        {"a socket", Kind::Socket, {}, Then::StartsSaying,
+         {QStringLiteral("message: Tessivar could not make its lock file in the folder \"{home}\": \"{name}\" is a socket, not a lock file.")}},
+        {"a symbolic link to nowhere", Kind::Link, "nowhere", Then::StartsSaying,
+         {QStringLiteral("message: Tessivar could not make its lock file in the folder \"{home}\": \"{name}\" is a symbolic link to \"{home}/nowhere\", not a lock file.")}},
+        {"a symbolic link to a dead copy's lock", Kind::Link, "elsewhere.lock", Then::StartsSaying,
+         {QStringLiteral("message: Tessivar could not make its lock file in the folder \"{home}\": \"{name}\" is a symbolic link to \"{home}/elsewhere.lock\", not a lock file.")}},
+        {"a lock naming another computer", Kind::File, lockNaming(live, program.toUtf8(), "stage-pc", "9c1e77aa0b2f4d3e8a6b5c4d3e2f1a0b", "b0"),
+         Then::QuitsSaying,
+         {QStringLiteral("message: Tessivar is already running on another computer, \"stage-pc\": the lock file \"{lock}\" names it."),
+          QStringLiteral("If Tessivar no longer runs there (that computer crashed, or was switched off while Tessivar was open), delete the lock file and start Tessivar again.")}},
+        {"an older lock naming another computer by its name alone", Kind::File, lockNaming(dead, program.toUtf8(), "stage-pc", {}, {}),
+         Then::QuitsSaying,
+         {QStringLiteral("message: Tessivar is already running on another computer, \"stage-pc\": the lock file \"{lock}\" names it.")}},
+        {"a lock naming a copy that runs here", Kind::File, lockNaming(live, "sleep", host, id, boot), Then::QuitsSaying,
+         {QStringLiteral("message: Tessivar is already running!")}},
+        {"a lock naming a copy that has ended", Kind::File, lockNaming(dead, program.toUtf8(), host, id, boot), Then::Starts, {}},
+        {"a lock naming a number now given to another program", Kind::File, lockNaming(live, program.toUtf8(), host, id, boot),
+         Then::Starts, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir home;
+        const QString lockFile = QDir(home.path()).filePath(program + QStringLiteral(".lock"));
+        std::optional<QLocalServer> socket;
+        switch (c.kind) {
+        case Kind::File: {
+            QFile f(lockFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+            break;
+        }
+        case Kind::Folder: ASSERT_TRUE(QDir().mkdir(lockFile)); break;
+        case Kind::Pipe: ASSERT_EQ(::mkfifo(QFile::encodeName(lockFile).constData(), 0600), 0); break;
+        case Kind::Socket:
+            socket.emplace();
+            ASSERT_TRUE(socket->listen(lockFile)) << socket->errorString().toStdString();
+            break;
+        case Kind::Link: {
+            const QString target = QDir(home.path()).filePath(QString::fromUtf8(c.content));
+            if (c.content == "elsewhere.lock") {
+                QFile f(target);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(lockNaming(dead, program.toUtf8(), host, id, boot));
+            }
+            ASSERT_TRUE(QFile::link(target, lockFile));
+            break;
+        }
+        }
+        const QString log = home.filePath(QStringLiteral("copy.log"));
+        Copy copy(home.path(), log);
+        QStringList expected;
+        for (QString s : c.said)
+            expected << s.replace(QStringLiteral("{home}"), QDir::toNativeSeparators(home.path()))
+                            .replace(QStringLiteral("{lock}"), QDir::toNativeSeparators(lockFile))
+                            .replace(QStringLiteral("{name}"), QFileInfo(lockFile).fileName());
+        const auto saidAll = [&] {
+            const QString said = readLog(log);
+            for (const QString& s : expected)
+                if (!said.contains(s)) return false;
+            return true;
+        };
+        switch (c.then) {
+        case Then::Starts:
+            EXPECT_TRUE(holdsTheLock(home.path(), copy.p)) << readLog(log).toStdString();
+            EXPECT_EQ(readLog(log), QString());
+            break;
+        case Then::StartsSaying:
+            // The message comes at the end of start-up, with the program up and running.
+            EXPECT_TRUE(WaitUntil([&] { return saidAll() || copy.p.state() == QProcess::NotRunning; }, 60000))
+                << "the program waits: " << readLog(log).toStdString();
+            EXPECT_TRUE(saidAll()) << readLog(log).toStdString();
+            EXPECT_EQ(readLog(log).count(QStringLiteral("message: ")), 1) << readLog(log).toStdString();
+            EXPECT_EQ(copy.p.state(), QProcess::Running);
+            break;
+        case Then::QuitsSaying:
+            EXPECT_TRUE(copy.p.waitForFinished(60000)) << "the program did not quit: " << readLog(log).toStdString();
+            EXPECT_EQ(copy.p.exitCode(), 0);
+            EXPECT_TRUE(saidAll()) << readLog(log).toStdString();
+            EXPECT_EQ(readLog(log).count(QStringLiteral("message: ")), 1) << readLog(log).toStdString();
+            // What stood there is left as it was.
+            QFile f(lockFile);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), c.content);
+            break;
+        }
+        // Nothing that stood there was followed or changed: a link's target is as it was.
+        if (c.kind == Kind::Link) {
+            EXPECT_TRUE(QFileInfo(lockFile).isSymLink());
+            if (c.content == "nowhere") EXPECT_FALSE(QFileInfo::exists(QDir(home.path()).filePath(QStringLiteral("nowhere"))));
+        }
+    }
+    sleeper.kill();
+    sleeper.waitForFinished(5000);
 }
 
 } // namespace

@@ -4,15 +4,18 @@
 #include "support/headless/FileSizeLimit.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sys/file.h>
 
 namespace {
 
@@ -135,13 +138,15 @@ TEST(SingleInstance, ALockFileThatNamesNoHolderIsTakenOver)
 }
 
 // A nameless lock file that another starting copy is taking over at this moment (it holds the
-// takeover's own lock) is that copy's lock: this copy is told another one runs, and does not start
-// beside it as if the lock could not be made. The lock file is left to the other copy.
+// takeover's own lock) is that copy's lock: this copy waits for it, and when that copy holds on
+// (it stuck while it started), is told another one runs; it does not start beside it as if the
+// lock could not be made. The lock file is left to the other copy.
 TEST(SingleInstance, ANamelessLockAnotherCopyIsTakingOverIsThatCopys)
 {
     QTemporaryDir home;
     EnvSetting homeSet("TESSIVAR_HOME", home.path().toUtf8());
     SingleInstanceLock lock(QStringLiteral("copy"));
+    lock.setGuardWait(200);
     QFile file(lock.path());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
@@ -185,9 +190,127 @@ TEST(SingleInstance, ALockFileThatCannotBeMadeIsNoOtherCopy)
             EXPECT_EQ(lock.failure(), QStringLiteral("File too large"));
         }
         EXPECT_EQ(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
-        // Room again: the same lock is taken, and a second copy is refused by it.
+        // Room again: the same lock is taken, and a second copy is refused by it, even when the
+        // disk has filled up again meanwhile.
         EXPECT_EQ(lock.tryEnter(), SingleInstanceLock::Entry::Held);
         EXPECT_EQ(SingleInstanceLock(QStringLiteral("copy")).tryEnter(), SingleInstanceLock::Entry::HeldElsewhere);
+        FileSizeLimit limit(0);
+        ASSERT_TRUE(limit.ok());
+        EXPECT_EQ(SingleInstanceLock(QStringLiteral("copy")).tryEnter(), SingleInstanceLock::Entry::HeldElsewhere);
+    }
+}
+
+// A lock file as a copy of the program writes it: its process number, its program file's name,
+// its computer's name, unique id and current run, one a line.
+QByteArray lockNaming(qint64 pid, const QByteArray& program, const QByteArray& computer, const QByteArray& computerId,
+                      const QByteArray& bootId)
+{
+    return QByteArray::number(pid) + '\n' + program + '\n' + computer + '\n' + computerId + '\n' + bootId + '\n';
+}
+
+// What a lock names decides whether it is respected or taken over: its computer (by the
+// computer's unique id when the lock has one, else by its name), the computer's run it was made
+// in, its process, the program that process runs, and whether a holder keeps the file locked.
+TEST(SingleInstance, WhatALockNamesDecidesWhetherItIsRespectedOrTakenOver)
+{
+    QProcess sleeper;
+    sleeper.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(sleeper.waitForStarted(10000));
+    const qint64 live = sleeper.processId();
+    const qint64 dead = deadProcessId();
+    ASSERT_GT(dead, 0);
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    const QByteArray id = QSysInfo::machineUniqueId();
+    const QByteArray boot = QSysInfo::bootUniqueId();
+    using Entry = SingleInstanceLock::Entry;
+    const struct {
+        const char* what;
+        QByteArray content;
+        bool keptLocked; // a holder keeps the file locked, as a running copy does
+        Entry entry;
+        QString computer;
+        bool needsIds; // the row means something only where the system gives the computer's ids
+    } cases[] = {
+        {"a live process here", lockNaming(live, "sleep", host, id, boot), false, Entry::HeldElsewhere, {}, false},
+        {"a live process here, in an older lock without ids", lockNaming(live, "sleep", host, {}, {}), false,
+         Entry::HeldElsewhere, {}, false},
+        {"a process that has ended", lockNaming(dead, "sleep", host, id, boot), false, Entry::Held, {}, false},
+        {"a live number now given to another program", lockNaming(live, "tessivar", host, id, boot), false, Entry::Held, {}, false},
+        {"a live number, before this computer last started", lockNaming(live, "sleep", host, id, "an earlier run"), false,
+         Entry::Held, {}, true},
+        {"an ended process, though a holder keeps the file locked", lockNaming(dead, "sleep", host, id, boot), true,
+         Entry::HeldElsewhere, {}, false},
+        {"nobody, though a holder keeps the file locked", QByteArray(), true, Entry::HeldElsewhere, {}, false},
+        {"another computer", lockNaming(dead, "tessivar", "stage-pc", "9c1e77aa0b2f4d3e8a6b5c4d3e2f1a0b", "b0"), false,
+         Entry::HeldOnAnotherComputer, QStringLiteral("stage-pc"), true},
+        {"another computer by its name alone", lockNaming(dead, "tessivar", "stage-pc", {}, {}), false,
+         Entry::HeldOnAnotherComputer, QStringLiteral("stage-pc"), false},
+        {"another computer of this one's name", lockNaming(live, "sleep", host, "9c1e77aa0b2f4d3e8a6b5c4d3e2f1a0b", "b0"), false,
+         Entry::HeldOnAnotherComputer, QString::fromUtf8(host), true},
+        {"this computer under a name it has since lost", lockNaming(dead, "tessivar", "old-name", id, boot), false,
+         Entry::Held, {}, true},
+    };
+    for (const auto& c : cases) {
+        if (c.needsIds && (id.isEmpty() || boot.isEmpty())) continue;
+        SCOPED_TRACE(c.what);
+        QTemporaryDir home;
+        EnvSetting homeSet("TESSIVAR_HOME", home.path().toUtf8());
+        SingleInstanceLock lock(QStringLiteral("copy"));
+        QFile file(lock.path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.flush();
+        if (c.keptLocked) ASSERT_EQ(::flock(file.handle(), LOCK_EX | LOCK_NB), 0);
+
+        EXPECT_EQ(lock.tryEnter(), c.entry) << lock.failure().toStdString();
+        EXPECT_EQ(lock.otherComputer(), c.computer);
+        if (c.entry == Entry::Held) {
+            qint64 pid = 0;
+            QString computer, program;
+            EXPECT_TRUE(QLockFile(lock.path()).getLockInfo(&pid, &computer, &program));
+            EXPECT_EQ(pid, QCoreApplication::applicationPid());
+        } else {
+            // A lock that is respected is left as it was.
+            QFile again(lock.path());
+            ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+            EXPECT_EQ(again.readAll(), c.content);
+        }
+    }
+    sleeper.kill();
+    sleeper.waitForFinished(5000);
+}
+
+// A copy that died while it examined the lock at start-up leaves the guard of that step behind,
+// naming it or (killed between making and writing it) nobody: later starts take it over and
+// take the lock, and nothing of it stays in the folder.
+TEST(SingleInstance, AGuardLeftByACopyThatDiedWhileStartingHoldsNoLaterStartUp)
+{
+    const qint64 dead = deadProcessId();
+    ASSERT_GT(dead, 0);
+    const struct {
+        const char* what;
+        QByteArray content;
+    } cases[] = {
+        {"naming the dead copy", lockNaming(dead, "tessivar", QSysInfo::machineHostName().toUtf8(), QSysInfo::machineUniqueId(),
+                                           QSysInfo::bootUniqueId())},
+        {"naming nobody", QByteArray()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir home;
+        EnvSetting homeSet("TESSIVAR_HOME", home.path().toUtf8());
+        SingleInstanceLock lock(QStringLiteral("copy"));
+        lock.setGuardWait(60000);
+        QFile guard(lock.path() + QStringLiteral(".rmlock"));
+        ASSERT_TRUE(guard.open(QIODevice::WriteOnly));
+        guard.write(c.content);
+        // Left at least a minute ago.
+        ASSERT_TRUE(guard.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        guard.close();
+
+        EXPECT_EQ(lock.tryEnter(), SingleInstanceLock::Entry::Held) << lock.failure().toStdString();
+        EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("copy.lock")});
     }
 }
 
