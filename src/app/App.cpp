@@ -724,6 +724,8 @@ bool TessivarApp::_ToolsForceReaderOn_Action()
 
 bool TessivarApp::_ToolsCleanGrids_Action()
 {
+    // It takes rows from the roster, the results, the judged cards and the set-up's lists.
+    if (RefusedWhileRunning(QStringLiteral("Clean Grids"))) return true;
     if (AskYesNoCancel(QStringLiteral("Would you like to remove empty grid rows?"), MsgIcon::Caution,
                        Answer::Cancel) == Answer::Yes)
         RemoveEmptyRows();
@@ -869,7 +871,7 @@ bool TessivarApp::_FileMergeResults_Action()
     // The merge re-totals every card on the station and leaves it cleared.
     if (RefusedWhileStudentWaits(QStringLiteral("Merge Results from Another Computer"))) return true;
     // From the question on, nothing changes the lists but the merge: a card fed while one of
-    // its boxes waits is not read (it is fed again after the merge).
+    // its boxes waits is kept, and read once the merge has ended.
     const RunHold hold(QStringLiteral("the merge"));
     if (AskOkCancel(QStringLiteral("This module allows Tessivar to accept and merge results from "
                                    "another computer. The remote computer must have identical "

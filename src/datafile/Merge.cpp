@@ -38,13 +38,13 @@ std::vector<QString> categoriesThere(const JudgedCards& cards)
     QHash<QString, QString> byId;
     for (const DataRow& student : cards.students) {
         if (int(student.size()) <= StudentCol::Category) continue;
-        const QString key = student[StudentCol::ID].text.left(4).toCaseFolded();
+        const QString key = StationKey(student[StudentCol::ID].text).toCaseFolded();
         if (!byId.contains(key)) byId.insert(key, student[StudentCol::Category].text);
     }
     std::vector<QString> categories;
     categories.reserve(cards.rows.size());
     for (const DataRow& card : cards.rows)
-        categories.push_back(card.empty() ? QString() : byId.value(card[JudgedCol::ID].text.left(4).toCaseFolded()));
+        categories.push_back(card.empty() ? QString() : byId.value(StationKey(card[JudgedCol::ID].text).toCaseFolded()));
     return categories;
 }
 
@@ -90,7 +90,7 @@ std::vector<char> cardsLeftOut(const ListModel& list, const JudgedCards& cards, 
         const QString id = cards.rows[i][JudgedCol::ID].text;
         if (!idsHere.contains(id.toCaseFolded())) continue;
         // A student this event does not hold is reported by the re-totalling, as before.
-        const QString category = Judge().categoryOf(id.left(4));
+        const QString category = Judge().categoryOf(StationKey(id));
         if (category.trimmed().isEmpty() || !ScoredUnderAnother(categories[i], category)) continue;
         out[i] = 1;
     }

@@ -38,13 +38,6 @@ QString recordKind(const ListModel& student)
     return student.rowCount() > 0 ? ListModel::tagText(student.cellTag(0, LinkTag::Kind)) : QString();
 }
 
-// The ID a batch looks a student and his cards up by: a fixed-slot mark is the organiser's
-// note on the schedule, not part of the student's number.
-QString lookupId(const QString& id)
-{
-    return id.endsWith(QLatin1Char('*')) ? id.chopped(1) : id;
-}
-
 } // namespace
 
 // --- The receipt printed mark ----------------------------------------------------------------
@@ -186,7 +179,7 @@ QString JudgeWindow::receiptSubject(const QString& id, int resultsRow)
 {
     const ListBox& results = Results().rList;
     for (int r = 0; resultsRow < 0 && r < results.rowCount(); ++r)
-        if (CiEquals(lookupId(results.cell(r, ResultsCol::ID)), lookupId(id))) resultsRow = r;
+        if (SameStationKey(results.cell(r, ResultsCol::ID), id)) resultsRow = r;
     if (resultsRow < 0 || resultsRow >= results.rowCount()) return id;
     return id + QLatin1Char(' ') + results.cell(resultsRow, ResultsCol::FirstName) + QLatin1Char(' ') +
            results.cell(resultsRow, ResultsCol::LastName);
@@ -270,7 +263,9 @@ void JudgeWindow::PrintReceiptsDialog()
 JudgeWindow::StudentReceipts JudgeWindow::printStudentReceipts(const QString& id)
 {
     StudentReceipts got;
-    const QString key = lookupId(id);
+    // A batch looks a student and his cards up as the station does: a fixed-slot mark is the
+    // organiser's note on the schedule, not part of the student's number.
+    const QString key = StationKey(id);
     ID.setText(key);
     TempID = key;
     ScratchBox.deleteAllRows();

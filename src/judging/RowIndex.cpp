@@ -7,7 +7,7 @@ RowIndex::RowIndex(int column, Source source, Match match) : column_(column), so
 QString RowIndex::keyOfRow(int row) const
 {
     const QString text = source_ == Source::Text ? list_->cell(row, column_) : ListModel::tagText(list_->cellTag(row, column_));
-    return fold(match_ == Match::FirstFour ? text.left(4) : text);
+    return fold(match_ == Match::FirstFour ? StationKey(text) : text);
 }
 
 void RowIndex::attach(const ListModel& list)

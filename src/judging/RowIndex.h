@@ -49,6 +49,16 @@ private:
     bool dirty_ = true;
 };
 
+// The part of a student ID by which the station finds his record: its first four characters,
+// so that a fixed-slot mark ("1234*") is no part of his number, and a shorter ID is itself.
+// Every check on the student the station holds compares IDs by it, as the look-up does.
+inline QString StationKey(const QString& id) { return id.left(4); }
+// Whether two stored IDs name one student for the station (letter case ignored).
+inline bool SameStationKey(const QString& a, const QString& b)
+{
+    return StationKey(a).compare(StationKey(b), Qt::CaseInsensitive) == 0;
+}
+
 // The keys by which the judging station and the scoring find a student's rows.
 struct StudentLookups {
     // Student records by the first four characters of the ID: the roster, then the master

@@ -259,6 +259,13 @@ bool AddRecordWindow::AddEm(bool editing)
     ListBox& roster = students.StudentList;
     // The form may have been open when a run began: what is typed stays in it for afterwards.
     if (RefusedWhileRunning(editing ? QStringLiteral("Edit Student") : QStringLiteral("Add Student"))) return false;
+    // Nor while the student edited waits at the Judge window, though the form opened before he
+    // came: his score grid was built for his category and room as they are.
+    if (editing) {
+        const int edited = editedRow();
+        if (edited >= 0 && RefusedForWaitingStudent(QStringLiteral("Edit Student"), {roster.cell(edited, StudentCol::ID)}))
+            return false;
+    }
     if (!NewIdsAvailable(idsNeeded(editing))) return false;
     int row = -1;
     if (editing) {

@@ -122,7 +122,7 @@ void FindAStudentWindow::Scores_Action()
     if (row < 0) return;
     JudgeWindow& judge = Judge();
     judge.show();
-    judge.ID.setText(roster.cell(row, StudentCol::ID).left(4));
+    judge.ID.setText(StationKey(roster.cell(row, StudentCol::ID)));
     judge.Go.push();
 }
 

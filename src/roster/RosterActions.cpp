@@ -62,12 +62,13 @@ bool waitsAtJudge(const QStringList& ids)
 {
     const JudgeWindow* judge = existingWindow<JudgeWindow>();
     if (!judge || !judge->studentPartWay()) return false;
-    // The station finds a student by the number of his ID: a fixed-slot mark names him too.
-    const int waiting = IntVal(judge->ScoreStudent.cell(0, ScoreStudentCol::ID));
-    const int filedUnder = IsSecondaryRecord(judge->ScoreStudent, 0) ? IntVal(LinkKey(judge->ScoreStudent, 0)) : 0;
+    // The station finds a student by the first four characters of his ID: a fixed-slot mark
+    // names him too.
+    const QString waiting = judge->ScoreStudent.cell(0, ScoreStudentCol::ID);
+    const QString filedUnder = IsSecondaryRecord(judge->ScoreStudent, 0) ? LinkKey(judge->ScoreStudent, 0) : QString();
     for (const QString& id : ids) {
-        const int number = IntVal(id);
-        if (number > 0 && (number == waiting || number == filedUnder)) return true;
+        if (id.isEmpty()) continue;
+        if (SameStationKey(id, waiting) || (!filedUnder.isEmpty() && SameStationKey(id, filedUnder))) return true;
     }
     return false;
 }
@@ -361,7 +362,8 @@ void StudentsWindow::StudentList_CellLostFocus(int row, int column)
     const int number = IntVal(typed);
     // The column may have been opened before a run began, or before the student came to the
     // Judge window: the typed ID goes back, told in the words of the command.
-    if (RunHold::active() || (number != HoldID && waitsAtJudge({holdIdText}))) {
+    // (Adding or dropping the fixed-slot mark leaves him the number the station finds him by.)
+    if (RunHold::active() || (!SameStationKey(typed, holdIdText) && waitsAtJudge({holdIdText}))) {
         StudentList.setCell(row, StudentCol::ID, holdIdText);
         const QStringList ids{holdIdText};
         QTimer::singleShot(0, this, [ids] {

@@ -1,6 +1,7 @@
 #include "schedule/CardLinkWindow.h"
 
 #include "platform/Dialogs.h"
+#include "platform/RunHold.h"
 #include "platform/core/Text.h"
 #include "setup/SetupWindow.h"
 
@@ -69,7 +70,12 @@ void CardLinkWindow::Links_Open()
     }
 }
 
-void CardLinkWindow::Link_Action() { LinkCategories(); }
+void CardLinkWindow::Link_Action()
+{
+    // A run reads the categories, their links among them, from its start to its end.
+    if (RefusedWhileRunning(QStringLiteral("Linking categories"))) return;
+    LinkCategories();
+}
 
 void CardLinkWindow::Close2_Action() { endDialog(); }
 

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "formats/EventData.h"
 #include "platform/Dialogs.h"
+#include "platform/RunHold.h"
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
@@ -238,6 +239,8 @@ void JudgedWindow::DoneTimer_Action()
 
 void JudgedWindow::MarkAllStudentsReceiptsPrinted_Action()
 {
+    // A receipt run prints by these marks, and every run reads the judged cards.
+    if (RefusedWhileRunning(QStringLiteral("Insert P's"))) return;
     for (int r = 0; r < JudgedList.rowCount(); ++r) JudgedList.setCellTag(r, JudgedTag::PrintedMark, QStringLiteral("p"));
 }
 

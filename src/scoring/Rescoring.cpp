@@ -95,7 +95,7 @@ bool JudgeWindow::ReScoreAll(const QString& word, const RescoreRestorePoint& bef
         } else {
             const QString id = judged.cell(n, JudgedCol::ID);
             // A fixed-slot ID carries a mark after its four digits.
-            if (!station.SearchID || !station.SearchID(id.left(4))) {
+            if (!station.SearchID || !station.SearchID(StationKey(id))) {
                 Beep();
                 MsgBox(QStringLiteral("ID# ") + id + QStringLiteral(" not found."));
             } else if (!CardFitsLayout(judged, n,

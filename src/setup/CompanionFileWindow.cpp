@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "formats/CompanionCategories.h"
 #include "platform/Dialogs.h"
+#include "platform/RunHold.h"
 #include "platform/Keys.h"
 #include "platform/core/Text.h"
 #include "roster/DirectorWindow.h"
@@ -257,6 +258,8 @@ void CompanionFileWindow::PushButton1_Action()
 
     if (!CheckFieldNames()) return;
 
+    // The student fields become the roster's columns, which a run reads.
+    if (RefusedWhileRunning(QStringLiteral("Create Companion File for Remote Registration"))) return;
     AddColumns();
     hide();
 }

@@ -121,6 +121,8 @@ bool SetupWindow::Groups_CellKeyDown(int row, int column, int key)
 
 void SetupWindow::AddAGroup_Action()
 {
+    // A run reads the groups and their seats from its start to its end.
+    if (RefusedWhileRunning(QStringLiteral("Add A Group"))) return;
     const int n = Groups.rowCount();
     Groups.addRow({QStringLiteral("Group ") + QString::number(n) + QLatin1Char(':')});
     Groups.editCell(n, GroupsCol::Name);
@@ -130,6 +132,7 @@ void SetupWindow::RemoveBottomGroup_Action()
 {
     // The event name and the top group always stay.
     if (Groups.rowCount() <= 2) return;
+    if (RefusedWhileRunning(QStringLiteral("Remove Bottom Group"))) return;
     // A group that holds what the organiser typed (its name, the seats its categories give it)
     // goes only when he says so: the button is never a key away from taking typed work.
     const int g = Groups.lastIndex();
@@ -211,6 +214,20 @@ bool SetupWindow::Category_CellKeyDown(int row, int column, int key)
 void SetupWindow::Category_CellAction(int row, int column)
 {
     if (row < 0 || row >= Category.rowCount()) return;
+    if (column == CategoryCol::Active || column == CategoryCol::DropHighLow) {
+        // A check box ticked under a run goes back as it was.
+        if (RefusedWhileRunning(QStringLiteral("Changing the categories"))) {
+            Category.setCellCheck(row, column, !Category.cellCheck(row, column));
+            return;
+        }
+        if (column == CategoryCol::DropHighLow) return;
+    } else if (typedCellRefused(Category, row, column, QStringLiteral("Changing the categories"))) {
+        if (column == CategoryCol::Name && row == categoryNameEditRow) {
+            categoryNameEditRow = -1;
+            categoryNameBeforeEdit.clear();
+        }
+        return;
+    }
     if (column == CategoryCol::Active) {
         if (judgingHasBegun()) {
             Beep();
@@ -259,6 +276,7 @@ void SetupWindow::Category_DoubleClick()
         MsgBox(QStringLiteral("Linking categories is not allowed after judging has begun."));
         return;
     }
+    if (RefusedWhileRunning(QStringLiteral("Linking categories"))) return;
     if (!Category.cellCheck(r, CategoryCol::Active)) {
         MsgBox(QStringLiteral("This category must be checked before linking."));
         return;
@@ -281,6 +299,7 @@ void SetupWindow::Category_DoubleClick()
 
 void SetupWindow::AddACategory_Action()
 {
+    if (RefusedWhileRunning(QStringLiteral("Add A Category"))) return;
     Category.addRow();
     editCategoryCell(*this, Category.lastIndex(), 2);
 }
@@ -289,6 +308,7 @@ void SetupWindow::RemoveBottomCategory_Action()
 {
     const int last = Category.lastIndex();
     if (last < kDefaultCategoryCount) return;
+    if (RefusedWhileRunning(QStringLiteral("Remove Bottom Category"))) return;
     const QString name = Category.cell(last, CategoryCol::Name);
     if (isLinked(Category, last) || isNamedByLink(Category, last)) {
         MsgBox(QStringLiteral("The category \"") + name +
@@ -317,6 +337,7 @@ void SetupWindow::ClearLinks_Action()
         MsgBox(QStringLiteral("Clear Links is not allowed after judging has begun."));
         return;
     }
+    if (RefusedWhileRunning(QStringLiteral("Clear Links"))) return;
     if (AskYesNo(QStringLiteral("You are about to remove all category links. Do you wish to continue?"),
                  MsgIcon::Question, Answer::No) != Answer::Yes)
         return;

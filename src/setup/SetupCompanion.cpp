@@ -7,6 +7,7 @@
 
 #include "formats/CompanionCategories.h"
 #include "platform/Dialogs.h"
+#include "platform/RunHold.h"
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"
 #include "schedule/LinkTags.h"
@@ -32,6 +33,7 @@ void reportWriteFailure(const QString& error)
 
 void SetupWindow::SaveCategoriesAsText_Action()
 {
+    if (RefusedWhileRunning(SaveCategoriesAsText.caption())) return;
     if (CheckCategories2()) return;
 
     QPointer<CompanionFileWindow> settings = &CompanionFile();

@@ -8,6 +8,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
+#include "platform/RunHold.h"
 #include "platform/core/Text.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/LinkTags.h"
@@ -59,6 +60,8 @@ std::vector<std::vector<int>> roomsOf(const SetupWindow& s)
 // send later students to rooms the others never had. Says so and answers true then.
 bool regroupingRefused()
 {
+    // A run reads the rooms from its start to its end.
+    if (RefusedWhileRunning(QStringLiteral("Regrouping the judge rooms"))) return true;
     if (!SetupWindow::judgingHasBegun()) return false;
     Beep();
     MsgBox(QStringLiteral("Regrouping the judge rooms is not allowed after judging has begun."));

@@ -11,6 +11,7 @@
 
 #include "app/App.h"
 #include "platform/Dialogs.h"
+#include "platform/RunHold.h"
 #include "platform/Keys.h"
 #include "platform/core/Text.h"
 #include "results/RankTieBreakersWindow.h"
@@ -316,6 +317,8 @@ bool SetupWindow::AssignScoreSet(int row, int set)
         return true;
     }
     if (set < 1) return false;
+    // A run reads each category's score set from its start to its end.
+    if (RefusedWhileRunning(QStringLiteral("Assigning a score set"))) return true;
     const QString text = QString::number(set);
     CategoryScoring.setCell(row, CategoryScoringCol::Set, text);
     if (category >= 0 && category < Category.rowCount()) Category.setCell(category, CategoryCol::ScoreSet, text);

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "datafile/EventFile.h"
 #include "platform/Dialogs.h"
+#include "platform/RunHold.h"
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
@@ -10,6 +11,7 @@
 
 #include <QHash>
 #include <QTabBar>
+#include <QTimer>
 
 namespace {
 const char* kJudgeRoomInstructions =
@@ -218,8 +220,20 @@ SetupWindow::SetupWindow()
 void SetupWindow::bindHandlers()
 {
     TabPanel1.Change = [this] { TabPanel1_Change(); };
+    // What a typed cell held when its editor opened, for a refusal under a run to put back.
+    for (ListBox* list : {&Groups, &Category})
+        list->CellGotFocus = [this, list](int r, int c) {
+            editedList_ = list;
+            editedRow_ = r;
+            editedColumn_ = c;
+            textBeforeEdit_ = list->cell(r, c);
+        };
 
     Groups.CellTextChange = [this](int r, int c) { Groups_CellTextChange(r, c); };
+    Groups.CellAction = [this](int r, int c) {
+        if (typedCellRefused(Groups, r, c, QStringLiteral("Changing the groups")))
+            setTitle(QStringLiteral("Setup - ") + Groups.cell(GroupsRow::EventName, GroupsCol::Name));
+    };
     Groups.CellKeyDown = [this](int r, int c, int k) { return Groups_CellKeyDown(r, c, k); };
     AddAGroup.Action = [this] { AddAGroup_Action(); };
     RemoveBottomGroup.Action = [this] { RemoveBottomGroup_Action(); };
@@ -318,6 +332,17 @@ bool SetupWindow::isPrimaryCategory(int row) const
     return LinkTagIs(Category.cellTag(row, CategoryLinkTag::Kind), kPrimaryKind);
 }
 
+bool SetupWindow::typedCellRefused(ListBox& list, int row, int column, const QString& command)
+{
+    if (!RunHold::active()) return false;
+    if (&list != editedList_ || row != editedRow_ || column != editedColumn_) return false;
+    if (list.cell(row, column) == textBeforeEdit_) return false;
+    list.setCell(row, column, textBeforeEdit_);
+    // Said once the editor has closed, not from inside its commit.
+    QTimer::singleShot(0, this, [command] { RefusedWhileRunning(command); });
+    return true;
+}
+
 bool SetupWindow::judgingHasBegun()
 {
     return Results().rList.rowCount() > 0;
@@ -333,6 +358,9 @@ void SetupWindow::Event_Activate()
 
 void SetupWindow::Next2_Action()
 {
+    // A page change carries the changes made to the categories and rooms into the room lists,
+    // the schedule and the score-set assignments: under a run they wait with it.
+    if ((Changed == 1 || JudgesChanged == 1) && RefusedWhileRunning(Next2.caption())) return;
     const int leaving = IntVal(TabNum.text());
     if (leaving == Grouping) {
         // A name still being typed belongs in the list before it is trimmed and checked, and
@@ -468,6 +496,10 @@ void SetupWindow::TabPanel1_Change()
     for (int c = 0; c < Category.columnCount(); ++c) Category.setColumnAlignment(c, Align::Center);
     for (int c = 8; c < Category.columnCount(); ++c) Category.setColumnType(c, ColumnType::Editable);
 
+    // A run reads the rooms, the schedule and the score-set assignments: changes made before it
+    // began are carried into them at the first page change after it has ended (Next is refused
+    // meanwhile; a page shown again after a click on a tab comes here too).
+    if (RunHold::active() && (Changed == 1 || JudgesChanged == 1)) return;
     if (Changed == 1) {
         SingleCategory.deleteAllRows();
         MultipleCategory.deleteAllRows();

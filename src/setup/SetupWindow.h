@@ -324,8 +324,19 @@ public:
     // is Trumpet); -1 for any other text ("Clarinet", "07-Clarinet").
     int categoryRowNamed(const QString& reference) const;
 
+    // A run (an e-mail run, Re-Score All...) reads the groups, categories, seats and rooms from
+    // its start to its end: a cell of the set-up's lists typed while one holds the lists goes
+    // back to the text it had when its editor opened, and the refusal says so in the run's
+    // words (command: what the edit was, e.g. "Changing the groups"). True when refused.
+    bool typedCellRefused(ListBox& list, int row, int column, const QString& command);
+
 private:
     void bindHandlers();
+    // The cell whose editor opened last, and its text then.
+    const ListBox* editedList_ = nullptr;
+    int editedRow_ = -1;
+    int editedColumn_ = -1;
+    QString textBeforeEdit_;
 };
 
 SetupWindow& Setup();

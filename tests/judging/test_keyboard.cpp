@@ -435,10 +435,17 @@ TEST_F(TypedStudentTest, RunsThroughTheStationAreRefusedWhileTypedScoresWait)
     int nth = 0;
     for (const Run& run : runs) {
         SCOPED_TRACE(run.command.toStdString() + (run.underEmailRun ? " under the e-mail run" : ""));
-        // Categories 2 to 7 hold two plain students each.
-        const QString id = plainId(2 + nth % 6, nth / 6);
+        // Categories 2 to 7 hold two plain students each. Every other one has his slot fixed
+        // ("1234*"): typed in by his number, he is refused, kept and posted under his ID.
+        const QString number = plainId(2 + nth % 6, nth / 6);
+        QString id = number;
+        if (nth % 2 == 1) {
+            id += QLatin1Char('*');
+            ListBox& roster = Students().StudentList;
+            roster.setCell(rowWithId(roster, StudentCol::ID, number), StudentCol::ID, id);
+        }
         ++nth;
-        typeStudent(id);
+        typeStudent(number);
         const int judgedBefore = judged().rowCount();
         std::optional<RunHold> hold;
         if (run.underEmailRun) hold.emplace(QStringLiteral("the e-mail run"));

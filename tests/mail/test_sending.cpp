@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "imports/ImportFromEmailsWindow.h"
+#include "platform/Keys.h"
 #include "platform/Menu.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Files.h"
@@ -16,9 +17,11 @@
 #include "roster/InputForm.h"
 #include "roster/StudentsWindow.h"
 #include "rostertools/RenumberStudentsWindow.h"
+#include "schedule/CardLinkWindow.h"
 #include "schedule/TimeBySequenceWindow.h"
 #include "scoring/JudgedWindow.h"
 #include "support/FullEvent.h"
+#include "support/SeatingEvent.h"
 #include "setup/CompanionFileWindow.h"
 #include "setup/SetupWindow.h"
 #include "support/headless/EventWait.h"
@@ -27,6 +30,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTableView>
@@ -572,6 +576,127 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
     EXPECT_EQ(roster.rowCount(), 2);
     RenumberStudents().hide();
     TimeBySequence().hide();
+}
+
+// The run reads the groups, the categories with their seats and links, and the judge rooms as
+// they were at its start: every set-up change, by whichever page, button, typed cell or menu
+// command, waits for it; so does Insert P's, which marks the judged cards. A typed cell goes
+// back to what it held.
+TEST_F(MailSendTest, TheSetUpWaitsForTheEmailRun)
+{
+    TestMailServer server;
+    ASSERT_EQ(server.startError(), "");
+    useServer(server.port());
+    addDirector("Ann", "Archer", "Alder School", "hold-alder@schools.example");
+    makeSeatingEvent("Spring Auditions", 0, 2, 2);
+    addStudent("1000", "Al", "Ash", "07-Trumpet", "Alder School", "8:50a");
+    addJudged("1000");
+    SetupWindow& setup = ::Setup();
+    ListBox& groups = setup.Groups;
+    ListBox& category = setup.Category;
+    // A second group, the rooms as the Judges page lists them, the Cello category unticked (a
+    // change the next page change carries into the rooms), and an empty room row left at the
+    // bottom for Clean Grids.
+    groups.addRow({QString(), "Jazz Band"});
+    category.setColumnCount(CategoryCol::FirstGroup + 2);
+    setup.PopulateSingleCategory();
+    setup.CategoryScoring.addRow({CategoryReference(7)});
+    category.setData(category.index(6, CategoryCol::Active), Qt::Unchecked, Qt::CheckStateRole);
+    ASSERT_EQ(setup.Changed, 1);
+    setup.SingleCategory.addRow();
+    setup.show();
+    dialogs().onModal("CardLink", [](Window& window) { static_cast<CardLinkWindow&>(window).Close2.push(); });
+    dialogs().onModal("CompanionFile", [](Window& window) { static_cast<CompanionFileWindow&>(window).Abort.push(); });
+
+    ASSERT_TRUE(registrationRunHeld(server));
+    const auto state = [&] {
+        QStringList all;
+        for (const ListBox* list : {&groups, &category, &setup.SingleCategory, &setup.MultipleCategory,
+                                    &setup.CategoryScoring, &Judged().JudgedList, &Students().StudentList}) {
+            all += contents(*list);
+            for (int r = 0; r < list->rowCount(); ++r)
+                for (int c = 0; c < list->columnCount(); ++c)
+                    if (list->cellCheck(r, c)) all << QString("%1,%2 checked").arg(r).arg(c);
+        }
+        return all;
+    };
+    const QStringList before = state();
+    // Typed into the cell's editor on its page, and Return.
+    const auto typed = [&setup](int page, ListBox& list, int row, int column, const QString& text) {
+        return [&setup, page, &list, row, column, text] {
+            setup.TabNum.setText(QString::number(page));
+            setup.TabPanel1.setValue(page);
+            Pump();
+            list.editCell(row, column);
+            Pump();
+            QLineEdit* editor = nullptr;
+            for (QLineEdit* e : ListViewForTests(list)->findChildren<QLineEdit*>())
+                if (e->isVisible()) editor = e;
+            ASSERT_NE(editor, nullptr);
+            editor->selectAll();
+            QTest::keyClicks(editor, text);
+            QTest::keyClick(editor, Qt::Key_Return);
+            Pump();
+        };
+    };
+    const auto ticked = [&category](int row, int column, bool on) {
+        return [&category, row, column, on] {
+            category.setData(category.index(row, column), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+        };
+    };
+    struct Case {
+        QString command;
+        std::function<void()> press;
+    } cases[] = {
+        {"Add A Group", [&] { setup.AddAGroup.push(); }},
+        {"Remove Bottom Group", [&] { setup.RemoveBottomGroup.push(); }},
+        {"Changing the groups", typed(SetupWindow::Grouping, groups, 2, GroupsCol::Name, "Wind Band")},
+        {"Changing the categories", typed(SetupWindow::Categories, category, 7, CategoryCol::FirstGroup, "5")},
+        {"Changing the categories", typed(SetupWindow::Categories, category, 7, CategoryCol::FirstGroup + 1, "3")},
+        {"Changing the categories", typed(SetupWindow::Categories, category, 7, CategoryCol::Judges, "2")},
+        {"Changing the categories", ticked(4, CategoryCol::Active, false)},
+        {"Changing the categories", ticked(4, CategoryCol::DropHighLow, true)},
+        {"Add A Category", [&] { setup.AddACategory.push(); }},
+        {"Clear Links", [&] { setup.ClearLinks.push(); }},
+        {"Linking categories",
+         [&] {
+             category.setListIndex(4);
+             category.DoubleClick();
+         }},
+        {"Create Companion File for Remote Registration", [&] { setup.SaveCategoriesAsText.push(); }},
+        {"Regrouping the judge rooms", [&] { setup.StartOver.push(); }},
+        {"Regrouping the judge rooms",
+         [&] {
+             setup.SingleCategory.setListIndex(0);
+             setup.SingleCategory.KeyDown(Key::Return);
+         }},
+        {"Regrouping the judge rooms", [&] { setup.MultipleCategory.dropRowsFrom(setup.SingleCategory, {1}, 0); }},
+        {"Assigning a score set", [&] { setup.CategoryScoring.CellClick(0, CategoryScoringCol::Set, 0, 0); }},
+        {setup.Next2.caption(), [&] { setup.Next2.push(); }},
+        {"Clean Grids", [] { ChooseMenuCommand("ToolsCleanGrids"); }},
+        {"Insert P's", [] { Judged().MarkAllStudentsReceiptsPrinted.push(); }},
+        {"Insert P's", [] { Judged().MarkAllStudentsReceiptsPrinted1.push(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command.toStdString());
+        const QString refusal = c.command + " is not available while the e-mail run is under way. Wait until it ends.";
+        dialogs().messages.clear();
+        dialogs().answer(refusal);
+        c.press();
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(dialogs().messages, QStringList{refusal});
+        EXPECT_EQ(state(), before);
+    }
+
+    server.release();
+    ASSERT_TRUE(runEnds(60000));
+    // The run over, the set-up is the organiser's again.
+    dialogs().messages.clear();
+    typed(SetupWindow::Grouping, groups, 2, GroupsCol::Name, "Wind Band")();
+    setup.AddAGroup.push();
+    EXPECT_EQ(dialogs().messages, QStringList{});
+    EXPECT_EQ(groups.cell(2, GroupsCol::Name), "Wind Band");
+    EXPECT_EQ(groups.rowCount(), 4);
 }
 
 // The directory stays open to the organiser during a run: a heading clicked sorts it, a

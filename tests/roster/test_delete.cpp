@@ -3,6 +3,7 @@
 #include "support/RosterFixture.h"
 
 #include "judging/JudgeWindow.h"
+#include "roster/AddRecordWindow.h"
 #include "results/ResultsWindow.h"
 #include "scoring/JudgedWindow.h"
 #include "setup/SetupWindow.h"
@@ -178,6 +179,103 @@ TEST_F(DeleteTest, TheStudentWaitingAtTheJudgeWindowStaysUntilPostedOrAborted)
     EXPECT_EQ(station.ScoreStudent.rowCount(), 0);
     EXPECT_TRUE(station.ID.isEnabled());
     EXPECT_FALSE(station.AcceptScores.isEnabled());
+}
+
+// A student whose roster ID carries the fixed-slot mark is found at the Judge window by his
+// number alone ("1002" finds "1002*"): every check on the waiting student knows him by that
+// number too. Whatever would lose him or remake his record is refused, the record form left
+// open on him before he came included, and Accept Scores posts him as Go found him.
+TEST_F(DeleteTest, AFixedSlotStudentAtTheJudgeWindowIsKnownByHisNumber)
+{
+    addStudent(QStringLiteral("Ann"), QStringLiteral("Lee"), flute, QStringLiteral("School 001"));
+    addStudent(QStringLiteral("Bo"), QStringLiteral("Ray"), flute, QStringLiteral("School 002"));
+    // Bo's slot fixed (Change An ID leaves the mark so).
+    roster().setCell(1, StudentCol::ID, QStringLiteral("1002*"));
+    // His record form opened before he came to the Judge window, another category chosen.
+    roster().setListIndex(1);
+    S().ChangeStudent.push();
+    AddRecordWindow& form = AddRecord();
+    ASSERT_TRUE(form.visible());
+    const QString bassoon = ref(QStringLiteral("Bassoon"));
+    for (int i = 0; i < form.Categories.listCount(); ++i)
+        if (form.Categories.list(i) == bassoon) form.Categories.setListIndex(i);
+    ASSERT_EQ(form.Categories.text(), bassoon);
+    // A results row of his from an earlier posting.
+    ListBox& results = Results().rList;
+    results.addRow({QString(), flute, QStringLiteral("1002*")});
+
+    JudgeWindow& station = Judge();
+    station.ID.setText(QStringLiteral("1002"));
+    station.Go.push();
+    ASSERT_TRUE(station.AcceptScores.isEnabled());
+    ASSERT_EQ(station.ScoreStudent.cell(0, ScoreStudentCol::ID), QStringLiteral("1002*"));
+    for (int k = 0; k + 1 < station.Scores.rowCount(); ++k)
+        for (int j = 1; j <= station.JudgeCount; ++j) station.Scores.setCell(k, GridCol::raw(j), QStringLiteral("25"));
+
+    roster().setColumnType(StudentCol::ID, ColumnType::Editable);
+    const QStringList rosterBefore = ids(roster());
+    const struct {
+        const char* command;
+        std::function<void()> press;
+    } cases[] = {
+        {"Delete Student",
+         [&] {
+             roster().setListIndex(1);
+             S().Delete.push();
+         }},
+        {"Delete Student",
+         [&] {
+             results.setListIndex(0);
+             Results().Delete.push();
+         }},
+        {"Change An ID",
+         [&] {
+             roster().CellGotFocus(1, StudentCol::ID);
+             roster().setCell(1, StudentCol::ID, QStringLiteral("1010"));
+             roster().CellLostFocus(1, StudentCol::ID);
+             Pump();
+         }},
+        {"Edit Student",
+         [&] {
+             roster().setListIndex(1);
+             S().ChangeStudent.push();
+         }},
+        {"Edit Student", [&] { form.AddNew.push(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const QString command = QString::fromLatin1(c.command);
+        const QString refusal = command +
+                                QStringLiteral(" is not available while student ID# 1002* waits at the Judge window with "
+                                               "scores typed but not accepted. Accept his scores (Accept Scores) or "
+                                               "abort them (Abort Scoring), then use ") +
+                                command + QStringLiteral(" again.");
+        dialogs().messages.clear();
+        dialogs().answer(refusal);
+        c.press();
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(dialogs().messages, QStringList{refusal});
+        EXPECT_EQ(ids(roster()), rosterBefore);
+        EXPECT_EQ(roster().cell(1, StudentCol::Category), flute);
+        EXPECT_EQ(ids(results, ResultsCol::ID), QStringList({"1002*"}));
+    }
+    // The form keeps what was chosen in it, for after he is posted.
+    EXPECT_TRUE(form.visible());
+    EXPECT_EQ(form.Categories.text(), bassoon);
+
+    // Accept Scores stores his card under his ID as Go found it, and posts him. (The earlier
+    // row, there for the Results window's Delete, goes first.)
+    results.removeRow(0);
+    dialogs().messages.clear();
+    station.AcceptScores.push();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(dialogs().messages, QStringList{});
+    EXPECT_EQ(ids(Judged().JudgedList), QStringList({"1002*"}));
+    EXPECT_EQ(ids(results, ResultsCol::ID), QStringList({"1002*"}));
+    EXPECT_EQ(results.cell(0, ResultsCol::Category), flute);
+    EXPECT_TRUE(station.ID.isEnabled());
+    dialogs().answer(QStringLiteral("Throw away what you have typed in this form?"), QStringLiteral("Yes"));
+    form.close();
 }
 
 // Before any student is posted the schedule may still be applied again, which hands out new
