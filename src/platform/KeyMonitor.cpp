@@ -177,12 +177,17 @@ bool KeyMonitor::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::ApplicationStateChange:
         // The release would go to the program that has the keyboard now.
-        if (static_cast<const QApplicationStateChangeEvent*>(event)->applicationState() != Qt::ApplicationActive)
+        if (static_cast<const QApplicationStateChangeEvent*>(event)->applicationState() != Qt::ApplicationActive) {
             remembered_ = false;
+            lastPress_ = nullptr;
+        }
         break;
     case QEvent::Close:
         // A window that closes takes the release with it.
-        if (watched->isWidgetType()) remembered_ = false;
+        if (watched->isWidgetType()) {
+            remembered_ = false;
+            lastPress_ = nullptr;
+        }
         break;
     default: break;
     }

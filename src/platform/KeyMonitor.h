@@ -38,6 +38,7 @@ public:
     {
         cancelled_ = false;
         runWindow_ = window;
+        lastPress_ = nullptr;
     }
     // Whether the cancel key has been pressed since the run began; stays true until the next
     // run begins, even after the key is released. A key held since before the run does not
@@ -46,7 +47,11 @@ public:
 
     // A modal dialog, message box or window shown modally is done: a press remembered from
     // before would have its release go to it, or nowhere.
-    void modalEnded() { remembered_ = false; }
+    void modalEnded()
+    {
+        remembered_ = false;
+        lastPress_ = nullptr;
+    }
 
     // Whether escapeHeld reads the windowing system's own keyboard state (X11), not the key
     // events.

@@ -1031,8 +1031,6 @@ TEST_F(MailSendTest, QuitDuringTheEmailRunAsksFirstByEveryPath)
         {"the frame's close box", [] { App().frame()->close(); }, false},
         {"Exit Tessivar", [] { ::Setup().ExitSetup.push(); }, true},
     };
-    TestMailServer server;
-    ASSERT_EQ(server.startError(), "");
     bool first = true;
     for (const auto& p : paths) {
         SCOPED_TRACE(p.path);
@@ -1042,6 +1040,9 @@ TEST_F(MailSendTest, QuitDuringTheEmailRunAsksFirstByEveryPath)
             SetUp();
         }
         first = false;
+        // A server of its own: the last path's message is held by the last one for good.
+        TestMailServer server;
+        ASSERT_EQ(server.startError(), "");
         useServer(server.port());
         addDirector("Ann", "Archer", "Alder School", "alder@schools.example");
         addDirector("Bo", "Birch", "Birch School", "birch@schools.example");
@@ -1049,7 +1050,6 @@ TEST_F(MailSendTest, QuitDuringTheEmailRunAsksFirstByEveryPath)
         addDirector("Dee", "Dogwood", "Dogwood School", "dogwood@schools.example");
         addDirector("Ed", "Elm", "Elm School", "elm@schools.example");
         addDirector("Fay", "Fir", "Fir School", "fir@schools.example");
-        const size_t before = server.delivered().size();
         send(0);
         ASSERT_TRUE(WaitUntil([&] { return server.holding(); }, 60000));
         w().Close11.push();
@@ -1075,8 +1075,7 @@ TEST_F(MailSendTest, QuitDuringTheEmailRunAsksFirstByEveryPath)
         EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
         EXPECT_TRUE(App().hasQuit());
         // Nobody after the school whose message was under way was written to.
-        EXPECT_EQ(server.delivered().size(), before + 2);
-        server.release();
+        EXPECT_EQ(server.delivered().size(), 2u);
     }
 }
 
