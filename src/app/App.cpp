@@ -48,6 +48,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 const char* TessivarApp::kWebSite = "tessivar.example.org";
 const char* TessivarApp::kWebAddress = "https://tessivar.example.org/";
@@ -120,6 +121,11 @@ bool TessivarApp::startUp()
     Keyboard();
     frame_ = std::make_unique<Frame>();
     frame_->quitRequested = [this] { requestQuit(); };
+    connect(&RunHolds::instance(), &RunHolds::allEnded, this, [this] {
+        if (!quitWhenRunsEnd_) return;
+        quitWhenRunsEnd_ = false;
+        resumeQuitAfterRuns();
+    });
     menuBar_ = MakeMenuBar1();
     frame_->setMenuBar(menuBar_->qmenuBar());
     menuBar_->enableMenuItems = [this] { Event_EnableMenuItems(); };
@@ -234,12 +240,20 @@ bool TessivarApp::Event_CancelClose()
         return true;
     }
     // A student part-way at the station goes with the program only when the organiser says so.
-    if (StoppedForWaitingStudent(QStringLiteral("Quit"))) return true;
-    // A download under way is stopped when the organiser agrees, at once, as the question says
-    // (No keeps it going and the program running): its folder is marked as incomplete, and a
-    // quit cancelled below (at the save question) leaves it stopped.
+    // The set-up's Exit Tessivar (the quit-without-saving flag) asks in its own words.
+    if (StoppedForWaitingStudent(Setup().ExitSetupButton.value() ? QStringLiteral("Exit Tessivar") : QStringLiteral("Quit")))
+        return true;
+    // Every run under way (an e-mail run, a receipt run, a download ...) says what it has not yet
+    // done, and is stopped only when the organiser agrees, at once, as its question says; No
+    // keeps it going and the program running. A quit cancelled below (at the save question)
+    // leaves it stopped. A run that stops at its own next step still holds the lists: the quit
+    // goes on once it has ended and said how far it got.
+    if (!RunsStoppedForQuit()) return true;
+    if (RunHold::eventHeld()) {
+        quitWhenRunsEnd_ = true;
+        return true;
+    }
     QPointer<DownloadWebDataWindow> download = OpenDownloadWebData();
-    if (download && !download->AskToStopDownload(true)) return true;
     const QString backupMessage =
         QStringLiteral("An Auto-Backup is in progress. Please wait a second or two and try "
                        "closing again.") +
@@ -286,6 +300,22 @@ void TessivarApp::FinishQuitAfterHelper()
     Judge().closeSerial();
     CloseAllWindows();
     platformQuit();
+}
+
+void TessivarApp::resumeQuitAfterRuns()
+{
+    // From the event loop the run returned to, once it has said how far it got: not from a box of
+    // its own that is still up, nor from a step of the run still on its way out.
+    QTimer::singleShot(0, this, [this] {
+        // A backup the run started on its way out (its lists are whole again) is let finish.
+        if (QThread::currentThread()->loopLevel() > 1 || QApplication::activeModalWidget() ||
+            Window::documentModalShowing() || backupRunning()) {
+            // Looked at again a little later, not at every turn of the box's own loop.
+            QTimer::singleShot(50, this, [this] { resumeQuitAfterRuns(); });
+            return;
+        }
+        requestQuit();
+    });
 }
 
 void TessivarApp::requestQuit()

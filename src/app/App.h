@@ -230,6 +230,9 @@ private:
     std::unique_ptr<BackupTask> backups_;
     std::vector<std::pair<QString, std::function<bool(int)>>> handlers_;
     bool quit_ = false;
+    // A quit asked for under a run that stops at its own next step goes on once it has ended.
+    bool quitWhenRunsEnd_ = false;
+    void resumeQuitAfterRuns();
 };
 
 // The one application object.

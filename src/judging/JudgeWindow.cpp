@@ -335,7 +335,8 @@ void JudgeWindow::installAsScoringStation()
     st.PostStudent = [this] { PostStudent(); };
     st.ReadyAfterRun = [this] { ReadyAfterRun(); };
     st.StartRun = [] { Keyboard().startRun(); };
-    st.EscapeHeld = [] { return Keyboard().escapeHeld() || Keyboard().cancelPressed(); };
+    // Escape, or a quit the organiser agreed to stop the run for.
+    st.EscapeHeld = [] { return Keyboard().escapeHeld() || Keyboard().cancelPressed() || RunHold::quitStopping(); };
 }
 
 JudgeWindow::~JudgeWindow()

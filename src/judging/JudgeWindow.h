@@ -24,11 +24,14 @@
 #include "platform/ListBox.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QStringList>
 
 #include <array>
 #include <memory>
 #include <vector>
+
+class RunHold;
 
 class CardFramer;
 class RescoreRestorePoint;
@@ -304,6 +307,24 @@ public:
     StudentReceipts printStudentReceipts(const QString& id);
     // What the receipt runs hold the lists as (a refused command names it).
     static inline const QString kReceiptRun = QStringLiteral("the receipt run");
+    // The course of a receipt run (Print All Missing Receipts, Print Receipts, the print file),
+    // shown on the station's bar: the students it sets out to print, counted as each is reached.
+    // Between students the event loop turns, with no input let in (the run holds the lists), so
+    // the windows are painted as it goes and a quit asked for meanwhile is heard (the run's
+    // hold then says how many receipts are still to print).
+    class ReceiptRunCourse {
+    public:
+        ReceiptRunCourse(JudgeWindow& station, RunHold& hold, int planned);
+        // One more student reached.
+        void advance();
+        int reached() const { return reached_; }
+
+    private:
+        JudgeWindow& station_;
+        int planned_;
+        int reached_ = 0;
+        QElapsedTimer painted_;
+    };
     // A run holds the station (see platform/RunHold.h): no card is read, nothing is typed in.
     bool stationHeld() const { return held_; }
     // A student is part-way at the station: his scores typed at the keyboard and not yet

@@ -222,6 +222,33 @@ void JudgeWindow::PrintMissingReceipts_Action()
     PrinterSet = false;
 }
 
+// --- The course of a run ----------------------------------------------------------------------
+
+JudgeWindow::ReceiptRunCourse::ReceiptRunCourse(JudgeWindow& station, RunHold& hold, int planned)
+    : station_(station), planned_(planned)
+{
+    station_.ProgressBar1.setMaximum(planned);
+    station_.ProgressBar1.setValue(0);
+    station_.ProgressBar1.setVisible(true);
+    hold.answerQuitWith({.notDone = [this] {
+        const int left = std::max(planned_ - reached_, 0);
+        return left == 1 ? QStringLiteral("1 of %1 students has not had his receipt printed yet.").arg(planned_)
+                         : QStringLiteral("%1 of %2 students have not had their receipts printed yet.")
+                               .arg(left)
+                               .arg(planned_);
+    }});
+}
+
+void JudgeWindow::ReceiptRunCourse::advance()
+{
+    station_.ProgressBar1.setValue(++reached_);
+    // The windows are painted (the bar, the student on screen, whatever a closed dialog
+    // uncovered) at most a few times a second.
+    if (painted_.isValid() && painted_.elapsed() < kReceiptRunPaintMs) return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    painted_.start();
+}
+
 // --- The batch -------------------------------------------------------------------------------
 
 void JudgeWindow::PrintReceiptsDialog()
@@ -360,25 +387,18 @@ void JudgeWindow::PrintAllStudentReceipts()
                                          : (!selectedOnly || results.selected(r));
         plannedCount += planned[size_t(r)] ? 1 : 0;
     }
-    ProgressBar1.setMaximum(plannedCount);
-    ProgressBar1.setValue(0);
-    ProgressBar1.setVisible(true);
     std::optional<RunHold> hold(std::in_place, kReceiptRun);
+    ReceiptRunCourse course(*this, *hold, plannedCount);
     const PrintRun run;
-
-    // The windows are painted as the run goes (the bar, the student on screen, whatever a
-    // closed dialog uncovered), at most a few times a second; no input is let in meanwhile.
-    QElapsedTimer painted;
-    int reached = 0;
-    const auto advance = [&] {
-        ProgressBar1.setValue(++reached);
-        if (painted.isValid() && painted.elapsed() < kReceiptRunPaintMs) return;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        painted.start();
-    };
+    const auto advance = [&] { course.advance(); };
     ReceiptRunReport report;
     for (int r = 0; r < rows && r < results.rowCount(); ++r) {
         if (!planned[size_t(r)]) continue;
+        // The organiser quits: the run ends here and says how far it got.
+        if (hold->stopAsked()) {
+            report.stopped = true;
+            break;
+        }
         const QString id = results.cell(r, ResultsCol::ID);
         const bool print = missingOnly ? !HasThisIDAlreadyBeenPrinted(id) : (!selectedOnly || results.selected(r));
         if (!print) {

@@ -218,6 +218,14 @@ void EmailResultsWindow::SendNow_Action()
     auto hold = std::make_unique<RunHold>(kEmailRun);
     if (!CompanionFile().CheckValidEmailAddress(from)) return;
     hold_ = std::move(hold);
+    // A quit asked for meanwhile says how many schools are still to get theirs, and stops the run
+    // only on Yes.
+    hold_->answerQuitWith({.notDone = [this] { return notYetSent(); },
+                           .stop = [this] {
+                               if (!running_) return;
+                               finishRun(false);
+                               sayStopped(QStringLiteral("for the quit"));
+                           }});
 
     SendMailWindowClass& smtp = SendMailWindow();
     smtp.hide();
@@ -270,7 +278,9 @@ void EmailResultsWindow::startRun(const std::vector<int>& rows, bool single)
     notJudged_.clear();
     // A stop asked for in an earlier run, or Escape pressed before this one, does not end it.
     StopSend.setValue(false);
-    Keyboard().startRun();
+    // Only an Escape in this window, in front, is the organiser's stop: one that closes a menu,
+    // a box or a list's cell, or goes to another window while the run goes on behind, is not.
+    Keyboard().startRun(this);
     SendNow.setEnabled(false);
     StopSending.setEnabled(true);
     index_.reset();
@@ -313,13 +323,13 @@ void EmailResultsWindow::nextSchool()
     if (!single_) {
         if (Keyboard().cancelPressed() || Keyboard().escapeHeld()) {
             finishRun(false);
-            sayStopped(QStringLiteral("Escape"));
+            sayStopped(QStringLiteral("with Escape"));
             return;
         }
         if (StopSend.value()) {
             StopSend.setValue(false);
             finishRun(false);
-            sayStopped(QStringLiteral("Stop Sending"));
+            sayStopped(QStringLiteral("with Stop Sending"));
             return;
         }
     }
@@ -364,6 +374,9 @@ void EmailResultsWindow::finishRun(bool completed)
     }
     SendNow.setEnabled(true);
     StopSending.setEnabled(false);
+    // A stray Return after the run must not mail every school again: the keys rest on Close,
+    // never on a button that starts or stops a run.
+    if (QWidget* keys = focusWidget(); !keys || keys == &SendNow || keys == &StopSending) Close11.setFocus();
     hold_.reset();
     // Told once, after the run, so that no dialog holds a message under way.
     if (!notJudged_.isEmpty()) {
@@ -389,7 +402,7 @@ void EmailResultsWindow::sayStopped(const QString& how)
             without << SendStats.cell(r, SendStatsCol::School);
     }
     for (size_t i = next_; i < runSchools_.size(); ++i) without << runSchools_[i].school;
-    QString text = QStringLiteral("Sending was stopped with %1 after %2 of %3 messages; %4 of them went.")
+    QString text = QStringLiteral("Sending was stopped %1 after %2 of %3 messages; %4 of them went.")
                        .arg(how)
                        .arg(next_)
                        .arg(runSchools_.size())
@@ -399,6 +412,21 @@ void EmailResultsWindow::sayStopped(const QString& how)
                 QStringLiteral(".") + kEol + kEol +
                 QStringLiteral("To send them theirs, choose each of them under Send to: and press Send Now.");
     MsgBox(text, MsgIcon::Caution);
+}
+
+QString EmailResultsWindow::notYetSent() const
+{
+    // The schools not yet written to, and the one whose message is still going out.
+    const size_t started = std::min(next_, runSchools_.size());
+    const qsizetype left = qsizetype(runSchools_.size() - started) + (awaiting_ && started > 0 ? 1 : 0);
+    const bool results = CiEquals(WindowMode, QStringLiteral("Results"));
+    return left == 1 ? QStringLiteral("1 of %1 schools has not been sent its %2 yet.")
+                           .arg(runSchools_.size())
+                           .arg(results ? QStringLiteral("results") : QStringLiteral("registration data"))
+                     : QStringLiteral("%1 of %2 schools have not been sent their %3 yet.")
+                           .arg(left)
+                           .arg(runSchools_.size())
+                           .arg(results ? QStringLiteral("results") : QStringLiteral("registration data"));
 }
 
 void EmailResultsWindow::raise(StaticText& counter)

@@ -111,8 +111,10 @@ private:
     void messageEnded();
     void finishRun(bool completed);
     // A run over all schools stopped before its last: how many messages went, and which schools
-    // did not get theirs. `how`: "Escape" or "Stop Sending".
+    // did not get theirs. `how`: "with Escape", "with Stop Sending", "for the quit".
     void sayStopped(const QString& how);
+    // For a quit asked for under the run: how many schools have not been sent theirs yet.
+    QString notYetSent() const;
     void raise(StaticText& counter);
     const SchoolMailIndex& index();
 

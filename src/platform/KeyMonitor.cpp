@@ -3,8 +3,11 @@
 #include "platform/Keys.h"
 #include "platform/Window.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QWindow>
@@ -82,39 +85,59 @@ bool KeyMonitor::readsKeymap() const
     return keymap_ != nullptr;
 }
 
+namespace {
+
+// Whether a top-level widget is a dialog or a message box: Escape answers it.
+bool isDialog(const QWidget* top)
+{
+    if (qobject_cast<const QDialog*>(top)) return true;
+    const auto* window = qobject_cast<const Window*>(top);
+    return window && window->kind() == Window::Kind::Dialog;
+}
+
+// Whether Escape going to target closes something there, or is taken by it: a menu, the menu
+// bar in its keyboard mode, a drop-down, a list's open cell, a dialog or box (other than the
+// run's own window, shown as one).
+bool takenOnTheWay(QWidget* target, const QWidget* runWindow)
+{
+    if (QApplication::activePopupWidget()) return true;
+    for (QWidget* w = target; w; w = w->parentWidget()) {
+        if (qobject_cast<QMenu*>(w) || qobject_cast<QMenuBar*>(w)) return true;
+        if (auto* view = qobject_cast<QAbstractItemView*>(w))
+            if (view->viewport()->isAncestorOf(target)) return true;
+    }
+    const QWidget* top = target->window();
+    if (top->windowType() == Qt::Popup) return true;
+    return top != runWindow && isDialog(top);
+}
+
+} // namespace
+
+bool KeyMonitor::meantForRun(QWidget* target) const
+{
+    // A box up over the run's window has the keys, whatever widget Qt still calls focused.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != runWindow_ && isDialog(modal))
+        return false;
+    if (!target) return !runWindow_;
+    if (takenOnTheWay(target, runWindow_)) return false;
+    return !runWindow_ || target == runWindow_ || runWindow_->isAncestorOf(target);
+}
+
 bool KeyMonitor::escapeHeld()
 {
+    // Where the key would go now: the open drop-down or menu, else the control with the focus.
+    QWidget* target = QApplication::activePopupWidget();
+    if (!target) target = QApplication::focusWidget();
+    if (!target) target = QApplication::activeWindow();
     if (keymap_) {
         const bool down = keymap_->escapeDown();
         // Up at last: the press a dialog took is over.
         if (!down) spent_ = false;
         // The keymap is the whole desktop's: Escape pressed in another program is not this one's.
-        return down && !spent_ && QGuiApplication::applicationState() == Qt::ApplicationActive;
+        return down && !spent_ && QGuiApplication::applicationState() == Qt::ApplicationActive && meantForRun(target);
     }
-    return remembered_;
+    return remembered_ && meantForRun(target);
 }
-
-namespace {
-
-// Whether a key event offered to `watched` goes to a dialog or a message box: the press answers
-// it (Escape closes or cancels it) and is no one else's.
-bool toDialog(QObject* watched)
-{
-    QWidget* widget = qobject_cast<QWidget*>(watched);
-    if (!widget) {
-        // Offered first to the native window, then to the widget inside it.
-        if (auto* window = qobject_cast<QWindow*>(watched))
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->windowHandle() == window) widget = top;
-    }
-    if (!widget) return false;
-    QWidget* top = widget->window();
-    if (qobject_cast<QDialog*>(top)) return true;
-    const auto* window = qobject_cast<Window*>(top);
-    return window && window->kind() == Window::Kind::Dialog;
-}
-
-} // namespace
 
 bool KeyMonitor::eventFilter(QObject* watched, QEvent* event)
 {
@@ -124,7 +147,12 @@ bool KeyMonitor::eventFilter(QObject* watched, QEvent* event)
         // more than once does no harm.
         const auto* key = static_cast<const QKeyEvent*>(event);
         if (KeyCode(*key) != Key::Escape) break;
-        if (toDialog(watched)) {
+        // Offered first to the native window, then to the widget that gets it, then maybe to its
+        // parents: judged once, where it goes.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || event == lastPress_) break;
+        lastPress_ = event;
+        if (!meantForRun(widget)) {
             spent_ = true;
             remembered_ = false;
         } else if (!key->isAutoRepeat()) {
@@ -140,6 +168,7 @@ bool KeyMonitor::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyRelease: {
         // A key held down repeats as release and press pairs; only the last release counts.
         const auto* key = static_cast<const QKeyEvent*>(event);
+        if (KeyCode(*key) == Key::Escape) lastPress_ = nullptr;
         if (KeyCode(*key) == Key::Escape && !key->isAutoRepeat()) {
             remembered_ = false;
             spent_ = false;
@@ -148,12 +177,17 @@ bool KeyMonitor::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::ApplicationStateChange:
         // The release would go to the program that has the keyboard now.
-        if (static_cast<const QApplicationStateChangeEvent*>(event)->applicationState() != Qt::ApplicationActive)
+        if (static_cast<const QApplicationStateChangeEvent*>(event)->applicationState() != Qt::ApplicationActive) {
             remembered_ = false;
+            lastPress_ = nullptr;
+        }
         break;
     case QEvent::Close:
         // A window that closes takes the release with it.
-        if (watched->isWidgetType()) remembered_ = false;
+        if (watched->isWidgetType()) {
+            remembered_ = false;
+            lastPress_ = nullptr;
+        }
         break;
     default: break;
     }

@@ -11,9 +11,20 @@
 // loses the keyboard, a window closes or a modal dialog or box is done, whichever comes first.
 // A press that a dialog or message box took is that dialog's answer: it neither counts as held
 // (on X11 until the key has gone up) nor as the cancel key of a run.
+//
+// Only an Escape meant for the run counts for it, held or pressed: one that closes something
+// else (a menu or the menu bar's keyboard mode, a list's drop-down, a message box or dialog, a
+// list's open cell) is that thing's, and so is every Escape while such a thing is open. A run
+// that leaves the program to the organiser while it goes on (the e-mail run) names its window:
+// then only an Escape in that window, in front, is for it. A run that holds the whole program
+// (Re-Score All, the receipt runs, the labels) names none, and an Escape in any of the program's
+// windows is for it.
 
 #include <QObject>
+#include <QPointer>
 #include <memory>
+
+class QWidget;
 
 class KeyMonitor : public QObject {
 public:
@@ -21,8 +32,14 @@ public:
 
     // Whether Escape is down now, in this program.
     bool escapeHeld();
-    // A run begins: a cancel key pressed before it no longer counts.
-    void startRun() { cancelled_ = false; }
+    // A run begins: a cancel key pressed before it no longer counts. window: the run's own
+    // window, when only an Escape there is meant for it.
+    void startRun(QWidget* window = nullptr)
+    {
+        cancelled_ = false;
+        runWindow_ = window;
+        lastPress_ = nullptr;
+    }
     // Whether the cancel key has been pressed since the run began; stays true until the next
     // run begins, even after the key is released. A key held since before the run does not
     // press it again by repeating.
@@ -30,7 +47,11 @@ public:
 
     // A modal dialog, message box or window shown modally is done: a press remembered from
     // before would have its release go to it, or nowhere.
-    void modalEnded() { remembered_ = false; }
+    void modalEnded()
+    {
+        remembered_ = false;
+        lastPress_ = nullptr;
+    }
 
     // Whether escapeHeld reads the windowing system's own keyboard state (X11), not the key
     // events.
@@ -44,8 +65,12 @@ private:
     struct Keymap;
     std::unique_ptr<Keymap> keymap_;  // null where the windowing system has none to read
     bool remembered_ = false;         // an Escape press seen, its release not yet
-    bool spent_ = false;              // the last Escape press went to a dialog, and is not yet up
+    bool spent_ = false;              // the last Escape press was taken on its way (see above), and is not yet up
     bool cancelled_ = false;
+    QPointer<QWidget> runWindow_;          // the running run's own window, if it named one
+    const QEvent* lastPress_ = nullptr;    // the press last judged, offered again to a parent
+    // Whether an Escape going to target now is meant for the run.
+    bool meantForRun(QWidget* target) const;
 };
 
 // The monitor, installed on the application at the first call (start-up makes that call).

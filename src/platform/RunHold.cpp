@@ -7,9 +7,9 @@
 
 namespace {
 // The holds now taken, the first taken first.
-QList<const RunHold*>& holds()
+QList<RunHold*>& holds()
 {
-    static QList<const RunHold*> taken;
+    static QList<RunHold*> taken;
     return taken;
 }
 } // namespace
@@ -27,6 +27,46 @@ RunHold::~RunHold()
     const bool wasHeld = stationHeld();
     holds().removeOne(this);
     if (wasHeld && !stationHeld()) emit RunHolds::instance().holdChanged(false);
+    if (holds().isEmpty()) emit RunHolds::instance().allEnded();
+}
+
+bool RunHold::askToStopForQuit()
+{
+    // The run may end while it answers, and this hold with it: its answer is called from a copy.
+    if (quit_.ask) {
+        const std::function<bool()> ask = quit_.ask;
+        return ask();
+    }
+    QString text = run_;
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
+    text += QStringLiteral(" is under way");
+    const QString notDone = quit_.notDone ? quit_.notDone() : QString();
+    text += notDone.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + notDone;
+    text += QStringLiteral(" Stop ") + run_ + QStringLiteral(" and quit?");
+    const RunHold* self = this;
+    if (AskYesNo(text, MsgIcon::Caution, Answer::No) != Answer::Yes) return false;
+    // The run may have ended while the question was up: nothing is left to stop.
+    if (!holds().contains(self)) return true;
+    stopAsked_ = true;
+    if (const std::function<void()> stop = quit_.stop) stop();
+    return true;
+}
+
+bool RunsStoppedForQuit()
+{
+    // A run may end, or another begin, while one is asked: each is asked once.
+    QList<const RunHold*> asked;
+    for (;;) {
+        RunHold* next = nullptr;
+        for (RunHold* h : holds())
+            if (!h->stopAsked_ && !asked.contains(h)) {
+                next = h;
+                break;
+            }
+        if (!next) return true;
+        asked.append(next);
+        if (!next->askToStopForQuit()) return false;
+    }
 }
 
 namespace {
@@ -52,6 +92,11 @@ QString RunHold::current()
 {
     const RunHold* h = outermost(true);
     return h ? h->run_ : QString();
+}
+
+bool RunHold::quitStopping()
+{
+    return std::any_of(holds().cbegin(), holds().cend(), [](const RunHold* h) { return h->stopAsked_; });
 }
 
 bool RunHold::eventHeld() { return !holds().isEmpty(); }

@@ -15,6 +15,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class RunHold {
 public:
     // run: the run's name as a message reads it after "while", e.g. "Re-Score All", "the
@@ -35,14 +37,36 @@ public:
     static QString eventHolder();
     // Whether a run holds the judging station now.
     static bool stationHeld();
+    // Whether the organiser agreed to stop a run under way for a quit (see QuitAnswer).
+    static bool quitStopping();
 
     bool holdsLists() const { return scope_ == Scope::Lists; }
 
+    // What the run answers when the program is asked to quit under it (File > Quit, the frame's
+    // close box, the set-up's Exit Tessivar). Unless it asks a question of its own (`ask`, true
+    // when the run stopped or had ended), the quit asks "<Run> is under way: <notDone> Stop <run>
+    // and quit?", No the default. Yes calls `stop`, which ends the run at once and says how far it
+    // got; a run without `stop` is marked (`stopAsked`), and stops at its next step of its own.
+    struct QuitAnswer {
+        std::function<QString()> notDone;
+        std::function<void()> stop;
+        std::function<bool()> ask;
+    };
+    void answerQuitWith(QuitAnswer answer) { quit_ = std::move(answer); }
+    // The organiser agreed to stop the run for a quit.
+    bool stopAsked() const { return stopAsked_; }
+
 private:
+    friend bool RunsStoppedForQuit();
+    // The quit's question to this run; false when the organiser keeps it going.
+    bool askToStopForQuit();
+
     // A run that waits on the event loop (the e-mail run) may end before one that began
     // inside it: each hold leaves the list as itself, not as the last one taken.
     QString run_;
     Scope scope_;
+    QuitAnswer quit_;
+    bool stopAsked_ = false;
 };
 
 // Tells when the first hold of the station begins and the last one ends, for whatever must be
@@ -53,7 +77,16 @@ public:
     static RunHolds& instance();
 signals:
     void holdChanged(bool held);
+    // The last run under way has ended.
+    void allEnded();
 };
+
+// The quit's word with every run under way, the outermost first: each is asked (see
+// RunHold::QuitAnswer), and stopped on Yes. False as soon as the organiser keeps one going; true
+// when every run has stopped or was told to stop. A run told to stop that is still on its way
+// out (it stops at its next step) still holds: the quit goes on once the last hold ends
+// (RunHolds::allEnded).
+bool RunsStoppedForQuit();
 
 // When a run holds the lists: says "<command> is not available while <run> is under way.
 // Wait until it ends." and returns true. Otherwise returns false and says nothing. For every

@@ -101,7 +101,9 @@ void JudgeWindow::printKidsScoreFileToPrinter()
         return;
     }
     Visibility(false);
-    // Escape pressed from here on stops the run before the next receipt.
+    // The run shows its course on the station, as every receipt run does.
+    show();
+    // Escape held down from here on stops the run before the next receipt.
     Keyboard().startRun();
     MsgBox(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
 
@@ -119,12 +121,20 @@ void JudgeWindow::printKidsScoreFileToPrinter()
     // The station is the run's while it prints: no card or typed score changes the student
     // between his re-totalling and his page.
     std::optional<RunHold> hold(std::in_place, kReceiptRun);
+    const int planned = int(std::count_if(queue.cbegin(), queue.cend(),
+                                          [](const QString& line) { return !ReceiptQueueLineId(line).isEmpty(); }));
+    ReceiptRunCourse course(*this, *hold, planned);
     const PrintRun run;
     ReceiptRunReport report;
     std::vector<QString> done;  // the queue's lines whose receipts printed
     for (const QString& line : queue) {
         if (Keyboard().escapeHeld() || Keyboard().cancelPressed()) {
             report.stopped = report.escaped = true;
+            break;
+        }
+        // The organiser quits: the run ends here and says how far it got.
+        if (hold->stopAsked()) {
+            report.stopped = true;
             break;
         }
         const QString id = ReceiptQueueLineId(line);
@@ -142,10 +152,12 @@ void JudgeWindow::printKidsScoreFileToPrinter()
             done.push_back(line);
         } else
             report.couldNot(receiptSubject(id), got.problem);
+        course.advance();
     }
     // The run leaves none of the students it printed on the station.
     ReadyAfterRun();
     hold.reset();
+    ProgressBar1.setVisible(false);
 
     // The file keeps exactly what did not print, so that printing it again prints only that;
     // when everything printed, the organiser decides whether it goes.

@@ -253,6 +253,8 @@ void DownloadWebDataWindow::Download_Action()
     Wait.setValue(true);
     RemoteRegistrationSuccess1.Start();
     hold_ = std::make_unique<RunHold>(QString::fromLatin1(kRunName), RunHold::Scope::Event);
+    // A quit under way asks the download's own question, which knows what stays of its folder.
+    hold_->answerQuitWith({.ask = [this] { return AskToStopDownload(true); }});
     FileCount.setText(kWorking);
     Download.setEnabled(false);
     ChooseDir.setEnabled(false);

@@ -6,6 +6,7 @@
 #include "JudgingFixture.h"
 
 #include "app/App.h"
+#include "platform/Frame.h"
 #include "platform/Menu.h"
 #include "platform/core/Files.h"
 #include "printing/ReceiptQueue.h"
@@ -27,6 +28,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 
 namespace {
@@ -1241,6 +1245,161 @@ TEST_F(ReceiptQueueTest, EscapeHeldStopsTheRunAndKeepsTheFile)
     EXPECT_TRUE(QFile::exists(ReceiptQueuePath()));
     EXPECT_TRUE(Judged().JudgedList.visible());
     EXPECT_TRUE(Results().visible());
+}
+
+// The print file's run shows its course on the station's bar as it goes, as every receipt run
+// does, and the event loop turns between students (the windows are painted; a call queued while a
+// receipt prints runs before the next one). Escape held down part way stops it before the next
+// student and says how far it got.
+TEST_F(ReceiptQueueTest, TheQueueRunShowsItsCourseAndStopsForEscapeHeld)
+{
+    const QStringList ids = {plainId(1), plainId(2), plainId(3), plainId(4)};
+    QStringList lines;
+    for (const QString& id : ids) {
+        scoreQuietly(id);
+        lines << schoolOf(id) + id;
+    }
+    writeQueue(lines);
+    struct Sample {
+        bool shown;
+        int maximum, value;
+    };
+    std::vector<Sample> samples;
+    int queuedCallRanAfter = -1;  // receipts printed when the call queued at the first one ran
+    printers().whilePrinting = [&] {
+        samples.push_back({J().ProgressBar1.isVisible(), J().ProgressBar1.maximum(), J().ProgressBar1.value()});
+        if (samples.size() == 1)
+            QTimer::singleShot(0, [&] { queuedCallRanAfter = int(printers().jobs.size()); });
+    };
+    dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
+    dialogs().answer(QStringLiteral("OK to delete the tempory print file?"), QStringLiteral("No"));
+    dialogs().answer(QStringLiteral("4 Receipts have been printed."));
+    printers().print();
+    printFromJudged();
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    ASSERT_EQ(samples.size(), 4u);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(samples[size_t(k)].shown);
+        EXPECT_EQ(samples[size_t(k)].maximum, 4);
+        EXPECT_EQ(samples[size_t(k)].value, k);
+    }
+    EXPECT_GE(queuedCallRanAfter, 1);
+    EXPECT_LT(queuedCallRanAfter, 4) << "the event loop did not turn between students";
+    EXPECT_FALSE(J().ProgressBar1.isVisible());
+
+    // Escape held down while the second receipt prints: two printed, the rest stay in the file.
+    printers().jobs.clear();
+    samples.clear();
+    printers().whilePrinting = [&] {
+        samples.push_back({J().ProgressBar1.isVisible(), J().ProgressBar1.maximum(), J().ProgressBar1.value()});
+        if (samples.size() == 2) QTest::keyPress(&J(), Qt::Key_Escape);
+    };
+    dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
+    dialogs().answer(QStringLiteral("2 Receipts have been printed.") + kEol + kEol +
+                     QStringLiteral("Escape stopped the printing before the last receipt."));
+    printFromJudged();
+    QTest::keyRelease(&J(), Qt::Key_Escape);
+    printers().whilePrinting = nullptr;
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    EXPECT_EQ(printers().jobs.size(), 2u);
+    EXPECT_EQ(queueLines().size(), 2);
+}
+
+// A quit asked for while a receipt run prints (the frame's close box, heard between students, or
+// a command queued meanwhile) names the run and what is still to print; No keeps the run going to
+// its end, Yes stops it before the next student, the run says how far it got, and then the quit
+// goes on.
+TEST_F(ReceiptQueueTest, QuitDuringAReceiptRunAsksFirstAndYesStopsIt)
+{
+    const QString exitQuestion = QStringLiteral("You are about to exit Tessivar WITHOUT SAVING!!!");
+    const struct {
+        const char* path;
+        std::function<void()> quit;
+        bool setUpExit;
+    } paths[] = {
+        {"File > Quit", [] { App().menuBar().choose(*App().menuBar().find(QStringLiteral("FileQuit"))); }, false},
+        {"the frame's close box", [] { App().frame()->close(); }, false},
+        {"Exit Tessivar", [] { ::Setup().ExitSetup.push(); }, true},
+    };
+    const struct {
+        const char* run;
+        // Answers the run's own questions up to its printing; starts it.
+        std::function<void()> opening, start;
+        // The run's closing words once stopped after the first student.
+        QString stopped;
+    } runs[] = {
+        {"the print file",
+         [this] { dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files.")); },
+         [this] { printFromJudged(); },
+         QStringLiteral("1 Receipt has been printed.") + kEol + kEol +
+             QStringLiteral("The printing was stopped before the last receipt.") + kEol + kEol +
+             QStringLiteral("The receipts not printed stay in the print file")},
+        {"Print All Missing Receipts",
+         [this] { dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes")); },
+         [this] { J().PrintMissingReceipts.push(); },
+         QStringLiteral("1 Receipt has been printed.") + kEol + kEol +
+             QStringLiteral("The printing was stopped before the last receipt.")},
+    };
+    const QString question = QStringLiteral("The receipt run is under way: 3 of 4 students have not had their "
+                                            "receipts printed yet. Stop the receipt run and quit?");
+    bool first = true;
+    const auto freshEvent = [&] {
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        QStringList lines;
+        for (int k = 1; k <= 4; ++k) {
+            scoreQuietly(plainId(k));
+            lines << schoolOf(plainId(k)) + plainId(k);
+        }
+        writeQueue(lines);
+        printers().print();
+        // The scoring's backups are written before anything is asked.
+        ASSERT_TRUE(WaitUntil([] { return !Judge().backupRunning(); }, 20000));
+    };
+    // The quit comes while the first receipt prints, and is heard before the next student.
+    const auto quitAtTheFirstReceipt = [&](const std::function<void()>& quit) {
+        printers().whilePrinting = [&, quit] {
+            if (printers().jobs.size() == 1) QTimer::singleShot(0, quit);
+        };
+    };
+    for (const auto& r : runs) {
+        for (const auto& p : paths) {
+            SCOPED_TRACE(std::string(r.run) + ", " + p.path);
+            // No, the default: the run prints every receipt and the program goes on.
+            freshEvent();
+            quitAtTheFirstReceipt(p.quit);
+            r.opening();
+            if (p.setUpExit) dialogs().answer(exitQuestion, QStringLiteral("Yes"));
+            dialogs().pressReturn(question);
+            if (QString::fromLatin1(r.run) == QStringLiteral("the print file"))
+                dialogs().answer(QStringLiteral("OK to delete the tempory print file?"), QStringLiteral("No"));
+            dialogs().answer(QStringLiteral("4 Receipts have been printed."));
+            r.start();
+            printers().whilePrinting = nullptr;
+            EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+            EXPECT_EQ(printers().jobs.size(), 4u);
+            Pump(50);
+            EXPECT_FALSE(App().hasQuit());
+
+            // Yes: the run stops after the first student and says so, then the quit goes on.
+            freshEvent();
+            quitAtTheFirstReceipt(p.quit);
+            r.opening();
+            if (p.setUpExit) dialogs().answer(exitQuestion, QStringLiteral("Yes"));
+            dialogs().answer(question, QStringLiteral("Yes")).answer(r.stopped);
+            if (!p.setUpExit)
+                dialogs().answer(QStringLiteral("Would you like to save before quitting?"), QStringLiteral("No"));
+            r.start();
+            printers().whilePrinting = nullptr;
+            EXPECT_EQ(printers().jobs.size(), 1u);
+            EXPECT_TRUE(WaitUntil([] { return App().hasQuit(); }, 20000));
+            EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+        }
+    }
 }
 
 // While a run prints, the station's input choices and Print when Scored are greyed out as its

@@ -15,6 +15,7 @@
 #include "platform/Menu.h"
 #include "platform/RunHold.h"
 #include "printing/ReceiptQueue.h"
+#include "setup/SetupWindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -22,6 +23,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+
+#include <functional>
 
 #include <pty.h>
 #include <unistd.h>
@@ -930,6 +933,48 @@ TEST_F(CardPathTest, QuittingWithAStudentsCardsPartFedAsksFirst)
     feed(card(3, id));
     EXPECT_EQ(judged().rowCount(), 1);
     expectWaiting();
+}
+
+// Every other way out asks the same before dropping him: the frame's close box, and the set-up's
+// Exit Tessivar after its own question, in its own words. No keeps his cards for the rest; Yes
+// drops them and the program quits.
+TEST_F(CardPathTest, EveryWayOutWithAStudentsCardsPartFedAsksFirst)
+{
+    const QString exitQuestion = QStringLiteral("You are about to exit Tessivar WITHOUT SAVING!!!");
+    const struct {
+        const char* path;
+        const char* command;
+        std::function<void(ScriptedDialogs&)> before;
+        std::function<void()> quit;
+    } paths[] = {
+        {"the frame's close box", "Quit", [](ScriptedDialogs&) {}, [] { App().frame()->close(); }},
+        {"Exit Tessivar", "Exit Tessivar",
+         [&](ScriptedDialogs& d) { d.answer(exitQuestion, QStringLiteral("Yes")); },
+         [] { ::Setup().ExitSetup.push(); }},
+    };
+    chooseModel(SimModel::Acp200);
+    const QString id = plainId(1);
+    feed(card(1, id));
+    ASSERT_EQ(J().FormCount, 1);
+    for (const auto& p : paths) {
+        SCOPED_TRACE(p.path);
+        const QString asked = QStringLiteral("Student ID# ") + id +
+                              QStringLiteral(" waits at the Judge window with 1 of his 3 judge cards fed. ") +
+                              QString::fromLatin1(p.command) + QStringLiteral(" drops them");
+        p.before(dialogs());
+        dialogs().pressReturn(asked);
+        p.quit();
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(App().hasQuit());
+        EXPECT_EQ(J().FormCount, 1);
+    }
+    // The last path once more, and Yes: he goes with the program, nothing else is asked.
+    paths[1].before(dialogs());
+    dialogs().answer(QStringLiteral("Student ID# ") + id + QStringLiteral(" waits at the Judge window"),
+                     QStringLiteral("Yes"));
+    paths[1].quit();
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(App().hasQuit());
 }
 
 TEST_F(CardPathTest, ACategoryTheGridCannotServeAbandonsTheCard)

@@ -7,6 +7,8 @@
 #include "imports/ImportFromEmailsWindow.h"
 #include "platform/Keys.h"
 #include "platform/Menu.h"
+#include "platform/core/Text.h"
+#include "platform/Frame.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Files.h"
 #include "results/FilterResultsWindow.h"
@@ -36,6 +38,11 @@
 #include <QTableView>
 #include <QTcpSocket>
 #include <QTest>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -1027,6 +1034,174 @@ TEST_F(MailSendTest, StopEscapeAndClose)
     ASSERT_TRUE(runEnds());
     EXPECT_EQ(w().SendStats.rowCount(), 3);
     EXPECT_EQ(server.delivered().size(), 9);
+}
+
+// Only an Escape meant for the e-mail run stops it: one that closes a menu, answers a box or
+// leaves a list's open cell, or goes to another window while the run goes on behind, is not the
+// organiser's stop, and every school gets its message. With the run's window in front it stops.
+TEST_F(MailSendTest, OnlyAnEscapeMeantForTheRunStopsIt)
+{
+    threeSchools();
+    Director().DirectorList.setCell(0, DirectorCol::Email, "hold-alder@schools.example");
+    TestMailServer server;
+    ASSERT_EQ(server.startError(), "");
+    useServer(server.port());
+    ListBox& roster = Students().StudentList;
+    roster.setColumnType(StudentCol::ID, ColumnType::Editable);
+    roster.addRow({"1001", "Ann", "Lee", "07-Trumpet", "Alder School", "10"});
+    const struct {
+        const char* escape;
+        std::function<void()> press;
+        bool stops;
+    } cases[] = {
+        {"closing the File menu",
+         [] {
+             QMenu* file = App().menuBar().find(QStringLiteral("FileQuit"))->parent()->menu();
+             file->popup(QPoint(0, 0));
+             ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == file; }, 5000));
+             QTest::keyClick(file, Qt::Key_Escape);
+             EXPECT_FALSE(file->isVisible());
+         }},
+        {"answering a message box",
+         [] {
+             QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Question, QStringLiteral("Tessivar"),
+                                                         QStringLiteral("Clean the grids?"),
+                                                         QMessageBox::Ok | QMessageBox::Cancel);
+             box->setAttribute(Qt::WA_DeleteOnClose);
+             box->show();
+             QTest::keyClick(box.data(), Qt::Key_Escape);
+             EXPECT_TRUE(box.isNull() || !box->isVisible());
+         }},
+        {"leaving a list's open cell",
+         [&roster] {
+             Students().show();
+             QTableView* view = ListViewForTests(roster);
+             const QModelIndex cell = view->model()->index(0, StudentCol::ID);
+             view->setCurrentIndex(cell);
+             view->edit(cell);
+             auto* editor = view->viewport()->findChild<QLineEdit*>();
+             ASSERT_NE(editor, nullptr);
+             QTest::keyClick(editor, Qt::Key_Escape);
+             EXPECT_FALSE(roster.editing());
+         }},
+        {"in another window", [] { QTest::keyClick(&Students(), Qt::Key_Escape); }},
+        {"in the run's window, in front",
+         [this] {
+             OpenEmailResults();
+             QTest::keyClick(&w(), Qt::Key_Escape);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.escape);
+        const size_t before = server.delivered().size();
+        dialogs().messages.clear();
+        send(0);
+        ASSERT_TRUE(WaitUntil([&] { return server.holding(); }, 60000));
+        w().Close11.push();
+        if (c.stops)
+            dialogs().answer(QStringLiteral("Sending was stopped with Escape after 1 of 3 messages; 1 of them went."));
+        c.press();
+        server.release();
+        ASSERT_TRUE(runEnds());
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+        EXPECT_EQ(server.delivered().size(), before + (c.stops ? 1 : 3));
+        EXPECT_EQ(w().Stats.title(), c.stops ? QStringLiteral("Emails to send: 3") : QStringLiteral("Done."));
+    }
+}
+
+// After a whole run the keys rest on no button that starts or stops a run: a stray Return sends
+// nothing.
+TEST_F(MailSendTest, ReturnAfterAWholeRunSendsNothing)
+{
+    threeSchools();
+    TestMailServer server;
+    ASSERT_EQ(server.startError(), "");
+    useServer(server.port());
+    OpenEmailResults();
+    w().ReturnAddress.setText("chair@example.org");
+    w().SchoolsList.setListIndex(0);
+    // Send Now with the keys, as the organiser does: Tab to it and press Return.
+    w().SendNow.setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &w().SendNow; }, 5000));
+    QTest::keyClick(&w().SendNow, Qt::Key_Return);
+    ASSERT_TRUE(w().running());
+    ASSERT_TRUE(runEnds());
+    ASSERT_EQ(server.delivered().size(), 3u);
+    EXPECT_EQ(w().Stats.title(), "Done.");
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    EXPECT_NE(keys, &w().SendNow);
+    QTest::keyClick(keys, Qt::Key_Return);
+    EXPECT_FALSE(w().running());
+    Pump();
+    EXPECT_EQ(server.delivered().size(), 3u);
+}
+
+// A quit asked for while the e-mail run goes on behind its closed window, by every way out: it
+// names the run and the schools still to get theirs, No (the default) keeps the program and the
+// run going, and Yes stops the run, which says how far it got, before the quit goes on.
+TEST_F(MailSendTest, QuitDuringTheEmailRunAsksFirstByEveryPath)
+{
+    const QString question = QStringLiteral("The e-mail run is under way: 4 of 6 schools have not been sent their "
+                                            "results yet. Stop the e-mail run and quit?");
+    const QString exitQuestion = QStringLiteral("You are about to exit Tessivar WITHOUT SAVING!!!");
+    const QString saveQuestion = QStringLiteral("Would you like to save before quitting?");
+    const struct {
+        const char* path;
+        std::function<void()> quit;
+        bool setUpExit;
+    } paths[] = {
+        {"File > Quit", [] { App().menuBar().choose(*App().menuBar().find(QStringLiteral("FileQuit"))); }, false},
+        {"the frame's close box", [] { App().frame()->close(); }, false},
+        {"Exit Tessivar", [] { ::Setup().ExitSetup.push(); }, true},
+    };
+    bool first = true;
+    for (const auto& p : paths) {
+        SCOPED_TRACE(p.path);
+        // Each path quits the program: the next one starts it afresh.
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        // A server of its own: the last path's message is held by the last one for good.
+        TestMailServer server;
+        ASSERT_EQ(server.startError(), "");
+        useServer(server.port());
+        addDirector("Ann", "Archer", "Alder School", "alder@schools.example");
+        addDirector("Bo", "Birch", "Birch School", "birch@schools.example");
+        addDirector("Cy", "Cedar", "Cedar School", "hold-cedar@schools.example");
+        addDirector("Dee", "Dogwood", "Dogwood School", "dogwood@schools.example");
+        addDirector("Ed", "Elm", "Elm School", "elm@schools.example");
+        addDirector("Fay", "Fir", "Fir School", "fir@schools.example");
+        send(0);
+        ASSERT_TRUE(WaitUntil([&] { return server.holding(); }, 60000));
+        w().Close11.push();
+        ASSERT_TRUE(w().running());
+
+        if (p.setUpExit) dialogs().answer(exitQuestion, QStringLiteral("Yes"));
+        dialogs().pressReturn(question);
+        p.quit();
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+        const MessageRequest asked = dialogs().requests.last();
+        EXPECT_EQ(asked.buttons.value(asked.defaultButton), QStringLiteral("No"));
+        EXPECT_FALSE(App().hasQuit());
+        EXPECT_TRUE(w().running());
+
+        if (p.setUpExit) dialogs().answer(exitQuestion, QStringLiteral("Yes"));
+        dialogs()
+            .answer(question, QStringLiteral("Yes"))
+            .answer(QStringLiteral("Sending was stopped for the quit after 3 of 6 messages; 2 of them went.") + kEol +
+                    kEol + QStringLiteral("These schools did not get theirs: Cedar School, Dogwood School, Elm School, "
+                                          "Fir School."));
+        if (!p.setUpExit) dialogs().answer(saveQuestion, QStringLiteral("No"));
+        p.quit();
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+        EXPECT_TRUE(App().hasQuit());
+        // Nobody after the school whose message was under way was written to.
+        EXPECT_EQ(server.delivered().size(), 2u);
+    }
 }
 
 // The school's results file: its name, its text, and one message that carries it.

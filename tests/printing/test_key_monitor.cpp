@@ -10,11 +10,17 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -115,6 +121,61 @@ TEST_F(KeyMonitorTest, AnEscapeThatAnsweredAMessageBoxIsNeitherHeldNorACancel)
     // The program's own keys still count.
     QTest::keyClick(&field_, Qt::Key_Escape);
     EXPECT_TRUE(k.cancelPressed());
+}
+
+// An Escape that closes something on its way (a menu, a list's open cell, a box) is that thing's,
+// whatever run goes on: neither held nor the run's cancel key. A run that names its window takes
+// only an Escape there; one that names none takes it in any window of the program.
+TEST_F(KeyMonitorTest, OnlyAnEscapeMeantForTheRunCountsForIt)
+{
+    KeyMonitor& k = Keyboard();
+    QWidget runWindow;
+    QLineEdit inTheRunWindow(&runWindow);
+    runWindow.show();
+    QWidget other;
+    other.show();
+    QStandardItemModel cells(1, 1);
+    QTableView list;
+    list.setModel(&cells);
+    list.show();
+    QMenu menu;
+    menu.addAction(QStringLiteral("Quit"));
+    const struct {
+        const char* escape;
+        std::function<QWidget*()> target;  // opens what the press goes to
+        bool forANamedRun, forAnyRun;
+    } cases[] = {
+        {"closing a menu",
+         [&] {
+             menu.popup(QPoint(0, 0));
+             return &menu;
+         },
+         false, false},
+        {"leaving a list's open cell",
+         [&] {
+             list.edit(cells.index(0, 0));
+             return list.viewport()->findChild<QLineEdit*>();
+         },
+         false, false},
+        {"in another window", [&] { return &other; }, false, true},
+        {"in the run's window", [&] { return &inTheRunWindow; }, true, true},
+    };
+    for (bool named : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.escape) + (named ? ", a run with a window" : ", a run without one"));
+            k.startRun(named ? &runWindow : nullptr);
+            QWidget* target = c.target();
+            ASSERT_NE(target, nullptr);
+            sendKey(target, QEvent::KeyPress, Qt::Key_Escape);
+            const bool meant = named ? c.forANamedRun : c.forAnyRun;
+            if (!meant) EXPECT_FALSE(k.escapeHeld());
+            sendKey(target, QEvent::KeyRelease, Qt::Key_Escape);
+            menu.close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(k.cancelPressed(), meant);
+        }
+    }
+    k.startRun();
 }
 
 // A press whose release is never seen counts only until a box or dialog is done or a window

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 
 QString TestHome()
 {
@@ -41,6 +42,13 @@ void AppTest::SetUp()
 
 void AppTest::TearDown()
 {
+    // A program that quit told the thread's event loops to end: every loop started afterwards
+    // (a bounded wait, a modal window) would end at once. A turn of the application's own loop,
+    // ended straight away, clears that for the next test.
+    if (App().hasQuit()) {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
     dialogs_.reset();
     ResetApp();
     printers_.reset();
