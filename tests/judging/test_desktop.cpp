@@ -368,6 +368,74 @@ TEST_F(StationOnTheDesktopTest, AfterAdjustScoreTheNextIdTypedIsLookedUp)
     }
 }
 
+// Adjust Score left with what was typed kept (Return on its Close button, Close clicked, Escape) and
+// opened again for the same student: the keys are in the amount, the kept texts
+// selected, so the first keys typed replace them, in the amount and, after Tab, in the comment.
+TEST_F(StationOnTheDesktopTest, AdjustScoreOpenedAgainTakesTheTypingInItsAmountOverTheKeptTexts)
+{
+    enum class Way { ReturnOnClose, CloseClicked, Escape };
+    const QString id = plainId(5, 0);
+    score(id, {{"20", "20", "20"}, {"30", "30", "30"}, {"40", "40", "40"}});
+    for (const Way way : {Way::ReturnOnClose, Way::CloseClicked, Way::Escape}) {
+        SCOPED_TRACE(way == Way::ReturnOnClose ? "Return on Close" : way == Way::CloseClicked ? "Close clicked" : "Escape");
+        App().frame()->activateWindow();
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+        rosterUp(false);
+        callStation();
+        if (!idHasTheFocus()) QTest::mouseClick(&Judge().ID, Qt::LeftButton);
+        ASSERT_TRUE(idHasTheFocus()) << "the focus is in " << focusName().toStdString();
+        dialogs().answer(QStringLiteral("Scores have been found for"), QStringLiteral("Keep Scores"));
+        type(id);
+        press(Qt::Key_Return);
+        ASSERT_EQ(Judge().ScoreStudent.rowCount(), 1);
+
+        // The first showing: an amount and a comment typed, then left without Finished.
+        dialogs().onModal(QStringLiteral("AdjustScore"), [&](Window& w) {
+            auto& dialog = static_cast<AdjustScoreWindow&>(w);
+            ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &dialog.AdjustmentNumber; }, 5000))
+                << "the focus is in " << focusName().toStdString();
+            type(QStringLiteral("5"));
+            press(Qt::Key_Tab);
+            type(QStringLiteral("Over time"));
+            if (way == Way::ReturnOnClose) {
+                dialog.CloseMe.setFocus();
+                ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &dialog.CloseMe; }, 5000));
+                press(Qt::Key_Return);
+            } else if (way == Way::CloseClicked) {
+                QTest::mouseClick(&dialog.CloseMe, Qt::LeftButton);
+            } else {
+                press(Qt::Key_Escape);
+            }
+            EXPECT_FALSE(w.isVisible()) << "the dialog is still up";
+            if (w.isVisible()) dialog.CloseMe.push();
+        });
+        QTest::mouseClick(&Judge().AdjustScores, Qt::LeftButton);
+
+        // Opened again: what is typed replaces the kept texts.
+        bool again = false;
+        dialogs().onModal(QStringLiteral("AdjustScore"), [&](Window& w) {
+            again = true;
+            auto& dialog = static_cast<AdjustScoreWindow&>(w);
+            EXPECT_EQ(dialog.AdjustmentNumber.text(), QStringLiteral("5"));
+            EXPECT_EQ(dialog.Comment.text(), QStringLiteral("Over time"));
+            EXPECT_TRUE(WaitUntil([&] {
+                return QApplication::activeWindow() == w.window() && QApplication::focusWidget() == &dialog.AdjustmentNumber;
+            }, 5000)) << "the focus is in " << focusName().toStdString();
+            type(QStringLiteral("7"));
+            press(Qt::Key_Tab);
+            type(QStringLiteral("Late"));
+            EXPECT_EQ(dialog.AdjustmentNumber.text(), QStringLiteral("7"));
+            EXPECT_EQ(dialog.Comment.text(), QStringLiteral("Late"));
+            dialog.CloseMe.push();
+        });
+        QTest::mouseClick(&Judge().AdjustScores, Qt::LeftButton);
+        EXPECT_TRUE(again);
+        Judge().AbortScoring.push();
+        Judge().hide();
+        Students().hide();
+    }
+}
+
 // The organiser's day with maximised windows, as one piece: the roster maximised; a category
 // linked in the set-up and the links overview after Link; the station by its shortcut, an ID
 // typed at once, a bad score through Keyboard Error, an adjustment and the next ID typed at once;
