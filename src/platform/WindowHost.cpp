@@ -253,15 +253,20 @@ bool WindowHost::othersMaximised() const
 {
     if (QMdiArea* area = mdiArea())
         for (QMdiSubWindow* other : area->subWindowList())
-            if (other != this && other->isVisible() && other->isMaximized()) return true;
+            if (other != this && other->isVisible() && other->isMaximized() && !other->isMinimized()) return true;
     return false;
 }
 
 void WindowHost::comeOutOfTheIcon()
 {
-    // Minimised from the maximised state, the area was left with no maximised window: it comes
-    // back maximised, as it went.
-    if ((othersMaximised() || maximisedBeforeTheIcon_) && window_ && !window_->neverMaximised_) showMaximized();
+    // As the other windows in sight are: maximised when they are, at its own size when they stand
+    // at theirs. Only with none in sight does it come back as it went, maximised when it was.
+    bool othersInSight = false;
+    if (QMdiArea* area = mdiArea())
+        for (QMdiSubWindow* other : area->subWindowList())
+            if (other != this && other->isVisible() && !other->isMinimized()) othersInSight = true;
+    const bool maximise = othersMaximised() || (!othersInSight && maximisedBeforeTheIcon_);
+    if (maximise && window_ && !window_->neverMaximised_) showMaximized();
     else showNormal();
 }
 
