@@ -410,6 +410,8 @@ TEST_F(StationOnTheDesktopTest, AdjustScoreOpenedAgainTakesTheTypingInItsAmountO
             if (w.isVisible()) dialog.CloseMe.push();
         });
         QTest::mouseClick(&Judge().AdjustScores, Qt::LeftButton);
+        // The station in front again, as the organiser sees it before he clicks the button again.
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
 
         // Opened again: what is typed replaces the kept texts.
         bool again = false;
