@@ -29,7 +29,6 @@ FileDtsWindow::FileDtsWindow()
       FDates(this, QStringLiteral("FDates")),
       CloseMe(this, QStringLiteral("CloseMe"), 412, 292, 80, 20, QStringLiteral("Close"))
 {
-    setCloseBox(false);
     FDates.setBounds(20, 14, 472, 266);
     FDates.setColumnCount(3);
     FDates.setHeadings({QStringLiteral("Event Name"), QStringLiteral("Date Last Saved"), QStringLiteral("File Name")});
@@ -40,6 +39,8 @@ FileDtsWindow::FileDtsWindow()
         return FDates.cell(r, kName) + QChar(1) + FDates.cell(r, kDate);
     };
     CloseMe.Action = [this] { CloseMe_Action(); };
+    // Put away as the event's windows are: Escape and the close box only hide it, as Close does.
+    CloseMe.setCancel(true);
 }
 
 FileDtsWindow& FileDts() { return windowInstance<FileDtsWindow>(); }

@@ -16,6 +16,13 @@
 #include <QTimer>
 #include <QWindow>
 
+#if QT_CONFIG(xcb)
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
+#endif
+
 namespace {
 // The window that is to be active when a window of its own (a dialog, a box) has gone: the modal
 // window still up, else the window of its own shown last (one that the going window opened as it
@@ -100,7 +107,9 @@ private:
     void check()
     {
         Frame* frame = Frame::instance();
-        if (!frame || !frame->isVisible() || !since_.isValid() || since_.elapsed() > kWatchMs || asked_ >= kMostAsks) {
+        // The organiser went to another program: he is not to be brought back.
+        if (!frame || !frame->isVisible() || !since_.isValid() || since_.elapsed() > kWatchMs || asked_ >= kMostAsks ||
+            anotherProgramIsActive()) {
             stop();
             return;
         }
@@ -123,12 +132,46 @@ private:
 
 } // namespace
 
+bool anotherProgramIsActive()
+{
+#if QT_CONFIG(xcb)
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return false;
+    static const xcb_atom_t activeAtom = [c] {
+        const char* name = "_NET_ACTIVE_WINDOW";
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return a;
+    }();
+    if (activeAtom == XCB_ATOM_NONE) return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, activeAtom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    if (!reply) return false;
+    xcb_window_t active = XCB_WINDOW_NONE;
+    if (reply->type == XCB_ATOM_WINDOW && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        std::memcpy(&active, xcb_get_property_value(reply), sizeof active);
+    std::free(reply);
+    if (active == XCB_WINDOW_NONE) return false;
+    // Only windows that exist on the desktop: asking any other for its id would make it one.
+    for (QWindow* w : QGuiApplication::allWindows())
+        if (w->handle() && xcb_window_t(w->winId()) == active) return false;
+    return true;
+#else
+    return false;
+#endif
+}
+
 // A window of its own has gone (a modal window done, a dialog closed or hidden): unless another
 // window is active, the one that is to be active is asked for, now and for a short while after.
 void activateWhatIsLeft()
 {
     Frame* frame = Frame::instance();
-    if (!frame) return;
+    // Gone while the organiser works in another program: he stays there.
+    if (!frame || anotherProgramIsActive()) return;
     QWidget* active = QApplication::activeWindow();
     if (active && active->isVisible()) return;
     QWidget* next = windowToBeActive(frame);

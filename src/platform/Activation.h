@@ -10,6 +10,12 @@
 class QMdiSubWindow;
 class QWidget;
 
+// Whether the organiser has left the program for another one: the desktop's active window (on X
+// the window manager's record of it) is a window of another program. The program's windows are
+// modal to the program, never to the desktop: nothing of the program takes the activation back
+// then. No window active at all, or a desktop that keeps no record, is not another program.
+bool anotherProgramIsActive();
+
 // A window of its own has gone (a modal window done, a dialog closed or hidden): unless another
 // window is active, the one that is to be active is asked for, now and for a short while after.
 void activateWhatIsLeft();

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -97,13 +98,21 @@ private:
         return w && w->window() == frame;
     }
 
+    // Only while the activation moves within the program. The area also hears of the program
+    // losing the activation to another program (a maximised window is activated anew), and the
+    // organiser is never taken back from there.
+    static bool programActive()
+    {
+        return QGuiApplication::applicationState() == Qt::ApplicationActive && !anotherProgramIsActive();
+    }
+
     void keepInFront()
     {
         // Showing it again raises and activates it and makes it the front window.
         QPointer<Window> modal = top();
-        if (!modal) return;
+        if (!modal || !programActive()) return;
         QTimer::singleShot(0, this, [modal] {
-            if (modal && modal->visible() && !modal->isClosed()) modal->show();
+            if (modal && modal->visible() && !modal->isClosed() && programActive()) modal->show();
         });
     }
 

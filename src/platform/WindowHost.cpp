@@ -118,6 +118,12 @@ void WindowHost::changeEvent(QEvent* e)
     // which may be past the area's edge, or a bare title bar for one first shown maximised.
     constexpr Qt::WindowStates notNormal = Qt::WindowMaximized | Qt::WindowMinimized;
     if ((before & notNormal) && !(now & notNormal)) window_->backFromTheMaximisedState();
+    // Set back from the maximised state, it leaves the windows at their own sizes: an icon made
+    // while they were maximised comes back at its own size as well.
+    if (before.testFlag(Qt::WindowMaximized) && !(now & notNormal) && area)
+        for (QMdiSubWindow* other : area->subWindowList())
+            if (auto* icon = dynamic_cast<WindowHost*>(other); icon && icon != this && icon->isMinimized())
+                icon->maximisedBeforeTheIcon_ = false;
     iconic_ = now.testFlag(Qt::WindowMinimized);
     // Once Qt is done with the change.
     if (minimising && worked) {
@@ -253,15 +259,16 @@ bool WindowHost::othersMaximised() const
 {
     if (QMdiArea* area = mdiArea())
         for (QMdiSubWindow* other : area->subWindowList())
-            if (other != this && other->isVisible() && other->isMaximized()) return true;
+            if (other != this && other->isVisible() && other->isMaximized() && !other->isMinimized()) return true;
     return false;
 }
 
 void WindowHost::comeOutOfTheIcon()
 {
-    // Minimised from the maximised state, the area was left with no maximised window: it comes
-    // back maximised, as it went.
-    if ((othersMaximised() || maximisedBeforeTheIcon_) && window_ && !window_->neverMaximised_) showMaximized();
+    // As the other windows in sight are: maximised when they are, at its own size once the
+    // organiser has set them back at theirs (see changeEvent); else as it went.
+    const bool maximise = othersMaximised() || maximisedBeforeTheIcon_;
+    if (maximise && window_ && !window_->neverMaximised_) showMaximized();
     else showNormal();
 }
 

@@ -32,7 +32,8 @@ public:
     // window it activates then.
     bool othersMaximised() const;
     // A minimised window called up again comes out of its icon: maximised when the area's other
-    // windows are or it was, else at its own place and size.
+    // windows in sight are, at its own place and size when they stand at theirs; with none in
+    // sight, as it went.
     void comeOutOfTheIcon();
     // Shows the sub-window, hidden while minimised, as its icon again, without activating it:
     // Qt activates every sub-window it shows, and the area maximises the one it activates while

@@ -221,6 +221,9 @@ void AdjustScoreWindow::OkToAdjust()
     // typed after them it would make "Over time7" of the comment and no number of the amount.
     dialog.AdjustmentNumber.selectAll();
     dialog.Comment.selectAll();
+    // The typing goes into the amount, whatever control had the keys when the dialog was left
+    // (its Close button, pushed with Return).
+    dialog.AdjustmentNumber.setFocus();
     dialog.showModal();
     // Left without an adjustment (Close, its close box) as after Finished: the operator types
     // the next ID at once.

@@ -1364,6 +1364,87 @@ TEST_F(FrameTest, AMinimisedWindowComesBackByItsViewCommandWholeInTheArea)
     frame->showMaximized();
 }
 
+// A window minimised while maximised, called up again by its shortcut, comes back as the other
+// windows in sight are then: at its own place and size once the organiser has set them back at
+// theirs, maximised while they are; with no other window in sight, maximised as it went.
+TEST_F(FrameTest, AWindowMinimisedWhileMaximisedComesBackAsTheOthersAreNow)
+{
+    buildEvent();
+    enum class Others { BackAtTheirSize, Maximised, NoneInSight };
+    for (const Others others : {Others::BackAtTheirSize, Others::Maximised, Others::NoneInSight}) {
+        SCOPED_TRACE(others == Others::BackAtTheirSize ? "the others back at their size"
+                     : others == Others::Maximised     ? "the others maximised"
+                                                       : "no other window in sight");
+        choose("ShowStudents");
+        choose("ViewJudge");
+        Pump(20);
+        QMdiSubWindow* station = subWindowOf(Judge());
+        QMdiSubWindow* roster = subWindowOf(Students());
+        const QRect place = station->geometry();
+        station->showMaximized();
+        Pump(20);
+        if (others == Others::NoneInSight) Students().hide();
+        Judge().minimize();
+        Pump(20);
+        ASSERT_TRUE(station->isMinimized());
+        if (others == Others::BackAtTheirSize) {
+            // The one worked in before it took over maximised; its restore button sets it back.
+            ASSERT_TRUE(WaitUntil([&] { return roster->isMaximized() && !roster->isMinimized(); }, 5000));
+            roster->showNormal();
+            Pump(20);
+        }
+        QTest::keyClick(App().frame(), Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
+        Pump(20);
+        ASSERT_FALSE(station->isMinimized());
+        EXPECT_EQ(area()->activeSubWindow(), station);
+        if (others == Others::BackAtTheirSize) expectAtItsSize(Judge(), place);
+        else EXPECT_TRUE(station->isMaximized());
+        picture(QStringLiteral("minimised-maximised-back-") + QString::number(int(others)));
+        Judge().hide();
+        Students().hide();
+        for (QMdiSubWindow* sub : {station, roster})
+            if (sub->isMaximized()) sub->showNormal();
+        Pump(20);
+    }
+}
+
+// File Dates is put away as the event's windows are: its Close button, its close box, or Escape
+// with the keys in its list; each only hides it, with the register as it was, and View > File
+// Dates shows it again.
+TEST_F(FrameTest, FileDatesIsPutAwayByItsCloseButtonItsCloseBoxOrEscape)
+{
+    buildEvent();
+    FileDts().FDates.addRow({QStringLiteral("Region Honors"), QStringLiteral("2027-01-30 10:00:00"),
+                             QStringLiteral("Region Honors.TVd")});
+    enum class Way { CloseButton, CloseBox, Escape };
+    for (const Way way : {Way::CloseButton, Way::CloseBox, Way::Escape}) {
+        SCOPED_TRACE(way == Way::CloseButton ? "Close" : way == Way::CloseBox ? "close box" : "Escape");
+        choose("ViewFileDates");
+        Pump(20);
+        FileDtsWindow& dates = FileDts();
+        ASSERT_TRUE(dates.visible());
+        QMdiSubWindow* sub = subWindowOf(dates);
+        ASSERT_NE(sub, nullptr);
+        const Qt::WindowFlags flags = sub->windowFlags();
+        EXPECT_TRUE(!flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowCloseButtonHint))
+            << "no close box";
+        if (way == Way::CloseButton) {
+            QTest::mouseClick(&dates.CloseMe, Qt::LeftButton);
+        } else if (way == Way::CloseBox) {
+            sub->close();
+        } else {
+            dates.FDates.setFocus();
+            ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() && dates.isAncestorOf(QApplication::focusWidget()); }, 5000));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        Pump(20);
+        EXPECT_FALSE(dates.visible()) << "File Dates is still up";
+        EXPECT_FALSE(dates.isClosed());
+        EXPECT_EQ(dates.FDates.rowCount(), 1);
+        if (dates.visible()) dates.CloseMe.push();
+    }
+}
+
 // A window called up by its shortcut while a button of another window has the focus takes the
 // typing.
 TEST_F(FrameTest, AWindowCalledUpByItsShortcutTakesTheTypingFromAButtonOfAnother)

@@ -1,5 +1,8 @@
 // Return and Escape as the organiser presses them: no question that removes work is answered Yes
-// by either key, and Return pushes the button that has the focus in every window.
+// by either key, and Return pushes the button that has the focus in every window. The program's
+// own boxes answer to Alt and each button's letter, never to a letter alone; the file dialog's
+// name line takes Return. Run offscreen and, in the desktop label, on X with a window manager,
+// where the keys are typed on the X server itself.
 
 #include "app/App.h"
 #include "app/WelcomeWindow.h"
@@ -16,18 +19,111 @@
 #include "setup/SetupWindow.h"
 #include "support/AppFixture.h"
 #include "support/FullEvent.h"
+#include "support/RealKeys.h"
 #include "support/headless/EventWait.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <map>
 
 namespace {
+
+bool onX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// A key as the organiser types it: on X on the server itself, so that it goes where the desktop
+// sends it; elsewhere to what takes the keys (an open pop-up list, the control with the focus,
+// the active window).
+void typeKey(unsigned keysym, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    if (onX()) {
+        RealKeyClick(keysym, mods);
+        return;
+    }
+    QWidget* to = QApplication::activePopupWidget();
+    if (!to) to = QApplication::focusWidget();
+    if (!to) to = QApplication::activeWindow();
+    if (to) QTest::keyClick(to, key, mods);
+}
+
+// A letter or digit typed, with Alt or alone.
+void typeLetter(QChar letter, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    const QChar small = letter.toLower();
+    const Qt::Key key = small.isDigit() ? Qt::Key(Qt::Key_0 + small.digitValue()) : Qt::Key(Qt::Key_A + (small.unicode() - 'a'));
+    typeKey(small.unicode(), key, mods);
+}
+
+// Text as typed, character by character.
+void typeText(const QString& text)
+{
+    if (onX()) {
+        RealType(text);
+        return;
+    }
+    for (const QChar ch : text) {
+        QWidget* to = QApplication::activePopupWidget();
+        if (!to) to = QApplication::focusWidget();
+        if (to) QTest::keyClicks(to, QString(ch));
+    }
+}
+
+// The program's own boxes and file dialogs, Qt's, in place of the tests' scripted ones for as long
+// as it lives.
+class ProgramsOwnDialogs {
+public:
+    ProgramsOwnDialogs() : scripted_(SetDialogProvider(nullptr)) {}
+    ~ProgramsOwnDialogs() { SetDialogProvider(std::move(scripted_)); }
+
+private:
+    std::unique_ptr<DialogProvider> scripted_;
+};
+
+// While `ask` shows a modal window of type D, runs `keys` once it is up and active; a window still
+// up five seconds after is taken down unanswered (rejected), and `stayed` tells so.
+template <class D>
+void whileUp(const std::function<void()>& ask, const std::function<void(D&)>& keys, bool* stayed)
+{
+    *stayed = false;
+    bool sent = false;
+    QElapsedTimer since;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* up = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (!up || !up->isVisible()) return;
+        if (!sent) {
+            if (QApplication::activeWindow() != up) {
+                if (!onX()) up->activateWindow();
+                return;
+            }
+            sent = true;
+            since.start();
+            keys(*up);
+            return;
+        }
+        if (since.elapsed() > 5000) {
+            *stayed = true;
+            up->reject();
+        }
+    });
+    watch.start(10);
+    ask();
+    watch.stop();
+}
 
 class KeysTest : public AppTest {
 protected:
@@ -182,6 +278,142 @@ TEST_F(KeysTest, ReturnPushesTheButtonThatHasTheFocus)
     press(Qt::Key_Return);
     EXPECT_TRUE(!download || download->isClosed()) << "Return on Close did not close the window";
     EXPECT_TRUE(dialogs().messages.isEmpty()) << dialogs().messages.join(QLatin1Char('|')).toStdString();
+}
+
+// Every button of the program's boxes and questions answers to Alt and its underlined letter, no
+// letter twice in one box; the same letter typed alone (the organiser typing for the window the
+// box came up over) answers nothing. The captions the program asks with, and that the dialog log
+// records, stay plain.
+TEST_F(KeysTest, EveryButtonOfTheProgramsBoxesAnswersToAltAndItsLetterAndNeverToTheLetterAlone)
+{
+    frameActive();
+    const ProgramsOwnDialogs own;
+    const auto custom = [](QStringList buttons, int def) {
+        return [buttons, def] {
+            return AskCustom(QStringLiteral("Which one?"), QString(), MsgIcon::Caution, buttons, def);
+        };
+    };
+    const auto standard = [](Answer (*ask)(const QString&, MsgIcon, Answer), Answer def) {
+        return [ask, def] {
+            switch (ask(QStringLiteral("Go on?"), MsgIcon::Question, def)) {
+            case Answer::Yes: return 0;
+            case Answer::No: return 1;
+            case Answer::OK: return 2;
+            case Answer::Cancel: return 3;
+            }
+            return -1;
+        };
+    };
+    constexpr int yes = 0, no = 1, ok = 2, cancel = 3;
+    const struct Box {
+        const char* name;
+        std::function<int()> ask;
+        // For each button: its letter and what the box answers when it is pushed.
+        std::vector<std::pair<QChar, int>> buttons;
+    } boxes[] = {
+        {"Yes/No, No the default", [&] { return standard(AskYesNo, Answer::No)(); }, {{'Y', yes}, {'N', no}}},
+        {"Yes/No/Cancel", [&] { return standard(AskYesNoCancel, Answer::Yes)(); }, {{'Y', yes}, {'N', no}, {'C', cancel}}},
+        {"OK/Cancel", [&] { return standard(AskOkCancel, Answer::OK)(); }, {{'O', ok}, {'C', cancel}}},
+        {"a message", [] { MsgBox(QStringLiteral("Done.")); return 0; }, {{'O', 0}}},
+        {"the replace question", [] { return AskReplaceFile(QDir::temp().filePath(QStringLiteral("x.TVd"))) ? 1 : 0; },
+         {{'Y', 1}, {'N', 0}}},
+        {"No before Yes", custom({QStringLiteral("No"), QStringLiteral("Yes")}, 0), {{'N', 0}, {'Y', 1}}},
+        {"the stored scores' question",
+         custom({QStringLiteral("Keep Scores"), QStringLiteral("Delete Scores"), QStringLiteral("Enter New Scores")}, 0),
+         {{'K', 0}, {'D', 1}, {'E', 2}}},
+        {"captions that begin alike, Cancel last",
+         custom({QStringLiteral("Print 2 Selected Students' Receipts"), QStringLiteral("Print All Students' Receipts"),
+                 QStringLiteral("Cancel")},
+                0),
+         {{'P', 0}, {'A', 1}, {'C', 2}}},
+        {"a custom caption before Cancel that begins with its letter",
+         custom({QStringLiteral("Continue"), QStringLiteral("Cancel ")}, 0), {{'O', 0}, {'C', 1}}},
+    };
+    for (const Box& box : boxes) {
+        for (size_t b = 0; b < box.buttons.size(); ++b) {
+            const auto [letter, answer] = box.buttons[b];
+            SCOPED_TRACE(std::string(box.name) + ", Alt+" + QString(letter).toStdString());
+            // Another button's letter alone first: were it taken for its button, that one would answer.
+            const QChar other = box.buttons[(b + 1) % box.buttons.size()].first;
+            QStringList captions;
+            bool stayed = false;
+            int answered = -1;
+            whileUp<QMessageBox>([&] { answered = box.ask(); },
+                                 [&](QMessageBox& up) {
+                                     for (QAbstractButton* button : up.buttons()) captions << button->text();
+                                     if (box.buttons.size() > 1) typeLetter(other);
+                                     typeLetter(letter, Qt::AltModifier);
+                                 },
+                                 &stayed);
+            EXPECT_FALSE(stayed) << "Alt+" << QString(letter).toStdString() << " did not answer; the buttons read "
+                                 << captions.join(QLatin1Char('|')).toStdString();
+            if (!stayed) EXPECT_EQ(answered, answer) << "the buttons read " << captions.join(QLatin1Char('|')).toStdString();
+        }
+    }
+}
+
+// The file dialogs' name line, typed into as the organiser does: a name and Return, typed at once,
+// once the dialog has read its folder, or once the line offers the names there that begin with
+// what is typed (a list below it). Return takes the name every time, in the open dialog and in the
+// save dialog alike.
+TEST_F(KeysTest, ReturnInTheFileDialogsNameLineTakesTheNameTyped)
+{
+    frameActive();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* name : {"Region Honors.TVd", "Region Honors 2.TVd", "Regional.TVd"}) {
+        QFile f(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("event\n");
+    }
+    const ProgramsOwnDialogs own;
+    enum class When { AtOnce, FolderRead, NamesOffered };
+    for (const bool save : {false, true}) {
+        // Open: a file there; save: a new name that begins as the files there do (the dialog adds
+        // the suffix).
+        const QString typed = save ? QStringLiteral("Region") : QStringLiteral("Region Honors.TVd");
+        const QString expected = folder.filePath(save ? QStringLiteral("Region.TVd") : typed);
+        for (const When when : {When::AtOnce, When::FolderRead, When::NamesOffered}) {
+            for (int round = 1; round <= 3; ++round) {
+                SCOPED_TRACE(std::string(save ? "save" : "open") +
+                             (when == When::AtOnce       ? ", typed at once"
+                              : when == When::FolderRead ? ", the folder read"
+                                                         : ", the names offered") +
+                             ", round " + std::to_string(round));
+                bool stayed = false;
+                bool offered = false;
+                QString chosen;
+                whileUp<QFileDialog>(
+                    [&] {
+                        chosen = save ? Dialogs().saveFile(QStringLiteral("Save"), folder.filePath(QStringLiteral("x.TVd")),
+                                                           QString(), QStringLiteral("TVd"))
+                                      : Dialogs().openFileIn(folder.path(), QStringLiteral("Open"), QString());
+                    },
+                    [&](QFileDialog& d) {
+                        auto* line = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                        auto* files = d.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+                        ASSERT_TRUE(line && files);
+                        line->setFocus();
+                        line->clear();
+                        if (when != When::AtOnce)
+                            ASSERT_TRUE(WaitUntil([&] { return files->model()->rowCount(files->rootIndex()) >= 3; }, 5000))
+                                << "the dialog never read its folder";
+                        QString rest = typed;
+                        if (when == When::NamesOffered) {
+                            typeText(typed.left(1));
+                            rest = typed.mid(1);
+                            offered = WaitUntil([&] { return line->completer() && line->completer()->popup()->isVisible(); }, 5000);
+                        }
+                        typeText(rest);
+                        typeKey(0xff0d, Qt::Key_Return);
+                    },
+                    &stayed);
+                if (when == When::NamesOffered) EXPECT_TRUE(offered) << "the name line offered no names";
+                EXPECT_FALSE(stayed) << "Return did nothing";
+                if (!stayed) EXPECT_EQ(chosen, expected);
+            }
+        }
+    }
 }
 
 // The buttons a window holds as its own, each counting its pushes in place of its action, for as

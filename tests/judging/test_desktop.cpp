@@ -19,6 +19,7 @@
 #include "results/PrintResultsWindow.h"
 #include "schedule/CardLinkWindow.h"
 #include "scoring/StatisticsWindow.h"
+#include "support/RealKeys.h"
 #include "support/Screens.h"
 #include "support/headless/EventWait.h"
 
@@ -217,6 +218,83 @@ TEST_F(StationOnTheDesktopTest, KeyboardErrorComesUpOverTheStationAndLeavesItAsI
     }
 }
 
+// Another program on the desktop while Keyboard Error waits over the maximised station: the window
+// manager's activation of it (a click on it, the task bar, Alt+Tab) gives it the keyboard for as
+// long as the organiser works there, and what is typed goes to it, not into "Raw score:".
+// Back in the program the typing goes where it was: into Keyboard Error, and after Escape has left
+// it, into the score cell opened for the correction. The program's windows are modal to the
+// program, never to the desktop.
+TEST_F(StationOnTheDesktopTest, AnotherProgramTakesTheKeyboardWhileKeyboardErrorWaits)
+{
+    if (!RealKeysAvailable()) GTEST_SKIP() << "no X server that takes real keys";
+    OtherProgram other;
+    ASSERT_TRUE(other.ready()) << "the other program's window never came up";
+    RealActivate(App().frame());
+    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+    rosterUp(true);
+    callStation();
+    ASSERT_TRUE(idHasTheFocus()) << "the focus is in " << focusName().toStdString();
+    type(plainId(4));
+    press(Qt::Key_Return);
+    ASSERT_EQ(Judge().ScoreStudent.rowCount(), 1);
+    setRaws({{"20", "20", "20"}, {"20", "55", "20"}, {"20", "20", "20"}});
+
+    // The other program keeps the keyboard, well past the moment the program took it back, and
+    // gets what is typed.
+    const auto workInTheOtherProgram = [&](const QString& keys) {
+        EXPECT_TRUE(WaitUntil([&] { return other.hasTheKeyboard(); }, 5000)) << "the other program never got the keyboard";
+        EXPECT_FALSE(WaitUntil([&] { return !other.hasTheKeyboard(); }, 1500)) << "the program took the keyboard back";
+        const QString before = other.typed();
+        RealType(keys);
+        EXPECT_TRUE(WaitUntil([&] { return other.typed() == before + keys; }, 5000))
+            << "the other program got \"" << other.typed().mid(before.size()).toStdString() << "\"";
+    };
+    dialogs().onModal(QStringLiteral("KeyboardError"), [&](Window& w) {
+        auto& dialog = static_cast<KeyboardErrorWindow&>(w);
+        const auto dialogTakesTheTyping = [&] {
+            return RealHasTheKeyboard(&w) && QApplication::activeWindow() == w.window() &&
+                   QApplication::focusWidget() == &dialog.CorrectData;
+        };
+        ASSERT_TRUE(WaitUntil(dialogTakesTheTyping, 5000)) << "the focus is in " << focusName().toStdString();
+        // Twice: the program's windows stay as they were for the next time.
+        for (int time = 1; time <= 2; ++time) {
+            SCOPED_TRACE("time " + std::to_string(time));
+            other.activate();
+            workInTheOtherProgram(QStringLiteral("ls"));
+            EXPECT_EQ(dialog.CorrectData.text(), QString()) << "the keys went into Raw score:";
+            EXPECT_TRUE(w.isVisible());
+            RealActivate(&w);
+            EXPECT_TRUE(WaitUntil(dialogTakesTheTyping, 5000)) << "back, the focus is in " << focusName().toStdString();
+        }
+        RealType(QStringLiteral("4"));
+        EXPECT_TRUE(WaitUntil([&] { return dialog.CorrectData.text() == QLatin1String("4"); }, 5000))
+            << "Raw score: holds \"" << dialog.CorrectData.text().toStdString() << "\"";
+        // Escape leaves the dialog; the wrong cell is open for its correction.
+        RealEscape(true);
+        RealEscape(false);
+        EXPECT_TRUE(WaitUntil([&] { return !w.isVisible(); }, 5000)) << "Escape did not leave Keyboard Error";
+    });
+    QTest::mouseClick(&Judge().AcceptScores, Qt::LeftButton);
+    ListBox& grid = Judge().Scores;
+    ASSERT_TRUE(WaitUntil([&] { return grid.editing() && RealHasTheKeyboard(App().frame()); }, 5000))
+        << "the score cell is not open for its correction";
+    // Right after the dialog went, the other program once more.
+    other.activate();
+    workInTheOtherProgram(QStringLiteral("ls"));
+    RealActivate(App().frame());
+    EXPECT_TRUE(WaitUntil([&] { return RealHasTheKeyboard(App().frame()) && grid.editing(); }, 5000))
+        << "back, the focus is in " << focusName().toStdString();
+    RealType(QStringLiteral("45"));
+    RealKeyClick(0xff0d);  // Return
+    EXPECT_TRUE(WaitUntil([&] { return !grid.editing() && grid.cell(1, GridCol::raw(2)).endsWith(QLatin1String("45")); }, 5000))
+        << "the cell holds \"" << grid.cell(1, GridCol::raw(2)).toStdString() << "\"";
+    EXPECT_FALSE(grid.cell(1, GridCol::raw(2)).contains(QLatin1String("ls")));
+    Judge().AbortScoring.push();
+    Judge().hide();
+    Students().hide();
+    subOf(Students())->showNormal();
+}
+
 // A stored card brought up again, kept and adjusted with the Adjust Score button: however the
 // dialog is left (Finished taking the adjustment, its Close button, its close box, Escape), the
 // next ID typed goes into the ID box and is looked up, with the station normal or maximised.
@@ -287,6 +365,76 @@ TEST_F(StationOnTheDesktopTest, AfterAdjustScoreTheNextIdTypedIsLookedUp)
             Students().hide();
             if (maximised) subOf(Students())->showNormal();
         }
+    }
+}
+
+// Adjust Score left with what was typed kept (Return on its Close button, Close clicked, Escape) and
+// opened again for the same student: the keys are in the amount, the kept texts
+// selected, so the first keys typed replace them, in the amount and, after Tab, in the comment.
+TEST_F(StationOnTheDesktopTest, AdjustScoreOpenedAgainTakesTheTypingInItsAmountOverTheKeptTexts)
+{
+    enum class Way { ReturnOnClose, CloseClicked, Escape };
+    const QString id = plainId(5, 0);
+    score(id, {{"20", "20", "20"}, {"30", "30", "30"}, {"40", "40", "40"}});
+    for (const Way way : {Way::ReturnOnClose, Way::CloseClicked, Way::Escape}) {
+        SCOPED_TRACE(way == Way::ReturnOnClose ? "Return on Close" : way == Way::CloseClicked ? "Close clicked" : "Escape");
+        App().frame()->activateWindow();
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+        rosterUp(false);
+        callStation();
+        if (!idHasTheFocus()) QTest::mouseClick(&Judge().ID, Qt::LeftButton);
+        ASSERT_TRUE(idHasTheFocus()) << "the focus is in " << focusName().toStdString();
+        dialogs().answer(QStringLiteral("Scores have been found for"), QStringLiteral("Keep Scores"));
+        type(id);
+        press(Qt::Key_Return);
+        ASSERT_EQ(Judge().ScoreStudent.rowCount(), 1);
+
+        // The first showing: an amount and a comment typed, then left without Finished.
+        dialogs().onModal(QStringLiteral("AdjustScore"), [&](Window& w) {
+            auto& dialog = static_cast<AdjustScoreWindow&>(w);
+            ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &dialog.AdjustmentNumber; }, 5000))
+                << "the focus is in " << focusName().toStdString();
+            type(QStringLiteral("5"));
+            press(Qt::Key_Tab);
+            type(QStringLiteral("Over time"));
+            if (way == Way::ReturnOnClose) {
+                dialog.CloseMe.setFocus();
+                ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &dialog.CloseMe; }, 5000));
+                press(Qt::Key_Return);
+            } else if (way == Way::CloseClicked) {
+                QTest::mouseClick(&dialog.CloseMe, Qt::LeftButton);
+            } else {
+                press(Qt::Key_Escape);
+            }
+            EXPECT_FALSE(w.isVisible()) << "the dialog is still up";
+            if (w.isVisible()) dialog.CloseMe.push();
+        });
+        QTest::mouseClick(&Judge().AdjustScores, Qt::LeftButton);
+        // The station in front again, as the organiser sees it before he clicks the button again.
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+
+        // Opened again: what is typed replaces the kept texts.
+        bool again = false;
+        dialogs().onModal(QStringLiteral("AdjustScore"), [&](Window& w) {
+            again = true;
+            auto& dialog = static_cast<AdjustScoreWindow&>(w);
+            EXPECT_EQ(dialog.AdjustmentNumber.text(), QStringLiteral("5"));
+            EXPECT_EQ(dialog.Comment.text(), QStringLiteral("Over time"));
+            EXPECT_TRUE(WaitUntil([&] {
+                return QApplication::activeWindow() == w.window() && QApplication::focusWidget() == &dialog.AdjustmentNumber;
+            }, 5000)) << "the focus is in " << focusName().toStdString();
+            type(QStringLiteral("7"));
+            press(Qt::Key_Tab);
+            type(QStringLiteral("Late"));
+            EXPECT_EQ(dialog.AdjustmentNumber.text(), QStringLiteral("7"));
+            EXPECT_EQ(dialog.Comment.text(), QStringLiteral("Late"));
+            dialog.CloseMe.push();
+        });
+        QTest::mouseClick(&Judge().AdjustScores, Qt::LeftButton);
+        EXPECT_TRUE(again);
+        Judge().AbortScoring.push();
+        Judge().hide();
+        Students().hide();
     }
 }
 

@@ -114,7 +114,7 @@ TEST(ProgramDialogsTest, TheReplaceQuestionNamesTheWholePathAndReturnKeepsTheFil
                     return;
                 }
                 for (QAbstractButton* b : box->buttons())
-                    if (b->text() == QLatin1String("Yes")) b->click();
+                    if (QString(b->text()).remove(QLatin1Char('&')) == QLatin1String("Yes")) b->click();
             });
         }
     });

@@ -1,8 +1,13 @@
 #include "support/RealKeys.h"
 
+#include "support/headless/EventWait.h"
+
 #include <QGuiApplication>
+#include <QRegularExpression>
+#include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 #include <xcb/xcb.h>
@@ -42,6 +47,52 @@ xcb_keycode_t escapeKey(xcb_connection_t* c) { return keyOf(c, 0xff1b); }
 void fake(xcb_connection_t* c, bool down, xcb_keycode_t key)
 {
     xcb_test_fake_input(c, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = reply ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return a;
+}
+
+// What a pager or a task bar sends the window manager to bring a window to the front and give it
+// the keyboard.
+void askWindowManagerToActivate(xcb_connection_t* c, xcb_window_t window)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom(c, "_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 2;  // asked by the desktop's own tools, as a click on a task bar
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+// Whether the X server's input focus is on the window or a window inside it.
+bool focusWithin(xcb_connection_t* c, xcb_window_t window)
+{
+    xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    if (!focus) return false;
+    xcb_window_t w = focus->focus;
+    std::free(focus);
+    for (int depth = 0; w != XCB_NONE && w != XCB_INPUT_FOCUS_POINTER_ROOT && depth < 32; ++depth) {
+        if (w == window) return true;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+        if (!tree) return false;
+        const xcb_window_t parent = tree->parent;
+        const xcb_window_t root = tree->root;
+        std::free(tree);
+        if (parent == root) return false;
+        w = parent;
+    }
+    return false;
 }
 
 } // namespace
@@ -95,4 +146,72 @@ void RealKeyClick(unsigned keysym, Qt::KeyboardModifiers modifiers)
 void RealType(const QString& text)
 {
     for (const QChar ch : text) RealKeyClick(ch.unicode());
+}
+
+void RealActivate(const QWidget* window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window) return;
+    askWindowManagerToActivate(c, xcb_window_t(window->window()->winId()));
+}
+
+bool RealHasTheKeyboard(const QWidget* window)
+{
+    xcb_connection_t* c = connection();
+    return c && window && focusWithin(c, xcb_window_t(window->window()->winId()));
+}
+
+OtherProgram::OtherProgram()
+{
+    // Line by line, so that each key it reports can be read at once.
+    process_.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-event"),
+                                              QStringLiteral("keyboard")});
+}
+
+OtherProgram::~OtherProgram()
+{
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.kill();
+    process_.waitForFinished(5000);
+}
+
+void OtherProgram::read()
+{
+    output_ += QString::fromLocal8Bit(process_.readAllStandardOutput());
+    if (window_) return;
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Outer window is 0x([0-9a-fA-F]+)")).match(output_);
+    if (m.hasMatch()) window_ = m.captured(1).toUInt(nullptr, 16);
+}
+
+bool OtherProgram::ready()
+{
+    if (!connection()) return false;
+    // Up once it says which window it made and the window manager has given it the keyboard, as
+    // it gives it to every new window.
+    return WaitUntil([this] {
+        read();
+        return window_ != 0 && hasTheKeyboard();
+    }, 10000);
+}
+
+void OtherProgram::activate()
+{
+    if (xcb_connection_t* c = connection(); c && window_) askWindowManagerToActivate(c, window_);
+}
+
+bool OtherProgram::hasTheKeyboard()
+{
+    xcb_connection_t* c = connection();
+    return c && window_ && focusWithin(c, window_);
+}
+
+QString OtherProgram::typed()
+{
+    read();
+    QString out;
+    static const QRegularExpression press(
+        QStringLiteral("KeyPress event[^\\n]*\\n(?:[^\\n]*\\n){2}\\s*XLookupString gives 1 bytes: \\([0-9a-f]+\\) \"(.)\""));
+    for (auto it = press.globalMatch(output_); it.hasNext();) out += it.next().captured(1);
+    return out;
 }

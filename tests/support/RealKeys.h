@@ -4,8 +4,11 @@
 // at that moment gets the key events. Only on the xcb platform; elsewhere it does nothing and
 // says so.
 
+#include <QProcess>
 #include <QString>
 #include <Qt>
+
+class QWidget;
 
 // Whether the program runs on an X server that takes such keys.
 bool RealKeysAvailable();
@@ -18,3 +21,34 @@ void RealEscape(bool down);
 void RealKeyClick(unsigned keysym, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Types the text character by character (Latin-1 letters, digits, blanks and punctuation).
 void RealType(const QString& text);
+
+// Asks the window manager to activate a window of the program (the frame, a dialog), as a click
+// on it or the desktop's task bar does.
+void RealActivate(const QWidget* window);
+// Whether a window of the program has the keyboard on the X server now (its input focus).
+bool RealHasTheKeyboard(const QWidget* window);
+
+// A window of another program on the same display: xev, which reports every key it gets. For
+// what the program does while the organiser works in another program.
+class OtherProgram {
+public:
+    // Starts it; ready() once its window is up.
+    OtherProgram();
+    ~OtherProgram();
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    bool ready();
+    // Asks the window manager to activate its window.
+    void activate();
+    // Whether its window has the keyboard on the X server now.
+    bool hasTheKeyboard();
+    // The characters typed into its window so far, in order.
+    QString typed();
+
+private:
+    void read();
+    QProcess process_;
+    QString output_;
+    unsigned window_ = 0;
+};
