@@ -187,14 +187,8 @@ void TessivarApp::SaveListBoxAsText(ListModel& list, bool skipEmpty)
                      MsgIcon::Question, Answer::Yes) == Answer::Yes);
     }
 
-    QString path = Dialogs().saveFile(QStringLiteral("Save as Text"),
-                                      list.name() + QStringLiteral(" Text File.txt"),
-                                      QStringLiteral("Text (*.txt)"), QStringLiteral("txt"));
-    if (path.isEmpty()) {
-        results.ExtraStuClms.setValue(false);
-        return;
-    }
-    path = WithExtensionAsked(path, QStringLiteral(".txt"));
+    const QString path = AskSaveFile(QStringLiteral("Save as Text"), list.name() + QStringLiteral(" Text File.txt"),
+                                     QStringLiteral("Text (*.txt)"), QStringLiteral(".txt"));
     if (path.isEmpty()) {
         results.ExtraStuClms.setValue(false);
         return;
@@ -240,5 +234,5 @@ void TessivarApp::SaveListBoxAsText(ListModel& list, bool skipEmpty)
         notFound << QStringLiteral("School: ") + school + QStringLiteral(" was not found in the student list.");
     if (!notFound.isEmpty()) MsgBox(notFound.join(kEol));
     Beep();
-    MsgBox(QStringLiteral("Your file has been saved."));
+    MsgBox(SavedFileMessage(path));
 }

@@ -34,19 +34,20 @@ void BackupTask::start()
     TessivarApp& app = App();
     // The event as it stands now, and the name of the day it was taken.
     auto snapshot = std::make_shared<const EventSnapshot>(TakeSnapshot());
-    const QString path = AutoBackupPath(app.eventName(), Now().date());
+    const QDateTime taken = Now();
+    const QString path = AutoBackupPath(app.eventName(), taken.date());
     Judge().SaveMonitor.setFillColor(JudgeWindow::backupRed());
     app.AutoSaving = true;
     app.BlockFromMultipleSaves = true;
 
     outcome_ = std::make_shared<Outcome>();
     auto outcome = outcome_;
-    thread_ = QThread::create([snapshot, path, outcome]() mutable {
+    thread_ = QThread::create([snapshot, path, taken, outcome]() mutable {
         const QByteArray bytes = WriteEventData(EventFromSnapshot(*snapshot));
         // The lists' rows go back to being the lists' own: a change from now on copies nothing.
         snapshot.reset();
         if (beforeWrite) beforeWrite();
-        outcome->ok = WriteBackupFile(path, bytes, &outcome->error);
+        outcome->ok = WriteBackupFile(path, bytes, &outcome->error, taken);
     });
     connect(thread_, &QThread::finished, this, &BackupTask::finished, Qt::QueuedConnection);
     thread_->start();

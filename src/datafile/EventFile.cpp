@@ -5,6 +5,7 @@
 #include "datafile/RecentFilesWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/core/Clock.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/Files.h"
 #include "platform/core/FolderItems.h"
 #include "platform/core/Text.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -30,17 +32,58 @@ QString openTheBackup()
                           "file on the desktop, or a copy you saved.");
 }
 
+// Where the save dialog starts once the event's own folder has gone: the documents folder, else
+// the desktop, else the home folder, the first of them that is a folder. Empty when none is.
+QString fallbackFolder()
+{
+    for (const QString& folder : {DocumentsFolder(), DesktopFolder(), QDir::homePath()})
+        if (QFileInfo(folder).isDir()) return QFileInfo(folder).absoluteFilePath();
+    return {};
+}
+
 // The save dialog's name: the working file's, in the current file's folder while that folder is
 // there. Once it has gone (a memory stick taken out), the dialog would open in whatever folder it
-// showed last, where a file of the same name may be another event's: it starts in the documents
-// folder instead, under a name no file there has.
+// showed last, where a file of the same name may be another event's: it starts in a folder that
+// is there instead (fallbackFolder), under a name no file there has.
 QString proposedName()
 {
     TessivarApp& app = App();
     if (app.CurrentFile.isEmpty()) return app.WorkingFile;
     const QDir folder = QFileInfo(app.CurrentFile).absoluteDir();
     if (folder.exists()) return folder.filePath(app.WorkingFile);
-    return UnusedFilePath(DocumentsFolder(), app.WorkingFile);
+    const QString start = fallbackFolder();
+    return start.isEmpty() ? app.WorkingFile : UnusedFilePath(start, app.WorkingFile);
+}
+
+// Where the save dialog starts, in words, when the event's own folder has gone: the folder
+// fallbackFolder chose, with why the ones before it were passed over, or why there is none.
+QString whereTheDialogStarts()
+{
+    const QString start = fallbackFolder();
+    const struct {
+        QString path;
+        const char* words;
+    } folders[] = {{DocumentsFolder(), "your documents folder"},
+                   {DesktopFolder(), "your desktop folder"},
+                   {QDir::homePath(), "your home folder"}};
+    QStringList passed;
+    for (const auto& f : folders) {
+        const QString shown = QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(f.words),
+                                                              QDir::toNativeSeparators(f.path));
+        if (!start.isEmpty() && QFileInfo(f.path).absoluteFilePath() == start) {
+            QString text;
+            if (!passed.isEmpty())
+                text = passed.join(QLatin1Char(' ')) + QLatin1Char(' ');
+            return text + QStringLiteral("The save dialog starts in ") + shown + QLatin1Char('.');
+        }
+        const QFileInfo info(f.path);
+        passed << QStringLiteral("The save dialog cannot start in ") + shown +
+                      (info.exists() ? QStringLiteral(": a file stands where that folder should be.")
+                                     : QStringLiteral(": that folder is not there either."));
+    }
+    return passed.join(QLatin1Char(' ')) +
+           QStringLiteral(" It starts in the folder it showed last: make sure the folder you choose there is this "
+                          "event's.");
 }
 
 // The folder of the event's own file when that folder is not there any more; empty while it is,
@@ -58,9 +101,10 @@ SaveOutcome writeBackup()
 {
     const QString name = App().eventName();
     if (name.isEmpty()) return SaveOutcome::Refused;  // no backup of an unnamed event
-    const QString path = AutoBackupPath(name, Now().date());
+    const QDateTime taken = Now();
+    const QString path = AutoBackupPath(name, taken.date());
     QString error;
-    if (!WriteBackupFile(path, WriteEventData(GatherEvent()), &error)) {
+    if (!WriteBackupFile(path, WriteEventData(GatherEvent()), &error, taken)) {
         MsgBox(error, MsgIcon::Caution);
         return SaveOutcome::Failed;
     }
@@ -76,17 +120,10 @@ SaveOutcome writeNormal()
         MsgBox(QStringLiteral("The folder \"%1\" that held this event's file \"%2\" is not there any more (a memory "
                               "stick taken out, a disk or network folder no longer connected).")
                        .arg(ShownText(gone), ShownText(app.WorkingFile)) +
-                   kEol + kEol +
-                   QStringLiteral("Choose where to save the event. The save dialog starts in your documents "
-                                  "folder \"%1\".")
-                       .arg(QDir::toNativeSeparators(DocumentsFolder())),
+                   kEol + kEol + QStringLiteral("Choose where to save the event. ") + whereTheDialogStarts(),
                MsgIcon::Caution);
-    QString path = Dialogs().saveFile(QStringLiteral("Save"), proposedName(), EventFileFilter(),
-                                      QStringLiteral("TVd"));
+    const QString path = AskSaveFile(QStringLiteral("Save"), proposedName(), EventFileFilter(), kExtension);
     if (path.isEmpty()) return SaveOutcome::Cancelled;
-    path = WithExtensionAsked(path, kExtension);
-    if (path.isEmpty()) return SaveOutcome::Cancelled;
-    path = QFileInfo(path).absoluteFilePath();
     QString error;
     if (!WriteFileBytes(path, WriteEventData(GatherEvent()), &error)) {
         MsgBox(error, MsgIcon::Caution);
@@ -167,17 +204,152 @@ QString EventNameThatFits(const QString& eventName)
     return FittingStart(eventName, kMostFileNameBytes - added);
 }
 
-bool WriteBackupFile(const QString& path, const QByteArray& bytes, QString* error)
+bool WriteBackupFile(const QString& path, const QByteArray& bytes, QString* error, const QDateTime& taken)
 {
     // A desktop removed since the start is made again.
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return WriteFileBytes(path, bytes, error, FileAccess::OwnerOnly);
+    if (!WriteFileBytes(path, bytes, error, FileAccess::OwnerOnly)) return false;
+    // The opening of the event's file compares this date with the file's.
+    if (taken.isValid()) {
+        QFile written(path);
+        if (written.open(QIODevice::ReadWrite)) written.setFileTime(taken, QFileDevice::FileModificationTime);
+    }
+    return true;
 }
 
 SaveOutcome WriteEventFile(SaveKind kind)
 {
     return kind == SaveKind::Backup ? writeBackup() : writeNormal();
 }
+
+
+// --- A newer backup of the event being opened ---------------------------------------------------
+
+namespace {
+
+// The event name a read gave.
+QString eventNameOf(const EventRead& read)
+{
+    const auto& rows = read.event.Setup.Groups.rows;
+    if (rows.size() <= size_t(GroupsRow::EventName) || rows[GroupsRow::EventName].size() <= size_t(GroupsCol::Name))
+        return {};
+    return rows[GroupsRow::EventName][GroupsCol::Name].text;
+}
+
+// A file's modification time to the second: the program dates its saves and backups by its own
+// clock, to the second.
+qint64 secondsOf(const QString& path)
+{
+    return QFileInfo(path).lastModified().toSecsSinceEpoch();
+}
+
+QString timeOf(const QString& path)
+{
+    return SqlDateTime(QFileInfo(path).lastModified());
+}
+
+// The event's newest automatic backup on the desktop (any day's), or empty.
+QString newestBackupOf(const QString& eventName)
+{
+    if (eventName.isEmpty()) return {};
+    // The names differ only in their date: the sample's date marks where it stands.
+    const QString tail = QStringLiteral("2000.01.01") + kExtension;
+    const QString sample = QFileInfo(AutoBackupPath(eventName, QDate(2000, 1, 1))).fileName();
+    if (!sample.endsWith(tail)) return {};
+    const QString prefix = sample.left(sample.size() - tail.size());
+    static const QRegularExpression dated(QStringLiteral("^\\d{4}\\.\\d{2}\\.\\d{2}\\.TVd$"));
+    const QDir desktop(DesktopFolder());
+    QString newest;
+    for (const QFileInfo& f : desktop.entryInfoList(QDir::Files | QDir::Hidden)) {
+        const QString name = f.fileName();
+        if (!name.startsWith(prefix) || !dated.match(name.mid(prefix.size())).hasMatch()) continue;
+        if (newest.isEmpty() || f.lastModified() > QFileInfo(newest).lastModified()) newest = f.absoluteFilePath();
+    }
+    return newest;
+}
+
+// A full open of an event file whose own automatic backup is newer (a program that stopped after
+// the backup and before the next save): the organiser chooses between them, and nothing is
+// opened or changed before he has. The backup is never removed. Answers false when the open must
+// end here (Cancel, a backup that cannot be read or set aside); otherwise `read` and `source`
+// are what to apply: the file's, or the backup's in their place.
+bool offerNewerBackup(const QString& path, const QByteArray& fileBytes, EventRead& read, QString& source)
+{
+    TessivarApp& app = App();
+    source = path;
+    const QString eventName = eventNameOf(read);
+    // A backup being written finishes first: it is the one compared.
+    app.waitForBackup();
+    const QString backup = newestBackupOf(eventName);
+    if (backup.isEmpty() || QFileInfo(backup) == QFileInfo(path) || secondsOf(backup) <= secondsOf(path)) return true;
+    const FileRead backupFile = ReadBoundedFile(backup, kMostEventFileBytes);
+    // The same event to the byte: nothing was done after the save.
+    if (backupFile.ok() && backupFile.bytes == fileBytes) return true;
+
+    // No save or backup is written while the organiser chooses: a backup of this event would
+    // write over the one he is asked about.
+    const bool heldBefore = app.BlockFromMultipleSaves;
+    app.BlockFromMultipleSaves = true;
+    const int pushed = AskCustom(
+        QStringLiteral("The automatic backup of the event \"%1\" is newer than the file you are opening. It may "
+                       "hold work done after the file was saved (cards posted, receipts printed).")
+                .arg(ShownText(eventName)) +
+            kEol + kEol +
+            QStringLiteral("The file \"%1\" was saved at %2.").arg(ShownText(QDir::toNativeSeparators(path)), timeOf(path)) +
+            kEol +
+            QStringLiteral("The backup \"%1\" was written at %2.")
+                .arg(ShownText(QDir::toNativeSeparators(backup)), timeOf(backup)) +
+            kEol + kEol + QStringLiteral("Open the backup instead? Nothing is deleted either way."),
+        QString(), MsgIcon::Caution,
+        {QStringLiteral("Open Backup"), QStringLiteral("Open File"), QStringLiteral("Cancel")}, 0, 2);
+    app.BlockFromMultipleSaves = heldBefore;
+    if (pushed == 0) {
+        const QString shownBackup = QDir::toNativeSeparators(backup);
+        EventRead backupRead;
+        if (backupFile.ok())
+            backupRead = ReadEventData(backupFile.bytes, {EventReadMode::Full, shownBackup, ProgramFileVersion()});
+        if (!backupFile.ok()) {
+            MsgBox(QStringLiteral("The backup \"%1\" cannot be opened: %2. Nothing was opened.")
+                       .arg(ShownText(shownBackup), backupFile.reason),
+                   MsgIcon::Caution);
+            return false;
+        }
+        if (backupRead.status == EventRead::Status::Newer) {
+            app.VersionTest(backupRead.versionLine, QFileInfo(backup).fileName());
+            return false;
+        }
+        if (!backupRead.ok()) {
+            Beep();
+            MsgBox(backupRead.error + kEol + kEol + QStringLiteral("Nothing was opened."), MsgIcon::Caution);
+            return false;
+        }
+        read = std::move(backupRead);
+        source = backup;
+        return true;
+    }
+    if (pushed != 1) return false;
+    // The older file it is. The next backups of the event write today's backup file: a newer
+    // backup under that name is set aside first, under a name no backup takes, and kept.
+    if (QFileInfo(backup) != QFileInfo(AutoBackupPath(eventName, Now().date()))) return true;
+    const QFileInfo info(backup);
+    const QString kept = UnusedPath(info.absolutePath(), info.completeBaseName() + QStringLiteral(" (kept)"),
+                                    QLatin1Char('.') + info.suffix());
+    QFile moved(backup);
+    if (!moved.rename(kept)) {
+        MsgBox(QStringLiteral("The newer backup \"%1\" could not be set aside (%2), and the next automatic backup "
+                              "would write over it. Nothing was opened: copy the backup elsewhere first.")
+                   .arg(ShownText(QDir::toNativeSeparators(backup)), moved.errorString()),
+               MsgIcon::Caution);
+        return false;
+    }
+    MsgBox(QStringLiteral("The newer backup is kept as \"%1\": the next automatic backups of this event do not "
+                          "write over it.")
+               .arg(ShownText(QDir::toNativeSeparators(kept))),
+           MsgIcon::Note);
+    return true;
+}
+
+} // namespace
 
 // --- Opening ------------------------------------------------------------------------------
 
@@ -210,7 +382,7 @@ bool TessivarApp::OpenAll()
     } else if (read.status == EventRead::Status::Damaged) {
         Beep();
         MsgBox(read.error + openTheBackup(), MsgIcon::Caution);
-    } else {
+    } else if (QString source; mode != EventReadMode::Full || offerNewerBackup(path, file.bytes, read, source)) {
         // Only a good read replaces the open event, and it starts from a cleared one, so that
         // nothing of the other event (its linked records, its settings) is mixed in.
         CloseOpenAllWindows();
@@ -221,7 +393,9 @@ bool TessivarApp::OpenAll()
             WorkingFile = name;
             CurrentFile = path;
         }
-        ApplyEvent(read, mode, path);
+        // A backup opened in the file's place is applied, and the file stays the event's own:
+        // the next File > Save offers to write the newer work back to it.
+        ApplyEvent(read, mode, source.isEmpty() ? path : source);
         Judged().OpeningFiles.setValue(false);
         applied = true;
     }
@@ -281,5 +455,5 @@ void TessivarApp::SaveVNumber()
     }
     MsgBox(QStringLiteral("The text file TessivarVersion.txt has been created on your desktop. It contains the "
                           "version number of the Tessivar that you are using: ") +
-           v);
+           v + kEol + kEol + QDir::toNativeSeparators(path));
 }

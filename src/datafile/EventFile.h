@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -28,8 +29,10 @@ QStringList FileNamesFromEventName(const QString& eventName);
 QString EventNameThatFits(const QString& eventName);
 
 // Writes a backup: whole or not at all, readable by its owner only (it holds the mail
-// password). On failure returns false with a sentence naming the file and the reason.
-bool WriteBackupFile(const QString& path, const QByteArray& bytes, QString* error);
+// password), dated `taken` (the program's clock when the event was copied) when that is valid,
+// as a normal save is dated by the program's clock. On failure returns false with a sentence
+// naming the file and the reason.
+bool WriteBackupFile(const QString& path, const QByteArray& bytes, QString* error, const QDateTime& taken = {});
 
 // The file dialogs' filter: event files, ".tvd" in any letter case.
 QString EventFileFilter();

@@ -334,6 +334,7 @@ public:
 
     bool atEnd() const { return pos_ >= lines_.size(); }
     qsizetype remaining() const { return lines_.size() - pos_; }
+    qsizetype lineCount() const { return lines_.size(); }
     // The number (from 1) of the line read last.
     qsizetype lineNumber() const { return pos_; }
 
@@ -837,6 +838,7 @@ EventRead ReadEventData(const QByteArray& bytes, const EventReadOptions& options
 {
     EventRead r;
     Reader in(SplitLines(DecodeText(bytes)));
+    bool setUpReached = false;
     try {
         if (in.atEnd())
             throw Damage{QStringLiteral("it is empty")};
@@ -856,6 +858,7 @@ EventRead ReadEventData(const QByteArray& bytes, const EventReadOptions& options
         }
 
         const LaterCounts later = readSettings(in, r);
+        setUpReached = true;
         readSetUp(in, r, later);
         r.through = EventSection::SetUp;
         if (options.mode != EventReadMode::SetUp) {
@@ -884,7 +887,16 @@ EventRead ReadEventData(const QByteArray& bytes, const EventReadOptions& options
                 expectEnd(in);
         }
         r.status = EventRead::Status::Read;
-    } catch (const Damage& d) {
+    } catch (Damage d) {
+        // A file that ends before the set-up and whose first line names no version is no event
+        // file at all: what is wrong is that line, not the item the reader had got to.
+        if (!r.versioned && !setUpReached && d.line == 0 && in.atEnd() && in.lineCount() > 0 &&
+            !CiEquals(r.versionLine, QString::fromLatin1(kEventFileWarning)))
+            d.why = QStringLiteral("its first line (\"%1\") is not a version line such as \"%2 Version\", with which an "
+                                   "event file begins, and the file ends after %3 %4")
+                        .arg(ShownText(r.versionLine, kQuotedLength), ProgramFileVersion().text())
+                        .arg(in.lineCount())
+                        .arg(in.lineCount() == 1 ? QStringLiteral("line") : QStringLiteral("lines"));
         r.status = EventRead::Status::Damaged;
         r.damage = d.why;
         r.damageLine = d.line;

@@ -532,6 +532,14 @@ void FTPSessionClass::treeDownloadSteps(const QString& line, int code, bool open
             return;
         }
         const QString path = JoinServerPath(CurrentWorkingDirectory, name);
+        // A file listed larger than a download may be is not fetched: it is said as too large
+        // at once, not found cut short once the download has been stopped at the limit.
+        if (listed > MaxDownloadBytes) {
+            EndFTPSession(FTPTexts::DownloadTooLarge + ShownText(name) + QStringLiteral(", ") + QString::number(listed) +
+                          QStringLiteral(" bytes listed; the most is ") + QString::number(MaxDownloadBytes) +
+                          QStringLiteral(" bytes."));
+            return;
+        }
         // The local file is made inside the directory's own folder, or the walk ends.
         if (!DataSocket || !DataSocket->PutFileName(name))
             return;

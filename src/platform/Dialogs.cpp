@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -87,6 +88,39 @@ protected:
     }
 };
 
+// Qt's save dialog reads double quotes in the typed name as marks around several names and
+// keeps the one quoted ("Results "final" summer" saved as final.txt). A save writes one file:
+// a name typed with double quotes is that one name, in the folder the dialog shows (or where
+// its path says), with the default suffix added as the dialog adds it.
+class SaveDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    QString typed;  // the path of a name typed with double quotes; empty otherwise
+
+protected:
+    void accept() override
+    {
+        typed.clear();
+        auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!edit || !edit->text().contains(QLatin1Char('"'))) {
+            QFileDialog::accept();
+            return;
+        }
+        const QString name = edit->text();
+        QString path = QDir::isAbsolutePath(name) ? name : directory().filePath(name);
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            setDirectory(path);
+            edit->clear();
+            return;
+        }
+        if (!defaultSuffix().isEmpty() && info.suffix().isEmpty() && !name.endsWith(QLatin1Char('.')))
+            path += QLatin1Char('.') + defaultSuffix();
+        typed = QDir::cleanPath(path);
+        QDialog::accept();
+    }
+};
+
 class QtDialogs : public DialogProvider {
 public:
     int message(const MessageRequest& r) override
@@ -155,19 +189,25 @@ public:
         return fileDialog(caption, folder, filter, [](QFileDialog& d) { d.setFileMode(QFileDialog::ExistingFile); });
     }
     QString saveFile(const QString& caption, const QString& defaultName, const QString& filter,
-                     const QString& suffix) override
+                     const QString& suffix, const QString& completion) override
     {
         QString start = defaultName;
         for (;;) {
-            const QString chosen = fileDialog(caption, QString(), filter, [&](QFileDialog& d) {
-                d.setAcceptMode(QFileDialog::AcceptSave);
-                d.setFileMode(QFileDialog::AnyFile);
-                // The dialog's own question names the file alone; the program's names its folder.
-                d.setOption(QFileDialog::DontConfirmOverwrite, true);
-                if (!suffix.isEmpty()) d.setDefaultSuffix(suffix);
-                d.selectFile(start);
-            });
-            if (chosen.isEmpty() || !QFileInfo::exists(chosen) || AskReplaceFile(chosen)) return chosen;
+            QPointer<SaveDialog> d = new SaveDialog(DialogOwner(), caption, QString(), filter);
+            d->setAcceptMode(QFileDialog::AcceptSave);
+            d->setFileMode(QFileDialog::AnyFile);
+            // The dialog's own question names the file alone; the program's names its folder.
+            d->setOption(QFileDialog::DontConfirmOverwrite, true);
+            if (!suffix.isEmpty()) d->setDefaultSuffix(suffix);
+            d->selectFile(start);
+            const bool accepted = d->exec() == QDialog::Accepted;
+            if (!d) return {};
+            QString chosen;
+            if (accepted) chosen = d->typed.isEmpty() ? d->selectedFiles().value(0) : d->typed;
+            delete d.data();
+            // A name the program completes writes another file, which it asks about itself.
+            const bool completed = !completion.isEmpty() && !chosen.endsWith(completion, Qt::CaseInsensitive);
+            if (chosen.isEmpty() || completed || !QFileInfo::exists(chosen) || AskReplaceFile(chosen)) return chosen;
             start = chosen;  // No: back to the dialog, at the file it named
         }
     }
@@ -231,7 +271,7 @@ public:
     }
     void beep() override { log(QStringLiteral("beep")); }
     QString openFile(const QString& caption, const QString&) override { return fileAnswer(caption); }
-    QString saveFile(const QString& caption, const QString&, const QString&, const QString&) override
+    QString saveFile(const QString& caption, const QString&, const QString&, const QString&, const QString&) override
     {
         return fileAnswer(caption);
     }
@@ -298,10 +338,10 @@ public:
         return current()->openFileIn(folder, caption, filter);
     }
     QString saveFile(const QString& caption, const QString& defaultName, const QString& filter,
-                     const QString& suffix) override
+                     const QString& suffix, const QString& completion) override
     {
         const FrontWindowKeeper keeper;
-        return current()->saveFile(caption, defaultName, filter, suffix);
+        return current()->saveFile(caption, defaultName, filter, suffix, completion);
     }
     QString selectFolder(const QString& caption) override
     {
@@ -399,11 +439,32 @@ bool AskReplaceFile(const QString& path)
                     MsgIcon::Caution, Answer::No) == Answer::Yes;
 }
 
-QString WithExtensionAsked(const QString& path, const QString& extension)
+QString WithExtension(const QString& path, const QString& extension)
 {
-    if (path.endsWith(extension, Qt::CaseInsensitive)) return path;
-    const QString full = path + extension;
-    return QFileInfo::exists(full) && !AskReplaceFile(full) ? QString() : full;
+    return path.endsWith(extension, Qt::CaseInsensitive) ? path : path + extension;
+}
+
+QString AskSaveFile(const QString& caption, const QString& defaultName, const QString& filter,
+                    const QString& extension, bool completeEveryName)
+{
+    const QString suffix = extension.startsWith(QLatin1Char('.')) ? extension.mid(1) : extension;
+    const QString completion = completeEveryName ? extension : QString();
+    QString start = defaultName;
+    for (;;) {
+        const QString chosen = Dialogs().saveFile(caption, start, filter, suffix, completion);
+        if (chosen.isEmpty()) return {};
+        const QString full = QFileInfo(completion.isEmpty() ? chosen : WithExtension(chosen, completion)).absoluteFilePath();
+        // The dialog asked about a name kept as chosen; a completed one is asked about here.
+        if (full == QFileInfo(chosen).absoluteFilePath() || !QFileInfo::exists(full) || AskReplaceFile(full))
+            return full;
+        start = full;  // No: back to the dialog, at the file it named
+    }
+}
+
+QString SavedFileMessage(const QString& path)
+{
+    return QStringLiteral("Your file has been saved.") + kEol + kEol +
+           QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
 int AskCustom(const QString& text, const QString& explanation, MsgIcon icon,

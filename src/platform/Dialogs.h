@@ -32,8 +32,12 @@ public:
     virtual void beep() = 0;
     // File dialogs return the chosen path, or the empty text when cancelled.
     // filter: a Qt name filter ("Tessivar data (*.tvd)"); suffix: the default suffix
-    // without a dot, so that the overwrite question covers the real file name. A save dialog
-    // asks AskReplaceFile about a file that is there, and on No shows itself again.
+    // without a dot, which the dialog adds to a name typed without one. completion: the extension
+    // (".TVd") that the program adds afterwards to a name that does not end in it, empty when it
+    // adds none. A save dialog asks AskReplaceFile about a file that is there, and on No shows
+    // itself again; never about a name the program will complete, whose file is another one
+    // (AskSaveFile asks about that). A name typed with double quotes is one name, taken as typed
+    // (Qt's own dialog would read the quotes as marks around several names).
     virtual QString openFile(const QString& caption, const QString& filter) = 0;
     // The same, starting in folder; a provider without folders of its own answers openFile.
     virtual QString openFileIn(const QString& folder, const QString& caption, const QString& filter)
@@ -42,7 +46,7 @@ public:
         return openFile(caption, filter);
     }
     virtual QString saveFile(const QString& caption, const QString& defaultName,
-                             const QString& filter, const QString& suffix) = 0;
+                             const QString& filter, const QString& suffix, const QString& completion) = 0;
     virtual QString selectFolder(const QString& caption) = 0;
     // Gives a modal window to a driver. Returns false when nobody drives it, in which case
     // the window runs its own modal loop.
@@ -84,11 +88,18 @@ Answer AskOkCancel(const QString& text, MsgIcon icon, Answer def);
 // The question before a file that is there is written over: it names the whole path, since a
 // file of that name may be in any folder, and No is its default. Answers whether to replace it.
 bool AskReplaceFile(const QString& path);
-// The path a save dialog gave, with `extension` (".txt") added where it does not end in it. The
-// dialog asked about the name as typed, not about the one written: where the added extension
-// names a file that is there, the replace question is asked here. Empty when the organiser keeps
-// that file (No).
-QString WithExtensionAsked(const QString& path, const QString& extension);
+// The path with `extension` (".txt") added where it does not end in it (letter case ignored).
+QString WithExtension(const QString& path, const QString& extension);
+// Every save that asks for its file: the save dialog, then the chosen name completed with
+// `extension` (".TVd"). One question about a file that is there, naming the file that will be
+// written: the dialog's about a name kept as chosen, this one's about a completed name (No, the
+// default of both, shows the dialog again at that file). With completeEveryName false the
+// extension is only the dialog's default suffix, added to a name typed without any. The complete
+// path, or empty when the organiser cancelled the dialog.
+QString AskSaveFile(const QString& caption, const QString& defaultName, const QString& filter,
+                    const QString& extension, bool completeEveryName = true);
+// "Your file has been saved." and the file's whole path, which is where the organiser finds it.
+QString SavedFileMessage(const QString& path);
 // A message with buttons of its own captions; returns the index of the button pushed.
 // escape: the button that Escape and the close box choose (-1: the Cancel button, else the
 // No button, else the last); title: the box's title (empty: the program's name).

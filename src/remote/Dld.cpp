@@ -254,6 +254,8 @@ QString FailureText(const QString& message)
         words = QStringLiteral("The server did not answer in time.");
     } else if (message.startsWith(FTPTexts::CutShort)) {
         words = QStringLiteral("The server sent only part of a file.");
+    } else if (message.startsWith(FTPTexts::DownloadTooLarge)) {
+        words = QStringLiteral("A file on the server is larger than Tessivar downloads.");
     } else if (replyCode.match(message).hasMatch()) {
         words = QStringLiteral("The server refused the request.");
     }

@@ -2,6 +2,7 @@
 
 #include "ftp/FTPReplies.h"
 #include "ftp/FTPSession.h"
+#include "app/App.h"
 #include "imports/ImportFromEmailsWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/core/Clock.h"
@@ -9,6 +10,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"
 #include "remote/Dld.h"
+#include "roster/StudentsWindow.h"
 #include "setup/CompanionFileWindow.h"
 
 #include <QDir>
@@ -238,9 +240,31 @@ void DownloadWebDataWindow::ChooseDir_Action()
     ChooseDir.setCaption(QFileInfo(RRf).fileName().isEmpty() ? RRf : QFileInfo(RRf).fileName());
 }
 
+QString DownloadWebDataWindow::DownloadRefusal()
+{
+    const QString greyed = QStringLiteral(" (File > Download Remote Registration Files from Server is greyed for the "
+                                          "same reason). Nothing was downloaded.");
+    if (App().eventName().isEmpty())
+        return QStringLiteral("Remote Registration files can only be downloaded for an event with a name: open or set "
+                              "up the event first") +
+               greyed;
+    if (Students().StudentList.rowCount() > 0)
+        return QStringLiteral("Remote Registration files can only be downloaded while the event has no students: "
+                              "their import numbers and schedules every student again, and would refuse this event's "
+                              "roster") +
+               greyed;
+    return {};
+}
+
 void DownloadWebDataWindow::Download_Action()
 {
     if (RRf.isEmpty() || RemoteRegistrationSuccess1.state() != RemoteRegistrationSuccess::State::Idle) return;
+    // The window may have been opened before the roster was filled: Download follows the rule of
+    // the File command that opens the window.
+    if (const QString refusal = DownloadRefusal(); !refusal.isEmpty()) {
+        MsgBox(refusal);
+        return;
+    }
     const QString dir = ServerDirectory.text();
     const QString problem = dld::ServerDirectoryProblem(dir, false);
     if (!problem.isEmpty()) {

@@ -82,6 +82,9 @@ public:
     void ServerDirectory_Open();
     void ChooseDir_Action();
     void Download_Action();
+    // Why Download is refused now, as its File command is greyed (the event has no name, or
+    // has students); empty when it may run.
+    static QString DownloadRefusal();
     void Close_Action();
     // While a download runs, the window closes only once the organiser has agreed to stop it.
     bool Event_CancelClose(bool appQuitting) override;

@@ -24,6 +24,7 @@
 #include "scoring/JudgedWindow.h"
 #include "setup/SetupWindow.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -170,8 +171,8 @@ void StudentsWindow::TextFileSave_Action()
                                          MsgIcon::Question, Answer::Cancel);
     if (answer == Answer::Cancel) return;
     const bool withDirectors = answer == Answer::Yes;
-    const QString path = Dialogs().saveFile(QStringLiteral("Save as Text"), textFileName(App().eventName(), withDirectors),
-                                            QStringLiteral("Text (*.txt)"), QStringLiteral("txt"));
+    const QString path = AskSaveFile(QStringLiteral("Save as Text"), textFileName(App().eventName(), withDirectors),
+                                     QStringLiteral("Text (*.txt)"), QStringLiteral(".txt"), false);
     if (path.isEmpty()) return;
 
     // Each school's first director record, found once for the whole roster.
@@ -207,7 +208,8 @@ void StudentsWindow::TextFileSave_Action()
         MsgBox(lines.join(kEol));
     }
     Beep();
-    MsgBox(QFileInfo(path).fileName() + QStringLiteral(" has been saved."));
+    // The file written, with its folder: the organiser may have typed another name or folder.
+    MsgBox(QDir::toNativeSeparators(path) + QStringLiteral(" has been saved."));
 }
 
 // --- The tool buttons ---------------------------------------------------------------------------

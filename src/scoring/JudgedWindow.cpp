@@ -181,10 +181,9 @@ void JudgedWindow::SaveAsTextFile_Action()
                           "field and a carriage return at the end of each record. This is commonly called a tab "
                           "delimited text file.") +
            kEol + kEol + QStringLiteral("The file can be imported to most spreadsheets and data bases."));
-    QString path = Dialogs().saveFile(QStringLiteral("Save Individual Judge Scores"), ScoresFileName(App().eventName()),
-                                      QStringLiteral("Text (*.txt)"), QStringLiteral("txt"));
-    if (path.isEmpty()) return;
-    path = WithExtensionAsked(path, QStringLiteral(".txt"));
+    const QString path = AskSaveFile(QStringLiteral("Save Individual Judge Scores"),
+                                     ScoresFileName(App().eventName()), QStringLiteral("Text (*.txt)"),
+                                     QStringLiteral(".txt"));
     if (path.isEmpty()) return;
 
     // The roster once, by ID: the first row of each ID, as a scan from the top finds it.
@@ -210,7 +209,7 @@ void JudgedWindow::SaveAsTextFile_Action()
     }
     if (!WriteTextFileOrSay(path, text)) return;
     Beep();
-    MsgBox(QStringLiteral("Your file has been saved."));
+    MsgBox(SavedFileMessage(path));
 }
 
 void JudgedWindow::CkResults_Action()

@@ -86,7 +86,9 @@ void SetupWindow::SaveCategoriesAsText_Action()
         reportWriteFailure(error);
         return;
     }
-    MsgBox(QStringLiteral("The file, %1, has been created on your desktop.").arg(kFileName));
+    // The desktop named by its path as well: it is where the organiser looks for the file.
+    MsgBox(QStringLiteral("The file, %1, has been created on your desktop.").arg(kFileName) + kEol + kEol +
+           QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }
 
 CompanionEvent SetupWindow::CompanionEventToWrite()

@@ -11,9 +11,12 @@
 #include "setup/SetupWindow.h"
 #include "support/AppFixture.h"
 
+#include "platform/Controls.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <functional>
 
 namespace {
 
@@ -148,17 +151,18 @@ TEST_F(ListServicesTest, ExportWritesCellsWithTabsAndCleansFieldBreaks)
     EXPECT_EQ(readBack(path + QStringLiteral(".txt")),
               QStringLiteral("A\t\tC\t\r\ntwo parts\tline break\tcr only\t\r\n"));
 
-    // The ".txt" added to a name typed without it names a file that is there: the dialog asked
-    // about the name as typed, so the program asks about this one. No keeps the file and says
-    // nothing more; Yes replaces it.
+    // The ".txt" added to a name typed without it names a file that is there: the program asks
+    // about that file, the one it would write. No keeps the file and goes back to the dialog (here
+    // cancelled: nothing more said); Yes replaces it.
     const QString typed = home() + QStringLiteral("/directors.csv");
     ASSERT_TRUE(WriteTextFile(typed + QStringLiteral(".txt"), QStringLiteral("kept")));
     const QString question = QStringLiteral("The file \"") + QDir::toNativeSeparators(typed) +
                              QStringLiteral(".txt\" already exists. Do you want to replace it?");
     expectExportIntro();
-    dialogs().saveAs(typed).answer(question, QStringLiteral("No"));
+    dialogs().saveAs(typed).answer(question, QStringLiteral("No")).saveAs(QString());
     App().SaveListBoxAsText(list, false);
     EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(dialogs().lastSaveDefaultName, typed + QStringLiteral(".txt"));
     EXPECT_EQ(readBack(typed + QStringLiteral(".txt")), QStringLiteral("kept"));
     expectExportIntro();
     dialogs().saveAs(typed).answer(question, QStringLiteral("Yes")).answer(QStringLiteral("Your file has been saved."));
@@ -238,6 +242,55 @@ TEST_F(ListServicesTest, ResultsExportJoinsStudentsAndDirectorsAndReportsMissesO
     App().SaveListBoxAsText(r, true);
     EXPECT_EQ(readBack(path), QStringLiteral("1 Band\t01-Flute\t1001\tAnn\tLee\tCentral-East-10\t95.00\tk\t\r\n"));
     EXPECT_FALSE(Results().IncludeDirectorsTextOut.value());
+}
+
+// Every text export says which file it wrote, with its folder: the name typed may differ from the
+// one proposed (the roster's export named the proposed one), and the same name lies in many
+// folders. A name typed without ".txt" is completed by the exports that complete names; the
+// roster's export takes the dialog's own name.
+TEST_F(ListServicesTest, EverySavedMessageNamesTheFileWrittenWithItsFolder)
+{
+    ::Setup().Groups.setCell(0, 1, QStringLiteral("Band"));
+    Students().StudentList.addRow({"1001", "Ann", "Lee", "01-Flute", "Central", "10", "E", "9:00a", "000", "1"});
+    Director().DirectorList.setColumnCount(4);
+    Director().DirectorList.addRow({"Pat", "Kim", "Central", "pat@example.org"});
+    Results().rList.addRow({"1 Band", "01-Flute", "1001", "Ann", "Lee", "Central-10", "95.00", "k"});
+    Judged().JudgedList.addRow({QStringLiteral("1001")});
+    QDir().mkpath(home() + QStringLiteral("/Exports"));
+    const auto answerJoins = [this] {
+        dialogs()
+            .answer(QStringLiteral("STUDENTS' screen?"), QStringLiteral("No"))
+            .answer(QStringLiteral("DIRECTORS' screen?"), QStringLiteral("No"));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> questions;
+        PushButton* button;
+        const char* typed;
+        const char* written;
+        bool yourFile;  // "Your file has been saved." and the path, else the path and " has been saved."
+    } cases[] = {
+        {"results, all rows", answerJoins, &Results().TextFileSaveAll, "all", "all.txt", true},
+        {"results, seated rows", answerJoins, &Results().TextFileSaveGroups, "seated.txt", "seated.txt", true},
+        {"directors", nullptr, &Director().TextFileSave, "dirs", "dirs.txt", true},
+        {"judges' scores", nullptr, &Judged().SaveAsTextFile, "scores", "scores.txt", true},
+        {"roster",
+         [this] { dialogs().answer(QStringLiteral("DIRECTORS' screen?"), QStringLiteral("No")); },
+         &Students().TextFileSave, "mine.tsv", "mine.tsv", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString written = QDir::toNativeSeparators(home() + QStringLiteral("/Exports/") + QString::fromLatin1(c.written));
+        const QString saved = c.yourFile ? QStringLiteral("Your file has been saved.\n\n") + written
+                                         : written + QStringLiteral(" has been saved.");
+        dialogs().answer(QStringLiteral("This module allows"));
+        if (c.questions) c.questions();
+        dialogs().saveAs(home() + QStringLiteral("/Exports/") + QString::fromLatin1(c.typed)).answer(saved);
+        c.button->push();
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(dialogs().messages.value(dialogs().messages.size() - 1), saved);
+        EXPECT_TRUE(QFile::exists(written));
+    }
 }
 
 TEST_F(ListServicesTest, ExportFailureIsReportedNotCalledSaved)

@@ -26,6 +26,9 @@
 #include <QSemaphore>
 #include <QTimer>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 // Holds each backup's worker before it writes until the test lets it go.
@@ -323,4 +326,111 @@ TEST_F(BackupTest, TheSwitchTakesEffectWhenItsWindowCloses)
     dialogs().chooseFile(path(QStringLiteral("Files/Off.tvd")));
     App()._FileOpen_Action();
     EXPECT_FALSE(App().AutoSave);
+}
+
+// The event saved at 09:10, a backup written at 09:12 (a card posted, receipts printed), then the
+// program stopped. Opening the event's file by any path says that its own backup is newer, with
+// both files and times, and offers to open the backup instead; nothing is opened or changed
+// before the answer. Open Backup takes the backup's event, the file staying the event's own;
+// Open File takes the file, and the newer backup is set aside and kept, so that the next backups
+// of the day do not write over it; Cancel opens nothing. A backup no newer than the file, or the
+// same event to the byte, asks nothing.
+TEST_F(BackupTest, OpeningAFileWhoseOwnBackupIsNewerOffersTheBackupOnEveryPath)
+{
+    const QDateTime saved(QDate(2009, 3, 7), QTime(9, 10)), backedUp(QDate(2009, 3, 7), QTime(9, 12));
+    const QString file = path(QStringLiteral("Files/Spring.TVd"));
+    const QString backup = backupOf(QStringLiteral("Spring Honors"));
+    const QString kept = QDir(desktop()).filePath(
+        QStringLiteral("AutoBackup--Tessivar Data--Spring Honors--2009.03.07 (kept).TVd"));
+    SetTestClock(saved);
+    Students().StudentList.addRow({QStringLiteral("1001"), QStringLiteral("Ann")});
+    ASSERT_EQ(saveTo(file), SaveOutcome::Saved);
+    SetTestClock(backedUp);
+    Students().StudentList.addRow({QStringLiteral("1002"), QStringLiteral("Ben")});
+    Judge().RunBackupThread();
+    ASSERT_TRUE(waitFor([] { return green() && !App().backupRunning(); }));
+    ASSERT_EQ(QFileInfo(backup).lastModified(), backedUp);
+    const QByteArray fileBytes = bytesOf(file), backupBytes = bytesOf(backup);
+
+    // The program stops; started again later that morning.
+    ResetApp();
+    ASSERT_TRUE(App().startUp());
+    SetTestClock(QDateTime(QDate(2009, 3, 7), QTime(9, 20)));
+    const auto put = [](const QString& at, const QByteArray& bytes, const QDateTime& time) {
+        writeBytes(at, bytes);
+        QFile f(at);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+    };
+    const QString question =
+        QStringLiteral("The automatic backup of the event \"Spring Honors\" is newer than the file you are opening.");
+    const QString times = QStringLiteral("The file \"%1\" was saved at 2009-03-07 09:10:00.\nThe backup \"%2\" was "
+                                         "written at 2009-03-07 09:12:00.")
+                              .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(backup));
+    const struct {
+        const char* what;
+        bool chooses;  // the open dialog comes first
+        std::function<void()> open;
+    } paths[] = {
+        {"File > Open", true, [] { ChooseMenuCommand("FileOpen"); }},
+        {"Open Recent", false, [] { App().dispatchCommand(QStringLiteral("RecentFilesFileItem"), 0); }},
+        {"a file opened from the desktop", false, [&] { App().Event_OpenDocument(file); }},
+    };
+    for (const auto& p : paths) {
+        for (const char* answer : {"Open Backup", "Open File", "Cancel"}) {
+            SCOPED_TRACE(std::string(p.what) + ", " + answer);
+            App().CloseOpenAllWindows();
+            put(file, fileBytes, saved);
+            put(backup, backupBytes, backedUp);
+            QFile::remove(kept);
+            if (p.chooses) dialogs().chooseFile(file);
+            dialogs().answer(question, QString::fromLatin1(answer));
+            if (QLatin1String(answer) == QLatin1String("Open File"))
+                dialogs().answer(QStringLiteral("The newer backup is kept as \"%1\"").arg(QDir::toNativeSeparators(kept)));
+            p.open();
+            ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(bytesOf(file), fileBytes);
+            if (QLatin1String(answer) == QLatin1String("Open Backup")) {
+                EXPECT_EQ(App().eventName(), QStringLiteral("Spring Honors"));
+                EXPECT_EQ(Students().StudentList.rowCount(), 2);
+                EXPECT_EQ(App().CurrentFile, file);
+                EXPECT_EQ(App().WorkingFile, QStringLiteral("Spring.TVd"));
+                EXPECT_EQ(bytesOf(backup), backupBytes);
+                EXPECT_FALSE(QFileInfo::exists(kept));
+            } else if (QLatin1String(answer) == QLatin1String("Open File")) {
+                EXPECT_EQ(Students().StudentList.rowCount(), 1);
+                EXPECT_EQ(App().CurrentFile, file);
+                EXPECT_EQ(bytesOf(kept), backupBytes);
+                EXPECT_FALSE(QFileInfo::exists(backup));
+                // The next backup writes today's file afresh; the kept one stays as it was.
+                Judge().RunBackupThread();
+                ASSERT_TRUE(waitFor([] { return green() && !App().backupRunning(); }));
+                EXPECT_EQ(backupContents(backup).Students.StudentList.rows.size(), 1u);
+                EXPECT_EQ(bytesOf(kept), backupBytes);
+            } else {
+                EXPECT_TRUE(App().eventName().isEmpty());
+                EXPECT_EQ(Students().StudentList.rowCount(), 0);
+                EXPECT_EQ(bytesOf(backup), backupBytes);
+                EXPECT_FALSE(QFileInfo::exists(kept));
+            }
+        }
+    }
+    // The question names both files and both times; Open Backup is its default, Escape cancels.
+    App().CloseOpenAllWindows();
+    put(backup, backupBytes, backedUp);
+    dialogs().escape(times);
+    App().dispatchCommand(QStringLiteral("RecentFilesFileItem"), 0);
+    const MessageRequest& asked = dialogs().requests.last();
+    EXPECT_EQ(asked.buttons.value(asked.defaultButton), QStringLiteral("Open Backup"));
+    EXPECT_TRUE(App().eventName().isEmpty());
+
+    // No question: a backup no newer than the file (to the second), or one that holds the same
+    // event to the byte.
+    for (const auto& [bytes, time] : {std::pair{backupBytes, saved.addMSecs(900)}, std::pair{fileBytes, backedUp}}) {
+        App().CloseOpenAllWindows();
+        put(backup, bytes, time);
+        App().Event_OpenDocument(file);
+        EXPECT_EQ(Students().StudentList.rowCount(), 1);
+        EXPECT_EQ(bytesOf(backup), bytes);
+    }
 }

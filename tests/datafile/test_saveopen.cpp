@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 
 namespace {
@@ -152,8 +153,11 @@ TEST_F(DataFileTest, TheSaveDialogsNameBecomesTheFileWithItsExtension)
     writeBytes(extended, "keep me\n");
     const QString replace =
         QStringLiteral("The file \"%1\" already exists. Do you want to replace it?").arg(QDir::toNativeSeparators(extended));
-    dialogs().saveAs(path(QStringLiteral("Files/Band.txt"))).pressReturn(replace);
+    // Return (No) goes back to the dialog, at the file it named; cancelled there, nothing is written.
+    dialogs().saveAs(path(QStringLiteral("Files/Band.txt"))).pressReturn(replace).saveAs(QString());
     EXPECT_EQ(App().SaveAll(), SaveOutcome::Cancelled);
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dialogs().lastSaveDefaultName, extended);
     EXPECT_EQ(dialogs().requests.last().buttons.value(dialogs().requests.last().defaultButton), QStringLiteral("No"));
     EXPECT_TRUE(App().ExitSave);
     EXPECT_EQ(bytesOf(extended), QByteArray("keep me\n"));
@@ -215,6 +219,98 @@ TEST_F(DataFileTest, SaveSaysWhenTheEventsFolderHasGoneAndOffersNoOtherEventsFil
     ChooseMenuCommand("FileSaveAll");
     EXPECT_EQ(dialogs().lastSaveDefaultName, offered);
     EXPECT_EQ(dialogs().messages.size(), 1);
+}
+
+// File > Save with a name the program completes ("x.csv" becomes x.csv.TVd) where both x.csv and
+// x.csv.TVd lie: one question, naming x.csv.TVd, the file that will be written; its No goes back
+// to the dialog, and a second No there keeps asking rather than ending the save unsaid.
+TEST_F(DataFileTest, FileSaveAsksOnceAboutTheFileItWritesAndNoGoesBackToTheDialog)
+{
+    ::Setup().Groups.setCell(0, 1, QStringLiteral("Band"));
+    App().AutoSave = false;
+    const QString typed = path(QStringLiteral("Files/x.csv"));
+    const QString written = typed + QStringLiteral(".TVd");
+    writeBytes(typed, "a,b\n");
+    writeBytes(written, "keep me\n");
+    const QString question =
+        QStringLiteral("The file \"%1\" already exists. Do you want to replace it?").arg(QDir::toNativeSeparators(written));
+    dialogs().saveAs(typed).answer(question, QStringLiteral("No")).saveAs(typed).answer(question, QStringLiteral("Yes"));
+    ChooseMenuCommand("FileSaveAll");
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dialogs().messages, QStringList({question, question}));
+    EXPECT_EQ(bytesOf(typed), QByteArray("a,b\n"));
+    EXPECT_TRUE(ReadEventData(bytesOf(written)).ok());
+    EXPECT_EQ(App().CurrentFile, written);
+}
+
+// The event's folder gone and the documents folder not a folder (a file in its place): the
+// message names the folder the dialog does start in, the next that is there, and why the
+// documents folder was passed over; the dialog's proposed name lies in that folder.
+TEST_F(DataFileTest, TheGoneFolderMessageNamesTheFolderTheDialogStartsIn)
+{
+    App().AutoSave = false;
+    ::Setup().Groups.setCell(0, 1, QStringLiteral("Mine"));
+    const QString stick = QFileInfo(path(QStringLiteral("Stick/ev.TVd"))).absolutePath();
+    ASSERT_EQ(saveTo(stick + QStringLiteral("/ev.TVd")), SaveOutcome::Saved);
+    ASSERT_TRUE(QDir(stick).removeRecursively());
+    const QString documents = path(QStringLiteral("Documents"));
+    ASSERT_TRUE(QDir(documents).removeRecursively());
+    writeBytes(documents, "a file where the folder was\n");
+    QDir().mkpath(desktop());
+    const auto cleanUp = qScopeGuard([&] {
+        QFile::remove(documents);
+        if (QFileInfo(desktop()).isFile()) QFile::remove(desktop());
+        QDir().mkpath(desktop());
+    });
+    const struct {
+        const char* what;
+        bool desktopThere;
+        QString startsIn;
+        const char* words;
+    } cases[] = {
+        {"the desktop", true, desktop(), "The save dialog starts in your desktop folder \"%1\"."},
+        {"the home folder", false, QDir::homePath(), "The save dialog starts in your home folder \"%1\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.desktopThere) {
+            ASSERT_TRUE(QDir(desktop()).removeRecursively());
+            writeBytes(desktop(), "a file where the folder was\n");
+        }
+        dialogs().answer(QStringLiteral("is not there any more")).saveAs(QString());
+        ChooseMenuCommand("FileSaveAll");
+        const QString said = dialogs().messages.value(dialogs().messages.size() - 1);
+        EXPECT_TRUE(said.contains(QStringLiteral("The save dialog cannot start in your documents folder \"%1\": a file "
+                                                 "stands where that folder should be.")
+                                      .arg(QDir::toNativeSeparators(documents))))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromLatin1(c.words).arg(QDir::toNativeSeparators(c.startsIn))))
+            << said.toStdString();
+        EXPECT_EQ(QFileInfo(dialogs().lastSaveDefaultName).absolutePath(), QFileInfo(c.startsIn).absoluteFilePath());
+        EXPECT_TRUE(QFileInfo(QFileInfo(dialogs().lastSaveDefaultName).absolutePath()).isDir());
+    }
+}
+
+// The tool that writes a generated event saves through the program's own writer, which adds
+// ".TVd" to a name without it: the tool says where the file went, and calls that saved.
+TEST_F(DataFileTest, TheEventWriterToolNamesTheFileTheSaveWrote)
+{
+    const struct {
+        const char* asked;
+        const char* written;
+    } cases[] = {{"Files/Tool", "Files/Tool.TVd"}, {"Files/Tool.tvd", "Files/Tool.tvd"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        QProcess tool;
+        tool.start(QStringLiteral(TESSIVAR_MAKE_EVENT), {path(QString::fromLatin1(c.asked)), QStringLiteral("--students"),
+                                                          QStringLiteral("4")});
+        ASSERT_TRUE(tool.waitForFinished(120000));
+        const QString said = QString::fromUtf8(tool.readAllStandardError());
+        EXPECT_EQ(tool.exitCode(), 0) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("was not saved"))) << said.toStdString();
+        EXPECT_EQ(QString::fromUtf8(tool.readAllStandardOutput()).trimmed(), path(QString::fromLatin1(c.written)));
+        EXPECT_TRUE(ReadEventData(bytesOf(path(QString::fromLatin1(c.written)))).ok());
+    }
 }
 
 TEST_F(DataFileTest, AFailedWriteIsShownAndKeepsTheLastGoodFileAndTheRecords)

@@ -891,7 +891,16 @@ TEST(EventDataFile, AFileThatIsNoEventFileSaysSoInPrintableText)
         const char* says;
     } cases[] = {
         {"a picture", png, QStringLiteral("Picture.TVd"), "on line 2"},
-        {"binary bytes", QByteArray("\x00\x01\x02garbage\xff\xfe", 12), QStringLiteral("Picture.TVd"), "ends inside"},
+        {"binary bytes", QByteArray("\x00\x01\x02garbage\xff\xfe", 12), QStringLiteral("Picture.TVd"),
+         "is not a version line such as"},
+        // A file of a line or two that only bears the extension: the line is what is wrong, not
+        // the item the reader had got to when the file ended.
+        {"one line of text", QByteArray("hello\n"), QStringLiteral(".TVd"),
+         "its first line (\"hello\") is not a version line such as \"7.1 Version\", with which an event file begins, "
+         "and the file ends after 1 line."},
+        {"two lines", QByteArray("hello\r\n3\r\n"), QStringLiteral("notes.TVd"), "and the file ends after 2 lines."},
+        // A versioned file cut before its set-up is still told where it ends.
+        {"a version line alone", QByteArray("7.1 Version\n"), QStringLiteral("Cut.TVd"), "the file ends inside"},
         {"control characters in a count", withLine(fixture("v6_2_full.tvd"), 47, "\x07\x1b[2J\t3"),
          QStringLiteral("Picture.TVd"), "is not a count"},
         // The quoted line is cut at 40 characters, here inside a pair of UTF-16 halves.

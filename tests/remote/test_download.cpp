@@ -406,7 +406,7 @@ TEST_F(DownloadTest, ABadServerDirectoryStartsNothing)
         dialogs_->verify();
         EXPECT_EQ(dialogs().messages.last(), QString::fromLatin1(c.message));
         EXPECT_TRUE(w.Download.isEnabled());
-        EXPECT_EQ(w.FTPTransferInfo, nullptr);
+        EXPECT_TRUE(w.FTPTransferInfo.isNull());
         w.close();
     }
     EXPECT_TRUE(server->commandLog().isEmpty());
@@ -1201,4 +1201,78 @@ TEST_F(DownloadTest, ARefusalIsToldAsARefusalAndLoggedOff)
         EXPECT_TRUE(w.Download.isEnabled());
         w.close();
     }
+}
+
+// The window opened on an empty roster and left open: students imported or typed meanwhile (or
+// the event's name taken away), Download in that window is refused in words, as the File command
+// is greyed, and nothing is asked of the server nor made in the folder. The window stays ready:
+// once the roster is empty again, Download downloads.
+TEST_F(DownloadTest, DownloadInAWindowLeftOpenIsRefusedAsTheCommandIsGreyed)
+{
+    startRegistrationServer();
+    fillDataArea(QStringLiteral("ABCD"));
+    nameEvent(QStringLiteral("ABCD"));
+    DownloadWebDataWindow& w = openAndChoose();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::function<void()> undo;
+        const char* says;
+    } cases[] = {
+        {"students typed", [] { Students().StudentList.addRow({QStringLiteral("1001"), QStringLiteral("Ann")}); },
+         [] { Students().StudentList.removeRow(0); }, "can only be downloaded while the event has no students"},
+        {"the event's name taken away", [] { nameEvent(QStringLiteral("ABCD"), QString()); },
+         [] { nameEvent(QStringLiteral("ABCD")); }, "can only be downloaded for an event with a name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        App().menuBar().refreshEnabled();
+        ASSERT_FALSE(FileDownloadRemoteRegistrationFiles()->enabled());
+        ASSERT_TRUE(w.Download.isEnabled());
+        dialogs().answer(QString::fromLatin1(c.says));
+        w.Download.push();
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(u'|').toStdString();
+        EXPECT_TRUE(dialogs().messages.last().endsWith(
+            QStringLiteral(" (File > Download Remote Registration Files from Server is greyed for the same reason). "
+                           "Nothing was downloaded.")))
+            << dialogs().messages.last().toStdString();
+        EXPECT_FALSE(isDownloading(w));
+        EXPECT_TRUE(w.FTPTransferInfo.isNull());
+        EXPECT_TRUE(entriesBelow(chosen()).isEmpty()) << entriesBelow(chosen()).join(u'|').toStdString();
+        EXPECT_TRUE(w.Download.isEnabled());
+        c.undo();
+    }
+    dialogs()
+        .answer(QStringLiteral("now contains the folder, ") + kDated)
+        .answer(QStringLiteral("would you like to now import"), QStringLiteral("No"));
+    ASSERT_TRUE(downloadAndWait(w));
+    dialogs_->verify();
+    EXPECT_EQ(filesIn(chosen() + "/" + kDated), 4);
+}
+
+// A file the listing gives as larger than a download may be is said as too large, with its
+// listed length and the limit, before any of it is fetched; never as a file cut short. The
+// files that came whole before it stay in a folder marked as incomplete.
+TEST_F(DownloadTest, AFileListedLargerThanTheLimitIsSaidAsTooLarge)
+{
+    startRegistrationServer();
+    fillDataArea(QStringLiteral("ABCD"));
+    ASSERT_TRUE(writeBytes(server->path(QStringLiteral("DataArea/ABCD/0-huge.txt")), QByteArray(50000, 'h')));
+    nameEvent(QStringLiteral("ABCD"));
+    DownloadWebDataWindow& w = openAndChoose();
+    dialogs().answer(QStringLiteral("A file on the server is larger than Tessivar downloads. Error: The file is too "
+                                    "large to download: 0-huge.txt, 50000 bytes listed; the most is 20000 bytes."));
+    w.Download.push();
+    ASSERT_NE(w.FTPTransferInfo, nullptr);
+    w.FTPTransferInfo->MaxDownloadBytes = 20000;
+    ASSERT_TRUE(WaitUntil(
+        [&] { return !isDownloading(w) && w.ChooseDir.isEnabled() && dialogs().pending() == 0; }, 30000));
+    dialogs_->verify();
+    for (const QString& said : dialogs().messages) EXPECT_FALSE(said.contains(QStringLiteral("cut short"))) << said.toStdString();
+    for (const QString& entry : entriesBelow(chosen())) {
+        EXPECT_TRUE(entry.startsWith(kDated + QStringLiteral(" (incomplete)"))) << entry.toStdString();
+        EXPECT_FALSE(entry.endsWith(QStringLiteral("0-huge.txt"))) << entry.toStdString();
+    }
+    EXPECT_TRUE(w.Download.isEnabled());
 }

@@ -157,7 +157,7 @@ QString ScriptedDialogs::openFile(const QString& caption, const QString&)
 }
 
 QString ScriptedDialogs::saveFile(const QString& caption, const QString& defaultName, const QString&,
-                                  const QString& suffix)
+                                  const QString& suffix, const QString&)
 {
     standInForABox();
     lastSaveDefaultName = defaultName;

@@ -51,7 +51,7 @@ public:
     void beep() override { ++beeps; }
     QString openFile(const QString& caption, const QString& filter) override;
     QString saveFile(const QString& caption, const QString& defaultName, const QString& filter,
-                     const QString& suffix) override;
+                     const QString& suffix, const QString& completion) override;
     QString selectFolder(const QString& caption) override;
     bool driveModal(Window& window) override;
     // Every address handed to the system is recorded; with refuseUrls the system opens none of

@@ -34,7 +34,10 @@ public:
     }
     void beep() override {}
     QString openFile(const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return path_; }
+    QString saveFile(const QString&, const QString&, const QString&, const QString&, const QString&) override
+    {
+        return path_;
+    }
     QString selectFolder(const QString&) override { return {}; }
     bool driveModal(Window& w) override
     {
@@ -109,12 +112,15 @@ int main(int argc, char** argv)
     BuildFullEvent(size);
     App().AutoSave = false;
     const SaveOutcome saved = App().SaveAll(SaveKind::Normal);
-    if (saved != SaveOutcome::Saved || !QFileInfo::exists(path)) {
+    // The program completes a name without its extension (".TVd"): the file written is the one
+    // the save made the event's own, not necessarily the path asked for.
+    const QString written = App().CurrentFile;
+    if (saved != SaveOutcome::Saved || written.isEmpty() || !QFileInfo::exists(written)) {
         std::fprintf(stderr, "make_event: the event was not saved to %s\n", qPrintable(path));
         ResetApp();
         return 1;
     }
-    std::printf("%s\n", qPrintable(path));
+    std::printf("%s\n", qPrintable(written));
     // The program's windows go while the application they belong to still exists.
     ResetApp();
     return 0;
