@@ -64,8 +64,8 @@ public:
     // Offers a key to the list's KeyDown handler; true when it consumed the key.
     bool offerKey(QKeyEvent* e);
     // Tab (or Shift+Tab) right after Return ended the editing of the keyboard's cell: offered to
-    // the list's cell key rule for that cell, as if the cell were still open; true when taken. A
-    // rule that would go round to the top instead leaves the Tab to the window (the next control).
+    // the list's cell key rule for that cell, as if the cell were still open, round from the bottom
+    // as well; true when taken. After Escape (or another key), Tab is the list's own again.
     bool tabOnFromTheReturnedCell(QKeyEvent* e);
 
     ListBox* owner_;
