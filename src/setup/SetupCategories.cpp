@@ -9,6 +9,7 @@
 #include "platform/RunHold.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
+#include "platform/ListView.h"
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
@@ -160,6 +161,9 @@ void SetupWindow::Category_Open()
     // The judge count is typed in place, like the group counts (see the page change): a key
     // typed on it starts the editing as in every list.
     Category.setColumnType(CategoryCol::Judges, ColumnType::Editable);
+    // Seats are typed down a column of active categories, Return or Tab after each: after
+    // Return in the last one, Tab goes round to the first as it does in the open cell.
+    ListView::tabGoesRoundAfterReturn(Category);
     for (const char* name : kDefaultCategories) Category.addRow({QString(), QString(), QString::fromLatin1(name)});
 }
 
