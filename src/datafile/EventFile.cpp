@@ -413,7 +413,7 @@ bool TessivarApp::VersionTest(const QString& versionLine, const QString& fileNam
                           "open a data file created with a newer version.") +
            kEol + kEol + ShownText(fileName) + QStringLiteral(" was created with Tessivar ") + file.text() + QStringLiteral(".") +
            kEol + kEol + QStringLiteral("This version of Tessivar is ") + program.text() + QStringLiteral(".") +
-           kEol + kEol + QStringLiteral("You can download the lastest version of Tessivar at ") +
+           kEol + kEol + QStringLiteral("You can download the latest version of Tessivar at ") +
            QString::fromLatin1(kWebAddress) + QStringLiteral("."));
     return true;
 }

@@ -184,6 +184,11 @@ public:
     void ReadyAfterRun();
     void ClearDropped();
     void BeginAgain();
+    // Print Current Record stands greyed while the station shows nothing it could print: no score
+    // grid and no linked primary's combined totals. Every path that empties the station (Abort
+    // Scoring, a record given up, the end of a run or a merge) ends here; showing a student is
+    // what enables it again.
+    void GreyPrintNowOnAnEmptyStation();
     void AbortScoring_Action();
     // The category row of the student on screen: the number his category reference begins with.
     int categoryNumber() const;

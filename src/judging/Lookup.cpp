@@ -157,6 +157,13 @@ void JudgeWindow::waitForNextId()
     setUsable(ID, true);
     setUsable(Go, true);
     setDefaultButton(&Go);
+    GreyPrintNowOnAnEmptyStation();
+}
+
+void JudgeWindow::GreyPrintNowOnAnEmptyStation()
+{
+    const bool totalsShown = PrimaryDisplayed.value() && ScratchBox.rowCount() > 0;
+    if (Scores.rowCount() == 0 && !totalsShown) PrintNow.setEnabled(false);
 }
 
 void JudgeWindow::ClearDropped()
@@ -180,6 +187,7 @@ void JudgeWindow::BeginAgain()
     ID.setText(QString());
     ClearDropped();
     AdjustmentMsg.setText(QString());
+    GreyPrintNowOnAnEmptyStation();
 }
 
 void JudgeWindow::ReadyAfterRun()
@@ -195,6 +203,7 @@ void JudgeWindow::ReadyAfterRun()
     TempID.clear();
     setUsable(AcceptScores, false);
     setUsable(AbortScoring, false);
+    GreyPrintNowOnAnEmptyStation();
 }
 
 void JudgeWindow::AbortScoring_Action()

@@ -33,11 +33,11 @@ int JudgeWindow::ScoresExist()
             ClearPrimaryResults();
             Judged().JudgedList.removeRow(r);
             DeleteIDResults();
-            IDReady();
             Scores.deleteAllRows();
             ScoreStudent.deleteAllRows();
             ClearDropped();
             AdjustmentMsg.setText(QString());
+            IDReady();
         } else {
             IDReady();
         }

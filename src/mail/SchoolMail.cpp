@@ -192,7 +192,7 @@ SchoolMailBody ComposeSchoolBody(const QString& first, const QString& last, cons
     }
     if (rows.empty()) body += QStringLiteral("No students in database.");
     if (options.results && options.includeAllScores)
-        body += QStringLiteral("Columns don't line up? Use a mono width font: Calibri, Courier New, etc.");
+        body += QStringLiteral("Columns don't line up? Use a mono width font: Courier New, Liberation Mono, etc.");
     return out;
 }
 

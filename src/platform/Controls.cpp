@@ -5,6 +5,7 @@
 #include "platform/PasteCheck.h"
 #include "platform/ListBox.h"
 
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -232,6 +233,10 @@ TabPanel::TabPanel(QWidget* parent, const QString& name, int left, int top, int 
     PlaceControl(this, name, left, top, width, height);
     for (const QString& c : captions) addTab(new QWidget, c);
     connect(this, &QTabWidget::currentChanged, this, [this](int i) {
+        QWidget* keys = parentWidget() ? parentWidget()->focusWidget() : nullptr;
+        for (QWidget* w = keys ? keys->parentWidget() : nullptr; w && w != parentWidget(); w = w->parentWidget())
+            if (qobject_cast<QAbstractItemView*>(w)) keys = w;
+        keysBefore_ = keys;
         showPage(i);
         if (Change) Change();
     });

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -173,11 +174,16 @@ public:
     void addToPage(int page, QWidget* control);
     void addToPage(int page, ListBox& list);
     std::function<void()> Change;
+    // The control of the panel's window that had the keys when the shown page last changed (a list
+    // rather than the editor of its cell), noted before that page's controls were hidden and Qt
+    // moved the focus on to a control still in sight; null when the keys were elsewhere.
+    QWidget* keysBeforeTheChange() const { return keysBefore_; }
 
 private:
     QWidget* layer(int page);
     void showPage(int page);
     std::vector<QWidget*> layers_;
+    QPointer<QWidget> keysBefore_;
 };
 
 // A filled oval (indicators such as the backup light) or a filled rectangle.

@@ -132,6 +132,12 @@ void ListBox::setFocus()
     if (view_) view_->setFocus(Qt::OtherFocusReason);
 }
 
+void ListBox::setKeyCell(int r, int c)
+{
+    if (!view_ || !view_->selectionModel() || r < 0 || r >= rowCount() || c < 0 || c >= columnCount()) return;
+    view_->selectionModel()->setCurrentIndex(index(r, c), QItemSelectionModel::NoUpdate);
+}
+
 bool ListBox::hasFocus() const
 {
     if (!view_) return false;

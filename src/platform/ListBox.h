@@ -405,6 +405,9 @@ public:
     // cell the keyboard is on (a list just tabbed into has one before any row is selected);
     // -1 when there is neither.
     int keyRow() const;
+    // Puts the keyboard's cell, where a key typed on the list goes, on (r, c); the selection is
+    // not touched.
+    void setKeyCell(int r, int c);
     // The list itself (not a cell editor) got the keyboard focus.
     std::function<void()> GotFocus;
 

@@ -417,12 +417,18 @@ bool ListView::tabOnFromTheReturnedCell(QKeyEvent* e)
     if (!self) return true;
     // Round from the bottom, the column is done: nothing is opened at the top, and Tab leaves the
     // list for the next control as it did after Return, the way out of a list that keeps Tab.
-    if (consumed && delegate_->editor_ && delegate_->editIndex_.isValid() && delegate_->editIndex_.row() <= cell.row()) {
+    if (consumed && !roundAfterReturn_ && delegate_->editor_ && delegate_->editIndex_.isValid() &&
+        delegate_->editIndex_.row() <= cell.row()) {
         emit delegate_->closeEditor(delegate_->editor_, QAbstractItemDelegate::NoHint);
         consumed = false;
     }
     if (consumed) e->accept();
     return consumed;
+}
+
+void ListView::tabGoesRoundAfterReturn(ListBox& list)
+{
+    if (auto* view = dynamic_cast<ListView*>(list.view())) view->roundAfterReturn_ = true;
 }
 
 bool ListView::offerKey(QKeyEvent* e)

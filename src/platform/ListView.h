@@ -65,12 +65,18 @@ public:
     bool offerKey(QKeyEvent* e);
     // Tab (or Shift+Tab) right after Return ended the editing of the keyboard's cell: offered to
     // the list's cell key rule for that cell, as if the cell were still open; true when taken. A
-    // rule that would go round to the top instead leaves the Tab to the window (the next control).
+    // rule that would go round to the top instead leaves the Tab to the window (the next control),
+    // unless the list goes round after Return as well (see below).
     bool tabOnFromTheReturnedCell(QKeyEvent* e);
+    // Makes the list's Tab right after Return go round from the bottom as its open cell's Tab
+    // does, for a list typed in column by column over rows the rule picks (the category table's
+    // active categories); Escape or an arrow key makes Tab the list's own again, the way out.
+    static void tabGoesRoundAfterReturn(ListBox& list);
 
     ListBox* owner_;
     ListDelegate* delegate_;
     bool pressConsumed_ = false;
+    bool roundAfterReturn_ = false;
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;

@@ -140,7 +140,7 @@ bool TessivarApp::_ToolsDeletePrintFile_Action()
         MsgBox(QStringLiteral("No printing files available."));
         return true;
     }
-    if (AskYesNo(QStringLiteral("OK to delete the tempory print file?"), MsgIcon::Question, Answer::No) == Answer::Yes)
+    if (AskYesNo(QStringLiteral("OK to delete the temporary print file?"), MsgIcon::Question, Answer::No) == Answer::Yes)
         RemoveReceiptQueue();
     return true;
 }

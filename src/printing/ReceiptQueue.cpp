@@ -170,7 +170,7 @@ void JudgeWindow::printKidsScoreFileToPrinter()
     }
     QString closing = report.text();
     if (left.isEmpty()) {
-        if (AskYesNo(QStringLiteral("OK to delete the tempory print file?"), MsgIcon::Question, Answer::No) == Answer::Yes)
+        if (AskYesNo(QStringLiteral("OK to delete the temporary print file?"), MsgIcon::Question, Answer::No) == Answer::Yes)
             RemoveReceiptQueue();
     } else {
         QString error;

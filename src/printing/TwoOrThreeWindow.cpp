@@ -137,7 +137,7 @@ void TwoOrThreeWindow::UpDownArrows1_Down()
 void TwoOrThreeWindow::Cont_Action()
 {
     if (!Two.value() && !Three.value()) {
-        MsgBox(QStringLiteral("Please select a lable type."));
+        MsgBox(QStringLiteral("Please select a label type."));
         return;
     }
     App().LabelType = Two.value() ? 2 : 3;

@@ -122,7 +122,7 @@ void ResultsWindow::ReScoreAll_Action()
     // From the question on, nothing changes the lists but the run: a card fed while one of its
     // boxes waits is not read (it is fed again after the run).
     const RunHold hold(QStringLiteral("Re-Score All"));
-    if (AskYesNo(QStringLiteral("This module will recalculate the weighed scores for all students. This is useful "
+    if (AskYesNo(QStringLiteral("This module will recalculate the weighted scores for all students. This is useful "
                                 "if you must change scoring values in setup.") +
                      kEol + kEol +
                      QStringLiteral("If you used the Adjust Score button on the Judge Screen, you'll need to "

@@ -70,49 +70,37 @@ void FindAStudentWindow::ShowBesideTheRoster()
     ToFind.selectAll();
 }
 
-void FindAStudentWindow::LittleArrows1_Up()
+void FindAStudentWindow::LittleArrows1_Up() { search(-1); }
+
+void FindAStudentWindow::LittleArrows1_Down() { search(1); }
+
+void FindAStudentWindow::search(int step)
 {
     ListBox& roster = Students().StudentList;
     if (roster.rowCount() < 2) return;
     const int selected = roster.listIndex();
-    int from = roster.lastIndex();
-    if (selected >= 0) {
-        roster.setSelected(selected, false);
-        from = selected - 1;
-    }
-    searchFrom(from, -1);
-}
-
-void FindAStudentWindow::LittleArrows1_Down()
-{
-    ListBox& roster = Students().StudentList;
-    if (roster.rowCount() < 2) return;
-    const int selected = roster.listIndex();
-    int from = 0;
-    if (selected >= 0) {
-        roster.setSelected(selected, false);
-        from = selected + 1;
-    }
-    searchFrom(from, 1);
-}
-
-void FindAStudentWindow::searchFrom(int from, int step)
-{
-    ListBox& roster = Students().StudentList;
+    const int from = selected >= 0 ? selected + step : (step < 0 ? roster.lastIndex() : 0);
     const QString text = ToFind.text().trimmed();
     ToFind.setText(text);
     const int column = PopupMenu1.listIndex();
-    if (from < 0 || from >= roster.rowCount() || text.isEmpty() || column < 0) return;
+    if (text.isEmpty() || column < 0) {
+        // Nothing to look for: the arrow only lets go of the student selected.
+        if (selected >= 0) roster.setSelected(selected, false);
+        return;
+    }
     for (int r = from; r >= 0 && r < roster.rowCount(); r += step) {
         if (roster.cell(r, column).startsWith(text, Qt::CaseInsensitive)) {
+            if (selected >= 0) roster.setSelected(selected, false);
             roster.setScrollPosition(r);
             roster.setListIndex(r);
             Scores.setEnabled(true);
             return;
         }
     }
+    // No further student either way: a beep, and the student found last stays selected; the
+    // search does not start again at the other end.
     Beep();
-    Scores.setEnabled(false);
+    Scores.setEnabled(roster.listIndex() >= 0);
 }
 
 void FindAStudentWindow::Scores_Action()

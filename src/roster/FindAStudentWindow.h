@@ -30,9 +30,10 @@ public:
     void Scores_Action();
 
 private:
-    // Searches from row `from` by `step` (-1 up, +1 down) for a row whose chosen cell begins
-    // with the text; selects it and scrolls it to the top, or beeps.
-    void searchFrom(int from, int step);
+    // Searches by `step` (-1 up, +1 down) from the row beside the selected one (from the bottom
+    // or the top when none is) for a row whose chosen cell begins with the text; selects it and
+    // scrolls it to the top, or beeps and leaves the selection as it was.
+    void search(int step);
 };
 
 FindAStudentWindow& FindAStudent();

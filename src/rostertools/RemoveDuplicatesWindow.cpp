@@ -165,12 +165,20 @@ void RemoveDuplicatesWindow::Yes_Action()
     // The run compares the students' own texts: a roster showing its tags goes back first.
     StudentsWindow& students = Students();
     if (students.StudentList.showTags()) App().ShowHideCellTags(students.StudentList);
+    const bool noStudents = students.StudentList.rowCount() == 0 && Links().Secondary.rowCount() == 0;
     RemoveDups();
     Beep();
-    Info2.setTextColor(QColor(255, 0, 0));
-    Info2.setText(QStringLiteral("Now that you have removed duplicates, you may wish to have Tessivar reschedule "
-                                 "your event.") +
-                  kEol + kEol + QStringLiteral("You can do this at Setup/Scheduling."));
+    // Rescheduling is worth it only when students went.
+    if (noStudents) {
+        Info2.setText(QStringLiteral("There are no students in the roster, so there are no duplicates to remove."));
+    } else if (removed_ == 0) {
+        Info2.setText(QStringLiteral("No duplicates were found: every student is still in the roster."));
+    } else {
+        Info2.setTextColor(QColor(255, 0, 0));
+        Info2.setText(QStringLiteral("Now that you have removed duplicates, you may wish to have Tessivar "
+                                     "reschedule your event.") +
+                      kEol + kEol + QStringLiteral("You can do this at Setup/Scheduling."));
+    }
     Judge().RunBackupThread();
 }
 

@@ -200,7 +200,7 @@ void AdjustScoreWindow::OkToAdjust()
         refusal = cardMode ? QStringLiteral("Please feed a card.") : QStringLiteral("Please enter an ID number.");
     } else if (!OnScreen::isPrimary()) {
         if (OnScreen::lastCell(Station().Scores).isEmpty())
-            refusal = QStringLiteral("The total weighed scores must be complete before adjustments can be made.");
+            refusal = QStringLiteral("The total weighted scores must be complete before adjustments can be made.");
     } else if (CiEquals(OnScreen::lastCell(Station().ScratchBox), QStringLiteral("incomplete."))) {
         refusal = QStringLiteral("Scores must be complete before adjustments can be made.");
     }

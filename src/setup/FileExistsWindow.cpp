@@ -7,13 +7,13 @@ FileExistsWindow::FileExistsWindow()
     : Window(QStringLiteral("FileExists"), QStringLiteral("File Exists"), 300, 370, Kind::Dialog),
       StaticText1(this, QStringLiteral("StaticText1"), 20, 18, 260, 166,
                   QStringLiteral("The file \"Categories\" already exists. Would you like to append this data to "
-                                 "the file for multiple events, or overwright the file? If you choose to "
+                                 "the file for multiple events, or overwrite the file? If you choose to "
                                  "overwrite the file, all previous data will be lost. You should not append "
                                  "except for multiple events. Example: If you're only having Senior Band "
-                                 "auditions, choose overwrite. If you having Junior and Senior Choir auditions, "
+                                 "auditions, choose overwrite. If you're having Junior and Senior Choir auditions, "
                                  "choose append."),
                   true),
-      Overwright(this, QStringLiteral("Overwright"), 100, 211, 100, 20, QStringLiteral("Overwright")),
+      Overwright(this, QStringLiteral("Overwright"), 100, 211, 100, 20, QStringLiteral("Overwrite")),
       myAppend(this, QStringLiteral("myAppend"), 100, 251, 100, 20, QStringLiteral("Append")),
       Abort(this, QStringLiteral("Abort"), 200, 330, 80, 20, QStringLiteral("Abort")),
       Save(this, QStringLiteral("Save"), 200, 298, 80, 20, QStringLiteral("Save")),

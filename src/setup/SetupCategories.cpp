@@ -9,6 +9,7 @@
 #include "platform/RunHold.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
+#include "platform/ListView.h"
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
@@ -163,6 +164,9 @@ void SetupWindow::Category_Open()
     // The judge count is typed in place, like the group counts (see the page change): a key
     // typed on it starts the editing as in every list.
     Category.setColumnType(CategoryCol::Judges, ColumnType::Editable);
+    // Seats are typed down a column of active categories, Return or Tab after each: after
+    // Return in the last one, Tab goes round to the first as it does in the open cell.
+    ListView::tabGoesRoundAfterReturn(Category);
     for (const char* name : kDefaultCategories) Category.addRow({QString(), QString(), QString::fromLatin1(name)});
 }
 
@@ -194,20 +198,16 @@ bool SetupWindow::Category_CellKeyDown(int row, int column, int key)
         }
         return false;
     }
-    // Printable ASCII: from the space up to, not including, Delete.
-    if (column >= CategoryCol::FirstGroup && key >= Key::Space && key < Key::Delete) {
-        const QChar ch(key);
-        if (ch.isDigit() || ch == QLatin1Char('-') || ch == QLatin1Char(',') || ch == QLatin1Char('%') ||
-            ch == QLatin1Char('\''))
-            return false;
-        Beep();
-        MsgBox(QStringLiteral("You have typed an inappropriate key.") + kEol + kEol +
-               QStringLiteral("If you're trying to include grade specifications, indicate the count, then the "
-                              "grades using this format...") +
-               kEol + kEol + QStringLiteral("24-9,10,11"));
-        Category.editCell(row, column);
-        return true;
-    }
+    // A group count takes the seats and the grades ("24-9,10,11"): of printable ASCII, from the
+    // space up to Delete, only digits, "-", ",", "%" and "'". A refused key is refused as in every
+    // cell that takes some characters only: the cell stays open with what was typed and the caret
+    // where it stood.
+    if (column >= CategoryCol::FirstGroup && key < Key::Delete)
+        return RefuseCharacterOutside(key, QStringLiteral("0123456789-,%'"),
+                                      QStringLiteral("You have typed an inappropriate key.") + kEol + kEol +
+                                          QStringLiteral("If you're trying to include grade specifications, indicate "
+                                                         "the count, then the grades using this format...") +
+                                          kEol + kEol + QStringLiteral("24-9,10,11"));
     return false;
 }
 

@@ -160,7 +160,7 @@ void SetupWindow::UpDown_Down()
         });
         if (used && AskCustom(QStringLiteral("Score set #") + ScoreCount.text() +
                                   QStringLiteral(" will be deleted if you reduce the number of score types."),
-                              QStringLiteral("Do you wish to continute anyway? "), MsgIcon::Caution,
+                              QStringLiteral("Do you wish to continue anyway? "), MsgIcon::Caution,
                               {QStringLiteral("No"), QStringLiteral("Yes")}, 0) != 1)
             return;
     }

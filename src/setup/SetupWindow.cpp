@@ -10,6 +10,7 @@
 #include "schedule/CardLinkWindow.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QTabBar>
 #include <QTimer>
 
@@ -375,8 +376,12 @@ void SetupWindow::Next2_Action()
     App().AutoSaveNow();
 
     if (Next2.caption().compare(QLatin1String("Done"), Qt::CaseInsensitive) == 0) {
-        hide();
+        // Called up again, the wizard starts over with the typing in the event's name, as at its
+        // first showing, not on Done, where the window was left.
         goToPage(Grouping);
+        Groups.setKeyCell(GroupsRow::EventName, GroupsCol::Name);
+        Groups.setFocus();
+        hide();
     } else {
         goToPage(std::min(TabPanel1.value() + 1, int(Scoring)));
     }
@@ -482,8 +487,13 @@ void SetupWindow::TabPanel1_Change()
     setTitle(QStringLiteral("Setup - ") + Groups.cell(GroupsRow::EventName, GroupsCol::Name));
     if (ExitSetupButton.value()) return;
     if (TabPanel1.value() != IntVal(TabNum.text())) {
+        // The page clicked hid the control being typed in, and Qt gave the keys to a control still
+        // in sight, Exit Tessivar among them: they go back once the page is shown again.
+        const QPointer<QWidget> typing = TabPanel1.keysBeforeTheChange();
         MsgBox(QStringLiteral("Please use the buttons at the bottom, right to move between setup screens."));
         TabPanel1.setValue(IntVal(TabNum.text()));
+        if (typing && isAncestorOf(typing) && typing->isVisible() && typing->isEnabled())
+            typing->setFocus(Qt::OtherFocusReason);
         return;
     }
 

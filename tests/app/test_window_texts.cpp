@@ -51,13 +51,15 @@ TEST_F(WindowTextsTest, NoWindowTextIsMisspelt)
                                  "of the student: first/last name, grade",
                                  "create a text file that Tessivar can configure to",
                                  "place the number of",
-                                 "to those in list box #4"}) {
+                                 "to those in list box #4",
+                                 "Would you like to append this data to the file",
+                                 "Junior and Senior Choir auditions"}) {
         bool found = false;
         for (const QString& t : texts) found = found || t.contains(QLatin1String(sentence));
         EXPECT_TRUE(found) << sentence;
     }
     for (const char* wrong : {"Chatworth", "lables", "infomation", "request this", "it's needs", "your have",
-                              "it's matching", "megenta"}) {
+                              "it's matching", "megenta", "Overwright", "If you having"}) {
         for (const QString& t : texts)
             EXPECT_FALSE(t.contains(QLatin1String(wrong), Qt::CaseInsensitive)) << wrong << " in: " << t.toStdString();
     }

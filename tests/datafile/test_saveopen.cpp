@@ -526,7 +526,7 @@ TEST_F(DataFileTest, ANewerFileIsRefusedAndNothingOfItIsTakenOrRecorded)
                                    "Tessivar ") +
                     QString::fromLatin1(n.shown) +
                     QStringLiteral(".\n\nThis version of Tessivar is ") + ProgramFileVersion().text() +
-                    QStringLiteral(".\n\nYou can download the lastest version of Tessivar at ") +
+                    QStringLiteral(".\n\nYou can download the latest version of Tessivar at ") +
                     QString::fromLatin1(TessivarApp::kWebAddress) + QStringLiteral("."));
         App().OpenAll();
         EXPECT_EQ(dialogs().beeps, beeps + 1);

@@ -944,7 +944,7 @@ void EventDay::judgeTheRest()
     };
     EXPECT_DOUBLE_EQ(Val(scoreOf(adjusted)), Val(totals[adjusted]) + 2);
     App().menuBar().choose(*ViewResults());
-    expectMessage(QStringLiteral("This module will recalculate the weighed scores for all students."), QStringLiteral("Yes"));
+    expectMessage(QStringLiteral("This module will recalculate the weighted scores for all students."), QStringLiteral("Yes"));
     expectMessage(QStringLiteral("Number of score adjustments to be cleared: 1"));
     expectMessage(QStringLiteral("All Scores have been recalculated."));
     Results().ReScoreAll.push();

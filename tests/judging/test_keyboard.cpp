@@ -111,6 +111,54 @@ TEST_F(KeyboardTest, PrintCurrentRecordFollowsTheGrandTotal)
     EXPECT_TRUE(J().PrintNow.isEnabled());
 }
 
+// Print Current Record is greyed whenever the station is left with no student on screen to
+// print, whatever emptied it; it stayed usable after Abort Scoring, a run through every card (Re-
+// Score All, a merge) or an ID not found, and answered only "There are no scores to print.".
+TEST_F(KeyboardTest, PrintCurrentRecordIsGreyedOnceTheStationIsEmpty)
+{
+    const std::vector<QStringList> raws = {{"10", "10", "10"}, {"10", "10", "10"}, {"10", "10", "10"}};
+    struct Path {
+        const char* what;
+        std::function<void()> empty;
+    };
+    const Path paths[] = {
+        {"Abort Scoring",
+         [this] {
+             go(plainId(1, 1));
+             ASSERT_TRUE(J().PrintNow.isEnabled());
+             J().AbortScoring.push();
+         }},
+        {"an ID not found",
+         [this] {
+             dialogs().answer(QStringLiteral("Student ID#9876 was not found."));
+             go(QStringLiteral("9876"));
+         }},
+        {"Re-Score All",
+         [this] {
+             dialogs()
+                 .answer(QStringLiteral("Recalculate now?"), QStringLiteral("Yes"))
+                 .answer(QStringLiteral("Number of score adjustments to be cleared: 0"))
+                 .answer(QStringLiteral("All Scores have been recalculated."));
+             Results().ReScoreAll.push();
+         }},
+    };
+    int nth = 0;
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.what);
+        // A student posted stays on screen, his receipt ready to print.
+        score(plainId(2 + nth++), raws);
+        ASSERT_TRUE(J().PrintNow.isEnabled());
+        path.empty();
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(grid().rowCount(), 0);
+        EXPECT_FALSE(J().PrintNow.isEnabled());
+        // The next student looked up can be printed again.
+        go(plainId(2 + nth++));
+        EXPECT_TRUE(J().PrintNow.isEnabled());
+        J().AbortScoring.push();
+    }
+}
+
 TEST_F(KeyboardTest, EveryWrongCellIsCorrectedInTurn)
 {
     go(plainId(1));

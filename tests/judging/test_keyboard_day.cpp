@@ -222,6 +222,9 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
         enterCell(setup.Category, row, CategoryCol::FirstGroup, QStringLiteral("2"), step.c_str());
         enterCell(setup.Category, row, CategoryCol::FirstGroup + 1, QStringLiteral("2"), step.c_str());
     }
+    // After Return in the table Tab goes round its active categories: Escape lets it go on to the
+    // buttons.
+    press(Qt::Key_Escape);
     ASSERT_NO_FATAL_FAILURE(nextPage(SetupWindow::Categories));
 
     // Judges: Oboe and Flute share a room, Return on each as the drag would put them there.

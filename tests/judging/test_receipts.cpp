@@ -807,7 +807,7 @@ TEST_F(ReceiptTest, APausedQueueIsSaidOnceForARunOfReceipts)
     f.close();
     dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
     dialogs().answer(paused);
-    dialogs().answer(QStringLiteral("OK to delete the tempory print file?"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("OK to delete the temporary print file?"), QStringLiteral("Yes"));
     dialogs().answer(QStringLiteral("2 Receipts have been printed."));
     Judged().show();
     App().dispatchCommand(QStringLiteral("FilePrint"));
@@ -1003,7 +1003,7 @@ TEST_F(ReceiptQueueTest, TheQueuePrintsOncePerStudentBySchoolAndAsksToDelete)
     const auto run = [&](const QString& deleteAnswer, bool asked) {
         printers().jobs.clear();
         dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
-        dialogs().answer(QStringLiteral("OK to delete the tempory print file?"), deleteAnswer);
+        dialogs().answer(QStringLiteral("OK to delete the temporary print file?"), deleteAnswer);
         dialogs().answer(QStringLiteral("You may now continue audition scoring."));
         if (asked) printers().print();
         printFromJudged();
@@ -1033,7 +1033,7 @@ TEST_F(ReceiptQueueTest, ALinkedStudentPrintsAsFromEveryOtherRun)
     score(secondaries[1], {{"25", "10", "40"}});
     writeQueue({"1" + primary, "2" + secondaries[0], "3" + secondaries[1]});
     dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
-    dialogs().answer(QStringLiteral("OK to delete the tempory print file?"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("OK to delete the temporary print file?"), QStringLiteral("Yes"));
     dialogs().answer(QStringLiteral("3 Receipts have been printed."));
     printers().print();
     printFromJudged();
@@ -1069,7 +1069,7 @@ TEST_F(ReceiptQueueTest, ReceiptsGoWhereReceiptsWereSentNotToAListsFile)
     int printDialogs = 0;
     const auto runTheQueue = [&] {
         dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
-        dialogs().answer(QStringLiteral("OK to delete the tempory print file?"), QStringLiteral("No"));
+        dialogs().answer(QStringLiteral("OK to delete the temporary print file?"), QStringLiteral("No"));
         dialogs().answer(QStringLiteral("2 Receipts have been printed."));
         printFromJudged();
         EXPECT_EQ(dialogs().pending(), 0);
@@ -1170,7 +1170,7 @@ TEST_F(ReceiptQueueTest, AfterARunTheFileHoldsExactlyWhatDidNotPrint)
     // b back in the roster: the rest prints, and then the question.
     roster.addRow(bCells);
     EXPECT_EQ(run(QStringLiteral("2 Receipts have been printed."),
-                  {{QStringLiteral("OK to delete the tempory print file?"), QStringLiteral("Yes")}}),
+                  {{QStringLiteral("OK to delete the temporary print file?"), QStringLiteral("Yes")}}),
               2u);
     EXPECT_FALSE(QFile::exists(ReceiptQueuePath()));
 
@@ -1210,7 +1210,7 @@ TEST_F(ReceiptQueueTest, AQueueThatCannotBeReadOrRemovedIsSaid)
     printFromJudged();
     EXPECT_FALSE(dialogs().messages.last().contains(QStringLiteral("No printing files available.")));
 
-    dialogs().answer(QStringLiteral("OK to delete the tempory print file?"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("OK to delete the temporary print file?"), QStringLiteral("Yes"));
     dialogs().answer(QStringLiteral("The print file \"%1\" could not be deleted").arg(QDir::toNativeSeparators(ReceiptQueuePath())));
     App().dispatchCommand(QStringLiteral("ToolsDeletePrintFile"));
     EXPECT_TRUE(QFileInfo::exists(ReceiptQueuePath()));
@@ -1226,7 +1226,7 @@ TEST_F(ReceiptQueueTest, EscapeHeldStopsTheRunAndKeepsTheFile)
     writeQueue({schoolOf(plainId(1)) + plainId(1)});
     QTest::keyPress(&J(), Qt::Key_Escape);
     dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
-    dialogs().answer(QStringLiteral("OK to delete the tempory print file?"), QStringLiteral("No"));
+    dialogs().answer(QStringLiteral("OK to delete the temporary print file?"), QStringLiteral("No"));
     dialogs().answer(QStringLiteral("1 Receipt has been printed."));
     printers().print();
     printFromJudged();
@@ -1433,7 +1433,7 @@ TEST_F(ReceiptQueueTest, ARunGreysTheInputChoicesAndPrintWhenScoredAndLeavesTheR
 
     writeQueue({"1" + schoolOf(a) + a, "2" + schoolOf(b) + b});
     dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
-    dialogs().answer(QStringLiteral("OK to delete the tempory print file?"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("OK to delete the temporary print file?"), QStringLiteral("Yes"));
     dialogs().answer(QStringLiteral("You may now continue audition scoring."));
     printers().print();
     printFromJudged();
@@ -1490,10 +1490,10 @@ TEST_F(ReceiptQueueTest, TheQueueFileStaysInTheDataFolderWhateverTheEventName)
     MenuItem* deleteFile = App().menuBar().find(QStringLiteral("ToolsDeletePrintFile"));
     ASSERT_NE(deleteFile, nullptr);
     EXPECT_EQ(deleteFile->text(), QStringLiteral("Delete Print File"));
-    dialogs().answer(QStringLiteral("OK to delete the tempory print file?"), QStringLiteral("No"));
+    dialogs().answer(QStringLiteral("OK to delete the temporary print file?"), QStringLiteral("No"));
     App().menuBar().choose(*deleteFile);
     EXPECT_TRUE(QFile::exists(ReceiptQueuePath()));
-    dialogs().answer(QStringLiteral("OK to delete the tempory print file?"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("OK to delete the temporary print file?"), QStringLiteral("Yes"));
     App().menuBar().choose(*deleteFile);
     EXPECT_FALSE(QFile::exists(ReceiptQueuePath()));
     dialogs().answer(QStringLiteral("No printing files available."));

@@ -158,7 +158,7 @@ TEST_F(MailTest, SchoolsWithoutStudents)
     // no break between them or after them.
     EXPECT_EQ(compose("Empty", resultsOptions(true, true, true)).text,
               QStringLiteral("\rThis message is for DF DL, Empty...\r\rH\r\r") + "No students in database." +
-                  "Columns don't line up? Use a mono width font: Calibri, Courier New, etc.");
+                  "Columns don't line up? Use a mono width font: Courier New, Liberation Mono, etc.");
     EXPECT_EQ(compose("Empty", registrationOptions(true, true)).text,
               QStringLiteral("\rThis message is for DF DL, Empty...\r\rH\r\rNo students in database."));
     // Only secondary records: registration lists nobody, and says nothing about it.
@@ -229,7 +229,7 @@ TEST_F(MailTest, ScoreSheetsUnderTheirStudents)
                   "   Tone  J1: 8.00  J2: 9.00  TL: 17.00\r   \r"
                   "1002  Ben Ito  Flute  No Show.\r\r"
                   "1003  Cy Kim  Horn    Total: 9.00  No assignment.\r\r"
-                  "Columns don't line up? Use a mono width font: Calibri, Courier New, etc.");
+                  "Columns don't line up? Use a mono width font: Courier New, Liberation Mono, etc.");
 }
 
 // --- The results file ----------------------------------------------------------------------

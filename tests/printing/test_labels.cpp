@@ -196,7 +196,7 @@ TEST_F(LabelRunTest, TheStyleDialogsLimitsColourAndMemory)
 
     // Continue without a stock: said, and the dialog stays; Abort ends the run whatever is chosen.
     App().LabelType = 7;
-    dialogs().answer(QStringLiteral("Please select a lable type."));
+    dialogs().answer(QStringLiteral("Please select a label type."));
     d.Cont.push();
     EXPECT_EQ(App().LabelType, 7);
     d.Three.setValue(true);

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 class FindTest : public RosterTest {
@@ -118,22 +120,34 @@ TEST_F(FindTest, FindAStudentFromTheEditMenu)
     f.LittleArrows1.Down();
     EXPECT_EQ(selectedRows(), QList<int>({4}));
     EXPECT_EQ(dialogs().beeps, beeps);
-    // Past the last match: deselected, a beep; the next press starts at the top again.
-    f.LittleArrows1.Down();
-    EXPECT_TRUE(selectedRows().isEmpty());
-    EXPECT_EQ(dialogs().beeps, beeps + 1);
-    EXPECT_FALSE(f.Scores.isEnabled());
-    f.LittleArrows1.Down();
-    EXPECT_EQ(selectedRows(), QList<int>({0}));
-
-    // Up from the topmost match: row 0 is only deselected, no beep; then from the bottom.
-    f.LittleArrows1.Up();
-    EXPECT_TRUE(selectedRows().isEmpty());
-    EXPECT_EQ(dialogs().beeps, beeps + 1);
-    f.LittleArrows1.Up();
-    EXPECT_EQ(selectedRows(), QList<int>({4}));
     f.LittleArrows1.Up();
     EXPECT_EQ(selectedRows(), QList<int>({3}));
+
+    // No further match either way (past the last one, before the first, the first being row 0):
+    // a beep, and the student found last stays selected; the search does not go round.
+    const struct {
+        const char* way;
+        int from;
+        std::function<void()> press;
+    } misses[] = {
+        {"down past the last", 4, [&] { f.LittleArrows1.Down(); }},
+        {"up before the first", 0, [&] { f.LittleArrows1.Up(); }},
+    };
+    int missed = 0;
+    for (const auto& m : misses) {
+        SCOPED_TRACE(m.way);
+        roster().setListIndex(m.from);
+        for (int press = 0; press < 2; ++press) {
+            m.press();
+            EXPECT_EQ(selectedRows(), QList<int>({m.from}));
+            EXPECT_EQ(dialogs().beeps, beeps + ++missed);
+            EXPECT_TRUE(f.Scores.isEnabled());
+        }
+    }
+    // With nothing selected, up starts at the bottom.
+    roster().setListIndex(-1);
+    f.LittleArrows1.Up();
+    EXPECT_EQ(selectedRows(), QList<int>({4}));
 
     // Another column, and an empty text that only deselects.
     f.PopupMenu1.setListIndex(StudentCol::ID);
@@ -144,7 +158,7 @@ TEST_F(FindTest, FindAStudentFromTheEditMenu)
     f.ToFind.setText(QStringLiteral("   "));
     f.LittleArrows1.Down();
     EXPECT_TRUE(selectedRows().isEmpty());
-    EXPECT_EQ(dialogs().beeps, beeps + 1);
+    EXPECT_EQ(dialogs().beeps, beeps + missed);
 
     // Its close box hides it, as the data windows' do.
     EXPECT_FALSE(f.close());

@@ -243,6 +243,38 @@ TEST_F(DuplicatesTest, CloseWithoutYesAndARunThatFindsNothing)
     EXPECT_TRUE(LinksAreConsistent());
 }
 
+// The window's last words follow what the run did: the advice to reschedule only once students
+// went; a run that found no duplicates, or an empty roster with nothing to remove, says so.
+TEST_F(DuplicatesTest, RescheduleIsAdvisedOnlyWhenStudentsWent)
+{
+    const QString flute = ref(QStringLiteral("Flute"));
+    const struct {
+        const char* what;
+        std::function<void()> roster;
+        QString said;
+    } cases[] = {
+        {"two equal records",
+         [&] {
+             for (int i = 0; i < 2; ++i)
+                 addStudent(QStringLiteral("Anna"), QStringLiteral("Smith"), flute, QStringLiteral("School 001"));
+         },
+         kAdvice},
+        {"no duplicates", [] {}, QStringLiteral("No duplicates were found: every student is still in the roster.")},
+        {"an empty roster",
+         [&] {
+             roster().deleteAllRows();
+             primaries().deleteAllRows();
+             secondaries().deleteAllRows();
+         },
+         QStringLiteral("There are no students in the roster, so there are no duplicates to remove.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.roster();
+        EXPECT_EQ(removeWithYes().info2, c.said);
+    }
+}
+
 // Secondary records listed without any primary master copy (a damaged event): hiding takes
 // nothing out, so nothing may be listed a second time.
 TEST_F(DuplicatesTest, SecondariesAreListedAgainOnlyWhenTheRunTookThemOut)

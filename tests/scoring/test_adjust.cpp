@@ -218,7 +218,7 @@ TEST_F(AdjustTest, RefusedWithoutAStudentOrACompleteTotal)
     dialogs().answer(QStringLiteral("Please feed a card."));
     AdjustScore().OkToAdjust();
     showStudent(QStringLiteral("1001"), QStringLiteral("07-Trumpet"), QString());
-    dialogs().answer(QStringLiteral("The total weighed scores must be complete before adjustments can be made."));
+    dialogs().answer(QStringLiteral("The total weighted scores must be complete before adjustments can be made."));
     AdjustScore().OkToAdjust();
     EXPECT_EQ(dialogs().beeps, 3);
     // Each refusal in card mode switched the reader off and on again.

@@ -10,6 +10,7 @@
 #include "setup/CompanionFileWindow.h"
 #include "setup/SetupWindow.h"
 #include "support/AppFixture.h"
+#include "support/FullEvent.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,7 +19,9 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QPointer>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <functional>
@@ -258,10 +261,16 @@ TEST_F(KeyboardTest, TabAfterReturnGoesOnAsTabInTheCellDoes)
     EXPECT_EQ(cat.cell(12, seats), QStringLiteral("12"));
     EXPECT_EQ(cat.cell(14, seats), QStringLiteral("6"));
 
-    // After Return on the last active category, the column is done: Tab leaves the list for the
-    // buttons, with nothing opened at the top.
+    // After Return on the last active category, Tab goes round to the first active category's
+    // cell, as Tab in the open cell does; Escape ends the editing, and Tab then leaves the list.
     cat.editCell(14, seats);
     key(Qt::Key_Return);
+    ASSERT_FALSE(cat.editing());
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(cat.editing()) << "Tab went to " << QApplication::focusWidget()->objectName().toStdString();
+    EXPECT_EQ(ListViewForTests(cat)->currentIndex().row(), 3);
+    EXPECT_EQ(ListViewForTests(cat)->currentIndex().column(), seats);
+    key(Qt::Key_Escape);
     key(Qt::Key_Tab);
     EXPECT_FALSE(cat.hasFocus());
     EXPECT_FALSE(cat.editing());
@@ -377,6 +386,136 @@ TEST_F(KeyboardTest, PastedTextIsCheckedAsTypedText)
         }
     }
     filter.hide();
+}
+
+// A key or a pasted text that a cell refuses undoes itself only: once its message is answered the
+// cell is still open with what was typed and the caret where it stood, so the next key goes on
+// from there. A group count's cell came back with its whole text selected, and the next digit
+// wiped what was typed ("2", "a", OK, "4" gave "4").
+TEST_F(KeyboardTest, ARefusedKeyOrPasteUndoesItselfOnly)
+{
+    S().Schedule.addRow({QStringLiteral("00-Oboe")});
+    S().jc = 1;
+    struct Case {
+        const char* what;
+        int page;
+        ListBox& list;
+        int row, column;
+        QString refused;
+        QString message;
+    };
+    const Case cases[] = {
+        {"group count", SetupWindow::Categories, S().Category, 3, CategoryCol::FirstGroup, QStringLiteral("a"),
+         QStringLiteral("You have typed an inappropriate key.")},
+        {"minutes", SetupWindow::Scheduling, S().Schedule, 0, ScheduleCol::Minutes, QStringLiteral("m"),
+         QStringLiteral("You may only use numbers and periods (decimal point).")},
+        {"begin time", SetupWindow::Scheduling, S().Schedule, 0, ScheduleCol::Begin, QStringLiteral("x"),
+         QStringLiteral("You may only use numbers and the characters A, P, and : (colon).")},
+    };
+    const std::pair<const char*, std::function<void(QLineEdit*, const QString&)>> ways[] = {
+        {"typed", [](QLineEdit* e, const QString& refused) { QTest::keyClicks(e, refused); }},
+        {"pasted",
+         [](QLineEdit* e, const QString& refused) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("5") + refused);
+             QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [way, refuse] : ways) {
+            SCOPED_TRACE(std::string(c.what) + ", " + way);
+            showPage(c.page);
+            c.list.setCell(c.row, c.column, QString());
+            c.list.editCell(c.row, c.column);
+            Pump();
+            QLineEdit* e = editor(c.list);
+            ASSERT_NE(e, nullptr);
+            QTest::keyClicks(e, QStringLiteral("24"));
+            QTest::keyClick(e, Qt::Key_Left);
+            const int beeps = dialogs().beeps;
+            dialogs().answer(c.message);
+            refuse(e, c.refused);
+            Pump();
+            EXPECT_EQ(dialogs().pending(), 0) << "no message";
+            EXPECT_EQ(dialogs().beeps, beeps + 1);
+            e = editor(c.list);
+            ASSERT_NE(e, nullptr) << "the cell was closed";
+            ASSERT_EQ(QApplication::focusWidget(), e);
+            EXPECT_EQ(e->text(), QStringLiteral("24"));
+            EXPECT_EQ(e->selectedText(), QString());
+            EXPECT_EQ(e->cursorPosition(), 1);
+            QTest::keyClicks(e, QStringLiteral("1"));
+            EXPECT_EQ(e->text(), QStringLiteral("214"));
+            c.list.commitEdit();
+            Pump();
+            EXPECT_EQ(c.list.cell(c.row, c.column), QStringLiteral("214"));
+        }
+    }
+}
+
+// Setup called up again after Done takes the typing in the event's name, as at its first showing,
+// wherever the organiser left the Grouping page's list: it went to Done's button, where a space
+// or Return walked the wizard again.
+TEST_F(KeyboardTest, SetupCalledUpAfterDoneTakesTheTypingInTheEventName)
+{
+    BuildFullEvent(FullEventSize{.rooms = 2, .judges = 2, .directors = 1, .plainStudents = 4, .linkGroups = 0,
+                                 .primaryCategories = 0, .scoreLines = 2, .judged = false});
+    ChooseMenuCommand("SetupData");
+    QApplication::setActiveWindow(S().window());
+    Pump();
+    ASSERT_TRUE(S().visible());
+    // The top group's line was the last one typed in.
+    S().goToPage(SetupWindow::Grouping);
+    Pump();
+    click(S().Groups, GroupsRow::TopGroup, GroupsCol::Name);
+    S().Groups.commitEdit();
+    S().goToPage(SetupWindow::Scoring);
+    Pump();
+    S().Next2.setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(S().Next2.caption(), QStringLiteral("Done"));
+    key(Qt::Key_Space);
+    ASSERT_FALSE(S().visible()) << dialogs().messages.join(QLatin1Char('|')).toStdString();
+
+    ChooseMenuCommand("SetupData");
+    Pump();
+    ASSERT_TRUE(S().visible());
+    QTableView* groups = ListViewForTests(S().Groups);
+    ASSERT_EQ(QApplication::focusWidget(), groups)
+        << "the keys are on " << QApplication::focusWidget()->objectName().toStdString();
+    EXPECT_EQ(groups->currentIndex().row(), GroupsRow::EventName);
+    EXPECT_EQ(groups->currentIndex().column(), GroupsCol::Name);
+    QTest::keyClicks(groups, QStringLiteral("W"));
+    EXPECT_TRUE(S().Groups.editing());
+    EXPECT_EQ(S().Groups.cell(GroupsRow::EventName, GroupsCol::Name), QStringLiteral("W"));
+    S().Groups.commitEdit();
+}
+
+// A click on a page tab is refused with its message; the keys then go back to the list the
+// organiser was typing in, on every page, not to Exit Tessivar, where Return asked to quit.
+TEST_F(KeyboardTest, ARefusedTabClickGivesTheKeysBackToTheListTypedIn)
+{
+    S().Schedule.addRow({QStringLiteral("00-Oboe")});
+    S().jc = 1;
+    const std::pair<int, ListBox*> pages[] = {
+        {SetupWindow::Grouping, &S().Groups},       {SetupWindow::Categories, &S().Category},
+        {SetupWindow::Judges, &S().SingleCategory}, {SetupWindow::Scheduling, &S().Schedule},
+        {SetupWindow::Scoring, &S().ScoreLines},
+    };
+    QTabBar* bar = S().TabPanel1.tabBar();
+    for (const auto& [page, list] : pages) {
+        SCOPED_TRACE(list->name().toStdString());
+        showPage(page);
+        QTableView* view = ListViewForTests(*list);
+        view->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), view);
+        const int other = page == SetupWindow::Scoring ? SetupWindow::Grouping : SetupWindow::Scoring;
+        dialogs().answer(QStringLiteral("Please use the buttons at the bottom, right to move between setup screens."));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(other).center());
+        Pump();
+        EXPECT_EQ(dialogs().pending(), 0) << "no message";
+        EXPECT_EQ(S().TabPanel1.value(), page);
+        EXPECT_EQ(QApplication::focusWidget(), view)
+            << "the keys are on " << QApplication::focusWidget()->objectName().toStdString();
+    }
 }
 
 // The cells that take some characters only (a group count, the schedule's times and minutes)

@@ -151,7 +151,7 @@ TEST_F(ScoringTest, DownRemovesTheLastSetAndAsksWhenItHoldsLines)
     S().UpDown.downButton()->click();
     EXPECT_EQ(S().ScoreCount.text(), QStringLiteral("2"));
     EXPECT_EQ(S().ScoreSets[1][0][1], QStringLiteral("Tone"));
-    EXPECT_TRUE(dialogs().messages.last().contains(QStringLiteral("Do you wish to continute anyway?")));
+    EXPECT_TRUE(dialogs().messages.last().contains(QStringLiteral("Do you wish to continue anyway?")));
     // Escape keeps the set, as No does.
     dialogs().escape(QStringLiteral("Score set #2 will be deleted"));
     S().UpDown.downButton()->click();
