@@ -378,8 +378,9 @@ TEST_F(WindowKeysTest, AnOpenCellStaysOpenWhileItsWindowIsAway)
     // The pointer comes into the roster.
     QTest::mouseMove(ListViewForTests(Students().StudentList)->viewport(), QPoint(20, 20));
     ASSERT_TRUE(WaitUntil([] { return Students().StudentList.columnType(StudentCol::Time) == ColumnType::Editable; }, 5000));
-    // Offscreen, no window manager hands the activation back once the window of its own is gone.
-    if (!onX()) QApplication::setActiveWindow(App().frame());
+    // The frame active again once the window of its own is gone: the window manager does not
+    // always hand the activation back at once, and the organiser then clicks the frame.
+    App().frame()->activateWindow();
     ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000)) << keysAt();
 
     for (const bool maximised : {false, true}) {
