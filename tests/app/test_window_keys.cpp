@@ -501,6 +501,61 @@ TEST_F(WindowKeysTest, AnOpenCellStaysOpenWhileItsWindowIsAway)
     everyWindowNormal();
 }
 
+// A cell left open while its window was away, then a click in that window elsewhere than the
+// cell (another row of the list, another control): the organiser left the cell, which is taken
+// and checked as a click elsewhere takes it in a window in front, and the keys go where he clicked.
+TEST_F(WindowKeysTest, AClickElsewhereInAWindowLeftTakesItsOpenCell)
+{
+    if (!onX()) GTEST_SKIP() << "a desktop test: it runs on xcb with a window manager";
+    buildEvent(false);
+    StudentsWindow& st = Students();
+    ListBox& roster = st.StudentList;
+    QTableView* view = ListViewForTests(roster);
+    ChooseMenuCommand("ShowStudents");
+    dialogs().answer(QStringLiteral("This button allows ID numbers to be changed"), QStringLiteral("Yes"));
+    st.ChangeAnID.push();
+    const int row = plainRosterRow();
+    const QString original = roster.cell(row, StudentCol::ID);
+    struct Click {
+        const char* what;
+        std::function<QWidget*()> target;
+        QPoint at;
+    };
+    const std::vector<Click> clicks = {
+        {"another row of the roster", [view] () -> QWidget* { return view->viewport(); },
+         QPoint(40, view->rowViewportPosition(0) + 4)},
+        {"the Find box", [&st] () -> QWidget* { return &st.FindThis; }, QPoint(10, 5)},
+    };
+    for (const Click& click : clicks) {
+        SCOPED_TRACE(click.what);
+        everyWindowNormal();
+        ChooseMenuCommand("ShowStudents");
+        ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(st); }, 5000));
+        roster.setFocus();
+        roster.editCell(row, StudentCol::ID);
+        ASSERT_TRUE(WaitUntil([&] { return roster.editing() && QApplication::focusWidget() != view; }, 5000)) << keysAt();
+        typeKey(0xff08, Qt::Key_Backspace);
+        typeText(QStringLiteral("1017"));
+        ChooseMenuCommand("DirectorData");
+        QMdiSubWindow* front = subWindowOf(Director());
+        ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == front; }, 5000));
+        ASSERT_TRUE(roster.editing()) << "the cell closed as its window left the front";
+        front->move(area()->viewport()->width() - 40, area()->viewport()->height() - 30);
+        Pump(50);
+
+        QWidget* target = click.target();
+        QTest::mouseClick(target, Qt::LeftButton, {}, click.at);
+        ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(st); }, 5000)) << keysAt();
+        Pump(150);
+        EXPECT_FALSE(roster.editing()) << "the cell is still open";
+        EXPECT_EQ(roster.cell(row, StudentCol::ID), QStringLiteral("1017"));
+        EXPECT_TRUE(focusIn(target == view->viewport() ? static_cast<QWidget*>(view) : target)) << keysAt();
+        roster.setCell(row, StudentCol::ID, original);
+        EXPECT_EQ(dialogs().pending(), 0);
+    }
+    everyWindowNormal();
+}
+
 // The set-up called up again over a maximised roster whose focus is on a button, after the first
 // call was typed in and left with Escape: what is typed goes into the event's name, and no button
 // of the page is pushed by the space or by Return.
