@@ -2,6 +2,8 @@
 
 #include "platform/Keys.h"
 #include "platform/PasteCheck.h"
+#include "platform/Window.h"
+#include "platform/WindowHost.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -119,6 +121,7 @@ void ListDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) cons
     if (editor == editor_) {
         editor_ = nullptr;
         editIndex_ = QPersistentModelIndex();
+        const_cast<ListDelegate*>(this)->away_ = false;
     }
     if (owner_ && owner_->forcedEdit_ == index) owner_->forcedEdit_ = QPersistentModelIndex();
     QStyledItemDelegate::destroyEditor(editor, index);
@@ -178,21 +181,61 @@ bool ListDelegate::eventFilter(QObject* obj, QEvent* ev)
         return true;
     }
     if (ev->type() == QEvent::FocusOut && obj == editor_ && editIndex_.isValid() && !committing_ &&
-        static_cast<QFocusEvent*>(ev)->reason() == Qt::ActiveWindowFocusReason) {
-        // Qt ends the editing when the window loses the activation; the organiser never left
-        // the cell, so it is opened again, cursor and all, when the window is active again. (Not
-        // when a box comes up from the commit of the cell: the organiser ended that editing.)
-        const QPersistentModelIndex cell = editIndex_;
-        const int cursor = editor_->cursorPosition();
-        QPointer<ListDelegate> self(this);
-        const bool handled = QStyledItemDelegate::eventFilter(obj, ev);
-        if (self && !editor_) {
-            interrupted_ = cell;
-            interruptedCursor_ = cursor;
-        }
-        return handled;
+        windowLeavesTheFront(*static_cast<QFocusEvent*>(ev))) {
+        // Qt ends the editing whenever the editor loses the keys. The organiser never left the
+        // cell: its window left the front, and the typing goes on there when the window is back,
+        // so the cell stays open, neither committed nor checked. (Not when a box comes up from
+        // the commit of the cell: the organiser ended that editing.) The editor itself hears of
+        // the focus going (its caret stops blinking, and it drops its selection, which is noted
+        // here and given back).
+        away_ = true;
+        awayCursor_ = editor_->cursorPosition();
+        awaySelectionStart_ = editor_->selectionStart();
+        awaySelectionLength_ = int(editor_->selectedText().size());
+        return false;
+    }
+    if (ev->type() == QEvent::FocusIn && obj == editor_ && away_) {
+        // Back before the editor's own handling, which selects the whole text only where nothing
+        // is selected.
+        takeTheKeysBack();
+        return false;
     }
     return QStyledItemDelegate::eventFilter(obj, ev);
+}
+
+bool ListDelegate::windowLeavesTheFront(const QFocusEvent& e) const
+{
+    // A box, a window of its own or another program has the activation.
+    if (e.reason() == Qt::ActiveWindowFocusReason) return true;
+    const Window* window = nullptr;
+    for (QWidget* w = editor_ ? editor_->parentWidget() : nullptr; w && !window; w = w->parentWidget())
+        window = qobject_cast<Window*>(w);
+    if (!window) return false;
+    // Hidden (its close box) or minimised: Qt hands the keys to its next control on the way.
+    if (!window->isVisible() || window->isMinimised()) return true;
+    // Another window was activated (its focus cleared, or taken by a click on the other one).
+    const QWidget* to = QApplication::focusWidget();
+    if (!to || !window->isAncestorOf(to)) return true;
+    // Within the window while it changes state or leaves the front (the area restores the
+    // maximised window it leaves, and the focus went on to its next button).
+    return !WindowHost::keysSettledFor(window);
+}
+
+void ListDelegate::takeTheKeysBack()
+{
+    if (!away_) return;
+    away_ = false;
+    if (!editor_) return;
+    if (awaySelectionLength_ > 0 && awaySelectionStart_ >= 0) {
+        // Selected from right to left, the caret stands at the selection's start.
+        if (awayCursor_ == awaySelectionStart_)
+            editor_->setSelection(awaySelectionStart_ + awaySelectionLength_, -awaySelectionLength_);
+        else
+            editor_->setSelection(awaySelectionStart_, awaySelectionLength_);
+    } else {
+        editor_->deselect();
+        editor_->setCursorPosition(awayCursor_);
+    }
 }
 
 void ListDelegate::commitAndClose()
@@ -561,13 +604,20 @@ bool ListView::event(QEvent* e)
 
 void ListView::focusInEvent(QFocusEvent* e)
 {
-    QTableView::focusInEvent(e);
     const Qt::FocusReason why = e->reason();
-    // Back in the active window after an editing the deactivation ended: the typing goes on
-    // where it stood, not over the cell's whole text selected for the next key to replace.
-    const QPersistentModelIndex interrupted = std::exchange(delegate_->interrupted_, QPersistentModelIndex());
-    if (why == Qt::ActiveWindowFocusReason && interrupted.isValid() && owner_ && !delegate_->editor_)
-        owner_->resumeEditing(interrupted.row(), interrupted.column(), delegate_->interruptedCursor_);
+    if (delegate_->away_ && delegate_->editor_) {
+        // The cell left open while its window was away: given the keys back (the window in front
+        // again, the list named as the control it left them in), the list hands them on to the
+        // cell, where the typing goes on. Clicked elsewhere in the list, the organiser left it:
+        // committed as a click elsewhere commits an open cell.
+        if (why == Qt::MouseFocusReason) {
+            delegate_->commitAndClose();
+        } else {
+            delegate_->editor_->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    QTableView::focusInEvent(e);
     // Come to by the keyboard (Tab, Shift+Tab, a shortcut, the window called up), the list puts
     // its keyboard cell where typing goes in; Qt puts it on the first cell, often a label.
     const bool byKeyboard = why == Qt::TabFocusReason || why == Qt::BacktabFocusReason ||
@@ -576,6 +626,18 @@ void ListView::focusInEvent(QFocusEvent* e)
     if (owner_ && owner_->GotFocus) {
         auto handler = owner_->GotFocus;
         handler();
+    }
+}
+
+void ListView::typingSettledIn(QWidget* window, QWidget* focus)
+{
+    if (!window) return;
+    for (ListView* view : window->findChildren<ListView*>()) {
+        ListDelegate* d = view->delegate_;
+        if (!d->away_ || !d->editor_) continue;
+        if (focus == d->editor_ || focus == view) continue;
+        d->away_ = false;
+        d->commitAndClose();
     }
 }
 

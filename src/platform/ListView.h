@@ -37,16 +37,25 @@ public:
 
     // Commits the open editor's text and closes it, as Return does.
     void commitAndClose();
+    // Gives the keys back to the editor left open while its window was away, as they were.
+    void takeTheKeysBack();
 
     ListBox* owner_;
     mutable QPointer<QLineEdit> editor_;
     mutable QPersistentModelIndex editIndex_;
     mutable QString original_;
     bool committing_ = false;
-    // The cell whose editing ended because its window lost the activation (a message box, another
-    // program), and where its cursor stood: taken up again there when the window is active again.
-    QPersistentModelIndex interrupted_;
-    int interruptedCursor_ = -1;
+    // Whether the editor lost the keys because its window left the front (another window called
+    // up, the window hidden, minimised or changing state, a box or another program taking the
+    // activation), not because the organiser went on to another control of the window.
+    bool windowLeavesTheFront(const QFocusEvent& e) const;
+    // The open editor whose window left the front: it stays open, neither committed nor checked,
+    // and takes the keys again with its caret and selection as they were (see ListView::focusInEvent
+    // and WindowHost::settleTheKeys).
+    bool away_ = false;
+    int awayCursor_ = 0;
+    int awaySelectionStart_ = -1;
+    int awaySelectionLength_ = 0;
     // The cell whose editing Return just ended: a Tab pressed next goes on from it as Tab in the
     // open cell does (see ListView::event). Any other key, a click or the focus leaving forgets it.
     QPersistentModelIndex returnedFrom_;
@@ -61,6 +70,10 @@ public:
     void detach();
     // Moves the keyboard focus to the next (or previous) control of the window.
     void passFocus(bool next) { QAbstractScrollArea::focusNextPrevChild(next); }
+    // A document window in front again gave the keys to `focus`: a cell of its lists left open
+    // while it was away goes on if the keys went to it or its list, and is committed and closed
+    // otherwise (the organiser clicked elsewhere in the window).
+    static void typingSettledIn(QWidget* window, QWidget* focus);
     // Offers a key to the list's KeyDown handler; true when it consumed the key.
     bool offerKey(QKeyEvent* e);
     // Tab (or Shift+Tab) right after Return ended the editing of the keyboard's cell: offered to

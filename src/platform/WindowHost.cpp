@@ -3,6 +3,7 @@
 #include "platform/WindowHost.h"
 
 #include "platform/Frame.h"
+#include "platform/ListView.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -236,6 +237,20 @@ void WindowHost::settleTheKeys()
     if (target && !(now && (now == target || target->isAncestorOf(now)))) target->setFocus(Qt::OtherFocusReason);
     else if (!target) setFocus(Qt::OtherFocusReason);
     keysSettled_ = true;
+    // The cells left open while the window was away: the one whose list has the keys goes on (the
+    // list handed them to it); any other the organiser left by a click elsewhere.
+    ListView::typingSettledIn(window_, window_->focusWidget());
+}
+
+bool WindowHost::keysSettledFor(const QWidget* control)
+{
+    for (const QWidget* w = control; w; w = w->parentWidget())
+        if (auto* host = dynamic_cast<const WindowHost*>(w)) {
+            const QMdiArea* area = host->mdiArea();
+            return host->keysSettled_ && area && area->activeSubWindow() == host && host->isVisible() &&
+                   !host->isMinimized();
+        }
+    return true;
 }
 
 void WindowHost::offerRestoreButton(bool on)

@@ -62,8 +62,16 @@ public:
     // go once it is in front, the control the organiser sees the focus go to.
     static void pressedOn(QWidget* pressed);
     // Gives the keys now (the window must be the area's active one), or once the area is done.
+    // A list's cell left open while the window was away takes them back, its caret where it was;
+    // one that the keys do not go back to (the organiser clicked elsewhere in the window) is
+    // committed then, as leaving it by a click does.
     void settleTheKeys();
     void settleTheKeysSoon();
+    // Whether the control's window stands in front with its keys settled, the organiser's to move
+    // round its controls: false from the moment anything starts to take a document window from the
+    // front until it is back with its keys settled. A control of no document window (a dialog's)
+    // is always so.
+    static bool keysSettledFor(const QWidget* control);
 
 protected:
     WindowHost(Window* w, QWidget* parent) : QMdiSubWindow(parent), window_(w) {}

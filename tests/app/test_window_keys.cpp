@@ -13,6 +13,7 @@
 #include "results/ResultsWindow.h"
 #include "roster/DirectorWindow.h"
 #include "roster/StudentsWindow.h"
+#include "schedule/MyTimeScheduleWindow.h"
 #include "setup/SetupWindow.h"
 #include "support/AppFixture.h"
 #include "support/FullEvent.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -97,10 +99,10 @@ protected:
 
     // A small event, the welcome window gone and the frame filling the screen as the
     // organiser's desktop has it.
-    static void buildEvent()
+    static void buildEvent(bool judged = true)
     {
         BuildFullEvent(FullEventSize{.rooms = 3, .judges = 3, .directors = 2, .plainStudents = 6, .linkGroups = 0,
-                                     .primaryCategories = 0, .scoreLines = 3, .judgedEvery = 2});
+                                     .primaryCategories = 0, .scoreLines = 3, .judged = judged, .judgedEvery = 2});
         Welcome().close();
         QWidget* frame = App().frame();
         frame->showMaximized();
@@ -235,6 +237,321 @@ TEST_F(WindowKeysTest, AWindowBroughtToTheFrontByAnyPathTakesTheTypingWhereItWas
                 if (path == Path::Click) o.show();
             }
         }
+    }
+    everyWindowNormal();
+}
+
+// A list with a cell the organiser types in: its window, how to call it up, and how the cell is
+// opened for typing. `other` is the window that takes the front meanwhile.
+struct OpenCell {
+    const char* name;
+    const char* command;
+    unsigned keysym;
+    Qt::Key key;
+    const char* other;
+    std::function<Window&()> window;
+    std::function<ListBox&()> list;
+    // Opens the cell (the window in front), its caret at the end of its text.
+    std::function<void()> open;
+    // Typed before the window leaves the front, and after it is back.
+    QString before;
+    QString after;
+};
+
+// The first row of the roster whose ID no other record holds in a form that would trip the check
+// of a changed ID: any row of an event nobody was judged in.
+int plainRosterRow() { return Students().StudentList.rowCount() > 2 ? 2 : 0; }
+
+std::vector<OpenCell> listsWithOpenCells()
+{
+    const auto setupPage = [](int page, ListBox& list, int row, int column) {
+        SetupWindow& s = ::Setup();
+        s.goToPage(page);
+        Pump(20);
+        list.setFocus();
+        list.editCell(row, column);
+    };
+    const auto activeCategory = [] {
+        const ListBox& c = ::Setup().Category;
+        for (int r = 0; r < c.rowCount(); ++r)
+            if (c.cellCheck(r, CategoryCol::Active)) return r;
+        return 0;
+    };
+    return {
+        {"the Judge window's score grid", "ViewJudge", 'j', Qt::Key_J, "Students",
+         [] () -> Window& { return Judge(); }, [] () -> ListBox& { return Judge().Scores; },
+         [] {
+             JudgeWindow& j = Judge();
+             if (j.ScoreStudent.rowCount() == 0) {
+                 // A student's ID typed and Return: his grid opens line A of the first judge.
+                 j.ID.setFocus(Qt::OtherFocusReason);
+                 typeText(Students().StudentList.cell(0, StudentCol::ID));
+                 typeKey(0xff0d, Qt::Key_Return);
+                 return;
+             }
+             j.Scores.setFocus();
+             j.Scores.editCell(0, GridCol::raw(1));
+         },
+         QStringLiteral("1"), QStringLiteral("2")},
+        {"the set-up's group names", "SetupData", 'e', Qt::Key_E, "Students",
+         [] () -> Window& { return ::Setup(); }, [] () -> ListBox& { return ::Setup().Groups; },
+         [setupPage] { setupPage(SetupWindow::Grouping, ::Setup().Groups, GroupsRow::TopGroup, GroupsCol::Name); },
+         QStringLiteral("X"), QStringLiteral("q9")},
+        {"the set-up's category table", "SetupData", 'e', Qt::Key_E, "Students",
+         [] () -> Window& { return ::Setup(); }, [] () -> ListBox& { return ::Setup().Category; },
+         [setupPage, activeCategory] {
+             setupPage(SetupWindow::Categories, ::Setup().Category, activeCategory(), CategoryCol::FirstGroup);
+         },
+         QStringLiteral("1"), QStringLiteral("2")},
+        {"the set-up's schedule", "SetupData", 'e', Qt::Key_E, "Students",
+         [] () -> Window& { return ::Setup(); }, [] () -> ListBox& { return ::Setup().Schedule; },
+         [setupPage] { setupPage(SetupWindow::Scheduling, ::Setup().Schedule, 0, ScheduleCol::Minutes); },
+         QStringLiteral("."), QStringLiteral("5")},
+        {"the set-up's score lines", "SetupData", 'e', Qt::Key_E, "Students",
+         [] () -> Window& { return ::Setup(); }, [] () -> ListBox& { return ::Setup().ScoreLines; },
+         [setupPage] { setupPage(SetupWindow::Scoring, ::Setup().ScoreLines, 0, ScoreLinesCol::Name); },
+         QStringLiteral("x"), QStringLiteral("yz")},
+        {"the roster's ID column", "ShowStudents", 's', Qt::Key_S, "Directors",
+         [] () -> Window& { return Students(); }, [] () -> ListBox& { return Students().StudentList; },
+         [] {
+             StudentsWindow& st = Students();
+             st.StudentList.setFocus();
+             st.StudentList.editCell(plainRosterRow(), StudentCol::ID);
+             // A new ID typed over the old one.
+             typeKey(0xff08, Qt::Key_Backspace);
+         },
+         QStringLiteral("101"), QStringLiteral("7")},
+        {"the roster's own times", "ShowStudents", 's', Qt::Key_S, "Directors",
+         [] () -> Window& { return Students(); }, [] () -> ListBox& { return Students().StudentList; },
+         [] {
+             StudentsWindow& st = Students();
+             st.StudentList.setFocus();
+             st.StudentList.editCell(plainRosterRow(), StudentCol::Time);
+         },
+         QStringLiteral("1"), QStringLiteral("5")},
+    };
+}
+
+enum class Away { Shortcut, ViewMenu, CtrlTab, TitleBar, Minimise, CloseBox, OtherClosed, Box };
+
+const char* awayName(Away a)
+{
+    switch (a) {
+    case Away::Shortcut: return "the other window's shortcut and its own";
+    case Away::ViewMenu: return "the View menu there and back";
+    case Away::CtrlTab: return "Ctrl+Tab there and back";
+    case Away::TitleBar: return "a click on the other window's title bar and on its own";
+    case Away::Minimise: return "minimised and restored from its icon";
+    case Away::CloseBox: return "its close box and its shortcut";
+    case Away::OtherClosed: return "the other window called up and closed";
+    case Away::Box: return "a box of the program over it";
+    }
+    return "";
+}
+
+// Every list with a cell being typed in, its window taken from the front by every path and
+// brought back, the windows at their own sizes and maximised: the cell is neither committed,
+// checked nor closed meanwhile (the roster's ID check would have said that a half-typed ID is no
+// ID), and once the window is back the cell is open with its text and its caret where they
+// were; the typing, and the Tab after it, go on as if the window had never left.
+TEST_F(WindowKeysTest, AnOpenCellStaysOpenWhileItsWindowIsAway)
+{
+    // The keys typed on the X server, the activation from a window manager: offscreen, with
+    // neither, the area's activations after earlier tests of the executable were seen to settle
+    // no window's keys at all.
+    if (!onX()) GTEST_SKIP() << "a desktop test: it runs on xcb with a window manager";
+    buildEvent(false);
+    const std::vector<Listed> windows = windowsWithLists();
+    // Change An ID, answered Yes, and the roster's times made editable with Use My Times: the
+    // columns that take typing only so.
+    ChooseMenuCommand("ShowStudents");
+    dialogs().answer(QStringLiteral("This button allows ID numbers to be changed"), QStringLiteral("Yes"));
+    Students().ChangeAnID.push();
+    ASSERT_EQ(Students().StudentList.columnType(StudentCol::ID), ColumnType::Editable);
+    dialogs().onModal(QStringLiteral("MyTimeSchedule"), [](Window& w) {
+        auto& times = static_cast<MyTimeScheduleWindow&>(w);
+        if (!times.MakeTimeEditable.value()) times.MakeTimeEditable.click();
+        times.Abort.push();
+    });
+    Students().UseMyTimes.push();
+    ASSERT_TRUE(Students().MyTime.value());
+    // The pointer comes into the roster.
+    QTest::mouseMove(ListViewForTests(Students().StudentList)->viewport(), QPoint(20, 20));
+    ASSERT_TRUE(WaitUntil([] { return Students().StudentList.columnType(StudentCol::Time) == ColumnType::Editable; }, 5000));
+    // The frame active again once the window of its own is gone: the window manager does not
+    // always hand the activation back at once, and the organiser then clicks the frame.
+    App().frame()->activateWindow();
+    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000)) << keysAt();
+
+    for (const bool maximised : {false, true}) {
+        for (const OpenCell& cell : listsWithOpenCells()) {
+            const Listed& other = byName(windows, cell.other);
+            for (const Away away : {Away::Shortcut, Away::ViewMenu, Away::CtrlTab, Away::TitleBar, Away::Minimise,
+                                    Away::CloseBox, Away::OtherClosed, Away::Box}) {
+                // A window behind a maximised one is out of sight: no click reaches its title bar.
+                if (maximised && away == Away::TitleBar) continue;
+                SCOPED_TRACE(std::string(cell.name) + " by " + awayName(away) +
+                             (maximised ? ", the windows maximised" : ", the windows at their own sizes"));
+                everyWindowNormal();
+                // The other window, then the list's: Ctrl+Tab goes back to the one before.
+                ChooseMenuCommand(other.command);
+                Window& o = other.window();
+                Window& w = cell.window();
+                ChooseMenuCommand(cell.command);
+                ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(w); }, 5000));
+                if (maximised) subWindowOf(w)->showMaximized();
+                Pump(30);
+
+                ListBox& list = cell.list();
+                QTableView* view = ListViewForTests(list);
+                cell.open();
+                const auto editorOf = [&](const QModelIndex& at) { return qobject_cast<QLineEdit*>(view->indexWidget(at)); };
+                ASSERT_TRUE(WaitUntil([&] {
+                    QLineEdit* e = editorOf(view->currentIndex());
+                    return e && QApplication::focusWidget() == e;
+                }, 5000)) << "the cell did not open: " << keysAt();
+                const QModelIndex at = view->currentIndex();
+                const QString original = list.cell(at.row(), at.column());
+                typeKey(0xff57, Qt::Key_End);
+                typeText(cell.before);
+                const QString typed = editorOf(at) ? editorOf(at)->text() : QString();
+                ASSERT_EQ(list.cell(at.row(), at.column()), typed);
+                ASSERT_TRUE(typed.endsWith(cell.before)) << typed.toStdString();
+
+                // Away.
+                switch (away) {
+                case Away::Shortcut: typeKey(other.keysym, other.key, Qt::ControlModifier | Qt::AltModifier); break;
+                case Away::ViewMenu:
+                case Away::OtherClosed: ChooseMenuCommand(other.command); break;
+                case Away::CtrlTab: typeKey(0xff09, Qt::Key_Tab, Qt::ControlModifier); break;
+                case Away::TitleBar: {
+                    // The other window's title bar in sight below or beside this one.
+                    QMdiSubWindow* mine = subWindowOf(w);
+                    QMdiSubWindow* theirs = subWindowOf(o);
+                    mine->move(0, 0);
+                    const QSize room = area()->viewport()->size();
+                    theirs->move(room.width() - theirs->width(), room.height() - 30);
+                    if (mine->geometry().contains(theirs->geometry().center().x(), theirs->y() + 6))
+                        theirs->move(std::max(mine->geometry().right() + 1, room.width() - 120), 0);
+                    Pump(30);
+                    ASSERT_FALSE(mine->geometry().contains(theirs->geometry().center().x(), theirs->y() + 6))
+                        << "no room for the other window's title bar";
+                    QTest::mouseClick(theirs, Qt::LeftButton, {}, QPoint(std::min(theirs->width() / 2, 60), 6));
+                    break;
+                }
+                case Away::Minimise: w.minimize(); break;
+                case Away::CloseBox: subWindowOf(w)->close(); break;
+                case Away::Box:
+                    dialogs().boxesTakeActivation = true;
+                    dialogs().answer(QStringLiteral("Would you like to remove empty grid rows?"), QStringLiteral("Cancel"));
+                    ChooseMenuCommand("ToolsCleanGrids");
+                    dialogs().boxesTakeActivation = false;
+                    break;
+                }
+                if (away == Away::Minimise)
+                    ASSERT_TRUE(WaitUntil([&] { return w.isMinimised(); }, 5000)) << keysAt();
+                else if (away != Away::Box)
+                    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(o); }, 5000)) << keysAt();
+                Pump(100);
+                EXPECT_NE(editorOf(at), nullptr) << "the cell closed as its window left the front";
+                EXPECT_EQ(list.cell(at.row(), at.column()), typed);
+
+                // Back.
+                switch (away) {
+                case Away::Shortcut:
+                case Away::CloseBox: typeKey(cell.keysym, cell.key, Qt::ControlModifier | Qt::AltModifier); break;
+                case Away::ViewMenu: ChooseMenuCommand(cell.command); break;
+                case Away::CtrlTab: typeKey(0xff09, Qt::Key_Tab, Qt::ControlModifier); break;
+                case Away::TitleBar: QTest::mouseClick(subWindowOf(w), Qt::LeftButton, {}, QPoint(subWindowOf(w)->width() / 2, 6)); break;
+                case Away::Minimise: subWindowOf(w)->showNormal(); break;
+                case Away::OtherClosed: subWindowOf(o)->close(); break;
+                case Away::Box: break;
+                }
+                ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(w); }, 5000)) << keysAt();
+                EXPECT_TRUE(WaitUntil([&] {
+                    QLineEdit* e = editorOf(at);
+                    return e && QApplication::focusWidget() == e && QApplication::activeWindow() == App().frame();
+                }, 5000)) << "the cell is not open with the keys: " << keysAt();
+                // Once the activation has settled, and for good.
+                Pump(150);
+                QLineEdit* editor = editorOf(at);
+                if (!editor) {
+                    ADD_FAILURE() << "the cell is closed once its window is back: " << keysAt();
+                    list.setCell(at.row(), at.column(), original);
+                    continue;
+                }
+                EXPECT_EQ(QApplication::focusWidget(), editor) << keysAt();
+                EXPECT_EQ(editor->text(), typed);
+                EXPECT_FALSE(editor->hasSelectedText()) << "the next key would replace the cell's text";
+                EXPECT_EQ(editor->cursorPosition(), typed.size());
+
+                typeText(cell.after);
+                EXPECT_EQ(list.cell(at.row(), at.column()), typed + cell.after) << keysAt();
+                // Tab goes on as in a cell never left: the text is taken, the next cell opens.
+                typeKey(0xff09, Qt::Key_Tab);
+                EXPECT_EQ(list.cell(at.row(), at.column()), typed + cell.after);
+                EXPECT_TRUE(list.editing() && view->currentIndex() != at) << "Tab did not go on: " << keysAt();
+                typeKey(0xff1b, Qt::Key_Escape);
+                EXPECT_FALSE(list.editing());
+                list.setCell(at.row(), at.column(), original);
+                EXPECT_EQ(dialogs().pending(), 0);
+            }
+        }
+    }
+    everyWindowNormal();
+}
+
+// A cell left open while its window was away, then a click in that window elsewhere than the
+// cell (another row of the list, another control): the organiser left the cell, which is taken
+// and checked as a click elsewhere takes it in a window in front, and the keys go where he clicked.
+TEST_F(WindowKeysTest, AClickElsewhereInAWindowLeftTakesItsOpenCell)
+{
+    if (!onX()) GTEST_SKIP() << "a desktop test: it runs on xcb with a window manager";
+    buildEvent(false);
+    StudentsWindow& st = Students();
+    ListBox& roster = st.StudentList;
+    QTableView* view = ListViewForTests(roster);
+    ChooseMenuCommand("ShowStudents");
+    dialogs().answer(QStringLiteral("This button allows ID numbers to be changed"), QStringLiteral("Yes"));
+    st.ChangeAnID.push();
+    const int row = plainRosterRow();
+    const QString original = roster.cell(row, StudentCol::ID);
+    struct Click {
+        const char* what;
+        std::function<QWidget*()> target;
+        QPoint at;
+    };
+    const std::vector<Click> clicks = {
+        {"another row of the roster", [view] () -> QWidget* { return view->viewport(); },
+         QPoint(40, view->rowViewportPosition(0) + 4)},
+        {"the Find box", [&st] () -> QWidget* { return &st.FindThis; }, QPoint(10, 5)},
+    };
+    for (const Click& click : clicks) {
+        SCOPED_TRACE(click.what);
+        everyWindowNormal();
+        ChooseMenuCommand("ShowStudents");
+        ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(st); }, 5000));
+        roster.setFocus();
+        roster.editCell(row, StudentCol::ID);
+        ASSERT_TRUE(WaitUntil([&] { return roster.editing() && QApplication::focusWidget() != view; }, 5000)) << keysAt();
+        typeKey(0xff08, Qt::Key_Backspace);
+        typeText(QStringLiteral("1017"));
+        ChooseMenuCommand("DirectorData");
+        QMdiSubWindow* front = subWindowOf(Director());
+        ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == front; }, 5000));
+        ASSERT_TRUE(roster.editing()) << "the cell closed as its window left the front";
+        front->move(area()->viewport()->width() - 40, area()->viewport()->height() - 30);
+        Pump(50);
+
+        QWidget* target = click.target();
+        QTest::mouseClick(target, Qt::LeftButton, {}, click.at);
+        ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(st); }, 5000)) << keysAt();
+        Pump(150);
+        EXPECT_FALSE(roster.editing()) << "the cell is still open";
+        EXPECT_EQ(roster.cell(row, StudentCol::ID), QStringLiteral("1017"));
+        EXPECT_TRUE(focusIn(target == view->viewport() ? static_cast<QWidget*>(view) : target)) << keysAt();
+        roster.setCell(row, StudentCol::ID, original);
+        EXPECT_EQ(dialogs().pending(), 0);
     }
     everyWindowNormal();
 }
