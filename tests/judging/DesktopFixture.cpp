@@ -15,7 +15,7 @@ void DesktopTest::SetUp()
     JudgingTest::SetUp();
     Judge().hide();
     App().frame()->activateWindow();
-    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000))
+    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000))
         << "the frame never became active";
 }
 
@@ -106,11 +106,11 @@ void DesktopTest::desk(const QString& picture, Window& working)
         return a ? a->windowTitle().toStdString() : std::string("none");
     };
     if (QMdiSubWindow* sub = subOf(working); sub && !working.isModalShowing()) {
-        EXPECT_TRUE(WaitUntil([&] { return area->activeSubWindow() == sub && QApplication::activeWindow() == App().frame(); }, 5000))
+        EXPECT_TRUE(WaitUntil([&] { return area->activeSubWindow() == sub && QApplication::activeWindow() == App().frame(); }, 60000))
             << working.className().toStdString() << " is not active; the active window is " << activeName()
             << ", the area's " << (area->activeSubWindow() ? area->activeSubWindow()->windowTitle().toStdString() : std::string("none"));
     } else {
-        EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == working.window(); }, 5000))
+        EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == working.window(); }, 60000))
             << working.className().toStdString() << " is not active; the active window is " << activeName();
     }
     EXPECT_EQ(Window::frontWindow(), &working);

@@ -18,3 +18,7 @@ void RealEscape(bool down);
 void RealKeyClick(unsigned keysym, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Types the text character by character (Latin-1 letters, digits, blanks and punctuation).
 void RealType(const QString& text);
+// Runs the event loop until the program has had the release of every key RealKeyClick and
+// RealType pressed (the server hands them on in its own time, later on a busy machine), at
+// most `ms`; whether it has.
+bool RealKeysTaken(int ms = 60000);
