@@ -74,6 +74,15 @@ void DesktopTest::everyWindowWhole(const QString& step)
 {
     SCOPED_TRACE(step.toStdString());
     Pump(20);
+    // A window shown on its own is placed by the window manager in its own time.
+    PumpUntil(
+        [] {
+            const QRect frame = onScreen(App().frame());
+            for (Window* w : Window::openWindows())
+                if (w->isVisible() && w->isWindow() && !frame.contains(onScreen(w))) return false;
+            return true;
+        },
+        10000);
     QMdiArea* area = App().frame()->area();
     const QRect view = area->viewport()->rect();
     for (QMdiSubWindow* sub : area->subWindowList()) {
