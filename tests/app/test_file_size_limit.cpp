@@ -10,6 +10,7 @@
 #include "platform/core/Files.h"
 #include "support/AppFixture.h"
 #include "support/FullEvent.h"
+#include "support/headless/ChildTest.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -21,7 +22,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtEndian>
 
 #include <csignal>
@@ -106,7 +106,7 @@ TEST_F(FileSizeLimitTest, ASaveOverTheLimitFailsInWordsAndTheProgramGoesOn)
 {
     if (!qEnvironmentVariableIsSet(kInNamespace)) {
         QProcess inner;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = ChildTestEnvironment();
         env.insert(QLatin1String(kInNamespace), QStringLiteral("1"));
         inner.setProcessEnvironment(env);
         inner.setProcessChannelMode(QProcess::MergedChannels);
@@ -191,9 +191,14 @@ TEST_F(FileSizeLimitTest, ASaveOverTheLimitFailsInWordsAndTheProgramGoesOn)
         waitFor(QStringLiteral("file: "), 2000);
     }
     ASSERT_TRUE(said().contains(QStringLiteral("file: "))) << said().toStdString();
-    QThread::msleep(500);  // the event is read
-    keys.chord({kControl, 's'});
-    const bool told = waitFor(QStringLiteral("File too large"));
+    // Ctrl+S until the save has said why it failed: a key pressed while the event is still
+    // being read may find nothing to save yet.
+    const QDeadlineTimer saving(60000);
+    bool told = false;
+    while (!told && !saving.hasExpired() && program.state() == QProcess::Running) {
+        keys.chord({kControl, 's'});
+        told = waitFor(QStringLiteral("File too large"), 5000);
+    }
     program.waitForFinished(500);
 
     // Not killed: it said why, and it is still running, with the file on the disk as it was.

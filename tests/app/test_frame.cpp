@@ -81,7 +81,7 @@ protected:
     // it is mapped and shown (within a bound).
     static bool placedByTheWindowManager(QWidget& w)
     {
-        return WaitUntil([&] { return w.windowHandle() && w.windowHandle()->isExposed(); }, 10000);
+        return WaitUntil([&] { return w.windowHandle() && w.windowHandle()->isExposed(); }, 60000);
     }
 
     // A small event to work on: three rooms of three judges, six students of whom every second
@@ -97,7 +97,7 @@ protected:
         EXPECT_TRUE(WaitUntil([&] {
             return frame->windowHandle() && frame->screen() &&
                    frame->windowHandle()->frameGeometry().width() >= frame->screen()->availableGeometry().width();
-        }, 10000)) << "the window manager did not maximise the frame";
+        }, 60000)) << "the window manager did not maximise the frame";
     }
 
     // A student of the roster without a judged card.
@@ -165,7 +165,7 @@ protected:
             ASSERT_TRUE(placedByTheWindowManager(w));
             EXPECT_TRUE(App().frame()->geometry().contains(w.geometry()));
             // A window manager activates it when it gets to it.
-            EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 5000));
+            EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 60000));
         }
         EXPECT_EQ(Window::frontWindow(), &w);
     }
@@ -330,7 +330,7 @@ TEST_F(FrameTest, ModalWindowsOpenWholeInFrontAndBlockSetup)
         Students().show();
         Pump(20);
         EXPECT_EQ(QApplication::activeModalWidget(), &w);
-        EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 5000));
+        EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 60000));
         EXPECT_EQ(Window::frontWindow(), &w);
         // The window itself takes input.
         QTest::keyClicks(&CompanionFile().EventCode, QStringLiteral("SPRG"));
@@ -491,7 +491,7 @@ TEST_F(FrameTest, DialogsComeUpAtTheirOwnSizeAndLeaveTheirOpenerAsItWas)
                 EXPECT_TRUE(WaitUntil([&] {
                     QWidget* focus = QApplication::focusWidget();
                     return QApplication::activeWindow() == w.window() && focus && w.isAncestorOf(focus);
-                }, 5000)) << "the focus is in "
+                }, 60000)) << "the focus is in "
                           << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
                                                           : std::string("nothing"));
                 // The opener waits behind it as it was.
@@ -514,7 +514,7 @@ TEST_F(FrameTest, DialogsComeUpAtTheirOwnSizeAndLeaveTheirOpenerAsItWas)
             Pump(20);
             // Once a modal window is done, the frame is active again (after a window that is not
             // modal, that is the window manager's choice).
-            if (c.modal) EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+            if (c.modal) EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
             EXPECT_EQ(sub->isMaximized(), maximised);
             EXPECT_EQ(sub->geometry(), place);
             EXPECT_EQ(area()->activeSubWindow(), sub);
@@ -544,7 +544,7 @@ TEST_F(FrameTest, FilePrintPrintsTheWindowInFront)
         ++resultsDialogs;
         // The organiser answers it once it is up: on a desktop, once the window manager has
         // activated it.
-        EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == w.window(); }, 5000));
+        EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == w.window(); }, 60000));
         static_cast<PrintResultsWindow&>(w).Abort.push();
     });
 
@@ -743,10 +743,10 @@ TEST_F(FrameTest, TheGradeFilterOverMaximisedWindowsLeavesTheResultsInSight)
         Pump(20);
     };
     ctrlTab();
-    EXPECT_TRUE(WaitUntil([&] { return Window::frontWindow() == &f; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return Window::frontWindow() == &f; }, 60000));
     filterStands();
     ctrlTab();
-    EXPECT_TRUE(WaitUntil([&] { return Window::frontWindow() == &Results(); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return Window::frontWindow() == &Results(); }, 60000));
     filterStands();
     resultsUsable();
 
@@ -813,7 +813,7 @@ TEST_F(FrameTest, AWindowOpenedFromAModalWindowStandsOverItsOpenerAndGivesItBack
         EXPECT_TRUE(WaitUntil([&] {
             QWidget* focus = QApplication::focusWidget();
             return QApplication::activeWindow() == &smtp && focus && smtp.isAncestorOf(focus);
-        }, 5000)) << "the SMTP settings are not the active window";
+        }, 60000)) << "the SMTP settings are not the active window";
         EXPECT_EQ(QApplication::activeModalWidget(), &smtp);
         EXPECT_EQ(Window::frontWindow(), &smtp);
         ASSERT_NE(smtp.windowHandle(), nullptr);
@@ -823,7 +823,7 @@ TEST_F(FrameTest, AWindowOpenedFromAModalWindowStandsOverItsOpenerAndGivesItBack
         // taken once, maybe while the window manager was still framing it).
         const auto outer = [](const QWidget& w) { return w.windowHandle()->frameGeometry(); };
         const auto off = [&] { return outer(smtp).center() - onScreen(&email).center(); };
-        EXPECT_TRUE(WaitUntil([&] { return off().manhattanLength() <= 2; }, 5000))
+        EXPECT_TRUE(WaitUntil([&] { return off().manhattanLength() <= 2; }, 60000))
             << "centred " << off().x() << "," << off().y() << " away from its opener; it stands at "
             << outer(smtp).x() << "," << outer(smtp).y() << " at a size of " << outer(smtp).width() << "x"
             << outer(smtp).height();
@@ -834,13 +834,13 @@ TEST_F(FrameTest, AWindowOpenedFromAModalWindowStandsOverItsOpenerAndGivesItBack
     });
     dialogs().onModal(QStringLiteral("EmailResults"), [&](Window& email) {
         emailCame = true;
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &email; }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &email; }, 60000));
         // The organiser moves it aside, to the frame's lower right corner.
         const QRect frame = App().frame()->geometry();
         const QPoint aside = frame.bottomRight() - QPoint(email.frameGeometry().width(), email.frameGeometry().height()) +
                              QPoint(1, 1);
         email.move(aside);
-        ASSERT_TRUE(WaitUntil([&] { return (email.frameGeometry().topLeft() - aside).manhattanLength() <= 2; }, 5000))
+        ASSERT_TRUE(WaitUntil([&] { return (email.frameGeometry().topLeft() - aside).manhattanLength() <= 2; }, 60000))
             << "the window manager left it at " << email.x() << "," << email.y();
         QTest::mouseClick(&EmailResults().ChangeSMTP, Qt::LeftButton);
         EXPECT_TRUE(smtpCame);
@@ -848,7 +848,7 @@ TEST_F(FrameTest, AWindowOpenedFromAModalWindowStandsOverItsOpenerAndGivesItBack
         EXPECT_TRUE(WaitUntil([&] {
             QWidget* focus = QApplication::focusWidget();
             return QApplication::activeWindow() == &email && focus && email.isAncestorOf(focus);
-        }, 5000)) << "the active window is "
+        }, 60000)) << "the active window is "
                   << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString()
                                                    : std::string("none"));
         EXPECT_EQ(QApplication::activeModalWidget(), &email);
@@ -857,7 +857,7 @@ TEST_F(FrameTest, AWindowOpenedFromAModalWindowStandsOverItsOpenerAndGivesItBack
     });
     QTest::mouseClick(&Results().EmailResultsBtn, Qt::LeftButton);
     EXPECT_TRUE(emailCame);
-    EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+    EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
     EXPECT_EQ(Window::frontWindow(), &Results());
     EXPECT_EQ(area()->activeSubWindow(), subWindowOf(Results()));
 }
@@ -890,22 +890,22 @@ TEST_F(FrameTest, AModalWindowGoneLeavesItsOpenerActiveThoughQtMissedTheActivati
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a desktop's window manager";
     buildEvent();
     Students().show();
-    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
     QTableView* roster = ListViewForTests(Students().StudentList);
     ASSERT_NE(roster, nullptr);
     roster->setFocus();
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == roster; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == roster; }, 60000));
     std::unique_ptr<FocusChangesUnheard> unheard;
     bool came = false;
     dialogs().onModal(QStringLiteral("SecondarySort"), [&](Window& w) {
         came = true;
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 60000));
         unheard = std::make_unique<FocusChangesUnheard>();
         w.hide();
     });
     SecondarySort().showModal();
     ASSERT_TRUE(came);
-    EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000))
+    EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000))
         << "the active window is "
         << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : std::string("none"))
         << "; Qt's focus window is "
@@ -938,7 +938,7 @@ TEST_F(FrameTest, TheLinksOverviewAfterLinkIsTheActiveWindow)
         came = true;
         auto& link = static_cast<CardLinkWindow&>(w);
         // The organiser works in it once it is the active window.
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 60000));
         ASSERT_GE(link.Links.rowCount(), 2);
         for (int i = 0; i < link.Links.rowCount(); ++i) link.Links.setSelected(i, i < 2);
         QTest::mouseClick(&link.Link, Qt::LeftButton);
@@ -960,7 +960,7 @@ TEST_F(FrameTest, TheLinksOverviewAfterLinkIsTheActiveWindow)
         return active ? active->windowTitle().toStdString() : std::string("none");
     };
     // Active once the desktop gets to it, and it stays so: nothing hands the activation on.
-    EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == overview; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == overview; }, 60000))
         << "the active window is " << activeName();
     EXPECT_FALSE(WaitUntil([&] { return QApplication::activeWindow() != overview; }, 1500))
         << "the active window became " << activeName();
@@ -970,10 +970,10 @@ TEST_F(FrameTest, TheLinksOverviewAfterLinkIsTheActiveWindow)
     picture(QStringLiteral("links-overview-after-link"));
 
     QTest::mouseClick(&overview->Close2, Qt::LeftButton);
-    EXPECT_TRUE(WaitUntil([&] { return !overview; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return !overview; }, 60000));
     // A desktop's window manager gives the activation back to the frame (without one, nothing does).
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000))
+        EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000))
             << "the active window is " << activeName();
     EXPECT_EQ(Window::frontWindow(), &s);
     EXPECT_EQ(area()->activeSubWindow(), subWindowOf(s));
@@ -1043,7 +1043,7 @@ TEST_F(FrameTest, ReturnAndEscapePushTheButtonsADialogMeans)
         bool came = false;
         dialogs().onModal(c.className, [&](Window& w) {
             came = true;
-            ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 5000)) << "not active";
+            ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 60000)) << "not active";
             for (PushButton* b : w.findChildren<PushButton*>()) {
                 b->Action = [&pushed, b, action = b->Action] {
                     pushed = b->objectName();
@@ -1059,7 +1059,7 @@ TEST_F(FrameTest, ReturnAndEscapePushTheButtonsADialogMeans)
         ASSERT_TRUE(came);
         // The frame active again, as the window manager leaves it, before the next dialog.
         if (QGuiApplication::platformName() == QLatin1String("offscreen")) App().frame()->activateWindow();
-        ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
     }
 }
 
@@ -1072,16 +1072,16 @@ TEST_F(FrameTest, TheLinksOverviewClosesWithReturnEscapeOrSpace)
         SCOPED_TRACE(QKeySequence(key).toString().toStdString());
         QPointer<AllLinksWindow> overview = &AllLinks();
         overview->show();
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == overview; }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == overview; }, 60000));
         ASSERT_TRUE(WaitUntil([&] {
             QWidget* f = QApplication::focusWidget();
             return f && f->window() == overview;
-        }, 5000)) << "the focus is in " << focusName().toStdString();
+        }, 60000)) << "the focus is in " << focusName().toStdString();
         pressKey(key);
-        EXPECT_TRUE(WaitUntil([&] { return !overview; }, 5000)) << "still up; the focus is in " << focusName().toStdString();
+        EXPECT_TRUE(WaitUntil([&] { return !overview; }, 60000)) << "still up; the focus is in " << focusName().toStdString();
         if (overview) overview->close();
         if (QGuiApplication::platformName() == QLatin1String("offscreen")) App().frame()->activateWindow();
-        ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
     }
 }
 
@@ -1096,7 +1096,7 @@ TEST_F(FrameTest, TheLabelStyleColoursAreReachedWithTabAndTakenWithSpace)
     dialogs().onModal(QStringLiteral("TwoOrThree"), [&](Window& w) {
         came = true;
         auto& style = static_cast<TwoOrThreeWindow&>(w);
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 60000));
         if (!QApplication::focusWidget()) style.Two.setFocus();
         const std::vector<QWidget*> round = tabRound();
         for (const auto& swatch : style.Clr) {
@@ -1137,7 +1137,7 @@ TEST_F(FrameTest, SmtpSettingsAndEmailResultsFromTheKeyboard)
         smtpCame = true;
         auto& smtp = static_cast<SendMailWindowClass&>(w);
         EXPECT_EQ(QApplication::activeModalWidget(), &w);
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &smtp.serverFld; }, 5000))
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &smtp.serverFld; }, 60000))
             << "the focus is in " << focusName().toStdString();
         smtp.serverFld.selectAll();
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("mail.example.org"));
@@ -1161,7 +1161,7 @@ TEST_F(FrameTest, SmtpSettingsAndEmailResultsFromTheKeyboard)
     dialogs().onModal(QStringLiteral("EmailResults"), [&](Window& w) {
         emailCame = true;
         auto& email = static_cast<EmailResultsWindow&>(w);
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &email.BodyMessage; }, 5000))
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &email.BodyMessage; }, 60000))
             << "the focus is in " << focusName().toStdString();
         const QString heading = email.BodyMessage.text();
         for (const bool back : {false, true}) {
@@ -1179,7 +1179,7 @@ TEST_F(FrameTest, SmtpSettingsAndEmailResultsFromTheKeyboard)
         email.ChangeSMTP.setFocus();
         pressKey(Qt::Key_Space);
         EXPECT_TRUE(smtpCame);
-        EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &email.BodyMessage; }, 5000))
+        EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &email.BodyMessage; }, 60000))
             << "after the settings the focus is in " << focusName().toStdString();
         picture(QStringLiteral("email-results-keyboard"));
         pressKey(Qt::Key_Escape);
@@ -1199,21 +1199,21 @@ TEST_F(FrameTest, FindStudentTakesTheTypingAndLeavesTheFoundRowInSight)
     ListBox& roster = Students().StudentList;
     ASSERT_GE(roster.rowCount(), 4);
     App().frame()->activateWindow();
-    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
     for (const bool maximised : {false, true}) {
         SCOPED_TRACE(maximised ? "maximised roster" : "normal roster");
         Students().show();
         QMdiSubWindow* rosterSub = subWindowOf(Students());
         ASSERT_NE(rosterSub, nullptr);
         if (maximised) rosterSub->showMaximized();
-        ASSERT_TRUE(WaitUntil([&] { return rosterSub->isMaximized() == maximised && area()->activeSubWindow() == rosterSub; }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return rosterSub->isMaximized() == maximised && area()->activeSubWindow() == rosterSub; }, 60000));
         const int target = roster.rowCount() - 1;
         const QString last = roster.cell(target, StudentCol::LastName);
         ASSERT_FALSE(last.isEmpty());
         roster.setListIndex(-1);
         pressKey(Qt::Key_F, Qt::ControlModifier);
         FindAStudentWindow& find = FindAStudent();
-        ASSERT_TRUE(WaitUntil([&] { return find.isVisible() && QApplication::focusWidget() == &find.ToFind; }, 5000))
+        ASSERT_TRUE(WaitUntil([&] { return find.isVisible() && QApplication::focusWidget() == &find.ToFind; }, 60000))
             << "the focus is in " << focusName().toStdString();
         find.PopupMenu1.setListIndex(StudentCol::LastName);
         // It comes up with the text of the search before selected, so typing replaces it.
@@ -1250,7 +1250,7 @@ TEST_F(FrameTest, EveryMenuOfTheBarOpensWithAnAltLetterOfItsOwn)
 {
     buildEvent();
     Students().show();
-    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
     std::set<QChar> letters;
     for (const auto& menu : App().menuBar().children()) {
         const QString text = menu->text();
@@ -1261,10 +1261,10 @@ TEST_F(FrameTest, EveryMenuOfTheBarOpensWithAnAltLetterOfItsOwn)
         const QChar letter = text.at(amp + 1).toUpper();
         EXPECT_TRUE(letters.insert(letter).second) << "the letter is another menu's";
         pressKey(Qt::Key(letter.unicode()), Qt::AltModifier);
-        EXPECT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == menu->menu(); }, 5000))
+        EXPECT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == menu->menu(); }, 60000))
             << "Alt+" << QString(letter).toStdString() << " did not open it";
         if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
-        ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() == nullptr; }, 5000));
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() == nullptr; }, 60000));
         // Escape leaves the bar itself in keyboard mode; once more gives the keys back.
         if (QApplication::focusWidget() == App().menuBar().qmenuBar()) pressKey(Qt::Key_Escape);
     }
@@ -1356,7 +1356,7 @@ TEST_F(FrameTest, AMinimisedWindowComesBackByItsViewCommandWholeInTheArea)
     frame->showNormal();
     Pump(20);
     frame->resize(frame->width() - 300, frame->height() - 60);
-    ASSERT_TRUE(WaitUntil([&] { return area()->viewport()->width() <= stationRight - 200; }, 5000))
+    ASSERT_TRUE(WaitUntil([&] { return area()->viewport()->width() <= stationRight - 200; }, 60000))
         << "the frame did not become narrower";
     station->showNormal();
     expectAtItsSize(Judge(), {}, Judge().designSize());
@@ -1453,14 +1453,14 @@ TEST_F(FrameTest, AWindowCalledUpByItsShortcutTakesTheTypingFromAButtonOfAnother
     // The organiser is on the Directors window's Add button, as after adding a director.
     choose("DirectorData");
     Director().Add.setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(WaitUntil([] { return QApplication::focusWidget() == &Director().Add; }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return QApplication::focusWidget() == &Director().Add; }, 60000));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
-    ASSERT_TRUE(WaitUntil([] { return App().frame()->area()->activeSubWindow() == subWindowOf(Students()); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return App().frame()->area()->activeSubWindow() == subWindowOf(Students()); }, 60000));
     // The keys typed next go into the roster window, not nowhere.
     EXPECT_TRUE(WaitUntil([] {
         QWidget* f = QApplication::focusWidget();
         return f && Students().isAncestorOf(f);
-    }, 5000)) << "the keys go to " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    }, 60000)) << "the keys go to " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
 }
 
 // Setup called up by its shortcut takes the typing at once, in its first field: the event's name.
@@ -1470,13 +1470,13 @@ TEST_F(FrameTest, SetupCalledUpByItsShortcutTakesTheTypingInItsFirstField)
     // A new event, the welcome window gone, as the organiser starts.
     Welcome().close();
     App().frame()->activateWindow();
-    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
     SetupWindow& s = ::Setup();
     ASSERT_FALSE(s.isVisible());
     pressKey(Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
-    ASSERT_TRUE(WaitUntil([&] { return s.isVisible() && area()->activeSubWindow() == subWindowOf(s); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return s.isVisible() && area()->activeSubWindow() == subWindowOf(s); }, 60000));
     ASSERT_EQ(s.TabPanel1.value(), SetupWindow::Grouping);
-    EXPECT_TRUE(WaitUntil([&] { return s.Groups.hasFocus(); }, 5000)) << "the focus is in " << focusName().toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return s.Groups.hasFocus(); }, 60000)) << "the focus is in " << focusName().toStdString();
     const auto type = [](const QString& text) {
         for (const QChar ch : text) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
     };
@@ -1534,7 +1534,7 @@ TEST_F(FrameTest, SetupCalledUpAgainOrOverAMaximisedWindowTakesTheTyping)
     choose("FileOpen");
     ASSERT_EQ(dialogs().pending(), 0);
     App().frame()->activateWindow();
-    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
     SetupWindow& s = ::Setup();
     ASSERT_FALSE(s.isVisible());
     const auto type = [](const QString& text) {
@@ -1543,15 +1543,15 @@ TEST_F(FrameTest, SetupCalledUpAgainOrOverAMaximisedWindowTakesTheTyping)
     int n = 0;
     for (const bool maximised : {true, false}) {
         choose("ShowStudents");
-        ASSERT_TRUE(WaitUntil([this] { return area()->activeSubWindow() == subWindowOf(Students()); }, 5000));
+        ASSERT_TRUE(WaitUntil([this] { return area()->activeSubWindow() == subWindowOf(Students()); }, 60000));
         if (maximised) subWindowOf(Students())->showMaximized();
         for (int call = 1; call <= 2; ++call) {
             SCOPED_TRACE(std::string(maximised ? "over a maximised roster" : "over a roster at its own size") +
                          ", call " + std::to_string(call));
             pressKey(Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
-            ASSERT_TRUE(WaitUntil([&] { return s.isVisible() && area()->activeSubWindow() == subWindowOf(s); }, 5000));
+            ASSERT_TRUE(WaitUntil([&] { return s.isVisible() && area()->activeSubWindow() == subWindowOf(s); }, 60000));
             Pump(50);
-            EXPECT_TRUE(WaitUntil([&] { return s.Groups.hasFocus(); }, 5000)) << "the focus is in " << focusName().toStdString();
+            EXPECT_TRUE(WaitUntil([&] { return s.Groups.hasFocus(); }, 60000)) << "the focus is in " << focusName().toStdString();
             // The name goes into the row the list stands on; no button is pushed by the space.
             const int row = s.Groups.keyRow();
             ASSERT_GE(row, 0);
@@ -1564,7 +1564,7 @@ TEST_F(FrameTest, SetupCalledUpAgainOrOverAMaximisedWindowTakesTheTyping)
             EXPECT_EQ(s.Groups.rowCount(), rows);
             // Closed by its close box, as the organiser does.
             subWindowOf(s)->close();
-            ASSERT_TRUE(WaitUntil([&] { return !s.isVisible(); }, 5000));
+            ASSERT_TRUE(WaitUntil([&] { return !s.isVisible(); }, 60000));
         }
     }
 }
@@ -1610,7 +1610,7 @@ TEST_F(FrameTest, EveryMaximisedWindowOffersTheRestoreButtonOnTheMenuBar)
             << "the menu bar offers other buttons than minimise, restore" << (c.closeBox ? " and close" : "");
         // The menu bar gives them the room they ask for, wholly inside it.
         QMenuBar* bar = App().menuBar().qmenuBar();
-        EXPECT_TRUE(WaitUntil([&] { return controls->width() >= controls->sizeHint().width(); }, 2000))
+        EXPECT_TRUE(WaitUntil([&] { return controls->width() >= controls->sizeHint().width(); }, 60000))
             << "squeezed to " << controls->width() << " of " << controls->sizeHint().width();
         EXPECT_TRUE(bar->rect().contains(controls->geometry()))
             << "at " << controls->x() << ", " << controls->width() << " wide, on a bar " << bar->width() << " wide";
@@ -1700,12 +1700,12 @@ TEST_F(FrameTest, TheGradeFilterGivesBackAMinimisedWindowMinimised)
         ASSERT_FALSE(station->isMinimized());
         ASSERT_EQ(station->isMaximized(), maximised);
         Judge().minimize();
-        ASSERT_TRUE(WaitUntil([&] { return station->isMinimized(); }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return station->isMinimized(); }, 60000));
         choose("ViewResults");
         QMdiSubWindow* results = subWindowOf(Results());
         ASSERT_NE(results, nullptr);
         if (maximised) results->showMaximized();
-        ASSERT_TRUE(WaitUntil([&] { return results->isMaximized() == maximised; }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return results->isMaximized() == maximised; }, 60000));
         ASSERT_TRUE(station->isVisible());
         ASSERT_TRUE(station->isMinimized()) << "the station came out of its icon before the filter";
         const QString grade = Results().rList.cell(0, ResultsCol::School).right(2);
@@ -1793,16 +1793,16 @@ TEST_F(FrameTest, MinimisingAModalWindowLeavesTheProgramInSight)
         auto& smtp = static_cast<SendMailWindowClass&>(w);
         ASSERT_TRUE(placedByTheWindowManager(w));
         EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint)) << "it offers a minimise button";
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 5000)) << keysAt();
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 60000)) << keysAt();
         // What a minimise button on its title bar does: the window asks the desktop to make it an icon.
         w.showMinimized();
         WaitUntil([&] { return w.isMinimized() || frame->isMinimized() || !w.isVisible(); }, 2000);
         EXPECT_TRUE(WaitUntil([&] {
             return frame->isVisible() && !frame->isMinimized() && w.isVisible() && !w.isMinimized() &&
                    QApplication::activeWindow() == &w;
-        }, 5000)) << "frame " << (frame->isMinimized() ? "minimised" : "not minimised") << ", SMTP Settings "
+        }, 60000)) << "frame " << (frame->isMinimized() ? "minimised" : "not minimised") << ", SMTP Settings "
                   << (w.isMinimized() ? "minimised" : w.isVisible() ? "shown" : "hidden") << "; " << keysAt();
-        ASSERT_TRUE(WaitUntil([&] { return focusInside(w); }, 5000)) << keysAt();
+        ASSERT_TRUE(WaitUntil([&] { return focusInside(w); }, 60000)) << keysAt();
         picture(QStringLiteral("modal-minimised"));
         smtp.serverFld.setFocus();
         smtp.serverFld.selectAll();
@@ -1813,7 +1813,7 @@ TEST_F(FrameTest, MinimisingAModalWindowLeavesTheProgramInSight)
     choose("ViewSMTP");
     ASSERT_TRUE(came);
     EXPECT_FALSE(frame->isMinimized());
-    EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == frame; }, 5000)) << keysAt();
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == frame; }, 60000)) << keysAt();
     EXPECT_EQ(area()->activeSubWindow(), subWindowOf(Students()));
 }
 
@@ -1833,20 +1833,20 @@ TEST_F(FrameTest, CtrlTabOntoAMinimisedWindowBringsItOutForTyping)
         Judge().show();
         Pump(20);
         Judge().minimize();
-        ASSERT_TRUE(WaitUntil([&] { return station->isMinimized(); }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return station->isMinimized(); }, 60000));
         Pump(20);
         // Worked in the roster meanwhile.
         Students().show();
         if (maximised) roster->showMaximized();
-        ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == roster && roster->isMaximized() == maximised; }, 5000));
-        ASSERT_TRUE(WaitUntil([&] { return focusInside(Students()); }, 5000)) << keysAt();
+        ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == roster && roster->isMaximized() == maximised; }, 60000));
+        ASSERT_TRUE(WaitUntil([&] { return focusInside(Students()); }, 60000)) << keysAt();
 
         pressKey(Qt::Key_Tab, Qt::ControlModifier);
-        EXPECT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == station && !station->isMinimized(); }, 5000))
+        EXPECT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == station && !station->isMinimized(); }, 60000))
             << "the station is " << (station->isMinimized() ? "an icon" : "out of its icon") << "; " << keysAt();
         EXPECT_EQ(station->isMaximized(), maximised);
         if (!maximised) expectAtItsSize(Judge(), {}, Judge().designSize());
-        EXPECT_TRUE(WaitUntil([&] { return focusInside(Judge()); }, 5000)) << keysAt();
+        EXPECT_TRUE(WaitUntil([&] { return focusInside(Judge()); }, 60000)) << keysAt();
         EXPECT_EQ(Window::frontWindow(), &Judge());
         picture(QStringLiteral("ctrl-tab-out-of-the-icon-") + (maximised ? "maximised" : "normal"));
         for (QMdiSubWindow* sub : area()->subWindowList())
@@ -1868,13 +1868,13 @@ TEST_F(FrameTest, MinimisingTheMaximisedWindowLeavesTheOneBeforeItMaximisedAndAc
     ASSERT_NE(station, nullptr);
     ASSERT_NE(results, nullptr);
     station->showMaximized();
-    ASSERT_TRUE(WaitUntil([&] { return station->isMaximized() && area()->activeSubWindow() == station; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return station->isMaximized() && area()->activeSubWindow() == station; }, 60000));
     pushMenuBarButton(QStyle::SC_MdiMinButton);
-    ASSERT_TRUE(WaitUntil([&] { return station->isMinimized(); }, 5000));
-    EXPECT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == results && results->isMaximized(); }, 5000))
+    ASSERT_TRUE(WaitUntil([&] { return station->isMinimized(); }, 60000));
+    EXPECT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == results && results->isMaximized(); }, 60000))
         << "the results are " << (results->isMaximized() ? "maximised" : "not maximised") << ", the area's active window "
         << (area()->activeSubWindow() ? area()->activeSubWindow()->windowTitle().toStdString() : std::string("none"));
-    EXPECT_TRUE(WaitUntil([&] { return focusInside(Results()) && QApplication::activeWindow() == App().frame(); }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return focusInside(Results()) && QApplication::activeWindow() == App().frame(); }, 60000))
         << keysAt();
     EXPECT_EQ(Window::frontWindow(), &Results());
     EXPECT_TRUE(station->isMinimized());
@@ -1901,11 +1901,11 @@ TEST_F(FrameTest, TheRestoreButtonLeavesTheStationsIdBoxTakingTheTyping)
         } else {
             station->showMaximized();
         }
-        ASSERT_TRUE(WaitUntil([&] { return station->isMaximized() && QApplication::focusWidget() == &Judge().ID; }, 5000))
+        ASSERT_TRUE(WaitUntil([&] { return station->isMaximized() && QApplication::focusWidget() == &Judge().ID; }, 60000))
             << keysAt();
         pushMenuBarButton(QStyle::SC_MdiNormalButton);
-        ASSERT_TRUE(WaitUntil([&] { return !station->isMaximized(); }, 5000));
-        EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &Judge().ID; }, 5000)) << keysAt();
+        ASSERT_TRUE(WaitUntil([&] { return !station->isMaximized(); }, 60000));
+        EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &Judge().ID; }, 60000)) << keysAt();
         Judge().ID.clear();
         pressKey(Qt::Key_1);
         pressKey(Qt::Key_0);

@@ -153,7 +153,7 @@ protected:
     static void frameActive()
     {
         if (QGuiApplication::platformName() == QLatin1String("offscreen")) App().frame()->activateWindow();
-        ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
     }
     // A key typed by the organiser goes to the control with the focus.
     static void press(Qt::Key key)
@@ -259,7 +259,7 @@ TEST_F(KeysTest, ReturnPushesTheButtonThatHasTheFocus)
     frameActive();
     const int page = setup.TabPanel1.value();
     setup.Next2.setFocus();
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &setup.Next2; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &setup.Next2; }, 60000));
     press(Qt::Key_Return);
     EXPECT_EQ(setup.TabPanel1.value(), page + 1) << "Return on Next did not turn the page";
     setup.hide();
@@ -274,7 +274,7 @@ TEST_F(KeysTest, ReturnPushesTheButtonThatHasTheFocus)
     download->ServerDirectory.setText(QString());
     frameActive();
     download->Close.setFocus();
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &download->Close; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &download->Close; }, 60000));
     press(Qt::Key_Return);
     EXPECT_TRUE(!download || download->isClosed()) << "Return on Close did not close the window";
     EXPECT_TRUE(dialogs().messages.isEmpty()) << dialogs().messages.join(QLatin1Char('|')).toStdString();
@@ -455,13 +455,13 @@ TEST_F(KeysTest, ReturnPushesTheFocusedButtonInWindowsThatGiveReturnAMeaningOfTh
         ASSERT_TRUE(button.isVisible() && button.isEnabled());
         if (window.isWindow()) {
             window.activateWindow();
-            ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &window; }, 5000));
+            ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &window; }, 60000));
         } else {
             frameActive();
         }
         const PushCount count(window);
         button.setFocus();
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &button; }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &button; }, 60000));
         press(Qt::Key_Return);
         EXPECT_EQ(count.pushes(), (std::map<QString, int>{{button.objectName(), 1}}));
     };

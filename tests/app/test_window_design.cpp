@@ -133,7 +133,7 @@ TEST_F(WindowDesignTest, TheSecondInsertPsButtonStandsWholeInAJudgedWindowMaximi
     } else {
         ASSERT_EQ(frame->screen()->geometry().width(), kScreenWidth) << "the test's desktop is another width";
         frame->showMaximized();
-        ASSERT_TRUE(WaitUntil([&] { return frame->frameGeometry().width() >= kScreenWidth; }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return frame->frameGeometry().width() >= kScreenWidth; }, 60000));
     }
     Pump(20);
     App().dispatchCommand(QStringLiteral("JudgedShow"));

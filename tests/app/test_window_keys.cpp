@@ -58,6 +58,7 @@ void typeKey(unsigned keysym, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoMo
 {
     if (onX()) {
         RealKeyClick(keysym, mods);
+        RealKeysTaken(10000);
         Pump(30);
         return;
     }
@@ -80,6 +81,7 @@ void typeText(const QString& text)
         ASSERT_NE(to, nullptr) << "no window takes keys";
         QTest::keyClicks(to, QString(ch));
     }
+    if (onX()) RealKeysTaken(10000);
     Pump(50);
 }
 
@@ -112,8 +114,8 @@ protected:
         EXPECT_TRUE(WaitUntil([&] {
             return frame->windowHandle() && frame->screen() &&
                    frame->windowHandle()->frameGeometry().width() >= frame->screen()->availableGeometry().width();
-        }, 10000)) << "the frame does not fill the screen";
-        EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == frame; }, 5000)) << keysAt();
+        }, 60000)) << "the frame does not fill the screen";
+        EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == frame; }, 60000)) << keysAt();
     }
 
     static void everyWindowNormal()
@@ -194,22 +196,22 @@ TEST_F(WindowKeysTest, AWindowBroughtToTheFrontByAnyPathTakesTheTypingWhereItWas
                 everyWindowNormal();
                 ChooseMenuCommand(target.command);
                 Window& w = target.window();
-                ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(w); }, 5000));
+                ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(w); }, 60000));
                 // Maximised, it leaves the front maximised: the area restores it on the way.
                 if (maximised) subWindowOf(w)->showMaximized();
                 Pump(30);
                 // The organiser works in its list.
                 QWidget* control = target.control();
                 control->setFocus(Qt::TabFocusReason);
-                ASSERT_TRUE(WaitUntil([&] { return focusIn(control); }, 5000)) << keysAt();
+                ASSERT_TRUE(WaitUntil([&] { return focusIn(control); }, 60000)) << keysAt();
                 Pump(30);
 
                 ChooseMenuCommand(other.command);
                 Window& o = other.window();
-                ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(o); }, 5000));
+                ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(o); }, 60000));
                 ASSERT_EQ(subWindowOf(o)->isMaximized(), maximised);
                 otherButton->setFocus(Qt::TabFocusReason);
-                ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == otherButton; }, 5000)) << keysAt();
+                ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == otherButton; }, 60000)) << keysAt();
                 Pump(30);
 
                 switch (path) {
@@ -227,7 +229,7 @@ TEST_F(WindowKeysTest, AWindowBroughtToTheFrontByAnyPathTakesTheTypingWhereItWas
                 }
                 case Path::OtherClosed: subWindowOf(o)->close(); break;
                 }
-                ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(w); }, 5000)) << keysAt();
+                ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(w); }, 60000)) << keysAt();
                 // Once the activation has settled, and for good.
                 Pump(150);
                 EXPECT_TRUE(focusIn(control)) << keysAt();
@@ -564,14 +566,14 @@ TEST_F(WindowKeysTest, SetupCalledUpAgainOverAMaximisedRosterTakesTheTypedName)
     buildEvent();
     SetupWindow& s = ::Setup();
     ChooseMenuCommand("ShowStudents");
-    ASSERT_TRUE(WaitUntil([] { return area()->activeSubWindow() == subWindowOf(Students()); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return area()->activeSubWindow() == subWindowOf(Students()); }, 60000));
     subWindowOf(Students())->showMaximized();
     Pump(30);
     const int groups = s.Groups.rowCount();
     for (int call = 1; call <= 3; ++call) {
         SCOPED_TRACE("call " + std::to_string(call));
         typeKey('e', Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
-        ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(s); }, 5000)) << keysAt();
+        ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(s); }, 60000)) << keysAt();
         Pump(100);
         ASSERT_TRUE(focusIn(ListViewForTests(s.Groups))) << keysAt();
         const int row = s.Groups.keyRow();
@@ -584,7 +586,7 @@ TEST_F(WindowKeysTest, SetupCalledUpAgainOverAMaximisedRosterTakesTheTypedName)
         typeKey(0xff1b, Qt::Key_Escape);
         // The roster called up again, its focus on a button, as the organiser left it.
         typeKey('s', Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
-        ASSERT_TRUE(WaitUntil([] { return area()->activeSubWindow() == subWindowOf(Students()); }, 5000)) << keysAt();
+        ASSERT_TRUE(WaitUntil([] { return area()->activeSubWindow() == subWindowOf(Students()); }, 60000)) << keysAt();
         Students().Print.setFocus(Qt::TabFocusReason);
         Pump(50);
     }
@@ -600,24 +602,24 @@ TEST_F(WindowKeysTest, AListClickedInAWindowBehindKeepsTheKeys)
     SetupWindow& s = ::Setup();
     everyWindowNormal();
     ChooseMenuCommand("SetupData");
-    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(s); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(s); }, 60000));
     s.goToPage(SetupWindow::Judges);
     Pump(30);
     QWidget* left = ListViewForTests(s.SingleCategory);
     auto* clicked = ListViewForTests(s.MultipleCategory);
     left->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(WaitUntil([&] { return focusIn(left); }, 5000)) << keysAt();
+    ASSERT_TRUE(WaitUntil([&] { return focusIn(left); }, 60000)) << keysAt();
     Pump(30);
 
     ChooseMenuCommand("ShowStudents");
     QMdiSubWindow* front = subWindowOf(Students());
-    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == front; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == front; }, 60000));
     Students().Print.setFocus(Qt::TabFocusReason);
     front->move(area()->viewport()->width() - 40, area()->viewport()->height() - 30);
     Pump(50);
 
     QTest::mouseClick(clicked->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
-    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(s); }, 5000)) << keysAt();
+    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(s); }, 60000)) << keysAt();
     Pump(150);
     EXPECT_TRUE(focusIn(clicked)) << keysAt();
     everyWindowNormal();

@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSemaphore>
@@ -49,7 +48,7 @@ protected:
     void TearDown() override
     {
         gate.release(100);
-        App().waitForBackup();
+        App().waitForBackup(120000);
         BackupTask::setBeforeWriteForTests(nullptr);
         gate.acquire(gate.available());
         SetTestClock(std::nullopt);
@@ -63,14 +62,8 @@ protected:
     }
     static bool green() { return Judge().SaveMonitor.fillColor() == JudgeWindow::backupGreen(); }
     static bool red() { return Judge().SaveMonitor.fillColor() == JudgeWindow::backupRed(); }
-    // Runs the event loop until the condition holds (at most ms).
-    static bool waitFor(const std::function<bool()>& condition, int ms = 5000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!condition() && t.elapsed() < ms) Pump(5);
-        return condition();
-    }
+    // Runs the event loop until the condition holds (with a generous ceiling).
+    static bool waitFor(const std::function<bool()>& condition) { return PumpUntil(condition); }
     static EventData backupContents(const QString& file)
     {
         EventRead r = ReadEventData(bytesOf(file));
@@ -160,8 +153,7 @@ TEST_F(BackupTest, NoBackupWithBackupsOffOrWithoutAnEventName)
     Judge().RunBackupThread();
     App().AutoSaveNow();
     App().CheckMissedAutoSave();
-    Pump(20);
-    EXPECT_TRUE(green());
+    EXPECT_TRUE(waitFor([] { return green() && !App().backupRunning(); }));
     EXPECT_TRUE(Judge().MissedBackup);
     EXPECT_TRUE(QDir(desktop()).entryList(QDir::Files).isEmpty());
 }

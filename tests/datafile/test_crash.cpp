@@ -13,6 +13,7 @@
 #include "roster/StudentsWindow.h"
 #include "setup/SetupWindow.h"
 #include "support/FullEvent.h"
+#include "support/headless/ChildTest.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -103,7 +104,7 @@ protected:
     // Starts this test program running one child test, over `folder`.
     static void startChild(QProcess& p, const QString& test, const QString& folder)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = ChildTestEnvironment();
         env.insert(QStringLiteral("TESSIVAR_CHILD_FOLDER"), folder);
         // The child's own temporary folder goes inside ours, so a killed child leaves nothing.
         env.insert(QStringLiteral("TMPDIR"), QDir(folder).filePath(QStringLiteral("tmp")));
@@ -157,7 +158,7 @@ TEST_F(CrashTest, DISABLED_SaveAndBackUpUntilKilled)
         Students().StudentList.setCell(round % Students().StudentList.rowCount(), StudentCol::FirstName,
                                        QStringLiteral("Changed %1").arg(round));
         Judge().RunBackupThread();
-        ASSERT_TRUE(App().waitForBackup());
+        ASSERT_TRUE(App().waitForBackup(120000));
         say("B-");
         say("S+");
         ASSERT_EQ(saveTo(file), SaveOutcome::Saved);
@@ -240,9 +241,9 @@ TEST_F(CrashTest, DISABLED_SaveOnAFullDisk)
 
     dialogs().answer(QStringLiteral("Could not write the file"));
     Judge().RunBackupThread();
-    ASSERT_TRUE(App().waitForBackup());
-    Pump(20);
-    EXPECT_TRUE(Judge().SaveMonitor.fillColor() == JudgeWindow::backupGreen());
+    ASSERT_TRUE(App().waitForBackup(120000));
+    // The backup's end reaches the window through the event loop.
+    EXPECT_TRUE(PumpUntil([] { return Judge().SaveMonitor.fillColor() == JudgeWindow::backupGreen(); }));
     EXPECT_FALSE(App().AutoSaving);
     EXPECT_FALSE(App().BlockFromMultipleSaves);
 }

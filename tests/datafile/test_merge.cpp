@@ -188,7 +188,7 @@ TEST_F(MergeTest, EachStudentKeepsTheCardScoredLastAndTheMergeGoesOnToRescoring)
     EXPECT_TRUE(Judge().visible());
     // The merged event is backed up, and is still this computer's file.
     EXPECT_TRUE(App().backupRunning());
-    EXPECT_TRUE(App().waitForBackup());
+    EXPECT_TRUE(App().waitForBackup(120000));
     EXPECT_EQ(App().CurrentFile, here);
     expectNoStudentOnTheStation();
 }
@@ -219,7 +219,7 @@ TEST_F(MergeTest, EscapeDuringTheRescoringMergesNothingAndLeavesTheBackupAlone)
     // The day's good backup.
     App().AutoSave = true;
     Judge().RunBackupThread();
-    ASSERT_TRUE(App().waitForBackup());
+    ASSERT_TRUE(App().waitForBackup(120000));
     const QString backup = AutoBackupPath(App().eventName(), Now().date());
     const QByteArray good = bytesOf(backup);
     ASSERT_FALSE(good.isEmpty());
@@ -240,7 +240,7 @@ TEST_F(MergeTest, EscapeDuringTheRescoringMergesNothingAndLeavesTheBackupAlone)
     EXPECT_TRUE(dump().Judged == cardsBefore);
     EXPECT_TRUE(dump().Results == resultsBefore);
     EXPECT_FALSE(App().backupRunning());
-    ASSERT_TRUE(App().waitForBackup());
+    ASSERT_TRUE(App().waitForBackup(120000));
     EXPECT_EQ(bytesOf(backup), good);
     expectNoStudentOnTheStation();
 }

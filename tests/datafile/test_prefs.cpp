@@ -352,8 +352,9 @@ TEST_F(PrefsTest, AHomeWhoseFoldersCannotBeMadeIsSaidWithTheSystemsReason)
         App().AutoSave = true;
         dialogs().answer(failure(backup, reason));
         Judge().RunBackupThread();
-        ASSERT_TRUE(App().waitForBackup());
-        Pump(20);
+        ASSERT_TRUE(App().waitForBackup(120000));
+        // The failure is told from the event loop once the backup has ended.
+        EXPECT_TRUE(PumpUntil([&] { return dialogs().pending() == 0; }));
         App().AutoSave = false;
         EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
         EXPECT_FALSE(dialogs().messages.join(QLatin1Char('\n')).contains(QStringLiteral("does not exist")));

@@ -727,7 +727,7 @@ TEST_F(DataFileTest, EachImportEndsWhereItsModeSaysAndIsNeverTheSaveTarget)
 {
     buildSmallEvent();
     const QString source = path(QStringLiteral("Files/Source.tvd"));
-    ASSERT_TRUE(App().waitForBackup());
+    ASSERT_TRUE(App().waitForBackup(120000));
     ASSERT_EQ(saveTo(source), SaveOutcome::Saved);
     const EventData stored = dump();
 
@@ -772,7 +772,7 @@ TEST_F(DataFileTest, EachImportEndsWhereItsModeSaysAndIsNeverTheSaveTarget)
         EXPECT_EQ(App().setupOnly, 0);
         // Each import ends by starting a backup of the imported event.
         EXPECT_TRUE(App().backupRunning());
-        ASSERT_TRUE(App().waitForBackup());
+        ASSERT_TRUE(App().waitForBackup(120000));
     }
     // An import whose dialog is cancelled changes nothing, not even the counts, and leaves the
     // mode at 0.

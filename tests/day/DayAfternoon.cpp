@@ -65,7 +65,7 @@ void choose(MenuItem* item)
 // File > Save to the file (the save dialog answered with it).
 void saveTo(ScriptedDialogs& dialogs, const QString& path)
 {
-    ASSERT_TRUE(App().waitForBackup());
+    ASSERT_TRUE(App().waitForBackup(120000));
     dialogs.saveAs(path);
     choose(FileSaveAll());
     ASSERT_EQ(App().CurrentFile, QFileInfo(path).absoluteFilePath());
@@ -75,7 +75,7 @@ void saveTo(ScriptedDialogs& dialogs, const QString& path)
 // `told` is a message the opening shows, when there is one.
 void openOver(ScriptedDialogs& dialogs, const QString& path, const QString& told = QString())
 {
-    ASSERT_TRUE(App().waitForBackup());
+    ASSERT_TRUE(App().waitForBackup(120000));
     dialogs.answer(kSaveFirst, QStringLiteral("No")).chooseFile(path);
     if (!told.isEmpty()) dialogs.answer(told);
     choose(FileOpen());
@@ -357,7 +357,7 @@ void mergeCopy(ScriptedDialogs& dialogs, const SecondComputer& second, int adjus
     dialogs.answer(kMerged);
     told << kMerged;
     choose(FileMergeResults());
-    ASSERT_TRUE(App().waitForBackup());
+    ASSERT_TRUE(App().waitForBackup(120000));
 }
 
 // The judged cards of the day's backup on disk, ID and total.
@@ -870,7 +870,7 @@ void mailEveryone(ScriptedDialogs& dialogs)
 void saveQuitAndReopen(ScriptedDialogs& dialogs, const AfternoonStart& start)
 {
     saveTo(dialogs, start.eventPath);
-    ASSERT_TRUE(App().waitForBackup());
+    ASSERT_TRUE(App().waitForBackup(120000));
     const QStringList before = eventLines();
     const QByteArray saved = fileBytes(start.eventPath);
 

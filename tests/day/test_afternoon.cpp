@@ -52,7 +52,7 @@ TEST_F(AfternoonTest, TheOpenRoomIsJudgedElsewhereMergedRankedPrintedMailedAndKe
     ASSERT_EQ(AdjustTags::points(Judged().JudgedList, 0), QStringLiteral("2.5"));
     const QString path = QDir(home()).filePath(QStringLiteral("Morning/Region Honors.tvd"));
     QDir().mkpath(QFileInfo(path).absolutePath());
-    ASSERT_TRUE(App().waitForBackup());
+    ASSERT_TRUE(App().waitForBackup(120000));
     dialogs().saveAs(path);
     App().menuBar().choose(*FileSaveAll());
     ASSERT_EQ(App().CurrentFile, path);

@@ -39,6 +39,7 @@
 #include "support/FullEvent.h"
 #include "support/WizardSteps.h"
 #include "support/headless/CardImages.h"
+#include "support/headless/ChildTest.h"
 #include "support/headless/EventWait.h"
 #include "support/headless/FtpServer.h"
 #include "support/headless/ManualTimer.h"
@@ -163,7 +164,7 @@ protected:
     void TearDown() override
     {
         if (JudgeWindow* judge = existingWindow<JudgeWindow>()) judge->closeSerial();
-        App().waitForBackup();
+        App().waitForBackup(120000);
         SetSerialPortList(std::nullopt);
         server_.reset();
         SetTestClock(std::nullopt);
@@ -466,14 +467,14 @@ void EventDay::downloadAndImportRemoteFiles()
     expectMessage(QStringLiteral("/Downloads, now contains the folder, ") + dated);
     expectMessage(QStringLiteral("would you like to now import these Remote Registration files"), QStringLiteral("Yes"));
     w->Download.push();
-    ASSERT_TRUE(WaitUntil([&] { return !w && dialogs().pending() == 0; }, 30000))
+    ASSERT_TRUE(WaitUntil([&] { return !w && dialogs().pending() == 0; }, 60000))
         << dialogs().messages.join(QStringLiteral(" | ")).toStdString();
 
     // Process: every school and student of the three files.
     ImportFromEmailsWindow& import = ImportFromEmails();
     EXPECT_EQ(import.FilesToImport, QDir(downloads).filePath(dated));
     import.Process.push();
-    ASSERT_TRUE(WaitUntil([] { return !App().backupRunning(); }, 20000));
+    ASSERT_TRUE(WaitUntil([] { return !App().backupRunning(); }, 60000));
 
     for (const Sent& s : sent) {
         schools_ << s.school;
@@ -636,12 +637,12 @@ void EventDay::chooseReader()
     quiet_ = timer.get();
     j.useCardTimer(std::move(timer), 50);
     j.ChatsworthACP200.click();
-    ASSERT_TRUE(WaitUntil([this] { return reader_->accepting(); }, 3000)) << "the reader was not switched on";
+    ASSERT_TRUE(WaitUntil([this] { return reader_->accepting(); }, 60000)) << "the reader was not switched on";
 }
 
 void EventDay::settle()
 {
-    ASSERT_TRUE(WaitUntil([&] { return reader_->received().size() == Judge().SerialBytesWritten; }, 3000))
+    ASSERT_TRUE(WaitUntil([&] { return reader_->received().size() == Judge().SerialBytesWritten; }, 60000))
         << "the reader did not get every command";
 }
 
@@ -716,7 +717,7 @@ void EventDay::checkJudged()
 
 void EventDay::checkJudgedAndBackup()
 {
-    ASSERT_TRUE(WaitUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }, 20000));
+    ASSERT_TRUE(WaitUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }, 60000));
     EXPECT_TRUE(Judge().SaveMonitor.fillColor() == JudgeWindow::backupGreen());
     ASSERT_NO_FATAL_FAILURE(checkJudged());
     QStringList ids;
@@ -788,7 +789,7 @@ void EventDay::judgeTheFirstStudents()
     const QString devSnare = day::IdOf("Dev", "Rao", kSnare);
     const QString devMallets = day::IdOf("Dev", "Rao", kMallets);
     j.KBoard.click();
-    ASSERT_TRUE(WaitUntil([this] { return !reader_->accepting(); }, 3000));
+    ASSERT_TRUE(WaitUntil([this] { return !reader_->accepting(); }, 60000));
     const QList<Card> snare = cardsOf(devSnare, {1});
     j.ID.setText(devSnare);
     j.Go.push();
@@ -798,7 +799,7 @@ void EventDay::judgeTheFirstStudents()
     j.AcceptScores.push();
     expectJudged(devSnare, snare);
     j.ChatsworthACP200.click();
-    ASSERT_TRUE(WaitUntil([this] { return reader_->accepting(); }, 3000));
+    ASSERT_TRUE(WaitUntil([this] { return reader_->accepting(); }, 60000));
     const QList<Card> mallets = cardsOf(devMallets, {1});
     feed(mallets[0]);
     expectJudged(devMallets, mallets);
@@ -811,7 +812,7 @@ void EventDay::saveTheEvent()
     QDir().mkpath(QFileInfo(eventPath_).absolutePath());
     dialogs().saveAs(eventPath_);
     App().menuBar().choose(*FileSaveAll());
-    ASSERT_TRUE(WaitUntil([] { return !App().backupRunning(); }, 20000));
+    ASSERT_TRUE(WaitUntil([] { return !App().backupRunning(); }, 60000));
     EXPECT_EQ(App().CurrentFile, eventPath_);
     const std::optional<QByteArray> bytes = ReadFileBytes(eventPath_);
     ASSERT_TRUE(bytes.has_value());
@@ -837,7 +838,7 @@ void EventDay::killMidJudgingAndReopen()
     childCards << cardsOf(halfJudged, {1});
 
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = ChildTestEnvironment();
     env.insert(QStringLiteral("TESSIVAR_DAY_CHILD_HOME"), childHome);
     env.insert(QStringLiteral("TESSIVAR_DAY_EVENT"), eventPath_);
     env.insert(QStringLiteral("TESSIVAR_DAY_CARDS"), cardsText(childCards));
@@ -875,7 +876,7 @@ void EventDay::killMidJudgingAndReopen()
 
     // A fresh start of the program, then File > Open of the latest backup.
     if (JudgeWindow* judge = existingWindow<JudgeWindow>()) judge->closeSerial();
-    ASSERT_TRUE(App().waitForBackup());
+    ASSERT_TRUE(App().waitForBackup(120000));
     ResetApp();
     ASSERT_TRUE(App().startUp());
     const QString backup = backupPath(childHome);
@@ -1013,7 +1014,7 @@ TEST_F(EventDay, DISABLED_JudgeUntilKilled)
         ASSERT_TRUE(WaitUntil([] {
             return !App().backupRunning() && !Judge().MissedBackup &&
                    Judge().SaveMonitor.fillColor() == JudgeWindow::backupGreen();
-        }, 20000));
+        }, 60000));
         std::printf("POSTED %s\n", qPrintable(c.id));
         std::fflush(stdout);
     }

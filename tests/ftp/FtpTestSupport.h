@@ -29,12 +29,12 @@ struct FtpRun
     FtpRun() { session->SetStatusObject(status); }
 
     // Waits (bounded) for the operation's end report; true when one came.
-    bool waitForEnd(int milliseconds = 15000)
+    bool waitForEnd(int milliseconds = 60000)
     {
         return WaitUntil([this] { return !status->ends.isEmpty(); }, milliseconds);
     }
     // Waits for a given number of end reports.
-    bool waitForEnds(int count, int milliseconds = 15000)
+    bool waitForEnds(int count, int milliseconds = 60000)
     {
         return WaitUntil([this, count] { return status->ends.size() >= count; }, milliseconds);
     }
@@ -134,7 +134,7 @@ inline void aim(FTPSessionClass& s, const ScriptedFtpServer& server, const QStri
 {
     s.SetLoginInfo(QStringLiteral("127.0.0.1"), QStringLiteral("u"), QStringLiteral("pw"));
     s.CommandPort = server.port();
-    s.SetTimeoutSeconds(5);
+    s.SetTimeoutSeconds(30);
     if (!folder.isEmpty())
         s.SetLocalDirectoryPathName(folder + "/");
 }

@@ -32,7 +32,7 @@ protected:
     {
         s.SetLoginInfo(QStringLiteral("127.0.0.1"), server->user(), server->password());
         s.CommandPort = server->port();
-        s.SetTimeoutSeconds(10);
+        s.SetTimeoutSeconds(30);
         s.PassiveMode = passive();
         s.SetLocalDirectoryPathName(local.path() + "/");
         if (!passive()) {

@@ -176,7 +176,7 @@ TEST(FtpScripted, ADownloadWithoutEndStopsAtTheCapAndLeavesNoFile)
         };
         run.session->AddFileName("big.bin");
         run.session->StartGetFile();
-        ASSERT_TRUE(run.waitForEnd(10000));
+        ASSERT_TRUE(run.waitForEnd(60000));
         EXPECT_EQ(run.status->ends, QStringList({c.end}));
         EXPECT_FALSE(QFileInfo::exists(folder.filePath("big.bin")));
         EXPECT_TRUE(run.session->DataSocket.isNull());

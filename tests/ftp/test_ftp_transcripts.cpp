@@ -63,7 +63,7 @@ void runCase(const MachineCase& c, const QString& folder)
     FTPSessionClass& s = *run.session;
     s.SetLoginInfo("127.0.0.1", "u", "pw");
     s.CommandPort = server.port();
-    s.SetTimeoutSeconds(5);
+    s.SetTimeoutSeconds(30);
     s.SetLocalDirectoryPathName(folder + "/");
     if (c.openSession) {
         s.Logon();

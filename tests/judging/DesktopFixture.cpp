@@ -15,7 +15,7 @@ void DesktopTest::SetUp()
     JudgingTest::SetUp();
     Judge().hide();
     App().frame()->activateWindow();
-    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000))
+    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000))
         << "the frame never became active";
 }
 
@@ -74,6 +74,15 @@ void DesktopTest::everyWindowWhole(const QString& step)
 {
     SCOPED_TRACE(step.toStdString());
     Pump(20);
+    // A window shown on its own is placed by the window manager in its own time.
+    PumpUntil(
+        [] {
+            const QRect frame = onScreen(App().frame());
+            for (Window* w : Window::openWindows())
+                if (w->isVisible() && w->isWindow() && !frame.contains(onScreen(w))) return false;
+            return true;
+        },
+        10000);
     QMdiArea* area = App().frame()->area();
     const QRect view = area->viewport()->rect();
     for (QMdiSubWindow* sub : area->subWindowList()) {
@@ -106,11 +115,11 @@ void DesktopTest::desk(const QString& picture, Window& working)
         return a ? a->windowTitle().toStdString() : std::string("none");
     };
     if (QMdiSubWindow* sub = subOf(working); sub && !working.isModalShowing()) {
-        EXPECT_TRUE(WaitUntil([&] { return area->activeSubWindow() == sub && QApplication::activeWindow() == App().frame(); }, 5000))
+        EXPECT_TRUE(WaitUntil([&] { return area->activeSubWindow() == sub && QApplication::activeWindow() == App().frame(); }, 60000))
             << working.className().toStdString() << " is not active; the active window is " << activeName()
             << ", the area's " << (area->activeSubWindow() ? area->activeSubWindow()->windowTitle().toStdString() : std::string("none"));
     } else {
-        EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == working.window(); }, 5000))
+        EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == working.window(); }, 60000))
             << working.className().toStdString() << " is not active; the active window is " << activeName();
     }
     EXPECT_EQ(Window::frontWindow(), &working);

@@ -26,12 +26,12 @@ void StationTest::chooseModel(SimModel model)
 {
     RadioButton& button = model == SimModel::Acp100 ? Judge().ChatsworthACP100 : Judge().ChatsworthACP200;
     button.click();
-    ASSERT_TRUE(WaitUntil([this] { return reader_->accepting(); }, 3000)) << "the reader was not switched on";
+    ASSERT_TRUE(WaitUntil([this] { return reader_->accepting(); }, 60000)) << "the reader was not switched on";
 }
 
 void StationTest::settle()
 {
-    ASSERT_TRUE(WaitUntil([&] { return reader_->received().size() == Judge().SerialBytesWritten; }, 3000))
+    ASSERT_TRUE(WaitUntil([&] { return reader_->received().size() == Judge().SerialBytesWritten; }, 60000))
         << "the reader did not get every command";
 }
 

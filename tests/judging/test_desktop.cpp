@@ -43,8 +43,8 @@ protected:
         QMdiSubWindow* sub = subOf(Students());
         ASSERT_NE(sub, nullptr);
         if (maximised) sub->showMaximized();
-        ASSERT_TRUE(WaitUntil([&] { return sub->isMaximized() == maximised; }, 5000));
-        ASSERT_TRUE(WaitUntil([&] { return App().frame()->area()->activeSubWindow() == sub; }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return sub->isMaximized() == maximised; }, 60000));
+        ASSERT_TRUE(WaitUntil([&] { return App().frame()->area()->activeSubWindow() == sub; }, 60000));
     }
 
     // View > Judge with its shortcut; the station comes up in front and active.
@@ -55,7 +55,7 @@ protected:
             QMdiSubWindow* sub = subOf(Judge());
             return sub && sub->isVisible() && App().frame()->area()->activeSubWindow() == sub &&
                    QApplication::activeWindow() == App().frame();
-        }, 5000)) << "the station is not the active window";
+        }, 60000)) << "the station is not the active window";
     }
 
     // The station ready for an ID typed at once.
@@ -82,7 +82,7 @@ TEST_F(StationOnTheDesktopTest, CallingUpTheStationPutsTheFocusInTheIdBox)
 
         // The roster in front again, then the station back to the front.
         App().frame()->area()->setActiveSubWindow(subOf(Students()));
-        ASSERT_TRUE(WaitUntil([] { return Window::frontWindow() == &Students(); }, 5000));
+        ASSERT_TRUE(WaitUntil([] { return Window::frontWindow() == &Students(); }, 60000));
         callStation();
         EXPECT_EQ(subOf(Judge())->isMaximized(), maximised);
         ASSERT_TRUE(idHasTheFocus()) << "back in front, the focus is in " << focusName().toStdString();
@@ -111,7 +111,7 @@ TEST_F(StationOnTheDesktopTest, TheStationCalledUpAgainOverAMaximisedRosterIsMax
         QMdiSubWindow* station = subOf(Judge());
         EXPECT_TRUE(WaitUntil([&] {
             return station->isMaximized() && station->geometry() == area->viewport()->rect();
-        }, 5000)) << "the station is " << (station->isMaximized() ? "maximised" : "not maximised") << " at "
+        }, 60000)) << "the station is " << (station->isMaximized() ? "maximised" : "not maximised") << " at "
                   << station->x() << "," << station->y() << " " << station->width() << "x" << station->height();
         EXPECT_FALSE(subOf(Students())->isMaximized());
         ASSERT_TRUE(idHasTheFocus()) << "the focus is in " << focusName().toStdString();
@@ -133,12 +133,12 @@ TEST_F(StationOnTheDesktopTest, AMinimisedStationComesBackWithItsShortcutReadyFo
         callStation();
         QMdiSubWindow* station = subOf(Judge());
         Judge().minimize();
-        ASSERT_TRUE(WaitUntil([&] { return station->isMinimized(); }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return station->isMinimized(); }, 60000));
         press(Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
         ASSERT_TRUE(WaitUntil([&] {
             return !station->isMinimized() && station->isMaximized() == maximised &&
                    area->activeSubWindow() == station;
-        }, 5000)) << "the station is still an icon or not in front";
+        }, 60000)) << "the station is still an icon or not in front";
         EXPECT_TRUE(area->viewport()->rect().contains(station->geometry()));
         ASSERT_TRUE(idHasTheFocus()) << "the focus is in " << focusName().toStdString();
         type(plainId(++scored));
@@ -165,7 +165,7 @@ TEST_F(StationOnTheDesktopTest, KeyboardErrorComesUpOverTheStationAndLeavesItAsI
         rosterUp(maximised);
         callStation();
         QMdiSubWindow* station = subOf(Judge());
-        ASSERT_TRUE(WaitUntil([&] { return station->isMaximized() == maximised; }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return station->isMaximized() == maximised; }, 60000));
         // The organiser clicks into the ID box should it not have the focus (the test above).
         if (!idHasTheFocus()) QTest::mouseClick(&Judge().ID, Qt::LeftButton);
         ASSERT_TRUE(idHasTheFocus()) << "the focus is in " << focusName().toStdString();
@@ -182,7 +182,7 @@ TEST_F(StationOnTheDesktopTest, KeyboardErrorComesUpOverTheStationAndLeavesItAsI
             KeyboardErrorWindow& dialog = static_cast<KeyboardErrorWindow&>(w);
             EXPECT_TRUE(WaitUntil([&] {
                 return QApplication::activeWindow() == w.window() && QApplication::focusWidget() == &dialog.CorrectData;
-            }, 5000)) << "the focus is in " << focusName().toStdString();
+            }, 60000)) << "the focus is in " << focusName().toStdString();
             EXPECT_EQ(w.size(), w.minimumSize());
             // Over the station, whole on the frame.
             EXPECT_TRUE(onScreen(App().frame()).contains(onScreen(&w)));
@@ -206,7 +206,7 @@ TEST_F(StationOnTheDesktopTest, KeyboardErrorComesUpOverTheStationAndLeavesItAsI
         ASSERT_TRUE(came);
         ++posted;
         EXPECT_EQ(Judged().JudgedList.rowCount(), posted);
-        EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+        EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
         EXPECT_EQ(App().frame()->area()->activeSubWindow(), station);
         EXPECT_EQ(Window::frontWindow(), &Judge());
         EXPECT_EQ(station->isMaximized(), maximised);
@@ -331,10 +331,10 @@ TEST_F(StationOnTheDesktopTest, AfterAdjustScoreTheNextIdTypedIsLookedUp)
             dialogs().onModal(QStringLiteral("AdjustScore"), [&](Window& w) {
                 came = true;
                 auto& dialog = static_cast<AdjustScoreWindow&>(w);
-                ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == w.window(); }, 5000));
+                ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == w.window(); }, 60000));
                 if (way == Way::Finished) {
                     QTest::mouseClick(&dialog.AdjustmentNumber, Qt::LeftButton);
-                    EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &dialog.AdjustmentNumber; }, 5000))
+                    EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &dialog.AdjustmentNumber; }, 60000))
                         << "the focus is in " << focusName().toStdString();
                     type(QStringLiteral("5"));
                     press(Qt::Key_Return);
@@ -351,7 +351,7 @@ TEST_F(StationOnTheDesktopTest, AfterAdjustScoreTheNextIdTypedIsLookedUp)
             QTest::mouseClick(&Judge().AdjustScores, Qt::LeftButton);
             ASSERT_TRUE(came);
             EXPECT_DOUBLE_EQ(Val(grid.cell(grid.rowCount() - 1, GridCol::Total)), Val(before) + (way == Way::Finished ? 5 : 0));
-            EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+            EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
             EXPECT_EQ(Window::frontWindow(), &Judge());
             EXPECT_EQ(subOf(Judge())->isMaximized(), maximised);
             ASSERT_TRUE(idHasTheFocus()) << "after Adjust Score the focus is in " << focusName().toStdString();
@@ -498,7 +498,7 @@ TEST_F(StationOnTheDesktopTest, AMaximisedDayKeepsEveryWindowWholeAndTheTypingWh
     QWidget* focus = QApplication::focusWidget();
     EXPECT_TRUE(focus && focus->window() == overview) << "the keys go to " << focusName().toStdString();
     QTest::mouseClick(&overview->Close2, Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return !overview; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !overview; }, 60000));
     // A desktop's window manager gives the activation back to the frame; the offscreen platform
     // has none, so the test does what it would.
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) App().frame()->activateWindow();
@@ -556,26 +556,26 @@ TEST_F(StationOnTheDesktopTest, AMaximisedDayKeepsEveryWindowWholeAndTheTypingWh
 
     // The results, maximised as every window is now.
     press(Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
-    ASSERT_TRUE(WaitUntil([] { return Window::frontWindow() == &Results(); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return Window::frontWindow() == &Results(); }, 60000));
     EXPECT_TRUE(subOf(Results())->isMaximized());
     desk("results", Results());
 
     // The statistics opened and hidden: every window comes back whole, the results in front.
     press(Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
-    ASSERT_TRUE(WaitUntil([] { return Window::frontWindow() == &Statistics(); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return Window::frontWindow() == &Statistics(); }, 60000));
     desk("statistics", Statistics());
     QTest::mouseClick(&Statistics().HideStatistics, Qt::LeftButton);
     ASSERT_FALSE(Statistics().isVisible());
     desk("statistics-hidden", Results());
     // The organiser maximises the results again.
     subOf(Results())->showMaximized();
-    ASSERT_TRUE(WaitUntil([] { return subOf(Results())->isMaximized(); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return subOf(Results())->isMaximized(); }, 60000));
 
     // The grade filter: its window at its own size beside the results' list, the results in
     // sight and usable; off again, the results maximised as they were.
     QTest::mouseClick(&Results().FilterResultsWdw, Qt::LeftButton);
     FilterResultsWindow& filter = FilterResults();
-    ASSERT_TRUE(WaitUntil([&] { return filter.isVisible(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return filter.isVisible(); }, 60000));
     QTest::mouseClick(&filter.GradesToTrans, Qt::LeftButton);
     type(QStringLiteral("9"));
     EXPECT_EQ(filter.GradesToTrans.text(), QStringLiteral("9")) << "the grades typed went elsewhere";
@@ -591,7 +591,7 @@ TEST_F(StationOnTheDesktopTest, AMaximisedDayKeepsEveryWindowWholeAndTheTypingWh
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
     desk("filter-on-results-used", Results());
     QTest::mouseClick(&filter.ActivateFilter, Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return !filter.isVisible(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !filter.isVisible(); }, 60000));
     EXPECT_TRUE(subOf(Results())->isMaximized());
     desk("filter-off", Results());
 

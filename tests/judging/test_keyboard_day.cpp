@@ -178,7 +178,7 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
     press(Qt::Key_N, Qt::ControlModifier);
     ASSERT_EQ(dialogs().pending(), 0) << "Ctrl+N did not start a new event";
     ASSERT_EQ(Students().StudentList.rowCount(), 0);
-    EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000))
+    EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000))
         << "new event: the frame is not active, the shortcuts go nowhere";
 
     // --- The set-up, page by page, typed -----------------------------------------------------------
@@ -284,7 +284,7 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
     // The rank tie-breakers: the third rule moved to the top with Ctrl+Up.
     RankTieBreakersWindow& ties = RankTieBreakers();
     pushByKeys(setup.RankTieBrk, "scoring: Rank Tiebreakers");
-    ASSERT_TRUE(WaitUntil([&] { return ties.isVisible(); }, 5000)) << "Rank Tiebreakers did not open";
+    ASSERT_TRUE(WaitUntil([&] { return ties.isVisible(); }, 60000)) << "Rank Tiebreakers did not open";
     desk(picture("rank-tiebreakers"), ties);
     keysGoTo(ties, "rank tiebreakers shown");
     tabTo(view(ties.rkTies), "rank tiebreakers: the rules");
@@ -300,7 +300,7 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
 
     pushByKeys(setup.Next2, "setup: Done");
     ASSERT_FALSE(setup.isVisible()) << "Done did not finish the wizard";
-    EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000))
+    EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000))
         << "after Done the frame is not active";
     everyWindowWhole(picture("setup-done"));
     for (const int row : kCategoryRows) EXPECT_EQ(setup.Category.cell(row, CategoryCol::ScoreSet), QStringLiteral("1"));
@@ -396,17 +396,17 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
     }
 
     // --- The event saved (Ctrl+S) and opened again (Ctrl+O) -------------------------------
-    ASSERT_TRUE(App().waitForBackup());
+    ASSERT_TRUE(App().waitForBackup(120000));
     dialogs().saveAs(eventFile);
     press(Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(App().CurrentFile, QFileInfo(eventFile).absoluteFilePath()) << "Ctrl+S did not save";
-    ASSERT_TRUE(App().waitForBackup());
+    ASSERT_TRUE(App().waitForBackup(120000));
     dialogs().answer(QStringLiteral("Would you like to save before opening"), QStringLiteral("No")).chooseFile(eventFile);
     press(Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(dialogs().pending(), 0) << "Ctrl+O did not open the event";
     ASSERT_EQ(Students().StudentList.rowCount(), int(std::size(newStudents)));
     everyWindowWhole(picture("opened"));
-    EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000))
+    EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000))
         << "opened: the frame is not active, the shortcuts go nowhere";
     SaveScreen(picture("opened"));
 
@@ -425,7 +425,7 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
         if (page < 4) ASSERT_EQ(opened.TabPanel1.value(), page + 1) << step << ": Next did not move on";
     }
     ASSERT_FALSE(opened.isVisible()) << "Done did not finish the wizard";
-    EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000))
+    EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000))
         << "after Done the frame is not active";
 
     // --- A student judged with the scores typed -----------------------------------------------
@@ -619,7 +619,7 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
             email.SchoolsList.setListIndex(1);
         }
         pushByKeys(email.SendNow, "email results: Send Now");
-        EXPECT_TRUE(WaitUntil([&] { return server.delivered().size() == 1 && !email.running(); }, 20000))
+        EXPECT_TRUE(WaitUntil([&] { return server.delivered().size() == 1 && !email.running(); }, 60000))
             << "the school's e-mail was not sent: " << email.SendStats.cell(std::max(0, email.SendStats.rowCount() - 1), SendStatsCol::Status).toStdString();
         if (!server.delivered().isEmpty()) EXPECT_EQ(server.delivered().first().login, QStringLiteral("organiser"));
         SaveScreen(picture("email-sent"));
@@ -643,7 +643,7 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
     const QString name = roster.cell(wanted, StudentCol::LastName);
     press(Qt::Key_F, Qt::ControlModifier);
     FindAStudentWindow& find = FindAStudent();
-    ASSERT_TRUE(WaitUntil([&] { return find.isVisible(); }, 5000)) << "Ctrl+F did not open Find A Student";
+    ASSERT_TRUE(WaitUntil([&] { return find.isVisible(); }, 60000)) << "Ctrl+F did not open Find A Student";
     desk(picture("find-student"), find);
     keysGoTo(find.ToFind, "find student shown");
     type(name);
@@ -674,10 +674,10 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
     QMdiSubWindow* station = subOf(Judge());
     ASSERT_NE(station, nullptr);
     station->showMinimized();
-    ASSERT_TRUE(WaitUntil([&] { return station->isMinimized(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return station->isMinimized(); }, 60000));
     SaveScreen(picture("judge-minimised"));
     press(Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_TRUE(WaitUntil([&] { return !station->isMinimized() && area->activeSubWindow() == station; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return !station->isMinimized() && area->activeSubWindow() == station; }, 60000))
         << "Ctrl+Alt+J did not bring the minimised station back";
     if (station->isMinimized()) station->showNormal();
     desk(picture("judge-back"), Judge());

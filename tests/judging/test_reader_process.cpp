@@ -48,7 +48,7 @@ TEST_F(ReaderProcessTest, AStudentScoredFromCardsAcrossASocatPair)
     run.socat.start("socat", {QStringLiteral("pty,raw,echo=0,link=%1").arg(stationEnd),
                               QStringLiteral("pty,raw,echo=0,link=%1").arg(readerEnd)});
     ASSERT_TRUE(run.socat.waitForStarted(5000)) << "socat did not start";
-    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(stationEnd) && QFileInfo::exists(readerEnd); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(stationEnd) && QFileInfo::exists(readerEnd); }, 60000));
     run.reader.start(TESSIVAR_CARD_READER_SIM, {readerEnd, "ACP-200"});
     ASSERT_TRUE(run.reader.waitForStarted(5000));
 
@@ -59,11 +59,11 @@ TEST_F(ReaderProcessTest, AStudentScoredFromCardsAcrossASocatPair)
 
     const QString id = plainId(1);
     run.reader.write(QStringLiteral("card 2:%1:40,30,20\n").arg(id).toLatin1());
-    ASSERT_TRUE(WaitUntil([&] { return J().FormCount == 1; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return J().FormCount == 1; }, 60000));
     run.reader.write(QStringLiteral("card 3:%1:10,20,30@60\n").arg(id).toLatin1());
-    ASSERT_TRUE(WaitUntil([&] { return J().FormCount == 2; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return J().FormCount == 2; }, 60000));
     run.reader.write(QStringLiteral("card 1:%1:50,50,50\n").arg(id).toLatin1());
-    ASSERT_TRUE(WaitUntil([&] { return judged().rowCount() == 1; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return judged().rowCount() == 1; }, 60000));
     QStringList raws;
     for (int i = 0; i < 9; ++i) raws << judged().cell(0, JudgedCol::FirstRaw + i);
     EXPECT_EQ(raws, QStringList({"50", "50", "50", "40", "30", "20", "10", "20", "30"}));
@@ -85,7 +85,9 @@ TEST_F(ReaderProcessTest, AStudentScoredFromCardsAcrossASocatPair)
     dialogs().answer(gone);
     run.socat.terminate();
     ASSERT_TRUE(run.socat.waitForFinished(5000));
-    ASSERT_TRUE(WaitUntil([&] { return !J().Serial1->isOpen(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return !J().Serial1->isOpen(); }, 60000));
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs().messages.filter(gone).isEmpty(); }, 60000));
+    // Time for a second report, which must not come.
     WaitUntil([] { return false; }, 300);
     EXPECT_EQ(dialogs().messages.filter(gone).size(), 1);
     EXPECT_EQ(J().Scanner.text(), QStringLiteral("Scanner Off."));

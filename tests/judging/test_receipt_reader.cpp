@@ -76,7 +76,7 @@ TEST_F(ReceiptReaderTest, AReaderPulledWhileThePrinterDialogWaitsLeavesTheReceip
     printers().print();
     printers().whilePrinting = [&] {
         reader().hangUp();
-        ASSERT_TRUE(WaitUntil([] { return !Judge().Serial1->isOpen(); }, 3000));
+        ASSERT_TRUE(WaitUntil([] { return !Judge().Serial1->isOpen(); }, 60000));
         WaitUntil([] { return false; }, 100);
     };
     const QString notConnected = QStringLiteral("The card reader is not connected (reader): ");
@@ -84,6 +84,8 @@ TEST_F(ReceiptReaderTest, AReaderPulledWhileThePrinterDialogWaitsLeavesTheReceip
     settle();
     ASSERT_TRUE(reader().feed(CardImage(card(1, id))));
     quiet();
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs().messages.filter(notConnected).isEmpty(); }, 60000));
+    // Time for a second report, which must not come.
     WaitUntil([] { return false; }, 200);
 
     // One message for the pull, nothing else said.

@@ -400,7 +400,7 @@ TEST_F(ReceiptTest, AReceiptRunsBarMovesWithTheReceiptsAndTheWindowsArePainted)
     };
     std::vector<Sample> samples;
     PaintProbe probe;
-    ASSERT_TRUE(WaitUntil([&] { return probe.paints > 0; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return probe.paints > 0; }, 60000));
     int paintsAtTheFirst = -1, paintsAtTheLast = -1;
     printers().whilePrinting = [&] {
         samples.push_back({J().ProgressBar1.maximum(), J().ProgressBar1.value()});

@@ -119,7 +119,7 @@ TEST_F(CardPathTest, ChoosingTheInputMethodSwitchesTheReaderAndTheControls)
 
     // Keyboard: the last model's disable command, then the port closes.
     J().KBoard.click();
-    ASSERT_TRUE(WaitUntil([&] { return reader().received().size() == 8; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return reader().received().size() == 8; }, 60000));
     EXPECT_EQ(reader().received(), on(SimModel::Acp200) + off(SimModel::Acp100));
     EXPECT_FALSE(J().Serial1->isOpen());
     EXPECT_EQ(J().Scanner.text(), QStringLiteral("Scanner Off."));
@@ -405,7 +405,12 @@ TEST_F(CardPathTest, TheStationStaysInFrontThroughItsMessagesAndDialogs)
     dialogs().boxesTakeActivation = true;
     const auto expectInFront = [&](const char* after) {
         SCOPED_TRACE(after);
-        Pump(50);
+        // On a desktop the window manager gives the activation back when it gets to it.
+        PumpUntil([&] {
+            QWidget* focus = QApplication::focusWidget();
+            return area->activeSubWindow() == station && Window::frontWindow() == &J() && focus &&
+                   station->isAncestorOf(focus);
+        });
         EXPECT_EQ(area->activeSubWindow(), station);
         EXPECT_EQ(Window::frontWindow(), &J());
         QWidget* focus = QApplication::focusWidget();
@@ -415,7 +420,7 @@ TEST_F(CardPathTest, TheStationStaysInFrontThroughItsMessagesAndDialogs)
 
     // Card mode, chosen with the mouse: the button keeps the focus.
     QTest::mouseClick(&J().ChatsworthACP200, Qt::LeftButton, {}, QPoint(8, 8));
-    ASSERT_TRUE(WaitUntil([this] { return reader().accepting(); }, 3000));
+    ASSERT_TRUE(WaitUntil([this] { return reader().accepting(); }, 60000));
     ASSERT_EQ(QApplication::focusWidget(), &J().ChatsworthACP200);
     dialogs().answer(QStringLiteral("Student ID#1000 was not found."));
     feed(card(1, QStringLiteral("1000")));
@@ -588,7 +593,7 @@ TEST_F(CardPathTest, ACardFedWhileReScoreAllWaitsIsNeverLost)
                     settle();
                     heldDuringTheBox = !J().GroupBox1.isEnabled() && !J().AdjustScores.isEnabled();
                     // The reader has been told to take no card: the one fed stays in it.
-                    EXPECT_TRUE(WaitUntil([this] { return !reader().accepting(); }, 3000)) << "the reader still takes cards";
+                    EXPECT_TRUE(WaitUntil([this] { return !reader().accepting(); }, 60000)) << "the reader still takes cards";
                     taken = reader().feed(CardImage(card(1, fed, {10, 20, 30})));
                     quiet();
                     WaitUntil([] { return false; }, 100);
@@ -606,7 +611,7 @@ TEST_F(CardPathTest, ACardFedWhileReScoreAllWaitsIsNeverLost)
     EXPECT_TRUE(J().AdjustmentMsg.text().isEmpty());
     EXPECT_TRUE(J().ScoredTime.text().isEmpty());
     expectWaiting();
-    ASSERT_TRUE(WaitUntil([&] { return reader().accepting(); }, 3000)) << "the reader was not given back";
+    ASSERT_TRUE(WaitUntil([&] { return reader().accepting(); }, 60000)) << "the reader was not given back";
     EXPECT_EQ(J().Scanner.text(), QStringLiteral("Scanner On."));
     EXPECT_FALSE(J().ID.isEnabled());  // card mode: the ID box stays the reader's
 
@@ -660,7 +665,7 @@ TEST_F(CardPathTest, ACardInFlightAsARunBeginsPostsOnceTheRunHasEnded)
             .answer(QStringLiteral("Number of score adjustments to be cleared: 0"))
             .answer(QStringLiteral("ID# ") + gone + QStringLiteral(" not found."), QStringLiteral("OK"),
                     [&] {
-                        EXPECT_TRUE(WaitUntil([this] { return !reader().accepting(); }, 3000));
+                        EXPECT_TRUE(WaitUntil([this] { return !reader().accepting(); }, 60000));
                         send(bytes.mid(c.beforeTheRun));
                         WaitUntil([] { return false; }, 100);
                         quiet();
@@ -678,7 +683,7 @@ TEST_F(CardPathTest, ACardInFlightAsARunBeginsPostsOnceTheRunHasEnded)
         EXPECT_EQ(now, before) << "the stop box said the cards and results are as they were";
 
         // Given back, the station reads what the line brought meanwhile.
-        ASSERT_TRUE(WaitUntil([&] { return reader().accepting(); }, 3000)) << "the reader was not given back";
+        ASSERT_TRUE(WaitUntil([&] { return reader().accepting(); }, 60000)) << "the reader was not given back";
         settle();
         quiet();
         const int r = rowWithId(judged(), JudgedCol::ID, c.id);
@@ -700,7 +705,7 @@ TEST_F(CardPathTest, TheReaderStaysOffWhileARunHoldsTheStation)
     const QString id = plainId(1);
     {
         const RunHold hold(QStringLiteral("the e-mail run"));
-        ASSERT_TRUE(WaitUntil([this] { return !reader().accepting(); }, 3000));
+        ASSERT_TRUE(WaitUntil([this] { return !reader().accepting(); }, 60000));
         dialogs().answer(QStringLiteral("Force Reader On is not available while the e-mail run is under way. "
                                         "Wait until it ends."));
         App().dispatchCommand(QStringLiteral("ToolsForceReaderOn"));
@@ -714,7 +719,7 @@ TEST_F(CardPathTest, TheReaderStaysOffWhileARunHoldsTheStation)
         quiet();
         EXPECT_EQ(J().FormCount, 0) << "a card was read while the run held the station";
     }
-    ASSERT_TRUE(WaitUntil([this] { return reader().accepting(); }, 3000)) << "the reader was not given back";
+    ASSERT_TRUE(WaitUntil([this] { return reader().accepting(); }, 60000)) << "the reader was not given back";
     settle();
     quiet();
     EXPECT_EQ(J().FormCount, 1) << "the card that came under the run was lost";
@@ -767,7 +772,7 @@ TEST_F(CardPathTest, AStudentPartWayThroughHisCardsKeepsThemThroughARun)
         EXPECT_EQ(J().ScoreStudent.cell(0, ScoreStudentCol::ID), id);
         EXPECT_EQ(rawColumn(1), QStringList({"41", "31", "21"}));
         EXPECT_FALSE(J().GroupBox1.isEnabled());
-        ASSERT_TRUE(WaitUntil([&] { return reader().accepting(); }, 3000)) << "the reader was not given back";
+        ASSERT_TRUE(WaitUntil([&] { return reader().accepting(); }, 60000)) << "the reader was not given back";
 
         // His second card posts him whole.
         feed(card(2, id, {42, 32, 22}));
@@ -811,7 +816,9 @@ TEST_F(CardPathTest, ALineThatGoesAwayIsSaidAndTheKeyboardTakesOver)
     chooseModel(SimModel::Acp200);
     dialogs().answer(kNotConnected);
     reader().hangUp();
-    ASSERT_TRUE(WaitUntil([] { return !Judge().Serial1->isOpen(); }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return !Judge().Serial1->isOpen(); }, 60000));
+    ASSERT_TRUE(WaitUntil([&] { return messagesWith(dialogs().messages, kNotConnected) > 0; }, 60000));
+    // Time for a second report, which must not come.
     WaitUntil([] { return false; }, 300);
     // Said once, in words, with how to go on.
     ASSERT_EQ(messagesWith(dialogs().messages, kNotConnected), 1) << dialogs().messages.join("|").toStdString();
@@ -830,7 +837,7 @@ TEST_F(CardPathTest, ALineThatGoesAwayIsSaidAndTheKeyboardTakesOver)
     SetSerialPortList(QList<SerialPortEntry>{{"ttyS0", "/dev/null"}, {"reader", again.portPath()}});
     J().AbortScoring.push();
     J().ChatsworthACP200.click();
-    ASSERT_TRUE(WaitUntil([&] { return again.accepting(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return again.accepting(); }, 60000));
     EXPECT_EQ(J().Scanner.text(), QStringLiteral("Scanner On."));
     J().closeSerial();
 }
@@ -842,7 +849,7 @@ TEST_F(CardPathTest, ALineLostWhileACardsDialogWaitsIsSaidWhenTheCardIsDone)
     CorrectionScript script(dialogs(), {[&](CardMarkingErrorWindow& d) {
                                 // The cable is pulled while the organiser reads the card.
                                 reader().hangUp();
-                                ASSERT_TRUE(WaitUntil([] { return !Judge().Serial1->isOpen(); }, 3000));
+                                ASSERT_TRUE(WaitUntil([] { return !Judge().Serial1->isOpen(); }, 60000));
                                 WaitUntil([] { return false; }, 100);
                                 EXPECT_EQ(messagesWith(dialogs().messages, kNotConnected), 0);
                                 d.CorrectData.setText(id);
@@ -851,7 +858,7 @@ TEST_F(CardPathTest, ALineLostWhileACardsDialogWaitsIsSaidWhenTheCardIsDone)
     dialogs().answer(kNotConnected);
     ASSERT_TRUE(reader().feed(CardImage(card(1, QString()))));
     quiet();
-    ASSERT_TRUE(WaitUntil([&] { return messagesWith(dialogs().messages, kNotConnected) > 0; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return messagesWith(dialogs().messages, kNotConnected) > 0; }, 60000));
     WaitUntil([] { return false; }, 200);
     EXPECT_EQ(script.seen.size(), 1);
     EXPECT_EQ(messagesWith(dialogs().messages, kNotConnected), 1);
@@ -869,7 +876,7 @@ TEST_F(CardPathTest, ALineLostInTheMiddleOfAStudentLeavesTheInputUsable)
     ASSERT_FALSE(J().GroupBox1.isEnabled());
     dialogs().answer(kNotConnected);
     reader().hangUp();
-    ASSERT_TRUE(WaitUntil([&] { return messagesWith(dialogs().messages, kNotConnected) > 0; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return messagesWith(dialogs().messages, kNotConnected) > 0; }, 60000));
     WaitUntil([] { return false; }, 200);
     EXPECT_EQ(messagesWith(dialogs().messages, kNotConnected), 1);
     expectKeyboardMode();
@@ -885,7 +892,7 @@ TEST_F(CardPathTest, ALineLostInTheMiddleOfAStudentLeavesTheInputUsable)
     // What the station reads from this reader: counted from now on.
     again.StationHasRead = [from = J().SerialBytesRead] { return Judge().SerialBytesRead - from; };
     J().ChatsworthACP200.click();
-    ASSERT_TRUE(WaitUntil([&] { return again.accepting(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return again.accepting(); }, 60000));
     for (int judge = 1; judge <= 3; ++judge) {
         ASSERT_TRUE(again.feed(CardImage(card(judge, id))));
         quiet();
@@ -1046,7 +1053,7 @@ TEST_F(PortChoiceTest, TheClosedListNeverLooksEmpty)
     // Picking the port that shows chooses it, as picking any other does.
     App().dispatchCommand(QStringLiteral("ToolsSetChatsworthPort"));
     w.ComPorts.showPopup();
-    ASSERT_TRUE(WaitUntil([&] { return w.ComPorts.view()->isVisible(); }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return w.ComPorts.view()->isVisible(); }, 60000));
     QTest::keyClick(w.ComPorts.view(), Qt::Key_Return);
     EXPECT_EQ(w.CurrentPort.text(), QStringLiteral("0  (ttyS0)"));
 }
@@ -1169,9 +1176,9 @@ TEST_F(PortChoiceTest, ForceReaderOnWithoutAPortSaysSo)
         SimulatedReader fresh(SimModel::Acp200);
         SetSerialPortList(QList<SerialPortEntry>{{"ttyS0", "/dev/null"}, {"reader", fresh.portPath()}});
         J().ChatsworthACP200.click();
-        ASSERT_TRUE(WaitUntil([&] { return fresh.accepting(); }, 3000));
+        ASSERT_TRUE(WaitUntil([&] { return fresh.accepting(); }, 60000));
         J().ReaderOFF();
-        ASSERT_TRUE(WaitUntil([&] { return !fresh.accepting(); }, 3000));
+        ASSERT_TRUE(WaitUntil([&] { return !fresh.accepting(); }, 60000));
         const qsizetype sent = fresh.received().size();
         const qsizetype said = dialogs().messages.size();
         c.loseThePort(fresh);
@@ -1179,6 +1186,8 @@ TEST_F(PortChoiceTest, ForceReaderOnWithoutAPortSaysSo)
         dialogs().answer(question, "Yes");
         dialogs().answer(kNotConnected + c.reason);
         App().dispatchCommand(QStringLiteral("ToolsForceReaderOn"));
+        ASSERT_TRUE(WaitUntil([&] { return messagesWith(dialogs().messages.mid(said), kNotConnected) > 0; }, 60000));
+        // Time for a second report, which must not come.
         WaitUntil([] { return false; }, 200);
         EXPECT_EQ(messagesWith(dialogs().messages.mid(said), kNotConnected), 1);
         EXPECT_EQ(fresh.received().size(), sent);

@@ -30,6 +30,8 @@ protected:
     }
     EmailResultsWindow& w() { return EmailResults(); }
     static bool shown(const QWidget& control) { return !control.isHidden(); }
+    // Waits for the run that Send Now began to end, however long a loaded machine takes.
+    bool runEnds() { return PumpUntil([this] { return !w().running(); }); }
 };
 
 const QString kDesignInstructions =
@@ -123,7 +125,7 @@ TEST_F(MailWindowTest, EmptyDirectorListAndSchoolsWithoutAddress)
     w().SchoolsList.setListIndex(0);
     EXPECT_EQ(w().Stats.title(), "Emails to send: 0");
     w().SendNow.push();
-    Pump(50);
+    ASSERT_TRUE(runEnds());
     EXPECT_EQ(w().Stats.title(), "Done.");
     EXPECT_EQ(w().SendStats.rowCount(), 0);
 
@@ -134,7 +136,7 @@ TEST_F(MailWindowTest, EmptyDirectorListAndSchoolsWithoutAddress)
     EXPECT_EQ(w().Stats.title(), "Emails to send:");
     w().SchoolsList.setListIndex(2);
     w().SendNow.push();
-    Pump(50);
+    ASSERT_TRUE(runEnds());
     ASSERT_EQ(w().SendStats.rowCount(), 1);
     EXPECT_EQ(w().SendStats.cell(0, SendStatsCol::School), "Quiet School");
     EXPECT_EQ(w().SendStats.cell(0, SendStatsCol::Status), "Error: No email address.");
@@ -148,7 +150,7 @@ TEST_F(MailWindowTest, EmptyDirectorListAndSchoolsWithoutAddress)
     // All schools, none with an address: each attempted and failed, then "Done.".
     w().SchoolsList.setListIndex(0);
     w().SendNow.push();
-    Pump(50);
+    ASSERT_TRUE(runEnds());
     EXPECT_EQ(w().SendStats.rowCount(), 3);
     EXPECT_EQ(w().Attempts.text(), "3");
     EXPECT_EQ(w().Failed.text(), "3");
@@ -309,7 +311,7 @@ TEST_F(MailWindowTest, Pictures)
     w().ReturnAddress.setText("chair@example.org");
     w().SchoolsList.setListIndex(1);
     w().SendNow.push();
-    Pump(50);
+    ASSERT_TRUE(runEnds());
     w().SendStats.addRow({"Birch School", "Sending..."});
     EXPECT_FALSE(SaveScreen("mail_results_log").isEmpty());
     w().Close11.push();

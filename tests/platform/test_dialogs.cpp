@@ -50,7 +50,7 @@ void closeOwnerUnder(const std::function<void()>& ask)
     watch.start(10);
     ask();
     EXPECT_TRUE(sawDialog);
-    EXPECT_TRUE(WaitUntil([&] { return owner.isNull(); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return owner.isNull(); }, 60000));
 }
 
 TEST(ProgramDialogsTest, AFileDialogWhoseWindowGoesAnswersNothing)

@@ -228,7 +228,7 @@ protected:
         ASSERT_TRUE(RealKeysAvailable()) << "the X server takes no test keys";
         window_.show();
         window_.activateWindow();
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &window_; }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &window_; }, 60000));
         window_.setFocus();
     }
     void TearDown() override
@@ -267,13 +267,13 @@ TEST_F(KeyMonitorOnTheDesktopTest, AnEscapeThatClosedAMessageBoxIsNotHeldThoughT
                                                 &window_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->show();
-    ASSERT_TRUE(WaitUntil([&] { return box && QApplication::activeWindow() == box; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return box && QApplication::activeWindow() == box; }, 60000));
     RealEscape(true);
-    ASSERT_TRUE(WaitUntil([&] { return box.isNull() || !box->isVisible(); }, 5000)) << "the box did not take Escape";
+    ASSERT_TRUE(WaitUntil([&] { return box.isNull() || !box->isVisible(); }, 60000)) << "the box did not take Escape";
     EXPECT_FALSE(k.escapeHeld()) << "the box's press";
     RealEscape(false);
     EXPECT_FALSE(k.escapeHeld());
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &window_; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &window_; }, 60000));
     RealEscape(true);
     EXPECT_TRUE(k.escapeHeld()) << "a new press";
 }

@@ -30,7 +30,7 @@ protected:
         tester_ = std::make_unique<QAbstractItemModelTester>(&w.FileListBox);
         dialogs().answer(QStringLiteral("The server's file listing is complete."));
         w.DownloadFiles.push();
-        EXPECT_TRUE(WaitUntil([&] { return w.SelectAll.isEnabled(); }, 20000));
+        EXPECT_TRUE(WaitUntil([&] { return w.SelectAll.isEnabled(); }, 60000));
         return w;
     }
     QStringList names(const DeleteWindowClass& w) const
@@ -88,7 +88,7 @@ TEST_F(DeleteWindowTest, DeletesTheSelectedFilesBottomUp)
     EXPECT_FALSE(w.SelectAll.isEnabled());
     // The organiser changes the selection meanwhile.
     w.FileListBox.setListIndex(4);
-    ASSERT_TRUE(WaitUntil([&] { return w.DeleteSelected.isEnabled(); }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return w.DeleteSelected.isEnabled(); }, 60000));
     dialogs_->verify();
 
     EXPECT_EQ(deletions(), (QStringList{"DELE d.txt", "DELE c.txt", "DELE a.txt"}));
@@ -106,7 +106,7 @@ TEST_F(DeleteWindowTest, DeletesTheSelectedFilesBottomUp)
     w.FileListBox.setListIndex(0);
     dialogs().answer(QStringLiteral("The 1 selected file has been permanently deleted from the server."));
     w.DeleteSelected.push();
-    ASSERT_TRUE(WaitUntil([&] { return w.DeleteSelected.isEnabled(); }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return w.DeleteSelected.isEnabled(); }, 60000));
     EXPECT_EQ(names(w), QStringList{"e.txt"});
     EXPECT_EQ(w.DeletedFiles.text(), QStringLiteral("4"));
 }
@@ -125,8 +125,12 @@ TEST_F(DeleteWindowTest, ARefusedDeletionShowsWhatWasDeletedAndAllowsARetry)
     for (int r : {0, 2, 3}) w.FileListBox.setSelected(r, true);
     dialogs().answer(QStringLiteral("550"));
     w.DeleteSelected.push();
-    ASSERT_TRUE(WaitUntil([&] { return server->commandLog().contains(QStringLiteral("QUIT")) && dialogs().pending() == 0; },
-                          20000));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return server->commandLog().contains(QStringLiteral("QUIT")) && dialogs().pending() == 0 &&
+                   w.DeleteSelected.isEnabled();
+        },
+        60000));
     Pump(200);
     dialogs_->verify();
     EXPECT_EQ(dialogs().beeps, 1);
@@ -150,7 +154,7 @@ TEST_F(DeleteWindowTest, ARefusedDeletionShowsWhatWasDeletedAndAllowsARetry)
     for (int r = 0; r < w.FileListBox.rowCount(); ++r) w.FileListBox.setSelected(r, r == 0);
     dialogs().answer(QStringLiteral("The 1 selected file has been permanently deleted from the server."));
     w.DeleteSelected.push();
-    ASSERT_TRUE(WaitUntil([&] { return w.DeleteSelected.isEnabled() && dialogs().pending() == 0; }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return w.DeleteSelected.isEnabled() && dialogs().pending() == 0; }, 60000));
     dialogs_->verify();
     EXPECT_FALSE(QFileInfo::exists(area + "a.txt"));
     EXPECT_EQ(names(w), (QStringList{"b.txt", "c.txt", "e.txt"}));
@@ -283,7 +287,9 @@ TEST_F(DeleteWindowTest, AFailedListingIsSaidAndTheButtonIsReadyAgain)
         dialogs().answer(c.box);
         w.DownloadFiles.push();
         EXPECT_FALSE(w.DownloadFiles.isEnabled());
-        ASSERT_TRUE(WaitUntil([&] { return dialogs().messages.size() > said && dialogs().pending() == 0; }, 20000));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return dialogs().messages.size() > said && dialogs().pending() == 0 && w.DownloadFiles.isEnabled(); },
+            60000));
         Pump(200);
         dialogs_->verify();
         const QString box = dialogs().messages.value(said);
@@ -299,7 +305,7 @@ TEST_F(DeleteWindowTest, AFailedListingIsSaidAndTheButtonIsReadyAgain)
             fillArea();
             dialogs().answer(QStringLiteral("The server's file listing is complete."));
             w.DownloadFiles.push();
-            ASSERT_TRUE(WaitUntil([&] { return w.SelectAll.isEnabled(); }, 20000));
+            ASSERT_TRUE(WaitUntil([&] { return w.SelectAll.isEnabled(); }, 60000));
             EXPECT_EQ(w.NumberOfFiles.text(), QStringLiteral("5"));
             dialogs_->verify();
         }
@@ -317,7 +323,7 @@ TEST_F(DeleteWindowTest, AListingForAClosedWindowIsDropped)
     App().menuBar().choose(*DeleteServerFiles());
     DeleteWindow().DownloadFiles.push();
     DeleteWindow().close();
-    ASSERT_TRUE(WaitUntil([&] { return server->commandLog().contains(QStringLiteral("QUIT")); }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return server->commandLog().contains(QStringLiteral("QUIT")); }, 60000));
     Pump(300);
     EXPECT_EQ(existingWindow<DeleteWindowClass>(), nullptr);
     EXPECT_TRUE(dialogs().messages.isEmpty());

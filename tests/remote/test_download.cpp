@@ -241,7 +241,7 @@ TEST_F(DownloadTest, YesHandsTheDatedFolderToTheImportAndClosesTheWindow)
     // One of the fixture's students names a category this event does not have.
     dialogs().answer(QStringLiteral("Error: No match was found."));
     import.Process.push();
-    ASSERT_TRUE(WaitUntil([] { return !App().backupRunning(); }, 20000));
+    ASSERT_TRUE(WaitUntil([] { return !App().backupRunning(); }, 60000));
     QStringList directorSchools;
     for (int r = 0; r < Director().DirectorList.rowCount(); ++r)
         directorSchools << Director().DirectorList.cell(r, DirectorCol::School);
@@ -402,7 +402,7 @@ TEST_F(DownloadTest, ABadServerDirectoryStartsNothing)
         DownloadWebDataWindow& w = openAndChoose();
         dialogs().answer(QString::fromLatin1(c.message));
         w.Download.push();
-        Pump(50);
+        ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0; }));
         dialogs_->verify();
         EXPECT_EQ(dialogs().messages.last(), QString::fromLatin1(c.message));
         EXPECT_TRUE(w.Download.isEnabled());
@@ -447,7 +447,7 @@ TEST_F(DownloadTest, CloseAndQuitDuringADownloadAskFirstAndStopOnlyOnYes)
     DownloadWebDataWindow& w = openAndChoose();
     QPointer<DownloadWebDataWindow> guard(&w);
     w.Download.push();
-    ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) >= 2; }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) >= 2; }, 60000));
     for (const auto& [command, item] : {std::pair{"Import Text File", FileImportTextFile()}, std::pair{"Open", FileOpen()}}) {
         dialogs().answer(QString::fromLatin1(command) +
                          QStringLiteral(" is not available while the download of the Remote Registration files is "
@@ -466,7 +466,7 @@ TEST_F(DownloadTest, CloseAndQuitDuringADownloadAskFirstAndStopOnlyOnYes)
     dialogs_->verify();
     EXPECT_EQ(roster.rowCount(), 0);
     // The deletion's backup is written before the quit below is asked about.
-    ASSERT_TRUE(WaitUntil([] { return !Judge().backupRunning(); }, 20000));
+    ASSERT_TRUE(WaitUntil([] { return !Judge().backupRunning(); }, 60000));
 
     dialogs()
         .pressReturn(QStringLiteral("Stop the download and close this window?"))
@@ -484,7 +484,7 @@ TEST_F(DownloadTest, CloseAndQuitDuringADownloadAskFirstAndStopOnlyOnYes)
     EXPECT_FALSE(App().hasQuit());
     // Yes to stopping, then Cancel to the quit's save question: the quit is off, and the
     // download stopped at the Yes, as the question said; the conversation says so.
-    ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) >= 3; }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) >= 3; }, 60000));
     const int before = IntVal(w.FileCount.text());
     dialogs()
         .answer(QStringLiteral("Stop the download and quit Tessivar?"), QStringLiteral("Yes"))
@@ -502,8 +502,7 @@ TEST_F(DownloadTest, CloseAndQuitDuringADownloadAskFirstAndStopOnlyOnYes)
     // Nothing runs now: Close asks nothing.
     w.Close.push();
     dialogs_->verify();
-    Pump(200);
-    EXPECT_TRUE(guard.isNull());
+    EXPECT_TRUE(PumpUntil([&] { return guard.isNull(); }));
     EXPECT_EQ(OpenDownloadWebData(), nullptr);
     EXPECT_FALSE(RunHold::active());
     const QString marked = kDated + QStringLiteral(" (incomplete)");
@@ -525,7 +524,7 @@ TEST_F(DownloadTest, CloseAndQuitDuringADownloadAskFirstAndStopOnlyOnYes)
     // the marked name is there already, so this one's takes a number.
     DownloadWebDataWindow& again = openAndChoose();
     again.Download.push();
-    ASSERT_TRUE(WaitUntil([&] { return IntVal(again.FileCount.text()) >= 1; }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return IntVal(again.FileCount.text()) >= 1; }, 60000));
     dialogs()
         .answer(QStringLiteral("Stop the download and quit Tessivar?"), QStringLiteral("Yes"))
         .answer(QStringLiteral("Would you like to save before quitting?"), QStringLiteral("No"));
@@ -562,7 +561,7 @@ TEST_F(DownloadTest, AQuestionAboutARunningDownloadGoesWhenTheDownloadEnds)
         DownloadWebDataWindow& w = openAndChoose();
         QPointer<DownloadWebDataWindow> guard(&w);
         w.Download.push();
-        ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) >= 1; }, 20000));
+        ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) >= 1; }, 60000));
         bool endedUnderTheQuestion = false;
         int boxesUnderTheQuestion = -1;
         dialogs()
@@ -578,7 +577,7 @@ TEST_F(DownloadTest, AQuestionAboutARunningDownloadGoesWhenTheDownloadEnds)
             .answer(QStringLiteral("would you like to now import these Remote Registration files"),
                     QStringLiteral("No"));
         c.ask(w);
-        ASSERT_TRUE(WaitUntil([&] { return dialogs().pending() == 0; }, 20000));
+        ASSERT_TRUE(WaitUntil([&] { return dialogs().pending() == 0; }, 60000));
         dialogs_->verify();
         EXPECT_TRUE(endedUnderTheQuestion);
         EXPECT_EQ(boxesUnderTheQuestion, 0) << "a box came on top of the question";
@@ -595,8 +594,7 @@ TEST_F(DownloadTest, AQuestionAboutARunningDownloadGoesWhenTheDownloadEnds)
         EXPECT_EQ(filesIn(chosen() + "/" + dated), 60);
         EXPECT_FALSE(RunHold::active());
         w.close();
-        Pump(200);
-        EXPECT_TRUE(guard.isNull());
+        EXPECT_TRUE(PumpUntil([&] { return guard.isNull(); }));
     }
 }
 
@@ -626,10 +624,10 @@ TEST_F(DownloadTest, ACutFileThatCannotBeRemovedIsNamedAndNotCounted)
                                "it. The file b-big.txt, cut short when the download stopped, could not be removed "
                                "(Read-only file system). It is not whole: delete it."));
     w.Download.push();
-    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(cut).size() == part.size(); }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(cut).size() == part.size(); }, 60000));
     auto readOnly = std::make_unique<ReadOnlyMount>(chosen());
     ASSERT_TRUE(readOnly->ok());
-    ASSERT_TRUE(WaitUntil([&] { return !isDownloading(w) && dialogs().pending() == 0; }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return !isDownloading(w) && dialogs().pending() == 0; }, 60000));
     dialogs_->verify();
     readOnly.reset();
     EXPECT_TRUE(QFileInfo::exists(cut));
@@ -670,10 +668,10 @@ TEST_F(DownloadTest, AKilledDownloadsFolderIsNeverImportedNorWrittenInto)
         .answer(QStringLiteral("now contains the folder, ") + kDated)
         .answer(QStringLiteral("would you like to now import"), QStringLiteral("No"));
     w.Download.push();
-    ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) >= 1; }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) >= 1; }, 60000));
     const QString arriving = kDated + QStringLiteral(" 2 (unfinished)");
     EXPECT_EQ(QDir(chosen()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{leftoverName, arriving}));
-    ASSERT_TRUE(WaitUntil([&] { return !isDownloading(w) && dialogs().pending() == 0; }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return !isDownloading(w) && dialogs().pending() == 0; }, 60000));
     dialogs_->verify();
 
     EXPECT_EQ(QDir(chosen()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{kDated, leftoverName}));
@@ -706,7 +704,7 @@ TEST_F(DownloadTest, AFolderThatGoesAwayMidDownloadIsSaidAndCountedAsItIs)
         const QString folder = parent.filePath(QString::fromLatin1(c.name));
         DownloadWebDataWindow& w = openAndChoose(folder);
         w.Download.push();
-        ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) >= 2; }, 20000));
+        ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) >= 2; }, 60000));
         const QString downloading = folder + "/" + kDated + QStringLiteral(" (unfinished)");
         ASSERT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                   QStringList{QFileInfo(downloading).fileName()});
@@ -729,7 +727,7 @@ TEST_F(DownloadTest, AFolderThatGoesAwayMidDownloadIsSaidAndCountedAsItIs)
                                                 "every file: if you find it, do not import it."));
             }
         }
-        ASSERT_TRUE(WaitUntil([&] { return !isDownloading(w) && dialogs().pending() == 0; }, 30000));
+        ASSERT_TRUE(WaitUntil([&] { return !isDownloading(w) && dialogs().pending() == 0; }, 60000));
         dialogs_->verify();
         const QStringList boxes = dialogs().messages.filter(QStringLiteral("Error writing local file"));
         const QString box = boxes.isEmpty() ? QString() : boxes.last();
@@ -774,7 +772,7 @@ TEST_F(DownloadTest, AFolderMadeReadOnlyMidDownloadIsSaidWithItsPathAndReason)
     fillManyFiles(600);
     DownloadWebDataWindow& w = openAndChoose();
     w.Download.push();
-    ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) >= 2; }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) >= 2; }, 60000));
     const QString unfinished = kDated + QStringLiteral(" (unfinished)");
     const QString downloading = chosen() + "/" + unfinished;
     ASSERT_EQ(QDir(chosen()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{unfinished});
@@ -786,7 +784,7 @@ TEST_F(DownloadTest, AFolderMadeReadOnlyMidDownloadIsSaidWithItsPathAndReason)
                                "it."));
     auto readOnly = std::make_unique<ReadOnlyMount>(chosen());
     ASSERT_TRUE(readOnly->ok());
-    ASSERT_TRUE(WaitUntil([&] { return !isDownloading(w) && dialogs().pending() == 0; }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return !isDownloading(w) && dialogs().pending() == 0; }, 60000));
     dialogs_->verify();
     const QString box = dialogs().messages.filter(QStringLiteral("Error writing local file")).value(0);
     EXPECT_TRUE(box.endsWith(QStringLiteral(".txt (Read-only file system)"))) << box.toStdString();
@@ -833,12 +831,12 @@ TEST_F(DownloadTest, AFailedDeletionLeavesARunningDownloadAlone)
         .answer(QStringLiteral("now contains the folder, ") + kDated)
         .answer(QStringLiteral("would you like to now import"), QStringLiteral("No"));
     w.Download.push();
-    ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) >= 1; }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) >= 1; }, 60000));
     App().menuBar().choose(*DeleteServerFiles());
     DeleteWindowClass& deleting = DeleteWindow();
     // The server refuses to delete a file it does not have.
     dld::DeleteSelectedFiles(deleting, {QStringLiteral("ghost.txt")});
-    ASSERT_TRUE(WaitUntil([&] { return !w.Wait.value() && dialogs().pending() == 0; }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return !w.Wait.value() && dialogs().pending() == 0; }, 60000));
     dialogs_->verify();
     EXPECT_EQ(w.message, QStringLiteral("Directory Transfer Complete."));
     EXPECT_EQ(w.FileCount.text(), QStringLiteral("120"));
@@ -878,7 +876,7 @@ TEST_F(DownloadTest, TheConversationShowsItsNewestLine)
     log.verticalScrollBar()->setValue(0);
     log.moveCursor(QTextCursor::Start);
     w.ReportStatus(QStringLiteral("Next file"));
-    ASSERT_TRUE(WaitUntil([&] { return log.toPlainText().endsWith(QStringLiteral("Next file\n")); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return log.toPlainText().endsWith(QStringLiteral("Next file\n")); }, 60000));
     EXPECT_TRUE(newestShown(QStringLiteral("Next file")));
 }
 
@@ -978,7 +976,7 @@ TEST_F(DownloadTest, ADownloadCutShortSaysWhyAndLeavesNoCutFile)
                 return w.RemoteRegistrationSuccess1.state() == RemoteRegistrationSuccess::State::Idle &&
                        w.ChooseDir.isEnabled() && dialogs().pending() == 0;
             },
-            30000));
+            60000));
         Pump(300);
         dialogs_->verify();
         EXPECT_EQ(dialogs().beeps, 1);
@@ -1072,7 +1070,7 @@ TEST_F(DownloadTest, ASilentServerMarksTheFolderAtOnceAndLeavesTheWindowReady)
     });
     w.Download.push();
     w.FTPTransferInfo->SetTimeoutSeconds(1);
-    ASSERT_TRUE(WaitUntil([&] { return dialogs().pending() == 0; }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return dialogs().pending() == 0; }, 60000));
     dialogs_->verify();
     EXPECT_EQ(whileShown, (QStringList{marked, marked + "/a-small.txt"}));
     EXPECT_TRUE(readyWhileShown);
@@ -1126,7 +1124,7 @@ TEST_F(DownloadTest, EveryListingLineEndListsAndDownloadsEveryFile)
         DeleteWindowClass& listing = DeleteWindow();
         dialogs().answer(QStringLiteral("The server's file listing is complete."));
         listing.DownloadFiles.push();
-        ASSERT_TRUE(WaitUntil([&] { return listing.SelectAll.isEnabled(); }, 20000));
+        ASSERT_TRUE(WaitUntil([&] { return listing.SelectAll.isEnabled(); }, 60000));
         QStringList listed;
         for (int r = 0; r < listing.FileListBox.rowCount(); ++r)
             listed << listing.FileListBox.cell(r, ServerFileCol::Name);

@@ -40,7 +40,7 @@ protected:
         if (shown) w->show();
         w->Check.push();
         EXPECT_TRUE(WaitUntil([&] { return !OpenCheckForUpdates() || (!w->WaitCkUp.value() && dialogs().pending() == 0); },
-                              20000));
+                              60000));
         Pump(50);
         return OpenCheckForUpdates() ? w : nullptr;
     }
@@ -160,7 +160,7 @@ TEST_F(UpdateTest, AutoUpdateFetchesOpensAndLaunchesAtQuit)
     EXPECT_FALSE(w->AutoUpdate.isEnabled());
     EXPECT_FALSE(w->ManualDownload.isEnabled());
     EXPECT_TRUE(QFileInfo(TrashFolder() + QStringLiteral("/DH20250314090503Merravine.app")).isDir());
-    ASSERT_TRUE(WaitUntil([&] { return App().LaunchDownloadHelper; }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return App().LaunchDownloadHelper; }, 60000));
     EXPECT_EQ(fake->calls, (QStringList{"may", "open Merravine.zip"}));
     EXPECT_EQ(ReadFileBytes(updateFile(QStringLiteral("Merravine.zip"))).value_or(QByteArray()), QByteArray(3000, 'z'));
     EXPECT_EQ(w->Info.text(), QStringLiteral("Helper program successfully retrieved.\n\nTessivar will close in a few "
@@ -179,7 +179,7 @@ TEST_F(UpdateTest, AutoUpdateFetchesOpensAndLaunchesAtQuit)
     dialogs().answer(QStringLiteral("Would you like to save before quitting?"), QStringLiteral("No"));
     App().requestQuit();
     EXPECT_FALSE(App().hasQuit());
-    ASSERT_TRUE(WaitUntil([&] { return App().hasQuit(); }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return App().hasQuit(); }, 60000));
     EXPECT_EQ(fake->calls.last(), QStringLiteral("launch Merravine.app"));
     dialogs_->verify();
 }

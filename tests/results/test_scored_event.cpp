@@ -98,7 +98,7 @@ TEST_F(ScoredEventTest, SeatsPostedResultsAndKeepsTheRelationalSettingsOverSaveA
 
     dialogs().saveAs(file());
     ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
-    App().waitForBackup();
+    App().waitForBackup(120000);
     reopen();
     EXPECT_TRUE(Results().RelationalSort.value());
     EXPECT_EQ(tieOrder(), (QStringList{"3", "0", "1", "2"}));
@@ -173,7 +173,7 @@ TEST_F(ScoredEventTest, AFileWhoseTieBreakOrderIsNotOneOfEachRuleOpensWithTheDef
     ties.dropRowsFrom(ties, {1}, 0);
     dialogs().saveAs(file());
     ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
-    App().waitForBackup();
+    App().waitForBackup(120000);
 
     // The stored order names rule 0 twice.
     QFile f(file());

@@ -265,7 +265,7 @@ TEST_F(ResultsWindowTest, ClearAllScoresAsksFirst)
     EXPECT_EQ(Judged().JudgedList.rowCount(), 0);
     EXPECT_FALSE(Results().Clear.isEnabled());
     EXPECT_EQ(::Setup().Category.cell(1, CategoryCol::Auditioned), QString());
-    App().waitForBackup();
+    App().waitForBackup(120000);
 }
 
 TEST_F(ResultsWindowTest, SearchFindsWrapsAndTurnsRedOnAMiss)

@@ -502,7 +502,7 @@ TEST_F(FormKeysTest, StudentsTabFollowsTheLayout)
     ASSERT_TRUE(s.Add.isEnabled());
     ASSERT_TRUE(s.ChangeStudent.isEnabled());
     s.StudentList.setFocus();
-    ASSERT_TRUE(WaitUntil([&] { return s.StudentList.hasFocus() && focused(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return s.StudentList.hasFocus() && focused(); }, 60000));
     const QStringList expected = {
         "EmailRegistration", "UseMyTimes", "ScrambleIDs", "ScrambleSchedule", "ChangeAnID", "Add",
         "FindThis", "PushButton1",

@@ -31,6 +31,18 @@ void Pump(int ms)
     } while (t.elapsed() < ms);
 }
 
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() >= timeoutMs) return done();
+        Pump();
+        QThread::msleep(1);
+    }
+    return true;
+}
+
 void AppTest::SetUp()
 {
     TestHome();

@@ -6,6 +6,7 @@
 #include "support/ScriptedPrinters.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -24,8 +25,13 @@ protected:
 
 // Makes TESSIVAR_HOME point at a temporary folder for the whole test executable.
 QString TestHome();
-// Runs the event loop for about ms milliseconds.
+// Runs the event loop for about ms milliseconds: lets what is posted settle. Never a wait for
+// work to end, which takes as long as a loaded machine makes it: PumpUntil waits for that.
 void Pump(int ms = 0);
+// Runs the event loop, the deferred deletions of closed windows included, until `done` holds or
+// `timeoutMs` has passed; returns whether it holds. The ceiling is generous: it only keeps a
+// fault from hanging the test, and a sanitizer build on a busy machine is many times slower.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 60000);
 // Chooses the menu command named `item` (its item name, "FileMergeResults") as the organiser
 // does: the menus are brought up to date first, and a greyed command fails the test.
 void ChooseMenuCommand(const char* item);

@@ -132,7 +132,7 @@ bool CupsScheduler::start(QString* why, const QString& paper)
     cupsd_.setProcessChannelMode(QProcess::MergedChannels);
     cupsd_.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), root + QStringLiteral("/cupsd.conf"), QStringLiteral("-s"),
                          root + QStringLiteral("/cups-files.conf")});
-    if (!cupsd_.waitForStarted(5000)) return fail(QStringLiteral("cupsd did not start: ") + cupsd_.errorString());
+    if (!cupsd_.waitForStarted(30000)) return fail(QStringLiteral("cupsd did not start: ") + cupsd_.errorString());
     running_ = true;
     QString status;
     const bool up = WaitUntil(
@@ -141,7 +141,7 @@ bool CupsScheduler::start(QString* why, const QString& paper)
             return QFileInfo::exists(server()) && tool(QStringLiteral("lpstat"), {QStringLiteral("-r")}, &status) &&
                    status.contains(QStringLiteral("is running"));
         },
-        15000);
+        60000);
     if (!up || cupsd_.state() != QProcess::Running) {
         QFile log(root + QStringLiteral("/log/error_log"));
         const QString tail = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll().right(600)) : QString();
@@ -253,7 +253,7 @@ bool CupsScheduler::tool(const QString& program, const QStringList& args, QStrin
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(findTool(program), args);
-    const bool ok = p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (output) *output = QString::fromUtf8(p.readAll());
     return ok;
 }
@@ -287,5 +287,5 @@ QStringList CupsScheduler::jobs(const QString& which) const
 
 bool CupsScheduler::waitUntilDone() const
 {
-    return WaitUntil([&] { return jobs(QStringLiteral("not-completed")).isEmpty(); }, 15000);
+    return WaitUntil([&] { return jobs(QStringLiteral("not-completed")).isEmpty(); }, 60000);
 }

@@ -25,7 +25,7 @@ public:
     CupsScheduler& operator=(const CupsScheduler&) = delete;
 
     // Starts the scheduler and adds the queue (the default destination, its default paper
-    // `paper`: "Letter" or "A4"); waits at most 15 s. False with the reason when it cannot run
+    // `paper`: "Letter" or "A4"); waits at most a minute. False with the reason when it cannot run
     // here (no scheduler installed, or it did not come up).
     bool start(QString* why, const QString& paper = QStringLiteral("Letter"));
     // The most jobs the scheduler keeps at once (its own default when 0), for the next start:

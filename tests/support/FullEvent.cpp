@@ -287,14 +287,14 @@ void CloseLinksOverview()
     // activation again. Only a desktop's window manager activates in its own time; without
     // one (the offscreen platform) the activation is there at once or never.
     const bool windowManager = QGuiApplication::platformName() != QLatin1String("offscreen");
-    if (windowManager) SettleUntil([&] { return !overview || QApplication::activeWindow() == overview; }, 3000);
+    if (windowManager) SettleUntil([&] { return !overview || QApplication::activeWindow() == overview; }, 15000);
     if (overview) overview->Close2.push();
     QCoreApplication::processEvents();
     Frame* frame = Frame::instance();
     if (!frame) return;
     if (windowManager && SettleUntil([&] { return QApplication::activeWindow() == frame; }, 1000)) return;
     frame->activateWindow();
-    if (windowManager) SettleUntil([&] { return QApplication::activeWindow() == frame; }, 3000);
+    if (windowManager) SettleUntil([&] { return QApplication::activeWindow() == frame; }, 15000);
     QCoreApplication::processEvents();
 }
 

@@ -2,8 +2,13 @@
 
 #include "support/headless/EventWait.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QThread>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
@@ -43,6 +48,29 @@ xcb_keycode_t keyOf(xcb_connection_t* c, xcb_keysym_t keysym, bool* shifted = nu
 }
 
 xcb_keycode_t escapeKey(xcb_connection_t* c) { return keyOf(c, 0xff1b); }
+
+// The releases of typed keys the program has had, counted once each, as its window takes them,
+// and the releases typed.
+class KeyReleases : public QObject {
+public:
+    KeyReleases() : QObject(qGuiApp) { qGuiApp->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyRelease && watched->isWindowType() &&
+            !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            ++taken;
+        return false;
+    }
+    qint64 taken = 0;
+    qint64 typed = 0;
+};
+
+KeyReleases& releases()
+{
+    static QPointer<KeyReleases> counter;
+    if (!counter) counter = new KeyReleases;
+    return *counter;
+}
 
 void fake(xcb_connection_t* c, bool down, xcb_keycode_t key)
 {
@@ -136,10 +164,12 @@ void RealKeyClick(unsigned keysym, Qt::KeyboardModifiers modifiers)
                                     std::pair{Qt::ShiftModifier, 0xffe1u}})
         if (modifiers.testFlag(flag))
             if (const xcb_keycode_t m = keyOf(c, sym)) held.push_back(m);
+    KeyReleases& counted = releases();
     for (xcb_keycode_t m : held) fake(c, true, m);
     fake(c, true, key);
     fake(c, false, key);
     for (auto m = held.rbegin(); m != held.rend(); ++m) fake(c, false, *m);
+    counted.typed += qint64(held.size()) + 1;
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
@@ -214,4 +244,21 @@ QString OtherProgram::typed()
         QStringLiteral("KeyPress event[^\\n]*\\n(?:[^\\n]*\\n){2}\\s*XLookupString gives 1 bytes: \\([0-9a-f]+\\) \"(.)\""));
     for (auto it = press.globalMatch(output_); it.hasNext();) out += it.next().captured(1);
     return out;
+}
+
+bool RealKeysTaken(int ms)
+{
+    if (!connection()) return true;
+    KeyReleases& counted = releases();
+    const QDeadlineTimer deadline(ms);
+    while (counted.taken < counted.typed) {
+        if (deadline.hasExpired()) {
+            // A key that went to no window of the program is not awaited again.
+            counted.taken = counted.typed;
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
 }

@@ -52,3 +52,7 @@ private:
     QString output_;
     unsigned window_ = 0;
 };
+// Runs the event loop until the program has had the release of every key RealKeyClick and
+// RealType pressed (the server hands them on in its own time, later on a busy machine), at
+// most `ms`; whether it has.
+bool RealKeysTaken(int ms = 60000);

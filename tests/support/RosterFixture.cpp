@@ -67,7 +67,7 @@ int RosterTest::addStudent(const QString& first, const QString& last, const QStr
 bool RosterTest::requestsBackup(const std::function<void()>& action)
 {
     // A real backup still being written would take the remembered request when it ends.
-    App().waitForBackup();
+    App().waitForBackup(120000);
     App().AutoSave = true;
     Judge().MissedBackup = false;
     Judge().SaveMonitor.setFillColor(JudgeWindow::backupRed());

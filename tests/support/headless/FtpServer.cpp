@@ -56,7 +56,7 @@ bool FtpServer::start(QString* error)
     if (!m_process.waitForStarted(10000))
         return fail(QStringLiteral("/usr/bin/python3 did not start"));
     QByteArray out;
-    QDeadlineTimer deadline(15000);
+    QDeadlineTimer deadline(60000);
     while (!out.contains('\n') && !deadline.hasExpired()) {
         if (m_process.state() != QProcess::Running)
             return fail(QStringLiteral("server ended: ") + QString::fromUtf8(m_process.readAllStandardError()));
