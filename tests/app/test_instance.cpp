@@ -3,6 +3,7 @@
 #include "platform/core/Files.h"
 #include "support/headless/EventWait.h"
 #include "support/headless/FileSizeLimit.h"
+#include "support/headless/LockFiles.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -306,25 +307,6 @@ TEST(SingleInstance, ALockFileThatCannotBeMadeStartsTheProgramAndSaysSoOnce)
     }
 }
 
-// The number of a process that has ended and been reaped.
-qint64 deadProcessId()
-{
-    QProcess p;
-    p.start(QStringLiteral("true"), {});
-    if (!p.waitForStarted(5000)) return -1;
-    const qint64 pid = p.processId();
-    p.waitForFinished(5000);
-    return pid;
-}
-
-// A lock file as a copy of the program writes it: its process number, its program file's name,
-// its computer's name, unique id and current run, one a line.
-QByteArray lockNaming(qint64 pid, const QByteArray& program, const QByteArray& computer, const QByteArray& computerId,
-                      const QByteArray& bootId)
-{
-    return QByteArray::number(pid) + '\n' + program + '\n' + computer + '\n' + computerId + '\n' + bootId + '\n';
-}
-
 // Whatever stands where the lock file should be, the program never waits on it: a lock of a
 // copy that runs here shuts it out; one that names another computer shuts it out and says which
 // computer, where the lock file is and what to do when the program no longer runs there; one
@@ -332,15 +314,9 @@ QByteArray lockNaming(qint64 pid, const QByteArray& program, const QByteArray& c
 // anything that is no lock file is said in words, and the program starts all the same.
 TEST(SingleInstance, WhateverStandsAtTheLockPathIsAnsweredAtOnce)
 {
-    QProcess sleeper;
-    sleeper.start(QStringLiteral("sleep"), {QStringLiteral("600")});
-    ASSERT_TRUE(sleeper.waitForStarted(10000));
-    const qint64 live = sleeper.processId();
-    const qint64 dead = deadProcessId();
-    ASSERT_GT(dead, 0);
-    const QByteArray host = QSysInfo::machineHostName().toUtf8();
-    const QByteArray id = QSysInfo::machineUniqueId();
-    const QByteArray boot = QSysInfo::bootUniqueId();
+    const LockSubjects subjects;
+    ASSERT_TRUE(subjects.ready());
+    const auto& [live, dead, host, id, boot] = subjects.names();
     const QString program = QFileInfo(QStringLiteral(TESSIVAR_PROGRAM)).fileName();
 
     enum class Then { Starts, StartsSaying, QuitsSaying };
@@ -447,8 +423,6 @@ TEST(SingleInstance, WhateverStandsAtTheLockPathIsAnsweredAtOnce)
             if (c.content == "nowhere") EXPECT_FALSE(QFileInfo::exists(QDir(home.path()).filePath(QStringLiteral("nowhere"))));
         }
     }
-    sleeper.kill();
-    sleeper.waitForFinished(5000);
 }
 
 } // namespace

@@ -63,6 +63,18 @@ protected:
     {
         return WaitUntil([] { return QApplication::focusWidget() == &Judge().ID; }, 5000);
     }
+
+    // The station called up and a stored card's ID typed into its ID box (clicked into should it
+    // not have the focus) with Return; the scores found for it are kept.
+    void bringUpStoredCard(const QString& id)
+    {
+        callStation();
+        if (!idHasTheFocus()) QTest::mouseClick(&Judge().ID, Qt::LeftButton);
+        ASSERT_TRUE(idHasTheFocus()) << "the focus is in " << focusName().toStdString();
+        dialogs().answer(QStringLiteral("Scores have been found for"), QStringLiteral("Keep Scores"));
+        type(id);
+        press(Qt::Key_Return);
+    }
 };
 
 // Whenever the station comes up or comes back to the front with no student being scored, what
@@ -316,12 +328,7 @@ TEST_F(StationOnTheDesktopTest, AfterAdjustScoreTheNextIdTypedIsLookedUp)
                                                                : "Escape") +
                          (maximised ? ", maximised" : ", normal"));
             rosterUp(maximised);
-            callStation();
-            if (!idHasTheFocus()) QTest::mouseClick(&Judge().ID, Qt::LeftButton);
-            ASSERT_TRUE(idHasTheFocus()) << "the focus is in " << focusName().toStdString();
-            dialogs().answer(QStringLiteral("Scores have been found for"), QStringLiteral("Keep Scores"));
-            type(id);
-            press(Qt::Key_Return);
+            ASSERT_NO_FATAL_FAILURE(bringUpStoredCard(id));
             ASSERT_EQ(dialogs().pending(), 0);
             const ListBox& grid = Judge().Scores;
             ASSERT_GT(grid.rowCount(), 0);
@@ -381,12 +388,7 @@ TEST_F(StationOnTheDesktopTest, AdjustScoreOpenedAgainTakesTheTypingInItsAmountO
         App().frame()->activateWindow();
         ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
         rosterUp(false);
-        callStation();
-        if (!idHasTheFocus()) QTest::mouseClick(&Judge().ID, Qt::LeftButton);
-        ASSERT_TRUE(idHasTheFocus()) << "the focus is in " << focusName().toStdString();
-        dialogs().answer(QStringLiteral("Scores have been found for"), QStringLiteral("Keep Scores"));
-        type(id);
-        press(Qt::Key_Return);
+        ASSERT_NO_FATAL_FAILURE(bringUpStoredCard(id));
         ASSERT_EQ(Judge().ScoreStudent.rowCount(), 1);
 
         // The first showing: an amount and a comment typed, then left without Finished.

@@ -1313,15 +1313,7 @@ TEST_F(ReceiptQueueTest, TheQueueRunShowsItsCourseAndStopsForEscapeHeld)
 TEST_F(ReceiptQueueTest, QuitDuringAReceiptRunAsksFirstAndYesStopsIt)
 {
     const QString exitQuestion = QStringLiteral("You are about to exit Tessivar WITHOUT SAVING!!!");
-    const struct {
-        const char* path;
-        std::function<void()> quit;
-        bool setUpExit;
-    } paths[] = {
-        {"File > Quit", [] { App().menuBar().choose(*App().menuBar().find(QStringLiteral("FileQuit"))); }, false},
-        {"the frame's close box", [] { App().frame()->close(); }, false},
-        {"Exit Tessivar", [] { ::Setup().ExitSetup.push(); }, true},
-    };
+    const std::vector<QuitPath> paths = QuitPaths();
     const struct {
         const char* run;
         // Answers the run's own questions up to its printing; starts it.

@@ -1147,15 +1147,7 @@ TEST_F(MailSendTest, QuitDuringTheEmailRunAsksFirstByEveryPath)
                                             "results yet. Stop the e-mail run and quit?");
     const QString exitQuestion = QStringLiteral("You are about to exit Tessivar WITHOUT SAVING!!!");
     const QString saveQuestion = QStringLiteral("Would you like to save before quitting?");
-    const struct {
-        const char* path;
-        std::function<void()> quit;
-        bool setUpExit;
-    } paths[] = {
-        {"File > Quit", [] { App().menuBar().choose(*App().menuBar().find(QStringLiteral("FileQuit"))); }, false},
-        {"the frame's close box", [] { App().frame()->close(); }, false},
-        {"Exit Tessivar", [] { ::Setup().ExitSetup.push(); }, true},
-    };
+    const std::vector<QuitPath> paths = QuitPaths();
     bool first = true;
     for (const auto& p : paths) {
         SCOPED_TRACE(p.path);

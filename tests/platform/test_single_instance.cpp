@@ -2,6 +2,7 @@
 
 #include "platform/core/SingleInstance.h"
 #include "support/headless/FileSizeLimit.h"
+#include "support/headless/LockFiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -39,16 +40,16 @@ private:
     std::optional<QByteArray> old_;
 };
 
-// The number of a process that has ended and been reaped.
-qint64 deadProcessId()
-{
-    QProcess p;
-    p.start(QStringLiteral("true"), {});
-    if (!p.waitForStarted(5000)) return -1;
-    const qint64 pid = p.processId();
-    p.waitForFinished(5000);
-    return pid;
-}
+// A temporary folder that TESSIVAR_HOME names for the life of the object.
+class HomeFolder {
+public:
+    HomeFolder() : set_("TESSIVAR_HOME", dir_.path().toUtf8()) {}
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    EnvSetting set_;
+};
 
 TEST(SingleInstance, LockLiesInTheUsersRuntimeFolder)
 {
@@ -63,16 +64,14 @@ TEST(SingleInstance, LockLiesInTheUsersRuntimeFolder)
         EXPECT_TRUE(QFile::exists(lock.path()));
     }
     // TESSIVAR_HOME moves it, so that tests never meet a real copy.
-    QTemporaryDir home;
-    EnvSetting homeSet("TESSIVAR_HOME", home.path().toUtf8());
+    HomeFolder home;
     EXPECT_EQ(SingleInstanceLock(QStringLiteral("tessivar")).path(),
               QDir(home.path()).filePath(QStringLiteral("tessivar.lock")));
 }
 
 TEST(SingleInstance, LiveHolderIsRespectedAndADeadOnesLockTakenOver)
 {
-    QTemporaryDir home;
-    EnvSetting homeSet("TESSIVAR_HOME", home.path().toUtf8());
+    HomeFolder home;
 
     // A holder that is alive (this very process) keeps the lock.
     SingleInstanceLock first(QStringLiteral("copy"));
@@ -117,8 +116,7 @@ TEST(SingleInstance, ALockFileThatNamesNoHolderIsTakenOver)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir home;
-        EnvSetting homeSet("TESSIVAR_HOME", home.path().toUtf8());
+        HomeFolder home;
         SingleInstanceLock lock(QStringLiteral("copy"));
         QFile file(lock.path());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -143,8 +141,7 @@ TEST(SingleInstance, ALockFileThatNamesNoHolderIsTakenOver)
 // lock could not be made. The lock file is left to the other copy.
 TEST(SingleInstance, ANamelessLockAnotherCopyIsTakingOverIsThatCopys)
 {
-    QTemporaryDir home;
-    EnvSetting homeSet("TESSIVAR_HOME", home.path().toUtf8());
+    HomeFolder home;
     SingleInstanceLock lock(QStringLiteral("copy"));
     lock.setGuardWait(200);
     QFile file(lock.path());
@@ -200,28 +197,14 @@ TEST(SingleInstance, ALockFileThatCannotBeMadeIsNoOtherCopy)
     }
 }
 
-// A lock file as a copy of the program writes it: its process number, its program file's name,
-// its computer's name, unique id and current run, one a line.
-QByteArray lockNaming(qint64 pid, const QByteArray& program, const QByteArray& computer, const QByteArray& computerId,
-                      const QByteArray& bootId)
-{
-    return QByteArray::number(pid) + '\n' + program + '\n' + computer + '\n' + computerId + '\n' + bootId + '\n';
-}
-
 // What a lock names decides whether it is respected or taken over: its computer (by the
 // computer's unique id when the lock has one, else by its name), the computer's run it was made
 // in, its process, the program that process runs, and whether a holder keeps the file locked.
 TEST(SingleInstance, WhatALockNamesDecidesWhetherItIsRespectedOrTakenOver)
 {
-    QProcess sleeper;
-    sleeper.start(QStringLiteral("sleep"), {QStringLiteral("600")});
-    ASSERT_TRUE(sleeper.waitForStarted(10000));
-    const qint64 live = sleeper.processId();
-    const qint64 dead = deadProcessId();
-    ASSERT_GT(dead, 0);
-    const QByteArray host = QSysInfo::machineHostName().toUtf8();
-    const QByteArray id = QSysInfo::machineUniqueId();
-    const QByteArray boot = QSysInfo::bootUniqueId();
+    const LockSubjects subjects;
+    ASSERT_TRUE(subjects.ready());
+    const auto& [live, dead, host, id, boot] = subjects.names();
     using Entry = SingleInstanceLock::Entry;
     const struct {
         const char* what;
@@ -253,8 +236,7 @@ TEST(SingleInstance, WhatALockNamesDecidesWhetherItIsRespectedOrTakenOver)
     for (const auto& c : cases) {
         if (c.needsIds && (id.isEmpty() || boot.isEmpty())) continue;
         SCOPED_TRACE(c.what);
-        QTemporaryDir home;
-        EnvSetting homeSet("TESSIVAR_HOME", home.path().toUtf8());
+        HomeFolder home;
         SingleInstanceLock lock(QStringLiteral("copy"));
         QFile file(lock.path());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -276,8 +258,6 @@ TEST(SingleInstance, WhatALockNamesDecidesWhetherItIsRespectedOrTakenOver)
             EXPECT_EQ(again.readAll(), c.content);
         }
     }
-    sleeper.kill();
-    sleeper.waitForFinished(5000);
 }
 
 // A copy that died while it examined the lock at start-up leaves the guard of that step behind,
@@ -297,8 +277,7 @@ TEST(SingleInstance, AGuardLeftByACopyThatDiedWhileStartingHoldsNoLaterStartUp)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir home;
-        EnvSetting homeSet("TESSIVAR_HOME", home.path().toUtf8());
+        HomeFolder home;
         SingleInstanceLock lock(QStringLiteral("copy"));
         lock.setGuardWait(60000);
         QFile guard(lock.path() + QStringLiteral(".rmlock"));

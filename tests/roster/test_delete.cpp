@@ -9,6 +9,7 @@
 #include "setup/SetupWindow.h"
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -38,6 +39,70 @@ protected:
         roster().setListIndex(row);
         dialogs().answer(question, answer);
         S().Delete.push();
+    }
+    // A score in every judge's cell of every row but the last (the total) at the Judge window.
+    static void typeScores(JudgeWindow& station)
+    {
+        for (int k = 0; k + 1 < station.Scores.rowCount(); ++k)
+            for (int j = 1; j <= station.JudgeCount; ++j) station.Scores.setCell(k, GridCol::raw(j), QStringLiteral("25"));
+    }
+
+    // A command the organiser tries while a student waits at the Judge window, and the way it is
+    // pressed.
+    struct Attempt {
+        const char* command;
+        std::function<void()> press;
+    };
+    Attempt deleteInRoster(int row)
+    {
+        return {"Delete Student", [this, row] {
+                    roster().setListIndex(row);
+                    S().Delete.push();
+                }};
+    }
+    Attempt deleteInResults(int row)
+    {
+        return {"Delete Student", [row] {
+                    Results().rList.setListIndex(row);
+                    Results().Delete.push();
+                }};
+    }
+    Attempt changeId(int row, const QString& to)
+    {
+        return {"Change An ID", [this, row, to] {
+                    roster().CellGotFocus(row, StudentCol::ID);
+                    roster().setCell(row, StudentCol::ID, to);
+                    roster().CellLostFocus(row, StudentCol::ID);
+                    Pump();
+                }};
+    }
+    Attempt editStudent(int row)
+    {
+        return {"Edit Student", [this, row] {
+                    roster().setListIndex(row);
+                    S().ChangeStudent.push();
+                }};
+    }
+    // Each attempt is refused with the one message that names its command and the waiting
+    // student's ID, and nothing else is asked; `unchanged` then checks the lists it left.
+    void expectRefusedWhileWaiting(const QString& waitingId, const std::vector<Attempt>& attempts,
+                                   const std::function<void()>& unchanged)
+    {
+        for (const Attempt& c : attempts) {
+            SCOPED_TRACE(c.command);
+            const QString command = QString::fromLatin1(c.command);
+            const QString refusal = command + QStringLiteral(" is not available while student ID# ") + waitingId +
+                                    QStringLiteral(" waits at the Judge window with scores typed but not accepted. "
+                                                   "Accept his scores (Accept Scores) or abort them (Abort Scoring), "
+                                                   "then use ") +
+                                    command + QStringLiteral(" again.");
+            dialogs().messages.clear();
+            dialogs().answer(refusal);
+            c.press();
+            EXPECT_EQ(dialogs().pending(), 0);
+            EXPECT_EQ(dialogs().messages, QStringList{refusal});
+            unchanged();
+        }
     }
     QString flute, oboe;
 };
@@ -113,56 +178,23 @@ TEST_F(DeleteTest, TheStudentWaitingAtTheJudgeWindowStaysUntilPostedOrAborted)
     station.ID.setText(QStringLiteral("1002"));
     station.Go.push();
     ASSERT_TRUE(station.AcceptScores.isEnabled());
-    for (int k = 0; k + 1 < station.Scores.rowCount(); ++k)
-        for (int j = 1; j <= station.JudgeCount; ++j) station.Scores.setCell(k, GridCol::raw(j), QStringLiteral("25"));
+    typeScores(station);
 
     roster().setColumnType(StudentCol::ID, ColumnType::Editable);
-    const struct {
-        const char* command;
-        std::function<void()> press;
-    } cases[] = {
-        {"Delete Student",
-         [&] {
-             roster().setListIndex(1);
-             S().Delete.push();
-         }},
-        {"Delete Student",
-         [&] {
-             results.setListIndex(0);
-             Results().Delete.push();
-         }},
-        {"Change An ID",
-         [&] {
-             roster().CellGotFocus(1, StudentCol::ID);
-             roster().setCell(1, StudentCol::ID, QStringLiteral("1010"));
-             roster().CellLostFocus(1, StudentCol::ID);
-             Pump();
-         }},
-        {"Remove Duplicates", [&] { S().RemoveDups.push(); }},
-        {"Renumber IDs", [&] { S().RenumberIDs.push(); }},
-        {"Scramble IDs", [&] { S().ScrambleIDs.push(); }},
-        {"Edit Student",
-         [&] {
-             roster().setListIndex(1);
-             S().ChangeStudent.push();
-         }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.command);
-        const QString command = QString::fromLatin1(c.command);
-        const QString refusal = command +
-                                QStringLiteral(" is not available while student ID# 1002 waits at the Judge window with "
-                                               "scores typed but not accepted. Accept his scores (Accept Scores) or "
-                                               "abort them (Abort Scoring), then use ") +
-                                command + QStringLiteral(" again.");
-        dialogs().messages.clear();
-        dialogs().answer(refusal);
-        c.press();
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(dialogs().messages, QStringList{refusal});
-        EXPECT_EQ(ids(roster()), QStringList({"1001", "1002"}));
-        EXPECT_EQ(ids(results, ResultsCol::ID), QStringList({"1002"}));
-    }
+    expectRefusedWhileWaiting(QStringLiteral("1002"),
+                              {
+                                  deleteInRoster(1),
+                                  deleteInResults(0),
+                                  changeId(1, QStringLiteral("1010")),
+                                  {"Remove Duplicates", [&] { S().RemoveDups.push(); }},
+                                  {"Renumber IDs", [&] { S().RenumberIDs.push(); }},
+                                  {"Scramble IDs", [&] { S().ScrambleIDs.push(); }},
+                                  editStudent(1),
+                              },
+                              [&] {
+                                  EXPECT_EQ(ids(roster()), QStringList({"1001", "1002"}));
+                                  EXPECT_EQ(ids(results, ResultsCol::ID), QStringList({"1002"}));
+                              });
     // Another student goes as ever.
     dialogs().messages.clear();
     deleteRow(0, QStringLiteral("Are you sure you want to delete Ann Lee?"));
@@ -209,56 +241,23 @@ TEST_F(DeleteTest, AFixedSlotStudentAtTheJudgeWindowIsKnownByHisNumber)
     station.Go.push();
     ASSERT_TRUE(station.AcceptScores.isEnabled());
     ASSERT_EQ(station.ScoreStudent.cell(0, ScoreStudentCol::ID), QStringLiteral("1002*"));
-    for (int k = 0; k + 1 < station.Scores.rowCount(); ++k)
-        for (int j = 1; j <= station.JudgeCount; ++j) station.Scores.setCell(k, GridCol::raw(j), QStringLiteral("25"));
+    typeScores(station);
 
     roster().setColumnType(StudentCol::ID, ColumnType::Editable);
     const QStringList rosterBefore = ids(roster());
-    const struct {
-        const char* command;
-        std::function<void()> press;
-    } cases[] = {
-        {"Delete Student",
-         [&] {
-             roster().setListIndex(1);
-             S().Delete.push();
-         }},
-        {"Delete Student",
-         [&] {
-             results.setListIndex(0);
-             Results().Delete.push();
-         }},
-        {"Change An ID",
-         [&] {
-             roster().CellGotFocus(1, StudentCol::ID);
-             roster().setCell(1, StudentCol::ID, QStringLiteral("1010"));
-             roster().CellLostFocus(1, StudentCol::ID);
-             Pump();
-         }},
-        {"Edit Student",
-         [&] {
-             roster().setListIndex(1);
-             S().ChangeStudent.push();
-         }},
-        {"Edit Student", [&] { form.AddNew.push(); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.command);
-        const QString command = QString::fromLatin1(c.command);
-        const QString refusal = command +
-                                QStringLiteral(" is not available while student ID# 1002* waits at the Judge window with "
-                                               "scores typed but not accepted. Accept his scores (Accept Scores) or "
-                                               "abort them (Abort Scoring), then use ") +
-                                command + QStringLiteral(" again.");
-        dialogs().messages.clear();
-        dialogs().answer(refusal);
-        c.press();
-        EXPECT_EQ(dialogs().pending(), 0);
-        EXPECT_EQ(dialogs().messages, QStringList{refusal});
-        EXPECT_EQ(ids(roster()), rosterBefore);
-        EXPECT_EQ(roster().cell(1, StudentCol::Category), flute);
-        EXPECT_EQ(ids(results, ResultsCol::ID), QStringList({"1002*"}));
-    }
+    expectRefusedWhileWaiting(QStringLiteral("1002*"),
+                              {
+                                  deleteInRoster(1),
+                                  deleteInResults(0),
+                                  changeId(1, QStringLiteral("1010")),
+                                  editStudent(1),
+                                  {"Edit Student", [&] { form.AddNew.push(); }},
+                              },
+                              [&] {
+                                  EXPECT_EQ(ids(roster()), rosterBefore);
+                                  EXPECT_EQ(roster().cell(1, StudentCol::Category), flute);
+                                  EXPECT_EQ(ids(results, ResultsCol::ID), QStringList({"1002*"}));
+                              });
     // The form keeps what was chosen in it, for after he is posted.
     EXPECT_TRUE(form.visible());
     EXPECT_EQ(form.Categories.text(), bassoon);
@@ -290,8 +289,7 @@ TEST_F(DeleteTest, ApplyToScheduleWaitsForTheStudentTypedAtTheJudgeWindow)
     station.ID.setText(QStringLiteral("1002"));
     station.Go.push();
     ASSERT_TRUE(station.AcceptScores.isEnabled());
-    for (int k = 0; k + 1 < station.Scores.rowCount(); ++k)
-        for (int j = 1; j <= station.JudgeCount; ++j) station.Scores.setCell(k, GridCol::raw(j), QStringLiteral("25"));
+    typeScores(station);
     const auto rows = [this] {
         QList<QStringList> all;
         for (int r = 0; r < roster().rowCount(); ++r) {

@@ -1,8 +1,10 @@
 #include "support/AppFixture.h"
 
 #include "app/App.h"
+#include "platform/Frame.h"
 #include "platform/Menu.h"
 #include "platform/Window.h"
+#include "setup/SetupWindow.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -75,4 +77,13 @@ void ChooseMenuCommand(const char* item)
     ASSERT_NE(command, nullptr) << item;
     ASSERT_TRUE(command->enabled()) << item;
     command->action()->trigger();
+}
+
+std::vector<QuitPath> QuitPaths()
+{
+    return {
+        {"File > Quit", [] { App().menuBar().choose(*App().menuBar().find(QStringLiteral("FileQuit"))); }, false},
+        {"the frame's close box", [] { App().frame()->close(); }, false},
+        {"Exit Tessivar", [] { ::Setup().ExitSetup.push(); }, true},
+    };
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 class AppTest : public ::testing::Test {
 protected:
@@ -35,3 +36,13 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 60000);
 // Chooses the menu command named `item` (its item name, "FileMergeResults") as the organiser
 // does: the menus are brought up to date first, and a greyed command fails the test.
 void ChooseMenuCommand(const char* item);
+
+// The ways out of the program, for a quit asked for while work goes on: File > Quit, the frame's
+// close box, and Exit Tessivar on the Set Up window, which first asks whether to exit without
+// saving (`setUpExit`).
+struct QuitPath {
+    const char* path;
+    std::function<void()> quit;
+    bool setUpExit;
+};
+std::vector<QuitPath> QuitPaths();
