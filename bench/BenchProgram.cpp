@@ -34,7 +34,7 @@ public:
     }
     void beep() override {}
     QString openFile(const QString&, const QString&) override { return openPath(); }
-    QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return savePath(); }
+    QString saveFile(const QString&, const QString&, const QString&, const QString&, const QString&) override { return savePath(); }
     QString selectFolder(const QString&) override { return {}; }
     bool driveModal(Window& w) override
     {

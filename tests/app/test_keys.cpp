@@ -386,7 +386,7 @@ TEST_F(KeysTest, ReturnInTheFileDialogsNameLineTakesTheNameTyped)
                 whileUp<QFileDialog>(
                     [&] {
                         chosen = save ? Dialogs().saveFile(QStringLiteral("Save"), folder.filePath(QStringLiteral("x.TVd")),
-                                                           QString(), QStringLiteral("TVd"))
+                                                           QString(), QStringLiteral("TVd"), QString())
                                       : Dialogs().openFileIn(folder.path(), QStringLiteral("Open"), QString());
                     },
                     [&](QFileDialog& d) {

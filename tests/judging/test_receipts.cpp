@@ -1272,7 +1272,7 @@ TEST_F(ReceiptQueueTest, TheQueueRunShowsItsCourseAndStopsForEscapeHeld)
             QTimer::singleShot(0, [&] { queuedCallRanAfter = int(printers().jobs.size()); });
     };
     dialogs().answer(QStringLiteral("Do not attempt to access Tessivar while developing print files."));
-    dialogs().answer(QStringLiteral("OK to delete the tempory print file?"), QStringLiteral("No"));
+    dialogs().answer(QStringLiteral("OK to delete the temporary print file?"), QStringLiteral("No"));
     dialogs().answer(QStringLiteral("4 Receipts have been printed."));
     printers().print();
     printFromJudged();
@@ -1368,7 +1368,7 @@ TEST_F(ReceiptQueueTest, QuitDuringAReceiptRunAsksFirstAndYesStopsIt)
             if (p.setUpExit) dialogs().answer(exitQuestion, QStringLiteral("Yes"));
             dialogs().pressReturn(question);
             if (QString::fromLatin1(r.run) == QStringLiteral("the print file"))
-                dialogs().answer(QStringLiteral("OK to delete the tempory print file?"), QStringLiteral("No"));
+                dialogs().answer(QStringLiteral("OK to delete the temporary print file?"), QStringLiteral("No"));
             dialogs().answer(QStringLiteral("4 Receipts have been printed."));
             r.start();
             printers().whilePrinting = nullptr;
