@@ -459,13 +459,9 @@ bool ListView::tabOnFromTheReturnedCell(QKeyEvent* e)
     }
     if (!self) return true;
     // Round from the bottom, the column is done: nothing is opened at the top, and Tab leaves the
-    // list for the next control as it did after Return, the way out of a list that keeps Tab. A
-    // move on along the same row (a line's name to its value) is no round.
-    const auto wentRound = [&] {
-        const QPersistentModelIndex& to = delegate_->editIndex_;
-        return to.row() < cell.row() || (to.row() == cell.row() && to.column() <= cell.column());
-    };
-    if (consumed && !roundAfterReturn_ && delegate_->editor_ && delegate_->editIndex_.isValid() && wentRound()) {
+    // list for the next control as it did after Return, the way out of a list that keeps Tab.
+    if (consumed && !roundAfterReturn_ && delegate_->editor_ && delegate_->editIndex_.isValid() &&
+        delegate_->editIndex_.row() <= cell.row()) {
         emit delegate_->closeEditor(delegate_->editor_, QAbstractItemDelegate::NoHint);
         consumed = false;
     }

@@ -280,6 +280,22 @@ struct SecondComputer {
     Tie tie;
 };
 
+// The two "computers" share one home here, but each keeps its automatic backups on its own
+// desktop: going over to the other, this one's backups are put away and the other's (if any)
+// laid out, so that neither computer's backup is taken for a newer copy of the other's file.
+void deskAsOn(const QString& home, const QString& leaving, const QString& arriving)
+{
+    ASSERT_TRUE(App().waitForBackup(120000));
+    const QDir desktop(DesktopFolder());
+    const QDir away(QDir(home).filePath(leaving + QStringLiteral(" Desktop")));
+    const QDir back(QDir(home).filePath(arriving + QStringLiteral(" Desktop")));
+    ASSERT_TRUE(QDir().mkpath(away.path()));
+    for (const QString& name : desktop.entryList({QStringLiteral("AutoBackup--*")}, QDir::Files))
+        ASSERT_TRUE(QFile::rename(desktop.filePath(name), away.filePath(name))) << name.toStdString();
+    for (const QString& name : back.entryList({QStringLiteral("AutoBackup--*")}, QDir::Files))
+        ASSERT_TRUE(QFile::rename(back.filePath(name), desktop.filePath(name))) << name.toStdString();
+}
+
 void judgeOnSecondComputer(ScriptedDialogs& dialogs, ScriptedPrinters& printers, const QString& home,
                            const AfternoonStart& start, SecondComputer& second)
 {
@@ -296,6 +312,7 @@ void judgeOnSecondComputer(ScriptedDialogs& dialogs, ScriptedPrinters& printers,
     ASSERT_TRUE(QDir().mkpath(folder));
     second.copyPath = QDir(folder).filePath(QFileInfo(start.eventPath).fileName());
     ASSERT_TRUE(QFile::copy(start.eventPath, second.copyPath));
+    ASSERT_NO_FATAL_FAILURE(deskAsOn(home, QStringLiteral("First Computer"), QStringLiteral("Second Computer")));
     openOver(dialogs, second.copyPath);
     EXPECT_EQ(judgedCards(), here);
 
@@ -413,6 +430,14 @@ void mergeFromSecondComputer(ScriptedDialogs& dialogs, const AfternoonStart& sta
         QFile original(start.eventPath);
         ASSERT_TRUE(original.open(QIODevice::ReadWrite));
         ASSERT_TRUE(original.setFileTime(copySaved.addSecs(-60), QFileDevice::FileModificationTime));
+    }
+    // This computer's automatic backups were written before its last save, and stay before it.
+    const QDir desktop(DesktopFolder());
+    for (const QFileInfo& backup : desktop.entryInfoList({QStringLiteral("AutoBackup--*")}, QDir::Files)) {
+        if (backup.lastModified() < copySaved.addSecs(-60)) continue;
+        QFile f(backup.absoluteFilePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(copySaved.addSecs(-120), QFileDevice::FileModificationTime));
     }
     openOver(dialogs, start.eventPath, kOlderFile);
     told << kSaveFirst << kOlderFile;
@@ -907,6 +932,7 @@ void RunAfternoon(ScriptedDialogs& dialogs, ScriptedPrinters& printers, const QS
         judgeOnSecondComputer(dialogs, printers, home, start, second);
         if (testing::Test::HasFatalFailure()) return;
         QStringList told{kSaveFirst};
+        ASSERT_NO_FATAL_FAILURE(deskAsOn(home, QStringLiteral("Second Computer"), QStringLiteral("First Computer")));
         mergeFromSecondComputer(dialogs, start, second, told);
         if (testing::Test::HasFatalFailure()) return;
         day::ExpectScriptDone(dialogs);

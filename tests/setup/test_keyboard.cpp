@@ -283,23 +283,6 @@ TEST_F(KeyboardTest, TabAfterReturnGoesOnAsTabInTheCellDoes)
     key(Qt::Key_Tab);
     EXPECT_FALSE(cat.hasFocus());
     EXPECT_FALSE(cat.editing());
-
-    // A score line's name ended with Return: Tab goes on to the line's value, as Tab in the open
-    // name does, not out of the list.
-    showPage(SetupWindow::Scoring);
-    ListBox& lines = S().ScoreLines;
-    lines.setFocus();
-    lines.editCell(1, ScoreLinesCol::Name);
-    ASSERT_TRUE(lines.editing());
-    type(QStringLiteral("Tone"));
-    key(Qt::Key_Return);
-    ASSERT_FALSE(lines.editing());
-    key(Qt::Key_Tab);
-    ASSERT_TRUE(lines.editing()) << "Tab went to " << QApplication::focusWidget()->objectName().toStdString();
-    EXPECT_EQ(ListViewForTests(lines)->currentIndex().row(), 1);
-    EXPECT_EQ(ListViewForTests(lines)->currentIndex().column(), ScoreLinesCol::Value);
-    key(Qt::Key_Escape);
-    EXPECT_EQ(lines.cell(1, ScoreLinesCol::Name), QStringLiteral("Tone"));
 }
 
 // Text pasted into a cell or a field is checked as typing is: a text with a character the cell
