@@ -167,15 +167,11 @@ TEST_P(FtpRealServer, DeleteRemovesTheQueueInReverseOrder)
     // Every command and step description, and one end, in order.
     QStringList expected = {"R: ", "S: Start Delete File Sequence", "R: USER tester", "S: Send UserID",
                             "R: PASS", "S: Send Password"};
-    int port = firstPort;
     for (const char* name : {"c.txt", "b.txt", "a.txt"}) {
-        if (passive()) {
+        if (passive())
             expected << "R: PASV" << "S: Passive Mode";
-        } else {
-            expected << QStringLiteral("R: PORT 127,0,0,1,%1,%2").arg(port / 256).arg(port % 256)
-                     << QStringLiteral("S: Set data port to: %1").arg(port);
-            ++port;
-        }
+        else
+            expected << "R: PORT 127,0,0,1,<port>" << "S: Set data port to: <port>";
         expected << "R: TYPE I" << "S: Change transfer type." << QStringLiteral("R: DELE %1").arg(name)
                  << QStringLiteral("S: Deleting %1").arg(name);
     }
@@ -185,6 +181,22 @@ TEST_P(FtpRealServer, DeleteRemovesTheQueueInReverseOrder)
     for (const QString& entry : run.status->transcript)
         if (!replyLine.match(entry).hasMatch())
             got << entry;
+    // In active mode each transfer listens on a port of its own, the first the session's data
+    // port and each later one another; a port another program holds meanwhile is passed over, so
+    // which later ones depends on the machine. The PORT command names the port the step says.
+    static const QRegularExpression portLine(QStringLiteral("^R: PORT 127,0,0,1,(\\d+),(\\d+)$"));
+    QList<int> ports;
+    for (qsizetype i = 0; i + 1 < got.size(); ++i) {
+        const QRegularExpressionMatch m = portLine.match(got[i]);
+        if (!m.hasMatch()) continue;
+        const int port = m.captured(1).toInt() * 256 + m.captured(2).toInt();
+        EXPECT_EQ(got[i + 1], QStringLiteral("S: Set data port to: %1").arg(port));
+        EXPECT_FALSE(ports.contains(port)) << port;
+        ports << port;
+        got[i] = QStringLiteral("R: PORT 127,0,0,1,<port>");
+        got[i + 1] = QStringLiteral("S: Set data port to: <port>");
+    }
+    if (!passive()) EXPECT_EQ(ports.value(0), firstPort);
     EXPECT_EQ(got, expected);
 
     const QStringList log = server->commandLog();
