@@ -83,6 +83,12 @@ void say(const QString& command, const QString& run)
 }
 } // namespace
 
+std::function<void()> RefusalToSayLater(const QString& command)
+{
+    const QString run = RunHold::current();
+    return [command, run] { say(command, run); };
+}
+
 // The station is held with the lists.
 bool RunHold::stationHeld() { return active(); }
 

@@ -92,6 +92,10 @@ bool RunsStoppedForQuit();
 // Wait until it ends." and returns true. Otherwise returns false and says nothing. For every
 // command that changes a judged card, a results row or a student.
 bool RefusedWhileRunning(const QString& command);
+// The refusal of a command that the run under way has already refused (a typed cell put back
+// inside its commit), to be said once the editing has closed: in the words of the run that
+// refused it, even if that run has ended by then.
+std::function<void()> RefusalToSayLater(const QString& command);
 // The same for a command that replaces or adds to the event as a whole (open, new, an import):
 // refused by every run, a download included.
 bool RefusedWhileEventHeld(const QString& command);

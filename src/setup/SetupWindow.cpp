@@ -340,7 +340,7 @@ bool SetupWindow::typedCellRefused(ListBox& list, int row, int column, const QSt
     if (list.cell(row, column) == textBeforeEdit_) return false;
     list.setCell(row, column, textBeforeEdit_);
     // Said once the editor has closed, not from inside its commit.
-    QTimer::singleShot(0, this, [command] { RefusedWhileRunning(command); });
+    QTimer::singleShot(0, this, RefusalToSayLater(command));
     return true;
 }
 

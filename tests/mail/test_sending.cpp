@@ -690,7 +690,8 @@ TEST_F(MailSendTest, TheSetUpWaitsForTheEmailRun)
         dialogs().messages.clear();
         dialogs().answer(refusal);
         c.press();
-        EXPECT_EQ(dialogs().pending(), 0);
+        // A typed cell's refusal is said once its editor has closed, from the event loop.
+        EXPECT_TRUE(PumpUntil([&] { return dialogs().pending() == 0; }));
         EXPECT_EQ(dialogs().messages, QStringList{refusal});
         EXPECT_EQ(state(), before);
     }
