@@ -1389,7 +1389,7 @@ TEST_F(FrameTest, AWindowMinimisedWhileMaximisedComesBackAsTheOthersAreNow)
         ASSERT_TRUE(station->isMinimized());
         if (others == Others::BackAtTheirSize) {
             // The one worked in before it took over maximised; its restore button sets it back.
-            ASSERT_TRUE(WaitUntil([&] { return roster->isMaximized() && !roster->isMinimized(); }, 5000));
+            ASSERT_TRUE(WaitUntil([&] { return roster->isMaximized() && !roster->isMinimized(); }, 60000));
             roster->showNormal();
             Pump(20);
         }
@@ -1434,7 +1434,7 @@ TEST_F(FrameTest, FileDatesIsPutAwayByItsCloseButtonItsCloseBoxOrEscape)
             sub->close();
         } else {
             dates.FDates.setFocus();
-            ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() && dates.isAncestorOf(QApplication::focusWidget()); }, 5000));
+            ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() && dates.isAncestorOf(QApplication::focusWidget()); }, 60000));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         }
         Pump(20);

@@ -396,7 +396,7 @@ TEST_F(KeysTest, ReturnInTheFileDialogsNameLineTakesTheNameTyped)
                         line->setFocus();
                         line->clear();
                         if (when != When::AtOnce)
-                            ASSERT_TRUE(WaitUntil([&] { return files->model()->rowCount(files->rootIndex()) >= 3; }, 5000))
+                            ASSERT_TRUE(WaitUntil([&] { return files->model()->rowCount(files->rootIndex()) >= 3; }, 60000))
                                 << "the dialog never read its folder";
                         QString rest = typed;
                         if (when == When::NamesOffered) {

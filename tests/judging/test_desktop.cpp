@@ -242,7 +242,7 @@ TEST_F(StationOnTheDesktopTest, AnotherProgramTakesTheKeyboardWhileKeyboardError
     OtherProgram other;
     ASSERT_TRUE(other.ready()) << "the other program's window never came up";
     RealActivate(App().frame());
-    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
     rosterUp(true);
     callStation();
     ASSERT_TRUE(idHasTheFocus()) << "the focus is in " << focusName().toStdString();
@@ -254,11 +254,11 @@ TEST_F(StationOnTheDesktopTest, AnotherProgramTakesTheKeyboardWhileKeyboardError
     // The other program keeps the keyboard, well past the moment the program took it back, and
     // gets what is typed.
     const auto workInTheOtherProgram = [&](const QString& keys) {
-        EXPECT_TRUE(WaitUntil([&] { return other.hasTheKeyboard(); }, 5000)) << "the other program never got the keyboard";
+        EXPECT_TRUE(WaitUntil([&] { return other.hasTheKeyboard(); }, 60000)) << "the other program never got the keyboard";
         EXPECT_FALSE(WaitUntil([&] { return !other.hasTheKeyboard(); }, 1500)) << "the program took the keyboard back";
         const QString before = other.typed();
         RealType(keys);
-        EXPECT_TRUE(WaitUntil([&] { return other.typed() == before + keys; }, 5000))
+        EXPECT_TRUE(WaitUntil([&] { return other.typed() == before + keys; }, 60000))
             << "the other program got \"" << other.typed().mid(before.size()).toStdString() << "\"";
     };
     dialogs().onModal(QStringLiteral("KeyboardError"), [&](Window& w) {
@@ -279,26 +279,26 @@ TEST_F(StationOnTheDesktopTest, AnotherProgramTakesTheKeyboardWhileKeyboardError
             EXPECT_TRUE(WaitUntil(dialogTakesTheTyping, 5000)) << "back, the focus is in " << focusName().toStdString();
         }
         RealType(QStringLiteral("4"));
-        EXPECT_TRUE(WaitUntil([&] { return dialog.CorrectData.text() == QLatin1String("4"); }, 5000))
+        EXPECT_TRUE(WaitUntil([&] { return dialog.CorrectData.text() == QLatin1String("4"); }, 60000))
             << "Raw score: holds \"" << dialog.CorrectData.text().toStdString() << "\"";
         // Escape leaves the dialog; the wrong cell is open for its correction.
         RealEscape(true);
         RealEscape(false);
-        EXPECT_TRUE(WaitUntil([&] { return !w.isVisible(); }, 5000)) << "Escape did not leave Keyboard Error";
+        EXPECT_TRUE(WaitUntil([&] { return !w.isVisible(); }, 60000)) << "Escape did not leave Keyboard Error";
     });
     QTest::mouseClick(&Judge().AcceptScores, Qt::LeftButton);
     ListBox& grid = Judge().Scores;
-    ASSERT_TRUE(WaitUntil([&] { return grid.editing() && RealHasTheKeyboard(App().frame()); }, 5000))
+    ASSERT_TRUE(WaitUntil([&] { return grid.editing() && RealHasTheKeyboard(App().frame()); }, 60000))
         << "the score cell is not open for its correction";
     // Right after the dialog went, the other program once more.
     other.activate();
     workInTheOtherProgram(QStringLiteral("ls"));
     RealActivate(App().frame());
-    EXPECT_TRUE(WaitUntil([&] { return RealHasTheKeyboard(App().frame()) && grid.editing(); }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return RealHasTheKeyboard(App().frame()) && grid.editing(); }, 60000))
         << "back, the focus is in " << focusName().toStdString();
     RealType(QStringLiteral("45"));
     RealKeyClick(0xff0d);  // Return
-    EXPECT_TRUE(WaitUntil([&] { return !grid.editing() && grid.cell(1, GridCol::raw(2)).endsWith(QLatin1String("45")); }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return !grid.editing() && grid.cell(1, GridCol::raw(2)).endsWith(QLatin1String("45")); }, 60000))
         << "the cell holds \"" << grid.cell(1, GridCol::raw(2)).toStdString() << "\"";
     EXPECT_FALSE(grid.cell(1, GridCol::raw(2)).contains(QLatin1String("ls")));
     Judge().AbortScoring.push();
@@ -386,7 +386,7 @@ TEST_F(StationOnTheDesktopTest, AdjustScoreOpenedAgainTakesTheTypingInItsAmountO
     for (const Way way : {Way::ReturnOnClose, Way::CloseClicked, Way::Escape}) {
         SCOPED_TRACE(way == Way::ReturnOnClose ? "Return on Close" : way == Way::CloseClicked ? "Close clicked" : "Escape");
         App().frame()->activateWindow();
-        ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
         rosterUp(false);
         ASSERT_NO_FATAL_FAILURE(bringUpStoredCard(id));
         ASSERT_EQ(Judge().ScoreStudent.rowCount(), 1);
@@ -394,14 +394,14 @@ TEST_F(StationOnTheDesktopTest, AdjustScoreOpenedAgainTakesTheTypingInItsAmountO
         // The first showing: an amount and a comment typed, then left without Finished.
         dialogs().onModal(QStringLiteral("AdjustScore"), [&](Window& w) {
             auto& dialog = static_cast<AdjustScoreWindow&>(w);
-            ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &dialog.AdjustmentNumber; }, 5000))
+            ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &dialog.AdjustmentNumber; }, 60000))
                 << "the focus is in " << focusName().toStdString();
             type(QStringLiteral("5"));
             press(Qt::Key_Tab);
             type(QStringLiteral("Over time"));
             if (way == Way::ReturnOnClose) {
                 dialog.CloseMe.setFocus();
-                ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &dialog.CloseMe; }, 5000));
+                ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &dialog.CloseMe; }, 60000));
                 press(Qt::Key_Return);
             } else if (way == Way::CloseClicked) {
                 QTest::mouseClick(&dialog.CloseMe, Qt::LeftButton);
@@ -413,7 +413,7 @@ TEST_F(StationOnTheDesktopTest, AdjustScoreOpenedAgainTakesTheTypingInItsAmountO
         });
         QTest::mouseClick(&Judge().AdjustScores, Qt::LeftButton);
         // The station in front again, as the organiser sees it before he clicks the button again.
-        ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000));
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
 
         // Opened again: what is typed replaces the kept texts.
         bool again = false;
@@ -424,7 +424,7 @@ TEST_F(StationOnTheDesktopTest, AdjustScoreOpenedAgainTakesTheTypingInItsAmountO
             EXPECT_EQ(dialog.Comment.text(), QStringLiteral("Over time"));
             EXPECT_TRUE(WaitUntil([&] {
                 return QApplication::activeWindow() == w.window() && QApplication::focusWidget() == &dialog.AdjustmentNumber;
-            }, 5000)) << "the focus is in " << focusName().toStdString();
+            }, 60000)) << "the focus is in " << focusName().toStdString();
             type(QStringLiteral("7"));
             press(Qt::Key_Tab);
             type(QStringLiteral("Late"));

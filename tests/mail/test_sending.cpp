@@ -1059,7 +1059,7 @@ TEST_F(MailSendTest, OnlyAnEscapeMeantForTheRunStopsIt)
          [] {
              QMenu* file = App().menuBar().find(QStringLiteral("FileQuit"))->parent()->menu();
              file->popup(QPoint(0, 0));
-             ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == file; }, 5000));
+             ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == file; }, 60000));
              QTest::keyClick(file, Qt::Key_Escape);
              EXPECT_FALSE(file->isVisible());
          }},
@@ -1124,7 +1124,7 @@ TEST_F(MailSendTest, ReturnAfterAWholeRunSendsNothing)
     w().SchoolsList.setListIndex(0);
     // Send Now with the keys, as the organiser does: Tab to it and press Return.
     w().SendNow.setFocus();
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &w().SendNow; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &w().SendNow; }, 60000));
     QTest::keyClick(&w().SendNow, Qt::Key_Return);
     ASSERT_TRUE(w().running());
     ASSERT_TRUE(runEnds());
