@@ -24,6 +24,35 @@
 #endif
 
 namespace {
+#if QT_CONFIG(xcb)
+// The desktop's active window as the window manager records it (_NET_ACTIVE_WINDOW on the root
+// window); none where it keeps no record.
+xcb_window_t desktopActiveWindow()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return XCB_WINDOW_NONE;
+    static const xcb_atom_t activeAtom = [c] {
+        const char* name = "_NET_ACTIVE_WINDOW";
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return a;
+    }();
+    if (activeAtom == XCB_ATOM_NONE) return XCB_WINDOW_NONE;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, activeAtom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    if (!reply) return XCB_WINDOW_NONE;
+    xcb_window_t active = XCB_WINDOW_NONE;
+    if (reply->type == XCB_ATOM_WINDOW && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        std::memcpy(&active, xcb_get_property_value(reply), sizeof active);
+    std::free(reply);
+    return active;
+}
+#endif
+
 // The window that is to be active when a window of its own (a dialog, a box) has gone: the modal
 // window still up, else the window of its own shown last (one that the going window opened as it
 // went, as the card-link dialog opens the links overview), else the frame.
@@ -34,6 +63,35 @@ QWidget* windowToBeActive(Frame* frame)
     if (Window* front = Window::frontWindow(); !next && front && front->isWindow() && front->isVisible())
         next = front;
     return next ? next : frame;
+}
+
+// A window of its own shown and gone before the window manager took it in (a progress window of
+// a short run, a window answered at once) is still taken in, focused and let go by the window
+// manager after it has gone. Qt then takes the gone window for active, and later none at all,
+// while the desktop's input focus stayed in the window that is to be active, or came back to it:
+// asking the window manager for that window changes nothing then, for it is active already, and
+// no focus event ever tells Qt. So where the X server's input focus is in the window already and
+// Qt does not know it, the focus is taken off the window and given back at once: the two focus
+// events tell Qt where the keys go. Only while the window manager also has that window for the
+// active one: the organiser may have gone to another program meanwhile.
+void focusAgainWhereXHasIt(QWindow* target)
+{
+#if QT_CONFIG(xcb)
+    if (QGuiApplication::focusWindow() == target) return;
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c || !target->handle()) return;
+    const auto window = xcb_window_t(target->winId());
+    xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const bool hasIt = focus && focus->focus == window;
+    std::free(focus);
+    if (!hasIt || desktopActiveWindow() != window) return;
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, XCB_NONE, XCB_CURRENT_TIME);
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+    xcb_flush(c);
+#else
+    Q_UNUSED(target);
+#endif
 }
 
 // Asks the desktop to make the window active. On X11 Qt takes a window for active once the window
@@ -56,6 +114,7 @@ void requestActivation(QWidget* w)
     }
     target->requestActivate();
     if (over) hidden->setTransientParent(over);
+    focusAgainWhereXHasIt(target);
 }
 
 // After a window of its own goes, Qt on a desktop can be left with no active window for good, or
@@ -91,6 +150,11 @@ private:
     {
         timer_.setSingleShot(true);
         connect(&timer_, &QTimer::timeout, this, [this] { check(); });
+        // A window that has gone is never the one to type in, however late the desktop's word
+        // that it is active comes (see focusAgainWhereXHasIt): the watch starts anew.
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+            if (now && !now->isVisible()) start();
+        });
     }
 
     static constexpr int kWatchMs = 2000;   // how long after the window went
@@ -135,26 +199,7 @@ private:
 bool anotherProgramIsActive()
 {
 #if QT_CONFIG(xcb)
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c) return false;
-    static const xcb_atom_t activeAtom = [c] {
-        const char* name = "_NET_ACTIVE_WINDOW";
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return a;
-    }();
-    if (activeAtom == XCB_ATOM_NONE) return false;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, activeAtom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    if (!reply) return false;
-    xcb_window_t active = XCB_WINDOW_NONE;
-    if (reply->type == XCB_ATOM_WINDOW && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
-        std::memcpy(&active, xcb_get_property_value(reply), sizeof active);
-    std::free(reply);
+    const xcb_window_t active = desktopActiveWindow();
     if (active == XCB_WINDOW_NONE) return false;
     // Only windows that exist on the desktop: asking any other for its id would make it one.
     for (QWindow* w : QGuiApplication::allWindows())
@@ -165,6 +210,8 @@ bool anotherProgramIsActive()
 #endif
 }
 
+void watchActivation() { ActivationWatch::instance(); }
+
 // A window of its own has gone (a modal window done, a dialog closed or hidden): unless another
 // window is active, the one that is to be active is asked for, now and for a short while after.
 void activateWhatIsLeft()
@@ -173,9 +220,12 @@ void activateWhatIsLeft()
     // Gone while the organiser works in another program: he stays there.
     if (!frame || anotherProgramIsActive()) return;
     QWidget* active = QApplication::activeWindow();
-    if (active && active->isVisible()) return;
-    QWidget* next = windowToBeActive(frame);
-    if (next->isVisible()) requestActivation(next);
+    if (!active || !active->isVisible()) {
+        QWidget* next = windowToBeActive(frame);
+        if (next->isVisible()) requestActivation(next);
+    }
+    // Watched also while a window that shows is active: the desktop's word on the window that
+    // went can still be on its way.
     ActivationWatch::instance().start();
 }
 

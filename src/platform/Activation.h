@@ -16,6 +16,10 @@ class QWidget;
 // then. No window active at all, or a desktop that keeps no record, is not another program.
 bool anotherProgramIsActive();
 
+// From the frame's making on, a window of its own that Qt takes for active after it has gone
+// (the desktop's word on it came late) has the window that is to be active asked for again.
+void watchActivation();
+
 // A window of its own has gone (a modal window done, a dialog closed or hidden): unless another
 // window is active, the one that is to be active is asked for, now and for a short while after.
 void activateWhatIsLeft();

@@ -1,4 +1,5 @@
 #include "platform/Frame.h"
+#include "platform/Activation.h"
 
 #include "platform/WindowHost.h"
 
@@ -98,6 +99,7 @@ Frame::Frame() : area_(new QMdiArea(this))
     area_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     resize(1200, 800);
     new FrameWatch(this);
+    watchActivation();
 }
 
 Frame::~Frame()

@@ -460,8 +460,12 @@ bool ListView::tabOnFromTheReturnedCell(QKeyEvent* e)
     if (!self) return true;
     // Round from the bottom, the column is done: nothing is opened at the top, and Tab leaves the
     // list for the next control as it did after Return, the way out of a list that keeps Tab.
-    if (consumed && !roundAfterReturn_ && delegate_->editor_ && delegate_->editIndex_.isValid() &&
-        delegate_->editIndex_.row() <= cell.row()) {
+    // Round is back to a cell at or before the one left, in the order the cells are read: on to
+    // a later cell of the same row (a line's value after its name) goes on.
+    const QPersistentModelIndex opened = delegate_->editIndex_;
+    const bool round = opened.isValid() && (opened.row() < cell.row() ||
+                                            (opened.row() == cell.row() && opened.column() <= cell.column()));
+    if (consumed && !roundAfterReturn_ && delegate_->editor_ && round) {
         emit delegate_->closeEditor(delegate_->editor_, QAbstractItemDelegate::NoHint);
         consumed = false;
     }

@@ -21,7 +21,6 @@
 #include "support/headless/EventWait.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -363,11 +362,6 @@ TEST_F(WindowKeysTest, AnOpenCellStaysOpenWhileItsWindowIsAway)
     // neither, the area's activations after earlier tests of the executable were seen to settle
     // no window's keys at all.
     if (!onX()) GTEST_SKIP() << "a desktop test: it runs on xcb with a window manager";
-    // Left out until the frame is sure to take the activation back after My Time Schedule closes:
-    // on some runs it never does (no window of the program active for a minute, whatever the
-    // window manager is asked), which fails the table before it begins.
-    if (!qEnvironmentVariableIsSet("TESSIVAR_OPEN_CELL_TABLE"))
-        GTEST_SKIP() << "the frame does not always take the activation back after My Time Schedule";
     buildEvent(false);
     const std::vector<Listed> windows = windowsWithLists();
     // Change An ID, answered Yes, and the roster's times made editable with Use My Times: the
@@ -386,25 +380,10 @@ TEST_F(WindowKeysTest, AnOpenCellStaysOpenWhileItsWindowIsAway)
     // The pointer comes into the roster.
     QTest::mouseMove(ListViewForTests(Students().StudentList)->viewport(), QPoint(20, 20));
     ASSERT_TRUE(WaitUntil([] { return Students().StudentList.columnType(StudentCol::Time) == ColumnType::Editable; }, 60000));
-    // The frame active again once the window of its own is gone: the window manager does not
-    // always hand the activation back at once, and the organiser then clicks the frame (asked of
-    // the window manager, as a click does).
-    // Asked again every half second: a request made while the window manager still deals with the
-    // closed window can go unheard.
-    QElapsedTimer asked;
-    asked.start();
+    // The frame active again once the window of its own is gone, by the program alone.
     ASSERT_TRUE(WaitUntil([] { return QApplication::activeModalWidget() == nullptr; }, 60000))
         << "a modal window is still up: " << QApplication::activeModalWidget()->objectName().toStdString();
-    App().frame()->activateWindow();
-    RealActivate(App().frame());
-    ASSERT_TRUE(WaitUntil([&] {
-        if (QApplication::activeWindow() == App().frame()) return true;
-        if (asked.elapsed() > 500) {
-            asked.restart();
-            RealActivate(App().frame());
-        }
-        return false;
-    }, 60000)) << keysAt();
+    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000)) << keysAt();
 
     for (const bool maximised : {false, true}) {
         for (const OpenCell& cell : listsWithOpenCells()) {
@@ -522,6 +501,55 @@ TEST_F(WindowKeysTest, AnOpenCellStaysOpenWhileItsWindowIsAway)
         }
     }
     everyWindowNormal();
+}
+
+// A window of the program up and gone before the window manager has taken it in (a window
+// answered at once, as the progress window of a short run goes): the window manager still takes
+// it in, gives it the focus and lets it go after it has gone, and Qt was left taking the gone
+// window for the active one while the desktop's focus was back in the frame: what the organiser
+// typed went nowhere, and asking the window manager for the frame changed nothing, for it had the
+// frame for the active window already. The frame is active again with no click of the
+// organiser's, and the next key goes where the keys were left.
+TEST_F(WindowKeysTest, AWindowGoneBeforeTheDesktopTookItInLeavesTheFrameActive)
+{
+    if (!onX()) GTEST_SKIP() << "a desktop test: it runs on xcb with a window manager";
+    buildEvent(false);
+    StudentsWindow& st = Students();
+    ChooseMenuCommand("ShowStudents");
+    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(st); }, 60000));
+    struct Gone {
+        const char* what;
+        std::function<void()> show;
+    };
+    const std::vector<Gone> gone = {
+        {"My Time Schedule closed at once", [this] {
+             dialogs().onModal(QStringLiteral("MyTimeSchedule"),
+                               [](Window& w) { static_cast<MyTimeScheduleWindow&>(w).Abort.push(); });
+             Students().UseMyTimes.push();
+         }},
+        {"a question answered at once", [this] {
+             dialogs().boxesTakeActivation = true;
+             dialogs().answer(QStringLiteral("Would you like to remove empty grid rows?"), QStringLiteral("Cancel"));
+             ChooseMenuCommand("ToolsCleanGrids");
+             dialogs().boxesTakeActivation = false;
+         }},
+    };
+    for (const Gone& g : gone) {
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE(std::string(g.what) + ", round " + std::to_string(round));
+            st.FindThis.clear();
+            st.FindThis.setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &st.FindThis; }, 60000)) << keysAt();
+            g.show();
+            EXPECT_TRUE(WaitUntil([&] {
+                return QApplication::activeWindow() == App().frame() && QApplication::focusWidget() == &st.FindThis;
+            }, 60000)) << keysAt();
+            typeText(QStringLiteral("7"));
+            EXPECT_EQ(st.FindThis.text(), QStringLiteral("7")) << keysAt();
+            EXPECT_EQ(dialogs().pending(), 0);
+        }
+    }
+    st.FindThis.clear();
 }
 
 // A cell left open while its window was away, then a click in that window elsewhere than the

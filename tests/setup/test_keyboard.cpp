@@ -285,6 +285,38 @@ TEST_F(KeyboardTest, TabAfterReturnGoesOnAsTabInTheCellDoes)
     EXPECT_FALSE(cat.editing());
 }
 
+// The score lines the same way: Return on a line's name, then Tab, goes on to that line's value
+// (it left the list, the value still to type); Return on a value, then Tab, to the next line's
+// name.
+TEST_F(KeyboardTest, TabAfterReturnInAScoreLineGoesOnToItsValue)
+{
+    showPage(SetupWindow::Scoring);
+    ListBox& lines = S().ScoreLines;
+    QTableView* view = ListViewForTests(lines);
+    lines.setFocus();
+    view->setCurrentIndex(lines.index(0, ScoreLinesCol::Name));
+    type(QStringLiteral("Tone"));
+    ASSERT_TRUE(lines.editing());
+    key(Qt::Key_Return);
+    ASSERT_FALSE(lines.editing());
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(lines.editing()) << "Tab went to " << QApplication::focusWidget()->objectName().toStdString();
+    EXPECT_EQ(view->currentIndex().row(), 0);
+    EXPECT_EQ(view->currentIndex().column(), int(ScoreLinesCol::Value));
+    key(Qt::Key_End);
+    for (int i = 0; i < 4; ++i) key(Qt::Key_Backspace);
+    type(QStringLiteral("30"));
+    key(Qt::Key_Return);
+    ASSERT_FALSE(lines.editing());
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(lines.editing()) << "Tab went to " << QApplication::focusWidget()->objectName().toStdString();
+    EXPECT_EQ(view->currentIndex().row(), 1);
+    EXPECT_EQ(view->currentIndex().column(), int(ScoreLinesCol::Name));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(lines.cell(0, ScoreLinesCol::Name), QStringLiteral("Tone"));
+    EXPECT_EQ(lines.cell(0, ScoreLinesCol::Value), QStringLiteral("30"));
+}
+
 // Text pasted into a cell or a field is checked as typing is: a text with a character the cell
 // refuses when typed is refused whole, with the message a typed key gets and once, by Ctrl+V, by
 // Edit > Paste and by the Paste of its own menu alike; a text it takes goes in. A name pasted into
