@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -155,6 +156,28 @@ private:
         connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
             if (now && !now->isVisible()) start();
         });
+        qApp->installEventFilter(this);
+    }
+
+    // Until then the desktop sends the keys to the gone window, whose controls are out of sight
+    // (and whose buttons must not be pushed by them): each key goes on to the window that is to
+    // be active, to the control the organiser left the keys in, so that no digit typed meanwhile
+    // is lost.
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+        auto* gone = qobject_cast<QWindow*>(o);
+        if (!gone || gone->isVisible()) return false;
+        Frame* frame = Frame::instance();
+        if (!frame || !frame->isVisible()) return false;
+        QWindow* to = windowToBeActive(frame)->window()->windowHandle();
+        if (!to || to == gone || !to->isVisible()) return false;
+        const auto* key = static_cast<QKeyEvent*>(e);
+        QKeyEvent again(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                        key->nativeModifiers(), key->text(), key->isAutoRepeat(), quint16(key->count()));
+        QCoreApplication::sendEvent(to, &again);
+        start();
+        return true;
     }
 
     static constexpr int kWatchMs = 2000;   // how long after the window went

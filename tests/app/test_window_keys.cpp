@@ -22,9 +22,11 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
@@ -509,7 +511,7 @@ TEST_F(WindowKeysTest, AnOpenCellStaysOpenWhileItsWindowIsAway)
 // window for the active one while the desktop's focus was back in the frame: what the organiser
 // typed went nowhere, and asking the window manager for the frame changed nothing, for it had the
 // frame for the active window already. The frame is active again with no click of the
-// organiser's, and the next key goes where the keys were left.
+// organiser's, and the keys typed on meanwhile go where the keys were left.
 TEST_F(WindowKeysTest, AWindowGoneBeforeTheDesktopTookItInLeavesTheFrameActive)
 {
     if (!onX()) GTEST_SKIP() << "a desktop test: it runs on xcb with a window manager";
@@ -541,14 +543,48 @@ TEST_F(WindowKeysTest, AWindowGoneBeforeTheDesktopTookItInLeavesTheFrameActive)
             st.FindThis.setFocus(Qt::TabFocusReason);
             ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &st.FindThis; }, 60000)) << keysAt();
             g.show();
+            // Typed on at once, while the desktop may still be handing the gone window round.
+            typeText(QStringLiteral("7"));
             EXPECT_TRUE(WaitUntil([&] {
                 return QApplication::activeWindow() == App().frame() && QApplication::focusWidget() == &st.FindThis;
             }, 60000)) << keysAt();
-            typeText(QStringLiteral("7"));
-            EXPECT_EQ(st.FindThis.text(), QStringLiteral("7")) << keysAt();
+            typeText(QStringLiteral("8"));
+            EXPECT_EQ(st.FindThis.text(), QStringLiteral("78")) << keysAt();
             EXPECT_EQ(dialogs().pending(), 0);
         }
     }
+    st.FindThis.clear();
+}
+
+// Until the desktop has handed the activation back, the keys it sends to the window of its own
+// that has gone go on to the control the organiser left the keys in: they were lost.
+TEST_F(WindowKeysTest, KeysSentToAWindowThatHasGoneGoWhereTheKeysWereLeft)
+{
+    buildEvent(false);
+    StudentsWindow& st = Students();
+    ChooseMenuCommand("ShowStudents");
+    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(st); }, 60000));
+    st.FindThis.clear();
+    st.FindThis.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(WaitUntil([&] { return App().frame()->focusWidget() == &st.FindThis; }, 60000)) << keysAt();
+    QPointer<QWindow> gone;
+    dialogs().onModal(QStringLiteral("MyTimeSchedule"), [&](Window& w) {
+        auto& times = static_cast<MyTimeScheduleWindow&>(w);
+        gone = times.window()->windowHandle();
+        times.Abort.push();
+    });
+    st.UseMyTimes.push();
+    ASSERT_NE(gone, nullptr);
+    ASSERT_FALSE(gone->isVisible());
+    for (const auto& [key, text] : {std::pair{Qt::Key_4, QStringLiteral("4")}, std::pair{Qt::Key_2, QStringLiteral("2")},
+                                    std::pair{Qt::Key_Space, QStringLiteral(" ")}}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(gone, &press);
+        QCoreApplication::sendEvent(gone, &release);
+    }
+    Pump(20);
+    EXPECT_EQ(st.FindThis.text(), QStringLiteral("42 "));
     st.FindThis.clear();
 }
 
