@@ -348,6 +348,7 @@ void carryIdThroughLinks(ListBox& master, int masterRow, const QString& from, co
 
 void StudentsWindow::StudentList_CellGotFocus(int row, int column)
 {
+    if (column == StudentCol::Time) holdTimeText = StudentList.cell(row, StudentCol::Time);
     if (column != StudentCol::ID || StudentList.columnType(StudentCol::ID) != ColumnType::Editable) return;
     holdIdText = StudentList.cell(row, StudentCol::ID);
     HoldID = IntVal(holdIdText);

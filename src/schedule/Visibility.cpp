@@ -6,10 +6,13 @@
 #include "roster/StudentsWindow.h"
 
 #include "judging/JudgeWindow.h"
+#include "platform/RunHold.h"
 #include "platform/core/Text.h"
 #include "schedule/LinkTags.h"
 #include "schedule/Linking.h"
 #include "schedule/LinksWindow.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -107,6 +110,14 @@ void LinksWindow::CopyTimesToMasterCopies(const std::vector<int>& rosterRows)
 void StudentsWindow::StudentList_CellAction(int row, int column)
 {
     if (column != StudentCol::Time) return;
+    // The column may have been opened before a run began: the e-mail run sends the times, so a
+    // time typed under it goes back, and is said once the editor has closed.
+    if (RunHold::active()) {
+        if (StudentList.cell(row, column) == holdTimeText) return;
+        StudentList.setCell(row, column, holdTimeText);
+        QTimer::singleShot(0, this, RefusalToSayLater(QStringLiteral("Changing the times")));
+        return;
+    }
     // A link group auditions together: a time typed on one of its records is the group's, and
     // its master copies keep it when the records are hidden and listed again.
     CopyToLinkGroup(row, {StudentCol::Time});

@@ -506,6 +506,22 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
     RenumberStudents().show();
     TimeBySequence().show();
     roster.setColumnType(StudentCol::ID, ColumnType::Editable);
+    // The organiser's own times are typed into the Time column (as My Time Schedule leaves it).
+    students.MyTime.setValue(true);
+    roster.setColumnType(StudentCol::Time, ColumnType::Editable);
+    // Typed into a cell's editor; Return commits it unless `commit` is false.
+    const auto typeInto = [&roster](int row, int column, const QString& text, bool commit = true) {
+        roster.editCell(row, column);
+        Pump();
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : ListViewForTests(roster)->findChildren<QLineEdit*>())
+            if (e->isVisible()) editor = e;
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        if (commit) QTest::keyClick(editor, Qt::Key_Return);
+        Pump();
+    };
 
     // The schools' registration data goes out: nothing is judged yet, so every tool of the
     // roster is offered.
@@ -530,7 +546,9 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
              roster.CellLostFocus(2, StudentCol::ID);
              Pump();
          }},
+        {"Change An ID", [&] { typeInto(1, StudentCol::ID, "1011"); }},
         {"Change An ID", [&] { students.ChangeAnID.push(); }},
+        {"Changing the times", [&] { typeInto(2, StudentCol::Time, "11:45a"); }},
         {"Remove Duplicates", [&] { students.RemoveDups.push(); }},
         {"Renumber IDs", [&] { students.RenumberIDs.push(); }},
         {"Renumber IDs", [] { RenumberStudents().Renumber.push(); }},
@@ -568,10 +586,22 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
     ASSERT_TRUE(form.visible());
     EXPECT_EQ(form.Input.cell(2, InputCol::Value), "11");
 
+    // A time typed half-way while the run goes on: the next school's message is made meanwhile,
+    // from the roster as the run began.
+    typeInto(2, StudentCol::Time, "11:45a", false);
     server.release();
     ASSERT_TRUE(runEnds(60000));
     ASSERT_EQ(server.delivered().size(), 2);
-    EXPECT_TRUE(server.delivered()[1].data.contains("Ben")) << server.delivered()[1].data.toStdString();
+    const QByteArray cedar = server.delivered()[1].data;
+    EXPECT_TRUE(cedar.contains("Ben")) << cedar.toStdString();
+    EXPECT_TRUE(cedar.contains("9:10a")) << cedar.toStdString();
+    EXPECT_FALSE(cedar.contains("11:45a")) << cedar.toStdString();
+    // The run over, the time typed goes in.
+    dialogs().messages.clear();
+    for (QLineEdit* e : ListViewForTests(roster)->findChildren<QLineEdit*>())
+        if (e->isVisible()) QTest::keyClick(e, Qt::Key_Return);
+    Pump();
+    EXPECT_EQ(roster.cell(2, StudentCol::Time), "11:45a");
     // The run over, the roster is the organiser's again.
     dialogs().messages.clear();
     form.AddNew.push();
@@ -601,6 +631,16 @@ TEST_F(MailSendTest, TheSetUpWaitsForTheEmailRun)
     SetupWindow& setup = ::Setup();
     ListBox& groups = setup.Groups;
     ListBox& category = setup.Category;
+    // Two score sets, the first shown on the Scoring page.
+    setup.TabNum.setText(QString::number(SetupWindow::Scoring));
+    setup.TabPanel1.setValue(SetupWindow::Scoring);
+    setup.UpDown.upButton()->click();
+    setup.PopupMenu1.setListIndex(0);
+    setup.ScoreSets[0][0] = {"A", "Tone", "60", "0"};
+    setup.ScoreSets[0][1] = {"B", "Rhythm", "40", "1"};
+    setup.ScoreSets[1][0] = {"A", "Sound", "100", "0"};
+    setup.DisplayScores();
+    ASSERT_EQ(setup.ScoreLines.cell(0, ScoreLinesCol::Name), "Tone");
     // A second group, the rooms as the Judges page lists them, the Cello category unticked (a
     // change the next page change carries into the rooms), and an empty room row left at the
     // bottom for Clean Grids.
@@ -625,6 +665,10 @@ TEST_F(MailSendTest, TheSetUpWaitsForTheEmailRun)
                 for (int c = 0; c < list->columnCount(); ++c)
                     if (list->cellCheck(r, c)) all << QString("%1,%2 checked").arg(r).arg(c);
         }
+        all += contents(setup.ScoreLines);
+        all << setup.ScoreCount.text();
+        for (const SetupWindow::ScoreSet& set : setup.ScoreSets)
+            for (const SetupWindow::ScoreLine& line : set) all << QStringList(line.begin(), line.end()).join('|');
         return all;
     };
     const QStringList before = state();
@@ -679,6 +723,16 @@ TEST_F(MailSendTest, TheSetUpWaitsForTheEmailRun)
          }},
         {"Regrouping the judge rooms", [&] { setup.MultipleCategory.dropRowsFrom(setup.SingleCategory, {1}, 0); }},
         {"Assigning a score set", [&] { setup.CategoryScoring.CellClick(0, CategoryScoringCol::Set, 0, 0); }},
+        {"Changing the score sets", typed(SetupWindow::Scoring, setup.ScoreLines, 0, ScoreLinesCol::Name, "Pitch")},
+        {"Changing the score sets", typed(SetupWindow::Scoring, setup.ScoreLines, 1, ScoreLinesCol::Value, "45")},
+        {"Changing the score sets",
+         [&] {
+             QTableView* view = ListViewForTests(setup.ScoreLines);
+             setup.ScoreLines.setListIndex(0);
+             view->setFocus();
+             QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
+         }},
+        {"Changing the score sets", [&] { setup.UpDown.downButton()->click(); }},
         {setup.Next2.caption(), [&] { setup.Next2.push(); }},
         {"Clean Grids", [] { ChooseMenuCommand("ToolsCleanGrids"); }},
         {"Insert P's", [] { Judged().MarkAllStudentsReceiptsPrinted.push(); }},
