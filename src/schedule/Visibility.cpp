@@ -25,6 +25,8 @@ const QString kShowSecondaries = QStringLiteral("Show Secondaries");
 void toggleKind(StudentsWindow& s, PushButton& button, CheckBox& showing, const QString& kind,
                 const QString& hideCaption, const QString& showCaption)
 {
+    // The e-mail run lists every record the roster lists: none goes or comes back under it.
+    if (RefusedWhileRunning(button.caption())) return;
     if (CiEquals(button.caption(), hideCaption)) {
         s.HideEm(kind);
         button.setCaption(showCaption);

@@ -20,6 +20,8 @@
 #include "roster/StudentsWindow.h"
 #include "rostertools/RenumberStudentsWindow.h"
 #include "schedule/CardLinkWindow.h"
+#include "schedule/LinkTags.h"
+#include "schedule/LinksWindow.h"
 #include "schedule/TimeBySequenceWindow.h"
 #include "scoring/JudgedWindow.h"
 #include "support/FullEvent.h"
@@ -492,8 +494,14 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
     addStudent("1000", "Al", "Ash", "07-Trumpet", "Alder School", "8:50a");
     addStudent("1001", "Ann", "Lee", "07-Trumpet", "Cedar High", "9:00a");
     addStudent("1002", "Ben", "Ito", "05-Horn", "Cedar High", "9:10a");
+    // Ann's secondary record of a linked category, listed in the roster from its master copy.
+    addStudent("1003", "Ann", "Lee", "05-Horn", "Cedar High", "9:00a", kSecondaryKind);
     StudentsWindow& students = Students();
     ListBox& roster = students.StudentList;
+    for (ListBox* master : {&Links().Primary, &Links().Secondary}) {
+        master->addRow();
+        students.MoveRecord(roster, master == &Links().Primary ? 1 : 3, *master, 0);
+    }
     // Left open from before the run: the roster, Ben's record form with his grade retyped, the
     // renumbering window and the ID column.
     students.show();
@@ -561,6 +569,8 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
         {"Add Student", [&] { students.Add.push(); }},
         {"Edit Student", selected(2, students.ChangeStudent)},
         {"Edit Student", [&form] { form.AddNew.push(); }},
+        {"Hide Secondaries", [&] { students.Secondaries.push(); }},
+        {"Hide Primaries", [&] { students.Primaries.push(); }},
         {"Switch Times",
          [&] {
              QTableView* view = ListViewForTests(roster);
@@ -610,7 +620,7 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
     dialogs().answer("Are you sure you want to delete Ben Ito?", "Yes");
     selected(2, students.Delete)();
     EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(roster.rowCount(), 2);
+    EXPECT_EQ(roster.rowCount(), 3);
     RenumberStudents().hide();
     TimeBySequence().hide();
 }
