@@ -105,9 +105,11 @@ bool StudentsWindow::HasStudentBeenScored(int row)
     if (id.isEmpty()) return false;
     const ListBox& results = Results().rList;
     for (int r = 0; r < results.rowCount(); ++r) {
-        // A linked student's results rows carry his primary record's ID as their link key.
-        if (!CiEquals(results.cell(r, ResultsCol::ID), id) &&
-            !CiEquals(ListModel::tagText(results.cellTag(r, ResultsTag::LinkKey)), id))
+        // A linked student's results rows carry his primary record's ID as their link key. The
+        // fixed-slot mark, which may have come or gone since the scoring, is not looked at: the
+        // station files a student by his four digits.
+        if (!SameStationKey(results.cell(r, ResultsCol::ID), id) &&
+            !SameStationKey(ListModel::tagText(results.cellTag(r, ResultsTag::LinkKey)), id))
             continue;
         Beep();
         MsgBox(QStringLiteral("Scores have already been generated for ") + StudentList.cell(row, StudentCol::FirstName) +
