@@ -774,6 +774,54 @@ TEST_F(MailSendTest, TheSetUpWaitsForTheEmailRun)
 // The directory stays open to the organiser during a run: a heading clicked sorts it, a
 // director is added or deleted. Each school the run began with still gets its one message, and
 // a changed school name, which the results carry, waits for the run's end.
+// The run's own window stays open to the organiser: what is ticked, typed or set there while it
+// goes on (the options, the heading, the SMTP settings) is for the next run. Every school of this
+// one gets its message as the run began.
+TEST_F(MailSendTest, TheRunSendsAsItBeganWhateverItsWindowSaysMeanwhile)
+{
+    TestMailServer server;
+    ASSERT_EQ(server.startError(), "");
+    useServer(server.port());
+    addDirector("Ann", "Archer", "Alder School", "hold-alder@schools.example");
+    addDirector("Cy", "Cedar", "Cedar High", "cedar@schools.example");
+    makeSeatingEvent("Spring Auditions", 0, 2, 2);
+    addStudent("1000", "Al", "Ash", "07-Trumpet", "Alder School", "8:50a");
+    addStudent("1002", "Ben", "Ito", "05-Horn", "Cedar High", "9:10a");
+    Students().EmailRegistration.push();
+    w().BodyMessage.setText("Heading as the run began.");
+    w().IncludeTimes.setValue(true);
+    w().ReturnAddress.setText("chair@example.org");
+    w().SchoolsList.setListIndex(0);
+    w().SendNow.push();
+    ASSERT_TRUE(WaitUntil([&] { return server.holding(); }, 60000));
+    w().Close11.push();
+    ASSERT_TRUE(w().running());
+
+    // The window opened again, its options and heading changed, the server's name cleared.
+    Students().EmailRegistration.push();
+    w().IncludeTimes.setValue(false);
+    w().BodyMessage.setText("Heading typed during the run.");
+    dialogs().onModal("SendMailWindow", [](Window& window) {
+        auto& settings = static_cast<SendMailWindowClass&>(window);
+        settings.serverFld.setText(QString());
+        settings.Close.push();
+    });
+    w().ChangeSMTP.push();
+    ASSERT_EQ(SendMailWindow().serverFld.text(), "");
+
+    server.release();
+    ASSERT_TRUE(runEnds(60000));
+    EXPECT_EQ(w().SendStats.cell(1, SendStatsCol::Status), "Send Successful!");
+    ASSERT_EQ(server.delivered().size(), 2);
+    const QByteArray cedar = server.delivered()[1].data;
+    EXPECT_TRUE(cedar.contains("Heading as the run began.")) << cedar.toStdString();
+    EXPECT_TRUE(cedar.contains("Ben Ito  Horn  9:10a")) << cedar.toStdString();
+    // What was changed stays for the next run.
+    EXPECT_FALSE(w().IncludeTimes.value());
+    EXPECT_EQ(w().BodyMessage.text(), "Heading typed during the run.");
+    EXPECT_EQ(SendMailWindow().serverFld.text(), "");
+}
+
 TEST_F(MailSendTest, EachSchoolGetsItsOneMessageWhateverTheDirectoryDoesMeanwhile)
 {
     TestMailServer server;
