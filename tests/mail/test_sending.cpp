@@ -12,6 +12,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Files.h"
 #include "results/FilterResultsWindow.h"
+#include "results/PrintResultsWindow.h"
 #include "results/ResultsWindow.h"
 #include "roster/DirectorWindow.h"
 #include "roster/AddRecordWindow.h"
@@ -443,7 +444,24 @@ TEST_F(MailSendTest, CommandsThatChangeTheResultsWaitForTheEmailRun)
         {"Open", menu("FileOpen")},
         {"Open Recent", menu("RecentFilesFileItem")},
         {"Opening another event", [] { App().Event_OpenDocument("/nonexistent/Other Event.tsv"); }},
+        // Printing the results ranks and seats them first; a receipt run re-totals and marks the
+        // cards through the held station.
+        {"Print",
+         [] {
+             Results().show();
+             App().dispatchCommand("FilePrint");
+         }},
+        {"Print", [] { Results().PushButton1.push(); }},
+        {"Print Receipts", [] { Results().PrintAll.push(); }},
+        {"Print",
+         [] {
+             Judged().show();
+             App().dispatchCommand("FilePrint");
+         }},
+        {"Delete Print File", menu("ToolsDeletePrintFile")},
     };
+    // Were the dialog reached, it would rank and seat the results at once.
+    dialogs().onModal("PrintResults", [](Window& window) { static_cast<PrintResultsWindow&>(window).PrintEm.push(); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         const QString refusal =
