@@ -439,6 +439,8 @@ TEST_F(MailSendTest, CommandsThatChangeTheResultsWaitForTheEmailRun)
         // With students on the roster the menu offers these two no more; their handlers refuse too.
         {"Import Text File", [] { App()._FileImportTextFile_Action(); }},
         {"Remote Registration Import", [] { App()._FileImportfromEmails_Action(); }},
+        // The older student data import, with no menu item of its own, replaces the event.
+        {"Import Student Data", [] { App().dispatchCommand("FileImportStudentData"); }},
         {"Process", [] { ImportFromEmails().Process.push(); }},
         {"New", menu("FileNew")},
         {"Open", menu("FileOpen")},
