@@ -371,10 +371,12 @@ void StudentsWindow::StudentList_CellLostFocus(int row, int column)
     if (RunHold::active() || (!SameStationKey(typed, holdIdText) && waitsAtJudge({holdIdText}))) {
         StudentList.setCell(row, StudentCol::ID, holdIdText);
         const QStringList ids{holdIdText};
-        QTimer::singleShot(0, this, [ids] {
-            if (!RefusedWhileRunning(QStringLiteral("Change An ID")))
-                RefusedForWaitingStudent(QStringLiteral("Change An ID"), ids);
-        });
+        // Said once the editor has gone, in the words of what refused it now: the run may have
+        // ended by then.
+        if (RunHold::active())
+            QTimer::singleShot(0, this, RefusalToSayLater(QStringLiteral("Change An ID")));
+        else
+            QTimer::singleShot(0, this, [ids] { RefusedForWaitingStudent(QStringLiteral("Change An ID"), ids); });
         return;
     }
     if (number != HoldID && scoresFiledUnder(HoldID)) {
