@@ -9,6 +9,7 @@
 #include "formats/LegacyImport.h"
 #include "judging/JudgeWindow.h"
 #include "platform/Dialogs.h"
+#include "platform/RunHold.h"
 #include "platform/core/FolderItems.h"
 #include "platform/core/Text.h"
 #include "roster/DirectorWindow.h"
@@ -139,6 +140,8 @@ bool TessivarApp::_FileImportSchoolCodes_Action()
 
 bool TessivarApp::_FileImportStudentData_Action()
 {
+    // It replaces the event, which a run reads to its end.
+    if (RefusedWhileEventHeld(QStringLiteral("Import Student Data"))) return true;
     // The save question is about the event open now, which the import replaces, but only once
     // its file has been read.
     const bool replaces = holdsAnEvent();

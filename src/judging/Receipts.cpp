@@ -208,6 +208,7 @@ void JudgeWindow::PrintNow_Action()
 void JudgeWindow::PrintMissingReceipts_Action()
 {
     // The run shows each student it prints on the station, and the station is cleared after it.
+    if (RefusedWhileRunning(QStringLiteral("Print All Missing Receipts"))) return;
     if (RefusedWhileStudentWaits(QStringLiteral("Print All Missing Receipts"))) return;
     KeepMeOpen.setValue(true);
     SkipPrinted.setValue(true);

@@ -281,6 +281,15 @@ void EmailResultsWindow::startRun(const std::vector<int>& rows, bool single)
     // Only an Escape in this window, in front, is the organiser's stop: one that closes a menu,
     // a box or a list's cell, or goes to another window while the run goes on behind, is not.
     Keyboard().startRun(this);
+    runOptions_ = SchoolMailOptions{};
+    runOptions_.results = WindowMode == QStringLiteral("Results");
+    runOptions_.includeIDs = IncludeIDs.value();
+    runOptions_.includeTimes = IncludeTimes.value();
+    runOptions_.includeScores = IncludeScores.value();
+    runOptions_.includeChairs = IncludeChairs.value();
+    runOptions_.includeAllScores = IncludeAllScores.value();
+    runOptions_.heading = BodyMessage.text();
+    SendMailWindow().holdSettingsForRun();
     SendNow.setEnabled(false);
     StopSending.setEnabled(true);
     index_.reset();
@@ -363,6 +372,7 @@ void EmailResultsWindow::messageEnded()
 void EmailResultsWindow::finishRun(bool completed)
 {
     running_ = false;
+    SendMailWindow().releaseSettingsForRun();
     awaiting_ = false;
     for (const QMetaObject::Connection& c : watches_) disconnect(c);
     watches_.clear();
@@ -463,7 +473,7 @@ bool EmailResultsWindow::SendSingleSchool(const RunSchool& to)
     smtp.toAddressFld.setText(email);
     smtp.subjectFld.setText(WhatsItFor + App().eventName() + QStringLiteral(" as of ") + ShortDate(now.date()) +
                             QLatin1Char(' ') + ShortTime(now));
-    smtp.bodyFld.setText(MailOpening(first, last, school, BodyMessage.text()));
+    smtp.bodyFld.setText(MailOpening(first, last, school, runOptions_.heading));
     raise(Attempts);
     ScoresFound = false;
     SendStats.addRow({school, kSending});
@@ -472,16 +482,8 @@ bool EmailResultsWindow::SendSingleSchool(const RunSchool& to)
         if (single_) raise(Failed);
         return false;
     }
-    SchoolMailOptions options;
-    options.results = WindowMode == QStringLiteral("Results");
-    options.includeIDs = IncludeIDs.value();
-    options.includeTimes = IncludeTimes.value();
-    options.includeScores = IncludeScores.value();
-    options.includeChairs = IncludeChairs.value();
-    options.includeAllScores = IncludeAllScores.value();
-    options.heading = BodyMessage.text();
     const SchoolMailBody body = ComposeSchoolBody(
-        first, last, school, options, SchoolMailLists{Students().StudentList, Results().rList, Judged().JudgedList},
+        first, last, school, runOptions_, SchoolMailLists{Students().StudentList, Results().rList, Judged().JudgedList},
         index());
     ScoresFound = body.scoresFound;
     for (const QString& id : body.idsNotJudged)

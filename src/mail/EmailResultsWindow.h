@@ -128,6 +128,9 @@ private:
     // directory stays open to the organiser meanwhile (a heading clicked sorts it, a director
     // added or deleted moves the rows), and a message must still go to each school once.
     std::vector<RunSchool> runSchools_;
+    // What the messages carry, as the window said it when the run began: its options and its
+    // heading stay open to the organiser meanwhile, for the next run.
+    SchoolMailOptions runOptions_;
     size_t next_ = 0;
     int logStart_ = 0;  // the first row of the send log that this run wrote
     QStringList notJudged_;

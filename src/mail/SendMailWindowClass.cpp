@@ -104,7 +104,7 @@ void SendMailWindowClass::dropEvent(QDropEvent* e)
     }
 }
 
-void SendMailWindowClass::SendIt()
+SmtpSettings SendMailWindowClass::currentSettings() const
 {
     SmtpSettings settings;
     settings.host = serverFld.text();
@@ -116,7 +116,12 @@ void SendMailWindowClass::SendIt()
     settings.extraCaCertificates = extraCaCertificates;
     settings.connectTimeoutMs = connectTimeoutMs;
     settings.replyTimeoutMs = replyTimeoutMs;
-    Socket1.setSettings(settings);
+    return settings;
+}
+
+void SendMailWindowClass::SendIt()
+{
+    Socket1.setSettings(runSettings_ ? *runSettings_ : currentSettings());
 
     MailMessage message;
     message.from = fromAddressFld.text();

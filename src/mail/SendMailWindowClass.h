@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // A message text kept exactly as given. The body's line ends are single CRs, which an edit
 // control would rewrite, so the body and the HTML live in plain holders; nobody sees them.
 class MessageText {
@@ -72,6 +74,10 @@ public:
 
     // Hands the message in the fields to the mail client; returns at once.
     void SendIt();
+    // An e-mail run sends every message with the settings as they stood at its start: the
+    // settings stay open to the organiser meanwhile, for the next run.
+    void holdSettingsForRun() { runSettings_ = currentSettings(); }
+    void releaseSettingsForRun() { runSettings_.reset(); }
     void PushButton1_Action() { SendIt(); }
     void Close_Action() { hide(); }
     // The settings shown modally over the window in front, the focus in Server, Tab going round
@@ -93,6 +99,8 @@ protected:
 private:
     void setLastStatus(const QString& status);
     void endMessage();
+    SmtpSettings currentSettings() const;
+    std::optional<SmtpSettings> runSettings_;
 };
 
 SendMailWindowClass& SendMailWindow();

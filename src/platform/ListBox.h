@@ -224,6 +224,14 @@ public:
     bool dragEnabled() const { return dragEnabled_; }
     void setDragEnabled(bool on);
 
+    // --- runs
+    // A list that the long runs read (see platform/RunHold.h). While a run holds the lists, what
+    // is typed into one of its cells reaches the cell only when the editing is committed, where
+    // the list's own handler refuses it and puts the cell back: a run never reads a cell typed
+    // half-way, nor a text that is refused afterwards.
+    bool readByRuns() const { return readByRuns_; }
+    void setReadByRuns(bool on) { readByRuns_ = on; }
+
     // Opens an editor on the cell, whatever its column type; does nothing without a view.
     virtual void editCell(int r, int c);
     // Fires Open: the window calls it once the list is built.
@@ -345,6 +353,7 @@ private:
     bool showTags_ = false;
     bool dragReorder_ = false;
     bool dragEnabled_ = false;
+    bool readByRuns_ = false;
     // The cell that editCell() opened although its column is not editable.
     QPersistentModelIndex forcedEdit_;
     // > 0 while rows are inserted, removed, moved or reordered: the view's own selection

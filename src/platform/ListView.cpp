@@ -2,6 +2,7 @@
 
 #include "platform/Keys.h"
 #include "platform/PasteCheck.h"
+#include "platform/RunHold.h"
 #include "platform/Window.h"
 #include "platform/WindowHost.h"
 
@@ -71,6 +72,8 @@ QWidget* ListDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     QPointer<ListBox> owner(owner_);
     const QPersistentModelIndex cellIndex(index);
     QObject::connect(edit, &QLineEdit::textEdited, edit, [owner, cellIndex](const QString& t) {
+        // Under a run that reads the list, the text waits in the editor for the commit.
+        if (owner && owner->readByRuns() && RunHold::active()) return;
         if (owner && cellIndex.isValid()) owner->setData(cellIndex, t, Qt::EditRole);
     });
     // Text pasted into the cell goes through the cell's key handler as typed text does.

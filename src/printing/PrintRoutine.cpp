@@ -6,6 +6,7 @@
 
 #include "judging/JudgeWindow.h"
 #include "platform/Dialogs.h"
+#include "platform/RunHold.h"
 #include "platform/Window.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Text.h"
@@ -120,6 +121,8 @@ void TessivarApp::PrintResultsAsChosen(const QDateTime& stamp, const QString& ca
 
 void TessivarApp::PrintResultsPrintout(const QDateTime& stamp)
 {
+    // The printout ranks and seats the results first, as Sort Groups does: not under a run.
+    if (RefusedWhileRunning(QStringLiteral("Print"))) return;
     // The dialog's Print ranks and seats the results and ticks its flag; anything else that
     // ends it (Abort, its close box) prints nothing.
     PrintResultsWindow& dialog = PrintResults();
@@ -136,6 +139,8 @@ void TessivarApp::PrintReceiptQueue()
 
 bool TessivarApp::_ToolsDeletePrintFile_Action()
 {
+    // A run may be printing the file; none other reads it either but the next run.
+    if (RefusedWhileRunning(QStringLiteral("Delete Print File"))) return true;
     if (!QFileInfo::exists(ReceiptQueuePath())) {
         MsgBox(QStringLiteral("No printing files available."));
         return true;

@@ -83,7 +83,8 @@ bool RemoveReceiptQueue()
 
 void JudgeWindow::printKidsScoreFileToPrinter()
 {
-    // File > Print: the run shows each student it prints on the station.
+    // File > Print: the run shows each student it prints on the station, which another run holds.
+    if (RefusedWhileRunning(QStringLiteral("Print"))) return;
     if (RefusedWhileStudentWaits(QStringLiteral("Print"))) return;
     const QString path = ReceiptQueuePath();
     if (!QFileInfo::exists(path)) {

@@ -60,6 +60,8 @@ void ResultsWindow::PushButton1_Action()
 
 void ResultsWindow::PrintAll_Action()
 {
+    // The receipts are re-totalled and marked through the station, which a run holds.
+    if (RefusedWhileRunning(QStringLiteral("Print Receipts"))) return;
     if (RefusedWhileStudentWaits(QStringLiteral("Print Receipts"))) return;
     Judge().PrintAllStudentReceipts();
 }

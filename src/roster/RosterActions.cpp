@@ -105,9 +105,11 @@ bool StudentsWindow::HasStudentBeenScored(int row)
     if (id.isEmpty()) return false;
     const ListBox& results = Results().rList;
     for (int r = 0; r < results.rowCount(); ++r) {
-        // A linked student's results rows carry his primary record's ID as their link key.
-        if (!CiEquals(results.cell(r, ResultsCol::ID), id) &&
-            !CiEquals(ListModel::tagText(results.cellTag(r, ResultsTag::LinkKey)), id))
+        // A linked student's results rows carry his primary record's ID as their link key. The
+        // fixed-slot mark, which may have come or gone since the scoring, is not looked at: the
+        // station files a student by his four digits.
+        if (!SameStationKey(results.cell(r, ResultsCol::ID), id) &&
+            !SameStationKey(ListModel::tagText(results.cellTag(r, ResultsTag::LinkKey)), id))
             continue;
         Beep();
         MsgBox(QStringLiteral("Scores have already been generated for ") + StudentList.cell(row, StudentCol::FirstName) +
@@ -348,6 +350,7 @@ void carryIdThroughLinks(ListBox& master, int masterRow, const QString& from, co
 
 void StudentsWindow::StudentList_CellGotFocus(int row, int column)
 {
+    if (column == StudentCol::Time) holdTimeText = StudentList.cell(row, StudentCol::Time);
     if (column != StudentCol::ID || StudentList.columnType(StudentCol::ID) != ColumnType::Editable) return;
     holdIdText = StudentList.cell(row, StudentCol::ID);
     HoldID = IntVal(holdIdText);
@@ -368,10 +371,12 @@ void StudentsWindow::StudentList_CellLostFocus(int row, int column)
     if (RunHold::active() || (!SameStationKey(typed, holdIdText) && waitsAtJudge({holdIdText}))) {
         StudentList.setCell(row, StudentCol::ID, holdIdText);
         const QStringList ids{holdIdText};
-        QTimer::singleShot(0, this, [ids] {
-            if (!RefusedWhileRunning(QStringLiteral("Change An ID")))
-                RefusedForWaitingStudent(QStringLiteral("Change An ID"), ids);
-        });
+        // Said once the editor has gone, in the words of what refused it now: the run may have
+        // ended by then.
+        if (RunHold::active())
+            QTimer::singleShot(0, this, RefusalToSayLater(QStringLiteral("Change An ID")));
+        else
+            QTimer::singleShot(0, this, [ids] { RefusedForWaitingStudent(QStringLiteral("Change An ID"), ids); });
         return;
     }
     if (number != HoldID && scoresFiledUnder(HoldID)) {

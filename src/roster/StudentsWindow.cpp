@@ -120,6 +120,9 @@ void StudentsWindow::bindHandlers()
     StudentList.CellKeyDown = [this](int r, int c, int key) { return StudentList_CellKeyDown(r, c, key); };
     StudentList.MouseDown = [this](int x, int y) { return StudentList_MouseDown(x, y); };
     StudentList.MouseEnter = [this] { StudentList_MouseEnter(); };
+    // The e-mail run and the receipt runs read the roster: a cell typed under them waits for its
+    // commit, which refuses it.
+    StudentList.setReadByRuns(true);
     StudentList.CellGotFocus = [this](int r, int c) { StudentList_CellGotFocus(r, c); };
     StudentList.CellLostFocus = [this](int r, int c) { StudentList_CellLostFocus(r, c); };
     StudentList.CellAction = [this](int r, int c) { StudentList_CellAction(r, c); };

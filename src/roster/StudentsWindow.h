@@ -82,6 +82,8 @@ public:
     // The numeric value of the ID cell being edited, and its text, when its editing began.
     int HoldID = 0;
     QString holdIdText;
+    // The text of the Time cell being edited when its editing began.
+    QString holdTimeText;
 
     // --- Window events (StudentsWindow.cpp) ----------------------------------------------------
     void Event_Activate() override;

@@ -6,10 +6,13 @@
 #include "roster/StudentsWindow.h"
 
 #include "judging/JudgeWindow.h"
+#include "platform/RunHold.h"
 #include "platform/core/Text.h"
 #include "schedule/LinkTags.h"
 #include "schedule/Linking.h"
 #include "schedule/LinksWindow.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -22,6 +25,8 @@ const QString kShowSecondaries = QStringLiteral("Show Secondaries");
 void toggleKind(StudentsWindow& s, PushButton& button, CheckBox& showing, const QString& kind,
                 const QString& hideCaption, const QString& showCaption)
 {
+    // The e-mail run lists every record the roster lists: none goes or comes back under it.
+    if (RefusedWhileRunning(button.caption())) return;
     if (CiEquals(button.caption(), hideCaption)) {
         s.HideEm(kind);
         button.setCaption(showCaption);
@@ -107,6 +112,14 @@ void LinksWindow::CopyTimesToMasterCopies(const std::vector<int>& rosterRows)
 void StudentsWindow::StudentList_CellAction(int row, int column)
 {
     if (column != StudentCol::Time) return;
+    // The column may have been opened before a run began: the e-mail run sends the times, so a
+    // time typed under it goes back, and is said once the editor has closed.
+    if (RunHold::active()) {
+        if (StudentList.cell(row, column) == holdTimeText) return;
+        StudentList.setCell(row, column, holdTimeText);
+        QTimer::singleShot(0, this, RefusalToSayLater(QStringLiteral("Changing the times")));
+        return;
+    }
     // A link group auditions together: a time typed on one of its records is the group's, and
     // its master copies keep it when the records are hidden and listed again.
     CopyToLinkGroup(row, {StudentCol::Time});

@@ -18,6 +18,7 @@
 #include "setup/SetupErrorWindow.h"
 
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -152,6 +153,8 @@ void SetupWindow::UpDown_Up()
 
 void SetupWindow::UpDown_Down()
 {
+    // A set removed under a run would take the lines of its categories with it.
+    if (RefusedWhileRunning(kChangingScoreSets)) return;
     int n = std::clamp(IntVal(ScoreCount.text()), 1, kMaxScoreSets);
     if (n > 1 && validSet(*this, n - 1)) {
         const ScoreSet& last = ScoreSets[size_t(n - 1)];
@@ -248,9 +251,18 @@ bool SetupWindow::ScoreLines_CellKeyDown(int row, int column, int key)
 
 void SetupWindow::ScoreLines_CellTextChange(int row, int column)
 {
-    (void)column;
     if (!validSet(*this, page) || row < 0 || row >= kLines) return;
-    ScoreSets[size_t(page)][size_t(row)] = lineOfRow(*this, row);
+    ScoreLine& stored = ScoreSets[size_t(page)][size_t(row)];
+    // Re-Score All reads the values and the receipts the names from a run's start to its end: a
+    // line typed under a run goes back to what its set holds.
+    if (RunHold::active()) {
+        if (lineOfRow(*this, row) == stored) return;
+        if (column == ScoreLinesCol::Name || column == ScoreLinesCol::Value)
+            ScoreLines.setCell(row, column, stored[size_t(column == ScoreLinesCol::Name ? Name : Value)]);
+        QTimer::singleShot(0, this, RefusalToSayLater(kChangingScoreSets));
+        return;
+    }
+    stored = lineOfRow(*this, row);
 }
 
 void SetupWindow::ScoreLines_Change()

@@ -221,6 +221,9 @@ SetupWindow::SetupWindow()
 void SetupWindow::bindHandlers()
 {
     TabPanel1.Change = [this] { TabPanel1_Change(); };
+    // The runs read these lists: a cell typed under one reaches the list only at its commit,
+    // which refuses it.
+    for (ListBox* list : {&Groups, &Category, &ScoreLines}) list->setReadByRuns(true);
     // What a typed cell held when its editor opened, for a refusal under a run to put back.
     for (ListBox* list : {&Groups, &Category})
         list->CellGotFocus = [this, list](int r, int c) {
@@ -280,6 +283,20 @@ void SetupWindow::bindHandlers()
     ScoreLines.CellClick = [this](int r, int c, int x, int y) { return ScoreLines_CellClick(r, c, x, y); };
     ScoreLines.Change = [this] { ScoreLines_Change(); };
     ScoreLines.CellKeyDown = [this](int r, int c, int k) { return ScoreLines_CellKeyDown(r, c, k); };
+    // The lines' order is the tie-break order, which a run reads: no line moves under one, by
+    // the mouse or by Ctrl+Up and Ctrl+Down (each row of the move asks; the refusal is said once).
+    ScoreLines.DragRow = [this](int) {
+        if (!RunHold::active()) return true;
+        if (!moveRefusalPending_) {
+            moveRefusalPending_ = true;
+            const auto say = RefusalToSayLater(kChangingScoreSets);
+            QTimer::singleShot(0, this, [this, say] {
+                moveRefusalPending_ = false;
+                say();
+            });
+        }
+        return false;
+    };
     RankTieBrk.Action = [this] { RankTieBrk_Action(); };
     CTagScores.Action = [this] { CTagScores_Action(); };
 

@@ -329,6 +329,9 @@ public:
     // back to the text it had when its editor opened, and the refusal says so in the run's
     // words (command: what the edit was, e.g. "Changing the groups"). True when refused.
     bool typedCellRefused(ListBox& list, int row, int column, const QString& command);
+    // What a change of the score sets (a typed line, a moved line, a set removed) is called when a
+    // run refuses it.
+    static inline const QString kChangingScoreSets = QStringLiteral("Changing the score sets");
 
 private:
     void bindHandlers();
@@ -337,6 +340,8 @@ private:
     int editedRow_ = -1;
     int editedColumn_ = -1;
     QString textBeforeEdit_;
+    // A refused move of score lines waits to be said once.
+    bool moveRefusalPending_ = false;
 };
 
 SetupWindow& Setup();

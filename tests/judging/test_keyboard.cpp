@@ -441,8 +441,8 @@ protected:
 
 // Every run that shows each card on the station (and leaves it cleared) is refused before its
 // first question while a student's typed scores wait there: the typed scores are never thrown
-// away, and Accept Scores then posts them. So is a receipt run begun while the e-mail run holds
-// the station: the hold keeps the student, it does not make him the run's.
+// away, and Accept Scores then posts them. A receipt run begun while the e-mail run holds the
+// station waits for that run: the hold keeps the student, it does not make him the receipt run's.
 TEST_F(TypedStudentTest, RunsThroughTheStationAreRefusedWhileTypedScoresWait)
 {
     // A scored student, his receipt not printed and waiting in the print file: each run has
@@ -497,7 +497,9 @@ TEST_F(TypedStudentTest, RunsThroughTheStationAreRefusedWhileTypedScoresWait)
         const int judgedBefore = judged().rowCount();
         std::optional<RunHold> hold;
         if (run.underEmailRun) hold.emplace(QStringLiteral("the e-mail run"));
-        dialogs().answer(refusal(run.command, id));
+        dialogs().answer(run.underEmailRun ? run.command + QStringLiteral(" is not available while the e-mail run is "
+                                                                          "under way. Wait until it ends.")
+                                           : refusal(run.command, id));
         run.start();
         EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(judged().rowCount(), judgedBefore);

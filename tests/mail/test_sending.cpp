@@ -12,6 +12,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Files.h"
 #include "results/FilterResultsWindow.h"
+#include "results/PrintResultsWindow.h"
 #include "results/ResultsWindow.h"
 #include "roster/DirectorWindow.h"
 #include "roster/AddRecordWindow.h"
@@ -20,6 +21,8 @@
 #include "roster/StudentsWindow.h"
 #include "rostertools/RenumberStudentsWindow.h"
 #include "schedule/CardLinkWindow.h"
+#include "schedule/LinkTags.h"
+#include "schedule/LinksWindow.h"
 #include "schedule/TimeBySequenceWindow.h"
 #include "scoring/JudgedWindow.h"
 #include "support/FullEvent.h"
@@ -436,12 +439,31 @@ TEST_F(MailSendTest, CommandsThatChangeTheResultsWaitForTheEmailRun)
         // With students on the roster the menu offers these two no more; their handlers refuse too.
         {"Import Text File", [] { App()._FileImportTextFile_Action(); }},
         {"Remote Registration Import", [] { App()._FileImportfromEmails_Action(); }},
+        // The older student data import, with no menu item of its own, replaces the event.
+        {"Import Student Data", [] { App().dispatchCommand("FileImportStudentData"); }},
         {"Process", [] { ImportFromEmails().Process.push(); }},
         {"New", menu("FileNew")},
         {"Open", menu("FileOpen")},
         {"Open Recent", menu("RecentFilesFileItem")},
         {"Opening another event", [] { App().Event_OpenDocument("/nonexistent/Other Event.tsv"); }},
+        // Printing the results ranks and seats them first; a receipt run re-totals and marks the
+        // cards through the held station.
+        {"Print",
+         [] {
+             Results().show();
+             App().dispatchCommand("FilePrint");
+         }},
+        {"Print", [] { Results().PushButton1.push(); }},
+        {"Print Receipts", [] { Results().PrintAll.push(); }},
+        {"Print",
+         [] {
+             Judged().show();
+             App().dispatchCommand("FilePrint");
+         }},
+        {"Delete Print File", menu("ToolsDeletePrintFile")},
     };
+    // Were the dialog reached, it would rank and seat the results at once.
+    dialogs().onModal("PrintResults", [](Window& window) { static_cast<PrintResultsWindow&>(window).PrintEm.push(); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         const QString refusal =
@@ -492,8 +514,14 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
     addStudent("1000", "Al", "Ash", "07-Trumpet", "Alder School", "8:50a");
     addStudent("1001", "Ann", "Lee", "07-Trumpet", "Cedar High", "9:00a");
     addStudent("1002", "Ben", "Ito", "05-Horn", "Cedar High", "9:10a");
+    // Ann's secondary record of a linked category, listed in the roster from its master copy.
+    addStudent("1003", "Ann", "Lee", "05-Horn", "Cedar High", "9:00a", kSecondaryKind);
     StudentsWindow& students = Students();
     ListBox& roster = students.StudentList;
+    for (ListBox* master : {&Links().Primary, &Links().Secondary}) {
+        master->addRow();
+        students.MoveRecord(roster, master == &Links().Primary ? 1 : 3, *master, 0);
+    }
     // Left open from before the run: the roster, Ben's record form with his grade retyped, the
     // renumbering window and the ID column.
     students.show();
@@ -506,6 +534,22 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
     RenumberStudents().show();
     TimeBySequence().show();
     roster.setColumnType(StudentCol::ID, ColumnType::Editable);
+    // The organiser's own times are typed into the Time column (as My Time Schedule leaves it).
+    students.MyTime.setValue(true);
+    roster.setColumnType(StudentCol::Time, ColumnType::Editable);
+    // Typed into a cell's editor; Return commits it unless `commit` is false.
+    const auto typeInto = [&roster](int row, int column, const QString& text, bool commit = true) {
+        roster.editCell(row, column);
+        Pump();
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : ListViewForTests(roster)->findChildren<QLineEdit*>())
+            if (e->isVisible()) editor = e;
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        if (commit) QTest::keyClick(editor, Qt::Key_Return);
+        Pump();
+    };
 
     // The schools' registration data goes out: nothing is judged yet, so every tool of the
     // roster is offered.
@@ -530,7 +574,9 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
              roster.CellLostFocus(2, StudentCol::ID);
              Pump();
          }},
+        {"Change An ID", [&] { typeInto(1, StudentCol::ID, "1011"); }},
         {"Change An ID", [&] { students.ChangeAnID.push(); }},
+        {"Changing the times", [&] { typeInto(2, StudentCol::Time, "11:45a"); }},
         {"Remove Duplicates", [&] { students.RemoveDups.push(); }},
         {"Renumber IDs", [&] { students.RenumberIDs.push(); }},
         {"Renumber IDs", [] { RenumberStudents().Renumber.push(); }},
@@ -543,6 +589,8 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
         {"Add Student", [&] { students.Add.push(); }},
         {"Edit Student", selected(2, students.ChangeStudent)},
         {"Edit Student", [&form] { form.AddNew.push(); }},
+        {"Hide Secondaries", [&] { students.Secondaries.push(); }},
+        {"Hide Primaries", [&] { students.Primaries.push(); }},
         {"Switch Times",
          [&] {
              QTableView* view = ListViewForTests(roster);
@@ -568,10 +616,22 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
     ASSERT_TRUE(form.visible());
     EXPECT_EQ(form.Input.cell(2, InputCol::Value), "11");
 
+    // A time typed half-way while the run goes on: the next school's message is made meanwhile,
+    // from the roster as the run began.
+    typeInto(2, StudentCol::Time, "11:45a", false);
     server.release();
     ASSERT_TRUE(runEnds(60000));
     ASSERT_EQ(server.delivered().size(), 2);
-    EXPECT_TRUE(server.delivered()[1].data.contains("Ben")) << server.delivered()[1].data.toStdString();
+    const QByteArray cedar = server.delivered()[1].data;
+    EXPECT_TRUE(cedar.contains("Ben")) << cedar.toStdString();
+    EXPECT_TRUE(cedar.contains("9:10a")) << cedar.toStdString();
+    EXPECT_FALSE(cedar.contains("11:45a")) << cedar.toStdString();
+    // The run over, the time typed goes in.
+    dialogs().messages.clear();
+    for (QLineEdit* e : ListViewForTests(roster)->findChildren<QLineEdit*>())
+        if (e->isVisible()) QTest::keyClick(e, Qt::Key_Return);
+    Pump();
+    EXPECT_EQ(roster.cell(2, StudentCol::Time), "11:45a");
     // The run over, the roster is the organiser's again.
     dialogs().messages.clear();
     form.AddNew.push();
@@ -580,7 +640,7 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
     dialogs().answer("Are you sure you want to delete Ben Ito?", "Yes");
     selected(2, students.Delete)();
     EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(roster.rowCount(), 2);
+    EXPECT_EQ(roster.rowCount(), 3);
     RenumberStudents().hide();
     TimeBySequence().hide();
 }
@@ -601,6 +661,16 @@ TEST_F(MailSendTest, TheSetUpWaitsForTheEmailRun)
     SetupWindow& setup = ::Setup();
     ListBox& groups = setup.Groups;
     ListBox& category = setup.Category;
+    // Two score sets, the first shown on the Scoring page.
+    setup.TabNum.setText(QString::number(SetupWindow::Scoring));
+    setup.TabPanel1.setValue(SetupWindow::Scoring);
+    setup.UpDown.upButton()->click();
+    setup.PopupMenu1.setListIndex(0);
+    setup.ScoreSets[0][0] = {"A", "Tone", "60", "0"};
+    setup.ScoreSets[0][1] = {"B", "Rhythm", "40", "1"};
+    setup.ScoreSets[1][0] = {"A", "Sound", "100", "0"};
+    setup.DisplayScores();
+    ASSERT_EQ(setup.ScoreLines.cell(0, ScoreLinesCol::Name), "Tone");
     // A second group, the rooms as the Judges page lists them, the Cello category unticked (a
     // change the next page change carries into the rooms), and an empty room row left at the
     // bottom for Clean Grids.
@@ -625,6 +695,10 @@ TEST_F(MailSendTest, TheSetUpWaitsForTheEmailRun)
                 for (int c = 0; c < list->columnCount(); ++c)
                     if (list->cellCheck(r, c)) all << QString("%1,%2 checked").arg(r).arg(c);
         }
+        all += contents(setup.ScoreLines);
+        all << setup.ScoreCount.text();
+        for (const SetupWindow::ScoreSet& set : setup.ScoreSets)
+            for (const SetupWindow::ScoreLine& line : set) all << QStringList(line.begin(), line.end()).join('|');
         return all;
     };
     const QStringList before = state();
@@ -679,6 +753,16 @@ TEST_F(MailSendTest, TheSetUpWaitsForTheEmailRun)
          }},
         {"Regrouping the judge rooms", [&] { setup.MultipleCategory.dropRowsFrom(setup.SingleCategory, {1}, 0); }},
         {"Assigning a score set", [&] { setup.CategoryScoring.CellClick(0, CategoryScoringCol::Set, 0, 0); }},
+        {"Changing the score sets", typed(SetupWindow::Scoring, setup.ScoreLines, 0, ScoreLinesCol::Name, "Pitch")},
+        {"Changing the score sets", typed(SetupWindow::Scoring, setup.ScoreLines, 1, ScoreLinesCol::Value, "45")},
+        {"Changing the score sets",
+         [&] {
+             QTableView* view = ListViewForTests(setup.ScoreLines);
+             setup.ScoreLines.setListIndex(0);
+             view->setFocus();
+             QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
+         }},
+        {"Changing the score sets", [&] { setup.UpDown.downButton()->click(); }},
         {setup.Next2.caption(), [&] { setup.Next2.push(); }},
         {"Clean Grids", [] { ChooseMenuCommand("ToolsCleanGrids"); }},
         {"Insert P's", [] { Judged().MarkAllStudentsReceiptsPrinted.push(); }},
@@ -710,6 +794,54 @@ TEST_F(MailSendTest, TheSetUpWaitsForTheEmailRun)
 // The directory stays open to the organiser during a run: a heading clicked sorts it, a
 // director is added or deleted. Each school the run began with still gets its one message, and
 // a changed school name, which the results carry, waits for the run's end.
+// The run's own window stays open to the organiser: what is ticked, typed or set there while it
+// goes on (the options, the heading, the SMTP settings) is for the next run. Every school of this
+// one gets its message as the run began.
+TEST_F(MailSendTest, TheRunSendsAsItBeganWhateverItsWindowSaysMeanwhile)
+{
+    TestMailServer server;
+    ASSERT_EQ(server.startError(), "");
+    useServer(server.port());
+    addDirector("Ann", "Archer", "Alder School", "hold-alder@schools.example");
+    addDirector("Cy", "Cedar", "Cedar High", "cedar@schools.example");
+    makeSeatingEvent("Spring Auditions", 0, 2, 2);
+    addStudent("1000", "Al", "Ash", "07-Trumpet", "Alder School", "8:50a");
+    addStudent("1002", "Ben", "Ito", "05-Horn", "Cedar High", "9:10a");
+    Students().EmailRegistration.push();
+    w().BodyMessage.setText("Heading as the run began.");
+    w().IncludeTimes.setValue(true);
+    w().ReturnAddress.setText("chair@example.org");
+    w().SchoolsList.setListIndex(0);
+    w().SendNow.push();
+    ASSERT_TRUE(WaitUntil([&] { return server.holding(); }, 60000));
+    w().Close11.push();
+    ASSERT_TRUE(w().running());
+
+    // The window opened again, its options and heading changed, the server's name cleared.
+    Students().EmailRegistration.push();
+    w().IncludeTimes.setValue(false);
+    w().BodyMessage.setText("Heading typed during the run.");
+    dialogs().onModal("SendMailWindow", [](Window& window) {
+        auto& settings = static_cast<SendMailWindowClass&>(window);
+        settings.serverFld.setText(QString());
+        settings.Close.push();
+    });
+    w().ChangeSMTP.push();
+    ASSERT_EQ(SendMailWindow().serverFld.text(), "");
+
+    server.release();
+    ASSERT_TRUE(runEnds(60000));
+    EXPECT_EQ(w().SendStats.cell(1, SendStatsCol::Status), "Send Successful!");
+    ASSERT_EQ(server.delivered().size(), 2);
+    const QByteArray cedar = server.delivered()[1].data;
+    EXPECT_TRUE(cedar.contains("Heading as the run began.")) << cedar.toStdString();
+    EXPECT_TRUE(cedar.contains("Ben Ito  Horn  9:10a")) << cedar.toStdString();
+    // What was changed stays for the next run.
+    EXPECT_FALSE(w().IncludeTimes.value());
+    EXPECT_EQ(w().BodyMessage.text(), "Heading typed during the run.");
+    EXPECT_EQ(SendMailWindow().serverFld.text(), "");
+}
+
 TEST_F(MailSendTest, EachSchoolGetsItsOneMessageWhateverTheDirectoryDoesMeanwhile)
 {
     TestMailServer server;

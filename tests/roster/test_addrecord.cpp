@@ -418,15 +418,21 @@ TEST_F(AddRecordTest, ScoredStudentsAreNotOpenedForEditing)
     // A secondary card's results row names the primary by its link key.
     results.addRow({QString(), QStringLiteral("04-Card 04"), QStringLiteral("1003")});
     results.setCellTag(1, 1, QStringLiteral("1002"));
-    for (const char* id : {"1001", "1002"}) {
-        const int r = rowOf(roster(), QString::fromLatin1(id));
-        dialogs().answer(QStringLiteral("Scores have already been generated for ") + roster().cell(r, 1) +
-                         QLatin1Char(' ') + roster().cell(r, 2) + QStringLiteral(".\n\nIf you would like to change"));
-        const int beeps = dialogs().beeps;
-        edit(r);
-        EXPECT_EQ(dialogs().beeps, beeps + 1);
-        EXPECT_FALSE(dialogOpen());
-    }
+    // Scored, then given the fixed-slot mark: the scores are filed under the same student, whom
+    // the station finds by the four digits.
+    for (const bool marked : {false, true})
+        for (const char* id : {"1001", "1002"}) {
+            SCOPED_TRACE(std::string(id) + (marked ? "*" : ""));
+            const int r = rowOf(roster(), QString::fromLatin1(id));
+            if (marked) roster().setCell(r, StudentCol::ID, QString::fromLatin1(id) + QLatin1Char('*'));
+            dialogs().answer(QStringLiteral("Scores have already been generated for ") + roster().cell(r, 1) +
+                             QLatin1Char(' ') + roster().cell(r, 2) + QStringLiteral(".\n\nIf you would like to change"));
+            const int beeps = dialogs().beeps;
+            edit(r);
+            EXPECT_EQ(dialogs().beeps, beeps + 1);
+            EXPECT_FALSE(dialogOpen());
+            EXPECT_EQ(dialogs().pending(), 0);
+        }
     // Without a selection Edit Student does nothing.
     roster().setListIndex(-1);
     S().ChangeStudent_Action();

@@ -3,12 +3,14 @@
 #include "support/RosterFixture.h"
 
 #include "judging/JudgeWindow.h"
+#include "platform/RunHold.h"
 #include "roster/AddRecordWindow.h"
 #include "results/ResultsWindow.h"
 #include "scoring/JudgedWindow.h"
 #include "setup/SetupWindow.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -217,6 +219,28 @@ TEST_F(DeleteTest, TheStudentWaitingAtTheJudgeWindowStaysUntilPostedOrAborted)
 // number alone ("1002" finds "1002*"): every check on the waiting student knows him by that
 // number too. Whatever would lose him or remake his record is refused, the record form left
 // open on him before he came included, and Accept Scores posts him as Go found him.
+// An ID typed into the column while a run holds the roster goes back, and the refusal is said
+// once the cell has closed: in the words of the run that refused it, even when that run has ended
+// by then (the e-mail run's last message may end it meanwhile).
+TEST_F(DeleteTest, AnIdPutBackUnderARunIsSaidInItsWordsAfterItEnds)
+{
+    addStudent(QStringLiteral("Ann"), QStringLiteral("Lee"), flute, QStringLiteral("School 001"));
+    roster().setColumnType(StudentCol::ID, ColumnType::Editable);
+    std::optional<RunHold> hold(std::in_place, QStringLiteral("the e-mail run"));
+    roster().CellGotFocus(0, StudentCol::ID);
+    roster().setCell(0, StudentCol::ID, QStringLiteral("1010"));
+    roster().CellLostFocus(0, StudentCol::ID);
+    EXPECT_EQ(ids(roster()), QStringList({"1001"}));
+    hold.reset();
+    const QString refusal =
+        QStringLiteral("Change An ID is not available while the e-mail run is under way. Wait until it ends.");
+    dialogs().messages.clear();
+    dialogs().answer(refusal);
+    EXPECT_TRUE(PumpUntil([&] { return dialogs().pending() == 0; }));
+    EXPECT_EQ(dialogs().messages, QStringList{refusal});
+    EXPECT_EQ(ids(roster()), QStringList({"1001"}));
+}
+
 TEST_F(DeleteTest, AFixedSlotStudentAtTheJudgeWindowIsKnownByHisNumber)
 {
     addStudent(QStringLiteral("Ann"), QStringLiteral("Lee"), flute, QStringLiteral("School 001"));
