@@ -380,28 +380,27 @@ void JudgeWindow::PrintAllStudentReceipts()
     // The rows the run sets out to print, counted before the first: the bar moves with them.
     // (A row whose student got his receipt from an earlier row of his is passed over, and
     // counts as reached.)
-    const int rows = results.rowCount();
-    std::vector<char> planned(size_t(std::max(rows, 0)), 0);
-    int plannedCount = 0;
-    for (int r = 0; r < rows; ++r) {
-        planned[size_t(r)] = missingOnly ? !HasThisIDAlreadyBeenPrinted(results.cell(r, ResultsCol::ID))
-                                         : (!selectedOnly || results.selected(r));
-        plannedCount += planned[size_t(r)] ? 1 : 0;
+    // Taken by ID before the first: the Results window stays the organiser's while the receipts
+    // print (a heading clicked sorts it, the selection moves), and a row number read later would
+    // print one student twice and pass another over.
+    std::vector<QString> planned;
+    for (int r = 0; r < results.rowCount(); ++r) {
+        const QString id = results.cell(r, ResultsCol::ID);
+        if (missingOnly ? !HasThisIDAlreadyBeenPrinted(id) : (!selectedOnly || results.selected(r)))
+            planned.push_back(id);
     }
     std::optional<RunHold> hold(std::in_place, kReceiptRun);
-    ReceiptRunCourse course(*this, *hold, plannedCount);
+    ReceiptRunCourse course(*this, *hold, int(planned.size()));
     const PrintRun run;
     const auto advance = [&] { course.advance(); };
     ReceiptRunReport report;
-    for (int r = 0; r < rows && r < results.rowCount(); ++r) {
-        if (!planned[size_t(r)]) continue;
+    for (const QString& id : planned) {
         // The organiser quits: the run ends here and says how far it got.
         if (hold->stopAsked()) {
             report.stopped = true;
             break;
         }
-        const QString id = results.cell(r, ResultsCol::ID);
-        const bool print = missingOnly ? !HasThisIDAlreadyBeenPrinted(id) : (!selectedOnly || results.selected(r));
+        const bool print = !missingOnly || !HasThisIDAlreadyBeenPrinted(id);
         if (!print) {
             advance();
             continue;
@@ -416,7 +415,7 @@ void JudgeWindow::PrintAllStudentReceipts()
         if (got.printed)
             ++report.printed;
         else
-            report.couldNot(receiptSubject(id, r), got.problem);
+            report.couldNot(receiptSubject(id, -1), got.problem);
         advance();
     }
 

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -536,6 +537,82 @@ TEST_F(ReceiptTest, PrintReceiptsFromResultsSelectedAllAndCancel)
     J().PrintAllStudentReceipts();
     EXPECT_EQ(printers().jobs.size(), 3u);
     EXPECT_EQ(printers().currentPrinterCalls, 2);
+}
+
+// The Results window stays the organiser's while its receipts print: a heading clicked sorts it,
+// other rows are selected. The run prints each student it set out to print once, whatever row he
+// stands in by then.
+TEST_F(ReceiptTest, AReceiptRunPrintsWhomItBeganWithWhateverTheResultsDoMeanwhile)
+{
+    const QStringList ids = {plainId(1), plainId(2), plainId(3), plainId(4)};
+    for (const QString& id : ids) scoreQuietly(id);
+    ListBox& list = results();
+    list.setMultiSelect(true);
+    Results().show();
+    QHeaderView* header = ListViewForTests(list)->horizontalHeader();
+    const auto printedIds = [this] {
+        QStringList printed;
+        for (const auto& job : printers().jobs) printed << job->drawn[3].text;  // the ID's value
+        std::sort(printed.begin(), printed.end());
+        return printed;
+    };
+    const auto order = [&list] {
+        QStringList ids;
+        for (int r = 0; r < list.rowCount(); ++r) ids << list.cell(r, ResultsCol::ID);
+        return ids;
+    };
+    // At the first receipt, a heading is clicked (each run the other way) and the selection moves.
+    QStringList sortedMeanwhile;
+    const auto meddle = [&] {
+        printers().whilePrinting = [&] {
+            if (printers().jobs.size() != 1) return;
+            QTimer::singleShot(0, [&] {
+                emit header->sectionClicked(ResultsCol::LastName);
+                sortedMeanwhile = order();
+                list.setListIndex(-1);
+                for (int r = 0; r < list.rowCount(); ++r) list.setSelected(r, r % 2 == 1);
+            });
+        };
+    };
+    struct Run {
+        const char* name;
+        std::vector<int> selectedRows;  // none: every student
+        int count;
+    } runs[] = {{"all", {}, 4}, {"selected", {0, 1}, 2}, {"all again", {}, 4}};
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        printers().jobs.clear();
+        list.setListIndex(-1);
+        QStringList want;
+        for (int r : run.selectedRows) {
+            list.setSelected(r, true);
+            want << list.cell(r, ResultsCol::ID);
+        }
+        if (run.selectedRows.empty()) want = ids;
+        std::sort(want.begin(), want.end());
+        const QStringList orderBefore = order();
+        sortedMeanwhile.clear();
+        const QString n = QString::number(run.count);
+        if (run.selectedRows.empty()) {
+            dialogs().answer(QStringLiteral("Which student receipts"), QStringLiteral("Print All Students' Receipts"));
+            dialogs().answer(QStringLiteral("Ready to print all %1 student receipts?").arg(n), QStringLiteral("Yes"));
+        } else {
+            dialogs().answer(QStringLiteral("Which student receipts"),
+                             QStringLiteral("Print %1 Selected Students' Receipts").arg(n));
+            dialogs().answer(QStringLiteral("Ready to print %1 student receipts?").arg(n), QStringLiteral("Yes"));
+        }
+        dialogs().answer(QStringLiteral("%1 Receipts have been printed.").arg(n));
+        // The first run's printer takes the later runs' receipts without the dialog.
+        if (!J().PrinterSet) printers().print();
+        meddle();
+        Results().PrintAll.push();
+        printers().whilePrinting = nullptr;
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+        EXPECT_EQ(printedIds(), want);
+        // The heading did sort the list meanwhile.
+        EXPECT_FALSE(sortedMeanwhile.isEmpty());
+        EXPECT_NE(sortedMeanwhile, orderBefore);
+    }
 }
 
 // One receipt is said as one, on the button and in the question, whether one row is selected
