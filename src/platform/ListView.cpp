@@ -630,6 +630,11 @@ void ListView::focusInEvent(QFocusEvent* e)
             return;
         }
     }
+    // Come back to by Tab, Shift+Tab or a click, from another control the organiser went to once
+    // the window was back: the Return is no longer the last key in the list.
+    if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason || why == Qt::MouseFocusReason ||
+        why == Qt::ShortcutFocusReason)
+        delegate_->returnedFrom_ = QPersistentModelIndex();
     QTableView::focusInEvent(e);
     // Come to by the keyboard (Tab, Shift+Tab, a shortcut, the window called up), the list puts
     // its keyboard cell where typing goes in; Qt puts it on the first cell, often a label.

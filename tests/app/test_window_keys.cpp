@@ -851,6 +851,39 @@ TEST_F(WindowKeysTest, TabAfterReturnGoesOnOnceTheWindowIsBack)
         }
     }
     everyWindowNormal();
+
+    // Back by a click on another control of the window, and from there into the grid again with
+    // Shift+Tab: the Return is long past, and Tab is the grid's own again, on to the next control.
+    SCOPED_TRACE("the Judge window's grid left for a control clicked in it once the window was back");
+    JudgeWindow& j = Judge();
+    ListBox& grid = j.Scores;
+    QTableView* view = ListViewForTests(grid);
+    ChooseMenuCommand("ViewJudge");
+    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(j); }, 60000));
+    grid.setCell(0, GridCol::raw(1), QString());
+    grid.setFocus();
+    grid.editCell(0, GridCol::raw(1));
+    ASSERT_TRUE(WaitUntil([&] { return grid.editing() && QApplication::focusWidget() != view; }, 60000)) << keysAt();
+    typeText(QStringLiteral("1"));
+    typeKey(0xff0d, Qt::Key_Return);
+    ASSERT_FALSE(grid.editing());
+    typeKey('s', Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(Students()); }, 60000)) << keysAt();
+    QMdiSubWindow* front = subWindowOf(Students());
+    front->move(area()->viewport()->width() - 40, area()->viewport()->height() - 30);
+    Pump(50);
+    QTest::mouseClick(&j.PrintEach, Qt::LeftButton, {}, QPoint(6, j.PrintEach.height() / 2));
+    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(j); }, 60000)) << keysAt();
+    Pump(150);
+    ASSERT_EQ(QApplication::focusWidget(), &j.PrintEach) << keysAt();
+    for (int i = 0; i < 8 && QApplication::focusWidget() != view; ++i) typeKey(0xff09, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), view) << "Shift+Tab never came to the grid: " << keysAt();
+    typeKey(0xff09, Qt::Key_Tab);
+    EXPECT_FALSE(grid.editing()) << "Tab went on from the cell left long before";
+    EXPECT_NE(QApplication::focusWidget(), view) << keysAt();
+    if (grid.editing()) typeKey(0xff1b, Qt::Key_Escape);
+    if (j.PrintEach.value()) j.PrintEach.click();
+    everyWindowNormal();
 }
 
 } // namespace
