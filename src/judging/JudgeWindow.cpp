@@ -131,6 +131,7 @@ JudgeWindow::JudgeWindow()
     AbortScoring.Action = [this] { AbortScoring_Action(); };
     Scores.CellClick = [this](int r, int c, int x, int y) { return Scores_CellClick(r, c, x, y); };
     Scores.CellKeyDown = [this](int r, int c, int key) { return Scores_CellKeyDown(r, c, key); };
+    Scores.KeyDown = [this](int key) { return Scores_KeyDown(key); };
     Scores.Change = [this] { Scores_Change(); };
     Scores.CellBackgroundPaint = [this](QPainter& g, int r, int c, const QRect& cell) {
         return Scores_CellBackgroundPaint(g, r, c, cell);

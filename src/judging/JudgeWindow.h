@@ -209,6 +209,10 @@ public:
     // --- Keyboard entry (KeyboardEntry.cpp) ---------------------------------------------------
     bool Scores_CellClick(int row, int column, int x, int y);
     bool Scores_CellKeyDown(int row, int column, int key);
+    bool Scores_KeyDown(int key);
+    // Whether the cell is a raw cell the organiser types in: a judge's of the category, on a
+    // score line.
+    bool rawCellOpens(int row, int column) const;
     void Scores_Change();
     void AcceptScores_Action();
     bool CheckScores();

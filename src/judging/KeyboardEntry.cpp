@@ -10,15 +10,39 @@
 
 #include <QPointer>
 
+bool JudgeWindow::rawCellOpens(int row, int column) const
+{
+    // Only the raw cells of the category's judges on the score lines open.
+    return column < 2 * JudgeCount && column % 2 == 1 && row < Scores.rowCount() - 1 && column < GridCol::Total &&
+           row >= 0;
+}
+
 bool JudgeWindow::Scores_CellClick(int row, int column, int x, int y)
 {
     (void)x;
     (void)y;
-    // Only the raw cells of the category's judges on the score lines open.
-    const bool open = column < 2 * JudgeCount && column % 2 == 1 && row < Scores.rowCount() - 1 &&
-                      column < GridCol::Total && row >= 0;
-    if (!open) return false;
+    if (!rawCellOpens(row, column)) return false;
     Scores.editCell(row, column);
+    return true;
+}
+
+bool JudgeWindow::Scores_KeyDown(int key)
+{
+    // A raw cell closed with Escape stays the grid's keyboard cell: a score typed on it goes
+    // into it, as typing on a list's cell starts its editing, and F2 opens it, as a click does.
+    // Left to the grid, whose raw cells open by a click only, the digits went nowhere.
+    const int row = Scores.keyRow();
+    const int column = Scores.keyColumn();
+    // A key the open cell's editor left over (F2 there) is not for a cell closed.
+    if (Scores.editing() || !entryOpen() || !rawCellOpens(row, column)) return false;
+    if (key == int(Qt::Key_F2)) {
+        Scores.editCell(row, column);
+        return true;
+    }
+    if (!TypesCharacter(key) || key == Key::Space) return false;
+    const char32_t typed = char32_t(key);
+    Scores.setCell(row, column, QString::fromUcs4(&typed, 1));
+    Scores.resumeEditing(row, column, -1);
     return true;
 }
 

@@ -173,6 +173,13 @@ int ListBox::keyRow() const
     return current.isValid() && current.row() < rowCount() ? current.row() : -1;
 }
 
+int ListBox::keyColumn() const
+{
+    if (!view_) return -1;
+    const QModelIndex current = view_->currentIndex();
+    return current.isValid() && current.row() < rowCount() ? current.column() : -1;
+}
+
 void ListBox::setBounds(int left, int top, int width, int height)
 {
     bounds_ = QRect(left, top, width, height);

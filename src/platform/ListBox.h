@@ -414,6 +414,8 @@ public:
     // cell the keyboard is on (a list just tabbed into has one before any row is selected);
     // -1 when there is neither.
     int keyRow() const;
+    // The column of the cell the keyboard is on; -1 when there is none.
+    int keyColumn() const;
     // Puts the keyboard's cell, where a key typed on the list goes, on (r, c); the selection is
     // not touched.
     void setKeyCell(int r, int c);

@@ -206,12 +206,15 @@ bool ListDelegate::eventFilter(QObject* obj, QEvent* ev)
     return QStyledItemDelegate::eventFilter(obj, ev);
 }
 
-bool ListDelegate::windowLeavesTheFront(const QFocusEvent& e) const
+namespace {
+// Whether a control of a list (its cell's editor, the list itself) loses the keys because its
+// window leaves the front, not because the organiser went on to another control of the window.
+bool windowLeavesTheFront(const QWidget* control, const QFocusEvent& e)
 {
     // A box, a window of its own or another program has the activation.
     if (e.reason() == Qt::ActiveWindowFocusReason) return true;
     const Window* window = nullptr;
-    for (QWidget* w = editor_ ? editor_->parentWidget() : nullptr; w && !window; w = w->parentWidget())
+    for (QWidget* w = control ? control->parentWidget() : nullptr; w && !window; w = w->parentWidget())
         window = qobject_cast<Window*>(w);
     if (!window) return false;
     // Hidden (its close box) or minimised: Qt hands the keys to its next control on the way.
@@ -223,6 +226,9 @@ bool ListDelegate::windowLeavesTheFront(const QFocusEvent& e) const
     // maximised window it leaves, and the focus went on to its next button).
     return !WindowHost::keysSettledFor(window);
 }
+} // namespace
+
+bool ListDelegate::windowLeavesTheFront(const QFocusEvent& e) const { return ::windowLeavesTheFront(editor_, e); }
 
 void ListDelegate::takeTheKeysBack()
 {
@@ -450,6 +456,9 @@ bool ListView::tabOnFromTheReturnedCell(QKeyEvent* e)
 {
     // The Return that ended the editing comes on from the editor to the list.
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return false;
+    // A modifier pressed alone is no key of its own: it is on its way to Shift+Tab, to a
+    // shortcut that calls up another window, or to the desktop's Alt+Tab.
+    if (KeyCode(*e) == 0) return false;
     const QPersistentModelIndex cell = std::exchange(delegate_->returnedFrom_, QPersistentModelIndex());
     const bool tab = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
     if (!tab || e->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier)) return false;
@@ -624,6 +633,11 @@ void ListView::focusInEvent(QFocusEvent* e)
             return;
         }
     }
+    // Come back to by Tab, Shift+Tab or a click, from another control the organiser went to once
+    // the window was back: the Return is no longer the last key in the list.
+    if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason || why == Qt::MouseFocusReason ||
+        why == Qt::ShortcutFocusReason)
+        delegate_->returnedFrom_ = QPersistentModelIndex();
     QTableView::focusInEvent(e);
     // Come to by the keyboard (Tab, Shift+Tab, a shortcut, the window called up), the list puts
     // its keyboard cell where typing goes in; Qt puts it on the first cell, often a label.
@@ -650,8 +664,13 @@ void ListView::typingSettledIn(QWidget* window, QWidget* focus)
 
 void ListView::focusOutEvent(QFocusEvent* e)
 {
-    // The editor taking the focus is the cell's own editing; anything else leaves the cell.
-    if (!delegate_->editor_) delegate_->returnedFrom_ = QPersistentModelIndex();
+    // The editor taking the focus is the cell's own editing. The window leaving the front, or a
+    // menu opened over it, is no move of the organiser's in the list: the Return stays the last
+    // key there, and the Tab typed once the window is back goes on from the cell. Anything else
+    // leaves the cell.
+    const bool stays = windowLeavesTheFront(this, *e) || e->reason() == Qt::PopupFocusReason ||
+                       e->reason() == Qt::MenuBarFocusReason;
+    if (!delegate_->editor_ && !stays) delegate_->returnedFrom_ = QPersistentModelIndex();
     QTableView::focusOutEvent(e);
 }
 

@@ -710,4 +710,216 @@ TEST_F(WindowKeysTest, AListClickedInAWindowBehindKeepsTheKeys)
     everyWindowNormal();
 }
 
+// A cell's typing ended with Return, its window then taken from the front and brought back by
+// every path: the Tab pressed next goes on from that cell as it does right after Return (the
+// Judge grid's next line of the judge, the category table round to its first active category),
+// never out of the list, where the next digits typed were lost. The Return is the organiser's,
+// the change of window is not: neither the window leaving the front nor the modifier keys of a
+// shortcut or of the desktop's Alt+Tab are a key pressed in the list.
+TEST_F(WindowKeysTest, TabAfterReturnGoesOnOnceTheWindowIsBack)
+{
+    if (!onX()) GTEST_SKIP() << "a desktop test: it runs on xcb with a window manager";
+    OtherProgram program;
+    ASSERT_TRUE(program.ready()) << "the other program's window never came up";
+    buildEvent(false);
+    const std::vector<Listed> windows = windowsWithLists();
+    const auto activeCategories = [] {
+        std::vector<int> rows;
+        const ListBox& c = ::Setup().Category;
+        for (int r = 0; r < c.rowCount(); ++r)
+            if (c.cellCheck(r, CategoryCol::Active)) rows.push_back(r);
+        return rows;
+    };
+    struct Returned {
+        const char* name;
+        const char* command;
+        unsigned keysym;
+        Qt::Key key;
+        const char* other;
+        std::function<Window&()> window;
+        std::function<ListBox&()> list;
+        // Opens the cell the Return ends, its caret at the end of its text.
+        std::function<QModelIndex()> open;
+        // Where the Tab after the Return goes on to.
+        std::function<QModelIndex()> next;
+    };
+    const std::vector<Returned> cells = {
+        {"the Judge window's score grid (line A of judge 1)", "ViewJudge", 'j', Qt::Key_J, "Students",
+         [] () -> Window& { return Judge(); }, [] () -> ListBox& { return Judge().Scores; },
+         [] {
+             JudgeWindow& j = Judge();
+             if (j.ScoreStudent.rowCount() == 0) {
+                 // A student's ID typed and Return: his grid opens line A of the first judge.
+                 j.ID.setFocus(Qt::OtherFocusReason);
+                 typeText(Students().StudentList.cell(plainRosterRow(), StudentCol::ID));
+                 typeKey(0xff0d, Qt::Key_Return);
+             } else {
+                 j.Scores.setCell(0, GridCol::raw(1), QString());
+                 j.Scores.setFocus();
+                 j.Scores.editCell(0, GridCol::raw(1));
+             }
+             return j.Scores.index(0, GridCol::raw(1));
+         },
+         [] { return Judge().Scores.index(1, GridCol::raw(1)); }},
+        {"the set-up's category table (its last active category)", "SetupData", 'e', Qt::Key_E, "Students",
+         [] () -> Window& { return ::Setup(); }, [] () -> ListBox& { return ::Setup().Category; },
+         [activeCategories] {
+             SetupWindow& s = ::Setup();
+             s.goToPage(SetupWindow::Categories);
+             Pump(20);
+             s.Category.setFocus();
+             s.Category.editCell(activeCategories().back(), CategoryCol::FirstGroup);
+             return s.Category.index(activeCategories().back(), CategoryCol::FirstGroup);
+         },
+         [activeCategories] { return ::Setup().Category.index(activeCategories().front(), CategoryCol::FirstGroup); }},
+    };
+    enum class Way { Shortcut, ViewMenu, TitleBar, Minimise, Box, AnotherProgram };
+    const auto wayName = [](Way way) {
+        switch (way) {
+        case Way::Shortcut: return "the other window's shortcut and its own";
+        case Way::ViewMenu: return "the View menu there and back";
+        case Way::TitleBar: return "a click on the other window's title bar and on its own";
+        case Way::Minimise: return "minimised and restored from its icon";
+        case Way::Box: return "a box of the program over it";
+        case Way::AnotherProgram: return "another program worked in and the program activated again";
+        }
+        return "";
+    };
+    for (const bool maximised : {false, true}) {
+        for (const Returned& cell : cells) {
+            const Listed& other = byName(windows, cell.other);
+            for (const Way way : {Way::Shortcut, Way::ViewMenu, Way::TitleBar, Way::Minimise, Way::Box,
+                                  Way::AnotherProgram}) {
+                // A window behind a maximised one is out of sight: no click reaches its title bar.
+                if (maximised && way == Way::TitleBar) continue;
+                SCOPED_TRACE(std::string(cell.name) + " by " + wayName(way) +
+                             (maximised ? ", the windows maximised" : ", the windows at their own sizes"));
+                everyWindowNormal();
+                ChooseMenuCommand(other.command);
+                Window& o = other.window();
+                Window& w = cell.window();
+                ChooseMenuCommand(cell.command);
+                ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(w); }, 60000));
+                if (maximised) subWindowOf(w)->showMaximized();
+                Pump(30);
+
+                ListBox& list = cell.list();
+                QTableView* view = ListViewForTests(list);
+                const QModelIndex at = cell.open();
+                ASSERT_TRUE(WaitUntil([&] {
+                    return list.editing() && view->currentIndex() == at && QApplication::focusWidget() != view &&
+                           view->isAncestorOf(QApplication::focusWidget());
+                }, 60000)) << "the cell did not open: " << keysAt();
+                const QString original = list.cell(at.row(), at.column());
+                typeKey(0xff57, Qt::Key_End);
+                typeText(QStringLiteral("1"));
+                typeKey(0xff0d, Qt::Key_Return);
+                ASSERT_FALSE(list.editing()) << "Return did not end the editing: " << keysAt();
+                const QString typed = list.cell(at.row(), at.column());
+                ASSERT_EQ(typed, original + QStringLiteral("1"));
+
+                // Away.
+                switch (way) {
+                case Way::Shortcut: typeKey(other.keysym, other.key, Qt::ControlModifier | Qt::AltModifier); break;
+                case Way::ViewMenu: ChooseMenuCommand(other.command); break;
+                case Way::TitleBar: {
+                    QMdiSubWindow* mine = subWindowOf(w);
+                    QMdiSubWindow* theirs = subWindowOf(o);
+                    mine->move(0, 0);
+                    const QSize room = area()->viewport()->size();
+                    theirs->move(room.width() - theirs->width(), room.height() - 30);
+                    if (mine->geometry().contains(theirs->geometry().center().x(), theirs->y() + 6))
+                        theirs->move(std::max(mine->geometry().right() + 1, room.width() - 120), 0);
+                    Pump(30);
+                    ASSERT_FALSE(mine->geometry().contains(theirs->geometry().center().x(), theirs->y() + 6))
+                        << "no room for the other window's title bar";
+                    QTest::mouseClick(theirs, Qt::LeftButton, {}, QPoint(std::min(theirs->width() / 2, 60), 6));
+                    break;
+                }
+                case Way::Minimise: w.minimize(); break;
+                case Way::Box:
+                    dialogs().boxesTakeActivation = true;
+                    dialogs().answer(QStringLiteral("Would you like to remove empty grid rows?"), QStringLiteral("Cancel"));
+                    ChooseMenuCommand("ToolsCleanGrids");
+                    dialogs().boxesTakeActivation = false;
+                    break;
+                case Way::AnotherProgram:
+                    program.activate();
+                    ASSERT_TRUE(WaitUntil([&] { return program.hasTheKeyboard(); }, 60000))
+                        << "the other program never got the keyboard";
+                    break;
+                }
+                if (way == Way::Minimise)
+                    ASSERT_TRUE(WaitUntil([&] { return w.isMinimised(); }, 60000)) << keysAt();
+                else if (way != Way::Box && way != Way::AnotherProgram)
+                    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(o); }, 60000)) << keysAt();
+                Pump(100);
+
+                // Back.
+                switch (way) {
+                case Way::Shortcut: typeKey(cell.keysym, cell.key, Qt::ControlModifier | Qt::AltModifier); break;
+                case Way::ViewMenu: ChooseMenuCommand(cell.command); break;
+                case Way::TitleBar: QTest::mouseClick(subWindowOf(w), Qt::LeftButton, {}, QPoint(subWindowOf(w)->width() / 2, 6)); break;
+                case Way::Minimise: subWindowOf(w)->showNormal(); break;
+                case Way::Box: break;
+                case Way::AnotherProgram: RealActivate(App().frame()); break;
+                }
+                ASSERT_TRUE(WaitUntil([&] {
+                    return area()->activeSubWindow() == subWindowOf(w) && QApplication::activeWindow() == App().frame() &&
+                           QApplication::focusWidget() == view;
+                }, 60000)) << "the list does not have the keys: " << keysAt();
+                // Once the activation has settled.
+                Pump(150);
+
+                typeKey(0xff09, Qt::Key_Tab);
+                EXPECT_TRUE(list.editing() && view->currentIndex() == cell.next())
+                    << "Tab after Return did not go on from the cell: " << keysAt();
+                typeText(QStringLiteral("7"));
+                const QModelIndex next = cell.next();
+                EXPECT_TRUE(list.cell(next.row(), next.column()).endsWith(QLatin1Char('7')))
+                    << "the digit typed after the Tab went elsewhere: " << keysAt();
+                if (list.editing()) typeKey(0xff1b, Qt::Key_Escape);
+                EXPECT_FALSE(list.editing());
+                EXPECT_EQ(list.cell(at.row(), at.column()), typed);
+                list.setCell(at.row(), at.column(), original);
+                EXPECT_EQ(dialogs().pending(), 0);
+            }
+        }
+    }
+    everyWindowNormal();
+
+    // Back by a click on another control of the window, and from there into the grid again with
+    // Shift+Tab: the Return is long past, and Tab is the grid's own again, on to the next control.
+    SCOPED_TRACE("the Judge window's grid left for a control clicked in it once the window was back");
+    JudgeWindow& j = Judge();
+    ListBox& grid = j.Scores;
+    QTableView* view = ListViewForTests(grid);
+    ChooseMenuCommand("ViewJudge");
+    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(j); }, 60000));
+    grid.setCell(0, GridCol::raw(1), QString());
+    grid.setFocus();
+    grid.editCell(0, GridCol::raw(1));
+    ASSERT_TRUE(WaitUntil([&] { return grid.editing() && QApplication::focusWidget() != view; }, 60000)) << keysAt();
+    typeText(QStringLiteral("1"));
+    typeKey(0xff0d, Qt::Key_Return);
+    ASSERT_FALSE(grid.editing());
+    typeKey('s', Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(Students()); }, 60000)) << keysAt();
+    QMdiSubWindow* front = subWindowOf(Students());
+    front->move(area()->viewport()->width() - 40, area()->viewport()->height() - 30);
+    Pump(50);
+    QTest::mouseClick(&j.PrintEach, Qt::LeftButton, {}, QPoint(6, j.PrintEach.height() / 2));
+    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(j); }, 60000)) << keysAt();
+    Pump(150);
+    ASSERT_EQ(QApplication::focusWidget(), &j.PrintEach) << keysAt();
+    for (int i = 0; i < 8 && QApplication::focusWidget() != view; ++i) typeKey(0xff09, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), view) << "Shift+Tab never came to the grid: " << keysAt();
+    typeKey(0xff09, Qt::Key_Tab);
+    EXPECT_FALSE(grid.editing()) << "Tab went on from the cell left long before";
+    EXPECT_NE(QApplication::focusWidget(), view) << keysAt();
+    if (grid.editing()) typeKey(0xff1b, Qt::Key_Escape);
+    if (j.PrintEach.value()) j.PrintEach.click();
+    everyWindowNormal();
+}
+
 } // namespace

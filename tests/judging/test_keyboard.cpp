@@ -10,10 +10,12 @@
 #include "platform/Menu.h"
 #include "platform/RunHold.h"
 #include "printing/ReceiptQueue.h"
+#include "support/headless/EventWait.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -80,6 +82,52 @@ TEST_F(KeyboardTest, TabWalksDownEachJudgeThenToTheNext)
     EXPECT_EQ(grid().cell(2, 5), QStringLiteral("33"));
     EXPECT_EQ(grid().cell(0, 1), QStringLiteral("11"));
     EXPECT_EQ(grid().cell(1, 3), QStringLiteral("22"));
+}
+
+// Escape in a score cell gives it back the text it had and closes it; the cell stays the grid's
+// keyboard cell. A score typed on it goes into it, and F2 opens it, as a click on it does: the
+// digits typed after an Escape went nowhere, and only the mouse opened the cell again. Keys on a
+// cell that never opens (a weighted score) still open nothing.
+TEST_F(KeyboardTest, AScoreTypedAfterEscapeGoesIntoTheCell)
+{
+    go(plainId(1));
+    ASSERT_TRUE(grid().editing());
+    QTableView* view = ListViewForTests(grid());
+    typeInto(QStringLiteral("12"), Qt::Key_Tab);
+    typeInto(QStringLiteral("4"), Qt::Key_Escape);
+    ASSERT_FALSE(grid().editing());
+    EXPECT_EQ(grid().cell(1, GridCol::raw(1)), QString());
+
+    QTest::keyClick(view, Qt::Key_4);
+    ASSERT_TRUE(grid().editing()) << "the score typed after Escape opened no cell";
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClicks(editor(), QStringLiteral("5"));
+    EXPECT_EQ(grid().cell(1, GridCol::raw(1)), QStringLiteral("45"));
+    // The typing goes on as in a cell opened by a click: Tab to the judge's next line.
+    typeInto(QString(), Qt::Key_Tab);
+    EXPECT_EQ(editingRow(), 2);
+    EXPECT_EQ(editingColumn(), GridCol::raw(1));
+
+    // F2 on the cell closed with Escape opens it with its text.
+    typeInto(QStringLiteral("3"), Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return !grid().editing(); }, 60000)) << "Return did not end the editing";
+    QTest::keyClick(view, Qt::Key_F2);
+    EXPECT_TRUE(grid().editing()) << "F2 opened no cell";
+    // F2 again, in the open cell, changes nothing there: the next digit goes on after the text.
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClick(editor(), Qt::Key_End);
+    QTest::keyClick(editor(), Qt::Key_F2);
+    QTest::keyClicks(editor(), QStringLiteral("1"));
+    EXPECT_EQ(grid().cell(2, GridCol::raw(1)), QStringLiteral("31"));
+    typeInto(QStringLiteral("9"), Qt::Key_Escape);
+    EXPECT_EQ(grid().cell(2, GridCol::raw(1)), QStringLiteral("3"));
+
+    // A weighted score's cell takes no typing.
+    grid().setKeyCell(0, 2);
+    QTest::keyClicks(view, QStringLiteral("7"));
+    EXPECT_FALSE(grid().editing());
+    EXPECT_EQ(grid().cell(0, 2), QString());
+    EXPECT_EQ(grid().cell(0, GridCol::raw(1)), QStringLiteral("12"));
 }
 
 TEST_F(KeyboardTest, AcceptTakesTheScoreStillBeingTyped)
