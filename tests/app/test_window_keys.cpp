@@ -42,6 +42,20 @@ QMdiArea* area() { return App().frame()->area(); }
 
 QMdiSubWindow* subWindowOf(Window& w) { return qobject_cast<QMdiSubWindow*>(w.parentWidget()); }
 
+// A click on the other window's title bar, moved into sight below or beside this one.
+void clickTheOtherTitleBar(QMdiSubWindow* mine, QMdiSubWindow* theirs)
+{
+    mine->move(0, 0);
+    const QSize room = area()->viewport()->size();
+    theirs->move(room.width() - theirs->width(), room.height() - 30);
+    if (mine->geometry().contains(theirs->geometry().center().x(), theirs->y() + 6))
+        theirs->move(std::max(mine->geometry().right() + 1, room.width() - 120), 0);
+    Pump(30);
+    ASSERT_FALSE(mine->geometry().contains(theirs->geometry().center().x(), theirs->y() + 6))
+        << "no room for the other window's title bar";
+    QTest::mouseClick(theirs, Qt::LeftButton, {}, QPoint(std::min(theirs->width() / 2, 60), 6));
+}
+
 std::string keysAt()
 {
     QWidget* f = QApplication::focusWidget();
@@ -125,6 +139,18 @@ protected:
         for (QMdiSubWindow* sub : area()->subWindowList())
             if (sub->isMaximized()) sub->showNormal();
         Pump(20);
+    }
+
+    // The other window called up, then the list's window over it (Ctrl+Tab goes back to the one
+    // before), maximised or at its own size.
+    static void callUpOver(const char* otherCommand, const char* command, Window& w, bool maximised)
+    {
+        everyWindowNormal();
+        ChooseMenuCommand(otherCommand);
+        ChooseMenuCommand(command);
+        ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(w); }, 60000));
+        if (maximised) subWindowOf(w)->showMaximized();
+        Pump(30);
     }
 };
 
@@ -396,15 +422,9 @@ TEST_F(WindowKeysTest, AnOpenCellStaysOpenWhileItsWindowIsAway)
                 if (maximised && away == Away::TitleBar) continue;
                 SCOPED_TRACE(std::string(cell.name) + " by " + awayName(away) +
                              (maximised ? ", the windows maximised" : ", the windows at their own sizes"));
-                everyWindowNormal();
-                // The other window, then the list's: Ctrl+Tab goes back to the one before.
-                ChooseMenuCommand(other.command);
                 Window& o = other.window();
                 Window& w = cell.window();
-                ChooseMenuCommand(cell.command);
-                ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(w); }, 60000));
-                if (maximised) subWindowOf(w)->showMaximized();
-                Pump(30);
+                ASSERT_NO_FATAL_FAILURE(callUpOver(other.command, cell.command, w, maximised));
 
                 ListBox& list = cell.list();
                 QTableView* view = ListViewForTests(list);
@@ -428,21 +448,7 @@ TEST_F(WindowKeysTest, AnOpenCellStaysOpenWhileItsWindowIsAway)
                 case Away::ViewMenu:
                 case Away::OtherClosed: ChooseMenuCommand(other.command); break;
                 case Away::CtrlTab: typeKey(0xff09, Qt::Key_Tab, Qt::ControlModifier); break;
-                case Away::TitleBar: {
-                    // The other window's title bar in sight below or beside this one.
-                    QMdiSubWindow* mine = subWindowOf(w);
-                    QMdiSubWindow* theirs = subWindowOf(o);
-                    mine->move(0, 0);
-                    const QSize room = area()->viewport()->size();
-                    theirs->move(room.width() - theirs->width(), room.height() - 30);
-                    if (mine->geometry().contains(theirs->geometry().center().x(), theirs->y() + 6))
-                        theirs->move(std::max(mine->geometry().right() + 1, room.width() - 120), 0);
-                    Pump(30);
-                    ASSERT_FALSE(mine->geometry().contains(theirs->geometry().center().x(), theirs->y() + 6))
-                        << "no room for the other window's title bar";
-                    QTest::mouseClick(theirs, Qt::LeftButton, {}, QPoint(std::min(theirs->width() / 2, 60), 6));
-                    break;
-                }
+                case Away::TitleBar: ASSERT_NO_FATAL_FAILURE(clickTheOtherTitleBar(subWindowOf(w), subWindowOf(o))); break;
                 case Away::Minimise: w.minimize(); break;
                 case Away::CloseBox: subWindowOf(w)->close(); break;
                 case Away::Box:
@@ -794,14 +800,9 @@ TEST_F(WindowKeysTest, TabAfterReturnGoesOnOnceTheWindowIsBack)
                 if (maximised && way == Way::TitleBar) continue;
                 SCOPED_TRACE(std::string(cell.name) + " by " + wayName(way) +
                              (maximised ? ", the windows maximised" : ", the windows at their own sizes"));
-                everyWindowNormal();
-                ChooseMenuCommand(other.command);
                 Window& o = other.window();
                 Window& w = cell.window();
-                ChooseMenuCommand(cell.command);
-                ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(w); }, 60000));
-                if (maximised) subWindowOf(w)->showMaximized();
-                Pump(30);
+                ASSERT_NO_FATAL_FAILURE(callUpOver(other.command, cell.command, w, maximised));
 
                 ListBox& list = cell.list();
                 QTableView* view = ListViewForTests(list);
@@ -822,20 +823,7 @@ TEST_F(WindowKeysTest, TabAfterReturnGoesOnOnceTheWindowIsBack)
                 switch (way) {
                 case Way::Shortcut: typeKey(other.keysym, other.key, Qt::ControlModifier | Qt::AltModifier); break;
                 case Way::ViewMenu: ChooseMenuCommand(other.command); break;
-                case Way::TitleBar: {
-                    QMdiSubWindow* mine = subWindowOf(w);
-                    QMdiSubWindow* theirs = subWindowOf(o);
-                    mine->move(0, 0);
-                    const QSize room = area()->viewport()->size();
-                    theirs->move(room.width() - theirs->width(), room.height() - 30);
-                    if (mine->geometry().contains(theirs->geometry().center().x(), theirs->y() + 6))
-                        theirs->move(std::max(mine->geometry().right() + 1, room.width() - 120), 0);
-                    Pump(30);
-                    ASSERT_FALSE(mine->geometry().contains(theirs->geometry().center().x(), theirs->y() + 6))
-                        << "no room for the other window's title bar";
-                    QTest::mouseClick(theirs, Qt::LeftButton, {}, QPoint(std::min(theirs->width() / 2, 60), 6));
-                    break;
-                }
+                case Way::TitleBar: ASSERT_NO_FATAL_FAILURE(clickTheOtherTitleBar(subWindowOf(w), subWindowOf(o))); break;
                 case Way::Minimise: w.minimize(); break;
                 case Way::Box:
                     dialogs().boxesTakeActivation = true;

@@ -223,6 +223,22 @@ protected:
     }
 };
 
+// Types the text over a cell of the list in its editor, as the organiser does; Return commits it
+// unless `commit` is false.
+void typeIntoCell(ListBox& list, int row, int column, const QString& text, bool commit = true)
+{
+    list.editCell(row, column);
+    Pump();
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : ListViewForTests(list)->findChildren<QLineEdit*>())
+        if (e->isVisible()) editor = e;
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    if (commit) QTest::keyClick(editor, Qt::Key_Return);
+    Pump();
+}
+
 } // namespace
 
 // A night's run over six schools: sent, no address, refused, dropped, a non-ASCII name, and a
@@ -539,16 +555,7 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
     roster.setColumnType(StudentCol::Time, ColumnType::Editable);
     // Typed into a cell's editor; Return commits it unless `commit` is false.
     const auto typeInto = [&roster](int row, int column, const QString& text, bool commit = true) {
-        roster.editCell(row, column);
-        Pump();
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : ListViewForTests(roster)->findChildren<QLineEdit*>())
-            if (e->isVisible()) editor = e;
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        if (commit) QTest::keyClick(editor, Qt::Key_Return);
-        Pump();
+        typeIntoCell(roster, row, column, text, commit);
     };
 
     // The schools' registration data goes out: nothing is judged yet, so every tool of the
@@ -708,16 +715,7 @@ TEST_F(MailSendTest, TheSetUpWaitsForTheEmailRun)
             setup.TabNum.setText(QString::number(page));
             setup.TabPanel1.setValue(page);
             Pump();
-            list.editCell(row, column);
-            Pump();
-            QLineEdit* editor = nullptr;
-            for (QLineEdit* e : ListViewForTests(list)->findChildren<QLineEdit*>())
-                if (e->isVisible()) editor = e;
-            ASSERT_NE(editor, nullptr);
-            editor->selectAll();
-            QTest::keyClicks(editor, text);
-            QTest::keyClick(editor, Qt::Key_Return);
-            Pump();
+            typeIntoCell(list, row, column, text);
         };
     };
     const auto ticked = [&category](int row, int column, bool on) {
