@@ -47,10 +47,11 @@ public:
     // when the run stopped or had ended), the quit asks "<Run> is under way: <notDone> Stop <run>
     // and quit?", No the default. Yes calls `stop`, which ends the run at once and says how far it
     // got; a run without `stop` is marked (`stopAsked`), and stops at its next step of its own.
+    // Each run names only the answers it gives (designated initializers); the others stay empty.
     struct QuitAnswer {
-        std::function<QString()> notDone;
-        std::function<void()> stop;
-        std::function<bool()> ask;
+        std::function<QString()> notDone = {};
+        std::function<void()> stop = {};
+        std::function<bool()> ask = {};
     };
     void answerQuitWith(QuitAnswer answer) { quit_ = std::move(answer); }
     // The organiser agreed to stop the run for a quit.
