@@ -423,6 +423,8 @@ TEST_F(TextImportTest, FilesThatCannotBeImported)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(16 * 1024 * 1024 + 1));
     }
     const QString widePath = file({wide});
+    const QString emptyPath = file({});
+    const QString blankPath = file({QString(), QStringLiteral(" \t "), QString(), QString()});
     const struct {
         const char* what;
         QString path;
@@ -435,6 +437,12 @@ TEST_F(TextImportTest, FilesThatCannotBeImported)
          QStringLiteral("The file \"%1\" cannot be imported: ").arg(QFileInfo(files_.path()).fileName())},
         {"a file over the size limit", big,
          QStringLiteral("The file \"Big Export.txt\" cannot be imported: it is larger than 16 MB.")},
+        // A file without a record is said at once, not met as an empty list at the column step.
+        {"an empty file", emptyPath,
+         QStringLiteral("The file \"%1\" cannot be imported: it is empty (0 bytes).").arg(QFileInfo(emptyPath).fileName())},
+        {"a file of blank lines only", blankPath,
+         QStringLiteral("The file \"%1\" cannot be imported: it holds nothing but blank lines.")
+             .arg(QFileInfo(blankPath).fileName())},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
