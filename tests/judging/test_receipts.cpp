@@ -1072,10 +1072,13 @@ TEST_F(ReceiptQueueTest, TheQueuePrintsOncePerStudentBySchoolAndAsksToDelete)
     dialogs().answer(QStringLiteral("No printing files available."));
     printFromJudged();
 
-    const QString a = plainId(1), b = plainId(2), c = plainId(3);
-    for (const QString& id : {a, b, c}) scoreQuietly(id);
-    // b's school first, then a's; a twice in other letter case; c with a fixed-slot mark.
-    writeQueue({"zz " + schoolOf(a) + a, "ZZ " + schoolOf(a).toUpper() + a, "aa " + schoolOf(b) + b, "mm" + c + "*"});
+    const QString a = plainId(1), b = plainId(2), c = plainId(3) + '*';
+    // c has a fixed slot: typed in by his number, filed, queued and printed under his whole ID.
+    ListBox& roster = Students().StudentList;
+    roster.setCell(rowWithId(roster, StudentCol::ID, c.chopped(1)), StudentCol::ID, c);
+    for (const QString& id : {a, b, c}) scoreQuietly(StationKey(id));
+    // b's school first, then a's; a twice in other letter case; c with his fixed-slot mark.
+    writeQueue({"zz " + schoolOf(a) + a, "ZZ " + schoolOf(a).toUpper() + a, "aa " + schoolOf(b) + b, "mm" + c});
     Results().hide();
     const auto run = [&](const QString& deleteAnswer, bool asked) {
         printers().jobs.clear();
