@@ -1435,3 +1435,29 @@ TEST_F(MailSendTest, AnAdjustmentStandsApartFromItsTotal)
                              "1003  Cy Kim  Total: 40.50 (+3)  Honor Band, Horn 1."})
         EXPECT_TRUE(body.contains(line)) << line << "\n" << body.toStdString();
 }
+
+// A school's director listed twice with the same address (typed by hand, then imported) gets
+// one message; another director of that school, at an address of his own, gets his.
+TEST_F(MailSendTest, OneMessagePerSchoolAndAddress)
+{
+    TestMailServer server;
+    ASSERT_EQ(server.startError(), "");
+    useServer(server.port());
+    addDirector("Ann", "Archer", "Alder School", "alder@schools.example");
+    addDirector("Bo", "Birch", "Birch School", "birch@schools.example");
+    addDirector("Ann", "Archer", "Alder School", "alder@schools.example");
+    addDirector("ann", "archer", "ALDER SCHOOL", " Alder@Schools.example ");  // the same, as typed
+    addDirector("Al", "Alvarez", "Alder School", "al@schools.example");
+    addStudent("1001", "Ann", "Lee", "07-Trumpet", "Alder School");
+    addResult("", "1001", "Alder School", "88.00");
+    addJudged("1001");
+    send(0);
+    ASSERT_TRUE(runEnds());
+    QStringList to;
+    for (const auto& message : server.delivered()) to << message.recipients;
+    to.sort();
+    EXPECT_EQ(to, (QStringList{"al@schools.example", "alder@schools.example", "birch@schools.example"}));
+    EXPECT_EQ(w().SendStats.rowCount(), 3);
+    EXPECT_EQ(w().Attempts.text(), "3");
+    EXPECT_EQ(w().Success.text(), "3");
+}
