@@ -381,6 +381,37 @@ TEST_F(TextImportTest, AFileWithoutGradesIsNotToldStudentByStudent)
     EXPECT_EQ(Director().DirectorList.rowCount(), 1);
 }
 
+// A school whose director was typed by hand before the import keeps one row for him: the
+// file's identical director (school, name and address, letter case aside) adds nothing, and a
+// second director of a school the file brings is added beside the first.
+TEST_F(TextImportTest, ADirectorAlreadyListedIsNotAddedAgain)
+{
+    ListBox& directors = Director().DirectorList;
+    directors.addRow({"Bo", "Adams", "Adams", "", "", "", "", "bo@school.example"});
+    directors.addRow({"Ana", "Hernandez", "Lincoln", "", "", "", "", "ana@school.example"});
+    // School, director first, last, e-mail; student first, last, category.
+    const QString path = file({"ADAMS\tBo\tAdams\tBO@school.example\tKim\tPark\tClarinet",
+                               "Lincoln\tCy\tDay\tcy@school.example\tLee\tChen\tClarinet"});
+    run([&](Wizard& w) {
+        open(w, path);
+        type(w, {{2, "0"}, {0, "1"}, {1, "2"}, {7, "3"}, {FieldRow::FirstName, "4"}, {FieldRow::LastName, "5"},
+                 {FieldRow::Category, "6"}});
+        dialogs().answer(QStringLiteral("Continue anyway?"), QStringLiteral("Yes"));
+        w.Next2.push();
+        w.Data2.click();
+        w.Next2.push();
+        w.TextFileCategories.setCell(0, 0, QStringLiteral("3"));
+        w.Next2.push();
+        w.Next2.push();
+        EXPECT_EQ(w.c.text(), QStringLiteral("6"));
+        w.Abort.push();
+    });
+    EXPECT_EQ(roster().rowCount(), 2);
+    EXPECT_EQ(rowsOf(directors, 0, 7), (QStringList{"Bo | Adams | Adams |  |  |  |  | bo@school.example",
+                                                    "Ana | Hernandez | Lincoln |  |  |  |  | ana@school.example",
+                                                    "Cy | Day | Lincoln |  |  |  |  | cy@school.example"}));
+}
+
 TEST_F(TextImportTest, CloseBeforeTheLastStepChangesNothing)
 {
     const std::map<int, QString> numbers = kFixtureNumbers;
