@@ -396,6 +396,9 @@ private:
     StudentRecord studentRecord(const QString& id);
     // The record whose ID is `id` (SameStudentId), in the same lists and order.
     StudentRecord recordOf(const QString& id);
+    // The first record the indexes give for `id`: the roster's, else the primary and then the
+    // secondary master copies.
+    StudentRecord firstRecord(const std::array<RowIndex*, 3>& indexes, const QString& id);
     // Copies the record to ScoreStudent (emptied first, with the grid); false for no record.
     bool putOnScreen(const StudentRecord& record);
 

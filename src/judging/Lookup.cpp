@@ -14,6 +14,7 @@
 #include "setup/SetupWindow.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -50,26 +51,24 @@ bool JudgeWindow::secondaryOnScreen() const
     return ScoreStudent.rowCount() > 0 && IsSecondaryRecord(ScoreStudent, 0);
 }
 
-JudgeWindow::StudentRecord JudgeWindow::studentRecord(const QString& id)
+JudgeWindow::StudentRecord JudgeWindow::firstRecord(const std::array<RowIndex*, 3>& indexes, const QString& id)
 {
     const ListBox* lists[] = {&Students().StudentList, &Links().Primary, &Links().Secondary};
-    RowIndex* indexes[] = {&lookups.roster, &lookups.primaries, &lookups.secondaries};
     for (int i = 0; i < 3; ++i) {
-        const int row = indexes[i]->first(*lists[i], id);
+        const int row = indexes[size_t(i)]->first(*lists[i], id);
         if (row >= 0) return {lists[i], row};
     }
     return {};
 }
 
+JudgeWindow::StudentRecord JudgeWindow::studentRecord(const QString& id)
+{
+    return firstRecord({&lookups.roster, &lookups.primaries, &lookups.secondaries}, id);
+}
+
 JudgeWindow::StudentRecord JudgeWindow::recordOf(const QString& id)
 {
-    const ListBox* lists[] = {&Students().StudentList, &Links().Primary, &Links().Secondary};
-    RowIndex* indexes[] = {&lookups.rosterById, &lookups.primariesById, &lookups.secondariesById};
-    for (int i = 0; i < 3; ++i) {
-        const int row = indexes[i]->first(*lists[i], id);
-        if (row >= 0) return {lists[i], row};
-    }
-    return {};
+    return firstRecord({&lookups.rosterById, &lookups.primariesById, &lookups.secondariesById}, id);
 }
 
 bool JudgeWindow::putOnScreen(const StudentRecord& record)

@@ -8,7 +8,6 @@
 #include "formats/EventData.h"
 #include "judging/JudgeWindow.h"
 #include "mail/EmailResultsWindow.h"
-#include "mail/SendMailWindowClass.h"
 #include "platform/Menu.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Files.h"
@@ -29,6 +28,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPrinters.h"
 #include "support/headless/EventWait.h"
+#include "support/MailServerSettings.h"
 #include "support/headless/TestMailServer.h"
 
 #include <QDir>
@@ -764,13 +764,7 @@ void mailEveryone(ScriptedDialogs& dialogs)
 {
     TestMailServer server;
     ASSERT_EQ(server.startError(), QString());
-    SendMailWindowClass& smtp = SendMailWindow();
-    smtp.serverFld.setText(QStringLiteral("127.0.0.1"));
-    smtp.port = server.port();
-    smtp.authenticateBox.setValue(false);
-    // Bounds for a server that answers, far beyond any pause of a loaded machine.
-    smtp.connectTimeoutMs = 60000;
-    smtp.replyTimeoutMs = 60000;
+    UseTestMailServer(server.port());
 
     choose(ViewResults());
     dialogs.onModal(QStringLiteral("EmailResults"), [](Window&) {});

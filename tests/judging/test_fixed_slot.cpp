@@ -6,11 +6,11 @@
 #include "StationFixture.h"
 
 #include "mail/EmailResultsWindow.h"
-#include "mail/SendMailWindowClass.h"
 #include "roster/DirectorWindow.h"
 #include "rostertools/NoShowsWindow.h"
 #include "schedule/LinkTags.h"
 #include "schedule/LinksWindow.h"
+#include "support/MailServerSettings.h"
 #include "support/headless/EventWait.h"
 #include "support/headless/TestMailServer.h"
 
@@ -131,12 +131,7 @@ TEST_F(FixedSlotTest, TheMarkStaysAsItWasOnceAStudentIsJudgedOrWaitsAndEveryList
     // The e-mail to every school: each of them with his scores, none a no-show.
     TestMailServer server;
     ASSERT_EQ(server.startError(), QString());
-    SendMailWindowClass& smtp = SendMailWindow();
-    smtp.serverFld.setText(QStringLiteral("127.0.0.1"));
-    smtp.port = server.port();
-    smtp.authenticateBox.setValue(false);
-    smtp.connectTimeoutMs = 60000;
-    smtp.replyTimeoutMs = 60000;
+    UseTestMailServer(server.port());
     dialogs().onModal(QStringLiteral("EmailResults"), [](Window&) {});
     OpenEmailResults();
     EmailResultsWindow& mail = EmailResults();

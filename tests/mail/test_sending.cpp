@@ -26,6 +26,7 @@
 #include "schedule/TimeBySequenceWindow.h"
 #include "scoring/JudgedWindow.h"
 #include "support/FullEvent.h"
+#include "support/MailServerSettings.h"
 #include "support/SeatingEvent.h"
 #include "setup/CompanionFileWindow.h"
 #include "setup/SetupWindow.h"
@@ -170,15 +171,7 @@ protected:
 
     // The time-outs are bounds for a server that answers, far beyond any pause of a loaded
     // machine; a test of a time-out gives its own.
-    void useServer(quint16 port, int replyTimeoutMs = 60000)
-    {
-        SendMailWindowClass& s = SendMailWindow();
-        s.serverFld.setText("127.0.0.1");
-        s.port = port;
-        s.authenticateBox.setValue(false);
-        s.connectTimeoutMs = 60000;
-        s.replyTimeoutMs = replyTimeoutMs;
-    }
+    void useServer(quint16 port, int replyTimeoutMs = 60000) { UseTestMailServer(port, replyTimeoutMs); }
     // Opens the window for results, chooses the row of the choice and presses Send Now.
     void send(int choice)
     {
