@@ -1,7 +1,8 @@
 // A student with a fixed slot ("1003*") from the roster to his school's e-mail: the organiser
 // may give or take the mark with Change An ID until he is judged, and not once he is judged or
 // waits at the Judge window, typed in or part-fed. Whichever way in, the roster, the judged
-// cards, the results, the No Shows and the message to his school know him by one ID.
+// cards, the results, the No Shows, his receipt and the message to his school know him by one
+// ID.
 
 #include "StationFixture.h"
 
@@ -127,6 +128,23 @@ TEST_F(FixedSlotTest, TheMarkStaysAsItWasOnceAStudentIsJudgedOrWaitsAndEveryList
     for (int r = 0; r < noShows.Missing.rowCount(); ++r)
         EXPECT_FALSE(all.contains(noShows.Missing.cell(r, MissingCol::ID))) << noShows.Missing.cell(r, MissingCol::ID).toStdString();
     noShows.close();
+
+    // Every receipt prints once, with the ID the roster shows, and is marked printed: a second
+    // run finds none missing.
+    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("4 Receipts have been printed."));
+    printers().print();
+    J().PrintMissingReceipts.push();
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    QStringList printed;
+    for (const auto& job : printers().jobs) printed << job->drawn[3].text;
+    printed.sort();
+    QStringList sorted = all;
+    sorted.sort();
+    EXPECT_EQ(printed, sorted);
+    dialogs().answer(QStringLiteral("All student receipts have already been printed."));
+    J().PrintMissingReceipts.push();
+    EXPECT_EQ(dialogs().pending(), 0);
 
     // The e-mail to every school: each of them with his scores, none a no-show.
     TestMailServer server;
