@@ -294,20 +294,19 @@ JudgeWindow::StudentReceipts JudgeWindow::printStudentReceipts(const QString& id
     StudentReceipts got;
     // The student and his cards are found by the ID the results row, the judged cards and the
     // receipt printed mark all carry: his whole ID, the fixed-slot mark included.
-    const QString key = id;
-    ID.setText(key);
-    TempID = key;
+    ID.setText(id);
+    TempID = id;
     ScratchBox.deleteAllRows();
     // No adjustment loaded for the student before him reaches his total.
     ForgetLoadedAdjustment();
-    if (!SearchStudent(key)) {
+    if (!SearchStudent(id)) {
         got.problem = ReceiptRunReport::kNotInRoster;
         return got;
     }
     if (primaryOnScreen()) {
         // A linked primary's receipt is his combined totals, made from his secondaries' cards:
         // nothing of his own is re-totalled.
-        TempID = key;
+        TempID = id;
         PrimaryDisplayed.setValue(true);
         HandleAdjustedScores();
         got.outcome = PrintKidsScores(2);
@@ -316,7 +315,7 @@ JudgeWindow::StudentReceipts JudgeWindow::printStudentReceipts(const QString& id
         if (!got.printed) got.problem = ReceiptRunReport::kNoCombinedTotals;
         return got;
     }
-    const std::vector<int> cards = lookups.judgedById.rows(Judged().JudgedList, key);
+    const std::vector<int> cards = lookups.judgedById.rows(Judged().JudgedList, id);
     if (cards.empty()) got.problem = ReceiptRunReport::kNoJudgedCard;
     for (int m : cards) {
         if (!BuildScoreList(true)) {
