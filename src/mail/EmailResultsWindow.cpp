@@ -18,6 +18,7 @@
 #include "setup/CompanionFileWindow.h"
 
 #include <QDir>
+#include <QSet>
 #include <QTimer>
 
 #include <initializer_list>
@@ -272,7 +273,20 @@ void EmailResultsWindow::startRun(const std::vector<int>& rows, bool single)
     single_ = single;
     awaiting_ = false;
     runSchools_.clear();
-    for (int row : rows) runSchools_.push_back(SchoolAt(row));
+    // One message per school and address: a director row that repeats another's school and
+    // address (a school typed by hand and imported again) would send the same results twice.
+    // Two directors of one school at their own addresses each get theirs.
+    QSet<QString> sentTo;
+    for (int row : rows) {
+        const RunSchool to = SchoolAt(row);
+        const QString email = to.email.trimmed();
+        if (!email.isEmpty() && !single) {
+            const QString key = to.school.trimmed().toCaseFolded() + QLatin1Char('\n') + email.toCaseFolded();
+            if (sentTo.contains(key)) continue;
+            sentTo.insert(key);
+        }
+        runSchools_.push_back(to);
+    }
     next_ = 0;
     logStart_ = SendStats.rowCount();
     notJudged_.clear();

@@ -26,6 +26,7 @@
 #include "schedule/TimeBySequenceWindow.h"
 #include "scoring/JudgedWindow.h"
 #include "support/FullEvent.h"
+#include "support/MailServerSettings.h"
 #include "support/SeatingEvent.h"
 #include "setup/CompanionFileWindow.h"
 #include "setup/SetupWindow.h"
@@ -170,15 +171,7 @@ protected:
 
     // The time-outs are bounds for a server that answers, far beyond any pause of a loaded
     // machine; a test of a time-out gives its own.
-    void useServer(quint16 port, int replyTimeoutMs = 60000)
-    {
-        SendMailWindowClass& s = SendMailWindow();
-        s.serverFld.setText("127.0.0.1");
-        s.port = port;
-        s.authenticateBox.setValue(false);
-        s.connectTimeoutMs = 60000;
-        s.replyTimeoutMs = replyTimeoutMs;
-    }
+    void useServer(quint16 port, int replyTimeoutMs = 60000) { UseTestMailServer(port, replyTimeoutMs); }
     // Opens the window for results, chooses the row of the choice and presses Send Now.
     void send(int choice)
     {
@@ -1434,4 +1427,30 @@ TEST_F(MailSendTest, AnAdjustmentStandsApartFromItsTotal)
                              "1002  Ben Ito  Total: 17.00 (-5, Over time)  Honor Band, Flute 1.",
                              "1003  Cy Kim  Total: 40.50 (+3)  Honor Band, Horn 1."})
         EXPECT_TRUE(body.contains(line)) << line << "\n" << body.toStdString();
+}
+
+// A school's director listed twice with the same address (typed by hand, then imported) gets
+// one message; another director of that school, at an address of his own, gets his.
+TEST_F(MailSendTest, OneMessagePerSchoolAndAddress)
+{
+    TestMailServer server;
+    ASSERT_EQ(server.startError(), "");
+    useServer(server.port());
+    addDirector("Ann", "Archer", "Alder School", "alder@schools.example");
+    addDirector("Bo", "Birch", "Birch School", "birch@schools.example");
+    addDirector("Ann", "Archer", "Alder School", "alder@schools.example");
+    addDirector("ann", "archer", "ALDER SCHOOL", " Alder@Schools.example ");  // the same, as typed
+    addDirector("Al", "Alvarez", "Alder School", "al@schools.example");
+    addStudent("1001", "Ann", "Lee", "07-Trumpet", "Alder School");
+    addResult("", "1001", "Alder School", "88.00");
+    addJudged("1001");
+    send(0);
+    ASSERT_TRUE(runEnds());
+    QStringList to;
+    for (const auto& message : server.delivered()) to << message.recipients;
+    to.sort();
+    EXPECT_EQ(to, (QStringList{"al@schools.example", "alder@schools.example", "birch@schools.example"}));
+    EXPECT_EQ(w().SendStats.rowCount(), 3);
+    EXPECT_EQ(w().Attempts.text(), "3");
+    EXPECT_EQ(w().Success.text(), "3");
 }
