@@ -223,22 +223,6 @@ protected:
     }
 };
 
-// Types the text over a cell of the list in its editor, as the organiser does; Return commits it
-// unless `commit` is false.
-void typeIntoCell(ListBox& list, int row, int column, const QString& text, bool commit = true)
-{
-    list.editCell(row, column);
-    Pump();
-    QLineEdit* editor = nullptr;
-    for (QLineEdit* e : ListViewForTests(list)->findChildren<QLineEdit*>())
-        if (e->isVisible()) editor = e;
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    if (commit) QTest::keyClick(editor, Qt::Key_Return);
-    Pump();
-}
-
 } // namespace
 
 // A night's run over six schools: sent, no address, refused, dropped, a non-ASCII name, and a
@@ -555,7 +539,7 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
     roster.setColumnType(StudentCol::Time, ColumnType::Editable);
     // Typed into a cell's editor; Return commits it unless `commit` is false.
     const auto typeInto = [&roster](int row, int column, const QString& text, bool commit = true) {
-        typeIntoCell(roster, row, column, text, commit);
+        TypeIntoCell(roster, row, column, text, commit);
     };
 
     // The schools' registration data goes out: nothing is judged yet, so every tool of the
@@ -635,8 +619,9 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
     EXPECT_FALSE(cedar.contains("11:45a")) << cedar.toStdString();
     // The run over, the time typed goes in.
     dialogs().messages.clear();
-    for (QLineEdit* e : ListViewForTests(roster)->findChildren<QLineEdit*>())
-        if (e->isVisible()) QTest::keyClick(e, Qt::Key_Return);
+    QLineEdit* open = OpenCellEditor(roster);
+    ASSERT_NE(open, nullptr);
+    QTest::keyClick(open, Qt::Key_Return);
     Pump();
     EXPECT_EQ(roster.cell(2, StudentCol::Time), "11:45a");
     // The run over, the roster is the organiser's again.
@@ -650,6 +635,83 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
     EXPECT_EQ(roster.rowCount(), 3);
     RenumberStudents().hide();
     TimeBySequence().hide();
+}
+
+// A cell typed half-way before Send Now (its window left for the e-mail window, the cell still
+// open) is not what the school is sent: the message is made from what was committed. The cell
+// stays open with the typing, which goes into it again once the run is over; Escape there puts
+// back what the message said.
+TEST_F(MailSendTest, ACellHalfTypedBeforeSendNowIsNeverSent)
+{
+    TestMailServer server;
+    ASSERT_EQ(server.startError(), "");
+    useServer(server.port());
+    addDirector("Cy", "Cedar", "Cedar High", "cedar@schools.example");
+    makeSeatingEvent("Spring Auditions", 0, 2, 2);
+    addStudent("1001", "Ann", "Lee", "07-Trumpet", "Cedar High", "9:00a");
+    addStudent("1002", "Ben", "Ito", "05-Horn", "Cedar High", "9:10a");
+    StudentsWindow& students = Students();
+    ListBox& roster = students.StudentList;
+    // The organiser's own times are typed into the Time column (as My Time Schedule leaves it),
+    // and IDs into the ID column (as Change An ID opens it).
+    students.MyTime.setValue(true);
+    roster.setColumnType(StudentCol::Time, ColumnType::Editable);
+    roster.setColumnType(StudentCol::ID, ColumnType::Editable);
+    SetupWindow& setup = ::Setup();
+    const struct {
+        const char* cell;
+        std::function<void()> show;
+        ListBox& list;
+        int row, column;
+        QString typed, committed;
+        // In the school's message: the committed text, and never the typed one.
+        QByteArray sent, notSent;
+    } cases[] = {
+        {"a time after Use My Times", [&] { students.show(); }, roster, 1, StudentCol::Time, "11:4", "9:10a",
+         "1002  Ben Ito  Horn  9:10a", "11:4"},
+        {"an ID", [&] { students.show(); }, roster, 1, StudentCol::ID, "10", "1002", "1002  Ben Ito  Horn  9:10a",
+         "10  Ben"},
+        {"the event's name",
+         [&] {
+             setup.TabNum.setText(QString::number(SetupWindow::Grouping));
+             setup.TabPanel1.setValue(SetupWindow::Grouping);
+             setup.show();
+         },
+         setup.Groups, GroupsRow::EventName, GroupsCol::Name, "Winter Gala", "Spring Auditions",
+         "Subject: Student Registration for Spring Auditions as of", "Winter"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        c.show();
+        Pump();
+        TypeIntoCell(c.list, c.row, c.column, c.typed, false);
+        ASSERT_EQ(c.list.cell(c.row, c.column), c.typed);
+        const qsizetype before = server.delivered().size();
+
+        students.EmailRegistration.push();
+        w().IncludeIDs.setValue(true);
+        w().IncludeTimes.setValue(true);
+        w().ReturnAddress.setText("chair@example.org");
+        w().SchoolsList.setListIndex(1);
+        w().SendNow.push();
+        ASSERT_TRUE(runEnds());
+        w().Close11.push();
+        ASSERT_EQ(server.delivered().size(), before + 1);
+        const QByteArray sent = server.delivered().last().data;
+        EXPECT_TRUE(sent.contains(c.sent)) << sent.toStdString();
+        EXPECT_FALSE(sent.contains(c.notSent)) << sent.toStdString();
+
+        // Still open, with what was typed, in the cell again now that the run is over.
+        QLineEdit* editor = OpenCellEditor(c.list);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), c.typed);
+        EXPECT_EQ(c.list.cell(c.row, c.column), c.typed);
+        // Escape there: the event says what the school was sent.
+        QTest::keyClick(editor, Qt::Key_Escape);
+        Pump();
+        EXPECT_FALSE(c.list.editing());
+        EXPECT_EQ(c.list.cell(c.row, c.column), c.committed);
+    }
 }
 
 // The run reads the groups, the categories with their seats and links, and the judge rooms as
@@ -715,7 +777,7 @@ TEST_F(MailSendTest, TheSetUpWaitsForTheEmailRun)
             setup.TabNum.setText(QString::number(page));
             setup.TabPanel1.setValue(page);
             Pump();
-            typeIntoCell(list, row, column, text);
+            TypeIntoCell(list, row, column, text);
         };
     };
     const auto ticked = [&category](int row, int column, bool on) {
