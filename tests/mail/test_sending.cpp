@@ -1333,7 +1333,9 @@ TEST_F(MailSendTest, ReturnAfterAWholeRunSendsNothing)
 
 // A quit asked for while the e-mail run goes on behind its closed window, by every way out: it
 // names the run and the schools still to get theirs, No (the default) keeps the program and the
-// run going, and Yes stops the run, which says how far it got, before the quit goes on.
+// run going, and Yes stops the run, which says how far it got, before the quit goes on. The
+// message under way when Yes is answered (held by the server) is waited for and counted, as Stop
+// Sending does: the box names exactly the schools that did not get theirs.
 TEST_F(MailSendTest, QuitDuringTheEmailRunAsksFirstByEveryPath)
 {
     const QString question = QStringLiteral("The e-mail run is under way: 4 of 6 schools have not been sent their "
@@ -1377,15 +1379,19 @@ TEST_F(MailSendTest, QuitDuringTheEmailRunAsksFirstByEveryPath)
         if (p.setUpExit) dialogs().answer(exitQuestion, QStringLiteral("Yes"));
         dialogs()
             .answer(question, QStringLiteral("Yes"))
-            .answer(QStringLiteral("Sending was stopped for the quit after 3 of 6 messages; 2 of them went.") + kEol +
-                    kEol + QStringLiteral("These schools did not get theirs: Cedar School, Dogwood School, Elm School, "
-                                          "Fir School."));
+            .answer(QStringLiteral("Sending was stopped for the quit after 3 of 6 messages; 3 of them went.") + kEol +
+                    kEol + QStringLiteral("These schools did not get theirs: Dogwood School, Elm School, Fir School."));
         if (!p.setUpExit) dialogs().answer(saveQuestion, QStringLiteral("No"));
         p.quit();
+        // The quit waits for Cedar School's message.
+        Pump();
+        EXPECT_FALSE(App().hasQuit());
+        EXPECT_TRUE(w().running());
+        server.release();
+        EXPECT_TRUE(PumpUntil([] { return App().hasQuit(); }));
         EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
-        EXPECT_TRUE(App().hasQuit());
         // Nobody after the school whose message was under way was written to.
-        EXPECT_EQ(server.delivered().size(), 2u);
+        EXPECT_EQ(server.delivered().size(), 3u);
     }
 }
 
