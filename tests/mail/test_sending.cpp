@@ -26,6 +26,7 @@
 #include "schedule/TimeBySequenceWindow.h"
 #include "scoring/JudgedWindow.h"
 #include "support/FullEvent.h"
+#include "support/RealKeys.h"
 #include "support/SeatingEvent.h"
 #include "setup/CompanionFileWindow.h"
 #include "setup/SetupWindow.h"
@@ -42,6 +43,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -1300,6 +1302,66 @@ TEST_F(MailSendTest, OnlyAnEscapeMeantForTheRunStopsIt)
         EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
         EXPECT_EQ(server.delivered().size(), before + (c.stops ? 1 : 3));
         EXPECT_EQ(w().Stats.title(), c.stops ? QStringLiteral("Emails to send: 3") : QStringLiteral("Done."));
+    }
+}
+
+// On an X display with a window manager, the keys pressed on the server itself, as the organiser's
+// keyboard presses them: the key's state is the server's, and the window with the keyboard gets it.
+class MailOnTheDesktopTest : public MailSendTest {
+protected:
+    void SetUp() override
+    {
+        MailSendTest::SetUp();
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+        ASSERT_TRUE(RealKeysAvailable()) << "the X server takes no test keys";
+    }
+};
+
+// A popup of the e-mail window (the Send to: drop-down, a field's context menu) opened while the
+// messages go out and closed with Escape: the Escape was the popup's, and every school gets its
+// message.
+TEST_F(MailOnTheDesktopTest, AnEscapeThatClosesAPopupOfTheRunsWindowDoesNotStopIt)
+{
+    threeSchools();
+    Director().DirectorList.setCell(0, DirectorCol::Email, "hold-alder@schools.example");
+    TestMailServer server;
+    ASSERT_EQ(server.startError(), "");
+    useServer(server.port());
+    constexpr unsigned kMenuKey = 0xff67;
+    constexpr unsigned kDown = 0xff54;
+    const struct {
+        const char* popup;
+        QWidget* control;
+        unsigned key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {"the Send to: drop-down", &w().SchoolsList, kDown, Qt::AltModifier},
+        {"the return address's context menu", &w().ReturnAddress, kMenuKey, {}},
+        {"the heading's context menu", &w().BodyMessage, kMenuKey, {}},
+    };
+    // The window stays up, in front, from run to run.
+    OpenEmailResults();
+    w().ReturnAddress.setText("chair@example.org");
+    w().SchoolsList.setListIndex(0);
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == &w(); }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.popup);
+        const qsizetype before = server.delivered().size();
+        w().SendNow.push();
+        ASSERT_TRUE(WaitUntil([&] { return server.holding(); }, 60000));
+        c.control->setFocus();
+        ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == c.control; }));
+        RealKeyClick(c.key, c.modifiers);
+        ASSERT_TRUE(RealKeysTaken());
+        ASSERT_TRUE(PumpUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+        RealKeyClick(0xff1b);
+        ASSERT_TRUE(RealKeysTaken());
+        ASSERT_TRUE(PumpUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+        server.release();
+        ASSERT_TRUE(runEnds());
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+        EXPECT_EQ(server.delivered().size(), before + 3);
+        EXPECT_EQ(w().Stats.title(), "Done.");
     }
 }
 
