@@ -139,6 +139,17 @@ bool KeyMonitor::escapeHeld()
     return remembered_ && meantForRun(target);
 }
 
+QWidget* KeyMonitor::escapeGoingTo(QObject* watched, QEvent* event, const QEvent*& judged)
+{
+    if (KeyCode(*static_cast<const QKeyEvent*>(event)) != Key::Escape) return nullptr;
+    // Offered first to the native window, then to the widget that gets it, then maybe to its
+    // parents: judged once, where it goes.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || event == judged) return nullptr;
+    judged = event;
+    return widget;
+}
+
 bool KeyMonitor::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
@@ -147,24 +158,16 @@ bool KeyMonitor::eventFilter(QObject* watched, QEvent* event)
         // and a drop-down closes on that offer of Escape: the press that follows goes to the
         // window under it, as if nothing had been open (and is offered there again). The press is
         // judged where its first offer went.
-        const auto* key = static_cast<const QKeyEvent*>(event);
-        if (KeyCode(*key) != Key::Escape) break;
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || event == lastOffer_) break;
-        lastOffer_ = event;
-        if (!meantForRun(widget)) offerTaken_ = true;
+        QWidget* widget = escapeGoingTo(watched, event, lastOffer_);
+        if (widget && !meantForRun(widget)) offerTaken_ = true;
         break;
     }
     case QEvent::KeyPress: {
         // A press reaches the filter once for every object it is offered to; counting it
         // more than once does no harm.
+        QWidget* widget = escapeGoingTo(watched, event, lastPress_);
+        if (!widget) break;
         const auto* key = static_cast<const QKeyEvent*>(event);
-        if (KeyCode(*key) != Key::Escape) break;
-        // Offered first to the native window, then to the widget that gets it, then maybe to its
-        // parents: judged once, where it goes.
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || event == lastPress_) break;
-        lastPress_ = event;
         const bool taken = offerTaken_;
         offerTaken_ = false;
         if (taken || !meantForRun(widget)) {

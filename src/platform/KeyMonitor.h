@@ -77,6 +77,9 @@ private:
     bool offerTaken_ = false;              // that offer went to something that took it on its way
     // Whether an Escape going to target now is meant for the run.
     bool meantForRun(QWidget* target) const;
+    // The widget an Escape press or its offer as a shortcut goes to, the first time it is
+    // offered to one (`judged` notes it); null for another key, or offered again to a parent.
+    static QWidget* escapeGoingTo(QObject* watched, QEvent* event, const QEvent*& judged);
 };
 
 // The monitor, installed on the application at the first call (start-up makes that call).
