@@ -1457,6 +1457,31 @@ TEST_F(MailSendTest, QuitDuringTheEmailRunAsksFirstByEveryPath)
     }
 }
 
+// The quit agreed to while the one chosen school's message goes out waits for its outcome: the
+// school got its message, so the run ends whole, with nothing to report, and the quit goes on.
+TEST_F(MailSendTest, QuitDuringAOneSchoolRunWaitsForItsMessage)
+{
+    TestMailServer server;
+    ASSERT_EQ(server.startError(), "");
+    useServer(server.port());
+    addDirector("Cy", "Cedar", "Cedar School", "hold-cedar@schools.example");
+    send(1);
+    ASSERT_TRUE(WaitUntil([&] { return server.holding(); }, 60000));
+    w().Close11.push();
+    dialogs()
+        .answer(QStringLiteral("The e-mail run is under way: 1 of 1 schools has not been sent its results yet. Stop "
+                               "the e-mail run and quit?"),
+                QStringLiteral("Yes"))
+        .answer(QStringLiteral("Would you like to save before quitting?"), QStringLiteral("No"));
+    QuitPaths().front().quit();
+    Pump();
+    EXPECT_FALSE(App().hasQuit());
+    server.release();
+    EXPECT_TRUE(PumpUntil([] { return App().hasQuit(); }));
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    EXPECT_EQ(server.delivered().size(), 1u);
+}
+
 // The school's results file: its name, its text, and one message that carries it.
 TEST_F(MailSendTest, ResultsFileGoesWithOneMessage)
 {
