@@ -220,13 +220,10 @@ void EmailResultsWindow::SendNow_Action()
     if (!CompanionFile().CheckValidEmailAddress(from)) return;
     hold_ = std::move(hold);
     // A quit asked for meanwhile says how many schools are still to get theirs, and stops the run
-    // only on Yes.
-    hold_->answerQuitWith({.notDone = [this] { return notYetSent(); },
-                           .stop = [this] {
-                               if (!running_) return;
-                               finishRun(false);
-                               sayStopped(QStringLiteral("for the quit"));
-                           }});
+    // only on Yes. Then, as with Stop Sending, the message under way is waited for and counted
+    // before the run stops (at its next school): the box names exactly the schools that did not
+    // get theirs, and the quit goes on once the run has ended.
+    hold_->answerQuitWith({.notDone = [this] { return notYetSent(); }});
 
     SendMailWindowClass& smtp = SendMailWindow();
     smtp.hide();
@@ -341,6 +338,11 @@ void EmailResultsWindow::nextSchool()
     // one went.
     if (next_ >= runSchools_.size()) {
         finishRun(true);
+        return;
+    }
+    if (hold_ && hold_->stopAsked()) {
+        finishRun(false);
+        sayStopped(QStringLiteral("for the quit"));
         return;
     }
     if (!single_) {

@@ -70,13 +70,17 @@ private:
     bool stopAsked_ = false;
 };
 
-// Tells when the first hold of the station begins and the last one ends, for whatever must be
-// held with the lists (the judging station).
+// Tells when the first hold of the lists and the station begins and the last one ends, for
+// whatever must be held with them (the judging station, the cells open for typing).
 class RunHolds : public QObject {
     Q_OBJECT
 public:
     static RunHolds& instance();
 signals:
+    // The first run on the lists is about to hold them; they are not held yet. A run reads only
+    // what was committed: a cell typed half-way in a list that runs read shows the run the text it
+    // had before its editing began (see ListBox::readByRuns).
+    void listsAboutToBeHeld();
     void holdChanged(bool held);
     // The last run under way has ended.
     void allEnded();
