@@ -188,6 +188,7 @@ TEST_F(KeyboardTest, PrintCurrentRecordIsGreyedOnceTheStationIsEmpty)
                  .answer(QStringLiteral("Number of score adjustments to be cleared: 0"))
                  .answer(QStringLiteral("All Scores have been recalculated."));
              Results().ReScoreAll.push();
+             EXPECT_TRUE(RunEnded());
          }},
     };
     int nth = 0;

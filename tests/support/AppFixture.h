@@ -33,6 +33,10 @@ void Pump(int ms = 0);
 // `timeoutMs` has passed; returns whether it holds. The ceiling is generous: it only keeps a
 // fault from hanging the test, and a sanitizer build on a busy machine is many times slower.
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 60000);
+// The receipt runs and the re-totalling of every card (Re-Score All, a merge) go on from the
+// event loop: runs it until none is under way any more, its closing messages said and its
+// command's last steps done. Whether it ended within the (generous) ceiling.
+bool RunEnded(int timeoutMs = 60000);
 // Chooses the menu command named `item` (its item name, "FileMergeResults") as the organiser
 // does: the menus are brought up to date first, and a greyed command fails the test.
 void ChooseMenuCommand(const char* item);
