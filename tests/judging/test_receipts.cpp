@@ -692,8 +692,31 @@ TEST_F(ReceiptTest, ABatchPrintsEachStudentsOwnTotalsAndLinkedRows)
     dialogs().answer(QStringLiteral("Ready to print 4 student receipts?"), QStringLiteral("Yes"));
     dialogs().answer(QStringLiteral("4 Receipts have been printed."));
     printers().print();
+    // As each page prints, the station shows the student it is for and nothing of the one before
+    // him: his number in the ID box, and for a linked primary (his combined totals) no scores
+    // and no drop marks; a student's drop marks stand over the judges his own totals leave out.
+    std::vector<QString> shown;
+    printers().whilePrinting = [&] {
+        const QString id = J().ScoreStudent.rowCount() > 0 ? J().ScoreStudent.cell(0, ScoreStudentCol::ID) : QString();
+        shown.push_back(id);
+        EXPECT_EQ(J().ID.text(), StationKey(id));
+        const int grid = J().Scores.rowCount();
+        if (J().PrimaryDisplayed.value()) EXPECT_EQ(grid, 0) << id.toStdString();
+        for (int j = 1; j <= kMaxJudges; ++j) {
+            if (!J().isDropped(j)) continue;
+            ASSERT_GT(grid, 1) << id.toStdString();
+            EXPECT_LE(j, J().JudgeCount) << id.toStdString();
+            // A dropped judge counts in no line total.
+            double others = 0;
+            for (int k = 1; k <= J().JudgeCount; ++k)
+                if (!J().isDropped(k)) others += J().Scores.cell(0, GridCol::weighted(k)).toDouble();
+            EXPECT_DOUBLE_EQ(J().Scores.cell(0, GridCol::Total).toDouble(), others) << id.toStdString();
+        }
+    };
     J().PrintAllStudentReceipts();
     EXPECT_TRUE(RunEnded());
+    printers().whilePrinting = nullptr;
+    EXPECT_EQ(shown.size(), 4u);
     ASSERT_EQ(printers().jobs.size(), 4u);
     const auto jobOf = [&](const QString& id) -> const PrintJob* {
         for (const auto& j : printers().jobs)
