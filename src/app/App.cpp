@@ -386,6 +386,13 @@ void TessivarApp::CloseAllWindows()
 
 SaveOutcome TessivarApp::SaveAll(SaveKind kind)
 {
+    // Re-totalling rebuilds the judged cards and the results as it goes: a save meanwhile would
+    // keep them half built. (A backup waits for it on its own.)
+    if (Judge().rescoreRunning()) {
+        MsgBox(QStringLiteral("Save is not available while ") + RunHold::current() +
+               QStringLiteral(" is under way. Wait until it ends."));
+        return SaveOutcome::Refused;
+    }
     if (BlockFromMultipleSaves) {
         if (kind == SaveKind::Backup || AutoSaving || backupRunning())
             MsgBox(QStringLiteral(

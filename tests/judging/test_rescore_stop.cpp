@@ -209,6 +209,25 @@ TEST_F(RescoreStopTest, EscapeInABoxBeforeTheRunLeavesEverythingAsItWas)
     for (int r = 0; r < judged().rowCount(); ++r) EXPECT_FALSE(AdjustTags::adjusted(judged(), r)) << r;
 }
 
+// The menus are the organiser's while the cards are re-totalled, but File > Save is refused in the
+// run's words: the judged cards and the results are half rebuilt until it ends. Afterwards it saves.
+TEST_F(RescoreStopTest, SaveWaitsUntilTheCardsAreReTotalled)
+{
+    int card = judged().rowCount() - 1;
+    while (card > 0 && !tag(judged(), card, JudgedTag::Kind).isEmpty()) --card;
+    const QString id = judged().cell(card, JudgedCol::ID);
+    ListBox& roster = Students().StudentList;
+    roster.removeRow(rowWithId(roster, StudentCol::ID, id));
+    reScoreAllAnswers()
+        .answer(QStringLiteral("ID# ") + id + QStringLiteral(" not found."), QStringLiteral("OK"),
+                [] { App().dispatchCommand(QStringLiteral("FileSaveAll")); })
+        .answer(QStringLiteral("Save is not available while Re-Score All is under way. Wait until it ends."))
+        .answer(kRecalculated);
+    Results().ReScoreAll.push();
+    EXPECT_TRUE(RunEnded());
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+}
+
 // A quit typed while a long run goes on (Ctrl+Q) is heard between two of its steps and asks which
 // run it would stop, as under the e-mail run; Yes stops the run, which says how far it got, and the
 // quit goes on. On an X display the key is typed on the server and reaches the program only when
