@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -323,13 +324,16 @@ TEST(ProgramDialogsTest, EveryBoxFitsTheScreenALongListScrollingInsideIt)
     for (const QString& text : {longText, QStringLiteral("All Scores have been recalculated.")}) {
         SCOPED_TRACE(text.left(40).toStdString());
         bool seen = false;
+        QElapsedTimer up;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible()) return;
-            // Placed and framed by the window manager first, where there is one.
+            if (!up.isValid()) up.start();
+            // Placed and framed by the window manager first, where there is one (a generous
+            // ceiling: a window manager that frames nothing leaves the box as it is).
             if (QGuiApplication::platformName() == QLatin1String("xcb") &&
-                box->frameGeometry().height() == box->geometry().height())
+                box->frameGeometry().height() == box->geometry().height() && up.elapsed() < 20000)
                 return;
             watch.stop();
             seen = true;
