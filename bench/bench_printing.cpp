@@ -103,6 +103,12 @@ void report(benchmark::State& state, int pages, qint64 bytes)
     if (bytes > 0) state.counters["pdf_bytes"] = double(bytes);
 }
 
+// A receipt run goes on from the event loop, one student a turn: served until it has ended.
+void FinishReceiptRun()
+{
+    while (Judge().receiptRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 void BM_MissingReceiptsForEveryone(benchmark::State& state)
 {
     HoldFullEvent(true);
@@ -114,6 +120,7 @@ void BM_MissingReceiptsForEveryone(benchmark::State& state)
         printers.clear();
         state.ResumeTiming();
         Judge().PrintMissingReceipts_Action();
+        FinishReceiptRun();
     }
     report(state, printers.sheets, 0);
     state.counters["results_rows"] = Results().rList.rowCount();
@@ -134,6 +141,7 @@ void BM_FiveHundredReceiptsToPdf(benchmark::State& state)
         state.ResumeTiming();
         // The choice dialog's first button: the selected rows.
         Judge().PrintAllStudentReceipts();
+        FinishReceiptRun();
     }
     report(state, printers.jobs, printers.pdfBytes());
     SetPrinterProvider(nullptr);
@@ -261,6 +269,7 @@ void TimeMissingReceiptsToPdfFiles(benchmark::State& state, bool full)
         run.start();
         sampler.start();
         Judge().PrintMissingReceipts_Action();
+        FinishReceiptRun();
         seconds += run.nsecsElapsed() / 1e9;
         sampler.stop();
         state.PauseTiming();

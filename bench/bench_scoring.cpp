@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -34,7 +35,10 @@ void BM_ReScoreAll(benchmark::State& state)
     for (auto _ : state) {
         // The run keeps the lists as they were, to put back if Escape stops it.
         const RescoreRestorePoint before;
-        Judge().ReScoreAll(QStringLiteral("recalculated"), before, QStringLiteral("Re-Score All"), QString());
+        Judge().ReScoreAll(QStringLiteral("recalculated"), before, QStringLiteral("Re-Score All"), QString(),
+                           QStringLiteral("Re-Score All"), nullptr);
+        // The run goes on from the event loop, a share of the cards a turn.
+        while (Judge().rescoreRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     if (Judged().JudgedList.rowCount() != cards) state.SkipWithError("re-totalling changed the number of cards");
     state.counters["cards"] = cards;

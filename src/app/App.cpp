@@ -14,6 +14,7 @@
 #include "mail/EmailResultsWindow.h"
 #include "mail/SendMailWindowClass.h"
 #include "platform/Dialogs.h"
+#include "platform/DialogKeys.h"
 #include "platform/RunHold.h"
 #include "platform/core/Files.h"
 #include "platform/Frame.h"
@@ -119,6 +120,8 @@ bool TessivarApp::startUp()
 {
     // Escape is watched from the start, so a key held down before a run asks is known.
     Keyboard();
+    // A box that comes up while a key is held (Escape held to stop a run) takes no repeat of it.
+    DialogKeys::keepRepeatsWhereTheKeyWasPressed();
     frame_ = std::make_unique<Frame>();
     frame_->quitRequested = [this] { requestQuit(); };
     connect(&RunHolds::instance(), &RunHolds::allEnded, this, [this] {
@@ -383,6 +386,13 @@ void TessivarApp::CloseAllWindows()
 
 SaveOutcome TessivarApp::SaveAll(SaveKind kind)
 {
+    // Re-totalling rebuilds the judged cards and the results as it goes: a save meanwhile would
+    // keep them half built. (A backup waits for it on its own.)
+    if (Judge().rescoreRunning()) {
+        MsgBox(QStringLiteral("Save is not available while ") + RunHold::current() +
+               QStringLiteral(" is under way. Wait until it ends."));
+        return SaveOutcome::Refused;
+    }
     if (BlockFromMultipleSaves) {
         if (kind == SaveKind::Backup || AutoSaving || backupRunning())
             MsgBox(QStringLiteral(

@@ -193,13 +193,17 @@ void TessivarApp::Merge()
     // card of the one he stands in here, however its counts fall.
     const QStringList scoredUnder = scoredUnderByRow(list, cards, categories, leftOut, heldHere);
     Judge().show();
-    if (!Judge().ReScoreAll(QStringLiteral("merged"), before, QStringLiteral("The merge"),
-                            QStringLiteral("Nothing of \"%1\" was merged. To merge it, choose File > Merge Results "
-                                           "from Another Computer again and open the same file.")
-                                .arg(name),
-                            scoredUnder, leftOutIds))
-        return;
-    Judge().RunBackupThread();
+    // The merge ends with the re-totalling, which goes on from the event loop under the merge's
+    // name; a backup keeps what it merged.
+    Judge().ReScoreAll(QStringLiteral("merged"), before, QStringLiteral("The merge"),
+                       QStringLiteral("Nothing of \"%1\" was merged. To merge it, choose File > Merge Results "
+                                      "from Another Computer again and open the same file.")
+                           .arg(name),
+                       QStringLiteral("the merge"),
+                       [](bool whole) {
+                           if (whole) Judge().RunBackupThread();
+                       },
+                       scoredUnder, leftOutIds);
 }
 
 void TessivarApp::EliminateDuplicatesJudged()

@@ -28,6 +28,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -220,6 +221,10 @@ public:
     // Whether the cell is a raw cell the organiser types in: a judge's of the category, on a
     // score line.
     bool rawCellOpens(int row, int column) const;
+    // A held station takes no score: what is typed meanwhile could not be accepted until the run
+    // ends, and would stand in the grid as if it counted. A key that would type into a raw cell
+    // (a character, Backspace, Delete, Tab on to the next cell) is refused in the run's words.
+    bool scoreTypingRefused(int key);
     void Scores_Change();
     void AcceptScores_Action();
     bool CheckScores();
@@ -307,8 +312,9 @@ public:
     void PrintNow_Action();
     void PrintMissingReceipts_Action();
     // Receipts for the results rows: everyone still missing one (SkipPrinted ticked), or the
-    // rows chosen in the receipt choice dialog.
-    void PrintAllStudentReceipts();
+    // rows chosen in the receipt choice dialog. The run goes on from the event loop; `done` is
+    // called once it has ended, and at once when none began (cancelled, nothing to print).
+    void PrintAllStudentReceipts(std::function<void()> done = {});
     void PrintReceiptsDialog();
     // What printing one student's receipts in a run came to: the last receipt's outcome,
     // whether any page of his printed, and why none did.
@@ -323,24 +329,10 @@ public:
     StudentReceipts printStudentReceipts(const QString& id);
     // What the receipt runs hold the lists as (a refused command names it).
     static inline const QString kReceiptRun = QStringLiteral("the receipt run");
-    // The course of a receipt run (Print All Missing Receipts, Print Receipts, the print file),
-    // shown on the station's bar: the students it sets out to print, counted as each is reached.
-    // Between students the event loop turns, with no input let in (the run holds the lists), so
-    // the windows are painted as it goes and a quit asked for meanwhile is heard (the run's
-    // hold then says how many receipts are still to print).
-    class ReceiptRunCourse {
-    public:
-        ReceiptRunCourse(JudgeWindow& station, RunHold& hold, int planned);
-        // One more student reached.
-        void advance();
-        int reached() const { return reached_; }
-
-    private:
-        JudgeWindow& station_;
-        int planned_;
-        int reached_ = 0;
-        QElapsedTimer painted_;
-    };
+    // A receipt run (Print All Missing Receipts, Print Receipts, the print file) is under way. It
+    // goes on from the event loop, one student a turn, so that between two students the program
+    // stays the organiser's (the menus, Quit, the Results window) under the run's hold.
+    bool receiptRunning() const { return receiptRun_ != nullptr; }
     // A run holds the station (see platform/RunHold.h): no card is read, nothing is typed in.
     bool stationHeld() const { return held_; }
     // A student is part-way at the station: his scores typed at the keyboard and not yet
@@ -363,18 +355,24 @@ public:
     // made when the running one ends) otherwise.
     void RunBackupThread();
     // Re-totals every judged card and rebuilds the results; ends with "All Scores have been "
-    // + word + ".". Escape, held or pressed while it runs, stops it after the card in hand: the
-    // judged cards and the results are then put back as `before` holds them, nothing part-built
-    // is kept or backed up, and the organiser is told "`run` was stopped after N of M cards."
-    // followed by `finish`, the way to finish it. Answers whether it went through.
+    // + word + ".". The run goes on from the event loop, a share of the cards a turn, under a hold
+    // named `holdName` that answers a quit with how far it is; the command returns at once, and
+    // `ended(whole)` is called once the run has said how it ended. Escape, held or pressed while
+    // it runs, or a quit the organiser agreed to, stops it after the card in hand: the judged
+    // cards and the results are then put back as `before` holds them, nothing part-built is kept
+    // or backed up, and the organiser is told "`run` was stopped after N of M cards." followed by
+    // `finish`, the way to finish it.
     // `scoredUnder` names, by the judged list's rows as the run begins, the category a card's
     // student stood in where the card was scored (a merged card: in the other computer's file;
     // empty: not known). A card whose student stands in another category now is listed with the
     // cards that no longer fit and is never re-totalled. `leftOut` names the IDs whose merged
     // cards were left out, scored under another category than the one their students stand in
     // here, for cards this computer holds: they are named with the cards that no longer fit.
-    bool ReScoreAll(const QString& word, const RescoreRestorePoint& before, const QString& run, const QString& finish,
+    void ReScoreAll(const QString& word, const RescoreRestorePoint& before, const QString& run, const QString& finish,
+                    const QString& holdName, std::function<void(bool whole)> ended,
                     const QStringList& scoredUnder = {}, const QStringList& leftOut = {});
+    // Re-Score All (or a merge's re-totalling) is under way.
+    bool rescoreRunning() const { return rescoreRun_ != nullptr; }
     void AdjustScores_Action();
 
     // --- Look-ups by key over the event's lists, kept up to date as the lists change ---------
@@ -432,6 +430,21 @@ private:
     // The ID and name a run gives a student it could not print: from his results row (that row,
     // or the first with his ID), as the roster may no longer hold him.
     static QString receiptSubject(const QString& id, int resultsRow = -1);
+    // The receipt run under way (see receiptRunning): the students it sets out to print, how far
+    // it got and what it printed. One student a turn of the event loop (receiptRunStep).
+    struct ReceiptRun;
+    struct EndReceiptRun {
+        void operator()(ReceiptRun* run) const;
+    };
+    std::unique_ptr<ReceiptRun, EndReceiptRun> receiptRun_;
+    // Starts a run over `ids` (the bar counts them). `stillDue` passes over a student whose
+    // receipt came out meanwhile (none: every one is printed); `escapeStops`: Escape, held or
+    // pressed, ends the run before the next student. Once the run has ended and its hold with
+    // it, `ended` gets the report and the indexes into `ids` whose receipts printed.
+    using ReceiptRunEnded = std::function<void(const ReceiptRunReport&, const std::vector<size_t>& printed)>;
+    void startReceiptRun(std::vector<QString> ids, std::function<bool(const QString&)> stillDue, bool escapeStops,
+                         ReceiptRunEnded ended);
+    void receiptRunStep();
     // A receipt is being printed from what the station shows: a reader lost meanwhile is said
     // (and the station cleared for the keyboard) once the receipt is out.
     bool receiptInHand_ = false;
@@ -470,6 +483,15 @@ private:
     PushButton* defaultButton_ = nullptr;
     bool scoringAll_ = false;  // ScoreAll runs
     bool rescoring_ = false;   // ReScoreAll runs: the lists are part-built, a backup waits
+    // The re-totalling under way (see ReScoreAll): its hold, where it is and what it found.
+    struct RescoreRun;
+    struct EndRescoreRun {
+        void operator()(RescoreRun* run) const;
+    };
+    std::unique_ptr<RescoreRun, EndRescoreRun> rescoreRun_;
+    void rescoreStep();
+    // Ends the run: whole, or stopped after the card at `stoppedAt` (the lists put back).
+    void endRescore(bool whole, int stoppedAt);
     std::unique_ptr<CardFramer> framer_;
 };
 

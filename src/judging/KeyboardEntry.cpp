@@ -5,6 +5,7 @@
 #include "judging/CorrectionDialogs.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
+#include "platform/RunHold.h"
 #include "platform/core/Text.h"
 #include "scoring/ScoreArithmetic.h"
 
@@ -22,8 +23,16 @@ bool JudgeWindow::Scores_CellClick(int row, int column, int x, int y)
     (void)x;
     (void)y;
     if (!rawCellOpens(row, column)) return false;
-    Scores.editCell(row, column);
+    // Held, the cell does not open: nothing could be typed into it.
+    if (!held_) Scores.editCell(row, column);
     return true;
+}
+
+bool JudgeWindow::scoreTypingRefused(int key)
+{
+    if (!held_) return false;
+    if (!TypesCharacter(key) && key != Key::Backspace && key != Key::Delete && key != Key::Tab) return false;
+    return RefusedWhileRunning(QStringLiteral("Typing a score"));
 }
 
 bool JudgeWindow::Scores_KeyDown(int key)
@@ -35,6 +44,7 @@ bool JudgeWindow::Scores_KeyDown(int key)
     const int column = Scores.keyColumn();
     // A key the open cell's editor left over (F2 there) is not for a cell closed.
     if (Scores.editing() || !entryOpen() || !rawCellOpens(row, column)) return false;
+    if (scoreTypingRefused(key)) return true;
     if (key == int(Qt::Key_F2)) {
         Scores.editCell(row, column);
         return true;
@@ -48,6 +58,7 @@ bool JudgeWindow::Scores_KeyDown(int key)
 
 bool JudgeWindow::Scores_CellKeyDown(int row, int column, int key)
 {
+    if (scoreTypingRefused(key)) return true;
     if (key != Key::Tab) return false;
     // Down the judge's column, then on to line A of the next judge.
     if (row + 1 <= Scores.rowCount() - 2) {

@@ -6,6 +6,7 @@
 
 #include "app/App.h"
 #include "platform/Dialogs.h"
+#include "platform/KeyMonitor.h"
 #include "platform/RunHold.h"
 #include "platform/SerialPort.h"
 #include "printing/PrintJobs.h"
@@ -19,9 +20,8 @@
 #include "scoring/JudgedWindow.h"
 #include "setup/SetupWindow.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <algorithm>
 #include <optional>
@@ -30,9 +30,6 @@
 namespace {
 
 const QString kPrintedMark = QStringLiteral("p");
-
-// How often a receipt run lets the windows be painted.
-constexpr qint64 kReceiptRunPaintMs = 100;
 
 QString recordKind(const ListModel& student)
 {
@@ -213,42 +210,111 @@ void JudgeWindow::PrintMissingReceipts_Action()
     if (RefusedWhileStudentWaits(QStringLiteral("Print All Missing Receipts"))) return;
     KeepMeOpen.setValue(true);
     SkipPrinted.setValue(true);
-    PrintAllStudentReceipts();
-    SkipPrinted.setValue(false);
-    KeepMeOpen.setValue(false);
-    Scores.deleteAllRows();
-    ScoreStudent.deleteAllRows();
-    ClearDropped();
-    IDReady();
-    RunBackupThread();
-    PrinterSet = false;
+    PrintAllStudentReceipts([this] {
+        SkipPrinted.setValue(false);
+        KeepMeOpen.setValue(false);
+        Scores.deleteAllRows();
+        ScoreStudent.deleteAllRows();
+        ClearDropped();
+        IDReady();
+        RunBackupThread();
+        PrinterSet = false;
+    });
 }
 
-// --- The course of a run ----------------------------------------------------------------------
+// --- The course of a run ---------------------------------------------------------------------
 
-JudgeWindow::ReceiptRunCourse::ReceiptRunCourse(JudgeWindow& station, RunHold& hold, int planned)
-    : station_(station), planned_(planned)
+struct JudgeWindow::ReceiptRun {
+    // From the run's question to its end nothing changes what it prints but the run.
+    std::optional<RunHold> hold{std::in_place, kReceiptRun};
+    PrintRun printing;
+    std::vector<QString> ids;
+    std::function<bool(const QString&)> stillDue;
+    bool escapeStops = false;
+    ReceiptRunEnded ended;
+    size_t next = 0;
+    ReceiptRunReport report;
+    std::vector<size_t> printed;
+};
+
+void JudgeWindow::EndReceiptRun::operator()(ReceiptRun* run) const
 {
-    station_.ProgressBar1.setMaximum(planned);
-    station_.ProgressBar1.setValue(0);
-    station_.ProgressBar1.setVisible(true);
-    hold.answerQuitWith({.notDone = [this] {
-        const int left = std::max(planned_ - reached_, 0);
-        return left == 1 ? QStringLiteral("1 of %1 students has not had his receipt printed yet.").arg(planned_)
+    delete run;
+}
+
+void JudgeWindow::startReceiptRun(std::vector<QString> ids, std::function<bool(const QString&)> stillDue,
+                                  bool escapeStops, ReceiptRunEnded ended)
+{
+    receiptRun_.reset(new ReceiptRun);
+    ReceiptRun& run = *receiptRun_;
+    run.ids = std::move(ids);
+    run.stillDue = std::move(stillDue);
+    run.escapeStops = escapeStops;
+    run.ended = std::move(ended);
+    const int planned = int(run.ids.size());
+    ProgressBar1.setMaximum(planned);
+    ProgressBar1.setValue(0);
+    ProgressBar1.setVisible(true);
+    run.hold->answerQuitWith({.notDone = [this, planned] {
+        const int left = receiptRun_ ? std::max(planned - int(receiptRun_->next), 0) : 0;
+        return left == 1 ? QStringLiteral("1 of %1 students has not had his receipt printed yet.").arg(planned)
                          : QStringLiteral("%1 of %2 students have not had their receipts printed yet.")
                                .arg(left)
-                               .arg(planned_);
+                               .arg(planned);
     }});
+    // The command returns first; the run goes on from the event loop.
+    QTimer::singleShot(0, this, [this] { receiptRunStep(); });
 }
 
-void JudgeWindow::ReceiptRunCourse::advance()
+void JudgeWindow::receiptRunStep()
 {
-    station_.ProgressBar1.setValue(++reached_);
-    // The windows are painted (the bar, the student on screen, whatever a closed dialog
-    // uncovered) at most a few times a second.
-    if (painted_.isValid() && painted_.elapsed() < kReceiptRunPaintMs) return;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    painted_.start();
+    if (!receiptRun_ || !receiptRun_->hold) return;
+    ReceiptRun& run = *receiptRun_;
+    ReceiptRunReport& report = run.report;
+    bool over = run.next >= run.ids.size();
+    if (!over && run.escapeStops && (Keyboard().escapeHeld() || Keyboard().cancelPressed())) {
+        report.stopped = report.escaped = true;
+        over = true;
+    } else if (!over && run.hold->stopAsked()) {
+        // The organiser quits: the run ends here and says how far it got.
+        report.stopped = true;
+        over = true;
+    }
+    if (!over) {
+        const size_t item = run.next;
+        const QString id = run.ids[item];
+        if (!run.stillDue || run.stillDue(id)) {
+            const StudentReceipts got = printStudentReceipts(id);
+            if (got.outcome == ReceiptOutcome::NoPrinter) {
+                // A cancelled dialog or a printer that failed ends the run: asking again for
+                // every remaining student would only cost paper or patience.
+                report.stopped = true;
+                over = true;
+            } else if (got.printed) {
+                ++report.printed;
+                run.printed.push_back(item);
+            } else {
+                report.couldNot(receiptSubject(id), got.problem);
+            }
+        }
+        // A student passed over (his receipt came out from an earlier row of his) counts as reached.
+        if (!over) ProgressBar1.setValue(int(++run.next));
+    }
+    if (!over) {
+        // The windows are painted, and the organiser's keys and clicks are served, before the
+        // next student: the station shows the one just printed, whole.
+        QTimer::singleShot(0, this, [this] { receiptRunStep(); });
+        return;
+    }
+    // The run leaves none of the students it printed on the station.
+    ReadyAfterRun();
+    run.hold.reset();
+    ProgressBar1.setVisible(false);
+    const ReceiptRunReport ended = run.report;
+    const std::vector<size_t> printed = run.printed;
+    const ReceiptRunEnded then = std::move(run.ended);
+    if (then) then(ended, printed);
+    receiptRun_.reset();
 }
 
 // --- The batch -------------------------------------------------------------------------------
@@ -294,6 +360,12 @@ JudgeWindow::StudentReceipts JudgeWindow::printStudentReceipts(const QString& id
     StudentReceipts got;
     // The student and his cards are found by the ID the results row, the judged cards and the
     // receipt printed mark all carry: his whole ID, the fixed-slot mark included.
+    // The station shows the student being printed, or no one: nothing of the one before him (his
+    // scores, his drop marks, his note) stands beside this one's number and name.
+    Scores.deleteAllRows();
+    ScoreStudent.deleteAllRows();
+    ClearDropped();
+    AdjustmentMsg.setText(QString());
     ID.setText(id);
     TempID = id;
     ScratchBox.deleteAllRows();
@@ -332,8 +404,12 @@ JudgeWindow::StudentReceipts JudgeWindow::printStudentReceipts(const QString& id
     return got;
 }
 
-void JudgeWindow::PrintAllStudentReceipts()
+void JudgeWindow::PrintAllStudentReceipts(std::function<void()> done)
 {
+    // Said at once when no run begins; otherwise once the run has ended.
+    auto noRun = qScopeGuard([&done] {
+        if (done) done();
+    });
     ListBox& results = Results().rList;
     WhatAreWeGoingToPrint.clear();
     PrimaryDisplayed.setValue(false);
@@ -389,46 +465,21 @@ void JudgeWindow::PrintAllStudentReceipts()
         if (missingOnly ? !HasThisIDAlreadyBeenPrinted(id) : (!selectedOnly || results.selected(r)))
             planned.push_back(id);
     }
-    std::optional<RunHold> hold(std::in_place, kReceiptRun);
-    ReceiptRunCourse course(*this, *hold, int(planned.size()));
-    const PrintRun run;
-    const auto advance = [&] { course.advance(); };
-    ReceiptRunReport report;
-    for (const QString& id : planned) {
-        // The organiser quits: the run ends here and says how far it got.
-        if (hold->stopAsked()) {
-            report.stopped = true;
-            break;
-        }
-        const bool print = !missingOnly || !HasThisIDAlreadyBeenPrinted(id);
-        if (!print) {
-            advance();
-            continue;
-        }
-        const StudentReceipts got = printStudentReceipts(id);
-        // A cancelled dialog or a printer that failed ends the batch: asking again for every
-        // remaining student would only cost paper or patience.
-        if (got.outcome == ReceiptOutcome::NoPrinter) {
-            report.stopped = true;
-            break;
-        }
-        if (got.printed)
-            ++report.printed;
-        else
-            report.couldNot(receiptSubject(id, -1), got.problem);
-        advance();
-    }
-
-    // The run leaves none of the students it printed on the station.
-    ReadyAfterRun();
-    hold.reset();
-    ForgetLoadedAdjustment();
-    MsgBox(report.text());
-    ProgressBar1.setVisible(false);
-    AdjustmentMsg.setText(QString());
-    if (!KeepMeOpen.value()) hide();
-    PrintResults().ArrangeResults();
-    App().columnize(results);
+    noRun.dismiss();
+    startReceiptRun(
+        std::move(planned), missingOnly ? std::function<bool(const QString&)>([this](const QString& id) {
+            return !HasThisIDAlreadyBeenPrinted(id);
+        })
+                                        : nullptr,
+        false, [this, done = std::move(done)](const ReceiptRunReport& report, const std::vector<size_t>&) {
+            ForgetLoadedAdjustment();
+            MsgBox(report.text());
+            AdjustmentMsg.setText(QString());
+            if (!KeepMeOpen.value()) hide();
+            PrintResults().ArrangeResults();
+            App().columnize(Results().rList);
+            if (done) done();
+        });
 }
 
 void JudgeWindow::AdjustScores_Action()

@@ -5,6 +5,8 @@
 #include "platform/Window.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -82,9 +84,50 @@ Filter& filter()
     return f;
 }
 
+// The window each key held down now was pressed in; its repeats go there or nowhere.
+class RepeatGuard : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        const bool press = e->type() == QEvent::KeyPress;
+        const bool override = e->type() == QEvent::ShortcutOverride;
+        if (!press && !override && e->type() != QEvent::KeyRelease) return false;
+        // Offered to the native window first, then to the widget: judged at the widget.
+        auto* widget = qobject_cast<QWidget*>(o);
+        if (!widget) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (e->type() == QEvent::KeyRelease) {
+            if (!k->isAutoRepeat()) pressedIn_.remove(k->key());
+            return false;
+        }
+        QWidget* top = widget->window();
+        if (!k->isAutoRepeat()) {
+            if (press) pressedIn_.insert(k->key(), top);
+            return false;
+        }
+        const auto at = pressedIn_.constFind(k->key());
+        if (at != pressedIn_.cend() && at.value() == top) return false;
+        // Taken here: neither the key nor a shortcut of it reaches the window that came up.
+        e->accept();
+        return true;
+    }
+
+private:
+    QHash<int, QPointer<QWidget>> pressedIn_;
+};
+
 } // namespace
 
 namespace DialogKeys {
+
+void keepRepeatsWhereTheKeyWasPressed()
+{
+    static QPointer<RepeatGuard> guard;
+    if (guard || !qApp) return;
+    guard = new RepeatGuard;
+    guard->setParent(qApp);
+    qApp->installEventFilter(guard);
+}
 
 void installFor(QWidget* control)
 {

@@ -17,6 +17,11 @@
 // button. Only an enabled, visible button is pushed; a key with no button to
 // go to is left to the window as before. Every window that holds a push button gets these keys
 // (the button installs them when it is made).
+//
+// A key held down goes on repeating into whatever comes up meanwhile. A window that comes up
+// while a key is held (a message box, a dialog, a window shown modally) takes no repeat of that
+// key: only the window that took its press does. So Escape held to stop a run, or Return held
+// on a button, never answers the box that the run or the button brings up; a new press does.
 
 class QPushButton;
 class QWidget;
@@ -28,4 +33,6 @@ void installFor(QWidget* control);
 // The button Return and Escape would push in `window` now; null when none.
 QPushButton* returnButton(Window& window);
 QPushButton* escapeButton(Window& window);
+// Keeps a key's repeats in the window that took its press, for the whole program (once).
+void keepRepeatsWhereTheKeyWasPressed();
 }

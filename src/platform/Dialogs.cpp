@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include "platform/DialogKeys.h"
 #include "platform/Frame.h"
 #include "platform/Window.h"
 #include "platform/core/Files.h"
@@ -11,11 +12,16 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QUrl>
 
 #include <algorithm>
@@ -86,6 +92,70 @@ protected:
                 }
         QMessageBox::keyPressEvent(e);
     }
+
+    // Qt sizes the box to its whole text whenever it is shown or laid out again: a long list (the
+    // schools a stopped run did not reach) made a box taller than the screen, its buttons below
+    // the edge. The text then scrolls inside the box, which keeps the width Qt gave it and stands
+    // wholly on the screen with its buttons.
+    void showEvent(QShowEvent* e) override
+    {
+        QMessageBox::showEvent(e);
+        fitTheScreen(true);
+    }
+    bool event(QEvent* e) override
+    {
+        const bool taken = QMessageBox::event(e);
+        if (e->type() == QEvent::LayoutRequest) fitTheScreen(false);
+        return taken;
+    }
+
+private:
+    void fitTheScreen(bool showing)
+    {
+        if (!isVisible() || fitting_) return;
+        const QScreen* shown = screen();
+        if (!shown) return;
+        const QRect avail = shown->availableGeometry();
+        // The window manager's frame and title bar around the box, and a little room.
+        const int frame = std::max(frameGeometry().height() - geometry().height(), kFrameAllowance);
+        const int most = avail.height() - frame - 2 * kScreenMargin;
+        if (!scroll_ && height() <= most) return;
+        fitting_ = true;
+        if (!scroll_) {
+            auto* grid = qobject_cast<QGridLayout*>(layout());
+            auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            const int at = grid && label ? grid->indexOf(label) : -1;
+            if (at < 0) {
+                fitting_ = false;
+                return;
+            }
+            textWidth_ = width();
+            int row = 0, column = 0, rows = 1, columns = 1;
+            grid->getItemPosition(at, &row, &column, &rows, &columns);
+            grid->removeWidget(label);
+            scroll_ = new QScrollArea(this);
+            scroll_->setFrameShape(QFrame::NoFrame);
+            scroll_->setWidgetResizable(true);
+            scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroll_->setWidget(label);
+            label->setWordWrap(true);
+            grid->addWidget(scroll_, row, column, rows, columns);
+        }
+        const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        setFixedSize(std::min(textWidth_ + scrollBar, avail.width() - 2 * kScreenMargin), most);
+        if (showing) {
+            // Placed over its window before Qt knew its new height: whole on the screen now, its
+            // title bar (most of the frame) above it.
+            move(x(), avail.top() + (avail.height() - most + frame) / 2);
+        }
+        fitting_ = false;
+    }
+
+    static constexpr int kFrameAllowance = 40;
+    static constexpr int kScreenMargin = 12;
+    QScrollArea* scroll_ = nullptr;
+    int textWidth_ = 0;
+    bool fitting_ = false;
 };
 
 // Qt's save dialog reads double quotes in the typed name as marks around several names and
@@ -123,6 +193,8 @@ protected:
 
 class QtDialogs : public DialogProvider {
 public:
+    // A box that comes up while a key is held takes no repeat of it.
+    QtDialogs() { DialogKeys::keepRepeatsWhereTheKeyWasPressed(); }
     int message(const MessageRequest& r) override
     {
         // Made on the heap: should the window it belongs to go while it shows, the box goes

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 QString ReceiptQueuePath()
 {
@@ -121,69 +122,45 @@ void JudgeWindow::printKidsScoreFileToPrinter()
     for (const QString& line : keys)
         if (queue.empty() || !CiEquals(queue.back(), line)) queue.push_back(line);
 
-    // The station is the run's while it prints: no card or typed score changes the student
-    // between his re-totalling and his page.
-    std::optional<RunHold> hold(std::in_place, kReceiptRun);
-    const int planned = int(std::count_if(queue.cbegin(), queue.cend(),
-                                          [](const QString& line) { return !ReceiptQueueLineId(line).isEmpty(); }));
-    ReceiptRunCourse course(*this, *hold, planned);
-    const PrintRun run;
-    ReceiptRunReport report;
-    std::vector<QString> done;  // the queue's lines whose receipts printed
+    // The queue's lines that name a student, in the order they print.
+    std::vector<QString> named;
+    std::vector<QString> ids;
     for (const QString& line : queue) {
-        if (Keyboard().escapeHeld() || Keyboard().cancelPressed()) {
-            report.stopped = report.escaped = true;
-            break;
-        }
-        // The organiser quits: the run ends here and says how far it got.
-        if (hold->stopAsked()) {
-            report.stopped = true;
-            break;
-        }
         const QString id = ReceiptQueueLineId(line);
         if (id.isEmpty()) continue;
-        // Each receipt as every run prints it: a linked primary's is his combined totals.
-        const StudentReceipts got = printStudentReceipts(id);
-        // A cancelled dialog or a failed printer ends the run: the next student would only
-        // meet the same printer.
-        if (got.outcome == ReceiptOutcome::NoPrinter) {
-            report.stopped = true;
-            break;
-        }
-        if (got.printed) {
-            ++report.printed;
-            done.push_back(line);
-        } else
-            report.couldNot(receiptSubject(id), got.problem);
-        course.advance();
+        named.push_back(line);
+        ids.push_back(id);
     }
-    // The run leaves none of the students it printed on the station.
-    ReadyAfterRun();
-    hold.reset();
-    ProgressBar1.setVisible(false);
-
-    // The file keeps exactly what did not print, so that printing it again prints only that;
-    // when everything printed, the organiser decides whether it goes.
-    QSet<QString> printedLines;  // folded, as lines are compared ignoring letter case
-    for (const QString& d : done) printedLines.insert(d.toCaseFolded());
-    QStringList left;
-    for (const QString& line : lines) {
-        if (ReceiptQueueLineId(line).isEmpty()) continue;  // names no one: nothing to print later
-        if (!printedLines.contains(line.toCaseFolded())) left << line;
-    }
-    QString closing = report.text();
-    if (left.isEmpty()) {
-        if (AskYesNo(QStringLiteral("OK to delete the temporary print file?"), MsgIcon::Question, Answer::No) == Answer::Yes)
-            RemoveReceiptQueue();
-    } else {
-        QString error;
-        if (left == lines || WriteTextFile(path, left.join(QLatin1Char('\n')) + QLatin1Char('\n'), &error))
-            closing += kEol + kEol +
-                       QStringLiteral("The receipts not printed stay in the print file; printing it again prints only those.");
-        else
-            closing += kEol + kEol + error + QLatin1Char(' ') +
-                       QStringLiteral("The print file is kept as it was; printing it again prints every receipt in it again.");
-    }
-    MsgBox(closing + kEol + kEol + QStringLiteral("You may now continue audition scoring."));
-    Visibility(true);
+    // The station is the run's while it prints: no card or typed score changes the student
+    // between his re-totalling and his page. Escape stops the run before the next student.
+    startReceiptRun(std::move(ids), nullptr, true,
+                    [this, path, lines, named](const ReceiptRunReport& report, const std::vector<size_t>& printed) {
+                        // The file keeps exactly what did not print, so that printing it again prints
+                        // only that; when everything printed, the organiser decides whether it goes.
+                        QSet<QString> printedLines;  // folded, as lines are compared ignoring letter case
+                        for (size_t i : printed) printedLines.insert(named[i].toCaseFolded());
+                        QStringList left;
+                        for (const QString& line : lines) {
+                            if (ReceiptQueueLineId(line).isEmpty()) continue;  // names no one: nothing to print later
+                            if (!printedLines.contains(line.toCaseFolded())) left << line;
+                        }
+                        QString closing = report.text();
+                        if (left.isEmpty()) {
+                            if (AskYesNo(QStringLiteral("OK to delete the temporary print file?"), MsgIcon::Question,
+                                         Answer::No) == Answer::Yes)
+                                RemoveReceiptQueue();
+                        } else {
+                            QString error;
+                            if (left == lines || WriteTextFile(path, left.join(QLatin1Char('\n')) + QLatin1Char('\n'), &error))
+                                closing += kEol + kEol +
+                                           QStringLiteral("The receipts not printed stay in the print file; printing it "
+                                                          "again prints only those.");
+                            else
+                                closing += kEol + kEol + error + QLatin1Char(' ') +
+                                           QStringLiteral("The print file is kept as it was; printing it again prints "
+                                                          "every receipt in it again.");
+                        }
+                        MsgBox(closing + kEol + kEol + QStringLiteral("You may now continue audition scoring."));
+                        Visibility(true);
+                    });
 }

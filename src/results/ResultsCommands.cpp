@@ -143,7 +143,8 @@ void ResultsWindow::ReScoreAll_Action()
                            QStringLiteral("If you used the Adjust Score button on the Judge Screen, you'll need to "
                                           "re-enter your adjustments now"),
                        before, QStringLiteral("Re-Score All"),
-                       QStringLiteral("To re-total every card, press Re-Score All again."));
+                       QStringLiteral("To re-total every card, press Re-Score All again."), QStringLiteral("Re-Score All"),
+                       nullptr);
 }
 
 void ResultsWindow::FilterResultsWdw_Action()

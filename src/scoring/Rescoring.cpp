@@ -2,6 +2,7 @@
 
 #include "judging/JudgeWindow.h"
 #include "platform/Dialogs.h"
+#include "platform/RunHold.h"
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
@@ -12,11 +13,12 @@
 #include "setup/SetupWindow.h"
 
 #include <QElapsedTimer>
-#include <QScopeGuard>
+#include <QTimer>
 
 namespace {
-// The progress bar is drawn this often at most while cards are re-totalled.
-constexpr int kProgressPaintMs = 150;
+// How long the cards are re-totalled before the event loop turns again: the windows are painted
+// and a key or a click is served a few times a second.
+constexpr qint64 kRescoreTurnMs = 40;
 } // namespace
 
 bool ScoredUnderAnother(const QString& scoredUnder, const QString& categoryReference)
@@ -55,54 +57,97 @@ void RescoreRestorePoint::restore() const
     Results().rList.replaceRows(std::vector<ListModel::Row>(results_.begin(), results_.end()));
 }
 
-bool JudgeWindow::ReScoreAll(const QString& word, const RescoreRestorePoint& before, const QString& run,
-                             const QString& finish, const QStringList& scoredUnder, const QStringList& leftOut)
+struct JudgeWindow::RescoreRun {
+    RescoreRun(const QString& holdName, const RescoreRestorePoint& restore) : hold(holdName), before(restore) {}
+    // From the start to the last message nothing changes the lists but the run.
+    RunHold hold;
+    RescoreRestorePoint before;
+    QString word, run, finish;
+    QStringList scoredUnder, leftOut;
+    std::function<void(bool whole)> ended;
+    // The audition counts are recounted once, at the end.
+    ScoringBatch batch;
+    QStringList misfits;
+    int count = 0;
+    int next = -1;  // the card to re-total next: the store is gone through from its last card
+};
+
+void JudgeWindow::EndRescoreRun::operator()(RescoreRun* run) const
 {
-    ScoringStation& station = Station();
-    ListBox& judged = Judged().JudgedList;
-    const int count = judged.rowCount();
+    delete run;
+}
+
+void JudgeWindow::ReScoreAll(const QString& word, const RescoreRestorePoint& before, const QString& run,
+                             const QString& finish, const QString& holdName, std::function<void(bool whole)> ended,
+                             const QStringList& scoredUnder, const QStringList& leftOut)
+{
+    if (rescoreRun_) return;
+    rescoreRun_.reset(new RescoreRun(holdName, before));
+    RescoreRun& r = *rescoreRun_;
+    r.word = word;
+    r.run = run;
+    r.finish = finish;
+    r.scoredUnder = scoredUnder;
+    r.leftOut = leftOut;
+    r.ended = std::move(ended);
+    r.count = Judged().JudgedList.rowCount();
+    r.next = r.count - 1;
+    // A quit asked for meanwhile says how far the run is; Yes stops it after the card in hand, as
+    // Escape does (the station's EscapeHeld hears it), and the quit goes on once it has said so.
+    r.hold.answerQuitWith({.notDone = [this] {
+        if (!rescoreRun_) return QString();
+        const int left = rescoreRun_->next + 1;
+        return left == 1 ? QStringLiteral("1 of %1 cards has not been re-totalled yet.").arg(rescoreRun_->count)
+                         : QStringLiteral("%1 of %2 cards have not been re-totalled yet.").arg(left).arg(rescoreRun_->count);
+    }});
     // A backup asked for meanwhile (one that ends while a message is up asks again) waits for the
     // lists to be whole.
     rescoring_ = true;
-    const auto whole = qScopeGuard([this] {
-        rescoring_ = false;
-        // The run's own posts are ranked by its full ranking at the end (or undone by a stop):
-        // the next card posted re-ranks its own category only.
-        postedCategories_.clear();
-        if (MissedBackup) RunBackupThread();
-    });
-    // Whole or stopped, the run leaves no card on screen: the last one it handled may be one
-    // that a stop takes back out of the event.
-    const auto clearStation = [&station] {
-        if (station.ReadyAfterRun) station.ReadyAfterRun();
-    };
+    ScoringStation& station = Station();
     if (station.StartRun) station.StartRun();
-    ProgressBar* bar = station.ProgressBar1;
-    if (bar) {
-        bar->setMaximum(std::max(0, count - 1));
+    if (ProgressBar* bar = station.ProgressBar1) {
+        bar->setMaximum(std::max(0, r.count - 1));
         bar->setValue(0);
         bar->setVisible(true);
     }
     Results().rList.deleteAllRows();
-    ScoringBatch batch;
-    QStringList misfits;
-    QElapsedTimer painted;
-    painted.start();
-    for (int n = count - 1; n >= 0; --n) {
+    // The command returns first; the cards are re-totalled from the event loop.
+    QTimer::singleShot(0, this, [this] { rescoreStep(); });
+}
+
+void JudgeWindow::rescoreStep()
+{
+    if (!rescoreRun_) return;
+    RescoreRun& r = *rescoreRun_;
+    ScoringStation& station = Station();
+    ListBox& judged = Judged().JudgedList;
+    ProgressBar* bar = station.ProgressBar1;
+    // Whole or stopped, the run leaves no card on screen: the last one it handled may be one that
+    // a stop takes back out of the event. So does a card it cannot re-total: the station never
+    // shows one student's name over another's scores.
+    const auto clearStation = [&station] {
+        if (station.ReadyAfterRun) station.ReadyAfterRun();
+    };
+    QElapsedTimer turn;
+    turn.start();
+    while (r.next >= 0) {
+        const int n = r.next--;
         if (CiEquals(ListModel::tagText(judged.cellTag(n, JudgedTag::Kind)), kPrimaryKind)) {
             // Written again when its last secondary has been re-posted.
             judged.removeRow(n);
         } else {
             const QString id = judged.cell(n, JudgedCol::ID);
             if (!station.SearchStudent || !station.SearchStudent(id)) {
+                clearStation();
                 Beep();
                 MsgBox(QStringLiteral("ID# ") + id + QStringLiteral(" not found."));
             } else if (!CardFitsLayout(judged, n,
                                        station.ScoreStudent ? station.ScoreStudent->cell(0, StudentCol::Category) : QString(),
-                                       scoredUnder.value(n))) {
+                                       r.scoredUnder.value(n))) {
                 // Its raws no longer match the category's judges and lines: reading them
                 // under the new layout would scramble them for good.
-                misfits << id;
+                clearStation();
+                r.misfits << id;
             } else {
                 // Re-totalling changes the totals, not the moment the card was scored.
                 const QString stamp = judged.cell(n, JudgedCol::Scored);
@@ -110,49 +155,71 @@ bool JudgeWindow::ReScoreAll(const QString& word, const RescoreRestorePoint& bef
                 judged.removeRow(n);
                 const int first = judged.rowCount();
                 station.PostStudent();
-                for (int r = first; r < judged.rowCount(); ++r) judged.setCell(r, JudgedCol::Scored, stamp);
+                for (int row = first; row < judged.rowCount(); ++row) judged.setCell(row, JudgedCol::Scored, stamp);
             }
         }
-        if (bar) {
-            bar->setValue(count - 1 - n);
-            if (painted.elapsed() >= kProgressPaintMs) {
-                bar->repaint();
-                painted.restart();
-            }
-        }
-        // Escape after the last card stops nothing: the run is whole.
+        if (bar) bar->setValue(r.count - 1 - n);
+        // Escape, or a quit the organiser agreed to, stops the run after the card in hand; after
+        // the last card it stops nothing: the run is whole.
         if (n > 0 && station.EscapeHeld && station.EscapeHeld()) {
-            before.restore();
-            clearStation();
-            if (bar) bar->setVisible(false);
-            Beep();
-            MsgBox(run + QStringLiteral(" was stopped after %1 of %2 cards.").arg(count - n).arg(count) + kEol + kEol +
-                       QStringLiteral("The judged cards and the results are as they were before it. ") + finish,
-                   MsgIcon::Caution);
-            return false;
+            endRescore(false, n);
+            return;
+        }
+        // The windows are painted, and the organiser's keys and clicks are served, between two
+        // shares of the cards, each card whole on the station.
+        if (r.next >= 0 && turn.elapsed() >= kRescoreTurnMs) {
+            QTimer::singleShot(0, this, [this] { rescoreStep(); });
+            return;
         }
     }
-    clearStation();
+    endRescore(true, 0);
+}
+
+void JudgeWindow::endRescore(bool whole, int stoppedAt)
+{
+    std::unique_ptr<RescoreRun, EndRescoreRun> run = std::move(rescoreRun_);
+    RescoreRun& r = *run;
+    ScoringStation& station = Station();
+    ProgressBar* bar = station.ProgressBar1;
+    if (station.ReadyAfterRun) station.ReadyAfterRun();
+    const auto whenDone = [&] {
+        rescoring_ = false;
+        // The run's own posts are ranked by its full ranking at the end (or undone by a stop):
+        // the next card posted re-ranks its own category only.
+        postedCategories_.clear();
+        if (MissedBackup) RunBackupThread();
+        if (r.ended) r.ended(whole);
+    };
+    if (!whole) {
+        r.before.restore();
+        if (bar) bar->setVisible(false);
+        Beep();
+        MsgBox(r.run + QStringLiteral(" was stopped after %1 of %2 cards.").arg(r.count - stoppedAt).arg(r.count) +
+                   kEol + kEol + QStringLiteral("The judged cards and the results are as they were before it. ") + r.finish,
+               MsgIcon::Caution);
+        whenDone();
+        return;
+    }
     Results().GroupEm();
     Results().show();
     QString misfit;
-    if (!misfits.isEmpty())
+    if (!r.misfits.isEmpty())
         misfit = QStringLiteral("The judged cards of these IDs no longer fit the judges and score lines of their "
                                 "category, so they were left as they were and have no results. Enter their scores "
                                 "again:") +
-                 kEol + kEol + misfits.join(QStringLiteral(", "));
-    if (!leftOut.isEmpty()) {
+                 kEol + kEol + r.misfits.join(QStringLiteral(", "));
+    if (!r.leftOut.isEmpty()) {
         if (!misfit.isEmpty()) misfit += kEol + kEol;
         misfit += QStringLiteral("The merged cards of these IDs were scored under another category than the one "
                                  "their students stand in here, so they were left out and the cards this computer "
                                  "holds for them were kept:") +
-                  kEol + kEol + leftOut.join(QStringLiteral(", "));
+                  kEol + kEol + r.leftOut.join(QStringLiteral(", "));
     }
     // Cards left as they were are named in the box that follows; this one says they exist.
     Beep();
-    MsgBox(QStringLiteral("All Scores have been ") + word + QStringLiteral(".") +
+    MsgBox(QStringLiteral("All Scores have been ") + r.word + QStringLiteral(".") +
            (misfit.isEmpty() ? QString() : kEol + kEol + QStringLiteral("Some cards were left out: they are listed next.")));
     if (!misfit.isEmpty()) MsgBox(misfit);
     if (bar) bar->setVisible(false);
-    return true;
+    whenDone();
 }

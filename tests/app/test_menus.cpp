@@ -338,6 +338,7 @@ TEST_F(MenuTest, CommandsWithQuestionsAskAndObeyTheAnswer)
     // Merge answered Cancel does nothing more.
     dialogs().answer(QStringLiteral("merge results from another computer"), QStringLiteral("Cancel"));
     App()._FileMergeResults_Action();
+    EXPECT_TRUE(RunEnded());
 
     // Open Recent with only "None".
     dialogs().answer(QStringLiteral("There are no recent files."));

@@ -118,7 +118,11 @@ protected:
     }
     // File > Merge Results: the question answered OK, then what the test queued after it.
     ScriptedDialogs& mergeAnswers() { return dialogs().answer(kQuestion, QStringLiteral("OK")); }
-    static void merge() { App()._FileMergeResults_Action(); }
+    static void merge()
+    {
+        App()._FileMergeResults_Action();
+        EXPECT_TRUE(RunEnded());
+    }
     // After a merge, whole or stopped, the Judge window shows none of the cards it went through
     // (some of them not in the event after a stop), and Adjust Score has no one to act on.
     void expectNoStudentOnTheStation()
@@ -292,6 +296,7 @@ TEST_F(MergeTest, FilesThatCannotBeMergedWholeAddNothing)
     // Cancel at the question or in the dialog.
     dialogs().answer(kQuestion, QStringLiteral("Cancel"));
     App()._FileMergeResults_Action();
+    EXPECT_TRUE(RunEnded());
     mergeAnswers().chooseFile(QString());
     merge();
     // The file that is open now, also through a second name.
@@ -489,6 +494,7 @@ TEST_F(MergeTest, ANewerCardOfTheStudentsOtherCategoryNeverPutsOutTheCardScoredH
         .answer(QStringLiteral("Number of score adjustments to be cleared"))
         .answer(QStringLiteral("All Scores have been recalculated."));
     Results().ReScoreAll.push();
+    EXPECT_TRUE(RunEnded());
     ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
     const DataRow hereCard = cardAt(rowOf(id));
     ASSERT_EQ(saveTo(here), SaveOutcome::Saved);

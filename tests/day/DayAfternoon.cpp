@@ -374,6 +374,7 @@ void mergeCopy(ScriptedDialogs& dialogs, const SecondComputer& second, int adjus
     dialogs.answer(kMerged);
     told << kMerged;
     choose(FileMergeResults());
+    EXPECT_TRUE(RunEnded());
     ASSERT_TRUE(App().waitForBackup(120000));
 }
 

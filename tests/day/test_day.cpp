@@ -949,6 +949,7 @@ void EventDay::judgeTheRest()
     expectMessage(QStringLiteral("Number of score adjustments to be cleared: 1"));
     expectMessage(QStringLiteral("All Scores have been recalculated."));
     Results().ReScoreAll.push();
+    EXPECT_TRUE(RunEnded());
     std::map<QString, QString> again;
     for (int r = 0; r < results.rowCount(); ++r) again[results.cell(r, ResultsCol::ID)] = results.cell(r, ResultsCol::Score);
     EXPECT_EQ(again, totals);

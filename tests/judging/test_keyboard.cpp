@@ -60,6 +60,59 @@ TEST_F(KeyboardTest, OnlyTheRawCellsOfTheCategorysJudgesOpen)
     }
 }
 
+// A run holds the station while a student's scores are being typed (the e-mail run may begin
+// meanwhile): the open cell, a cell closed with Escape and a click on another raw cell take no
+// score, and the first key says why in the run's words, since nothing typed could be accepted
+// until it ends. Once it has ended the typing goes on where it was.
+TEST_F(KeyboardTest, AHeldStationTakesNoTypedScoreAndSaysWhy)
+{
+    go(plainId(1));
+    ASSERT_TRUE(grid().editing());
+    typeInto(QStringLiteral("12"), Qt::Key_Tab);
+    const QString refused =
+        QStringLiteral("Typing a score is not available while the e-mail run is under way. Wait until it ends.");
+    {
+        const RunHold hold(QStringLiteral("the e-mail run"));
+        const struct {
+            const char* how;
+            int keys;  // refused keys, each said
+            std::function<void()> type;
+        } ways[] = {
+            {"in the open cell", 2, [this] { QTest::keyClicks(editor(), QStringLiteral("75")); }},
+            {"Tab in the open cell", 1, [this] { QTest::keyClick(editor(), Qt::Key_Tab); }},
+            {"on the cell closed with Escape", 2,
+             [this] {
+                 QTest::keyClick(editor(), Qt::Key_Escape);
+                 QTest::keyClicks(ListViewForTests(grid()), QStringLiteral("75"));
+             }},
+            {"after a click on another raw cell", 2,
+             [this] {
+                 EXPECT_TRUE(J().Scores_CellClick(0, GridCol::raw(2), 0, 0));
+                 EXPECT_FALSE(grid().editing());
+                 QTest::keyClicks(ListViewForTests(grid()), QStringLiteral("75"));
+             }},
+        };
+        for (const auto& w : ways) {
+            SCOPED_TRACE(w.how);
+            const int said = int(dialogs().messages.size());
+            if (grid().editing()) ASSERT_NE(editor(), nullptr);
+            for (int k = 0; k < w.keys; ++k) dialogs().answer(refused);
+            w.type();
+            EXPECT_EQ(dialogs().pending(), 0);
+            EXPECT_EQ(grid().cell(1, GridCol::raw(1)), QString());
+            EXPECT_EQ(grid().cell(0, GridCol::raw(2)), QString());
+            EXPECT_EQ(grid().cell(0, GridCol::raw(1)), QStringLiteral("12"));
+            ASSERT_GT(dialogs().messages.size(), said);
+            EXPECT_EQ(dialogs().messages.last(), refused);
+        }
+    }
+    // The run has ended: a click opens the cell and the score goes in.
+    EXPECT_TRUE(J().Scores_CellClick(1, GridCol::raw(1), 0, 0));
+    ASSERT_TRUE(grid().editing());
+    typeInto(QStringLiteral("75"), Qt::Key_Tab);
+    EXPECT_EQ(grid().cell(1, GridCol::raw(1)), QStringLiteral("75"));
+}
+
 TEST_F(KeyboardTest, TabWalksDownEachJudgeThenToTheNext)
 {
     go(plainId(1));
@@ -188,6 +241,7 @@ TEST_F(KeyboardTest, PrintCurrentRecordIsGreyedOnceTheStationIsEmpty)
                  .answer(QStringLiteral("Number of score adjustments to be cleared: 0"))
                  .answer(QStringLiteral("All Scores have been recalculated."));
              Results().ReScoreAll.push();
+             EXPECT_TRUE(RunEnded());
          }},
     };
     int nth = 0;

@@ -53,6 +53,7 @@ TEST_F(ReceiptReaderTest, ABatchKeepsTheReaderOffToItsEnd)
     dialogs().answer(QStringLiteral("2 Receipts have been printed."));
     printers().print();
     J().PrintMissingReceipts.push();
+    EXPECT_TRUE(RunEnded());
     settle();
     EXPECT_EQ(printers().jobs.size(), 2u);
     // One off at the start, one on at the end: the printer dialog in between switched nothing.

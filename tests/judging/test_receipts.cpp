@@ -324,6 +324,7 @@ TEST_F(ReceiptTest, PrintAllMissingReceiptsPrintsTheUnmarkedSchoolBySchool)
 {
     dialogs().answer(QStringLiteral("All student receipts have already been printed."));
     J().PrintMissingReceipts.push();
+    EXPECT_TRUE(RunEnded());
 
     // Three students of three schools, scored in reverse school order.
     const ListBox& roster = Students().StudentList;
@@ -344,6 +345,7 @@ TEST_F(ReceiptTest, PrintAllMissingReceiptsPrintsTheUnmarkedSchoolBySchool)
     Judged().MarkAllStudentsReceiptsPrinted.push();
     dialogs().answer(QStringLiteral("All student receipts have already been printed."));
     J().PrintMissingReceipts.push();
+    EXPECT_TRUE(RunEnded());
     EXPECT_TRUE(printers().jobs.empty());
 
     // Two missing: asked, then printed by school; the marked one is passed over.
@@ -355,6 +357,7 @@ TEST_F(ReceiptTest, PrintAllMissingReceiptsPrintsTheUnmarkedSchoolBySchool)
     dialogs().answer(QStringLiteral("2 Receipts have been printed."));
     printers().print();
     J().PrintMissingReceipts.push();
+    EXPECT_TRUE(RunEnded());
     ASSERT_EQ(printers().jobs.size(), 2u);
     EXPECT_TRUE(printers().jobs[0]->viaDialog);
     EXPECT_FALSE(printers().jobs[1]->viaDialog);
@@ -417,6 +420,7 @@ TEST_F(ReceiptTest, AReceiptRunsBarMovesWithTheReceiptsAndTheWindowsArePainted)
                      [&] { atTheEnd = {J().ProgressBar1.maximum(), J().ProgressBar1.value()}; });
     printers().print();
     J().PrintMissingReceipts.push();
+    EXPECT_TRUE(RunEnded());
     printers().whilePrinting = nullptr;
 
     ASSERT_EQ(int(samples.size()), missing);
@@ -445,6 +449,7 @@ TEST_F(ReceiptTest, AReceiptRunsBarMovesWithTheReceiptsAndTheWindowsArePainted)
     dialogs().answer(QStringLiteral("2 Receipts have been printed."));
     printers().print();
     Results().PrintAll.push();
+    EXPECT_TRUE(RunEnded());
     printers().whilePrinting = nullptr;
     ASSERT_EQ(samples.size(), 2u);
     EXPECT_EQ(samples[0].maximum, 2);
@@ -463,6 +468,7 @@ TEST_F(ReceiptTest, MissingReceiptsAskOnlyWhenSomeoneWouldPrint)
     Judged().JudgedList.setCellTag(r, JudgedTag::PrintedMark, QStringLiteral("P"));
     dialogs().answer(QStringLiteral("All student receipts have already been printed."));
     J().PrintMissingReceipts.push();
+    EXPECT_TRUE(RunEnded());
     EXPECT_TRUE(printers().jobs.empty());
 }
 
@@ -495,8 +501,10 @@ TEST_F(ReceiptTest, PrintReceiptsFromResultsSelectedAllAndCancel)
     dialogs().answer(QStringLiteral("print the 0 selected ones"), QStringLiteral("Print 0 Selected Students' Receipts"));
     dialogs().answer(QStringLiteral("You have selected no students to print"));
     J().PrintAllStudentReceipts();
+    EXPECT_TRUE(RunEnded());
     dialogs().answer(QStringLiteral("print the 0 selected ones"), QStringLiteral("Cancel"));
     J().PrintAllStudentReceipts();
+    EXPECT_TRUE(RunEnded());
     EXPECT_TRUE(printers().jobs.empty());
     EXPECT_FALSE(J().isVisible());
 
@@ -510,6 +518,7 @@ TEST_F(ReceiptTest, PrintReceiptsFromResultsSelectedAllAndCancel)
     dialogs().answer(QStringLiteral("2 Receipts have been printed."));
     printers().print();
     J().PrintAllStudentReceipts();
+    EXPECT_TRUE(RunEnded());
     ASSERT_EQ(printers().jobs.size(), 2u);
     QStringList printed;
     for (const auto& job : printers().jobs) printed << job->drawn[3].text;  // the ID's value
@@ -524,6 +533,7 @@ TEST_F(ReceiptTest, PrintReceiptsFromResultsSelectedAllAndCancel)
     dialogs().answer(QStringLiteral("Which student receipts"), QStringLiteral("Print All Students' Receipts"));
     dialogs().answer(QStringLiteral("Ready to print all 3 student receipts? That's 3 sheets of paper."), QStringLiteral("No"));
     J().PrintAllStudentReceipts();
+    EXPECT_TRUE(RunEnded());
     EXPECT_EQ(printers().jobs.size(), 2u);
 
     // All, with the printer failing on the second: the batch ends there.
@@ -535,6 +545,7 @@ TEST_F(ReceiptTest, PrintReceiptsFromResultsSelectedAllAndCancel)
     dialogs().answer(QStringLiteral("The printer went away. The receipt has not been printed."));
     dialogs().answer(QStringLiteral("1 Receipt has been printed."));
     J().PrintAllStudentReceipts();
+    EXPECT_TRUE(RunEnded());
     EXPECT_EQ(printers().jobs.size(), 3u);
     EXPECT_EQ(printers().currentPrinterCalls, 2);
 }
@@ -606,6 +617,7 @@ TEST_F(ReceiptTest, AReceiptRunPrintsWhomItBeganWithWhateverTheResultsDoMeanwhil
         if (!J().PrinterSet) printers().print();
         meddle();
         Results().PrintAll.push();
+        EXPECT_TRUE(RunEnded());
         printers().whilePrinting = nullptr;
         EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
         EXPECT_EQ(printedIds(), want);
@@ -632,11 +644,13 @@ TEST_F(ReceiptTest, OneReceiptIsSaidInTheSingular)
     dialogs().answer(QStringLiteral("1 Receipt has been printed."));
     printers().print();
     Results().PrintAll.push();
+    EXPECT_TRUE(RunEnded());
     EXPECT_EQ(printers().jobs.size(), 1u);
 
     dialogs().answer(QStringLiteral("Which student receipts"), QStringLiteral("Print All Students' Receipts"));
     dialogs().answer(QStringLiteral("Ready to print 1 student receipt? That's 1 sheet of paper."), QStringLiteral("No"));
     Results().PrintAll.push();
+    EXPECT_TRUE(RunEnded());
     EXPECT_EQ(printers().jobs.size(), 1u);
 }
 
@@ -647,6 +661,7 @@ TEST_F(ReceiptTest, ACancelledDialogEndsTheBatch)
     dialogs().answer(QStringLiteral("0 Receipts have been printed."));
     printers().cancel();
     J().PrintMissingReceipts.push();
+    EXPECT_TRUE(RunEnded());
     EXPECT_TRUE(printers().jobs.empty());
     EXPECT_EQ(printers().dialogs.size(), 1u);
     for (int r = 0; r < Judged().JudgedList.rowCount(); ++r) EXPECT_EQ(tag(Judged().JudgedList, r, JudgedTag::PrintedMark), "");
@@ -677,7 +692,31 @@ TEST_F(ReceiptTest, ABatchPrintsEachStudentsOwnTotalsAndLinkedRows)
     dialogs().answer(QStringLiteral("Ready to print 4 student receipts?"), QStringLiteral("Yes"));
     dialogs().answer(QStringLiteral("4 Receipts have been printed."));
     printers().print();
+    // As each page prints, the station shows the student it is for and nothing of the one before
+    // him: his number in the ID box, and for a linked primary (his combined totals) no scores
+    // and no drop marks; a student's drop marks stand over the judges his own totals leave out.
+    std::vector<QString> shown;
+    printers().whilePrinting = [&] {
+        const QString id = J().ScoreStudent.rowCount() > 0 ? J().ScoreStudent.cell(0, ScoreStudentCol::ID) : QString();
+        shown.push_back(id);
+        EXPECT_EQ(J().ID.text(), StationKey(id));
+        const int grid = J().Scores.rowCount();
+        if (J().PrimaryDisplayed.value()) EXPECT_EQ(grid, 0) << id.toStdString();
+        for (int j = 1; j <= kMaxJudges; ++j) {
+            if (!J().isDropped(j)) continue;
+            ASSERT_GT(grid, 1) << id.toStdString();
+            EXPECT_LE(j, J().JudgeCount) << id.toStdString();
+            // A dropped judge counts in no line total.
+            double others = 0;
+            for (int k = 1; k <= J().JudgeCount; ++k)
+                if (!J().isDropped(k)) others += J().Scores.cell(0, GridCol::weighted(k)).toDouble();
+            EXPECT_DOUBLE_EQ(J().Scores.cell(0, GridCol::Total).toDouble(), others) << id.toStdString();
+        }
+    };
     J().PrintAllStudentReceipts();
+    EXPECT_TRUE(RunEnded());
+    printers().whilePrinting = nullptr;
+    EXPECT_EQ(shown.size(), 4u);
     ASSERT_EQ(printers().jobs.size(), 4u);
     const auto jobOf = [&](const QString& id) -> const PrintJob* {
         for (const auto& j : printers().jobs)
@@ -797,6 +836,7 @@ TEST_F(ReceiptTest, MissingReceiptsCountWhatPrintedAndNameWhatCouldNot)
     dialogs().answer(QStringLiteral("1 Receipt has been printed."));
     printers().print();
     J().PrintMissingReceipts.push();
+    EXPECT_TRUE(RunEnded());
     EXPECT_EQ(printers().jobs.size(), 1u);
     EXPECT_EQ(mark(a), QStringLiteral("p"));
     EXPECT_EQ(mark(b), QString());
@@ -877,6 +917,7 @@ TEST_F(ReceiptTest, ReceiptsAQueueRefusesStayMissingAndPrintLater)
     dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
     dialogs().answer(QStringLiteral("1 Receipt has been printed."));
     J().PrintMissingReceipts.push();
+    EXPECT_TRUE(RunEnded());
     EXPECT_EQ(mark(a), QStringLiteral("p"));
     ASSERT_TRUE(cups.waitUntilDone());
     EXPECT_EQ(cups.jobs(QStringLiteral("completed")).size(), 3);
@@ -901,6 +942,7 @@ TEST_F(ReceiptTest, APausedQueueIsSaidOnceForARunOfReceipts)
     dialogs().answer(paused);
     dialogs().answer(QStringLiteral("3 Receipts have been printed."));
     Results().PrintAll.push();
+    EXPECT_TRUE(RunEnded());
     EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(cups.jobs(QStringLiteral("not-completed")).size(), 3);
 
@@ -915,6 +957,7 @@ TEST_F(ReceiptTest, APausedQueueIsSaidOnceForARunOfReceipts)
     dialogs().answer(QStringLiteral("2 Receipts have been printed."));
     Judged().show();
     App().dispatchCommand(QStringLiteral("FilePrint"));
+    EXPECT_TRUE(RunEnded());
     EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(cups.jobs(QStringLiteral("not-completed")).size(), 5);
 }
@@ -938,6 +981,7 @@ TEST_F(ReceiptTest, APausedQueueThatHoldsNoMoreStopsTheRunAndTheRestPrintAfter)
     dialogs().answer(QStringLiteral("The printer AuditionPDF is paused and refused the job: "));
     dialogs().answer(QStringLiteral("2 Receipts have been printed."));
     J().PrintMissingReceipts.push();
+    EXPECT_TRUE(RunEnded());
     EXPECT_EQ(dialogs().pending(), 0);
     const QStringList said = dialogs().messages;
     ASSERT_GE(said.size(), 2);
@@ -960,6 +1004,7 @@ TEST_F(ReceiptTest, APausedQueueThatHoldsNoMoreStopsTheRunAndTheRestPrintAfter)
     dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
     dialogs().answer(QStringLiteral("1 Receipt has been printed."));
     J().PrintMissingReceipts.push();
+    EXPECT_TRUE(RunEnded());
     EXPECT_EQ(dialogs().pending(), 0);
     for (const QString& id : ids) EXPECT_EQ(mark(id), QStringLiteral("p"));
     ASSERT_TRUE(cups.waitUntilDone());
@@ -1002,6 +1047,7 @@ TEST_F(ReceiptTest, PrintWhenScoredAsksForAnotherPrinterOnceItsPrinterIsGone)
     dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
     dialogs().answer(QStringLiteral("2 Receipts have been printed."));
     J().PrintMissingReceipts.push();
+    EXPECT_TRUE(RunEnded());
     EXPECT_EQ(dialogsShown, 3) << "the run goes to the printer chosen last";
     EXPECT_EQ(mark(b), QStringLiteral("p"));
     EXPECT_EQ(mark(c), QStringLiteral("p"));
@@ -1083,6 +1129,7 @@ protected:
     {
         Judged().show();
         App().dispatchCommand(QStringLiteral("FilePrint"));
+        EXPECT_TRUE(RunEnded());
     }
     // The lines of the queue file as they stand.
     static QStringList queueLines()
@@ -1201,6 +1248,7 @@ TEST_F(ReceiptQueueTest, ReceiptsGoWhereReceiptsWereSentNotToAListsFile)
     AnswerNextPrintDialogToFile(list, &printDialogs);
     Results().show();
     App().dispatchCommand(QStringLiteral("FilePrint"));
+    EXPECT_TRUE(RunEnded());
     EXPECT_EQ(printDialogs, 2);
     ASSERT_TRUE(QFileInfo::exists(list));
     EXPECT_TRUE(PdfPageLines(list).front().join(QLatin1Char(' ')).contains(a));
@@ -1436,7 +1484,10 @@ TEST_F(ReceiptQueueTest, QuitDuringAReceiptRunAsksFirstAndYesStopsIt)
              QStringLiteral("The receipts not printed stay in the print file")},
         {"Print All Missing Receipts",
          [this] { dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes")); },
-         [this] { J().PrintMissingReceipts.push(); },
+         [this] {
+             J().PrintMissingReceipts.push();
+             EXPECT_TRUE(RunEnded());
+         },
          QStringLiteral("1 Receipt has been printed.") + kEol + kEol +
              QStringLiteral("The printing was stopped before the last receipt.")},
     };
@@ -1544,6 +1595,7 @@ TEST_F(ReceiptQueueTest, ARunGreysTheInputChoicesAndPrintWhenScoredAndLeavesTheR
         static_cast<PrintResultsWindow&>(w).Abort.push();
     });
     App().dispatchCommand(QStringLiteral("FilePrint"));
+    EXPECT_TRUE(RunEnded());
     EXPECT_TRUE(resultsAsked);
 
     // Print All Missing Receipts: the same.
@@ -1556,6 +1608,7 @@ TEST_F(ReceiptQueueTest, ARunGreysTheInputChoicesAndPrintWhenScoredAndLeavesTheR
     dialogs().answer(QStringLiteral("2 Receipts have been printed."));
     printers().print();
     J().PrintMissingReceipts.push();
+    EXPECT_TRUE(RunEnded());
     expectGreyWhilePrinting("missing receipts");
     printers().whilePrinting = nullptr;
 }

@@ -112,6 +112,7 @@ TEST_F(RescoreStopTest, AnEscapeThatAnsweredAMessageBoxEarlierDoesNotStopIt)
     }
     reScoreAllAnswers().answer(kRecalculated);
     Results().ReScoreAll.push();
+    EXPECT_TRUE(RunEnded());
     EXPECT_EQ(dialogs().pending(), 0) << "the run did not end with its message";
     EXPECT_EQ(judged().rowCount(), cards);
     EXPECT_EQ(results().rowCount(), rows);
@@ -142,6 +143,7 @@ TEST_F(RescoreStopTest, EscapePartWayPutsEveryCardAndResultBackAndSaysHowFarItGo
         .answer(QStringLiteral("ID# ") + id + QStringLiteral(" not found."), QStringLiteral("OK"), [&] { escape(true); })
         .answer(stopped);
     Results().ReScoreAll.push();
+    EXPECT_TRUE(RunEnded());
     escape(false);
 
     EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
@@ -164,6 +166,7 @@ TEST_F(RescoreStopTest, EscapePartWayPutsEveryCardAndResultBackAndSaysHowFarItGo
         .answer(QStringLiteral("ID# ") + id + QStringLiteral(" not found."))
         .answer(kRecalculated);
     Results().ReScoreAll.push();
+    EXPECT_TRUE(RunEnded());
     EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(rowWithId(results(), ResultsCol::ID, id), -1);
     EXPECT_NE(everyRow(), before);
@@ -242,10 +245,12 @@ TEST_F(RescoreStopTest, EscapeInABoxBeforeTheRunLeavesEverythingAsItWas)
 
     dialogs().escape(QStringLiteral("Recalculate now?"));
     Results().ReScoreAll.push();
+    EXPECT_TRUE(RunEnded());
     EXPECT_EQ(everyRow(), before);
 
     dialogs().answer(QStringLiteral("Recalculate now?"), QStringLiteral("Yes")).escape(box);
     Results().ReScoreAll.push();
+    EXPECT_TRUE(RunEnded());
     EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(dialogs().messages.contains(kRecalculated));
     EXPECT_EQ(everyRow(), before);
@@ -253,9 +258,105 @@ TEST_F(RescoreStopTest, EscapeInABoxBeforeTheRunLeavesEverythingAsItWas)
 
     dialogs().answer(QStringLiteral("Recalculate now?"), QStringLiteral("Yes")).answer(box).answer(kRecalculated);
     Results().ReScoreAll.push();
+    EXPECT_TRUE(RunEnded());
     EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
     EXPECT_NE(everyRow(), before);
     for (int r = 0; r < judged().rowCount(); ++r) EXPECT_FALSE(AdjustTags::adjusted(judged(), r)) << r;
+}
+
+// The menus are the organiser's while the cards are re-totalled, but File > Save is refused in the
+// run's words: the judged cards and the results are half rebuilt until it ends. Afterwards it saves.
+TEST_F(RescoreStopTest, SaveWaitsUntilTheCardsAreReTotalled)
+{
+    int card = judged().rowCount() - 1;
+    while (card > 0 && !tag(judged(), card, JudgedTag::Kind).isEmpty()) --card;
+    const QString id = judged().cell(card, JudgedCol::ID);
+    ListBox& roster = Students().StudentList;
+    roster.removeRow(rowWithId(roster, StudentCol::ID, id));
+    reScoreAllAnswers()
+        .answer(QStringLiteral("ID# ") + id + QStringLiteral(" not found."), QStringLiteral("OK"),
+                [] { App().dispatchCommand(QStringLiteral("FileSaveAll")); })
+        .answer(QStringLiteral("Save is not available while Re-Score All is under way. Wait until it ends."))
+        .answer(kRecalculated);
+    Results().ReScoreAll.push();
+    EXPECT_TRUE(RunEnded());
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+}
+
+// A quit typed while a long run goes on (Ctrl+Q) is heard between two of its steps and asks which
+// run it would stop, as under the e-mail run; Yes stops the run, which says how far it got, and the
+// quit goes on. On an X display the key is typed on the server and reaches the program only when
+// its event loop turns: a run that kept the loop to itself (or let no input in) lost it, and the
+// quit came, unasked about the run, once it had ended. Elsewhere the quit is chosen from the menu.
+class RunQuitTest : public RescoreStopTest {
+protected:
+    void typeQuit()
+    {
+        if (onX())
+            RealKeyClick('q', Qt::ControlModifier);
+        else
+            QuitPaths().front().quit();
+    }
+};
+
+TEST_F(RunQuitTest, AQuitTypedWhileARunGoesOnAsksWhichRunAndYesStopsIt)
+{
+    if (onX()) ASSERT_TRUE(RealKeysAvailable());
+    const struct {
+        const char* run;
+        // Answers up to the run, which types the quit part way, then `thenQuit`'s; starts the run.
+        std::function<void(const std::function<void()>& thenQuit)> start;
+        QString question, stopped;
+    } runs[] = {
+        {"Re-Score All",
+         [this](const std::function<void()>& thenQuit) {
+             // A card whose student has left the roster, among the first the run handles: its
+             // message comes early.
+             int card = judged().rowCount() - 1;
+             while (card > 0 && !tag(judged(), card, JudgedTag::Kind).isEmpty()) --card;
+             const QString id = judged().cell(card, JudgedCol::ID);
+             ListBox& roster = Students().StudentList;
+             roster.removeRow(rowWithId(roster, StudentCol::ID, id));
+             reScoreAllAnswers().answer(QStringLiteral("ID# ") + id + QStringLiteral(" not found."),
+                                        QStringLiteral("OK"), [this] { typeQuit(); });
+             thenQuit();
+             Results().ReScoreAll.push();
+         },
+         QStringLiteral("Stop Re-Score All and quit?"), QStringLiteral("Re-Score All was stopped after")},
+        {"Print All Missing Receipts",
+         [this](const std::function<void()>& thenQuit) {
+             printers().print();
+             printers().whilePrinting = [this] {
+                 if (printers().jobs.size() == 1) typeQuit();
+             };
+             dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
+             thenQuit();
+             J().show();
+             J().PrintMissingReceipts.push();
+         },
+         QStringLiteral("Stop the receipt run and quit?"),
+         QStringLiteral("The printing was stopped before the last receipt.")},
+    };
+    bool first = true;
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.run);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        ASSERT_TRUE(PumpUntil([] { return !Judge().backupRunning(); }));
+        r.start([&] {
+            dialogs()
+                .answer(r.question, QStringLiteral("Yes"))
+                .answer(r.stopped)
+                .answer(QStringLiteral("Would you like to save before quitting?"), QStringLiteral("No"));
+        });
+        EXPECT_TRUE(RunEnded());
+        printers().whilePrinting = nullptr;
+        EXPECT_TRUE(PumpUntil([] { return App().hasQuit(); }));
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 } // namespace

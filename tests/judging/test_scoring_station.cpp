@@ -111,6 +111,7 @@ TEST_F(ScoringStationTest, ReScoreAllRetotalsStoredCardsUnderChangedValuesAndKee
         .answer(QStringLiteral("Number of score adjustments to be cleared: 0"))
         .answer(QStringLiteral("All Scores have been recalculated."));
     Results().ReScoreAll.push();
+    EXPECT_TRUE(RunEnded());
 
     ASSERT_GE(card(), 0);
     EXPECT_EQ(Judged().JudgedList.cell(card(), JudgedCol::Score), QStringLiteral("55.00"));
@@ -139,6 +140,7 @@ TEST_F(ScoringStationTest, ReScoreAllLeavesACardWhoseCategoryIsNotInTheSetUp)
         .answer(QStringLiteral("All Scores have been recalculated."))
         .answer(QStringLiteral("no longer fit the judges and score lines of their category"));
     Results().ReScoreAll.push();
+    EXPECT_TRUE(RunEnded());
     EXPECT_EQ(dialogs().pending(), 0);
     ASSERT_EQ(Judged().JudgedList.rowCount(), 1);
     QStringList after;

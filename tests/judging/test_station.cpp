@@ -601,6 +601,7 @@ TEST_F(CardPathTest, ACardFedWhileReScoreAllWaitsIsNeverLost)
                 })
         .answer(QStringLiteral("Re-Score All was stopped after 2 of 3 cards."));
     Results().ReScoreAll.push();
+    EXPECT_TRUE(RunEnded());
     QTest::keyRelease(&J(), Qt::Key_Escape);
     EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(heldDuringTheBox);
@@ -674,6 +675,7 @@ TEST_F(CardPathTest, ACardInFlightAsARunBeginsPostsOnceTheRunHasEnded)
                     })
             .answer(QStringLiteral("The judged cards and the results are as they were before it."));
         Results().ReScoreAll.push();
+        EXPECT_TRUE(RunEnded());
         QTest::keyRelease(&J(), Qt::Key_Escape);
         EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
 

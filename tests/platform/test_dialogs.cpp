@@ -3,6 +3,7 @@
 // a dialog window closed by code). The dialog then goes with it, and the caller is told that
 // nothing was chosen.
 
+#include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Printers.h"
 #include "platform/Window.h"
@@ -12,8 +13,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -232,6 +238,122 @@ TEST(ProgramDialogsTest, APrinterDialogWhoseWindowGoesPrintsNothing)
     closeOwnerUnder<QPrintDialog>([&] { printed = Printers().printerDialog() != nullptr; });
     EXPECT_FALSE(printed);
     EXPECT_EQ(Printers().errorText(), QString());
+}
+
+
+// A dialog window of the program with a Cancel button, which Escape pushes.
+class CancelWindow : public Window {
+public:
+    CancelWindow()
+        : Window(QStringLiteral("CancelWindow"), QStringLiteral("Cancel"), 300, 200, Kind::Dialog),
+          Cancel(this, QStringLiteral("Cancel"), 100, 150, 100, 24, QStringLiteral("Cancel"))
+    {
+        Cancel.Action = [this] { close(); };
+    }
+    PushButton Cancel;
+};
+
+// A key held down goes on repeating into whatever comes up meanwhile: Escape held to stop a run
+// closed the run's closing message at once, so the organiser never read how far it got. A box that
+// comes up while a key is held takes no repeat of it, whichever box it is; a new press answers it.
+TEST(ProgramDialogsTest, ABoxThatComesUpWhileAKeyIsHeldTakesNoRepeatOfIt)
+{
+    SetDialogProvider(nullptr);  // the program's own, Qt's boxes
+    const auto key = [](QWidget* to, QEvent::Type type, bool repeat) {
+        QKeyEvent e(type, Qt::Key_Escape, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(to, &e);
+    };
+    const struct {
+        const char* box;
+        std::function<void()> show;
+    } boxes[] = {
+        {"a message box", [] { MsgBox(QStringLiteral("12 Receipts have been printed.")); }},
+        {"a dialog window of the program",
+         [] {
+             QPointer<CancelWindow> w = new CancelWindow;
+             w->showModal();
+             if (w) delete w.data();
+         }},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.box);
+        // The window Escape is pressed in, and held.
+        QWidget pressedIn;
+        pressedIn.show();
+        QApplication::setActiveWindow(&pressedIn);
+        key(&pressedIn, QEvent::KeyPress, false);
+        bool stayed = false, answered = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* up = QApplication::activeModalWidget();
+            if (!up || !up->isVisible()) return;
+            watch.stop();
+            QWidget* to = up->focusWidget() ? up->focusWidget() : up;
+            // The key goes on repeating into the box that came up: it stays.
+            for (int k = 0; k < 5; ++k) {
+                key(to, QEvent::KeyPress, true);
+                QCoreApplication::processEvents();
+            }
+            stayed = up->isVisible();
+            // Let go, and pressed again: this press is for the box.
+            key(to, QEvent::KeyRelease, false);
+            key(to, QEvent::KeyPress, false);
+            answered = true;
+        });
+        watch.start(10);
+        b.show();
+        EXPECT_TRUE(answered);
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        key(&pressedIn, QEvent::KeyRelease, false);
+    }
+}
+
+// A message with a long list (the schools a stopped run did not reach, about 290 of them) is taller
+// than a laptop's screen as Qt lays it out: its OK button stood below the edge. Every box stands
+// wholly on the screen with its buttons; the list scrolls inside it, whole. A short message keeps
+// the size Qt gives it.
+TEST(ProgramDialogsTest, EveryBoxFitsTheScreenALongListScrollingInsideIt)
+{
+    SetDialogProvider(nullptr);  // the program's own, Qt's boxes
+    QStringList schools;
+    for (int k = 1; k <= 290; ++k) schools << QStringLiteral("School %1").arg(k, 3, 10, QLatin1Char('0'));
+    const QString longText = QStringLiteral("Sending was stopped with Escape after 10 of 300 messages. These schools "
+                                            "did not get theirs:") +
+                             kEol + kEol + schools.join(kEol);
+    for (const QString& text : {longText, QStringLiteral("All Scores have been recalculated.")}) {
+        SCOPED_TRACE(text.left(40).toStdString());
+        bool seen = false;
+        QElapsedTimer up;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            if (!up.isValid()) up.start();
+            // Placed and framed by the window manager first, where there is one (a generous
+            // ceiling: a window manager that frames nothing leaves the box as it is).
+            if (QGuiApplication::platformName() == QLatin1String("xcb") &&
+                box->frameGeometry().height() == box->geometry().height() && up.elapsed() < 20000)
+                return;
+            watch.stop();
+            seen = true;
+            const QRect screen = box->screen()->availableGeometry();
+            EXPECT_TRUE(screen.contains(box->frameGeometry())) << box->frameGeometry().y() << " "
+                                                               << box->frameGeometry().height();
+            QAbstractButton* ok = box->buttons().value(0);
+            ASSERT_NE(ok, nullptr);
+            EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+            EXPECT_TRUE(ok->isVisible());
+            // The whole text is in the box.
+            bool whole = false;
+            for (QLabel* label : box->findChildren<QLabel*>()) whole = whole || label->text() == text;
+            EXPECT_TRUE(whole);
+            ok->click();
+        });
+        watch.start(20);
+        MsgBox(text);
+        EXPECT_TRUE(seen);
+    }
 }
 
 }  // namespace

@@ -206,6 +206,7 @@ protected:
         const size_t before = printers().jobs.size();
         printers().print();
         Judge().PrintMissingReceipts.push();
+        EXPECT_TRUE(RunEnded());
         Judge().hide();
         // The long-named student's receipt: his ID, and the fields under and beside his names.
         const ListBox& roster = Students().StudentList;
@@ -370,6 +371,7 @@ protected:
         printers().print();
         Results().show();
         Results().PrintAll.push();
+        EXPECT_TRUE(RunEnded());
         Results().hide();
         Judge().hide();
         return Printout{newPdfs(before), {}, {}};

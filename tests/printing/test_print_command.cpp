@@ -318,6 +318,7 @@ TEST_F(ResultsPrintTest, PrintReceiptsAsksWhichAndPrints)
     dialogs().answer(QStringLiteral("Which student receipts"), QStringLiteral("Print All Students' Receipts"));
     dialogs().answer(QStringLiteral("Ready to print all"), QStringLiteral("No"));
     Results().PrintAll.push();
+    EXPECT_TRUE(RunEnded());
     EXPECT_TRUE(printers().jobs.empty());
 }
 

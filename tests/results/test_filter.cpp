@@ -169,6 +169,7 @@ TEST_F(FilterTest, TakesGradesOutAndPutsEverythingBack)
     Results().Clear.push();
     dialogs().answer(QStringLiteral("Re-Score All is not available while the results are filtered"));
     Results().ReScoreAll.push();
+    EXPECT_TRUE(RunEnded());
     EXPECT_EQ(results().rowCount(), 2);
 
     // Seating meanwhile seats the rows left; a backup taken now stores every row.

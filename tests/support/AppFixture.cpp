@@ -1,6 +1,7 @@
 #include "support/AppFixture.h"
 
 #include "app/App.h"
+#include "judging/JudgeWindow.h"
 #include "platform/Frame.h"
 #include "platform/ListBox.h"
 #include "platform/Menu.h"
@@ -92,6 +93,11 @@ void AppTest::TearDown()
 }
 
 QString AppTest::home() const { return TestHome(); }
+
+bool RunEnded(int timeoutMs)
+{
+    return PumpUntil([] { return !Judge().receiptRunning() && !Judge().rescoreRunning(); }, timeoutMs);
+}
 
 void ChooseMenuCommand(const char* item)
 {

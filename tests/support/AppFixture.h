@@ -42,6 +42,10 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 60000);
 void TypeIntoCell(ListBox& list, int row, int column, const QString& text, bool commit = true);
 // The editor open on a cell of the list, in sight; null when none is.
 QLineEdit* OpenCellEditor(const ListBox& list);
+// The receipt runs and the re-totalling of every card (Re-Score All, a merge) go on from the
+// event loop: runs it until none is under way any more, its closing messages said and its
+// command's last steps done. Whether it ended within the (generous) ceiling.
+bool RunEnded(int timeoutMs = 60000);
 // Chooses the menu command named `item` (its item name, "FileMergeResults") as the organiser
 // does: the menus are brought up to date first, and a greyed command fails the test.
 void ChooseMenuCommand(const char* item);
