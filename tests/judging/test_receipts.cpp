@@ -699,7 +699,7 @@ TEST_F(ReceiptTest, ABatchPrintsEachStudentsOwnTotalsAndLinkedRows)
     printers().whilePrinting = [&] {
         const QString id = J().ScoreStudent.rowCount() > 0 ? J().ScoreStudent.cell(0, ScoreStudentCol::ID) : QString();
         shown.push_back(id);
-        EXPECT_EQ(J().ID.text(), StationKey(id));
+        EXPECT_EQ(J().ID.text(), id);
         const int grid = J().Scores.rowCount();
         if (J().PrimaryDisplayed.value()) EXPECT_EQ(grid, 0) << id.toStdString();
         for (int j = 1; j <= kMaxJudges; ++j) {
