@@ -749,24 +749,34 @@ TEST_F(WindowKeysTest, TabAfterReturnGoesOnOnceTheWindowIsBack)
         // Where the Tab after the Return goes on to.
         std::function<QModelIndex()> next;
     };
+    // Judge 1's raw cell on a line of the station's grid, opened empty.
+    const auto judgeOneLine = [](bool last) {
+        JudgeWindow& j = Judge();
+        if (j.ScoreStudent.rowCount() == 0) {
+            // A student's ID typed and Return: his grid opens line A of the first judge.
+            j.ID.setFocus(Qt::OtherFocusReason);
+            typeText(Students().StudentList.cell(plainRosterRow(), StudentCol::ID));
+            typeKey(0xff0d, Qt::Key_Return);
+            if (!WaitUntil([&] { return j.Scores.editing(); }, 60000)) return QModelIndex();
+        }
+        const int row = last ? j.Scores.rowCount() - 2 : 0;
+        if (row != 0 || !j.Scores.editing()) {
+            j.Scores.commitEdit();
+            j.Scores.setCell(row, GridCol::raw(1), QString());
+            j.Scores.setFocus();
+            j.Scores.editCell(row, GridCol::raw(1));
+        }
+        return j.Scores.index(row, GridCol::raw(1));
+    };
     const std::vector<Returned> cells = {
         {"the Judge window's score grid (line A of judge 1)", "ViewJudge", 'j', Qt::Key_J, "Students",
          [] () -> Window& { return Judge(); }, [] () -> ListBox& { return Judge().Scores; },
-         [] {
-             JudgeWindow& j = Judge();
-             if (j.ScoreStudent.rowCount() == 0) {
-                 // A student's ID typed and Return: his grid opens line A of the first judge.
-                 j.ID.setFocus(Qt::OtherFocusReason);
-                 typeText(Students().StudentList.cell(plainRosterRow(), StudentCol::ID));
-                 typeKey(0xff0d, Qt::Key_Return);
-             } else {
-                 j.Scores.setCell(0, GridCol::raw(1), QString());
-                 j.Scores.setFocus();
-                 j.Scores.editCell(0, GridCol::raw(1));
-             }
-             return j.Scores.index(0, GridCol::raw(1));
-         },
+         [judgeOneLine] { return judgeOneLine(false); },
          [] { return Judge().Scores.index(1, GridCol::raw(1)); }},
+        {"the Judge window's score grid (judge 1's last line)", "ViewJudge", 'j', Qt::Key_J, "Students",
+         [] () -> Window& { return Judge(); }, [] () -> ListBox& { return Judge().Scores; },
+         [judgeOneLine] { return judgeOneLine(true); },
+         [] { return Judge().Scores.index(0, GridCol::raw(2)); }},
         {"the set-up's category table (its last active category)", "SetupData", 'e', Qt::Key_E, "Students",
          [] () -> Window& { return ::Setup(); }, [] () -> ListBox& { return ::Setup().Category; },
          [activeCategories] {

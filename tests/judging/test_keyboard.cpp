@@ -60,28 +60,47 @@ TEST_F(KeyboardTest, OnlyTheRawCellsOfTheCategorysJudgesOpen)
     }
 }
 
+// Tab walks down each judge's raw column, then on to line A of the next judge, and after the last
+// judge's last line ends the editing. Return, then Tab, walks the same way: after Return on a
+// judge's last line the Tab left the grid for Accept Scores, and the digits typed next were lost.
 TEST_F(KeyboardTest, TabWalksDownEachJudgeThenToTheNext)
 {
-    go(plainId(1));
-    ASSERT_TRUE(grid().editing());
-    struct Step {
-        const char* typed;
-        int row, column;  // where the editor is afterwards
-    };
-    const Step walk[] = {{"11", 1, 1}, {"12", 2, 1}, {"13", 0, 3}, {"21", 1, 3}, {"22", 2, 3},
-                         {"23", 0, 5}, {"31", 1, 5}, {"32", 2, 5}};
-    for (const Step& s : walk) {
-        typeInto(QString::fromLatin1(s.typed), Qt::Key_Tab);
-        EXPECT_TRUE(grid().editing()) << s.typed;
-        EXPECT_EQ(editingRow(), s.row) << s.typed;
-        EXPECT_EQ(editingColumn(), s.column) << s.typed;
+    for (const bool returnFirst : {false, true}) {
+        SCOPED_TRACE(returnFirst ? "each score ended with Return, then Tab" : "Tab in the open cell");
+        go(plainId(1, returnFirst ? 1 : 0));
+        ASSERT_TRUE(grid().editing());
+        QTableView* view = ListViewForTests(grid());
+        struct Step {
+            const char* typed;
+            int row, column;  // where the editor is afterwards
+        };
+        const Step walk[] = {{"11", 1, 1}, {"12", 2, 1}, {"13", 0, 3}, {"21", 1, 3}, {"22", 2, 3},
+                             {"23", 0, 5}, {"31", 1, 5}, {"32", 2, 5}};
+        for (const Step& s : walk) {
+            if (returnFirst) {
+                typeInto(QString::fromLatin1(s.typed), Qt::Key_Return);
+                ASSERT_TRUE(WaitUntil([&] { return !grid().editing(); }, 60000)) << s.typed;
+                ASSERT_EQ(QApplication::focusWidget(), view) << s.typed;
+                QTest::keyClick(view, Qt::Key_Tab);
+            } else {
+                typeInto(QString::fromLatin1(s.typed), Qt::Key_Tab);
+            }
+            EXPECT_TRUE(grid().editing()) << s.typed;
+            EXPECT_EQ(editingRow(), s.row) << s.typed;
+            EXPECT_EQ(editingColumn(), s.column) << s.typed;
+        }
+        // After the last line of the last judge Tab ends the edit with its text, and goes on to
+        // the next control.
+        typeInto(QStringLiteral("33"), Qt::Key_Tab);
+        EXPECT_FALSE(grid().editing());
+        EXPECT_NE(QApplication::focusWidget(), view);
+        EXPECT_EQ(grid().cell(2, 5), QStringLiteral("33"));
+        EXPECT_EQ(grid().cell(0, 1), QStringLiteral("11"));
+        EXPECT_EQ(grid().cell(2, 1), QStringLiteral("13"));
+        EXPECT_EQ(grid().cell(0, 3), QStringLiteral("21"));
+        EXPECT_EQ(grid().cell(1, 3), QStringLiteral("22"));
+        J().AbortScoring.push();
     }
-    // After the last line of the last judge Tab ends the edit with its text.
-    typeInto(QStringLiteral("33"), Qt::Key_Tab);
-    EXPECT_FALSE(grid().editing());
-    EXPECT_EQ(grid().cell(2, 5), QStringLiteral("33"));
-    EXPECT_EQ(grid().cell(0, 1), QStringLiteral("11"));
-    EXPECT_EQ(grid().cell(1, 3), QStringLiteral("22"));
 }
 
 // Escape in a score cell gives it back the text it had and closes it; the cell stays the grid's
