@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
 #include <QTableView>
@@ -918,6 +919,83 @@ TEST_F(WindowKeysTest, TabAfterReturnGoesOnOnceTheWindowIsBack)
     if (grid.editing()) typeKey(0xff1b, Qt::Key_Escape);
     if (j.PrintEach.value()) j.PrintEach.click();
     everyWindowNormal();
+}
+
+} // namespace
+
+namespace {
+
+// A menu opened over an open score cell and closed with Escape gives the keys back to the cell:
+// the bar kept them, with no title shown chosen, so the digits and the Tab typed next went
+// nowhere and a Return opened the File menu. Alt pressed alone gives the bar the keys where it
+// shows it (its first title drawn chosen), and Escape gives them back.
+TEST_F(WindowKeysTest, TheKeyAfterAMenuClosedWithEscapeGoesWhereItWas)
+{
+    if (!onX()) GTEST_SKIP() << "a desktop test: it runs on xcb with a window manager";
+    buildEvent(false);
+    JudgeWindow& j = Judge();
+    ListBox& grid = j.Scores;
+    QTableView* view = ListViewForTests(grid);
+    QMenuBar* bar = App().frame()->menuBar();
+    ChooseMenuCommand("ViewJudge");
+    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(j); }, 60000));
+    j.ID.setFocus(Qt::OtherFocusReason);
+    typeText(Students().StudentList.cell(plainRosterRow(), StudentCol::ID));
+    typeKey(0xff0d, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return grid.editing() && view->isAncestorOf(QApplication::focusWidget()); }, 60000))
+        << keysAt();
+    const QImage idle = bar->grab().toImage();
+    struct Way {
+        const char* name;
+        std::vector<std::pair<unsigned, Qt::KeyboardModifiers>> keys;  // to open a menu
+    };
+    const Way ways[] = {
+        {"Alt+F", {{'f', Qt::AltModifier}}},
+        {"Alt+V", {{'v', Qt::AltModifier}}},
+        {"Alt+F, then Right to the Edit menu", {{'f', Qt::AltModifier}, {0xff53, Qt::NoModifier}}},
+        {"Alt alone, then Down", {{0xffe9, Qt::NoModifier}, {0xff54, Qt::NoModifier}}},
+    };
+    // Judge 1's line A, open and empty.
+    const auto lineA = [&] {
+        grid.commitEdit();
+        grid.setCell(0, GridCol::raw(1), QString());
+        grid.setFocus();
+        grid.editCell(0, GridCol::raw(1));
+        return WaitUntil([&] { return grid.editing() && view->isAncestorOf(QApplication::focusWidget()) &&
+                                      QApplication::focusWidget() != view; }, 60000);
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(lineA()) << keysAt();
+        typeText(QStringLiteral("1"));
+        for (const auto& [keysym, mods] : way.keys) RealKeyClick(keysym, mods);
+        RealKeysTaken(10000);
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }, 60000))
+            << "no menu opened: " << keysAt();
+        typeKey(0xff1b, Qt::Key_Escape);
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() == nullptr; }, 60000)) << keysAt();
+        typeText(QStringLiteral("2"));
+        EXPECT_EQ(grid.cell(0, GridCol::raw(1)), QStringLiteral("12"))
+            << "the digit typed after the Escape went elsewhere: " << keysAt();
+        typeKey(0xff09, Qt::Key_Tab);
+        EXPECT_TRUE(grid.editing() && view->currentIndex() == grid.index(1, GridCol::raw(1)))
+            << "the Tab typed after the Escape did not go on down the judge's column: " << keysAt();
+        EXPECT_FALSE(bar->hasFocus());
+    }
+
+    SCOPED_TRACE("Alt alone");
+    ASSERT_TRUE(lineA()) << keysAt();
+    RealKeyClick(0xffe9);
+    RealKeysTaken(10000);
+    ASSERT_TRUE(WaitUntil([&] { return bar->hasFocus() && bar->activeAction(); }, 60000)) << keysAt();
+    Pump(50);
+    EXPECT_NE(bar->grab().toImage(), idle) << "the bar has the keys and shows nothing of it";
+    typeKey(0xff1b, Qt::Key_Escape);
+    ASSERT_TRUE(WaitUntil([&] { return !bar->hasFocus(); }, 60000)) << keysAt();
+    EXPECT_EQ(bar->grab().toImage(), idle);
+    typeText(QStringLiteral("3"));
+    EXPECT_EQ(grid.cell(0, GridCol::raw(1)), QStringLiteral("3")) << keysAt();
+    typeKey(0xff1b, Qt::Key_Escape);
 }
 
 } // namespace
