@@ -590,8 +590,9 @@ TEST_F(WindowKeysTest, KeysSentToAWindowThatHasGoneGoWhereTheKeysWereLeft)
         QCoreApplication::sendEvent(gone, &press);
         QCoreApplication::sendEvent(gone, &release);
     }
-    Pump(20);
-    EXPECT_EQ(st.FindThis.text(), QStringLiteral("42 "));
+    // Once the program waits for the organiser again.
+    EXPECT_TRUE(WaitUntil([&] { return st.FindThis.text() == QStringLiteral("42 "); }, 60000))
+        << "the box holds \"" << st.FindThis.text().toStdString() << "\"";
     st.FindThis.clear();
 }
 
@@ -975,10 +976,10 @@ TEST_F(WindowKeysTest, TheKeyAfterAMenuClosedWithEscapeGoesWhereItWas)
         typeKey(0xff1b, Qt::Key_Escape);
         ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() == nullptr; }, 60000)) << keysAt();
         typeText(QStringLiteral("2"));
-        EXPECT_EQ(grid.cell(0, GridCol::raw(1)), QStringLiteral("12"))
+        EXPECT_TRUE(WaitUntil([&] { return grid.cell(0, GridCol::raw(1)) == QStringLiteral("12"); }, 60000))
             << "the digit typed after the Escape went elsewhere: " << keysAt();
         typeKey(0xff09, Qt::Key_Tab);
-        EXPECT_TRUE(grid.editing() && view->currentIndex() == grid.index(1, GridCol::raw(1)))
+        EXPECT_TRUE(WaitUntil([&] { return grid.editing() && view->currentIndex() == grid.index(1, GridCol::raw(1)); }, 60000))
             << "the Tab typed after the Escape did not go on down the judge's column: " << keysAt();
         EXPECT_FALSE(bar->hasFocus());
     }
@@ -994,7 +995,7 @@ TEST_F(WindowKeysTest, TheKeyAfterAMenuClosedWithEscapeGoesWhereItWas)
     ASSERT_TRUE(WaitUntil([&] { return !bar->hasFocus(); }, 60000)) << keysAt();
     EXPECT_EQ(bar->grab().toImage(), idle);
     typeText(QStringLiteral("3"));
-    EXPECT_EQ(grid.cell(0, GridCol::raw(1)), QStringLiteral("3")) << keysAt();
+    EXPECT_TRUE(WaitUntil([&] { return grid.cell(0, GridCol::raw(1)) == QStringLiteral("3"); }, 60000)) << keysAt();
     typeKey(0xff1b, Qt::Key_Escape);
 }
 

@@ -149,6 +149,38 @@ TEST_F(KeyboardTest, AScoreTypedAfterEscapeGoesIntoTheCell)
     EXPECT_EQ(grid().cell(0, GridCol::raw(1)), QStringLiteral("12"));
 }
 
+// Shift+Tab from the ID box goes back into the Input group; an arrow key there moves between its
+// buttons and chooses none: the input method stayed the keyboard's. Before, the arrow chose the
+// card reader it moved to.
+TEST_F(KeyboardTest, AnArrowInTheInputGroupChangesNoInputMethod)
+{
+    J().show();
+    QApplication::setActiveWindow(J().window());
+    J().ID.setFocus();
+    Pump();
+    ASSERT_TRUE(J().KBoard.value());
+    RadioButton* inputs[] = {&J().KBoard, &J().ChatsworthACP100, &J().ChatsworthACP200};
+    const auto inInputGroup = [&] {
+        for (RadioButton* b : inputs)
+            if (QApplication::focusWidget() == b) return true;
+        return false;
+    };
+    for (int i = 0; i < 12 && !inInputGroup(); ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(inInputGroup()) << "Shift+Tab never came to the Input group";
+    QWidget* before = QApplication::focusWidget();
+    for (const Qt::Key arrow : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_Left, Qt::Key_Up}) {
+        QTest::keyClick(QApplication::focusWidget(), arrow);
+        Pump();
+        EXPECT_TRUE(J().KBoard.value()) << "an arrow chose another input method";
+        EXPECT_FALSE(J().ChatsworthACP100.value() || J().ChatsworthACP200.value());
+        EXPECT_TRUE(inInputGroup());
+    }
+    // The arrows did move between the buttons.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_NE(QApplication::focusWidget(), before);
+    EXPECT_TRUE(J().KBoard.value());
+}
+
 TEST_F(KeyboardTest, AcceptTakesTheScoreStillBeingTyped)
 {
     go(plainId(1));
