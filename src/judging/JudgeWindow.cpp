@@ -139,6 +139,7 @@ JudgeWindow::JudgeWindow()
     ScratchBox.CellBackgroundPaint = [this](QPainter& g, int r, int c, const QRect& cell) {
         return ScratchBox_CellBackgroundPaint(g, r, c, cell);
     };
+    for (RadioButton* input : {&KBoard, &ChatsworthACP100, &ChatsworthACP200}) input->setChosenOnlyDeliberately();
     KBoard.Action = [this] { KBoard_Action(); };
     ChatsworthACP100.Action = [this] { ChatsworthACP100_Action(); };
     ChatsworthACP200.Action = [this] { ChatsworthACP200_Action(); };

@@ -8,6 +8,7 @@
 #include "platform/Window.h"
 #include "platform/WindowHost.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -16,6 +17,10 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <QWindow>
+
+#include <deque>
+#include <memory>
+#include <utility>
 
 #if QT_CONFIG(xcb)
 #include <QtGui/qguiapplication_platform.h>
@@ -157,28 +162,61 @@ private:
             if (now && !now->isVisible()) start();
         });
         qApp->installEventFilter(this);
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { deliverWaitingKeys(); });
     }
 
     // Until then the desktop sends the keys to the gone window, whose controls are out of sight
     // (and whose buttons must not be pushed by them): each key goes on to the window that is to
-    // be active, to the control the organiser left the keys in, so that no digit typed meanwhile
-    // is lost.
+    // be active, to the control the keys go back to, so that no digit typed meanwhile is lost.
+    // Not at once: they were typed after the answer that closed the window, and the program is
+    // still carrying the answer out (a student posted, a grid built, the ID box emptied for the
+    // next student). They wait until it waits for the organiser again, and every key typed
+    // meanwhile waits behind them, wherever it was sent, so that all go in the order typed.
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
-        auto* gone = qobject_cast<QWindow*>(o);
-        if (!gone || gone->isVisible()) return false;
+        auto* window = qobject_cast<QWindow*>(o);
+        if (!window || e == delivering_) return false;
+        const bool gone = !window->isVisible();
+        if (!gone && waiting_.empty()) return false;
         Frame* frame = Frame::instance();
         if (!frame || !frame->isVisible()) return false;
-        QWindow* to = windowToBeActive(frame)->window()->windowHandle();
-        if (!to || to == gone || !to->isVisible()) return false;
+        if (gone) {
+            QWindow* to = windowToBeActive(frame)->window()->windowHandle();
+            if (!to || to == window || !to->isVisible()) return false;
+        }
         const auto* key = static_cast<QKeyEvent*>(e);
-        QKeyEvent again(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
-                        key->nativeModifiers(), key->text(), key->isAutoRepeat(), quint16(key->count()));
-        QCoreApplication::sendEvent(to, &again);
-        start();
+        waiting_.push_back(std::make_unique<QKeyEvent>(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                                                       key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                                                       key->isAutoRepeat(), quint16(key->count())));
+        if (gone) start();
         return true;
     }
+
+    // The program waits for the organiser: the keys kept for it go where the keys are now, one by
+    // one (one of them may open a box, whose own wait takes the next).
+    void deliverWaitingKeys()
+    {
+        while (!waiting_.empty()) {
+            Frame* frame = Frame::instance();
+            if (!frame) {
+                waiting_.clear();
+                return;
+            }
+            QWindow* to = QGuiApplication::focusWindow();
+            if (!to || !to->isVisible()) to = windowToBeActive(frame)->window()->windowHandle();
+            std::unique_ptr<QKeyEvent> key = std::move(waiting_.front());
+            waiting_.pop_front();
+            if (!to || !to->isVisible()) continue;
+            QKeyEvent* previous = std::exchange(delivering_, key.get());
+            QCoreApplication::sendEvent(to, key.get());
+            delivering_ = previous;
+        }
+    }
+
+    std::deque<std::unique_ptr<QKeyEvent>> waiting_;
+    QKeyEvent* delivering_ = nullptr;
 
     static constexpr int kWatchMs = 2000;   // how long after the window went
     static constexpr int kRecheckMs = 200;  // how often Qt's active window is looked at meanwhile

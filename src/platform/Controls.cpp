@@ -52,7 +52,7 @@ void StaticText::setTextSize(int points)
 
 PushButton::PushButton(QWidget* parent, const QString& name, int left, int top, int width,
                        int height, const QString& caption)
-    : QPushButton(caption, parent)
+    : QPushButton(DialogKeys::ShownWithoutAccessKey(caption), parent)
 {
     PlaceControl(this, name, left, top, width, height);
     setAutoDefault(false);
@@ -60,6 +60,15 @@ PushButton::PushButton(QWidget* parent, const QString& name, int left, int top, 
         if (Action) Action();
     });
     DialogKeys::installFor(this);
+    DialogKeys::PushAtOnceByAccessKey(*this);
+}
+
+QString PushButton::caption() const { return DialogKeys::PlainCaption(text()); }
+
+void PushButton::setCaption(const QString& c)
+{
+    setText(DialogKeys::ShownWithoutAccessKey(c));
+    DialogKeys::captionChanged(*this);
 }
 
 CheckBox::CheckBox(QWidget* parent, const QString& name, int left, int top, int width,
@@ -87,6 +96,26 @@ RadioButton::RadioButton(QWidget* parent, const QString& name, int left, int top
     connect(this, &QRadioButton::clicked, this, [this] {
         if (Action) Action();
     });
+}
+
+void RadioButton::keyPressEvent(QKeyEvent* e)
+{
+    const int k = e->key();
+    const bool arrow = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right;
+    if (!deliberate_ || !arrow || (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QRadioButton::keyPressEvent(e);
+        return;
+    }
+    // The group's buttons in their order, round from the last to the first.
+    QList<RadioButton*> group;
+    for (QObject* o : parent() ? parent()->children() : QObjectList())
+        if (auto* b = qobject_cast<RadioButton*>(o); b && b->isVisible() && b->isEnabled()) group << b;
+    const qsizetype at = group.indexOf(this);
+    if (at >= 0 && group.size() > 1) {
+        const qsizetype step = k == Qt::Key_Up || k == Qt::Key_Left ? -1 : 1;
+        group[(at + step + group.size()) % group.size()]->setFocus(Qt::TabFocusReason);
+    }
+    e->accept();
 }
 
 void RadioButton::setValue(bool v)

@@ -43,8 +43,9 @@ class PushButton : public QPushButton {
 public:
     PushButton(QWidget* parent, const QString& name, int left, int top, int width, int height,
                const QString& caption);
-    QString caption() const { return text(); }
-    void setCaption(const QString& c) { setText(c); }
+    // The caption as the program set it, without the letter its window may show underlined.
+    QString caption() const;
+    void setCaption(const QString& c);
     // Pushes the button as a click would.
     void push() { click(); }
     // The button Escape pushes in its window (see DialogKeys.h); Return pushes the default one
@@ -78,7 +79,17 @@ public:
     // Selecting clears the other buttons of its group; clearing leaves the group with none
     // selected (Qt alone would refuse to clear the selected button of a group).
     void setValue(bool v);
+    // A choice with weight of its own (the station's input method): an arrow key moves to the
+    // group's next button without choosing it, as Tab does; Space or a click chooses. Qt chooses
+    // the button an arrow moves to, and a stray arrow after Shift+Tab changed the choice.
+    void setChosenOnlyDeliberately() { deliberate_ = true; }
     std::function<void()> Action;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    bool deliberate_ = false;
 };
 
 class EditField : public QLineEdit {

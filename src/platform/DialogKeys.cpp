@@ -4,22 +4,21 @@
 #include "platform/Keys.h"
 #include "platform/Window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHash>
 #include <QPointer>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QShortcutEvent>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
-QString plainCaption(const QPushButton* b)
-{
-    QString c = b->text();
-    c.remove(QLatin1Char('&'));
-    return c.trimmed();
-}
+QString plainCaption(const QPushButton* b) { return DialogKeys::PlainCaption(b->text()).trimmed(); }
 
 bool pushable(const QPushButton* b) { return b && b->isEnabled() && b->isVisible(); }
 
@@ -34,6 +33,41 @@ const Window* holderOf(const QWidget* b)
         if (auto* w = qobject_cast<const Window*>(p)) return w;
     return nullptr;
 }
+
+// A window that shows its buttons' letters (see giveAccessKeys).
+constexpr const char* kLettersShown = "tessivarAccessKeysShown";
+
+// The window's own push buttons in sight, their captions shown with a letter each where it stands
+// alone, and without one where it stands in the frame, whose menus have the Alt letters there.
+void giveAccessKeys(Window& w)
+{
+    const bool alone = standsAlone(w);
+    if (!alone && !w.property(kLettersShown).toBool()) return;
+    std::vector<QPushButton*> buttons;
+    QStringList captions;
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        if (holderOf(b) == &w && !b->isHidden()) {
+            buttons.push_back(b);
+            captions << DialogKeys::PlainCaption(b->text());
+        }
+    const QStringList shown = alone ? DialogKeys::WithAccessKeys(captions) : QStringList();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        buttons[i]->setText(alone ? shown[qsizetype(i)] : DialogKeys::ShownWithoutAccessKey(captions[qsizetype(i)]));
+    w.setProperty(kLettersShown, alone);
+}
+
+class PushAtOnce : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Shortcut) return false;
+        auto* b = qobject_cast<QAbstractButton*>(o);
+        // Two buttons of one letter: Qt's own way, the focus going from one to the other.
+        if (!b || static_cast<QShortcutEvent*>(e)->isAmbiguous() || !b->isEnabled()) return false;
+        b->click();
+        return true;
+    }
+};
 
 bool ownButton(const Window& w, const QPushButton* b) { return pushable(b) && holderOf(b) == &w; }
 
@@ -56,8 +90,9 @@ class Filter : public QObject {
 public:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() != QEvent::KeyPress) return false;
         auto* w = qobject_cast<Window*>(o);
+        if (w && e->type() == QEvent::Show) giveAccessKeys(*w);
+        if (e->type() != QEvent::KeyPress) return false;
         if (!w) return false;
         auto* k = static_cast<QKeyEvent*>(e);
         if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
@@ -162,6 +197,75 @@ QPushButton* escapeButton(Window& w)
         return captionIn(b, {"Cancel", "Abort", "Close"}) ||
                plainCaption(b).startsWith(QLatin1String("Close - "), Qt::CaseInsensitive);
     });
+}
+
+QStringList WithAccessKeys(const QStringList& captions)
+{
+    // The standard answers keep their own letters whatever comes before them (Yes Y, No N, Cancel
+    // C, OK O); any other button takes its first letter where that is free, else the first letter
+    // of a later word, else any letter of it not taken.
+    QStringList shown(captions.size(), QString());
+    QString taken;
+    // The positions in a caption where its letter may be, best first.
+    const auto candidates = [](const QString& caption) {
+        std::vector<qsizetype> at;
+        for (qsizetype i = 0; i < caption.size(); ++i)
+            if (caption[i].isLetterOrNumber() && (i == 0 || caption[i - 1].isSpace())) at.push_back(i);
+        for (qsizetype i = 0; i < caption.size(); ++i)
+            if (caption[i].isLetterOrNumber() && std::find(at.begin(), at.end(), i) == at.end()) at.push_back(i);
+        return at;
+    };
+    const auto give = [&](int b) {
+        const QString& caption = captions[b];
+        const QString escaped = ShownWithoutAccessKey(caption);
+        shown[b] = escaped;
+        for (const qsizetype i : candidates(caption)) {
+            const QChar letter = caption[i].toUpper();
+            if (taken.contains(letter)) continue;
+            taken += letter;
+            // The same position in the escaped text: every ampersand before it doubled.
+            const qsizetype at = i + caption.left(i).count(QLatin1Char('&'));
+            shown[b] = escaped.left(at) + QLatin1Char('&') + escaped.mid(at);
+            return;
+        }
+    };
+    const auto standard = [](const QString& caption) {
+        for (const char* word : {"Yes", "No", "Cancel", "OK"})
+            if (caption.trimmed().compare(QLatin1String(word), Qt::CaseInsensitive) == 0) return true;
+        return false;
+    };
+    for (int b = 0; b < captions.size(); ++b)
+        if (standard(captions[b])) give(b);
+    for (int b = 0; b < captions.size(); ++b)
+        if (!standard(captions[b])) give(b);
+    return shown;
+}
+
+QString PlainCaption(const QString& shown)
+{
+    QString plain;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown[i] == QLatin1Char('&') && i + 1 < shown.size()) ++i;
+        plain += shown[i];
+    }
+    return plain;
+}
+
+QString ShownWithoutAccessKey(const QString& caption)
+{
+    QString shown = caption;
+    return shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+void PushAtOnceByAccessKey(QAbstractButton& button)
+{
+    static PushAtOnce* filter = new PushAtOnce;
+    button.installEventFilter(filter);
+}
+
+void captionChanged(QPushButton& button)
+{
+    if (auto* w = const_cast<Window*>(holderOf(&button)); w && w->property(kLettersShown).toBool()) giveAccessKeys(*w);
 }
 
 } // namespace DialogKeys

@@ -12,6 +12,13 @@
 // - The keys act on the window that has the keyboard, with its own buttons: never a button of a
 //   dialog that belongs to it (setOwner), though Qt makes that dialog its child.
 //
+// - Alt and a button's underlined letter pushes it in the program's boxes: the message boxes and
+//   questions, and its own windows standing alone (Keyboard Error's Done and Abort). Each button
+//   of such a window gets a letter of its caption, none twice in the window, whenever the window
+//   is shown standing alone; shown in the frame, among the menus' letters, it has none.
+// - A button's letter pushes it at once, as Return and a click do: Qt shows the button pressed
+//   for a moment first, and the box kept the keys typed meanwhile, which went nowhere.
+//
 // The window's own key handler (Event_KeyDown) is asked first, so a window that gives Return a
 // meaning of its own keeps it, except for Return on a focused button, which always pushes that
 // button. Only an enabled, visible button is pushed; a key with no button to
@@ -23,6 +30,9 @@
 // key: only the window that took its press does. So Escape held to stop a run, or Return held
 // on a button, never answers the box that the run or the button brings up; a new press does.
 
+#include <QStringList>
+
+class QAbstractButton;
 class QPushButton;
 class QWidget;
 class Window;
@@ -35,4 +45,16 @@ QPushButton* returnButton(Window& window);
 QPushButton* escapeButton(Window& window);
 // Keeps a key's repeats in the window that took its press, for the whole program (once).
 void keepRepeatsWhereTheKeyWasPressed();
+
+// The captions as a box shows them, each with the letter that answers it with Alt underlined
+// (marked with "&"), no letter twice in one box; an ampersand of a caption is shown as one.
+QStringList WithAccessKeys(const QStringList& captions);
+// A caption as shown, without its letter's mark.
+QString PlainCaption(const QString& shown);
+// A caption shown as it is, with no letter: an ampersand of it is no mark.
+QString ShownWithoutAccessKey(const QString& caption);
+// The button's letter pushes it at once (see above).
+void PushAtOnceByAccessKey(QAbstractButton& button);
+// A button's caption changed: its window's letters are given again where it has them.
+void captionChanged(QPushButton& button);
 }

@@ -30,51 +30,6 @@
 
 namespace {
 
-// The captions as the box shows them, each with the letter that answers it with Alt underlined,
-// no letter twice in one box. The standard answers keep their own letters whatever comes before
-// them (Yes Y, No N, Cancel C, OK O); any other button takes its first letter where that is free,
-// else the first letter of a later word, else any letter of it not taken. Only the box shows the
-// letters: the captions the program asks with, logs and answers by stay plain.
-QStringList withAccessKeys(const QStringList& captions)
-{
-    QStringList shown(captions.size(), QString());
-    QString taken;
-    // The positions in a caption where its letter may be, best first.
-    const auto candidates = [](const QString& caption) {
-        std::vector<qsizetype> at;
-        for (qsizetype i = 0; i < caption.size(); ++i)
-            if (caption[i].isLetterOrNumber() && (i == 0 || caption[i - 1].isSpace())) at.push_back(i);
-        for (qsizetype i = 0; i < caption.size(); ++i)
-            if (caption[i].isLetterOrNumber() && std::find(at.begin(), at.end(), i) == at.end()) at.push_back(i);
-        return at;
-    };
-    const auto give = [&](int b) {
-        const QString& caption = captions[b];
-        QString escaped = caption;
-        escaped.replace(QLatin1Char('&'), QLatin1String("&&"));
-        shown[b] = escaped;
-        for (const qsizetype i : candidates(caption)) {
-            const QChar letter = caption[i].toUpper();
-            if (taken.contains(letter)) continue;
-            taken += letter;
-            // The same position in the escaped text: every ampersand before it doubled.
-            const qsizetype at = i + caption.left(i).count(QLatin1Char('&'));
-            shown[b] = escaped.left(at) + QLatin1Char('&') + escaped.mid(at);
-            return;
-        }
-    };
-    const auto standard = [](const QString& caption) {
-        for (const char* word : {"Yes", "No", "Cancel", "OK"})
-            if (caption.trimmed().compare(QLatin1String(word), Qt::CaseInsensitive) == 0) return true;
-        return false;
-    };
-    for (int b = 0; b < captions.size(); ++b)
-        if (standard(captions[b])) give(b);
-    for (int b = 0; b < captions.size(); ++b)
-        if (!standard(captions[b])) give(b);
-    return shown;
-}
-
 // A box of the program. Its buttons answer to Alt and their letters; a letter alone, typed for
 // the window the box came up over, answers nothing (Qt's box takes it for its button's letter).
 class QuestionBox : public QMessageBox {
@@ -211,13 +166,16 @@ public:
         case MsgIcon::Question: box->setIcon(QMessageBox::Question); break;
         }
         std::vector<QPushButton*> buttons;
-        const QStringList shown = withAccessKeys(r.buttons);
+        // Only the box shows the letters: the captions the program asks with, logs and answers by
+        // stay plain.
+        const QStringList shown = DialogKeys::WithAccessKeys(r.buttons);
         for (int b = 0; b < r.buttons.size(); ++b) {
             const QString& caption = r.buttons[b];
             QMessageBox::ButtonRole role = QMessageBox::AcceptRole;
             if (caption == QLatin1String("Cancel")) role = QMessageBox::RejectRole;
             else if (caption == QLatin1String("No")) role = QMessageBox::NoRole;
             buttons.push_back(box->addButton(shown[b], role));
+            DialogKeys::PushAtOnceByAccessKey(*buttons.back());
         }
         if (r.defaultButton >= 0 && r.defaultButton < int(buttons.size()))
             box->setDefaultButton(buttons[size_t(r.defaultButton)]);

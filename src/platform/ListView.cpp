@@ -496,11 +496,11 @@ bool ListView::tabOnFromTheReturnedCell(QKeyEvent* e)
     if (!self) return true;
     // Round from the bottom, the column is done: nothing is opened at the top, and Tab leaves the
     // list for the next control as it did after Return, the way out of a list that keeps Tab.
-    // Round is back to a cell at or before the one left, in the order the cells are read: on to
-    // a later cell of the same row (a line's value after its name) goes on.
+    // Round is back to a cell neither below nor right of the one left, whichever way the rule
+    // walks: on to a later cell of the same row (a line's value after its name) or to the top of
+    // a later column (the next judge's line A after a judge's last line) goes on.
     const QPersistentModelIndex opened = delegate_->editIndex_;
-    const bool round = opened.isValid() && (opened.row() < cell.row() ||
-                                            (opened.row() == cell.row() && opened.column() <= cell.column()));
+    const bool round = opened.isValid() && opened.row() <= cell.row() && opened.column() <= cell.column();
     if (consumed && !roundAfterReturn_ && delegate_->editor_ && round) {
         emit delegate_->closeEditor(delegate_->editor_, QAbstractItemDelegate::NoHint);
         consumed = false;

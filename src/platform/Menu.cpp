@@ -3,11 +3,15 @@
 #include "platform/Window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionMenuItem>
 
 MenuItem::MenuItem(const QString& name, const QString& text) : name_(name), text_(text) {}
 
@@ -159,7 +163,68 @@ private:
 };
 } // namespace
 
-MenuBar::MenuBar(const QString& name) : MenuItem(name, {}), qbar_(new QMenuBar)
+namespace {
+// The bar holds the keys only where it shows it. Alt pressed alone gives it the keys with its
+// first title chosen, and the arrow keys, Down and Return go on from there; styles draw a title as
+// chosen only while its menu is open, so the organiser would type into a bar that looks idle. The
+// chosen title is drawn as an open one's is, for as long as the bar has the keys.
+class KeyboardMenuBar : public QMenuBar {
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QMenuBar::paintEvent(e);
+        QAction* chosen = activeAction();
+        if (!hasFocus() || !chosen || (chosen->menu() && chosen->menu()->isVisible())) return;
+        QStyleOptionMenuItem option;
+        initStyleOption(&option, chosen);
+        option.rect = actionGeometry(chosen);
+        option.state |= QStyle::State_Selected | QStyle::State_Sunken;
+        QPainter painter(this);
+        style()->drawControl(QStyle::CE_MenuBarItem, &option, &painter, this);
+    }
+};
+
+// Escape in a menu opened from the bar closes it and leaves the bar holding the keys, a title
+// chosen, which no style shows and which only a second Escape ends: the digits typed next for
+// the cell the menu was opened over went nowhere, and Return opened the menu again. The Escape
+// that closes the menu gives the keys back to the control they were in before it, as the bar
+// does when it is left (it gives them back once it loses them).
+class EscapeLeavesTheBar : public QObject {
+public:
+    explicit EscapeLeavesTheBar(QMenuBar* bar) : QObject(bar), bar_(bar)
+    {
+        // The control the keys were in when the bar took them (by Alt, Alt and a title's letter,
+        // or the Escape of a menu opened with the mouse).
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            if (now && now == bar_ && old && old != now && !qobject_cast<QMenu*>(old)) before_ = old;
+        });
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape || busy_)
+            return false;
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (!menu || !menu->isVisible()) return false;
+        busy_ = true;
+        QCoreApplication::sendEvent(menu, e);
+        busy_ = false;
+        if (!bar_ || !bar_->hasFocus() || menu->isVisible()) return true;
+        // Losing the keys, the bar leaves its keyboard mode.
+        if (before_ && before_->isVisible() && before_->isEnabled() && before_->window() == bar_->window())
+            before_->setFocus(Qt::MenuBarFocusReason);
+        else
+            bar_->clearFocus();
+        return true;
+    }
+
+private:
+    QPointer<QMenuBar> bar_;
+    QPointer<QWidget> before_;
+    bool busy_ = false;
+};
+} // namespace
+
+MenuBar::MenuBar(const QString& name) : MenuItem(name, {}), qbar_(new KeyboardMenuBar)
 {
     if (QCoreApplication::instance()) {
         auto* f = new ShortcutRefresher(this);
@@ -181,6 +246,8 @@ void MenuBar::attachChild(MenuItem* child)
     // A child of the bar is a menu title.
     child->menu_ = new QMenu(child->text_, qbar_);
     child->menu_->setObjectName(child->name_);
+    if (!escapeLeaves_) escapeLeaves_ = new EscapeLeavesTheBar(qbar_);
+    child->menu_->installEventFilter(escapeLeaves_);
     MenuBar* self = this;
     QObject::connect(child->menu_, &QMenu::aboutToShow, [self] { self->refreshEnabled(); });
     child->action_ = qbar_->addMenu(child->menu_);

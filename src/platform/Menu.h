@@ -90,4 +90,5 @@ protected:
 
 private:
     QPointer<QMenuBar> qbar_;
+    QObject* escapeLeaves_ = nullptr;  // owned by the Qt bar
 };

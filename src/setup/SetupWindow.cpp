@@ -277,6 +277,12 @@ void SetupWindow::bindHandlers()
     PopupMenu1.MouseEnter = [this] { PopupMenu1_MouseEnter(); };
     CategoryScoring.CellClick = [this](int r, int c, int x, int y) { return CategoryScoring_CellClick(r, c, x, y); };
     CategoryScoring.KeyDown = [this](int k) { return CategoryScoring_KeyDown(k); };
+    // The row the keys are on is the one shown chosen: Qt makes the first row current without
+    // choosing it, and the first Down went on to the second, past the row the keys were on.
+    CategoryScoring.GotFocus = [this] {
+        if (CategoryScoring.listIndex() < 0 && CategoryScoring.keyRow() >= 0)
+            CategoryScoring.setListIndex(CategoryScoring.keyRow());
+    };
     CategoryScoring.CellBackgroundPaint = [this](QPainter& g, int r, int c, const QRect& rc) {
         return CategoryScoring_CellBackgroundPaint(g, r, c, rc);
     };

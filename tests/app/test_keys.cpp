@@ -9,6 +9,7 @@
 #include "platform/Frame.h"
 #include "remote/DownloadWebDataWindow.h"
 #include "results/ResultsWindow.h"
+#include "judging/CorrectionDialogs.h"
 #include "judging/JudgeWindow.h"
 #include "roster/AddRecordWindow.h"
 #include "roster/DirectorAddRecordWindow.h"
@@ -40,6 +41,7 @@
 
 #include <functional>
 #include <map>
+#include <type_traits>
 
 namespace {
 
@@ -94,7 +96,7 @@ private:
 };
 
 // While `ask` shows a modal window of type D, runs `keys` once it is up and active; a window still
-// up five seconds after is taken down unanswered (rejected), and `stayed` tells so.
+// up five seconds after is taken down unanswered (rejected, or hidden), and `stayed` tells so.
 template <class D>
 void whileUp(const std::function<void()>& ask, const std::function<void(D&)>& keys, bool* stayed)
 {
@@ -117,7 +119,8 @@ void whileUp(const std::function<void()>& ask, const std::function<void(D&)>& ke
         }
         if (since.elapsed() > 5000) {
             *stayed = true;
-            up->reject();
+            if constexpr (std::is_base_of_v<QDialog, D>) up->reject();
+            else up->hide();
         }
     });
     watch.start(10);
@@ -350,6 +353,97 @@ TEST_F(KeysTest, EveryButtonOfTheProgramsBoxesAnswersToAltAndItsLetterAndNeverTo
             if (!stayed) EXPECT_EQ(answered, answer) << "the buttons read " << captions.join(QLatin1Char('|')).toStdString();
         }
     }
+}
+
+// Keys typed at once after a question is answered, however it is answered, all reach the control
+// the keys go back to, in order: after Alt and a button's letter about 200 ms of them were
+// thrown away (the button pushed itself a moment later, and the box took the keys meanwhile).
+TEST_F(KeysTest, KeysTypedRightAfterAnAnswerAllReachTheControlBehindInOrder)
+{
+    if (!onX()) GTEST_SKIP() << "a desktop test: the keys typed at once wait on the X server";
+    buildEvent(true);
+    const ProgramsOwnDialogs own;
+    JudgeWindow& j = Judge();
+    j.show();
+    frameActive();
+    const QString digits = QStringLiteral("1234567890");
+    struct Answer_ {
+        const char* name;
+        unsigned keysym;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    };
+    const Answer_ answers[] = {{"Alt+Y", 'y', Qt::Key_Y, Qt::AltModifier},
+                               {"Alt+N", 'n', Qt::Key_N, Qt::AltModifier},
+                               {"Return", 0xff0d, Qt::Key_Return, Qt::NoModifier},
+                               {"Escape", 0xff1b, Qt::Key_Escape, Qt::NoModifier}};
+    for (const Answer_& a : answers) {
+        SCOPED_TRACE(std::string("a question answered with ") + a.name);
+        j.ID.setText(QString());
+        j.ID.setFocus();
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &j.ID; }, 60000));
+        bool stayed = false;
+        whileUp<QMessageBox>([] { AskYesNo(QStringLiteral("Go on?"), MsgIcon::Question, Answer::No); },
+                             [&](QMessageBox&) {
+                                 typeKey(a.keysym, a.key, a.mods);
+                                 typeText(digits);
+                             },
+                             &stayed);
+        ASSERT_FALSE(stayed);
+        RealKeysTaken(60000);
+        EXPECT_TRUE(WaitUntil([&] { return j.ID.text() == digits; }, 60000))
+            << "the ID box holds \"" << j.ID.text().toStdString() << "\"";
+    }
+
+    // The station's own questions and its Keyboard Error, on a judged student: Keep Scores leaves
+    // the keys in the ID box, Enter New Scores in judge 1's line A; Keyboard Error's Done (Alt+D)
+    // posts the student, and the ID box takes the keys.
+    const QString id = Students().StudentList.cell(0, StudentCol::ID);
+    const auto stored = [&](QChar letter, const std::function<QString()>& typedInto) {
+        j.ID.setText(id);
+        j.ID.setFocus();
+        bool stayed = false;
+        whileUp<QMessageBox>([&] { j.Go.push(); },
+                             [&](QMessageBox&) {
+                                 typeLetter(letter, Qt::AltModifier);
+                                 typeText(digits);
+                             },
+                             &stayed);
+        ASSERT_FALSE(stayed);
+        RealKeysTaken(60000);
+        EXPECT_TRUE(WaitUntil([&] { return typedInto() == digits; }, 60000)) << "it holds \"" << typedInto().toStdString() << "\"";
+    };
+    {
+        SCOPED_TRACE("Scores have been found, Alt+K");
+        j.ID.setFocus();
+        stored('K', [&] { return j.ID.text(); });
+    }
+    ListBox& grid = j.Scores;
+    {
+        SCOPED_TRACE("Scores have been found, Alt+E");
+        stored('E', [&] { return grid.cell(0, GridCol::raw(1)); });
+    }
+    SCOPED_TRACE("Keyboard Error, Alt+D");
+    ASSERT_TRUE(grid.editing());
+    // Every other raw cell holds a score: the one typed above, too high, is the one to correct.
+    for (int line = 0; line < grid.rowCount() - 1; ++line)
+        for (int judge = 1; judge <= 3; ++judge)
+            if (line != 0 || judge != 1) grid.setCell(line, GridCol::raw(judge), QStringLiteral("10"));
+    bool stayed = false;
+    QStringList captions;
+    whileUp<KeyboardErrorWindow>([&] { j.AcceptScores.push(); },
+                                 [&](KeyboardErrorWindow& up) {
+                                     captions << up.Done.text() << up.Abort.text();
+                                     typeText(QStringLiteral("12"));
+                                     typeLetter('D', Qt::AltModifier);
+                                     typeText(digits);
+                                 },
+                                 &stayed);
+    EXPECT_EQ(captions, QStringList({QStringLiteral("&Done"), QStringLiteral("&Abort")}));
+    ASSERT_FALSE(stayed) << "Alt+D did not push Done";
+    RealKeysTaken(60000);
+    EXPECT_TRUE(WaitUntil([&] { return j.ID.text() == digits; }, 60000)) << "the ID box holds \"" << j.ID.text().toStdString() << "\"";
+    EXPECT_EQ(grid.cell(0, GridCol::raw(1)), QStringLiteral("12"));
 }
 
 // The file dialogs' name line, typed into as the organiser does: a name and Return, typed at once,

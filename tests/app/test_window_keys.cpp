@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
 #include <QTableView>
@@ -589,8 +590,9 @@ TEST_F(WindowKeysTest, KeysSentToAWindowThatHasGoneGoWhereTheKeysWereLeft)
         QCoreApplication::sendEvent(gone, &press);
         QCoreApplication::sendEvent(gone, &release);
     }
-    Pump(20);
-    EXPECT_EQ(st.FindThis.text(), QStringLiteral("42 "));
+    // Once the program waits for the organiser again.
+    EXPECT_TRUE(WaitUntil([&] { return st.FindThis.text() == QStringLiteral("42 "); }, 60000))
+        << "the box holds \"" << st.FindThis.text().toStdString() << "\"";
     st.FindThis.clear();
 }
 
@@ -749,24 +751,34 @@ TEST_F(WindowKeysTest, TabAfterReturnGoesOnOnceTheWindowIsBack)
         // Where the Tab after the Return goes on to.
         std::function<QModelIndex()> next;
     };
+    // Judge 1's raw cell on a line of the station's grid, opened empty.
+    const auto judgeOneLine = [](bool last) {
+        JudgeWindow& j = Judge();
+        if (j.ScoreStudent.rowCount() == 0) {
+            // A student's ID typed and Return: his grid opens line A of the first judge.
+            j.ID.setFocus(Qt::OtherFocusReason);
+            typeText(Students().StudentList.cell(plainRosterRow(), StudentCol::ID));
+            typeKey(0xff0d, Qt::Key_Return);
+            if (!WaitUntil([&] { return j.Scores.editing(); }, 60000)) return QModelIndex();
+        }
+        const int row = last ? j.Scores.rowCount() - 2 : 0;
+        if (row != 0 || !j.Scores.editing()) {
+            j.Scores.commitEdit();
+            j.Scores.setCell(row, GridCol::raw(1), QString());
+            j.Scores.setFocus();
+            j.Scores.editCell(row, GridCol::raw(1));
+        }
+        return j.Scores.index(row, GridCol::raw(1));
+    };
     const std::vector<Returned> cells = {
         {"the Judge window's score grid (line A of judge 1)", "ViewJudge", 'j', Qt::Key_J, "Students",
          [] () -> Window& { return Judge(); }, [] () -> ListBox& { return Judge().Scores; },
-         [] {
-             JudgeWindow& j = Judge();
-             if (j.ScoreStudent.rowCount() == 0) {
-                 // A student's ID typed and Return: his grid opens line A of the first judge.
-                 j.ID.setFocus(Qt::OtherFocusReason);
-                 typeText(Students().StudentList.cell(plainRosterRow(), StudentCol::ID));
-                 typeKey(0xff0d, Qt::Key_Return);
-             } else {
-                 j.Scores.setCell(0, GridCol::raw(1), QString());
-                 j.Scores.setFocus();
-                 j.Scores.editCell(0, GridCol::raw(1));
-             }
-             return j.Scores.index(0, GridCol::raw(1));
-         },
+         [judgeOneLine] { return judgeOneLine(false); },
          [] { return Judge().Scores.index(1, GridCol::raw(1)); }},
+        {"the Judge window's score grid (judge 1's last line)", "ViewJudge", 'j', Qt::Key_J, "Students",
+         [] () -> Window& { return Judge(); }, [] () -> ListBox& { return Judge().Scores; },
+         [judgeOneLine] { return judgeOneLine(true); },
+         [] { return Judge().Scores.index(0, GridCol::raw(2)); }},
         {"the set-up's category table (its last active category)", "SetupData", 'e', Qt::Key_E, "Students",
          [] () -> Window& { return ::Setup(); }, [] () -> ListBox& { return ::Setup().Category; },
          [activeCategories] {
@@ -908,6 +920,83 @@ TEST_F(WindowKeysTest, TabAfterReturnGoesOnOnceTheWindowIsBack)
     if (grid.editing()) typeKey(0xff1b, Qt::Key_Escape);
     if (j.PrintEach.value()) j.PrintEach.click();
     everyWindowNormal();
+}
+
+} // namespace
+
+namespace {
+
+// A menu opened over an open score cell and closed with Escape gives the keys back to the cell:
+// the bar kept them, with no title shown chosen, so the digits and the Tab typed next went
+// nowhere and a Return opened the File menu. Alt pressed alone gives the bar the keys where it
+// shows it (its first title drawn chosen), and Escape gives them back.
+TEST_F(WindowKeysTest, TheKeyAfterAMenuClosedWithEscapeGoesWhereItWas)
+{
+    if (!onX()) GTEST_SKIP() << "a desktop test: it runs on xcb with a window manager";
+    buildEvent(false);
+    JudgeWindow& j = Judge();
+    ListBox& grid = j.Scores;
+    QTableView* view = ListViewForTests(grid);
+    QMenuBar* bar = App().frame()->menuBar();
+    ChooseMenuCommand("ViewJudge");
+    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(j); }, 60000));
+    j.ID.setFocus(Qt::OtherFocusReason);
+    typeText(Students().StudentList.cell(plainRosterRow(), StudentCol::ID));
+    typeKey(0xff0d, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return grid.editing() && view->isAncestorOf(QApplication::focusWidget()); }, 60000))
+        << keysAt();
+    const QImage idle = bar->grab().toImage();
+    struct Way {
+        const char* name;
+        std::vector<std::pair<unsigned, Qt::KeyboardModifiers>> keys;  // to open a menu
+    };
+    const Way ways[] = {
+        {"Alt+F", {{'f', Qt::AltModifier}}},
+        {"Alt+V", {{'v', Qt::AltModifier}}},
+        {"Alt+F, then Right to the Edit menu", {{'f', Qt::AltModifier}, {0xff53, Qt::NoModifier}}},
+        {"Alt alone, then Down", {{0xffe9, Qt::NoModifier}, {0xff54, Qt::NoModifier}}},
+    };
+    // Judge 1's line A, open and empty.
+    const auto lineA = [&] {
+        grid.commitEdit();
+        grid.setCell(0, GridCol::raw(1), QString());
+        grid.setFocus();
+        grid.editCell(0, GridCol::raw(1));
+        return WaitUntil([&] { return grid.editing() && view->isAncestorOf(QApplication::focusWidget()) &&
+                                      QApplication::focusWidget() != view; }, 60000);
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(lineA()) << keysAt();
+        typeText(QStringLiteral("1"));
+        for (const auto& [keysym, mods] : way.keys) RealKeyClick(keysym, mods);
+        RealKeysTaken(10000);
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }, 60000))
+            << "no menu opened: " << keysAt();
+        typeKey(0xff1b, Qt::Key_Escape);
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() == nullptr; }, 60000)) << keysAt();
+        typeText(QStringLiteral("2"));
+        EXPECT_TRUE(WaitUntil([&] { return grid.cell(0, GridCol::raw(1)) == QStringLiteral("12"); }, 60000))
+            << "the digit typed after the Escape went elsewhere: " << keysAt();
+        typeKey(0xff09, Qt::Key_Tab);
+        EXPECT_TRUE(WaitUntil([&] { return grid.editing() && view->currentIndex() == grid.index(1, GridCol::raw(1)); }, 60000))
+            << "the Tab typed after the Escape did not go on down the judge's column: " << keysAt();
+        EXPECT_FALSE(bar->hasFocus());
+    }
+
+    SCOPED_TRACE("Alt alone");
+    ASSERT_TRUE(lineA()) << keysAt();
+    RealKeyClick(0xffe9);
+    RealKeysTaken(10000);
+    ASSERT_TRUE(WaitUntil([&] { return bar->hasFocus() && bar->activeAction(); }, 60000)) << keysAt();
+    Pump(50);
+    EXPECT_NE(bar->grab().toImage(), idle) << "the bar has the keys and shows nothing of it";
+    typeKey(0xff1b, Qt::Key_Escape);
+    ASSERT_TRUE(WaitUntil([&] { return !bar->hasFocus(); }, 60000)) << keysAt();
+    EXPECT_EQ(bar->grab().toImage(), idle);
+    typeText(QStringLiteral("3"));
+    EXPECT_TRUE(WaitUntil([&] { return grid.cell(0, GridCol::raw(1)) == QStringLiteral("3"); }, 60000)) << keysAt();
+    typeKey(0xff1b, Qt::Key_Escape);
 }
 
 } // namespace

@@ -113,28 +113,47 @@ TEST_F(KeyboardTest, AHeldStationTakesNoTypedScoreAndSaysWhy)
     EXPECT_EQ(grid().cell(1, GridCol::raw(1)), QStringLiteral("75"));
 }
 
+// Tab walks down each judge's raw column, then on to line A of the next judge, and after the last
+// judge's last line ends the editing. Return, then Tab, walks the same way: after Return on a
+// judge's last line the Tab left the grid for Accept Scores, and the digits typed next were lost.
 TEST_F(KeyboardTest, TabWalksDownEachJudgeThenToTheNext)
 {
-    go(plainId(1));
-    ASSERT_TRUE(grid().editing());
-    struct Step {
-        const char* typed;
-        int row, column;  // where the editor is afterwards
-    };
-    const Step walk[] = {{"11", 1, 1}, {"12", 2, 1}, {"13", 0, 3}, {"21", 1, 3}, {"22", 2, 3},
-                         {"23", 0, 5}, {"31", 1, 5}, {"32", 2, 5}};
-    for (const Step& s : walk) {
-        typeInto(QString::fromLatin1(s.typed), Qt::Key_Tab);
-        EXPECT_TRUE(grid().editing()) << s.typed;
-        EXPECT_EQ(editingRow(), s.row) << s.typed;
-        EXPECT_EQ(editingColumn(), s.column) << s.typed;
+    for (const bool returnFirst : {false, true}) {
+        SCOPED_TRACE(returnFirst ? "each score ended with Return, then Tab" : "Tab in the open cell");
+        go(plainId(1, returnFirst ? 1 : 0));
+        ASSERT_TRUE(grid().editing());
+        QTableView* view = ListViewForTests(grid());
+        struct Step {
+            const char* typed;
+            int row, column;  // where the editor is afterwards
+        };
+        const Step walk[] = {{"11", 1, 1}, {"12", 2, 1}, {"13", 0, 3}, {"21", 1, 3}, {"22", 2, 3},
+                             {"23", 0, 5}, {"31", 1, 5}, {"32", 2, 5}};
+        for (const Step& s : walk) {
+            if (returnFirst) {
+                typeInto(QString::fromLatin1(s.typed), Qt::Key_Return);
+                ASSERT_TRUE(WaitUntil([&] { return !grid().editing(); }, 60000)) << s.typed;
+                ASSERT_EQ(QApplication::focusWidget(), view) << s.typed;
+                QTest::keyClick(view, Qt::Key_Tab);
+            } else {
+                typeInto(QString::fromLatin1(s.typed), Qt::Key_Tab);
+            }
+            EXPECT_TRUE(grid().editing()) << s.typed;
+            EXPECT_EQ(editingRow(), s.row) << s.typed;
+            EXPECT_EQ(editingColumn(), s.column) << s.typed;
+        }
+        // After the last line of the last judge Tab ends the edit with its text, and goes on to
+        // the next control.
+        typeInto(QStringLiteral("33"), Qt::Key_Tab);
+        EXPECT_FALSE(grid().editing());
+        EXPECT_NE(QApplication::focusWidget(), view);
+        EXPECT_EQ(grid().cell(2, 5), QStringLiteral("33"));
+        EXPECT_EQ(grid().cell(0, 1), QStringLiteral("11"));
+        EXPECT_EQ(grid().cell(2, 1), QStringLiteral("13"));
+        EXPECT_EQ(grid().cell(0, 3), QStringLiteral("21"));
+        EXPECT_EQ(grid().cell(1, 3), QStringLiteral("22"));
+        J().AbortScoring.push();
     }
-    // After the last line of the last judge Tab ends the edit with its text.
-    typeInto(QStringLiteral("33"), Qt::Key_Tab);
-    EXPECT_FALSE(grid().editing());
-    EXPECT_EQ(grid().cell(2, 5), QStringLiteral("33"));
-    EXPECT_EQ(grid().cell(0, 1), QStringLiteral("11"));
-    EXPECT_EQ(grid().cell(1, 3), QStringLiteral("22"));
 }
 
 // Escape in a score cell gives it back the text it had and closes it; the cell stays the grid's
@@ -181,6 +200,38 @@ TEST_F(KeyboardTest, AScoreTypedAfterEscapeGoesIntoTheCell)
     EXPECT_FALSE(grid().editing());
     EXPECT_EQ(grid().cell(0, 2), QString());
     EXPECT_EQ(grid().cell(0, GridCol::raw(1)), QStringLiteral("12"));
+}
+
+// Shift+Tab from the ID box goes back into the Input group; an arrow key there moves between its
+// buttons and chooses none: the input method stayed the keyboard's. Before, the arrow chose the
+// card reader it moved to.
+TEST_F(KeyboardTest, AnArrowInTheInputGroupChangesNoInputMethod)
+{
+    J().show();
+    QApplication::setActiveWindow(J().window());
+    J().ID.setFocus();
+    Pump();
+    ASSERT_TRUE(J().KBoard.value());
+    RadioButton* inputs[] = {&J().KBoard, &J().ChatsworthACP100, &J().ChatsworthACP200};
+    const auto inInputGroup = [&] {
+        for (RadioButton* b : inputs)
+            if (QApplication::focusWidget() == b) return true;
+        return false;
+    };
+    for (int i = 0; i < 12 && !inInputGroup(); ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(inInputGroup()) << "Shift+Tab never came to the Input group";
+    QWidget* before = QApplication::focusWidget();
+    for (const Qt::Key arrow : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_Left, Qt::Key_Up}) {
+        QTest::keyClick(QApplication::focusWidget(), arrow);
+        Pump();
+        EXPECT_TRUE(J().KBoard.value()) << "an arrow chose another input method";
+        EXPECT_FALSE(J().ChatsworthACP100.value() || J().ChatsworthACP200.value());
+        EXPECT_TRUE(inInputGroup());
+    }
+    // The arrows did move between the buttons.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_NE(QApplication::focusWidget(), before);
+    EXPECT_TRUE(J().KBoard.value());
 }
 
 TEST_F(KeyboardTest, AcceptTakesTheScoreStillBeingTyped)

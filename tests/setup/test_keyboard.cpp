@@ -317,6 +317,27 @@ TEST_F(KeyboardTest, TabAfterReturnInAScoreLineGoesOnToItsValue)
     EXPECT_EQ(lines.cell(0, ScoreLinesCol::Value), QStringLiteral("30"));
 }
 
+// Tab into Category/Score Links: the row the keys are on is the one shown chosen, so the first
+// Down goes to the row below it. The first row was current but not chosen, and the first Down
+// chose the second.
+TEST_F(KeyboardTest, TheScoringPagesLinksListShowsTheRowTheKeysAreOn)
+{
+    BuildFullEvent(FullEventSize{.rooms = 3, .judges = 3, .directors = 1, .plainStudents = 3, .linkGroups = 0,
+                                 .primaryCategories = 0, .scoreLines = 3, .judged = false});
+    showPage(SetupWindow::Scoring);
+    ListBox& links = S().CategoryScoring;
+    ASSERT_GT(links.rowCount(), 2);
+    links.setListIndex(-1);
+    S().RankTieBrk.setFocus();
+    ASSERT_TRUE(S().RankTieBrk.hasFocus());
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(links.hasFocus()) << "Tab went to " << QApplication::focusWidget()->objectName().toStdString();
+    EXPECT_EQ(links.listIndex(), links.keyRow());
+    EXPECT_EQ(links.listIndex(), 0);
+    key(Qt::Key_Down);
+    EXPECT_EQ(links.listIndex(), 1);
+}
+
 // Text pasted into a cell or a field is checked as typing is: a text with a character the cell
 // refuses when typed is refused whole, with the message a typed key gets and once, by Ctrl+V, by
 // Edit > Paste and by the Paste of its own menu alike; a text it takes goes in. A name pasted into

@@ -499,9 +499,9 @@ TEST_F(ScoringTest, SetCellTakesADigitSpaceOrReturnAsAClick)
         return out;
     };
 
-    // Tabbed into, the list has the keyboard on its first category: a digit gives it that
-    // set, in both lists.
-    ASSERT_EQ(S().CategoryScoring.listIndex(), -1);
+    // Tabbed into, the list has the keyboard on its first category, shown chosen: a digit gives
+    // it that set, in both lists.
+    ASSERT_EQ(S().CategoryScoring.listIndex(), 0);
     key(Qt::Key_3);
     EXPECT_EQ(sets(), QStringList({"3/3", "/", "0/"}));
     EXPECT_EQ(S().CategoryScoring.listIndex(), 0);
