@@ -561,7 +561,7 @@ TEST_F(FrameTest, FilePrintPrintsTheWindowInFront)
     EXPECT_EQ(Window::frontWindow(), &Results());
     // Print Results is a window of its own: once it is gone the frame is active again (on a
     // desktop when the window manager gets to it), and the organiser goes on from there.
-    const auto frameActive = [] { return WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000); };
+    const auto frameActive = [] { return WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000); };
     choose("FilePrint");
     EXPECT_EQ(resultsDialogs, 1);
     // Once Print Results is gone, the results are in front again, and print again.

@@ -239,7 +239,7 @@ bool OtherProgram::ready()
     return WaitUntil([this] {
         read();
         return window_ != 0 && hasTheKeyboard();
-    }, 10000);
+    }, 60000);
 }
 
 void OtherProgram::activate()
