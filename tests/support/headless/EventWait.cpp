@@ -32,6 +32,8 @@ Waited WaitUntil(const std::function<bool()>& done, int timeoutMs)
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
+    // Never before its time: a coarse timer may fire a twentieth early.
+    deadline.setTimerType(Qt::PreciseTimer);
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
         timedOut = true;
         loop.quit();
