@@ -3,7 +3,9 @@
 #include "app/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Window.h"
+#include "roster/DirectorWindow.h"
 #include "roster/StudentsWindow.h"
+#include "schedule/LinksWindow.h"
 #include "support/FullEvent.h"
 
 #include <QCoreApplication>
@@ -99,6 +101,14 @@ void HoldEvent(const FullEventSize& size)
 void HeldEventChanged()
 {
     held.reset();
+}
+
+void EmptyRegistration()
+{
+    Students().StudentList.deleteAllRows();
+    Links().Primary.deleteAllRows();
+    Links().Secondary.deleteAllRows();
+    Director().DirectorList.deleteAllRows();
 }
 
 void HoldFullEvent(bool judged)

@@ -32,6 +32,11 @@ void HoldEventOfSize(const FullEventSize& size);
 void HoldEvent(const FullEventSize& size);
 void HeldEventChanged();
 
+// Empties what a registration import fills (the roster, its links, the directors), leaving the
+// held event as a new event with only its set-up, as the organiser meets the imports and the
+// download of the registration files. The caller says HeldEventChanged.
+void EmptyRegistration();
+
 // Does what the event loop would do once a command has returned: the posted events sent (the
 // windows closed since deleted). Benchmarks run no event loop; without this the posted events
 // of every pass would pile up, and each one that comes slows down every later post and delete.

@@ -14,7 +14,6 @@
 #include "roster/DirectorWindow.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/LinkTags.h"
-#include "schedule/LinksWindow.h"
 #include "setup/SetupWindow.h"
 
 #include <QDir>
@@ -58,15 +57,6 @@ const EventRecords& eventRecords()
         return r;
     }();
     return records;
-}
-
-// Empties what an import fills, as a new event that has only its set-up.
-void emptyEvent()
-{
-    Students().StudentList.deleteAllRows();
-    Links().Primary.deleteAllRows();
-    Links().Secondary.deleteAllRows();
-    Director().DirectorList.deleteAllRows();
 }
 
 QTemporaryDir& workFolder()
@@ -140,7 +130,7 @@ void BM_TextImportWizard(benchmark::State& state)
     double readMs = 0, checksMs = 0, categoriesMs = 0, importMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        emptyEvent();
+        EmptyRegistration();
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
@@ -186,7 +176,7 @@ void BM_RemoteImportProcess(benchmark::State& state)
     const QString folder = dataFolder();
     for (auto _ : state) {
         state.PauseTiming();
-        emptyEvent();
+        EmptyRegistration();
         state.ResumeTiming();
         ImportFromEmailsWindow& w = ImportFromEmails();
         w.FilesToImport = folder;

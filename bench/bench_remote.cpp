@@ -11,9 +11,7 @@
 #include "remote/DeleteWindowClass.h"
 #include "remote/DownloadWebDataWindow.h"
 #include "remote/RemoteServers.h"
-#include "roster/DirectorWindow.h"
 #include "roster/StudentsWindow.h"
-#include "schedule/LinksWindow.h"
 #include "setup/CompanionFileWindow.h"
 #include "setup/SetupWindow.h"
 #include "support/headless/EventWait.h"
@@ -77,20 +75,17 @@ void useServer(const ServedRegistration& r)
     CompanionFile().ServeDir.setText(QStringLiteral("FULL"));
 }
 
-// Empties what an import fills, as a new event that has only its set-up.
-void emptyRegistration()
-{
-    Students().StudentList.deleteAllRows();
-    Links().Primary.deleteAllRows();
-    Links().Secondary.deleteAllRows();
-    Director().DirectorList.deleteAllRows();
-}
-
 void timeDownload(benchmark::State& state, const ServedRegistration& server, bool process)
 {
     useServer(server);
     double handOff = 0, processMs = 0;
     for (auto _ : state) {
+        // The download is offered only to an event without students: the organiser downloads
+        // into a new event that has only its set-up. The served files are the held event's,
+        // so Process brings its registration back.
+        const int records = Students().StudentList.rowCount();
+        EmptyRegistration();
+        HeldEventChanged();
         QTemporaryDir chosen;
         DownloadWebDataWindow& w = DownloadWebData();
         w.RRf = chosen.path();
@@ -99,6 +94,10 @@ void timeDownload(benchmark::State& state, const ServedRegistration& server, boo
         QElapsedTimer t;
         t.start();
         w.Download.push();
+        if (w.RemoteRegistrationSuccess1.state() == RemoteRegistrationSuccess::State::Idle) {
+            state.SkipWithError("the download window refused the download");
+            return;
+        }
         // The bench answers Yes: the completion renames, asks and hands the folder over, and
         // the window closes.
         if (!WaitUntil([&] { return !OpenDownloadWebData(); }, 120000)) {
@@ -112,9 +111,6 @@ void timeDownload(benchmark::State& state, const ServedRegistration& server, boo
             return;
         }
         if (process) {
-            const int records = Students().StudentList.rowCount();
-            emptyRegistration();
-            HeldEventChanged();
             t.restart();
             import.Process_Action();
             processMs += t.nsecsElapsed() / 1e6;

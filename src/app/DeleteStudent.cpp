@@ -6,6 +6,7 @@
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/LinksWindow.h"
+#include "schedule/StudentIds.h"
 #include "scoring/JudgedWindow.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ void TessivarApp::DeleteStudentAllRecords(const QStringList& ids, int firstList)
         for (int i = std::max(firstList, 0); i < 5; ++i) {
             ListBox& list = *lists[i].first;
             for (int r = 0; r < list.rowCount(); ++r) {
-                if (CiEquals(list.cell(r, lists[i].second), id)) {
+                if (SameStudentId(list.cell(r, lists[i].second), id)) {
                     list.removeRow(r);
                     break;
                 }

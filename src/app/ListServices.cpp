@@ -10,6 +10,7 @@
 #include "results/ResultsWindow.h"
 #include "roster/DirectorWindow.h"
 #include "roster/StudentsWindow.h"
+#include "schedule/StudentIds.h"
 #include "scoring/JudgedWindow.h"
 #include "scoring/StatisticsWindow.h"
 #include "setup/SetupWindow.h"
@@ -152,7 +153,7 @@ QString TessivarApp::AddStuData(const QString& id)
 {
     ListBox& list = Students().StudentList;
     for (int r = 0; r < list.rowCount(); ++r)
-        if (CiEquals(list.cell(r, StudentCol::ID), id)) return studentFields(list, r);
+        if (SameStudentId(list.cell(r, StudentCol::ID), id)) return studentFields(list, r);
     return {};
 }
 
@@ -210,7 +211,7 @@ void TessivarApp::SaveListBoxAsText(ListModel& list, bool skipEmpty)
         for (int c = 0; c < list.columnCount(); ++c) line += OneLine(list.cell(r, c), true) + QLatin1Char('\t');
         if (studentJoin) {
             QString id = list.cell(r, ResultsCol::ID);
-            const int at = rosterRows.value(id.toCaseFolded(), -1);
+            const int at = rosterRows.value(StudentIdKey(id), -1);
             QString more = at < 0 ? QString() : studentFields(roster, at);
             if (more.isEmpty() && !missingStudents.contains(id)) missingStudents << id;
             line += more;

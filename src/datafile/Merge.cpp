@@ -9,6 +9,7 @@
 #include "platform/core/FolderItems.h"
 #include "platform/core/Text.h"
 #include "roster/StudentsWindow.h"
+#include "schedule/StudentIds.h"
 #include "scoring/JudgedWindow.h"
 #include "scoring/Rescoring.h"
 
@@ -30,21 +31,20 @@ bool sameFile(const QString& a, const QString& b)
     return fa.absoluteFilePath().compare(fb.absoluteFilePath(), Qt::CaseInsensitive) == 0;
 }
 
-// The category each merged card's student stands in in the other file, found there as its
-// station finds him (by the first four characters of the ID, the roster before the linked
-// records); empty when that file does not hold him.
+// The category each merged card's student stands in in the other file, found there by his ID
+// (the roster before the linked records); empty when that file does not hold him.
 std::vector<QString> categoriesThere(const JudgedCards& cards)
 {
     QHash<QString, QString> byId;
     for (const DataRow& student : cards.students) {
         if (int(student.size()) <= StudentCol::Category) continue;
-        const QString key = StationKey(student[StudentCol::ID].text).toCaseFolded();
+        const QString key = StudentIdKey(student[StudentCol::ID].text);
         if (!byId.contains(key)) byId.insert(key, student[StudentCol::Category].text);
     }
     std::vector<QString> categories;
     categories.reserve(cards.rows.size());
     for (const DataRow& card : cards.rows)
-        categories.push_back(card.empty() ? QString() : byId.value(StationKey(card[JudgedCol::ID].text).toCaseFolded()));
+        categories.push_back(card.empty() ? QString() : byId.value(StudentIdKey(card[JudgedCol::ID].text)));
     return categories;
 }
 
@@ -63,11 +63,11 @@ std::vector<char> cardsHeldHere(const ListModel& list, const JudgedCards& cards)
 {
     std::vector<char> held(cards.rows.size(), 0);
     QHash<QString, std::vector<int>> hereById;
-    for (int r = 0; r < list.rowCount(); ++r) hereById[list.cell(r, JudgedCol::ID).toCaseFolded()].push_back(r);
+    for (int r = 0; r < list.rowCount(); ++r) hereById[StudentIdKey(list.cell(r, JudgedCol::ID))].push_back(r);
     for (size_t i = 0; i < cards.rows.size(); ++i) {
         const DataRow& card = cards.rows[i];
         if (card.empty()) continue;
-        const std::vector<int> here = hereById.value(card[JudgedCol::ID].text.toCaseFolded());
+        const std::vector<int> here = hereById.value(StudentIdKey(card[JudgedCol::ID].text));
         held[i] = std::any_of(here.begin(), here.end(), [&](int r) { return sameCells(card, list, r); });
     }
     return held;
@@ -84,13 +84,13 @@ std::vector<char> cardsLeftOut(const ListModel& list, const JudgedCards& cards, 
 {
     std::vector<char> out(cards.rows.size(), 0);
     QSet<QString> idsHere;
-    for (int r = 0; r < list.rowCount(); ++r) idsHere.insert(list.cell(r, JudgedCol::ID).toCaseFolded());
+    for (int r = 0; r < list.rowCount(); ++r) idsHere.insert(StudentIdKey(list.cell(r, JudgedCol::ID)));
     for (size_t i = 0; i < cards.rows.size(); ++i) {
         if (categories[i].isEmpty() || heldHere[i]) continue;
         const QString id = cards.rows[i][JudgedCol::ID].text;
-        if (!idsHere.contains(id.toCaseFolded())) continue;
+        if (!idsHere.contains(StudentIdKey(id))) continue;
         // A student this event does not hold is reported by the re-totalling, as before.
-        const QString category = Judge().categoryOf(StationKey(id));
+        const QString category = Judge().categoryOf(id);
         if (category.trimmed().isEmpty() || !ScoredUnderAnother(categories[i], category)) continue;
         out[i] = 1;
     }
@@ -106,12 +106,12 @@ QStringList scoredUnderByRow(const ListModel& list, const JudgedCards& cards, co
 {
     QHash<QString, std::vector<size_t>> mergedById;
     for (size_t i = 0; i < cards.rows.size(); ++i)
-        if (!categories[i].isEmpty() && !leftOut[i] && !heldHere[i]) mergedById[cards.rows[i][JudgedCol::ID].text].push_back(i);
+        if (!categories[i].isEmpty() && !leftOut[i] && !heldHere[i]) mergedById[StudentIdKey(cards.rows[i][JudgedCol::ID].text)].push_back(i);
     QStringList scoredUnder;
     if (mergedById.isEmpty()) return scoredUnder;
     for (int r = 0; r < list.rowCount(); ++r) {
         QString category;
-        for (size_t i : mergedById.value(list.cell(r, JudgedCol::ID))) {
+        for (size_t i : mergedById.value(StudentIdKey(list.cell(r, JudgedCol::ID)))) {
             if (sameCells(cards.rows[i], list, r)) {
                 category = categories[i];
                 break;
@@ -216,7 +216,7 @@ void TessivarApp::EliminateDuplicatesJudged()
     std::vector<char> drop(size_t(list.rowCount()), 0);
     for (int r = list.lastIndex(); r >= 1; --r) {
         const QString id = list.cell(r, JudgedCol::ID);
-        if (!CiEquals(id, list.cell(r - 1, JudgedCol::ID))) continue;
+        if (!SameStudentId(id, list.cell(r - 1, JudgedCol::ID))) continue;
         if (list.cell(r, JudgedCol::Score) != list.cell(r - 1, JudgedCol::Score))
             MsgBox(QStringLiteral("There are multiple different scores for ID# ") + id + QStringLiteral(".") + kEol +
                    kEol + QStringLiteral("The oldest score(s) will be eliminated. After this process is complete, "

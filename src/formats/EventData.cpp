@@ -888,15 +888,20 @@ EventRead ReadEventData(const QByteArray& bytes, const EventReadOptions& options
         }
         r.status = EventRead::Status::Read;
     } catch (Damage d) {
-        // A file that ends before the set-up and whose first line names no version is no event
-        // file at all: what is wrong is that line, not the item the reader had got to.
-        if (!r.versioned && !setUpReached && d.line == 0 && in.atEnd() && in.lineCount() > 0 &&
-            !CiEquals(r.versionLine, QString::fromLatin1(kEventFileWarning)))
-            d.why = QStringLiteral("its first line (\"%1\") is not a version line such as \"%2 Version\", with which an "
-                                   "event file begins, and the file ends after %3 %4")
-                        .arg(ShownText(r.versionLine, kQuotedLength), ProgramFileVersion().text())
-                        .arg(in.lineCount())
-                        .arg(in.lineCount() == 1 ? QStringLiteral("line") : QStringLiteral("lines"));
+        // A file whose first line names no version and that does not read as the oldest
+        // layout's settings (a tab-delimited export, a picture, a note) is no event file at
+        // all: what is wrong is that line, not the count the reader had got to after it.
+        if (!r.versioned && !setUpReached && in.lineCount() > 0 &&
+            !CiEquals(r.versionLine, QString::fromLatin1(kEventFileWarning))) {
+            const QString after = d.line == 0 && in.atEnd()
+                                      ? QStringLiteral("the file ends after %1 %2")
+                                            .arg(in.lineCount())
+                                            .arg(in.lineCount() == 1 ? QStringLiteral("line") : QStringLiteral("lines"))
+                                      : d.why;
+            d = Damage{QStringLiteral("its first line (\"%1\") is not a version line such as \"%2 Version\", with which "
+                                      "an event file begins, and %3")
+                           .arg(ShownText(r.versionLine, kQuotedLength), ProgramFileVersion().text(), after)};
+        }
         r.status = EventRead::Status::Damaged;
         r.damage = d.why;
         r.damageLine = d.line;

@@ -3,6 +3,8 @@
 #include "platform/core/FolderItems.h"
 #include "platform/core/Text.h"
 
+#include <algorithm>
+
 QString TabTable::cell(qsizetype row, qsizetype column) const
 {
     if (row < 0 || row >= rows.size())
@@ -73,12 +75,24 @@ TabFileReading ReadTabBytes(QByteArrayView bytes)
 TabFileReading ReadTabFile(const QString& path)
 {
     const FileRead file = ReadBoundedFile(path, kTabFileMaxBytes);
+    TabFileReading result;
     if (!file.ok()) {
-        TabFileReading result;
         result.error = file.reason;
         return result;
     }
-    return ReadTabBytes(file.bytes);
+    // A file without a record is no import: said in the words the other imports use for an
+    // empty file, before the wizard asks for its columns.
+    if (file.bytes.isEmpty()) {
+        result.error = QStringLiteral("it is empty (0 bytes)");
+        return result;
+    }
+    result = ReadTabBytes(file.bytes);
+    if (result.ok() && std::all_of(result.table.rows.cbegin(), result.table.rows.cend(),
+                                   [](const QStringList& row) { return row.isEmpty(); })) {
+        result.table = TabTable();
+        result.error = QStringLiteral("it holds nothing but blank lines");
+    }
+    return result;
 }
 
 void DropBlankRows(TabTable& table)

@@ -56,7 +56,8 @@ TabFileReading ReadTabText(const QString& text);
 // The table of a file's bytes.
 TabFileReading ReadTabBytes(QByteArrayView bytes);
 // The table of the file at path: only a regular file of at most kTabFileMaxBytes is read,
-// without waiting on a pipe or a device.
+// without waiting on a pipe or a device. A file without a record is refused too: one of 0
+// bytes ("it is empty (0 bytes)") and one of blank lines only.
 TabFileReading ReadTabFile(const QString& path);
 
 // Takes away every blank row (a row whose fields are all empty): a line of nothing, or of tabs

@@ -14,6 +14,7 @@
 #include "setup/SetupWindow.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -183,4 +184,27 @@ void ImportFromEmailsWindow::AssignJudPosTime()
         roster.setCell(r, StudentCol::PLc, FormatNumber(++counter, QStringLiteral("000")));
         students.PositionToTime(roster, r);
     }
+}
+
+QList<QStringList> DirectorRowsNotListed(const QList<QStringList>& rows)
+{
+    const auto key = [](const QString& school, const QString& first, const QString& last, const QString& email) {
+        QStringList parts{school, first, last, email};
+        for (QString& p : parts) p = p.trimmed().toCaseFolded();
+        return parts.join(QLatin1Char('\n'));
+    };
+    QSet<QString> listed;
+    const ListBox& directors = Director().DirectorList;
+    for (int r = 0; r < directors.rowCount(); ++r)
+        listed.insert(key(directors.cell(r, DirectorCol::School), directors.cell(r, DirectorCol::FirstName),
+                          directors.cell(r, DirectorCol::LastName), directors.cell(r, DirectorCol::Email)));
+    QList<QStringList> added;
+    for (const QStringList& row : rows) {
+        const QString k = key(row.value(DirectorCol::School), row.value(DirectorCol::FirstName),
+                              row.value(DirectorCol::LastName), row.value(DirectorCol::Email));
+        if (listed.contains(k)) continue;
+        listed.insert(k);
+        added.append(row);
+    }
+    return added;
 }

@@ -30,7 +30,9 @@
 
 #include "schedule/Linking.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -54,3 +56,9 @@ bool RebuildIdsFit(bool skipIDs, const std::function<bool(const QString& categor
 // as they are), every secondary record out of the roster, both Links lists emptied, every
 // link tag cleared.
 void ClearLinksForRebuild();
+
+// The director rows of an import less those the Directors window holds already, or that come
+// earlier in rows: a row with the same school, first and last name and e-mail address (letter
+// case and surrounding spaces aside) would list the school twice and send its director every
+// message twice. Another director of a school already listed is added.
+QList<QStringList> DirectorRowsNotListed(const QList<QStringList>& rows);

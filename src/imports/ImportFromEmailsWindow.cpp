@@ -198,7 +198,7 @@ void ImportFromEmailsWindow::Process_Action()
     const int rosterBefore = roster.rowCount();
     const int directorsBefore = directors.rowCount();
     roster.addRows(studentRows_);
-    directors.addRows(directorRows_);
+    directors.addRows(DirectorRowsNotListed(directorRows_));
     directorRows_.clear();
     studentRows_.clear();
 

@@ -452,7 +452,7 @@ bool TextFileImportWindow::ImportData(QStringList* ungraded)
     roster.addRows(records.students);
     Instructions.setText(QStringLiteral("Importing Schools Information."));
     Instructions.repaint();
-    directors.addRows(records.directors);
+    directors.addRows(DirectorRowsNotListed(records.directors));
 
     Instructions.setText(QStringLiteral("Assigning Audition Times. - This may take a while."));
     Instructions.repaint();

@@ -165,7 +165,7 @@ void JudgeWindow::HandleCardData(CardTexts& card)
             // posted.
             GroupBox1.setEnabled(false);
             WarnAboutPrimaryAdjustments();
-            ReplacingID = id;
+            ReplacingID = idOnScreen();
             Scores.deleteAllRows();
             BuildScoreList();
         }

@@ -77,7 +77,8 @@ void JudgeWindow::ScoreAll_Action()
     const auto done = qScopeGuard([this] { scoringAll_ = false; });
     const ListBox& roster = Students().StudentList;
     for (int r = 0; r < roster.rowCount(); ++r) {
-        ID.setText(roster.cell(r, StudentCol::ID));
+        // Typed as the organiser types it: "1234*" is found by "1234".
+        ID.setText(StationKey(roster.cell(r, StudentCol::ID)));
         Go.push();
         RefreshListBoxes();
         // A record the look-up opened no entry for (not found, a primary, a stored card kept or

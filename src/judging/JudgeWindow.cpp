@@ -325,7 +325,7 @@ void JudgeWindow::installAsScoringStation()
     st.IDReady = [this] {
         if (KBoard.value() && !entryOpen()) IDReady();
     };
-    st.SearchID = [this](const QString& id) { return SearchID(id); };
+    st.SearchStudent = [this](const QString& id) { return SearchStudent(id); };
     // The stored card's raws in a fresh grid, totalled under today's set-up; its stored
     // adjustment is not shown, so it never goes into the total being stored again.
     st.TotalStoredCard = [this](int judgedRow) {

@@ -168,9 +168,14 @@ public:
 
     // --- Look-up and the grid (Lookup.cpp) ----------------------------------------------------
     void Go_Action();
+    // Puts on screen the student the ID typed (or read from a card) finds, by the station's own
+    // rule (StationKey); false when there is none.
     bool SearchID(const QString& id);
-    // The category of the student record SearchID would put on screen for `id`, the screen left
-    // as it is; empty when no record holds him.
+    // Puts on screen the student whose ID is `id` (a stored one: a card's, a results row's),
+    // compared as every store compares IDs (SameStudentId); false when there is none.
+    bool SearchStudent(const QString& id);
+    // The category of the student whose ID is `id`, the screen left as it is; empty when no
+    // record holds him.
     QString categoryOf(const QString& id);
     // Builds the grid for the student on screen; false (after a message naming the category)
     // when the category's set-up cannot score him.
@@ -193,6 +198,8 @@ public:
     // The category row of the student on screen: the number his category reference begins with.
     int categoryNumber() const;
     bool primaryOnScreen() const;
+    // The whole ID of the student on screen; empty when there is none.
+    QString idOnScreen() const;
     bool secondaryOnScreen() const;
 
     // --- A student judged before (StoredCards.cpp) --------------------------------------------
@@ -200,7 +207,7 @@ public:
     void DisplayOldScores(int row);
     QString StudentFoundMsg();
     QString sure();
-    // The first judged card of the ID by the look-up's rule (its first four characters), -1.
+    // The first judged card of the student whose ID is `id`, -1.
     int storedCardOf(const QString& id);
     // Removes a stored card that a re-entry replaces, with its results, just before the new
     // scores are posted.
@@ -387,6 +394,13 @@ private:
         int row = -1;
     };
     StudentRecord studentRecord(const QString& id);
+    // The record whose ID is `id` (SameStudentId), in the same lists and order.
+    StudentRecord recordOf(const QString& id);
+    // The first record the indexes give for `id`: the roster's, else the primary and then the
+    // secondary master copies.
+    StudentRecord firstRecord(const std::array<RowIndex*, 3>& indexes, const QString& id);
+    // Copies the record to ScoreStudent (emptied first, with the grid); false for no record.
+    bool putOnScreen(const StudentRecord& record);
 
     // The receipt's pages (printing/ReceiptPages.cpp).
     struct ReceiptContext {

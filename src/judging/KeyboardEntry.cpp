@@ -124,8 +124,7 @@ void JudgeWindow::AcceptScores_Action()
     if (Scores.editing()) Scores.commitEdit();
     // The student may have left the roster since his ID was looked up: a card stored under his
     // ID would belong to nobody, and the results would list a student the roster has not.
-    // He is looked for as Go found him: by the number his ID begins with.
-    if (ScoreStudent.rowCount() > 0 && !studentRecord(StationKey(ScoreStudent.cell(0, ScoreStudentCol::ID))).list) {
+    if (ScoreStudent.rowCount() > 0 && !recordOf(idOnScreen()).list) {
         MsgBox(QStringLiteral("Student ID# ") + ScoreStudent.cell(0, ScoreStudentCol::ID) +
                QStringLiteral(" is no longer in the Students window: his scores were not stored."));
         ReplacingID.clear();

@@ -14,6 +14,7 @@
 #include "setup/SetupWindow.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -40,27 +41,40 @@ bool JudgeWindow::primaryOnScreen() const
     return ScoreStudent.rowCount() > 0 && IsPrimaryRecord(ScoreStudent, 0);
 }
 
+QString JudgeWindow::idOnScreen() const
+{
+    return ScoreStudent.rowCount() > 0 ? ScoreStudent.cell(0, ScoreStudentCol::ID) : QString();
+}
+
 bool JudgeWindow::secondaryOnScreen() const
 {
     return ScoreStudent.rowCount() > 0 && IsSecondaryRecord(ScoreStudent, 0);
 }
 
-JudgeWindow::StudentRecord JudgeWindow::studentRecord(const QString& id)
+JudgeWindow::StudentRecord JudgeWindow::firstRecord(const std::array<RowIndex*, 3>& indexes, const QString& id)
 {
     const ListBox* lists[] = {&Students().StudentList, &Links().Primary, &Links().Secondary};
-    RowIndex* indexes[] = {&lookups.roster, &lookups.primaries, &lookups.secondaries};
     for (int i = 0; i < 3; ++i) {
-        const int row = indexes[i]->first(*lists[i], id);
+        const int row = indexes[size_t(i)]->first(*lists[i], id);
         if (row >= 0) return {lists[i], row};
     }
     return {};
 }
 
-bool JudgeWindow::SearchID(const QString& id)
+JudgeWindow::StudentRecord JudgeWindow::studentRecord(const QString& id)
+{
+    return firstRecord({&lookups.roster, &lookups.primaries, &lookups.secondaries}, id);
+}
+
+JudgeWindow::StudentRecord JudgeWindow::recordOf(const QString& id)
+{
+    return firstRecord({&lookups.rosterById, &lookups.primariesById, &lookups.secondariesById}, id);
+}
+
+bool JudgeWindow::putOnScreen(const StudentRecord& record)
 {
     Scores.deleteAllRows();
     ScoreStudent.deleteAllRows();
-    const StudentRecord record = studentRecord(id);
     if (!record.list) return false;
     const ListBox& list = *record.list;
     ScoreStudent.addRow();
@@ -72,10 +86,20 @@ bool JudgeWindow::SearchID(const QString& id)
     return true;
 }
 
+bool JudgeWindow::SearchID(const QString& id)
+{
+    return putOnScreen(studentRecord(id));
+}
+
+bool JudgeWindow::SearchStudent(const QString& id)
+{
+    return putOnScreen(recordOf(id));
+}
+
 QString JudgeWindow::categoryOf(const QString& id)
 {
     static_assert(int(ScoreStudentCol::Category) == int(StudentCol::Category));
-    const StudentRecord record = studentRecord(id);
+    const StudentRecord record = recordOf(id);
     return record.list ? record.list->cell(record.row, ScoreStudentCol::Category) : QString();
 }
 

@@ -14,6 +14,7 @@
 #include "results/PrintResultsWindow.h"
 #include "results/ResultsWindow.h"
 #include "schedule/LinkTags.h"
+#include "schedule/StudentIds.h"
 #include "scoring/AdjustmentLink.h"
 #include "scoring/JudgedWindow.h"
 #include "setup/SetupWindow.h"
@@ -179,7 +180,7 @@ QString JudgeWindow::receiptSubject(const QString& id, int resultsRow)
 {
     const ListBox& results = Results().rList;
     for (int r = 0; resultsRow < 0 && r < results.rowCount(); ++r)
-        if (SameStationKey(results.cell(r, ResultsCol::ID), id)) resultsRow = r;
+        if (SameStudentId(results.cell(r, ResultsCol::ID), id)) resultsRow = r;
     if (resultsRow < 0 || resultsRow >= results.rowCount()) return id;
     return id + QLatin1Char(' ') + results.cell(resultsRow, ResultsCol::FirstName) + QLatin1Char(' ') +
            results.cell(resultsRow, ResultsCol::LastName);
@@ -291,22 +292,21 @@ void JudgeWindow::PrintReceiptsDialog()
 JudgeWindow::StudentReceipts JudgeWindow::printStudentReceipts(const QString& id)
 {
     StudentReceipts got;
-    // A batch looks a student and his cards up as the station does: a fixed-slot mark is the
-    // organiser's note on the schedule, not part of the student's number.
-    const QString key = StationKey(id);
-    ID.setText(key);
-    TempID = key;
+    // The student and his cards are found by the ID the results row, the judged cards and the
+    // receipt printed mark all carry: his whole ID, the fixed-slot mark included.
+    ID.setText(id);
+    TempID = id;
     ScratchBox.deleteAllRows();
     // No adjustment loaded for the student before him reaches his total.
     ForgetLoadedAdjustment();
-    if (!SearchID(key)) {
+    if (!SearchStudent(id)) {
         got.problem = ReceiptRunReport::kNotInRoster;
         return got;
     }
     if (primaryOnScreen()) {
         // A linked primary's receipt is his combined totals, made from his secondaries' cards:
         // nothing of his own is re-totalled.
-        TempID = key;
+        TempID = id;
         PrimaryDisplayed.setValue(true);
         HandleAdjustedScores();
         got.outcome = PrintKidsScores(2);
@@ -315,7 +315,7 @@ JudgeWindow::StudentReceipts JudgeWindow::printStudentReceipts(const QString& id
         if (!got.printed) got.problem = ReceiptRunReport::kNoCombinedTotals;
         return got;
     }
-    const std::vector<int> cards = lookups.judgedById4.rows(Judged().JudgedList, key);
+    const std::vector<int> cards = lookups.judgedById.rows(Judged().JudgedList, id);
     if (cards.empty()) got.problem = ReceiptRunReport::kNoJudgedCard;
     for (int m : cards) {
         if (!BuildScoreList(true)) {

@@ -8,6 +8,7 @@
 // whose key matches, count() and rows() every such row.
 
 #include "platform/ListBox.h"
+#include "schedule/StudentIds.h"
 
 #include <QHash>
 #include <QObject>
@@ -20,8 +21,9 @@ class RowIndex : public QObject {
     Q_OBJECT
 public:
     enum class Source { Text, Tag };
-    // FirstFour cuts the list's side to its first four characters: a stored "1234*" is found
-    // by "1234", and a key of fewer characters only by a stored text that is exactly it.
+    // Whole compares as StudentIdKey does; FirstFour cuts the list's side as the station's
+    // look-up of a typed ID does (StationKey): a stored "1234*" is found by "1234", and a key of
+    // fewer characters only by a stored text that is exactly it.
     enum class Match { Whole, FirstFour };
 
     RowIndex(int column, Source source, Match match);
@@ -33,7 +35,7 @@ public:
 private:
     const std::vector<int>* bucket(const ListModel& list, const QString& key);
     QString keyOfRow(int row) const;
-    static QString fold(const QString& s) { return s.toCaseFolded(); }
+    static QString fold(const QString& s) { return StudentIdKey(s); }
     void attach(const ListModel& list);
     void rebuild();
     void appended(int first, int last);
@@ -49,29 +51,21 @@ private:
     bool dirty_ = true;
 };
 
-// The part of a student ID by which the station finds his record: its first four characters,
-// so that a fixed-slot mark ("1234*") is no part of his number, and a shorter ID is itself.
-// Every check on the student the station holds compares IDs by it, as the look-up does.
-inline QString StationKey(const QString& id) { return id.left(4); }
-// Whether two stored IDs name one student for the station (letter case ignored).
-inline bool SameStationKey(const QString& a, const QString& b)
-{
-    return StationKey(a).compare(StationKey(b), Qt::CaseInsensitive) == 0;
-}
-
 // The keys by which the judging station and the scoring find a student's rows.
 struct StudentLookups {
-    // Student records by the first four characters of the ID: the roster, then the master
-    // copies of the linked records.
+    // Student records by the ID typed at the station (the first four characters of theirs):
+    // the roster, then the master copies of the linked records.
     RowIndex roster{0, RowIndex::Source::Text, RowIndex::Match::FirstFour};
     RowIndex primaries{0, RowIndex::Source::Text, RowIndex::Match::FirstFour};
     RowIndex secondaries{0, RowIndex::Source::Text, RowIndex::Match::FirstFour};
-    // Judged cards by ID (its first four characters, or whole) and by link key (tag 0).
-    RowIndex judgedById4{0, RowIndex::Source::Text, RowIndex::Match::FirstFour};
+    // The same records by their whole ID, as the stores know a student.
+    RowIndex rosterById{0, RowIndex::Source::Text, RowIndex::Match::Whole};
+    RowIndex primariesById{0, RowIndex::Source::Text, RowIndex::Match::Whole};
+    RowIndex secondariesById{0, RowIndex::Source::Text, RowIndex::Match::Whole};
+    // Judged cards by ID and by link key (tag 0).
     RowIndex judgedById{0, RowIndex::Source::Text, RowIndex::Match::Whole};
     RowIndex judgedByLink{0, RowIndex::Source::Tag, RowIndex::Match::Whole};
     // Results rows by ID (column 2) and by link key (tag 1).
-    RowIndex resultsById4{2, RowIndex::Source::Text, RowIndex::Match::FirstFour};
     RowIndex resultsById{2, RowIndex::Source::Text, RowIndex::Match::Whole};
     RowIndex resultsByLink{1, RowIndex::Source::Tag, RowIndex::Match::Whole};
 };

@@ -10,12 +10,13 @@
 
 int JudgeWindow::storedCardOf(const QString& id)
 {
-    return lookups.judgedById4.first(Judged().JudgedList, id);
+    return lookups.judgedById.first(Judged().JudgedList, id);
 }
 
 int JudgeWindow::ScoresExist()
 {
-    const int r = storedCardOf(ID.text());
+    // His cards are filed under the ID he has, whatever was typed to find him.
+    const int r = storedCardOf(idOnScreen());
     if (r < 0) return -1;
     DisplayOldScores(r);
     calculateWeighedScores();
@@ -46,7 +47,7 @@ int JudgeWindow::ScoresExist()
     // Enter New Scores: the stored card and its results stay until the new scores are posted,
     // so that abandoning the new entry loses nothing.
     WarnAboutPrimaryAdjustments();
-    ReplacingID = ID.text();
+    ReplacingID = idOnScreen();
     Scores.deleteAllRows();
     BuildScoreList();
     AdjustmentMsg.setText(QString());

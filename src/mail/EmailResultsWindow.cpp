@@ -18,6 +18,7 @@
 #include "setup/CompanionFileWindow.h"
 
 #include <QDir>
+#include <QSet>
 #include <QTimer>
 
 #include <initializer_list>
@@ -219,13 +220,10 @@ void EmailResultsWindow::SendNow_Action()
     if (!CompanionFile().CheckValidEmailAddress(from)) return;
     hold_ = std::move(hold);
     // A quit asked for meanwhile says how many schools are still to get theirs, and stops the run
-    // only on Yes.
-    hold_->answerQuitWith({.notDone = [this] { return notYetSent(); },
-                           .stop = [this] {
-                               if (!running_) return;
-                               finishRun(false);
-                               sayStopped(QStringLiteral("for the quit"));
-                           }});
+    // only on Yes. Then, as with Stop Sending, the message under way is waited for and counted
+    // before the run stops (at its next school): the box names exactly the schools that did not
+    // get theirs, and the quit goes on once the run has ended.
+    hold_->answerQuitWith({.notDone = [this] { return notYetSent(); }});
 
     SendMailWindowClass& smtp = SendMailWindow();
     smtp.hide();
@@ -272,7 +270,20 @@ void EmailResultsWindow::startRun(const std::vector<int>& rows, bool single)
     single_ = single;
     awaiting_ = false;
     runSchools_.clear();
-    for (int row : rows) runSchools_.push_back(SchoolAt(row));
+    // One message per school and address: a director row that repeats another's school and
+    // address (a school typed by hand and imported again) would send the same results twice.
+    // Two directors of one school at their own addresses each get theirs.
+    QSet<QString> sentTo;
+    for (int row : rows) {
+        const RunSchool to = SchoolAt(row);
+        const QString email = to.email.trimmed();
+        if (!email.isEmpty() && !single) {
+            const QString key = to.school.trimmed().toCaseFolded() + QLatin1Char('\n') + email.toCaseFolded();
+            if (sentTo.contains(key)) continue;
+            sentTo.insert(key);
+        }
+        runSchools_.push_back(to);
+    }
     next_ = 0;
     logStart_ = SendStats.rowCount();
     notJudged_.clear();
@@ -327,6 +338,11 @@ void EmailResultsWindow::nextSchool()
     // one went.
     if (next_ >= runSchools_.size()) {
         finishRun(true);
+        return;
+    }
+    if (hold_ && hold_->stopAsked()) {
+        finishRun(false);
+        sayStopped(QStringLiteral("for the quit"));
         return;
     }
     if (!single_) {

@@ -5,6 +5,7 @@
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/LinkTags.h"
+#include "schedule/StudentIds.h"
 #include "scoring/JudgedWindow.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ SchoolMailIndex::SchoolMailIndex(const SchoolMailLists& lists)
     const ListModel& results = lists.results;
     resultsRow_.reserve(results.rowCount());
     for (int r = results.rowCount() - 1; r >= 0; --r)
-        resultsRow_.insert(results.cell(r, ResultsCol::ID).toCaseFolded(), r);
+        resultsRow_.insert(StudentIdKey(results.cell(r, ResultsCol::ID)), r);
     judgedRow_ = FirstRowById(lists.judged);
 }
 

@@ -139,20 +139,38 @@ bool KeyMonitor::escapeHeld()
     return remembered_ && meantForRun(target);
 }
 
+QWidget* KeyMonitor::escapeGoingTo(QObject* watched, QEvent* event, const QEvent*& judged)
+{
+    if (KeyCode(*static_cast<const QKeyEvent*>(event)) != Key::Escape) return nullptr;
+    // Offered first to the native window, then to the widget that gets it, then maybe to its
+    // parents: judged once, where it goes.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || event == judged) return nullptr;
+    judged = event;
+    return widget;
+}
+
 bool KeyMonitor::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // Qt offers every key to the control with the keys as a shortcut before it presses it,
+        // and a drop-down closes on that offer of Escape: the press that follows goes to the
+        // window under it, as if nothing had been open (and is offered there again). The press is
+        // judged where its first offer went.
+        QWidget* widget = escapeGoingTo(watched, event, lastOffer_);
+        if (widget && !meantForRun(widget)) offerTaken_ = true;
+        break;
+    }
     case QEvent::KeyPress: {
         // A press reaches the filter once for every object it is offered to; counting it
         // more than once does no harm.
+        QWidget* widget = escapeGoingTo(watched, event, lastPress_);
+        if (!widget) break;
         const auto* key = static_cast<const QKeyEvent*>(event);
-        if (KeyCode(*key) != Key::Escape) break;
-        // Offered first to the native window, then to the widget that gets it, then maybe to its
-        // parents: judged once, where it goes.
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || event == lastPress_) break;
-        lastPress_ = event;
-        if (!meantForRun(widget)) {
+        const bool taken = offerTaken_;
+        offerTaken_ = false;
+        if (taken || !meantForRun(widget)) {
             spent_ = true;
             remembered_ = false;
         } else if (!key->isAutoRepeat()) {
@@ -168,7 +186,12 @@ bool KeyMonitor::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyRelease: {
         // A key held down repeats as release and press pairs; only the last release counts.
         const auto* key = static_cast<const QKeyEvent*>(event);
-        if (KeyCode(*key) == Key::Escape) lastPress_ = nullptr;
+        if (KeyCode(*key) == Key::Escape) {
+            lastPress_ = nullptr;
+            // A press taken as a shortcut on its offer never comes: its release ends it.
+            lastOffer_ = nullptr;
+            offerTaken_ = false;
+        }
         if (KeyCode(*key) == Key::Escape && !key->isAutoRepeat()) {
             remembered_ = false;
             spent_ = false;

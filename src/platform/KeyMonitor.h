@@ -13,8 +13,10 @@
 // (on X11 until the key has gone up) nor as the cancel key of a run.
 //
 // Only an Escape meant for the run counts for it, held or pressed: one that closes something
-// else (a menu or the menu bar's keyboard mode, a list's drop-down, a message box or dialog, a
-// list's open cell) is that thing's, and so is every Escape while such a thing is open. A run
+// else (a menu or the menu bar's keyboard mode, a drop-down, a context menu, a message box or
+// dialog, a list's open cell) is that thing's, and so is every Escape while such a thing is open.
+// A press is judged where it went first: a drop-down closes on the key's offer as a shortcut,
+// before the press itself reaches the window under it. A run
 // that leaves the program to the organiser while it goes on (the e-mail run) names its window:
 // then only an Escape in that window, in front, is for it. A run that holds the whole program
 // (Re-Score All, the receipt runs, the labels) names none, and an Escape in any of the program's
@@ -39,6 +41,7 @@ public:
         cancelled_ = false;
         runWindow_ = window;
         lastPress_ = nullptr;
+        offerTaken_ = false;
     }
     // Whether the cancel key has been pressed since the run began; stays true until the next
     // run begins, even after the key is released. A key held since before the run does not
@@ -51,6 +54,7 @@ public:
     {
         remembered_ = false;
         lastPress_ = nullptr;
+        offerTaken_ = false;
     }
 
     // Whether escapeHeld reads the windowing system's own keyboard state (X11), not the key
@@ -69,8 +73,13 @@ private:
     bool cancelled_ = false;
     QPointer<QWidget> runWindow_;          // the running run's own window, if it named one
     const QEvent* lastPress_ = nullptr;    // the press last judged, offered again to a parent
+    const QEvent* lastOffer_ = nullptr;    // the same for the offer of Escape as a shortcut
+    bool offerTaken_ = false;              // that offer went to something that took it on its way
     // Whether an Escape going to target now is meant for the run.
     bool meantForRun(QWidget* target) const;
+    // The widget an Escape press or its offer as a shortcut goes to, the first time it is
+    // offered to one (`judged` notes it); null for another key, or offered again to a parent.
+    static QWidget* escapeGoingTo(QObject* watched, QEvent* event, const QEvent*& judged);
 };
 
 // The monitor, installed on the application at the first call (start-up makes that call).

@@ -94,6 +94,7 @@ void ListDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
     if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         // The cell follows the editor while typing; setting the same text again would
         // move the cursor to the end.
+        if (keepTyping_) return;
         const QString t = index.data(Qt::EditRole).toString();
         if (edit->text() != t) edit->setText(t);
         return;
@@ -255,6 +256,23 @@ void ListDelegate::commitAndClose()
     if (editor_ == open) emit closeEditor(open, QAbstractItemDelegate::NoHint);
 }
 
+void ListDelegate::showRunsTheCommittedText()
+{
+    if (!owner_ || !owner_->readByRuns() || !editor_ || !editIndex_.isValid()) return;
+    if (editIndex_.data(Qt::EditRole).toString() == original_) return;
+    keepTyping_ = true;
+    owner_->setData(editIndex_, original_, Qt::EditRole);
+    keepTyping_ = false;
+}
+
+void ListDelegate::typingBackIntoTheCell()
+{
+    if (!owner_ || !owner_->readByRuns() || !editor_ || !editIndex_.isValid()) return;
+    // A cell that the run itself rewrote shows what it wrote, in the editor too.
+    if (editIndex_.data(Qt::EditRole).toString() != original_) return;
+    owner_->setData(editIndex_, editor_->text(), Qt::EditRole);
+}
+
 void ListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const
 {
@@ -362,6 +380,12 @@ ListView::ListView(ListBox* owner, QWidget* parent) : QTableView(parent), owner_
             [this](const QItemSelection& on, const QItemSelection& off) {
                 if (owner_) owner_->viewSelectionChanged(on, off);
             });
+    // A cell typed half-way is not what a run reads: the run takes its hold in one place, and
+    // every list's open cell hears of it there.
+    connect(&RunHolds::instance(), &RunHolds::listsAboutToBeHeld, this, [this] { delegate_->showRunsTheCommittedText(); });
+    connect(&RunHolds::instance(), &RunHolds::holdChanged, this, [this](bool held) {
+        if (!held) delegate_->typingBackIntoTheCell();
+    });
 }
 
 void ListView::detach()

@@ -39,12 +39,20 @@ public:
     void commitAndClose();
     // Gives the keys back to the editor left open while its window was away, as they were.
     void takeTheKeysBack();
+    // A run that reads the list is about to begin: the open cell holds the text it had before its
+    // editing began, the editor keeps what was typed (see ListBox::readByRuns). Once the last run
+    // has ended, the typing goes into the cell again, as if typed then, unless the cell was
+    // changed meanwhile.
+    void showRunsTheCommittedText();
+    void typingBackIntoTheCell();
 
     ListBox* owner_;
     mutable QPointer<QLineEdit> editor_;
     mutable QPersistentModelIndex editIndex_;
     mutable QString original_;
     bool committing_ = false;
+    // The cell is being given back its committed text under the editor, which keeps the typing.
+    bool keepTyping_ = false;
     // Whether the editor lost the keys because its window left the front (another window called
     // up, the window hidden, minimised or changing state, a box or another program taking the
     // activation), not because the organiser went on to another control of the window.

@@ -18,6 +18,9 @@ RunHold::RunHold(const QString& run, Scope scope)
     : run_(run), scope_(scope)
 {
     const bool wasHeld = stationHeld();
+    // Before the hold is taken, so that the lists' own handlers take the committed text back as
+    // they take any change.
+    if (!wasHeld && scope == Scope::Lists) emit RunHolds::instance().listsAboutToBeHeld();
     holds().append(this);
     if (!wasHeld && stationHeld()) emit RunHolds::instance().holdChanged(true);
 }

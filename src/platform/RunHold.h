@@ -47,10 +47,11 @@ public:
     // when the run stopped or had ended), the quit asks "<Run> is under way: <notDone> Stop <run>
     // and quit?", No the default. Yes calls `stop`, which ends the run at once and says how far it
     // got; a run without `stop` is marked (`stopAsked`), and stops at its next step of its own.
+    // Each run names only the answers it gives (designated initializers); the others stay empty.
     struct QuitAnswer {
-        std::function<QString()> notDone;
-        std::function<void()> stop;
-        std::function<bool()> ask;
+        std::function<QString()> notDone = {};
+        std::function<void()> stop = {};
+        std::function<bool()> ask = {};
     };
     void answerQuitWith(QuitAnswer answer) { quit_ = std::move(answer); }
     // The organiser agreed to stop the run for a quit.
@@ -69,13 +70,17 @@ private:
     bool stopAsked_ = false;
 };
 
-// Tells when the first hold of the station begins and the last one ends, for whatever must be
-// held with the lists (the judging station).
+// Tells when the first hold of the lists and the station begins and the last one ends, for
+// whatever must be held with them (the judging station, the cells open for typing).
 class RunHolds : public QObject {
     Q_OBJECT
 public:
     static RunHolds& instance();
 signals:
+    // The first run on the lists is about to hold them; they are not held yet. A run reads only
+    // what was committed: a cell typed half-way in a list that runs read shows the run the text it
+    // had before its editing began (see ListBox::readByRuns).
+    void listsAboutToBeHeld();
     void holdChanged(bool held);
     // The last run under way has ended.
     void allEnded();

@@ -83,8 +83,9 @@ void JudgeWindow::drawStudentPage(PageGraphics& g, const ReceiptContext& rc)
 {
     g.setFont(kReceiptFont);
     int n = drawReceiptHeader(g, rc);
-    // A fixed-slot mark on the ID is the organiser's, not the student's.
-    n = drawReceiptFields(g, rc, n, ScoreStudent.cell(0, ScoreStudentCol::ID).left(4),
+    // The ID as the roster, the printouts and the e-mail give it, a fixed-slot mark included:
+    // one ID on every paper the student and his school see.
+    n = drawReceiptFields(g, rc, n, ScoreStudent.cell(0, ScoreStudentCol::ID),
                           ScoreStudent.cell(0, ScoreStudentCol::Category));
 
     // The score set's lines in use, by the card line they are marked on (the grid's rows).

@@ -43,7 +43,9 @@ QString ReceiptQueuePath()
 
 QString ReceiptQueueLineId(const QString& line)
 {
-    return line.endsWith(QLatin1Char('*')) ? line.chopped(1).right(4) : line.right(4);
+    // The school runs straight into the ID: its four digits, with the fixed-slot mark when the
+    // student carries one, for the receipt run finds him by his whole ID.
+    return line.right(line.endsWith(QLatin1Char('*')) ? 5 : 4);
 }
 
 void JudgeWindow::printKidsScoresFile()

@@ -14,6 +14,7 @@
 #include "roster/StudentsWindow.h"
 #include "rostertools/NoShowsWindow.h"
 #include "schedule/LinksWindow.h"
+#include "schedule/StudentIds.h"
 #include "scoring/JudgedWindow.h"
 #include "scoring/Rescoring.h"
 
@@ -208,8 +209,8 @@ void ResultsWindow::DeleteStudent(const QString& mode)
         std::vector<char> drop(size_t(list.rowCount()), 0);
         bool any = false;
         for (int r = 0; r < list.rowCount(); ++r) {
-            if (CiEquals(list.cell(r, lists[i].cellColumn), key) ||
-                CiEquals(ListModel::tagText(list.cellTag(r, lists[i].tagColumn)), key)) {
+            if (SameStudentId(list.cell(r, lists[i].cellColumn), key) ||
+                SameStudentId(ListModel::tagText(list.cellTag(r, lists[i].tagColumn)), key)) {
                 drop[size_t(r)] = 1;
                 any = true;
             }

@@ -219,11 +219,11 @@ void AddRecordWindow::selectPopup(PopupMenu& popup, const QString& text)
 int AddRecordWindow::editedRow() const
 {
     const ListBox& roster = Students().StudentList;
-    if (editIndex_.isValid() && CiEquals(roster.cell(editIndex_.row(), StudentCol::ID), editId_))
+    if (editIndex_.isValid() && SameStudentId(roster.cell(editIndex_.row(), StudentCol::ID), editId_))
         return editIndex_.row();
     if (editId_.isEmpty()) return -1;
     for (int r = 0; r < roster.rowCount(); ++r)
-        if (CiEquals(roster.cell(r, StudentCol::ID), editId_) && !IsSecondaryRecord(roster, r)) return r;
+        if (SameStudentId(roster.cell(r, StudentCol::ID), editId_) && !IsSecondaryRecord(roster, r)) return r;
     return -1;
 }
 
@@ -265,6 +265,9 @@ bool AddRecordWindow::AddEm(bool editing)
         const int edited = editedRow();
         if (edited >= 0 && RefusedForWaitingStudent(QStringLiteral("Edit Student"), {roster.cell(edited, StudentCol::ID)}))
             return false;
+        // Nor once he has been scored since it opened: his results stand under the category,
+        // room, name and school he was judged with. Refused as Edit Student refuses him.
+        if (edited >= 0 && students.HasStudentBeenScored(edited)) return false;
     }
     if (!NewIdsAvailable(idsNeeded(editing))) return false;
     int row = -1;
@@ -329,7 +332,7 @@ bool AddRecordWindow::AddEm(bool editing)
     // roster (primaries hidden) leaves nothing selected.
     int written = -1;
     for (int r = 0; r < roster.rowCount() && written < 0; ++r)
-        if (CiEquals(roster.cell(r, StudentCol::ID), id) && !IsSecondaryRecord(roster, r)) written = r;
+        if (SameStudentId(roster.cell(r, StudentCol::ID), id) && !IsSecondaryRecord(roster, r)) written = r;
     roster.setListIndex(written);
     return true;
 }

@@ -63,13 +63,12 @@ bool waitsAtJudge(const QStringList& ids)
 {
     const JudgeWindow* judge = existingWindow<JudgeWindow>();
     if (!judge || !judge->studentPartWay()) return false;
-    // The station finds a student by the first four characters of his ID: a fixed-slot mark
-    // names him too.
+    // However he was typed in or fed, the station holds him by the whole ID of his record.
     const QString waiting = judge->ScoreStudent.cell(0, ScoreStudentCol::ID);
     const QString filedUnder = IsSecondaryRecord(judge->ScoreStudent, 0) ? LinkKey(judge->ScoreStudent, 0) : QString();
     for (const QString& id : ids) {
         if (id.isEmpty()) continue;
-        if (SameStationKey(id, waiting) || (!filedUnder.isEmpty() && SameStationKey(id, filedUnder))) return true;
+        if (SameStudentId(id, waiting) || (!filedUnder.isEmpty() && SameStudentId(id, filedUnder))) return true;
     }
     return false;
 }
@@ -105,11 +104,9 @@ bool StudentsWindow::HasStudentBeenScored(int row)
     if (id.isEmpty()) return false;
     const ListBox& results = Results().rList;
     for (int r = 0; r < results.rowCount(); ++r) {
-        // A linked student's results rows carry his primary record's ID as their link key. The
-        // fixed-slot mark, which may have come or gone since the scoring, is not looked at: the
-        // station files a student by his four digits.
-        if (!SameStationKey(results.cell(r, ResultsCol::ID), id) &&
-            !SameStationKey(ListModel::tagText(results.cellTag(r, ResultsTag::LinkKey)), id))
+        // A linked student's results rows carry his primary record's ID as their link key.
+        if (!SameStudentId(results.cell(r, ResultsCol::ID), id) &&
+            !SameStudentId(ListModel::tagText(results.cellTag(r, ResultsTag::LinkKey)), id))
             continue;
         Beep();
         MsgBox(QStringLiteral("Scores have already been generated for ") + StudentList.cell(row, StudentCol::FirstName) +
@@ -297,17 +294,17 @@ void StudentsWindow::EmailRegistration_Action()
 
 namespace {
 
-// Whether scores are filed under the student number: a judged card or a results row carries it
-// as its own ID or as the link key of a linked student's card or row. Re-scoring, receipts, the
-// results e-mail and the judged list find a student's scores by it, so the number of a judged
-// student never changes (the mark after it may: nothing finds a student by the mark).
-bool scoresFiledUnder(int number)
+// Whether scores are filed under the ID: a judged card or a results row carries it as its own
+// ID or as the link key of a linked student's card or row. Re-scoring, receipts, the results
+// e-mail, the No Shows and the judged list find a student's scores by his whole ID, so the ID
+// of a judged student never changes, the fixed-slot mark after his number included: his
+// results would stay under the old ID and he would be a no-show under the new one.
+bool scoresFiledUnder(const QString& id)
 {
-    if (number <= 0) return false;
-    const auto holds = [number](const ListModel& list, int idColumn, int linkTag) {
+    if (id.isEmpty()) return false;
+    const auto holds = [&id](const ListModel& list, int idColumn, int linkTag) {
         for (int r = 0; r < list.rowCount(); ++r)
-            if (IntVal(list.cell(r, idColumn)) == number ||
-                IntVal(ListModel::tagText(list.cellTag(r, linkTag))) == number)
+            if (SameStudentId(list.cell(r, idColumn), id) || SameStudentId(ListModel::tagText(list.cellTag(r, linkTag)), id))
                 return true;
         return false;
     };
@@ -322,7 +319,7 @@ int masterCopyRow(const ListBox& master, const QString& id)
 {
     int found = -1;
     for (int r = 0; r < master.rowCount(); ++r) {
-        if (!CiEquals(master.cell(r, StudentCol::ID), id)) continue;
+        if (!SameStudentId(master.cell(r, StudentCol::ID), id)) continue;
         if (found >= 0) return -1;
         found = r;
     }
@@ -342,7 +339,7 @@ void carryIdThroughLinks(ListBox& master, int masterRow, const QString& from, co
     for (ListBox* list : {&Students().StudentList, &links.Primary, &links.Secondary})
         for (int r = 0; r < list->rowCount(); ++r)
             for (int t : idTags)
-                if (t < list->columnCount() && !from.isEmpty() && CiEquals(ListModel::tagText(list->cellTag(r, t)), from))
+                if (t < list->columnCount() && !from.isEmpty() && SameStudentId(ListModel::tagText(list->cellTag(r, t)), from))
                     list->setCellTag(r, t, to);
 }
 
@@ -366,9 +363,9 @@ void StudentsWindow::StudentList_CellLostFocus(int row, int column)
     QString problem;
     const int number = IntVal(typed);
     // The column may have been opened before a run began, or before the student came to the
-    // Judge window: the typed ID goes back, told in the words of the command.
-    // (Adding or dropping the fixed-slot mark leaves him the number the station finds him by.)
-    if (RunHold::active() || (!SameStationKey(typed, holdIdText) && waitsAtJudge({holdIdText}))) {
+    // Judge window: the typed ID goes back, told in the words of the command. The station holds
+    // him by his whole ID, so a fixed-slot mark added or taken away is a change like any other.
+    if (RunHold::active() || waitsAtJudge({holdIdText})) {
         StudentList.setCell(row, StudentCol::ID, holdIdText);
         const QStringList ids{holdIdText};
         // Said once the editor has gone, in the words of what refused it now: the run may have
@@ -379,7 +376,7 @@ void StudentsWindow::StudentList_CellLostFocus(int row, int column)
             QTimer::singleShot(0, this, [ids] { RefusedForWaitingStudent(QStringLiteral("Change An ID"), ids); });
         return;
     }
-    if (number != HoldID && scoresFiledUnder(HoldID)) {
+    if (scoresFiledUnder(holdIdText)) {
         problem = StudentList.cell(row, StudentCol::FirstName) + QLatin1Char(' ') +
                   StudentList.cell(row, StudentCol::LastName) +
                   QStringLiteral(" has been judged: the scores are filed under this ID, so it cannot be changed.");
@@ -420,7 +417,9 @@ void StudentsWindow::StudentList_CellLostFocus(int row, int column)
         return;
     }
     if (master) carryIdThroughLinks(*master, masterRow, holdIdText, typed);
-    if (number != HoldID) Judge().RunBackupThread();
+    // A mark added widens the ID: the column shows it whole at once.
+    App().columnize(StudentList);
+    Judge().RunBackupThread();
 }
 
 // --- The find box -------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/LinksWindow.h"
+#include "schedule/StudentIds.h"
 #include "setup/SetupWindow.h"
 
 #include <QSet>
@@ -98,7 +99,7 @@ void NoShowsWindow::CatList_Change()
     QSet<QString> scored;
     const ListBox& results = Results().rList;
     scored.reserve(results.rowCount());
-    for (int r = 0; r < results.rowCount(); ++r) scored.insert(results.cell(r, ResultsCol::ID).toCaseFolded());
+    for (int r = 0; r < results.rowCount(); ++r) scored.insert(StudentIdKey(results.cell(r, ResultsCol::ID)));
 
     // The roster, and the master copies of each kind it does not list, so that every record is
     // met once.
@@ -112,7 +113,7 @@ void NoShowsWindow::CatList_Change()
     for (const ListBox* list : sources) {
         for (int r = 0; r < list->rowCount(); ++r) {
             if (!all && !CiEquals(list->cell(r, StudentCol::Category).mid(3), name)) continue;
-            if (scored.contains(list->cell(r, StudentCol::ID).toCaseFolded())) continue;
+            if (scored.contains(StudentIdKey(list->cell(r, StudentCol::ID)))) continue;
             ListModel::Row row(MissingCol::Count);
             for (int c = 0; c < MissingCol::Count; ++c) row[size_t(c)].text = list->cell(r, kCopied[c]);
             rows.push_back(std::move(row));

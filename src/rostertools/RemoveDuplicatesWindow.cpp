@@ -9,6 +9,7 @@
 #include "roster/StudentsWindow.h"
 #include "schedule/LinkTags.h"
 #include "schedule/LinksWindow.h"
+#include "schedule/StudentIds.h"
 #include "setup/SetupWindow.h"
 
 #include <QHash>
@@ -41,7 +42,7 @@ QHash<QString, std::vector<int>> rowsById(const ListModel& list)
 {
     QHash<QString, std::vector<int>> out;
     out.reserve(list.rowCount());
-    for (int r = 0; r < list.rowCount(); ++r) out[list.cell(r, StudentCol::ID).toCaseFolded()].push_back(r);
+    for (int r = 0; r < list.rowCount(); ++r) out[StudentIdKey(list.cell(r, StudentCol::ID))].push_back(r);
     return out;
 }
 
@@ -60,19 +61,19 @@ public:
     {
         removal_.roster[size_t(row)] = 1;
         const QString id = roster_.cell(row, StudentCol::ID);
-        if (rosterIds_.value(id.toCaseFolded()).size() > 1) removal_.noteShared(id);
+        if (rosterIds_.value(StudentIdKey(id)).size() > 1) removal_.noteShared(id);
         if (IsPrimaryRecord(roster_, row)) {
             takeCopy(primaryIds_, removal_.primary, id, [](int) { return true; });
-            const QString key = id.toCaseFolded();
+            const QString key = StudentIdKey(id);
             for (const QString& secondaryId : LinkedIds(roster_, row))
                 takeCopy(secondaryIds_, removal_.secondary, secondaryId,
-                         [this, &key](int r) { return LinkKey(secondary_, r).toCaseFolded() == key; });
+                         [this, &key](int r) { return StudentIdKey(LinkKey(secondary_, r)) == key; });
         } else {
             // A secondary record still listed (the Links lists lost their primaries): its own
             // master copy goes with it.
-            const QString key = LinkKey(roster_, row).toCaseFolded();
+            const QString key = StudentIdKey(LinkKey(roster_, row));
             takeCopy(secondaryIds_, removal_.secondary, id,
-                     [this, &key](int r) { return LinkKey(secondary_, r).toCaseFolded() == key; });
+                     [this, &key](int r) { return StudentIdKey(LinkKey(secondary_, r)) == key; });
         }
     }
 
@@ -86,13 +87,13 @@ private:
         if (id.isEmpty()) return;
         int taken = -1;
         int candidates = 0;
-        for (int r : ids.value(id.toCaseFolded())) {
+        for (int r : ids.value(StudentIdKey(id))) {
             if (drop[size_t(r)] || !belongs(r)) continue;
             ++candidates;
             if (taken < 0) taken = r;
         }
         if (taken >= 0) drop[size_t(taken)] = 1;
-        if (candidates > 1 || ids.value(id.toCaseFolded()).size() > 1) removal_.noteShared(id);
+        if (candidates > 1 || ids.value(StudentIdKey(id)).size() > 1) removal_.noteShared(id);
     }
 
     const ListModel& roster_;

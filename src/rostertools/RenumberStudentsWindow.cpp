@@ -7,6 +7,7 @@
 #include "roster/StudentsWindow.h"
 #include "schedule/LinkTags.h"
 #include "schedule/LinksWindow.h"
+#include "schedule/StudentIds.h"
 #include "setup/SetupWindow.h"
 
 #include <QHash>
@@ -45,7 +46,7 @@ QString brokenLinks(const ListBox& roster, const ListBox& primary, const ListBox
     for (const ListBox* list : {&primary, &secondary})
         for (int r = 0; r < list->rowCount(); ++r) {
             const QString id = list->cell(r, StudentCol::ID);
-            if (++masters[id.toCaseFolded()] > 1)
+            if (++masters[StudentIdKey(id)] > 1)
                 return QStringLiteral("The IDs cannot be renumbered: the ID ") + id +
                        QStringLiteral(" is held by more than one linked record. Give one of them another ID "
                                       "first.");
@@ -57,7 +58,7 @@ QString brokenLinks(const ListBox& roster, const ListBox& primary, const ListBox
         const QString kind = RecordKind(roster, r);
         if (kind.isEmpty()) continue;
         const QString id = roster.cell(r, StudentCol::ID);
-        const QString folded = id.toCaseFolded();
+        const QString folded = StudentIdKey(id);
         if (++listed[folded] > 1)
             return QStringLiteral("The IDs cannot be renumbered: the ID ") + id +
                    QStringLiteral(" is held by more than one linked record. Give one of them another ID first.");
@@ -148,12 +149,12 @@ void RenumberStudentsWindow::Renumber_Action()
         const RunRow& at = run[i];
         const QString fresh = FormatNumber(first + int(i), QStringLiteral("0000"));
         if (!RecordKind(*at.list, at.row).isEmpty())
-            renamed.insert(at.list->cell(at.row, StudentCol::ID).toCaseFolded(), fresh);
+            renamed.insert(StudentIdKey(at.list->cell(at.row, StudentCol::ID)), fresh);
         at.list->setCell(at.row, StudentCol::ID, fresh);
     }
     auto rename = [&renamed](const QString& id, QString* out) {
         if (id.isEmpty()) return false;
-        const auto it = renamed.constFind(id.toCaseFolded());
+        const auto it = renamed.constFind(StudentIdKey(id));
         if (it == renamed.cend()) return false;
         *out = it.value();
         return true;

@@ -1,6 +1,7 @@
 #include "schedule/LinkTags.h"
 
 #include "platform/core/Text.h"
+#include "schedule/StudentIds.h"
 
 #include <algorithm>
 
@@ -40,7 +41,7 @@ QHash<QString, int> FirstRowById(const ListModel& list)
 {
     QHash<QString, int> rows;
     rows.reserve(list.rowCount());
-    for (int r = list.rowCount() - 1; r >= 0; --r) rows.insert(list.cell(r, kIdColumn).toCaseFolded(), r);
+    for (int r = list.rowCount() - 1; r >= 0; --r) rows.insert(StudentIdKey(list.cell(r, kIdColumn)), r);
     return rows;
 }
 

@@ -41,7 +41,7 @@ SecondaryIds SecondaryIds::Collect()
     QSet<QString> taken;
     for (const ListBox* list : {&roster, &links.Primary})
         for (int r = 0; r < list->rowCount(); ++r)
-            if (!IsSecondaryRecord(*list, r)) taken.insert(list->cell(r, StudentCol::ID).toCaseFolded());
+            if (!IsSecondaryRecord(*list, r)) taken.insert(StudentIdKey(list->cell(r, StudentCol::ID)));
     SecondaryIds out;
     for (const ListBox* list : {&links.Secondary, &roster}) {
         for (int r = 0; r < list->rowCount(); ++r) {
@@ -55,8 +55,8 @@ SecondaryIds SecondaryIds::Collect()
             // The first record of a card wins: the roster's rows are copies of the master
             // copies, met again, and a damaged list's second card of one key or one ID is
             // made again with a new ID.
-            if (out.ids_.contains(k) || taken.contains(id.toCaseFolded())) continue;
-            taken.insert(id.toCaseFolded());
+            if (out.ids_.contains(k) || taken.contains(StudentIdKey(id))) continue;
+            taken.insert(StudentIdKey(id));
             out.ids_.insert(k, id);
             out.highest_ = std::max(out.highest_, IntVal(id));
         }
@@ -205,8 +205,8 @@ void AddRecordWindow::DeleteOldSecondariesPrimaries(int row)
         for (ListBox* list : {&students.StudentList, &links.Primary, &links.Secondary}) {
             std::vector<char> drop(size_t(list->rowCount()), 0);
             for (int r = 0; r < list->rowCount(); ++r) {
-                const bool secondaryOfKey = CiEquals(ListModel::tagText(list->cellTag(r, LinkTag::Key)), key);
-                const bool masterCopy = list == &links.Primary && CiEquals(list->cell(r, StudentCol::ID), key);
+                const bool secondaryOfKey = SameStudentId(ListModel::tagText(list->cellTag(r, LinkTag::Key)), key);
+                const bool masterCopy = list == &links.Primary && SameStudentId(list->cell(r, StudentCol::ID), key);
                 drop[size_t(r)] = secondaryOfKey || masterCopy;
             }
             list->removeRows(drop);
@@ -225,8 +225,8 @@ void CopyToLinkGroup(int row, const std::vector<int>& columns)
     for (ListBox* list : {&roster, &links.Primary, &links.Secondary}) {
         for (int r = 0; r < list->rowCount(); ++r) {
             if (list == &roster && r == row) continue;
-            if (!CiEquals(list->cell(r, StudentCol::ID), key) &&
-                !CiEquals(ListModel::tagText(list->cellTag(r, LinkTag::Key)), key))
+            if (!SameStudentId(list->cell(r, StudentCol::ID), key) &&
+                !SameStudentId(ListModel::tagText(list->cellTag(r, LinkTag::Key)), key))
                 continue;
             for (int c : columns)
                 if (c < list->columnCount()) list->setCell(r, c, roster.cell(row, c));

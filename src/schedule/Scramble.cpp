@@ -12,6 +12,7 @@
 #include "schedule/LinkTags.h"
 #include "schedule/LinksWindow.h"
 #include "schedule/Slots.h"
+#include "schedule/StudentIds.h"
 #include "scoring/JudgedWindow.h"
 #include "setup/SetupWindow.h"
 
@@ -157,12 +158,12 @@ void StudentsWindow::ScrambleStudentIDs()
         QHash<QString, QString> renamed;
         renamed.reserve(n);
         for (int i = 0; i < n; ++i)
-            if (!renamed.contains(before[size_t(i)].toCaseFolded()))
-                renamed.insert(before[size_t(i)].toCaseFolded(), after[size_t(i)]);
+            if (!renamed.contains(StudentIdKey(before[size_t(i)])))
+                renamed.insert(StudentIdKey(before[size_t(i)]), after[size_t(i)]);
         const int kIdTags[] = {LinkTag::Key, LinkTag::FirstId, LinkTag::FirstId + 1, LinkTag::FirstId + 2,
                                LinkTag::FirstId + 3};
         auto rename = [&renamed](const QString& id, QString* out) {
-            const auto it = renamed.constFind(id.toCaseFolded());
+            const auto it = renamed.constFind(StudentIdKey(id));
             if (id.isEmpty() || it == renamed.cend()) return false;
             *out = it.value();
             return true;

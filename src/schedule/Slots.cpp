@@ -15,6 +15,7 @@
 #include "platform/core/Text.h"
 #include "schedule/LinkTags.h"
 #include "schedule/LinksWindow.h"
+#include "schedule/StudentIds.h"
 #include "setup/SetupWindow.h"
 
 #include <algorithm>
@@ -114,7 +115,7 @@ QString StudentsWindow::FindTimePosition(int row)
     const ListBox& primary = Links().Primary;
     for (int r = 0; r < primary.rowCount(); ++r) {
         // The record's own master copy holds its old slot, which is its own to keep.
-        if (!ownId.isEmpty() && CiEquals(primary.cell(r, StudentCol::ID), ownId)) continue;
+        if (!ownId.isEmpty() && SameStudentId(primary.cell(r, StudentCol::ID), ownId)) continue;
         if (CiEquals(primary.cell(r, StudentCol::Jdg), jdg)) take(primary.cell(r, StudentCol::PLc));
     }
     size_t p = 0;

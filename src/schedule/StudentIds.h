@@ -14,3 +14,17 @@ bool NewIdsAvailable(int count);
 // An ID as the organiser may type it: four digits from 1001 to 9999, optionally followed by
 // the fixed-slot mark "*".
 bool IsWellFormedStudentId(const QString& id);
+
+// Whether two IDs name one student. Every list that holds a student's ID (the roster, the
+// linked records' copies and link tags, the judged cards, the results) and everything made from
+// them (the e-mail, the No Shows, the receipts and the print file, the statistics) knows him by
+// the whole ID he has now, the fixed-slot mark included, letter case ignored. Change An ID keeps
+// it so: it leaves the ID of a judged student, or of one waiting at the Judge window, as it is.
+inline QString StudentIdKey(const QString& id) { return id.toCaseFolded(); }
+inline bool SameStudentId(const QString& a, const QString& b) { return StudentIdKey(a) == StudentIdKey(b); }
+
+// The judging station alone is looser with the ID the organiser types (or a card carries): it
+// takes the first record whose ID begins with it, cut to four characters, so that "1234" finds
+// "1234*" and a shorter text only an ID that is exactly it. Once found, the student is known
+// by his whole ID, as everywhere else.
+inline QString StationKey(const QString& id) { return id.left(4); }

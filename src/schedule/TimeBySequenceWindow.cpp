@@ -7,6 +7,7 @@
 #include "roster/StudentsWindow.h"
 #include "schedule/LinkTags.h"
 #include "schedule/LinksWindow.h"
+#include "schedule/StudentIds.h"
 #include "setup/SetupWindow.h"
 
 #include <QHash>
@@ -63,7 +64,7 @@ void TimeBySequenceWindow::AssignTimesMethod()
     if (students.PrimariesShowing.value()) {
         for (int r = 0; r < roster.rowCount(); ++r) {
             if (!IsPrimaryRecord(roster, r)) continue;
-            const int p = primaryRow.value(roster.cell(r, StudentCol::ID).toCaseFolded(), -1);
+            const int p = primaryRow.value(StudentIdKey(roster.cell(r, StudentCol::ID)), -1);
             if (p >= 0) primary.setCell(p, StudentCol::PLc, roster.cell(r, StudentCol::PLc));
         }
     } else {
@@ -72,7 +73,7 @@ void TimeBySequenceWindow::AssignTimesMethod()
 
     // Secondary records, master copies and listed ones, share their primary's position.
     auto followPrimary = [&](ListModel& list, int r) {
-        const int p = primaryRow.value(LinkKey(list, r).toCaseFolded(), -1);
+        const int p = primaryRow.value(StudentIdKey(LinkKey(list, r)), -1);
         if (p >= 0) list.setCell(r, StudentCol::PLc, primary.cell(p, StudentCol::PLc));
     };
     for (int r = 0; r < secondary.rowCount(); ++r) followPrimary(secondary, r);

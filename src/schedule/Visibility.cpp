@@ -11,6 +11,7 @@
 #include "schedule/LinkTags.h"
 #include "schedule/Linking.h"
 #include "schedule/LinksWindow.h"
+#include "schedule/StudentIds.h"
 
 #include <QTimer>
 
@@ -104,8 +105,8 @@ void LinksWindow::CopyTimesToMasterCopies(const std::vector<int>& rosterRows)
         list.setCell(to, StudentCol::PLc, roster.cell(from, StudentCol::PLc));
     };
     for (int row : rosterRows) {
-        copy(row, Primary, primaries.value(roster.cell(row, StudentCol::ID).toCaseFolded(), -1));
-        for (const QString& id : LinkedIds(roster, row)) copy(row, Secondary, secondaries.value(id.toCaseFolded(), -1));
+        copy(row, Primary, primaries.value(StudentIdKey(roster.cell(row, StudentCol::ID)), -1));
+        for (const QString& id : LinkedIds(roster, row)) copy(row, Secondary, secondaries.value(StudentIdKey(id), -1));
     }
 }
 

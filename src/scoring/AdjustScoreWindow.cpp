@@ -6,6 +6,7 @@
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
 #include "schedule/LinkTags.h"
+#include "schedule/StudentIds.h"
 #include "scoring/JudgedWindow.h"
 #include "scoring/ScoringStation.h"
 
@@ -94,7 +95,7 @@ LoadedAdjustment& Loaded()
 
 bool LoadedAdjustment::belongsToStudentOnScreen() const
 {
-    if (id.isEmpty() || !CiEquals(id, OnScreen::id())) return false;
+    if (id.isEmpty() || !SameStudentId(id, OnScreen::id())) return false;
     const int row = firstCard(id);
     if ((row >= 0) != hasCard) return false;
     return row < 0 || judged().cell(row, JudgedCol::Scored) == cardStamp;
@@ -339,7 +340,7 @@ void InsertAdjustedScoreResults()
     const QString id = OnScreen::id();
     ListBox& results = Results().rList;
     for (int r = 0; r < results.rowCount(); ++r) {
-        if (!CiEquals(results.cell(r, ResultsCol::ID), id)) continue;
+        if (!SameStudentId(results.cell(r, ResultsCol::ID), id)) continue;
         results.setCell(r, ResultsCol::Score, totalText);
         results.setCell(r, ResultsCol::SortString, withTotal(results.cell(r, ResultsCol::SortString), total));
         ChangeTotalScoreJudgedList(id, totalText, total);
@@ -353,7 +354,7 @@ void ChangeTotalScoreJudgedList(const QString& id, const QString& totalText, dou
     if (!OnScreen::isSecondary()) return;
     ListBox& list = judged();
     for (int r = 0; r < list.rowCount(); ++r) {
-        if (!CiEquals(list.cell(r, JudgedCol::ID), id)) continue;
+        if (!SameStudentId(list.cell(r, JudgedCol::ID), id)) continue;
         list.setCell(r, JudgedCol::Score, totalText);
         list.setCellTag(r, JudgedTag::JudgeTotalSum, FormatNumber(total, QStringLiteral("0000.00")));
     }
@@ -362,13 +363,13 @@ void ChangeTotalScoreJudgedList(const QString& id, const QString& totalText, dou
     ListBox& results = Results().rList;
     double sum = 0;
     for (int r = 0; r < results.rowCount(); ++r)
-        if (CiEquals(tagOf(results, r, ResultsTag::LinkKey), primary) &&
+        if (SameStudentId(tagOf(results, r, ResultsTag::LinkKey), primary) &&
             CiEquals(tagOf(results, r, ResultsTag::Kind), kSecondaryKind))
             sum += Val(results.cell(r, ResultsCol::Score));
     const int primaryCard = firstCard(primary);
     if (primaryCard >= 0) sum += Val(AdjustTags::points(list, primaryCard));
     for (int r = 0; r < results.rowCount(); ++r) {
-        if (!CiEquals(results.cell(r, ResultsCol::ID), primary) ||
+        if (!SameStudentId(results.cell(r, ResultsCol::ID), primary) ||
             !CiEquals(tagOf(results, r, ResultsTag::Kind), kPrimaryKind))
             continue;
         results.setCell(r, ResultsCol::Score, FormatNumber(sum, QStringLiteral("#.00")));

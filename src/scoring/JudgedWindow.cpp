@@ -8,6 +8,7 @@
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
+#include "schedule/StudentIds.h"
 
 #include <QHash>
 #include <QPainter>
@@ -190,13 +191,13 @@ void JudgedWindow::SaveAsTextFile_Action()
     const ListBox& roster = Students().StudentList;
     QHash<QString, int> rosterRow;
     rosterRow.reserve(roster.rowCount());
-    for (int r = roster.rowCount() - 1; r >= 0; --r) rosterRow[roster.cell(r, StudentCol::ID).toCaseFolded()] = r;
+    for (int r = roster.rowCount() - 1; r >= 0; --r) rosterRow[StudentIdKey(roster.cell(r, StudentCol::ID))] = r;
 
     QString text;
     for (int r = 0; r < JudgedList.rowCount(); ++r) {
         const QString id = JudgedList.cell(r, JudgedCol::ID);
         QString line = OneLine(id, true) + QLatin1Char('\t');
-        const int s = rosterRow.value(id.toCaseFolded(), -1);
+        const int s = rosterRow.value(StudentIdKey(id), -1);
         // A card whose student left the roster keeps its line, with the roster's fields empty.
         for (int c = StudentCol::FirstName; c <= StudentCol::School; ++c)
             line += (s >= 0 ? OneLine(roster.cell(s, c), true) : QString()) + QLatin1Char('\t');
@@ -217,10 +218,10 @@ void JudgedWindow::CkResults_Action()
     const ListBox& results = Results().rList;
     QSet<QString> resultIds;
     resultIds.reserve(results.rowCount());
-    for (int r = 0; r < results.rowCount(); ++r) resultIds.insert(results.cell(r, ResultsCol::ID).toCaseFolded());
+    for (int r = 0; r < results.rowCount(); ++r) resultIds.insert(StudentIdKey(results.cell(r, ResultsCol::ID)));
     for (int r = 0; r < JudgedList.rowCount(); ++r) {
         const QString id = JudgedList.cell(r, JudgedCol::ID);
-        if (!id.isEmpty() && !resultIds.contains(id.toCaseFolded())) MsgBox(QStringLiteral("ID# ") + id);
+        if (!id.isEmpty() && !resultIds.contains(StudentIdKey(id))) MsgBox(QStringLiteral("ID# ") + id);
     }
 }
 

@@ -191,7 +191,7 @@ void JudgeWindow::CountAuditioned(int unused)
 void JudgeWindow::DeleteIDResults()
 {
     ListBox& results = Results().rList;
-    const int r = lookups.resultsById4.first(results, ID.text());
+    const int r = lookups.resultsById.first(results, idOnScreen());
     if (r < 0) {
         MsgBox(QStringLiteral("Student ID was not found in Results window."));
         return;

@@ -10,6 +10,7 @@
 #include "results/RankTieBreakersWindow.h"
 #include "results/ResultsWindow.h"
 #include "schedule/LinkTags.h"
+#include "schedule/StudentIds.h"
 #include "setup/SetupWindow.h"
 
 #include <QHash>
@@ -147,7 +148,7 @@ QHash<QString, ResultsPlace> resultsRowsById(const std::vector<ListBox*>& lists,
     for (auto list = lists.rbegin(); list != lists.rend(); ++list)
         for (int r = (*list)->rowCount() - 1; r >= 0; --r) {
             if (!row(**list, r)) continue;
-            const QString id = (*list)->cell(r, ResultsCol::ID).toCaseFolded();
+            const QString id = StudentIdKey((*list)->cell(r, ResultsCol::ID));
             if (wanted(id)) rows[id] = {*list, r};
         }
     return rows;
@@ -161,7 +162,7 @@ QHash<QString, std::vector<ResultsPlace>> secondariesByLink(const std::vector<Li
     for (ListBox* list : lists)
         for (int r = 0; r < list->rowCount(); ++r)
             if (CiEquals(tagOf(*list, r, ResultsTag::Kind), kSecondaryKind)) {
-                const QString link = tagOf(*list, r, ResultsTag::LinkKey).toCaseFolded();
+                const QString link = StudentIdKey(tagOf(*list, r, ResultsTag::LinkKey));
                 if (wanted(link)) secondaries[link].push_back({list, r});
             }
     return secondaries;
@@ -207,7 +208,7 @@ void totalCard(JudgedWindow& window, int row, const QHash<QString, ResultsPlace>
     const QString allText = FormatNumber(all, QStringLiteral("00000.0"));
     judged.setCellTag(row, JudgedTag::StandardizedSum, undroppedText);
     judged.setCellTag(row, JudgedTag::StandardizedSumAll, allText);
-    const ResultsPlace at = resultsRow.value(judged.cell(row, JudgedCol::ID).toCaseFolded());
+    const ResultsPlace at = resultsRow.value(StudentIdKey(judged.cell(row, JudgedCol::ID)));
     if (!at.list) return;
     ListBox& results = *at.list;
     results.setCellTag(at.row, ResultsTag::RelationalKey,
@@ -323,7 +324,7 @@ void JudgedWindow::TotalPrimaries()
         for (int p = 0; p < list->rowCount(); ++p)
             if (CiEquals(tagOf(*list, p, ResultsTag::Kind), kPrimaryKind))
                 list->setCellTag(p, ResultsTag::RelationalKey,
-                                 primaryKey(*list, p, secondaries.value(tagOf(*list, p, ResultsTag::LinkKey).toCaseFolded())));
+                                 primaryKey(*list, p, secondaries.value(StudentIdKey(tagOf(*list, p, ResultsTag::LinkKey)))));
 }
 
 void JudgedWindow::RelationalKeysOf(const QStringList& categories)
@@ -357,7 +358,7 @@ void JudgedWindow::RelationalKeysOf(const QStringList& categories)
     // The cards' totals and their results rows' keys.
     const std::vector<ListBox*> lists = wholeResults();
     QSet<QString> ids;
-    for (int r : cards) ids.insert(JudgedList.cell(r, JudgedCol::ID).toCaseFolded());
+    for (int r : cards) ids.insert(StudentIdKey(JudgedList.cell(r, JudgedCol::ID)));
     // Only the rows of these categories can be the cards' rows.
     const QHash<QString, ResultsPlace> resultsRow = resultsRowsById(
         lists, [&](const ListModel& list, int r) { return wanted(list.cell(r, ResultsCol::Category)); },
@@ -368,14 +369,14 @@ void JudgedWindow::RelationalKeysOf(const QStringList& categories)
     QSet<QString> links;
     for (const ResultsPlace& at : resultsRow)
         if (CiEquals(tagOf(*at.list, at.row, ResultsTag::Kind), kSecondaryKind))
-            links.insert(tagOf(*at.list, at.row, ResultsTag::LinkKey).toCaseFolded());
+            links.insert(StudentIdKey(tagOf(*at.list, at.row, ResultsTag::LinkKey)));
     if (links.isEmpty()) return;
     const QHash<QString, std::vector<ResultsPlace>> secondaries =
         secondariesByLink(lists, [&links](const QString& link) { return links.contains(link); });
     for (ListBox* list : lists)
         for (int p = 0; p < list->rowCount(); ++p) {
             if (!CiEquals(tagOf(*list, p, ResultsTag::Kind), kPrimaryKind)) continue;
-            const QString link = tagOf(*list, p, ResultsTag::LinkKey).toCaseFolded();
+            const QString link = StudentIdKey(tagOf(*list, p, ResultsTag::LinkKey));
             if (links.contains(link)) list->setCellTag(p, ResultsTag::RelationalKey, primaryKey(*list, p, secondaries.value(link)));
         }
 }

@@ -94,8 +94,7 @@ bool JudgeWindow::ReScoreAll(const QString& word, const RescoreRestorePoint& bef
             judged.removeRow(n);
         } else {
             const QString id = judged.cell(n, JudgedCol::ID);
-            // A fixed-slot ID carries a mark after its four digits.
-            if (!station.SearchID || !station.SearchID(StationKey(id))) {
+            if (!station.SearchStudent || !station.SearchStudent(id)) {
                 Beep();
                 MsgBox(QStringLiteral("ID# ") + id + QStringLiteral(" not found."));
             } else if (!CardFitsLayout(judged, n,

@@ -40,9 +40,9 @@ struct ScoringStation {
     std::function<void()> IDReady;
 
     // Re-totalling a stored card, in this order:
-    // Looks the student up by the four-digit ID as the station's ID field does (roster, then
-    // the link lists) and puts him on screen; false when there is none.
-    std::function<bool(const QString& id)> SearchID;
+    // Looks the student up by a card's ID, as every store knows him (SameStudentId; the roster,
+    // then the link lists), and puts him on screen; false when there is none.
+    std::function<bool(const QString& id)> SearchStudent;
     // Builds his grid from the judged card at that row of the store and totals it under the
     // current set-up, applying no stored adjustment.
     std::function<void(int judgedRow)> TotalStoredCard;

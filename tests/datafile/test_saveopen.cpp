@@ -730,6 +730,11 @@ TEST_F(DataFileTest, EachImportEndsWhereItsModeSaysAndIsNeverTheSaveTarget)
     ASSERT_TRUE(App().waitForBackup(120000));
     ASSERT_EQ(saveTo(source), SaveOutcome::Saved);
     const EventData stored = dump();
+    // A line after the results: damaged for File > Open, which reads the file whole, but after
+    // the part any import reads, so every import takes it as it takes the sound file.
+    const QString tailed = path(QStringLiteral("Files/Tailed.tvd"));
+    writeBytes(tailed, bytesOf(source) + "a stray line\n");
+    ASSERT_FALSE(ReadEventData(bytesOf(tailed)).ok());
 
     struct Import {
         const char* command;
@@ -740,11 +745,12 @@ TEST_F(DataFileTest, EachImportEndsWhereItsModeSaysAndIsNeverTheSaveTarget)
         {"ImportSetupDir", true, false, true},
         {"FileImportAllExceptScores", true, true, true},
     };
-    for (const Import& im : imports) {
-        SCOPED_TRACE(im.command);
+    for (const Import& im : imports)
+    for (const QString& file : {source, tailed}) {
+        SCOPED_TRACE(std::string(im.command) + " " + QFileInfo(file).fileName().toStdString());
         App().CloseOpenAllWindows();
         App().CurrentFile = path(QStringLiteral("Files/Previous.tvd"));
-        dialogs().chooseFile(source);
+        dialogs().chooseFile(file);
         App().dispatchCommand(QString::fromLatin1(im.command));
         SetupWindow& s = ::Setup();
         EXPECT_EQ(App().eventName(), QString::fromLatin1(kFullEventName));
@@ -768,7 +774,7 @@ TEST_F(DataFileTest, EachImportEndsWhereItsModeSaysAndIsNeverTheSaveTarget)
         // Joined the recent files, but never the file that saves go to.
         EXPECT_TRUE(App().WorkingFile.isEmpty());
         EXPECT_EQ(App().CurrentFile, path(QStringLiteral("Files/Previous.tvd")));
-        EXPECT_EQ(RecentFiles().Recent.cell(0, 0), QStringLiteral("Source.tvd"));
+        EXPECT_EQ(RecentFiles().Recent.cell(0, 0), QFileInfo(file).fileName());
         EXPECT_EQ(App().setupOnly, 0);
         // Each import ends by starting a backup of the imported event.
         EXPECT_TRUE(App().backupRunning());

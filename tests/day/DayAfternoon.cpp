@@ -8,7 +8,6 @@
 #include "formats/EventData.h"
 #include "judging/JudgeWindow.h"
 #include "mail/EmailResultsWindow.h"
-#include "mail/SendMailWindowClass.h"
 #include "platform/Menu.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Files.h"
@@ -29,6 +28,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPrinters.h"
 #include "support/headless/EventWait.h"
+#include "support/MailServerSettings.h"
 #include "support/headless/TestMailServer.h"
 
 #include <QDir>
@@ -760,40 +760,11 @@ QByteArray headerOf(const QByteArray& message, const QByteArray& name)
     return {};
 }
 
-// The text of the message's quoted-printable part, decoded, split at its line ends.
-QStringList bodyLines(const QByteArray& message)
-{
-    const QByteArray mark = "Content-Transfer-Encoding: quoted-printable\r\n\r\n";
-    const qsizetype start = message.indexOf(mark);
-    if (start < 0) return {};
-    qsizetype end = message.indexOf("\r\n--", start);
-    if (end < 0) end = message.size();
-    const QByteArray qp = message.mid(start + mark.size(), end - start - mark.size());
-    QByteArray out;
-    for (qsizetype i = 0; i < qp.size(); ++i) {
-        if (qp[i] != '=') {
-            out += qp[i];
-        } else if (qp.mid(i + 1, 2) == "\r\n") {
-            i += 2;
-        } else {
-            out += char(qp.mid(i + 1, 2).toInt(nullptr, 16));
-            i += 2;
-        }
-    }
-    return SplitLines(QString::fromUtf8(out));
-}
-
 void mailEveryone(ScriptedDialogs& dialogs)
 {
     TestMailServer server;
     ASSERT_EQ(server.startError(), QString());
-    SendMailWindowClass& smtp = SendMailWindow();
-    smtp.serverFld.setText(QStringLiteral("127.0.0.1"));
-    smtp.port = server.port();
-    smtp.authenticateBox.setValue(false);
-    // Bounds for a server that answers, far beyond any pause of a loaded machine.
-    smtp.connectTimeoutMs = 60000;
-    smtp.replyTimeoutMs = 60000;
+    UseTestMailServer(server.port());
 
     choose(ViewResults());
     dialogs.onModal(QStringLiteral("EmailResults"), [](Window&) {});
@@ -832,7 +803,7 @@ void mailEveryone(ScriptedDialogs& dialogs)
         EXPECT_TRUE(subject.startsWith(QStringLiteral("Results for ") + App().eventName() + QStringLiteral(" as of ")))
             << subject.toStdString();
         EXPECT_FALSE(mail.data.contains("Content-Disposition: attachment"));
-        const QStringList lines = bodyLines(mail.data);
+        const QStringList lines = TestMailServer::bodyLines(mail.data);
         const QString body = lines.join(QLatin1Char('\n'));
         EXPECT_TRUE(lines.contains(QStringLiteral("This message is for ") + directors.cell(d, DirectorCol::FirstName) +
                                    QLatin1Char(' ') + directors.cell(d, DirectorCol::LastName) + QStringLiteral(", ") +

@@ -899,6 +899,13 @@ TEST(EventDataFile, AFileThatIsNoEventFileSaysSoInPrintableText)
          "its first line (\"hello\") is not a version line such as \"7.1 Version\", with which an event file begins, "
          "and the file ends after 1 line."},
         {"two lines", QByteArray("hello\r\n3\r\n"), QStringLiteral("notes.TVd"), "and the file ends after 2 lines."},
+        // A spreadsheet's tab-delimited export chosen in its place: the missing version line is
+        // what is wrong, named first, not the count the reader took line 2 for.
+        {"a tab-delimited export", QByteArray("School\tFirst Name\tLast Name\r\nLincoln High\tAnna\tBell\r\n"),
+         QStringLiteral("students.txt"),
+         "cannot be opened: its first line (\"School\\tFirst Name\\tLast Name\") is not a version line such as "
+         "\"7.1 Version\", with which an event file begins, and the count of the score sets on line 2 "
+         "(\"Lincoln High\\tAnna\\tBell\") is not a count."},
         // A versioned file cut before its set-up is still told where it ends.
         {"a version line alone", QByteArray("7.1 Version\n"), QStringLiteral("Cut.TVd"), "the file ends inside"},
         {"control characters in a count", withLine(fixture("v6_2_full.tvd"), 47, "\x07\x1b[2J\t3"),
@@ -921,7 +928,12 @@ TEST(EventDataFile, AFileThatIsNoEventFileSaysSoInPrintableText)
                                        QStringLiteral("\" is not a Tessivar event file (or is damaged) and cannot be "
                                                       "opened: ")))
             << r.error.toStdString();
-        EXPECT_TRUE(r.error.contains(QString::fromLatin1(c.says))) << r.error.toStdString();
+        // A text that ends with a full stop is the end of the message: nothing follows it.
+        const QString says = QString::fromLatin1(c.says);
+        if (says.endsWith(u'.'))
+            EXPECT_TRUE(r.error.endsWith(says)) << r.error.toStdString();
+        else
+            EXPECT_TRUE(r.error.contains(says)) << r.error.toStdString();
         EXPECT_TRUE(r.error.endsWith(u'.')) << r.error.toStdString();
         EXPECT_TRUE(printable(r.error)) << r.error.toStdString();
     }

@@ -114,6 +114,24 @@ TEST_F(RemoteImportTest, AChosenFolderIsImportedCompletedAndBackedUp)
     EXPECT_EQ(directors().rowCount(), 3);
 }
 
+// A director typed by hand before the import (the same school, name and address, capitals
+// aside) is not added again by the school's file: one row, one e-mail for the school.
+TEST_F(RemoteImportTest, ADirectorAlreadyListedIsNotAddedAgain)
+{
+    directors().addRow({"BO", "Adams", "adams middle school", "", "", "", "", "BAdams@school.example"});
+    App().dispatchCommand(QStringLiteral("FileImportfromEmails"));
+    dialogs().chooseFolder(folderOf(QStringLiteral("remote-folder")));
+    W().Directory.push();
+    dialogs().answer(kNoMatch);
+    dialogs().answer(QStringLiteral("These files were not imported:"));
+    W().Process.push();
+    EXPECT_EQ(dialogs().pending(), 0);
+    QStringList schools;
+    for (int r = 0; r < directors().rowCount(); ++r) schools << directors().cell(r, DirectorCol::School);
+    schools.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(schools, (QStringList{"adams middle school", "Hidden School", "Lincoln High School"}));
+}
+
 TEST_F(RemoteImportTest, TheDownloadHandsOverItsFolder)
 {
     // What a download may leave in the folder beside the data files: a pipe nobody writes to

@@ -53,6 +53,24 @@ protected:
     {
         for (const auto& [row, n] : numbers) w.MatchCategories.setCell(row, 1, n);
     }
+    // The file imported with these numbers, no heading line and its first category as the
+    // event's category 3; the organiser agrees to go on without the fields left out.
+    void importAsClarinets(const QString& path, const std::map<int, QString>& numbers)
+    {
+        run([&](Wizard& w) {
+            open(w, path);
+            type(w, numbers);
+            dialogs().answer(QStringLiteral("Continue anyway?"), QStringLiteral("Yes"));
+            w.Next2.push();
+            w.Data2.click();
+            w.Next2.push();
+            w.TextFileCategories.setCell(0, 0, QStringLiteral("3"));
+            w.Next2.push();
+            w.Next2.push();
+            EXPECT_EQ(w.c.text(), QStringLiteral("6"));
+            w.Abort.push();
+        });
+    }
     QStringList studentsByName()
     {
         QStringList out;
@@ -363,22 +381,29 @@ TEST_F(TextImportTest, AFileWithoutGradesIsNotToldStudentByStudent)
     // The organiser agreed at step 2 to go on without a grade column: every student is 00,
     // and no list of names follows (the scripted dialogs refuse a message not expected).
     const QString path = file({"Adams\tKim\tPark\tClarinet", "\"Adams\"\tLee\tChen\tClarinet"});
-    run([&](Wizard& w) {
-        open(w, path);
-        type(w, {{2, "0"}, {FieldRow::FirstName, "1"}, {FieldRow::LastName, "2"}, {FieldRow::Category, "3"}});
-        dialogs().answer(QStringLiteral("Continue anyway?"), QStringLiteral("Yes"));
-        w.Next2.push();
-        w.Data2.click();
-        w.Next2.push();
-        w.TextFileCategories.setCell(0, 0, QStringLiteral("3"));
-        w.Next2.push();
-        w.Next2.push();
-        EXPECT_EQ(w.c.text(), QStringLiteral("6"));
-        w.Abort.push();
-    });
+    importAsClarinets(path, {{2, "0"}, {FieldRow::FirstName, "1"}, {FieldRow::LastName, "2"}, {FieldRow::Category, "3"}});
     EXPECT_EQ(studentsByName(), (QStringList{"Kim | Park | 03-Clarinet | Adams | 00 |  |  | ",
                                              "Lee | Chen | 03-Clarinet | Adams | 00 |  |  | "}));
     EXPECT_EQ(Director().DirectorList.rowCount(), 1);
+}
+
+// A school whose director was typed by hand before the import keeps one row for him: the
+// file's identical director (school, name and address, letter case aside) adds nothing, and a
+// second director of a school the file brings is added beside the first.
+TEST_F(TextImportTest, ADirectorAlreadyListedIsNotAddedAgain)
+{
+    ListBox& directors = Director().DirectorList;
+    directors.addRow({"Bo", "Adams", "Adams", "", "", "", "", "bo@school.example"});
+    directors.addRow({"Ana", "Hernandez", "Lincoln", "", "", "", "", "ana@school.example"});
+    // School, director first, last, e-mail; student first, last, category.
+    const QString path = file({"ADAMS\tBo\tAdams\tBO@school.example\tKim\tPark\tClarinet",
+                               "Lincoln\tCy\tDay\tcy@school.example\tLee\tChen\tClarinet"});
+    importAsClarinets(path, {{2, "0"}, {0, "1"}, {1, "2"}, {7, "3"}, {FieldRow::FirstName, "4"}, {FieldRow::LastName, "5"},
+                             {FieldRow::Category, "6"}});
+    EXPECT_EQ(roster().rowCount(), 2);
+    EXPECT_EQ(rowsOf(directors, 0, 7), (QStringList{"Bo | Adams | Adams |  |  |  |  | bo@school.example",
+                                                    "Ana | Hernandez | Lincoln |  |  |  |  | ana@school.example",
+                                                    "Cy | Day | Lincoln |  |  |  |  | cy@school.example"}));
 }
 
 TEST_F(TextImportTest, CloseBeforeTheLastStepChangesNothing)
@@ -423,6 +448,8 @@ TEST_F(TextImportTest, FilesThatCannotBeImported)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(16 * 1024 * 1024 + 1));
     }
     const QString widePath = file({wide});
+    const QString emptyPath = file({});
+    const QString blankPath = file({QString(), QStringLiteral(" \t "), QString(), QString()});
     const struct {
         const char* what;
         QString path;
@@ -435,6 +462,12 @@ TEST_F(TextImportTest, FilesThatCannotBeImported)
          QStringLiteral("The file \"%1\" cannot be imported: ").arg(QFileInfo(files_.path()).fileName())},
         {"a file over the size limit", big,
          QStringLiteral("The file \"Big Export.txt\" cannot be imported: it is larger than 16 MB.")},
+        // A file without a record is said at once, not met as an empty list at the column step.
+        {"an empty file", emptyPath,
+         QStringLiteral("The file \"%1\" cannot be imported: it is empty (0 bytes).").arg(QFileInfo(emptyPath).fileName())},
+        {"a file of blank lines only", blankPath,
+         QStringLiteral("The file \"%1\" cannot be imported: it holds nothing but blank lines.")
+             .arg(QFileInfo(blankPath).fileName())},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

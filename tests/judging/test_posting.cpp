@@ -228,18 +228,22 @@ TEST_F(PostingTest, RemovingAStudentsResultsAndTheAuditionCounts)
     const ListBox& stats = Statistics().StatsList;
     EXPECT_EQ(stats.cell(stats.lastIndex(), 2), QStringLiteral("1"));
 
-    // The results row of "1234*" answers to 1234; only the first match goes.
-    results().setCell(rowWithId(results(), ResultsCol::ID, "1234"), ResultsCol::ID, "1234*");
-    results().addRow({"", "07-Trumpet", "1234*", "Twin"});
+    // The rows of the student on screen go, by his whole ID, the first match only: a row of
+    // another ID that begins alike ("1234*") stays, however he was typed in.
+    results().addRow({"", "07-Trumpet", "1234*", "Other"});
+    results().addRow({"", "07-Trumpet", "1234", "Twin"});
+    ASSERT_TRUE(J().SearchID(QStringLiteral("1234")));
     J().ID.setText(QStringLiteral("1234"));
     J().DeleteIDResults();
-    EXPECT_EQ(results().rowCount(), 1);
-    EXPECT_EQ(results().cell(0, ResultsCol::FirstName), QStringLiteral("Twin"));
+    EXPECT_EQ(results().rowCount(), 2);
+    EXPECT_EQ(results().cell(1, ResultsCol::FirstName), QStringLiteral("Twin"));
     J().DeleteIDResults();
-    EXPECT_EQ(results().rowCount(), 0);
-    EXPECT_TRUE(::Setup().Category.cell(7, CategoryCol::Auditioned).isEmpty());
+    EXPECT_EQ(results().rowCount(), 1);
+    EXPECT_EQ(results().cell(0, ResultsCol::FirstName), QStringLiteral("Other"));
+    EXPECT_EQ(::Setup().Category.cell(7, CategoryCol::Auditioned), QStringLiteral("1"));
     dialogs().answer(QStringLiteral("Student ID was not found in Results window."));
     J().DeleteIDResults();
+    EXPECT_EQ(results().rowCount(), 1);
 }
 
 TEST_F(PostingTest, ASecondarysResultsTakeThePrimarysRowsAlong)
@@ -249,7 +253,7 @@ TEST_F(PostingTest, ASecondarysResultsTakeThePrimarysRowsAlong)
     score(secondaries[0], {{"50", "50", "50"}, {"40", "40", "40"}, {"30", "30", "30"}});
     score(secondaries[1], {{"20", "20", "20"}, {"40", "40", "40"}, {"30", "30", "30"}});
     ASSERT_GE(rowWithId(results(), ResultsCol::ID, primary), 0);
-    J().ID.setText(secondaries[0]);
+    ASSERT_TRUE(J().SearchStudent(secondaries[0]));
     J().DeleteIDResults();
     EXPECT_EQ(rowWithId(results(), ResultsCol::ID, secondaries[0]), -1);
     EXPECT_EQ(rowWithId(results(), ResultsCol::ID, primary), -1);

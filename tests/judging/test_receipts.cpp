@@ -813,6 +813,33 @@ TEST_F(ReceiptTest, MissingReceiptsCountWhatPrintedAndNameWhatCouldNot)
         << said.toStdString();
 }
 
+// A results row is printed, and named when it cannot be, by its own whole ID: an ID typed by
+// hand that begins as another's ("10011" after "1001") is never taken for that student.
+TEST_F(ReceiptTest, AnIdThatBeginsAsAnothersIsNotHis)
+{
+    const QString a = plainId(1);
+    scoreQuietly(a);
+    ListBox& roster = Students().StudentList;
+    const int s = rowWithId(roster, StudentCol::ID, plainId(2));
+    const QString longer = a + QStringLiteral("1");
+    roster.setCell(s, StudentCol::ID, longer);
+    const QString name = roster.cell(s, StudentCol::FirstName) + " " + roster.cell(s, StudentCol::LastName);
+    // His results row came without a card (a card taken out of the judged list by hand).
+    results().addRow({QString(), roster.cell(s, StudentCol::Category), longer, roster.cell(s, StudentCol::FirstName),
+                      roster.cell(s, StudentCol::LastName)});
+
+    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("1 Receipt has been printed."));
+    printers().print();
+    J().PrintMissingReceipts.push();
+    EXPECT_EQ(dialogs().pending(), 0);
+    ASSERT_EQ(printers().jobs.size(), 1u);
+    EXPECT_EQ(printers().jobs[0]->drawn[3].text, a);
+    EXPECT_TRUE(dialogs().messages.last().split(kEol).contains(
+        QStringLiteral("%1 %2: no judged card was found for this ID.").arg(longer, name)))
+        << dialogs().messages.last().toStdString();
+}
+
 TEST_F(ReceiptTest, ReceiptsAQueueRefusesStayMissingAndPrintLater)
 {
     CupsScheduler cups;
@@ -1072,10 +1099,13 @@ TEST_F(ReceiptQueueTest, TheQueuePrintsOncePerStudentBySchoolAndAsksToDelete)
     dialogs().answer(QStringLiteral("No printing files available."));
     printFromJudged();
 
-    const QString a = plainId(1), b = plainId(2), c = plainId(3);
-    for (const QString& id : {a, b, c}) scoreQuietly(id);
-    // b's school first, then a's; a twice in other letter case; c with a fixed-slot mark.
-    writeQueue({"zz " + schoolOf(a) + a, "ZZ " + schoolOf(a).toUpper() + a, "aa " + schoolOf(b) + b, "mm" + c + "*"});
+    const QString a = plainId(1), b = plainId(2), c = plainId(3) + '*';
+    // c has a fixed slot: typed in by his number, filed, queued and printed under his whole ID.
+    ListBox& roster = Students().StudentList;
+    roster.setCell(rowWithId(roster, StudentCol::ID, c.chopped(1)), StudentCol::ID, c);
+    for (const QString& id : {a, b, c}) scoreQuietly(StationKey(id));
+    // b's school first, then a's; a twice in other letter case; c with his fixed-slot mark.
+    writeQueue({"zz " + schoolOf(a) + a, "ZZ " + schoolOf(a).toUpper() + a, "aa " + schoolOf(b) + b, "mm" + c});
     Results().hide();
     const auto run = [&](const QString& deleteAnswer, bool asked) {
         printers().jobs.clear();

@@ -7,12 +7,16 @@
 
 #include "app/App.h"
 #include "platform/Dialogs.h"
+#include "setup/SetupWindow.h"
 #include "support/RealKeys.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -166,6 +170,57 @@ TEST_F(RescoreStopTest, EscapePartWayPutsEveryCardAndResultBackAndSaysHowFarItGo
     // The results in front, where the run ends.
     EXPECT_EQ(Window::frontWindow(), &Results());
     expectReadyForTheNextId();
+}
+
+// A score line's value typed half-way on the Scoring page, left open when Re-Score All is pressed:
+// the run re-totals with the value committed, not with what the store took at each keystroke. The
+// typing stays in the open cell; committed afterwards, it is what the next run totals with.
+TEST_F(RescoreStopTest, AScoreValueTypedHalfWayIsNotWhatTheRunTotalsWith)
+{
+    setScoreSet(0, {{QStringLiteral("Tone"), QStringLiteral("10"), 'C'},
+                    {QStringLiteral("Rhythm"), QStringLiteral("20"), 'A'},
+                    {QStringLiteral("Style"), QStringLiteral("30"), 'B'}});
+    // The results rows, totals and score sheets, as a set.
+    const auto totals = [this] {
+        QList<QStringList> rows;
+        for (int r = 0; r < results().rowCount(); ++r) rows << rowTexts(results(), r);
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    reScoreAllAnswers().answer(kRecalculated);
+    Results().ReScoreAll.push();
+    ASSERT_EQ(dialogs().pending(), 0);
+    const QList<QStringList> committed = totals();
+
+    SetupWindow& setup = ::Setup();
+    setup.TabNum.setText(QString::number(SetupWindow::Scoring));
+    setup.TabPanel1.setValue(SetupWindow::Scoring);
+    setup.page = 0;
+    setup.DisplayScores();
+    setup.show();
+    Pump();
+    ListBox& lines = setup.ScoreLines;
+    ASSERT_EQ(lines.cell(0, ScoreLinesCol::Value), "10");
+    TypeIntoCell(lines, 0, ScoreLinesCol::Value, QStringLiteral("9"), false);
+    ASSERT_EQ(setup.ScoreSets[0][0][ScoreLineField::Value], "9");
+
+    reScoreAllAnswers().answer(kRecalculated);
+    Results().ReScoreAll.push();
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(totals(), committed);
+
+    // The typing is the organiser's again, in the cell and its set.
+    QLineEdit* editor = OpenCellEditor(lines);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "9");
+    EXPECT_EQ(setup.ScoreSets[0][0][ScoreLineField::Value], "9");
+    QTest::keyClick(editor, Qt::Key_Return);
+    Pump();
+    EXPECT_FALSE(lines.editing());
+    reScoreAllAnswers().answer(kRecalculated);
+    Results().ReScoreAll.push();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_NE(totals(), committed);
 }
 
 // Before the run starts nothing is cleared: Escape at the question or at the box that says how

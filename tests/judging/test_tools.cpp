@@ -19,8 +19,8 @@ class ToolsTest : public JudgingTest {};
 TEST_F(ToolsTest, ScoreAllScoresEveryRecordTheLookUpOpens)
 {
     ListBox& roster = Students().StudentList;
-    // One student judged before (kept at the question) and one whose ID carries the
-    // fixed-slot mark (not found as written): neither is scored by the tool.
+    // One student judged before (kept at the question), not scored by the tool, and one whose
+    // ID carries the fixed-slot mark, typed by his number as the organiser types it and scored.
     const QString kept = plainId(1);
     score(kept, {{"10", "10", "10"}, {"10", "10", "10"}, {"10", "10", "10"}});
     const QStringList keptCard = rowTexts(judged(), 0);
@@ -31,8 +31,6 @@ TEST_F(ToolsTest, ScoreAllScoresEveryRecordTheLookUpOpens)
         const QString id = roster.cell(r, 0);
         if (id == kept)
             dialogs().answer("Scores have been found for " + roster.cell(r, 1) + " " + roster.cell(r, 2), "Keep Scores");
-        else if (id == fixed + "*")
-            dialogs().answer("Student ID#" + id + " was not found.");
         else if (!IsPrimaryRecord(roster, r))
             ++scorable;
     }
@@ -45,6 +43,8 @@ TEST_F(ToolsTest, ScoreAllScoresEveryRecordTheLookUpOpens)
     EXPECT_EQ(results().rowCount(), 1 + scorable + primaries);
     EXPECT_EQ(rowTexts(judged(), rowWithId(judged(), 0, kept)), keptCard);
     EXPECT_EQ(rowWithId(judged(), 0, fixed), -1);
+    EXPECT_GE(rowWithId(judged(), 0, fixed + "*"), 0);
+    EXPECT_GE(rowWithId(results(), ResultsCol::ID, fixed + "*"), 0);
     // Sorted once, at the end; counted once, at the end.
     for (int r = 1; r < results().rowCount(); ++r)
         EXPECT_GE(results().cell(r - 1, ResultsCol::SortString), results().cell(r, ResultsCol::SortString)) << r;

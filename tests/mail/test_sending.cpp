@@ -26,6 +26,8 @@
 #include "schedule/TimeBySequenceWindow.h"
 #include "scoring/JudgedWindow.h"
 #include "support/FullEvent.h"
+#include "support/MailServerSettings.h"
+#include "support/RealKeys.h"
 #include "support/SeatingEvent.h"
 #include "setup/CompanionFileWindow.h"
 #include "setup/SetupWindow.h"
@@ -42,6 +44,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -170,15 +173,7 @@ protected:
 
     // The time-outs are bounds for a server that answers, far beyond any pause of a loaded
     // machine; a test of a time-out gives its own.
-    void useServer(quint16 port, int replyTimeoutMs = 60000)
-    {
-        SendMailWindowClass& s = SendMailWindow();
-        s.serverFld.setText("127.0.0.1");
-        s.port = port;
-        s.authenticateBox.setValue(false);
-        s.connectTimeoutMs = 60000;
-        s.replyTimeoutMs = replyTimeoutMs;
-    }
+    void useServer(quint16 port, int replyTimeoutMs = 60000) { UseTestMailServer(port, replyTimeoutMs); }
     // Opens the window for results, chooses the row of the choice and presses Send Now.
     void send(int choice)
     {
@@ -222,22 +217,6 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing sample>");
     }
 };
-
-// Types the text over a cell of the list in its editor, as the organiser does; Return commits it
-// unless `commit` is false.
-void typeIntoCell(ListBox& list, int row, int column, const QString& text, bool commit = true)
-{
-    list.editCell(row, column);
-    Pump();
-    QLineEdit* editor = nullptr;
-    for (QLineEdit* e : ListViewForTests(list)->findChildren<QLineEdit*>())
-        if (e->isVisible()) editor = e;
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    if (commit) QTest::keyClick(editor, Qt::Key_Return);
-    Pump();
-}
 
 } // namespace
 
@@ -555,7 +534,7 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
     roster.setColumnType(StudentCol::Time, ColumnType::Editable);
     // Typed into a cell's editor; Return commits it unless `commit` is false.
     const auto typeInto = [&roster](int row, int column, const QString& text, bool commit = true) {
-        typeIntoCell(roster, row, column, text, commit);
+        TypeIntoCell(roster, row, column, text, commit);
     };
 
     // The schools' registration data goes out: nothing is judged yet, so every tool of the
@@ -635,8 +614,9 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
     EXPECT_FALSE(cedar.contains("11:45a")) << cedar.toStdString();
     // The run over, the time typed goes in.
     dialogs().messages.clear();
-    for (QLineEdit* e : ListViewForTests(roster)->findChildren<QLineEdit*>())
-        if (e->isVisible()) QTest::keyClick(e, Qt::Key_Return);
+    QLineEdit* open = OpenCellEditor(roster);
+    ASSERT_NE(open, nullptr);
+    QTest::keyClick(open, Qt::Key_Return);
     Pump();
     EXPECT_EQ(roster.cell(2, StudentCol::Time), "11:45a");
     // The run over, the roster is the organiser's again.
@@ -650,6 +630,83 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
     EXPECT_EQ(roster.rowCount(), 3);
     RenumberStudents().hide();
     TimeBySequence().hide();
+}
+
+// A cell typed half-way before Send Now (its window left for the e-mail window, the cell still
+// open) is not what the school is sent: the message is made from what was committed. The cell
+// stays open with the typing, which goes into it again once the run is over; Escape there puts
+// back what the message said.
+TEST_F(MailSendTest, ACellHalfTypedBeforeSendNowIsNeverSent)
+{
+    TestMailServer server;
+    ASSERT_EQ(server.startError(), "");
+    useServer(server.port());
+    addDirector("Cy", "Cedar", "Cedar High", "cedar@schools.example");
+    makeSeatingEvent("Spring Auditions", 0, 2, 2);
+    addStudent("1001", "Ann", "Lee", "07-Trumpet", "Cedar High", "9:00a");
+    addStudent("1002", "Ben", "Ito", "05-Horn", "Cedar High", "9:10a");
+    StudentsWindow& students = Students();
+    ListBox& roster = students.StudentList;
+    // The organiser's own times are typed into the Time column (as My Time Schedule leaves it),
+    // and IDs into the ID column (as Change An ID opens it).
+    students.MyTime.setValue(true);
+    roster.setColumnType(StudentCol::Time, ColumnType::Editable);
+    roster.setColumnType(StudentCol::ID, ColumnType::Editable);
+    SetupWindow& setup = ::Setup();
+    const struct {
+        const char* cell;
+        std::function<void()> show;
+        ListBox& list;
+        int row, column;
+        QString typed, committed;
+        // In the school's message: the committed text, and never the typed one.
+        QByteArray sent, notSent;
+    } cases[] = {
+        {"a time after Use My Times", [&] { students.show(); }, roster, 1, StudentCol::Time, "11:4", "9:10a",
+         "1002  Ben Ito  Horn  9:10a", "11:4"},
+        {"an ID", [&] { students.show(); }, roster, 1, StudentCol::ID, "10", "1002", "1002  Ben Ito  Horn  9:10a",
+         "10  Ben"},
+        {"the event's name",
+         [&] {
+             setup.TabNum.setText(QString::number(SetupWindow::Grouping));
+             setup.TabPanel1.setValue(SetupWindow::Grouping);
+             setup.show();
+         },
+         setup.Groups, GroupsRow::EventName, GroupsCol::Name, "Winter Gala", "Spring Auditions",
+         "Subject: Student Registration for Spring Auditions as of", "Winter"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        c.show();
+        Pump();
+        TypeIntoCell(c.list, c.row, c.column, c.typed, false);
+        ASSERT_EQ(c.list.cell(c.row, c.column), c.typed);
+        const qsizetype before = server.delivered().size();
+
+        students.EmailRegistration.push();
+        w().IncludeIDs.setValue(true);
+        w().IncludeTimes.setValue(true);
+        w().ReturnAddress.setText("chair@example.org");
+        w().SchoolsList.setListIndex(1);
+        w().SendNow.push();
+        ASSERT_TRUE(runEnds());
+        w().Close11.push();
+        ASSERT_EQ(server.delivered().size(), before + 1);
+        const QByteArray sent = server.delivered().last().data;
+        EXPECT_TRUE(sent.contains(c.sent)) << sent.toStdString();
+        EXPECT_FALSE(sent.contains(c.notSent)) << sent.toStdString();
+
+        // Still open, with what was typed, in the cell again now that the run is over.
+        QLineEdit* editor = OpenCellEditor(c.list);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), c.typed);
+        EXPECT_EQ(c.list.cell(c.row, c.column), c.typed);
+        // Escape there: the event says what the school was sent.
+        QTest::keyClick(editor, Qt::Key_Escape);
+        Pump();
+        EXPECT_FALSE(c.list.editing());
+        EXPECT_EQ(c.list.cell(c.row, c.column), c.committed);
+    }
 }
 
 // The run reads the groups, the categories with their seats and links, and the judge rooms as
@@ -715,7 +772,7 @@ TEST_F(MailSendTest, TheSetUpWaitsForTheEmailRun)
             setup.TabNum.setText(QString::number(page));
             setup.TabPanel1.setValue(page);
             Pump();
-            typeIntoCell(list, row, column, text);
+            TypeIntoCell(list, row, column, text);
         };
     };
     const auto ticked = [&category](int row, int column, bool on) {
@@ -1241,6 +1298,66 @@ TEST_F(MailSendTest, OnlyAnEscapeMeantForTheRunStopsIt)
     }
 }
 
+// On an X display with a window manager, the keys pressed on the server itself, as the organiser's
+// keyboard presses them: the key's state is the server's, and the window with the keyboard gets it.
+class MailOnTheDesktopTest : public MailSendTest {
+protected:
+    void SetUp() override
+    {
+        MailSendTest::SetUp();
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+        ASSERT_TRUE(RealKeysAvailable()) << "the X server takes no test keys";
+    }
+};
+
+// A popup of the e-mail window (the Send to: drop-down, a field's context menu) opened while the
+// messages go out and closed with Escape: the Escape was the popup's, and every school gets its
+// message.
+TEST_F(MailOnTheDesktopTest, AnEscapeThatClosesAPopupOfTheRunsWindowDoesNotStopIt)
+{
+    threeSchools();
+    Director().DirectorList.setCell(0, DirectorCol::Email, "hold-alder@schools.example");
+    TestMailServer server;
+    ASSERT_EQ(server.startError(), "");
+    useServer(server.port());
+    constexpr unsigned kMenuKey = 0xff67;
+    constexpr unsigned kDown = 0xff54;
+    const struct {
+        const char* popup;
+        QWidget* control;
+        unsigned key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {"the Send to: drop-down", &w().SchoolsList, kDown, Qt::AltModifier},
+        {"the return address's context menu", &w().ReturnAddress, kMenuKey, {}},
+        {"the heading's context menu", &w().BodyMessage, kMenuKey, {}},
+    };
+    // The window stays up, in front, from run to run.
+    OpenEmailResults();
+    w().ReturnAddress.setText("chair@example.org");
+    w().SchoolsList.setListIndex(0);
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == &w(); }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.popup);
+        const qsizetype before = server.delivered().size();
+        w().SendNow.push();
+        ASSERT_TRUE(WaitUntil([&] { return server.holding(); }, 60000));
+        c.control->setFocus();
+        ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == c.control; }));
+        RealKeyClick(c.key, c.modifiers);
+        ASSERT_TRUE(RealKeysTaken());
+        ASSERT_TRUE(PumpUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+        RealKeyClick(0xff1b);
+        ASSERT_TRUE(RealKeysTaken());
+        ASSERT_TRUE(PumpUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+        server.release();
+        ASSERT_TRUE(runEnds());
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+        EXPECT_EQ(server.delivered().size(), before + 3);
+        EXPECT_EQ(w().Stats.title(), "Done.");
+    }
+}
+
 // After a whole run the keys rest on no button that starts or stops a run: a stray Return sends
 // nothing.
 TEST_F(MailSendTest, ReturnAfterAWholeRunSendsNothing)
@@ -1271,7 +1388,9 @@ TEST_F(MailSendTest, ReturnAfterAWholeRunSendsNothing)
 
 // A quit asked for while the e-mail run goes on behind its closed window, by every way out: it
 // names the run and the schools still to get theirs, No (the default) keeps the program and the
-// run going, and Yes stops the run, which says how far it got, before the quit goes on.
+// run going, and Yes stops the run, which says how far it got, before the quit goes on. The
+// message under way when Yes is answered (held by the server) is waited for and counted, as Stop
+// Sending does: the box names exactly the schools that did not get theirs.
 TEST_F(MailSendTest, QuitDuringTheEmailRunAsksFirstByEveryPath)
 {
     const QString question = QStringLiteral("The e-mail run is under way: 4 of 6 schools have not been sent their "
@@ -1315,16 +1434,45 @@ TEST_F(MailSendTest, QuitDuringTheEmailRunAsksFirstByEveryPath)
         if (p.setUpExit) dialogs().answer(exitQuestion, QStringLiteral("Yes"));
         dialogs()
             .answer(question, QStringLiteral("Yes"))
-            .answer(QStringLiteral("Sending was stopped for the quit after 3 of 6 messages; 2 of them went.") + kEol +
-                    kEol + QStringLiteral("These schools did not get theirs: Cedar School, Dogwood School, Elm School, "
-                                          "Fir School."));
+            .answer(QStringLiteral("Sending was stopped for the quit after 3 of 6 messages; 3 of them went.") + kEol +
+                    kEol + QStringLiteral("These schools did not get theirs: Dogwood School, Elm School, Fir School."));
         if (!p.setUpExit) dialogs().answer(saveQuestion, QStringLiteral("No"));
         p.quit();
+        // The quit waits for Cedar School's message.
+        Pump();
+        EXPECT_FALSE(App().hasQuit());
+        EXPECT_TRUE(w().running());
+        server.release();
+        EXPECT_TRUE(PumpUntil([] { return App().hasQuit(); }));
         EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
-        EXPECT_TRUE(App().hasQuit());
         // Nobody after the school whose message was under way was written to.
-        EXPECT_EQ(server.delivered().size(), 2u);
+        EXPECT_EQ(server.delivered().size(), 3u);
     }
+}
+
+// The quit agreed to while the one chosen school's message goes out waits for its outcome: the
+// school got its message, so the run ends whole, with nothing to report, and the quit goes on.
+TEST_F(MailSendTest, QuitDuringAOneSchoolRunWaitsForItsMessage)
+{
+    TestMailServer server;
+    ASSERT_EQ(server.startError(), "");
+    useServer(server.port());
+    addDirector("Cy", "Cedar", "Cedar School", "hold-cedar@schools.example");
+    send(1);
+    ASSERT_TRUE(WaitUntil([&] { return server.holding(); }, 60000));
+    w().Close11.push();
+    dialogs()
+        .answer(QStringLiteral("The e-mail run is under way: 1 of 1 schools has not been sent its results yet. Stop "
+                               "the e-mail run and quit?"),
+                QStringLiteral("Yes"))
+        .answer(QStringLiteral("Would you like to save before quitting?"), QStringLiteral("No"));
+    QuitPaths().front().quit();
+    Pump();
+    EXPECT_FALSE(App().hasQuit());
+    server.release();
+    EXPECT_TRUE(PumpUntil([] { return App().hasQuit(); }));
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    EXPECT_EQ(server.delivered().size(), 1u);
 }
 
 // The school's results file: its name, its text, and one message that carries it.
@@ -1434,4 +1582,30 @@ TEST_F(MailSendTest, AnAdjustmentStandsApartFromItsTotal)
                              "1002  Ben Ito  Total: 17.00 (-5, Over time)  Honor Band, Flute 1.",
                              "1003  Cy Kim  Total: 40.50 (+3)  Honor Band, Horn 1."})
         EXPECT_TRUE(body.contains(line)) << line << "\n" << body.toStdString();
+}
+
+// A school's director listed twice with the same address (typed by hand, then imported) gets
+// one message; another director of that school, at an address of his own, gets his.
+TEST_F(MailSendTest, OneMessagePerSchoolAndAddress)
+{
+    TestMailServer server;
+    ASSERT_EQ(server.startError(), "");
+    useServer(server.port());
+    addDirector("Ann", "Archer", "Alder School", "alder@schools.example");
+    addDirector("Bo", "Birch", "Birch School", "birch@schools.example");
+    addDirector("Ann", "Archer", "Alder School", "alder@schools.example");
+    addDirector("ann", "archer", "ALDER SCHOOL", " Alder@Schools.example ");  // the same, as typed
+    addDirector("Al", "Alvarez", "Alder School", "al@schools.example");
+    addStudent("1001", "Ann", "Lee", "07-Trumpet", "Alder School");
+    addResult("", "1001", "Alder School", "88.00");
+    addJudged("1001");
+    send(0);
+    ASSERT_TRUE(runEnds());
+    QStringList to;
+    for (const auto& message : server.delivered()) to << message.recipients;
+    to.sort();
+    EXPECT_EQ(to, (QStringList{"al@schools.example", "alder@schools.example", "birch@schools.example"}));
+    EXPECT_EQ(w().SendStats.rowCount(), 3);
+    EXPECT_EQ(w().Attempts.text(), "3");
+    EXPECT_EQ(w().Success.text(), "3");
 }

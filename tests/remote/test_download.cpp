@@ -111,11 +111,12 @@ protected:
         return *w;
     }
     // Presses Download and waits (bounded) until the download has ended and its boxes have
-    // been answered, or the window has gone.
-    bool downloadAndWait(DownloadWebDataWindow& w, int ms = 30000)
+    // been answered, or the window has gone; whilePending runs right after the press.
+    bool downloadAndWait(DownloadWebDataWindow& w, int ms = 30000, const std::function<void()>& whilePending = {})
     {
         QPointer<DownloadWebDataWindow> guard(&w);
         w.Download.push();
+        if (whilePending) whilePending();
         return WaitUntil(
             [&] {
                 return !guard || (guard->RemoteRegistrationSuccess1.state() ==
@@ -191,6 +192,35 @@ TEST_F(DownloadTest, DownloadsTheDataAreaIntoADatedFolderAndTellsTheConversation
     w.show();
     const QString picture = SaveScreen(QStringLiteral("remote-download"));
     EXPECT_FALSE(picture.isEmpty());
+}
+
+// The window downloads from the server directory it opened with, though the organiser changes
+// the setting meanwhile; the finished folder is named with the time the download ended, not
+// with the start its unfinished name carried.
+TEST_F(DownloadTest, TheWindowKeepsItsServerDirectoryAndTheFinishedFolderTakesTheEndTime)
+{
+    startRegistrationServer();
+    fillDataArea(QStringLiteral("ABCD"));
+    nameEvent(QStringLiteral("ABCD"));
+    DownloadWebDataWindow& w = openAndChoose();
+    CompanionFile().ServeDir.setText(QStringLiteral("WXYZ"));
+    EXPECT_EQ(w.ServerDirectory.text(), QStringLiteral("ABCD"));
+
+    const QString ended = QStringLiteral("ABCD 2025_03_14 10.24.05");
+    dialogs()
+        .answer(QStringLiteral(", now contains the folder, ") + ended + QStringLiteral(", which holds"))
+        .answer(QStringLiteral("would you like to now import these Remote Registration files"), QStringLiteral("No"));
+    QStringList atTheStart;
+    ASSERT_TRUE(downloadAndWait(w, 30000, [&] {
+        atTheStart = entriesBelow(chosen());
+        SetTestClock(kStamp.addSecs(92));
+    }));
+    dialogs_->verify();
+    EXPECT_EQ(atTheStart, QStringList{kDated + QStringLiteral(" (unfinished)")});
+    EXPECT_EQ(entriesBelow(chosen()),
+              (QStringList{ended, ended + "/A-adams.txt", ended + "/b-lincoln.txt", ended + "/d-other-event.txt",
+                           ended + "/extra", ended + "/extra/note.txt"}));
+    EXPECT_TRUE(w.ResponseStatus.text().contains(QStringLiteral("CWD /DataArea/ABCD")));
 }
 
 TEST_F(DownloadTest, YesHandsTheDatedFolderToTheImportAndClosesTheWindow)

@@ -3,6 +3,7 @@
 #include "support/RosterFixture.h"
 
 #include "app/App.h"
+#include "judging/JudgeWindow.h"
 #include "platform/Keys.h"
 #include "results/ResultsWindow.h"
 
@@ -413,30 +414,92 @@ TEST_F(AddRecordTest, ScoredStudentsAreNotOpenedForEditing)
 {
     addStudent(QStringLiteral("Ann"), QStringLiteral("Lee"), ref(QStringLiteral("Flute")), QStringLiteral("School 001"));
     addStudent(QStringLiteral("Eve"), QStringLiteral("Park"), ref(QStringLiteral("Oboe")), QStringLiteral("School 001"));
+    addStudent(QStringLiteral("Bo"), QStringLiteral("Ray"), ref(QStringLiteral("Flute")), QStringLiteral("School 001"));
+    addStudent(QStringLiteral("Cy"), QStringLiteral("Kim"), ref(QStringLiteral("Flute")), QStringLiteral("School 001"));
+    // Bo has a fixed slot; Cy's ID was typed by hand with a fifth digit.
+    roster().setCell(rowOf(roster(), QStringLiteral("1005")), StudentCol::ID, QStringLiteral("1005*"));
+    roster().setCell(rowOf(roster(), QStringLiteral("1006")), StudentCol::ID, QStringLiteral("10011"));
     ListBox& results = Results().rList;
     results.addRow({QString(), QStringLiteral("03-Flute"), QStringLiteral("1001")});
     // A secondary card's results row names the primary by its link key.
     results.addRow({QString(), QStringLiteral("04-Card 04"), QStringLiteral("1003")});
     results.setCellTag(1, 1, QStringLiteral("1002"));
-    // Scored, then given the fixed-slot mark: the scores are filed under the same student, whom
-    // the station finds by the four digits.
-    for (const bool marked : {false, true})
-        for (const char* id : {"1001", "1002"}) {
-            SCOPED_TRACE(std::string(id) + (marked ? "*" : ""));
-            const int r = rowOf(roster(), QString::fromLatin1(id));
-            if (marked) roster().setCell(r, StudentCol::ID, QString::fromLatin1(id) + QLatin1Char('*'));
+    results.addRow({QString(), QStringLiteral("03-Flute"), QStringLiteral("1005*")});
+    // A student is known by his whole ID: Cy's begins as Ann's does, and he has no scores.
+    const struct {
+        const char* id;
+        bool scored;
+    } cases[] = {{"1001", true}, {"1002", true}, {"1005*", true}, {"10011", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const int r = rowOf(roster(), QString::fromLatin1(c.id));
+        ASSERT_GE(r, 0);
+        if (c.scored)
             dialogs().answer(QStringLiteral("Scores have already been generated for ") + roster().cell(r, 1) +
                              QLatin1Char(' ') + roster().cell(r, 2) + QStringLiteral(".\n\nIf you would like to change"));
-            const int beeps = dialogs().beeps;
-            edit(r);
-            EXPECT_EQ(dialogs().beeps, beeps + 1);
-            EXPECT_FALSE(dialogOpen());
-            EXPECT_EQ(dialogs().pending(), 0);
-        }
+        const int beeps = dialogs().beeps;
+        edit(r);
+        EXPECT_EQ(dialogs().beeps, beeps + (c.scored ? 1 : 0));
+        EXPECT_EQ(dialogOpen(), !c.scored);
+        EXPECT_EQ(dialogs().pending(), 0);
+        if (dialogOpen()) dialog().Close2.push();
+    }
     // Without a selection Edit Student does nothing.
     roster().setListIndex(-1);
     S().ChangeStudent_Action();
     EXPECT_FALSE(dialogOpen());
+}
+
+// A form opened on a student who is scored while it stands open is refused at Change in the
+// words of the Edit Student button, and keeps what was typed: his results stand under the
+// category, name and school he was judged with. So for a linked student scored on one card.
+TEST_F(AddRecordTest, AFormLeftOpenIsRefusedOnceItsStudentIsScored)
+{
+    const QString flute = ref(QStringLiteral("Flute"));
+    addStudent(QStringLiteral("Ben"), QStringLiteral("Lee"), flute, QStringLiteral("School 001"));
+    addStudent(QStringLiteral("Eve"), QStringLiteral("Park"), ref(QStringLiteral("Oboe")), QStringLiteral("School 001"));
+    const QString eveCard = LinkedIds(roster(), rowOf(roster(), QStringLiteral("1002"))).value(0);
+    ASSERT_FALSE(eveCard.isEmpty());
+    const struct {
+        const char* id;
+        QString scoredAs;  // the card typed at the Judge window
+    } cases[] = {{"1001", QStringLiteral("1001")}, {"1002", eveCard}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const int r = rowOf(roster(), QString::fromLatin1(c.id));
+        const QStringList before = cells(r);
+        edit(r);
+        ASSERT_TRUE(dialogOpen());
+        dialog().Input.setCell(0, InputCol::Value, QStringLiteral("Benjamin"));
+        chooseCategory(ref(QStringLiteral("Bassoon")));
+
+        JudgeWindow& station = Judge();
+        station.ID.setText(c.scoredAs);
+        station.Go.push();
+        for (int k = 0; k + 1 < station.Scores.rowCount(); ++k)
+            for (int j = 1; j <= station.JudgeCount; ++j) station.Scores.setCell(k, GridCol::raw(j), QStringLiteral("25"));
+        station.AcceptScores.push();
+        ASSERT_GT(Results().rList.rowCount(), 0);
+
+        dialogs().messages.clear();
+        const QString refusal = QStringLiteral("Scores have already been generated for ") + before[1] +
+                                QLatin1Char(' ') + before[2] +
+                                QStringLiteral(".\n\nIf you would like to change this record, delete the student from "
+                                               "the results screen.");
+        dialogs().answer(refusal);
+        const int beeps = dialogs().beeps;
+        dialog().AddNew.push();
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(dialogs().messages, QStringList{refusal});
+        EXPECT_EQ(dialogs().beeps, beeps + 1);
+        EXPECT_EQ(cells(rowOf(roster(), QString::fromLatin1(c.id))), before);
+        ASSERT_TRUE(dialogOpen());
+        EXPECT_EQ(dialog().Input.cell(0, InputCol::Value), QStringLiteral("Benjamin"));
+        EXPECT_EQ(dialog().Categories.text(), ref(QStringLiteral("Bassoon")));
+        dialogs().answer(QStringLiteral("Throw away what you have typed in this form?"), QStringLiteral("Yes"));
+        dialog().close();
+        EXPECT_FALSE(dialogOpen());
+    }
 }
 
 TEST_F(AddRecordTest, AnEditFollowsItsRecordOrTellsThatItIsGone)

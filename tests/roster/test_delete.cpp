@@ -274,6 +274,7 @@ TEST_F(DeleteTest, AFixedSlotStudentAtTheJudgeWindowIsKnownByHisNumber)
                                   deleteInRoster(1),
                                   deleteInResults(0),
                                   changeId(1, QStringLiteral("1010")),
+                                  changeId(1, QStringLiteral("1002")),  // the mark taken off
                                   editStudent(1),
                                   {"Edit Student", [&] { form.AddNew.push(); }},
                               },

@@ -156,7 +156,7 @@ TEST_F(WindowTest, TypedIdsAreCheckedAndBackedUp)
         const char* message;
     } cases[] = {
         {"1010", "1010", true, nullptr},
-        {"1010*", "1010*", false, nullptr},  // the fixed-slot mark: the same student number
+        {"1010*", "1010*", true, nullptr},  // the fixed-slot mark: a change like any other
         {"", "1010*", false, "\"\" is not a student ID"},
         {"12", "1010*", false, "\"12\" is not a student ID"},
         {"01011", "1010*", false, "\"01011\" is not a student ID"},
@@ -177,6 +177,8 @@ TEST_F(WindowTest, TypedIdsAreCheckedAndBackedUp)
                   c.backup)
             << c.typed;
         EXPECT_EQ(roster().cell(0, StudentCol::ID), QString::fromLatin1(c.kept)) << c.typed;
+        // The column is as wide as its widest ID, the mark included: none is shown cut.
+        EXPECT_EQ(roster().columnWidth(StudentCol::ID), roster().widestTextWidths()[StudentCol::ID] + 10) << c.typed;
     }
     // Other columns are nobody's business here.
     EXPECT_FALSE(requestsBackup([&] {
@@ -230,12 +232,12 @@ TEST_F(WindowTest, AJudgedStudentsIdStaysWithHisScores)
                               "%2 was put back.")
             .arg(QString::fromLatin1(name), QString::fromLatin1(id));
     };
-    const auto expectRefused = [&](const char* id, const char* name) {
-        SCOPED_TRACE(id);
+    const auto expectRefused = [&](const char* id, const char* name, const char* typed = "1010") {
+        SCOPED_TRACE(std::string(id) + " to " + typed);
         const QStringList judgedBefore = contents(judged), resultsBefore = contents(results);
         dialogs().messages.clear();
         dialogs().answer(QStringLiteral("has been judged"));
-        EXPECT_EQ(change(QString::fromLatin1(id), QStringLiteral("1010")), std::make_pair(QString::fromLatin1(id), false));
+        EXPECT_EQ(change(QString::fromLatin1(id), QString::fromLatin1(typed)), std::make_pair(QString::fromLatin1(id), false));
         EXPECT_EQ(dialogs().messages, QStringList{refused(name, id)});
         EXPECT_EQ(contents(judged), judgedBefore);
         EXPECT_EQ(contents(results), resultsBefore);
@@ -243,14 +245,26 @@ TEST_F(WindowTest, AJudgedStudentsIdStaysWithHisScores)
     expectRefused("1001", "Ann Lee");   // a judged card and a results row
     expectRefused("1004", "Eve Park");  // a linked card
     expectRefused("1003", "Eve Park");  // the primary record: his cards carry this ID as their link
+    // The fixed-slot mark neither comes nor goes once he is judged: his scores would stay under
+    // the old ID, and under the new one he would be a no-show.
+    expectRefused("1001", "Ann Lee", "1001*");
+    expectRefused("1004", "Eve Park", "1004*");
+    expectRefused("1003", "Eve Park", "1003*");
     // A results row alone, and a judged card alone, keep the ID as well.
     judged.removeRow(rowOf(judged, QStringLiteral("1001")));
     expectRefused("1001", "Ann Lee");
     judged.addRow({QStringLiteral("1002")});
     expectRefused("1002", "Bo Ray");
 
-    // A student not judged changes his ID as before.
+    // A fixed-slot student judged under his marked ID keeps the mark.
     judged.removeRow(rowOf(judged, QStringLiteral("1002")));
+    EXPECT_EQ(change(QStringLiteral("1002"), QStringLiteral("1002*")), std::make_pair(QStringLiteral("1002*"), true));
+    judged.addRow({QStringLiteral("1002*")});
+    expectRefused("1002*", "Bo Ray", "1002");
+    judged.removeRow(rowOf(judged, QStringLiteral("1002*")));
+    EXPECT_EQ(change(QStringLiteral("1002*"), QStringLiteral("1002")), std::make_pair(QStringLiteral("1002"), true));
+
+    // A student not judged changes his ID as before.
     dialogs().messages.clear();
     EXPECT_EQ(change(QStringLiteral("1002"), QStringLiteral("1010")), std::make_pair(QStringLiteral("1010"), true));
     EXPECT_TRUE(dialogs().messages.isEmpty());
@@ -285,7 +299,7 @@ TEST_F(WindowTest, ALinkedRecordsNewIdReachesEveryCopyOfItsGroup)
 
     EXPECT_TRUE(change(QStringLiteral("1002"), QStringLiteral("3002")));   // the primary
     EXPECT_TRUE(change(QStringLiteral("1004"), QStringLiteral("3004")));   // a secondary
-    EXPECT_FALSE(change(QStringLiteral("3004"), QStringLiteral("3004*")));  // the fixed-slot mark: the same number
+    EXPECT_TRUE(change(QStringLiteral("3004"), QStringLiteral("3004*")));  // the fixed-slot mark
     EXPECT_TRUE(dialogs().messages.isEmpty());
     EXPECT_TRUE(LinksAreConsistent());
     hideAndShowBoth();

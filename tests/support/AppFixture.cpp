@@ -2,12 +2,16 @@
 
 #include "app/App.h"
 #include "platform/Frame.h"
+#include "platform/ListBox.h"
 #include "platform/Menu.h"
 #include "platform/Window.h"
 #include "setup/SetupWindow.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -49,6 +53,25 @@ void ClearTheQuit()
 {
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
+}
+
+QLineEdit* OpenCellEditor(const ListBox& list)
+{
+    for (QLineEdit* e : ListViewForTests(list)->findChildren<QLineEdit*>())
+        if (e->isVisible()) return e;
+    return nullptr;
+}
+
+void TypeIntoCell(ListBox& list, int row, int column, const QString& text, bool commit)
+{
+    list.editCell(row, column);
+    Pump();
+    QLineEdit* editor = OpenCellEditor(list);
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    if (commit) QTest::keyClick(editor, Qt::Key_Return);
+    Pump();
 }
 
 void AppTest::SetUp()

@@ -6,11 +6,15 @@
 #include "support/ScriptedPrinters.h"
 #include "support/headless/EventWait.h"
 
+#include <QString>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
+
+class ListBox;
+class QLineEdit;
 
 class AppTest : public ::testing::Test {
 protected:
@@ -39,6 +43,11 @@ void Pump(int ms = 0);
 // events, so met means it holds as the wait returns. The ceiling is generous: it only keeps a
 // fault from hanging the test, and a sanitizer build on a busy machine is many times slower.
 Waited PumpUntil(const std::function<bool()>& done, int timeoutMs = 60000);
+// Types the text over a cell of the list in its editor, as the organiser does (the cell's text
+// selected first); Return commits it unless `commit` is false, and the cell stays open.
+void TypeIntoCell(ListBox& list, int row, int column, const QString& text, bool commit = true);
+// The editor open on a cell of the list, in sight; null when none is.
+QLineEdit* OpenCellEditor(const ListBox& list);
 // Chooses the menu command named `item` (its item name, "FileMergeResults") as the organiser
 // does: the menus are brought up to date first, and a greyed command fails the test.
 void ChooseMenuCommand(const char* item);

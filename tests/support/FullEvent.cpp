@@ -245,7 +245,7 @@ void buildJudging(int every, int unjudgedRoom)
         for (int r = 0; r < roster.rowCount(); ++r) {
             if (IsPrimaryRecord(roster, r) || r % std::max(1, every) != 0) continue;
             if (unjudgedRoom > 0 && IntVal(roster.cell(r, StudentCol::Jdg)) == unjudgedRoom) continue;
-            if (!judge.SearchID(roster.cell(r, StudentCol::ID)) || !judge.BuildScoreList(true)) continue;
+            if (!judge.SearchStudent(roster.cell(r, StudentCol::ID)) || !judge.BuildScoreList(true)) continue;
             for (int j = 1; j <= judge.JudgeCount; ++j)
                 for (int line = 0; line <= judge.ScoreLines; ++line)
                     judge.Scores.setCell(line, GridCol::raw(j), QString::number(1 + (r * 7 + j * 3 + line * 5) % 50));

@@ -1,5 +1,7 @@
 #include "support/headless/TestMailServer.h"
 
+#include "platform/core/Text.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -92,4 +94,26 @@ QSslCertificate TestMailServer::certificate()
 {
     const QList<QSslCertificate> certs = QSslCertificate::fromPath(dataFile("server.crt"));
     return certs.isEmpty() ? QSslCertificate() : certs.first();
+}
+
+QStringList TestMailServer::bodyLines(const QByteArray& message)
+{
+    const QByteArray mark = "Content-Transfer-Encoding: quoted-printable\r\n\r\n";
+    const qsizetype start = message.indexOf(mark);
+    if (start < 0) return {};
+    qsizetype end = message.indexOf("\r\n--", start);
+    if (end < 0) end = message.size();
+    const QByteArray qp = message.mid(start + mark.size(), end - start - mark.size());
+    QByteArray out;
+    for (qsizetype i = 0; i < qp.size(); ++i) {
+        if (qp[i] != '=') {
+            out += qp[i];
+        } else if (qp.mid(i + 1, 2) == "\r\n") {
+            i += 2;
+        } else {
+            out += char(qp.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        }
+    }
+    return SplitLines(QString::fromUtf8(out));
 }

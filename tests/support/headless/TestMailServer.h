@@ -50,6 +50,9 @@ public:
     bool holding() const;
     void release();
 
+    // The text of a delivered message's quoted-printable part, decoded, split at its line ends.
+    static QStringList bodyLines(const QByteArray& message);
+
     // The server's certificate, which signs itself: a client trusts the
     // server by taking it as an extra CA certificate.
     static QSslCertificate certificate();
