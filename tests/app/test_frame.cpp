@@ -41,6 +41,7 @@
 #include "datafile/FileDtsWindow.h"
 #include "support/AppFixture.h"
 #include "support/FullEvent.h"
+#include "support/RealKeys.h"
 #include "support/Screens.h"
 #include "support/headless/EventWait.h"
 
@@ -560,7 +561,7 @@ TEST_F(FrameTest, FilePrintPrintsTheWindowInFront)
     EXPECT_EQ(Window::frontWindow(), &Results());
     // Print Results is a window of its own: once it is gone the frame is active again (on a
     // desktop when the window manager gets to it), and the organiser goes on from there.
-    const auto frameActive = [] { return WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 5000); };
+    const auto frameActive = [] { return WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000); };
     choose("FilePrint");
     EXPECT_EQ(resultsDialogs, 1);
     // Once Print Results is gone, the results are in front again, and print again.
@@ -1794,12 +1795,24 @@ TEST_F(FrameTest, MinimisingAModalWindowLeavesTheProgramInSight)
         ASSERT_TRUE(placedByTheWindowManager(w));
         EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint)) << "it offers a minimise button";
         ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 60000)) << keysAt();
-        // What a minimise button on its title bar does: the window asks the desktop to make it an icon.
-        w.showMinimized();
-        WaitUntil([&] { return w.isMinimized() || frame->isMinimized() || !w.isVisible(); }, 2000);
+        // The window manager's word that SMTP Settings, or the frame with it, is an icon is noted as it
+        // comes: the program may bring them back before the test looks.
+        bool iconified = false;
+        QObject watch;
+        for (QWidget* window : {frame, static_cast<QWidget*>(&w)})
+            QObject::connect(window->windowHandle(), &QWindow::windowStateChanged, &watch,
+                             [&](Qt::WindowState state) { iconified = iconified || state == Qt::WindowMinimized; });
+        // The minimise button on its title bar: on a desktop the window manager makes it an icon and
+        // then tells the program. Its own showMinimized() there would have Qt take it for an icon at
+        // once, and the program would bring it back before the window manager had even had the
+        // request, which then took it out of sight again under the test.
+        const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
+        if (onX) RealMinimise(&w);
+        else w.showMinimized();
+        ASSERT_TRUE(WaitUntil([&] { return iconified; }, 60000)) << "it was never made an icon";
         EXPECT_TRUE(WaitUntil([&] {
             return frame->isVisible() && !frame->isMinimized() && w.isVisible() && !w.isMinimized() &&
-                   QApplication::activeWindow() == &w;
+                   QApplication::activeWindow() == &w && (!onX || RealHasTheKeyboard(&w));
         }, 60000)) << "frame " << (frame->isMinimized() ? "minimised" : "not minimised") << ", SMTP Settings "
                   << (w.isMinimized() ? "minimised" : w.isVisible() ? "shown" : "hidden") << "; " << keysAt();
         ASSERT_TRUE(WaitUntil([&] { return focusInside(w); }, 60000)) << keysAt();

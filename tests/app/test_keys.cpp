@@ -496,7 +496,7 @@ TEST_F(KeysTest, ReturnInTheFileDialogsNameLineTakesTheNameTyped)
                         if (when == When::NamesOffered) {
                             typeText(typed.left(1));
                             rest = typed.mid(1);
-                            offered = WaitUntil([&] { return line->completer() && line->completer()->popup()->isVisible(); }, 5000);
+                            offered = WaitUntil([&] { return line->completer() && line->completer()->popup()->isVisible(); }, 60000);
                         }
                         typeText(rest);
                         typeKey(0xff0d, Qt::Key_Return);

@@ -51,12 +51,7 @@ protected:
     }
     void TearDown() override
     {
-        // A test that let the program quit has told every event loop to end; one pass of the
-        // application's own loop clears that for the tests that follow.
-        if (App().hasQuit()) {
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-            QCoreApplication::exec();
-        }
+        if (App().hasQuit()) ClearTheQuit();
         server.reset();
         SetTestClock(std::nullopt);
         SetLauncher(nullptr);

@@ -40,7 +40,7 @@ void type(const QString& text)
 // On a desktop a window takes the keys once the window manager has activated it.
 bool keysInAField()
 {
-    return WaitUntil([] { return qobject_cast<QLineEdit*>(focused()) != nullptr; }, 5000);
+    return WaitUntil([] { return qobject_cast<QLineEdit*>(focused()) != nullptr; }, 60000);
 }
 
 bool isOpen(const QString& className)

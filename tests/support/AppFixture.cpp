@@ -38,16 +38,22 @@ void Pump(int ms)
     } while (t.elapsed() < ms);
 }
 
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
+Waited PumpUntil(const std::function<bool()>& done, int timeoutMs)
 {
     QElapsedTimer t;
     t.start();
     while (!done()) {
-        if (t.elapsed() >= timeoutMs) return done();
+        if (t.elapsed() >= timeoutMs) return done() ? Waited::met(t.elapsed()) : Waited::timedOut(t.elapsed());
         Pump();
         QThread::msleep(1);
     }
-    return true;
+    return Waited::met(t.elapsed());
+}
+
+void ClearTheQuit()
+{
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 QLineEdit* OpenCellEditor(const ListBox& list)
@@ -80,13 +86,7 @@ void AppTest::SetUp()
 
 void AppTest::TearDown()
 {
-    // A program that quit told the thread's event loops to end: every loop started afterwards
-    // (a bounded wait, a modal window) would end at once. A turn of the application's own loop,
-    // ended straight away, clears that for the next test.
-    if (App().hasQuit()) {
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
-    }
+    if (App().hasQuit()) ClearTheQuit();
     dialogs_.reset();
     ResetApp();
     printers_.reset();

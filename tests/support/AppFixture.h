@@ -4,6 +4,7 @@
 
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPrinters.h"
+#include "support/headless/EventWait.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -28,15 +29,20 @@ protected:
     ScriptedPrinters& printers() { return **printers_; }
 };
 
+// A program that quit told the thread's event loops to end: every loop started afterwards (a
+// modal window's, a box's) would end at once. A turn of the application's own loop, ended
+// straight away, clears that for what follows.
+void ClearTheQuit();
 // Makes TESSIVAR_HOME point at a temporary folder for the whole test executable.
 QString TestHome();
 // Runs the event loop for about ms milliseconds: lets what is posted settle. Never a wait for
 // work to end, which takes as long as a loaded machine makes it: PumpUntil waits for that.
 void Pump(int ms = 0);
 // Runs the event loop, the deferred deletions of closed windows included, until `done` holds or
-// `timeoutMs` has passed; returns whether it holds. The ceiling is generous: it only keeps a
+// `timeoutMs` has passed, and says which (see WaitUntil); `done` is looked at between batches of
+// events, so met means it holds as the wait returns. The ceiling is generous: it only keeps a
 // fault from hanging the test, and a sanitizer build on a busy machine is many times slower.
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 60000);
+Waited PumpUntil(const std::function<bool()>& done, int timeoutMs = 60000);
 // Types the text over a cell of the list in its editor, as the organiser does (the cell's text
 // selected first); Return commits it unless `commit` is false, and the cell stays open.
 void TypeIntoCell(ListBox& list, int row, int column, const QString& text, bool commit = true);

@@ -86,21 +86,30 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name)
     return a;
 }
 
-// What a pager or a task bar sends the window manager to bring a window to the front and give it
-// the keyboard.
-void askWindowManagerToActivate(xcb_connection_t* c, xcb_window_t window)
+// A request about one of its windows sent to the window manager, as a pager or a task bar sends
+// it (the root window's structure requests reach only the window manager); returns once the
+// server has taken it.
+void askWindowManager(xcb_connection_t* c, xcb_window_t window, const char* request, uint32_t first,
+                      uint32_t second = 0)
 {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
-    message.type = atom(c, "_NET_ACTIVE_WINDOW");
-    message.data.data32[0] = 2;  // asked by the desktop's own tools, as a click on a task bar
-    message.data.data32[1] = XCB_CURRENT_TIME;
+    message.type = atom(c, request);
+    message.data.data32[0] = first;
+    message.data.data32[1] = second;
     xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+// What a pager or a task bar sends the window manager to bring a window to the front and give it
+// the keyboard: asked by the desktop's own tools (2), as a click on a task bar.
+void askWindowManagerToActivate(xcb_connection_t* c, xcb_window_t window)
+{
+    askWindowManager(c, window, "_NET_ACTIVE_WINDOW", 2, XCB_CURRENT_TIME);
 }
 
 // Whether the X server's input focus is on the window or a window inside it.
@@ -185,6 +194,14 @@ void RealActivate(const QWidget* window)
     askWindowManagerToActivate(c, xcb_window_t(window->window()->winId()));
 }
 
+void RealMinimise(const QWidget* window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window) return;
+    constexpr uint32_t kIconicState = 3;
+    askWindowManager(c, xcb_window_t(window->window()->winId()), "WM_CHANGE_STATE", kIconicState);
+}
+
 bool RealHasTheKeyboard(const QWidget* window)
 {
     xcb_connection_t* c = connection();
@@ -222,7 +239,7 @@ bool OtherProgram::ready()
     return WaitUntil([this] {
         read();
         return window_ != 0 && hasTheKeyboard();
-    }, 10000);
+    }, 60000);
 }
 
 void OtherProgram::activate()

@@ -25,6 +25,12 @@ void RealType(const QString& text);
 // Asks the window manager to activate a window of the program (the frame, a dialog), as a click
 // on it or the desktop's task bar does.
 void RealActivate(const QWidget* window);
+// Asks the window manager to make a window of the program an icon, as the minimise button on its
+// title bar or the desktop's task bar does. Qt takes the window for minimised only once the window
+// manager has done it and said so, as with the button; the window's own showMinimized() has Qt
+// take it for minimised at once, and anything the program does about that runs before the window
+// manager has even had the request.
+void RealMinimise(const QWidget* window);
 // Whether a window of the program has the keyboard on the X server now (its input focus).
 bool RealHasTheKeyboard(const QWidget* window);
 
