@@ -135,6 +135,7 @@ TEST_F(FixedSlotTest, TheMarkStaysAsItWasOnceAStudentIsJudgedOrWaitsAndEveryList
     dialogs().answer(QStringLiteral("4 Receipts have been printed."));
     printers().print();
     J().PrintMissingReceipts.push();
+    ASSERT_TRUE(RunEnded());
     EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
     QStringList printed;
     for (const auto& job : printers().jobs) printed << job->drawn[3].text;
@@ -144,6 +145,7 @@ TEST_F(FixedSlotTest, TheMarkStaysAsItWasOnceAStudentIsJudgedOrWaitsAndEveryList
     EXPECT_EQ(printed, sorted);
     dialogs().answer(QStringLiteral("All student receipts have already been printed."));
     J().PrintMissingReceipts.push();
+    ASSERT_TRUE(RunEnded());
     EXPECT_EQ(dialogs().pending(), 0);
 
     // The e-mail to every school: each of them with his scores, none a no-show.

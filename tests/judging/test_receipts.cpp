@@ -872,6 +872,7 @@ TEST_F(ReceiptTest, AnIdThatBeginsAsAnothersIsNotHis)
     dialogs().answer(QStringLiteral("1 Receipt has been printed."));
     printers().print();
     J().PrintMissingReceipts.push();
+    EXPECT_TRUE(RunEnded());
     EXPECT_EQ(dialogs().pending(), 0);
     ASSERT_EQ(printers().jobs.size(), 1u);
     EXPECT_EQ(printers().jobs[0]->drawn[3].text, a);

@@ -192,6 +192,7 @@ TEST_F(RescoreStopTest, AScoreValueTypedHalfWayIsNotWhatTheRunTotalsWith)
     };
     reScoreAllAnswers().answer(kRecalculated);
     Results().ReScoreAll.push();
+    ASSERT_TRUE(RunEnded());
     ASSERT_EQ(dialogs().pending(), 0);
     const QList<QStringList> committed = totals();
 
@@ -209,6 +210,7 @@ TEST_F(RescoreStopTest, AScoreValueTypedHalfWayIsNotWhatTheRunTotalsWith)
 
     reScoreAllAnswers().answer(kRecalculated);
     Results().ReScoreAll.push();
+    ASSERT_TRUE(RunEnded());
     EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(totals(), committed);
 
@@ -222,6 +224,7 @@ TEST_F(RescoreStopTest, AScoreValueTypedHalfWayIsNotWhatTheRunTotalsWith)
     EXPECT_FALSE(lines.editing());
     reScoreAllAnswers().answer(kRecalculated);
     Results().ReScoreAll.push();
+    ASSERT_TRUE(RunEnded());
     EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_NE(totals(), committed);
 }
