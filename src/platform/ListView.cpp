@@ -380,12 +380,10 @@ ListView::ListView(ListBox* owner, QWidget* parent) : QTableView(parent), owner_
             [this](const QItemSelection& on, const QItemSelection& off) {
                 if (owner_) owner_->viewSelectionChanged(on, off);
             });
-    // A cell typed half-way is not what a run reads: the run takes its hold in one place, and
-    // every list's open cell hears of it there.
-    connect(&RunHolds::instance(), &RunHolds::listsAboutToBeHeld, this, [this] { delegate_->showRunsTheCommittedText(); });
-    connect(&RunHolds::instance(), &RunHolds::holdChanged, this, [this](bool held) {
-        if (!held) delegate_->typingBackIntoTheCell();
-    });
+    // A cell typed half-way is not what a run or the ranking reads: they ask for committed text
+    // in one place, and every list's open cell hears of it there.
+    connect(&RunHolds::instance(), &RunHolds::committedTextWanted, this, [this] { delegate_->showRunsTheCommittedText(); });
+    connect(&RunHolds::instance(), &RunHolds::committedTextDone, this, [this] { delegate_->typingBackIntoTheCell(); });
 }
 
 void ListView::detach()

@@ -12,7 +12,20 @@ QList<RunHold*>& holds()
     static QList<RunHold*> taken;
     return taken;
 }
+
+// How many readers of committed text only stand now: the runs on the lists and the rankings.
+int committedReaders = 0;
 } // namespace
+
+CommittedTextOnly::CommittedTextOnly()
+{
+    if (committedReaders++ == 0) emit RunHolds::instance().committedTextWanted();
+}
+
+CommittedTextOnly::~CommittedTextOnly()
+{
+    if (--committedReaders == 0) emit RunHolds::instance().committedTextDone();
+}
 
 RunHold::RunHold(const QString& run, Scope scope)
     : run_(run), scope_(scope)
@@ -20,7 +33,7 @@ RunHold::RunHold(const QString& run, Scope scope)
     const bool wasHeld = stationHeld();
     // Before the hold is taken, so that the lists' own handlers take the committed text back as
     // they take any change.
-    if (!wasHeld && scope == Scope::Lists) emit RunHolds::instance().listsAboutToBeHeld();
+    if (scope == Scope::Lists) committed_.emplace();
     holds().append(this);
     if (!wasHeld && stationHeld()) emit RunHolds::instance().holdChanged(true);
 }
@@ -29,6 +42,8 @@ RunHold::~RunHold()
 {
     const bool wasHeld = stationHeld();
     holds().removeOne(this);
+    // Once no run holds the lists, a cell's typing goes back in as typed then, not refused.
+    committed_.reset();
     if (wasHeld && !stationHeld()) emit RunHolds::instance().holdChanged(false);
     if (holds().isEmpty()) emit RunHolds::instance().allEnded();
 }

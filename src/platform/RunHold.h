@@ -16,6 +16,22 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+
+// While one stands, every list that runs read shows its readers only what was committed: a cell
+// typed half-way and left open holds the text it had before its editing began, its editor keeping
+// the typing, which goes into the cell again when the last one ends (see ListBox::readByRuns).
+// Every run on the lists reads under one from its start to its end. So does the ranking and
+// seating of the results, run or no run: the seats it gives are what is printed and sent, and a
+// count or a group's name that an Escape would take back must not decide them. It is scoped, for
+// code that reads and does not wait on the event loop meanwhile.
+class CommittedTextOnly {
+public:
+    CommittedTextOnly();
+    ~CommittedTextOnly();
+    CommittedTextOnly(const CommittedTextOnly&) = delete;
+    CommittedTextOnly& operator=(const CommittedTextOnly&) = delete;
+};
 
 class RunHold {
 public:
@@ -66,6 +82,8 @@ private:
     // inside it: each hold leaves the list as itself, not as the last one taken.
     QString run_;
     Scope scope_;
+    // A run on the lists reads them as committed for its whole course.
+    std::optional<CommittedTextOnly> committed_;
     QuitAnswer quit_;
     bool stopAsked_ = false;
 };
@@ -77,10 +95,12 @@ class RunHolds : public QObject {
 public:
     static RunHolds& instance();
 signals:
-    // The first run on the lists is about to hold them; they are not held yet. A run reads only
-    // what was committed: a cell typed half-way in a list that runs read shows the run the text it
-    // had before its editing began (see ListBox::readByRuns).
-    void listsAboutToBeHeld();
+    // The first reader of committed text only (a run on the lists, the ranking) is about to read:
+    // a cell typed half-way in a list that runs read shows the text it had before its editing
+    // began (see CommittedTextOnly, ListBox::readByRuns). A run on the lists is not held yet.
+    void committedTextWanted();
+    // The last such reader is done: the typing goes into its cell again.
+    void committedTextDone();
     void holdChanged(bool held);
     // The last run under way has ended.
     void allEnded();

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "platform/Dialogs.h"
+#include "platform/RunHold.h"
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
 #include "schedule/LinkTags.h"
@@ -116,26 +117,41 @@ void PrintResultsWindow::SortResults()
     results.sortKeepingOrder(relational ? QStringLiteral("ranking, relational") : QStringLiteral("ranking"), keyOf, true, lowerId);
 }
 
-void PrintResultsWindow::AreGroupsDefined()
+bool PrintResultsWindow::groupCountsMissing() const
 {
-    if (Judged().OpeningFiles.value()) return;
     const ListBox& cat = Setup().Category;
     const int groups = SeatingGroupCount();
     for (int r = 0; r < cat.rowCount(); ++r) {
         if (!cat.cellCheck(r, CategoryCol::Active) || !CategorySeatsStudents(r)) continue;
-        for (int g = 1; g <= groups; ++g) {
-            if (cat.cell(r, CategoryCol::GroupBase + g).isEmpty()) {
-                MsgBox(QStringLiteral("Please note that group count definitions are missing. You can enter "
-                                      "these at View/Setup/Categories."));
-                return;
-            }
-        }
+        for (int g = 1; g <= groups; ++g)
+            if (cat.cell(r, CategoryCol::GroupBase + g).isEmpty()) return true;
     }
+    return false;
+}
+
+void PrintResultsWindow::AreGroupsDefined()
+{
+    if (Judged().OpeningFiles.value()) return;
+    bool missing = false;
+    {
+        // The warning speaks of the counts the seating reads; the box itself waits on the event
+        // loop, outside the committed reading.
+        const CommittedTextOnly committed;
+        missing = groupCountsMissing();
+    }
+    if (missing)
+        MsgBox(QStringLiteral("Please note that group count definitions are missing. You can enter "
+                              "these at View/Setup/Categories."));
 }
 
 void PrintResultsWindow::ArrangeResults()
 {
     AreGroupsDefined();
+    // A seat count or a group's name typed half-way and left open would seat the results by what
+    // an Escape takes back, and the schools be sent or printed seats the event never gave: every
+    // caller (the e-mail window, Print Results, Sort Groups, the end of a run) seats by what was
+    // committed.
+    const CommittedTextOnly committed;
     if (Results().RelationalSort.value()) Judged().RelationalSort();
     SortResults();
     SeatCategoryRuns();

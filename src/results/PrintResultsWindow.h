@@ -34,12 +34,15 @@ public:
     void SortResults();
     // Ranks and seats the whole list: the group-count warning, the relational scoring in
     // relational mode, the sort, the seats of every category run, then the grade-restricted
-    // seating.
+    // seating. The set-up is read as committed (see CommittedTextOnly), whoever asks: the seats
+    // are what every printout and message names.
     void ArrangeResults();
     // Warns once when an active category lacks a group count; never while a file is read.
     void AreGroupsDefined();
 
 private:
+    // Whether an active category that seats students lacks a group count.
+    bool groupCountsMissing() const;
     // Gives every category run its seats from the group counts; the Group column is empty.
     void SeatCategoryRuns();
     void enableChoices(bool on);

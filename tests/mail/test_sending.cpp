@@ -709,6 +709,73 @@ TEST_F(MailSendTest, ACellHalfTypedBeforeSendNowIsNeverSent)
     }
 }
 
+// Opening the window ranks and seats the results, and the run sends those seats: a seat count
+// or a group's name typed half-way in the set-up and left open is not what they are made by.
+// Escape in the cell afterwards would leave the schools told of seats the event never gave.
+TEST_F(MailSendTest, ResultsAreSeatedByTheCommittedSetUpThoughACellIsHalfTyped)
+{
+    TestMailServer server;
+    ASSERT_EQ(server.startError(), "");
+    useServer(server.port());
+    addDirector("Cy", "Cedar", "Cedar High", "cedar@schools.example");
+    SetupWindow& setup = ::Setup();
+    const struct {
+        const char* cell;
+        SetupWindow::Page page;
+        ListBox& list;
+        int row, column;
+        QString typed;
+    } cases[] = {
+        // Two trumpet seats committed, three typed.
+        {"a seat count", SetupWindow::Categories, setup.Category, 7, CategoryCol::GroupBase + 1, "3"},
+        {"a group's name", SetupWindow::Grouping, setup.Groups, 1, GroupsCol::Name, "Jazz Band"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        Students().StudentList.deleteAllRows();
+        Results().rList.deleteAllRows();
+        makeSeatingEvent("Spring Auditions", 0, 2, 2);
+        addStudent("1001", "Ann", "Lee", "07-Trumpet", "Cedar High", "9:00a");
+        addStudent("1002", "Ben", "Ito", "07-Trumpet", "Cedar High", "9:10a");
+        addStudent("1003", "Cal", "Ray", "07-Trumpet", "Cedar High", "9:20a");
+        addResult("", "1001", "Cedar High", "17.00");
+        addResult("", "1002", "Cedar High", "16.00");
+        addResult("", "1003", "Cedar High", "15.00");
+        setup.TabNum.setText(QString::number(c.page));
+        setup.TabPanel1.setValue(c.page);
+        setup.show();
+        Pump();
+        const QString committed = c.list.cell(c.row, c.column);
+        TypeIntoCell(c.list, c.row, c.column, c.typed, false);
+        ASSERT_EQ(c.list.cell(c.row, c.column), c.typed);
+        const qsizetype before = server.delivered().size();
+
+        w().IncludeScores.setValue(false);
+        w().IncludeAllScores.setValue(false);
+        w().IncludeChairs.setValue(true);
+        send(1);
+        ASSERT_TRUE(runEnds());
+        w().Close11.push();
+        ASSERT_EQ(server.delivered().size(), before + 1);
+        const QByteArray sent = server.delivered().last().data;
+        EXPECT_TRUE(sent.contains("1001  Ann Lee  Honor Band, Trumpet 1.")) << sent.toStdString();
+        EXPECT_TRUE(sent.contains("1002  Ben Ito  Honor Band, Trumpet 2.")) << sent.toStdString();
+        EXPECT_TRUE(sent.contains("1003  Cal Ray  Trumpet    No assignment.")) << sent.toStdString();
+        EXPECT_FALSE(sent.contains("Jazz")) << sent.toStdString();
+
+        // The typing is in the cell again, the editor still open; Escape leaves the event as the
+        // school was told.
+        QLineEdit* editor = OpenCellEditor(c.list);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), c.typed);
+        EXPECT_EQ(c.list.cell(c.row, c.column), c.typed);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        Pump();
+        EXPECT_FALSE(c.list.editing());
+        EXPECT_EQ(c.list.cell(c.row, c.column), committed);
+    }
+}
+
 // The run reads the groups, the categories with their seats and links, and the judge rooms as
 // they were at its start: every set-up change, by whichever page, button, typed cell or menu
 // command, waits for it; so does Insert P's, which marks the judged cards. A typed cell goes

@@ -17,6 +17,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -296,6 +297,57 @@ TEST_F(PrintResultsTest, ReturnPrintsAndEscapeAborts)
         const QStringList seated = key == Qt::Key_Return ? QStringList{"001-Honor", "002-Honor", "", "", "", ""}
                                                          : QStringList{"", "", "", "", "", ""};
         EXPECT_EQ(seats(), seated);
+    }
+}
+
+// A seat count typed half-way in the set-up and left open does not seat what is printed: Print
+// seats by the committed count, warns of a missing one once, and the typing is in the cell again
+// afterwards for the organiser to commit or take back.
+TEST_F(PrintResultsTest, SeatsByTheCommittedCountThoughOneIsHalfTyped)
+{
+    PrintResultsWindow& p = PrintResults();
+    SetupWindow& setup = ::Setup();
+    ListBox& category = setup.Category;
+    const int countColumn = CategoryCol::GroupBase + 1;
+    const struct {
+        const char* name;
+        QString committed;
+        QStringList seated;
+    } cases[] = {
+        {"two seats committed", "2", {"001-Honor", "002-Honor", "", "", "", ""}},
+        {"none committed", "", {"", "", "", "", "", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setCounts(1, {c.committed});
+        setup.TabNum.setText(QString::number(SetupWindow::Categories));
+        setup.TabPanel1.setValue(SetupWindow::Categories);
+        setup.show();
+        Pump();
+        TypeIntoCell(category, 1, countColumn, QStringLiteral("4"), false);
+        ASSERT_EQ(category.cell(1, countColumn), QStringLiteral("4"));
+        for (int r = 0; r < results().rowCount(); ++r) results().setCell(r, ResultsCol::Group, QString());
+
+        const QString warning = QStringLiteral("group count definitions are missing");
+        if (c.committed.isEmpty()) dialogs().answer(warning);
+        const qsizetype shown = dialogs().messages.size();
+        dialogs().onModal(QStringLiteral("PrintResults"), [&](Window&) {
+            p.CatMenu.setListIndex(0);
+            p.PrintEm.push();
+        });
+        p.showModal();
+        ASSERT_TRUE(p.Print.value());
+        EXPECT_EQ(seats(), c.seated);
+        EXPECT_EQ(dialogs().messages.mid(shown).filter(warning).size(), c.committed.isEmpty() ? 1 : 0);
+        EXPECT_EQ(dialogs().pending(), 0);
+
+        QLineEdit* editor = OpenCellEditor(category);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), QStringLiteral("4"));
+        EXPECT_EQ(category.cell(1, countColumn), QStringLiteral("4"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        Pump();
+        EXPECT_EQ(category.cell(1, countColumn), c.committed);
     }
 }
 
