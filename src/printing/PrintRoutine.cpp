@@ -30,6 +30,9 @@ Window* TessivarApp::TopWindow()
 
 void TessivarApp::PrintRoutine()
 {
+    // Paper says what the event holds: a cell left half typed in the roster or the set-up (the
+    // event's name in every heading) prints as it was before its editing, the typing kept in it.
+    const CommittedTextOnly committed;
     const QDateTime stamp = Now();
     // What File > Print can print, told when the window in front is none of it.
     const QString printable =

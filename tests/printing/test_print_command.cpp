@@ -18,7 +18,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace {
 
@@ -70,6 +72,64 @@ TEST_F(PrintCommandTest, TheRosterListWithAndWithoutIdsAndTimes)
         // Every student's row is printed.
         for (int r = 0; r < roster.rowCount(); ++r)
             EXPECT_TRUE(job->texts().contains(roster.cell(r, StudentCol::LastName)));
+    }
+}
+
+// A cell typed half-way and left open (a time after Use My Times, the event's name) prints as
+// it was committed: the paper and the event agree whatever Escape does in the cell afterwards.
+TEST_F(PrintCommandTest, ACellHalfTypedPrintsAsItWasCommitted)
+{
+    StudentsWindow& students = Students();
+    ListBox& roster = students.StudentList;
+    students.MyTime.setValue(true);
+    roster.setColumnType(StudentCol::Time, ColumnType::Editable);
+    SetupWindow& setup = ::Setup();
+    const struct {
+        const char* cell;
+        std::function<void()> show;
+        ListBox& list;
+        int row, column;
+        QString typed;
+    } cases[] = {
+        {"a time after Use My Times", [&] { students.show(); }, roster, 1, StudentCol::Time, "99:9"},
+        {"the event's name",
+         [&] {
+             setup.TabNum.setText(QString::number(SetupWindow::Grouping));
+             setup.TabPanel1.setValue(SetupWindow::Grouping);
+             setup.show();
+         },
+         setup.Groups, GroupsRow::EventName, GroupsCol::Name, "Winter Gala"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        const QString committed = c.list.cell(c.row, c.column);
+        ASSERT_FALSE(committed.isEmpty());
+        c.show();
+        Pump();
+        TypeIntoCell(c.list, c.row, c.column, c.typed, false);
+        ASSERT_EQ(c.list.cell(c.row, c.column), c.typed);
+
+        printers().jobs.clear();
+        students.show();
+        Pump();
+        dialogs().answer(QStringLiteral("Would you like to print labels?"), QStringLiteral("No"));
+        dialogs().answer(QStringLiteral("Break between judges?"), QStringLiteral("No"));
+        answerPrintDialog(true, true);
+        printers().print();
+        print();
+        EXPECT_EQ(dialogs().pending(), 0);
+        const PrintJob* job = printers().onlyJob();
+        ASSERT_NE(job, nullptr);
+        const QString printed = job->texts().join(QLatin1Char('\n'));
+        EXPECT_TRUE(printed.contains(committed)) << printed.toStdString();
+        EXPECT_FALSE(printed.contains(c.typed)) << printed.toStdString();
+        // The typing is still the organiser's, in the open cell.
+        QLineEdit* editor = OpenCellEditor(c.list);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), c.typed);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        Pump();
+        EXPECT_EQ(c.list.cell(c.row, c.column), committed);
     }
 }
 
