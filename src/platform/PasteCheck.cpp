@@ -54,7 +54,10 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (watched != editor_) return false;
+        // The editor is this check's parent. Compared as a plain object: while the editor is
+        // being destroyed it still sends events (its focus given up), and it is no longer a line
+        // edit to look at through editor_.
+        if (watched != parent()) return false;
         switch (e->type()) {
         case QEvent::KeyPress:
             if (!static_cast<QKeyEvent*>(e)->matches(QKeySequence::Paste)) return false;
