@@ -667,11 +667,7 @@ TEST_F(MailSendTest, ACellHalfTypedBeforeSendNowIsNeverSent)
         {"an ID", [&] { students.show(); }, roster, 1, StudentCol::ID, "10", "1002", "1002  Ben Ito  Horn  9:10a",
          "10  Ben"},
         {"the event's name",
-         [&] {
-             setup.TabNum.setText(QString::number(SetupWindow::Grouping));
-             setup.TabPanel1.setValue(SetupWindow::Grouping);
-             setup.show();
-         },
+         [] { ShowSetupPage(SetupWindow::Grouping); },
          setup.Groups, GroupsRow::EventName, GroupsCol::Name, "Winter Gala", "Spring Auditions",
          "Subject: Student Registration for Spring Auditions as of", "Winter"},
     };

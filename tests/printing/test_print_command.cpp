@@ -93,11 +93,7 @@ TEST_F(PrintCommandTest, ACellHalfTypedPrintsAsItWasCommitted)
     } cases[] = {
         {"a time after Use My Times", [&] { students.show(); }, roster, 1, StudentCol::Time, "99:9"},
         {"the event's name",
-         [&] {
-             setup.TabNum.setText(QString::number(SetupWindow::Grouping));
-             setup.TabPanel1.setValue(SetupWindow::Grouping);
-             setup.show();
-         },
+         [] { ShowSetupPage(SetupWindow::Grouping); },
          setup.Groups, GroupsRow::EventName, GroupsCol::Name, "Winter Gala"},
     };
     for (const auto& c : cases) {

@@ -320,10 +320,7 @@ TEST_F(PrintResultsTest, SeatsByTheCommittedCountThoughOneIsHalfTyped)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         setCounts(1, {c.committed});
-        setup.TabNum.setText(QString::number(SetupWindow::Categories));
-        setup.TabPanel1.setValue(SetupWindow::Categories);
-        setup.show();
-        Pump();
+        ShowSetupPage(SetupWindow::Categories);
         TypeIntoCell(category, 1, countColumn, QStringLiteral("4"), false);
         ASSERT_EQ(category.cell(1, countColumn), QStringLiteral("4"));
         for (int r = 0; r < results().rowCount(); ++r) results().setCell(r, ResultsCol::Group, QString());

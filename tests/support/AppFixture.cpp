@@ -63,6 +63,15 @@ QLineEdit* OpenCellEditor(const ListBox& list)
     return nullptr;
 }
 
+void ShowSetupPage(int page)
+{
+    SetupWindow& setup = ::Setup();
+    setup.TabNum.setText(QString::number(page));
+    setup.TabPanel1.setValue(page);
+    setup.show();
+    Pump();
+}
+
 void TypeIntoCell(ListBox& list, int row, int column, const QString& text, bool commit)
 {
     list.editCell(row, column);

@@ -46,6 +46,9 @@ Waited PumpUntil(const std::function<bool()>& done, int timeoutMs = 60000);
 // Types the text over a cell of the list in its editor, as the organiser does (the cell's text
 // selected first); Return commits it unless `commit` is false, and the cell stays open.
 void TypeIntoCell(ListBox& list, int row, int column, const QString& text, bool commit = true);
+// The Setup window shown on its page `page` (SetupWindow::Grouping, ::Categories, ...), as the
+// organiser leaves it to type into its lists.
+void ShowSetupPage(int page);
 // The editor open on a cell of the list, in sight; null when none is.
 QLineEdit* OpenCellEditor(const ListBox& list);
 // The receipt runs and the re-totalling of every card (Re-Score All, a merge) go on from the
