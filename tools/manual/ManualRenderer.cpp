@@ -209,6 +209,16 @@ void findPages(const QTextDocument& doc, std::vector<Heading>& headings)
     }
 }
 
+// Markdown as the manual writes it: tables, and nothing else beyond the common marks. A "~" is a
+// tilde (the organiser types "~`~" before the event's name), "_" never underlines, "[ ]" at a
+// list item's start is text and not a box to tick, and what looks like HTML ("<event name>")
+// prints as written. The flags go to Qt's Markdown reader as they are: 0x0100 is its tables.
+void setManualMarkdown(QTextDocument& doc, const QString& markdown)
+{
+    constexpr int kTables = 0x0100;
+    doc.setMarkdown(markdown, QTextDocument::MarkdownFeatures(kTables) | QTextDocument::MarkdownNoHTML);
+}
+
 std::unique_ptr<QTextDocument> newDocument(const QString& baseFolder)
 {
     auto doc = std::make_unique<QTextDocument>();
@@ -302,8 +312,10 @@ ManualSource ReadManualFolder(const QString& folder, QString* error)
         if (!error->isEmpty()) return source;
         if (name == QLatin1String("00-title.md"))
             source.titlePage = text;
-        else
+        else {
             source.chapters.append(text);
+            source.chapterFiles.append(name);
+        }
     }
     if (source.chapters.isEmpty()) *error = QStringLiteral("no chapters (NN-name.md) in %1").arg(folder);
     return source;
@@ -315,7 +327,7 @@ ManualOutcome RenderManual(const ManualSource& source, const QString& pdfPath)
 
     // The chapters, one after the other: each chapter's first heading starts a page.
     auto body = newDocument(source.baseFolder);
-    body->setMarkdown(source.chapters.join(QStringLiteral("\n\n")));
+    setManualMarkdown(*body, source.chapters.join(QStringLiteral("\n\n")));
     placePictures(*body, source.baseFolder, &outcome.missingPictures);
     ruleTables(*body);
     std::vector<Heading> headings = breakChapters(*body);
@@ -328,8 +340,8 @@ ManualOutcome RenderManual(const ManualSource& source, const QString& pdfPath)
     toc = contents(headings, firstChapterPage);
 
     auto title = newDocument(source.baseFolder);
-    title->setMarkdown(source.titlePage.trimmed().isEmpty() ? QStringLiteral("# Tessivar Manual")
-                                                              : source.titlePage);
+    setManualMarkdown(*title, source.titlePage.trimmed().isEmpty() ? QStringLiteral("# Tessivar Manual")
+                                                                     : source.titlePage);
     title->setTextWidth(kBodyW);
     for (QTextBlock b = title->begin(); b.isValid(); b = b.next()) {
         QTextCursor c(b);

@@ -12,6 +12,8 @@ struct ManualSource {
     QString titlePage;
     // The chapters, in the order they are printed.
     QStringList chapters;
+    // Their file names, in the same order, for messages about them.
+    QStringList chapterFiles;
     // The folder that picture paths in the chapters are relative to.
     QString baseFolder;
 };

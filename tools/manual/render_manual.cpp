@@ -3,7 +3,9 @@
 // the folder; "00-title.md" is the title page, where "@VERSION@" stands for the version given.
 
 #include "ManualRenderer.h"
+#include "ManualText.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <cstdio>
 
@@ -23,6 +25,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "render_manual: %s\n", qPrintable(error));
         return 1;
     }
+    // A mark that the page could read two ways stops the build, before the manual is written.
+    int faults = 0;
+    auto check = [&](const QString& file, const QString& markdown) {
+        for (const ManualTextFault& f : ReadManualText(markdown).faults) {
+            std::fprintf(stderr, "%s:%d: %s\n", qPrintable(QDir(args[1]).filePath(file)), f.line,
+                         qPrintable(f.message));
+            ++faults;
+        }
+    };
+    check(QStringLiteral("00-title.md"), source.titlePage);
+    for (qsizetype i = 0; i < source.chapters.size(); ++i) check(source.chapterFiles[i], source.chapters[i]);
+    if (faults > 0) return 1;
     source.titlePage.replace(QStringLiteral("@VERSION@"), args.size() > 3 ? args[3] : QString());
     const ManualOutcome outcome = RenderManual(source, args[2]);
     for (const QString& name : outcome.missingPictures)
