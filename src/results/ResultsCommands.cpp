@@ -137,7 +137,13 @@ void ResultsWindow::ReScoreAll_Action()
         return;
     // A stopped run gives back the cards with their adjustments, as they were.
     const RescoreRestorePoint before;
-    if (!Judged().ClearAllAdjustments()) return;
+    if (!Judged().ClearAllAdjustments()) {
+        // The Results window looks the same either way: a run turned back here must not pass
+        // for one that has re-totalled the cards.
+        MsgBox(QStringLiteral("Re-Score All was not started: no adjustment was cleared and no card re-totalled. To "
+                              "re-total every card, press Re-Score All again and click OK at the adjustments."));
+        return;
+    }
     Judge().show();
     Judge().ReScoreAll(QStringLiteral("recalculated.") + kEol + kEol +
                            QStringLiteral("If you used the Adjust Score button on the Judge Screen, you'll need to "

@@ -251,7 +251,13 @@ TEST_F(RescoreStopTest, EscapeInABoxBeforeTheRunLeavesEverythingAsItWas)
     EXPECT_TRUE(RunEnded());
     EXPECT_EQ(everyRow(), before);
 
-    dialogs().answer(QStringLiteral("Recalculate now?"), QStringLiteral("Yes")).escape(box);
+    // Return there (its default is Cancel) or Escape turns the run back, and the organiser is
+    // told so: the Results window would look the same after a run that changed nothing.
+    const QString notStarted = QStringLiteral("Re-Score All was not started");
+    dialogs().answer(QStringLiteral("Recalculate now?"), QStringLiteral("Yes")).pressReturn(box).answer(notStarted);
+    Results().ReScoreAll.push();
+    EXPECT_TRUE(RunEnded());
+    dialogs().answer(QStringLiteral("Recalculate now?"), QStringLiteral("Yes")).escape(box).answer(notStarted);
     Results().ReScoreAll.push();
     EXPECT_TRUE(RunEnded());
     EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
