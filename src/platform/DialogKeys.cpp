@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QShortcutEvent>
 
@@ -119,7 +120,22 @@ Filter& filter()
     return f;
 }
 
+// The window a key goes to, as the organiser sees windows: a box or a dialog of its own, or a
+// document window in the frame (each stands in the frame as a sub-window of its own).
+QWidget* keysWindowOf(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w)) return w;
+    return nullptr;
+}
+
 // The window each key held down now was pressed in; its repeats go there or nowhere.
+//
+// Qt on X tells a repeat by the release and the press the server sends for it together, with one
+// time stamp: a release is a repeat's when its press is waiting behind it. On a busy computer the
+// press has not come in yet when the release is looked at, and both come as a key let go and
+// pressed again, which a box that came up meanwhile took for the organiser's answer. A press that
+// comes with the very time stamp of the key's release is that key held, whatever Qt says.
 class RepeatGuard : public QObject {
 public:
     bool eventFilter(QObject* o, QEvent* e) override
@@ -131,24 +147,35 @@ public:
         auto* widget = qobject_cast<QWidget*>(o);
         if (!widget) return false;
         auto* k = static_cast<QKeyEvent*>(e);
+        const auto at = held_.find(k->key());
         if (e->type() == QEvent::KeyRelease) {
-            if (!k->isAutoRepeat()) pressedIn_.remove(k->key());
+            if (!k->isAutoRepeat() && at != held_.end()) at->releasedAt = k->timestamp();
             return false;
         }
-        QWidget* top = widget->window();
-        if (!k->isAutoRepeat()) {
-            if (press) pressedIn_.insert(k->key(), top);
+        const bool repeat = k->isAutoRepeat() || (at != held_.end() && at->releasedAt != 0 &&
+                                                  at->releasedAt == k->timestamp());
+        QWidget* window = keysWindowOf(widget);
+        if (!repeat) {
+            if (press) held_.insert(k->key(), {window, 0});
             return false;
         }
-        const auto at = pressedIn_.constFind(k->key());
-        if (at != pressedIn_.cend() && at.value() == top) return false;
+        if (at != held_.end() && at->window == window) {
+            // Still held where it was pressed: its next release is looked at again.
+            if (press) at->releasedAt = 0;
+            return false;
+        }
         // Taken here: neither the key nor a shortcut of it reaches the window that came up.
         e->accept();
         return true;
     }
 
 private:
-    QHash<int, QPointer<QWidget>> pressedIn_;
+    struct Held {
+        QPointer<QWidget> window;
+        // The time stamp of the key's last release not known for a repeat's; 0 while it is down.
+        quint64 releasedAt = 0;
+    };
+    QHash<int, Held> held_;
 };
 
 } // namespace

@@ -92,10 +92,17 @@ QWidget* ListDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 void ListDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        const QString t = index.data(Qt::EditRole).toString();
+        // While a reader of committed text stands, the open cell shows it the text it had before
+        // its editing; the typing is in the editor alone. Whatever repaints the cell meanwhile (a
+        // colour, a tag, the whole list drawn again) hands the view that text: it never goes into
+        // the editor. Only a text the reader's own work wrote there does, and replaces the typing.
+        if (committedShown_ && edit == editor_ && index == editIndex_) {
+            if (t == original_) return;
+            committedShown_ = false;
+        }
         // The cell follows the editor while typing; setting the same text again would
         // move the cursor to the end.
-        if (keepTyping_) return;
-        const QString t = index.data(Qt::EditRole).toString();
         if (edit->text() != t) edit->setText(t);
         return;
     }
@@ -126,6 +133,7 @@ void ListDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) cons
         editor_ = nullptr;
         editIndex_ = QPersistentModelIndex();
         const_cast<ListDelegate*>(this)->away_ = false;
+        committedShown_ = false;
     }
     if (owner_ && owner_->forcedEdit_ == index) owner_->forcedEdit_ = QPersistentModelIndex();
     QStyledItemDelegate::destroyEditor(editor, index);
@@ -259,16 +267,18 @@ void ListDelegate::commitAndClose()
 void ListDelegate::showRunsTheCommittedText()
 {
     if (!owner_ || !owner_->readByRuns() || !editor_ || !editIndex_.isValid()) return;
-    if (editIndex_.data(Qt::EditRole).toString() == original_) return;
-    keepTyping_ = true;
+    if (committedShown_ || editIndex_.data(Qt::EditRole).toString() == original_) return;
+    committedShown_ = true;
     owner_->setData(editIndex_, original_, Qt::EditRole);
-    keepTyping_ = false;
 }
 
 void ListDelegate::typingBackIntoTheCell()
 {
-    if (!owner_ || !owner_->readByRuns() || !editor_ || !editIndex_.isValid()) return;
-    // A cell that the run itself rewrote shows what it wrote, in the editor too.
+    // Nothing shown in its place, or a cell that the run itself rewrote: it shows what it wrote,
+    // in the editor too (see setEditorData).
+    if (!committedShown_) return;
+    committedShown_ = false;
+    if (!owner_ || !editor_ || !editIndex_.isValid()) return;
     if (editIndex_.data(Qt::EditRole).toString() != original_) return;
     owner_->setData(editIndex_, editor_->text(), Qt::EditRole);
 }

@@ -51,8 +51,9 @@ public:
     mutable QPersistentModelIndex editIndex_;
     mutable QString original_;
     bool committing_ = false;
-    // The cell is being given back its committed text under the editor, which keeps the typing.
-    bool keepTyping_ = false;
+    // The cell shows the readers of committed text the text it had before its editing, under
+    // the editor, which keeps the typing and is never given the cell's text meanwhile.
+    mutable bool committedShown_ = false;
     // Whether the editor lost the keys because its window left the front (another window called
     // up, the window hidden, minimised or changing state, a box or another program taking the
     // activation), not because the organiser went on to another control of the window.

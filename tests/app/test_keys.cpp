@@ -11,6 +11,7 @@
 #include "results/ResultsWindow.h"
 #include "judging/CorrectionDialogs.h"
 #include "judging/JudgeWindow.h"
+#include "mail/EmailResultsWindow.h"
 #include "roster/AddRecordWindow.h"
 #include "roster/DirectorAddRecordWindow.h"
 #include "roster/DirectorWindow.h"
@@ -444,6 +445,110 @@ TEST_F(KeysTest, KeysTypedRightAfterAnAnswerAllReachTheControlBehindInOrder)
     RealKeysTaken(60000);
     EXPECT_TRUE(WaitUntil([&] { return j.ID.text() == digits; }, 60000)) << "the ID box holds \"" << j.ID.text().toStdString() << "\"";
     EXPECT_EQ(grid.cell(0, GridCol::raw(1)), QStringLiteral("12"));
+}
+
+// The presses of a key the program has had, each repeat of a held key one more, counted where the
+// window system hands them to a window: a repeat the program keeps from a control is counted too.
+class PressesTaken : public QObject {
+public:
+    explicit PressesTaken(Qt::Key key) : key_(key) { qApp->installEventFilter(this); }
+    ~PressesTaken() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress && o->isWindowType() && static_cast<QKeyEvent*>(e)->key() == key_) ++count;
+        return false;
+    }
+    int count = 0;
+
+private:
+    Qt::Key key_;
+};
+
+// A key held down repeats into whatever it brought up: Return held on a judged student's ID brought
+// up "Scores have been found…" and one of its repeats answered it (Keep Scores) within a second;
+// Return held on the Results window's Email Results typed blank lines into the new e-mail window.
+// Neither a box nor a window that a key brought up takes a repeat of it, however busy the computer
+// (Qt then gives some repeats as the key let go and pressed again); a new press is for it.
+TEST_F(KeysTest, AKeyHeldNeverAnswersTheBoxOrTheWindowItBroughtUp)
+{
+    if (!onX()) GTEST_SKIP() << "a desktop test: the key is held on the X server, which repeats it";
+    buildEvent(true);
+    constexpr unsigned kReturn = 0xff0d;
+    // Well past the first repeats: the key held about half a second after the box came up.
+    constexpr int kRepeats = 12;
+    JudgeWindow& j = Judge();
+    j.show();
+    frameActive();
+    {
+        SCOPED_TRACE("the station's question about a judged student");
+        const ProgramsOwnDialogs own;
+        const QString id = Judged().JudgedList.cell(0, JudgedCol::ID);
+        j.ID.setText(id);
+        j.ID.setFocus();
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &j.ID; }, 60000));
+        const PressesTaken presses(Qt::Key_Return);
+        enum { Coming, Up, Answered } state = Coming;
+        int upAt = 0;
+        bool stayed = false, came = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (state == Coming && box && box->isVisible() && QApplication::activeWindow() == box) {
+                came = true;
+                state = Up;
+                upAt = presses.count;
+            } else if (state == Up && (!box || presses.count >= upAt + kRepeats)) {
+                stayed = box && box->isVisible();
+                state = Answered;
+                RealKey(kReturn, false);
+                // A new press answers it: Escape keeps the scores.
+                if (stayed) RealKeyClick(0xff1b);
+            }
+        });
+        watch.start(10);
+        RealKey(kReturn, true);
+        EXPECT_TRUE(WaitUntil([&] { return state == Answered && !QApplication::activeModalWidget(); }, 60000));
+        watch.stop();
+        if (state != Answered) RealKey(kReturn, false);
+        ASSERT_TRUE(RealKeysTaken(60000));
+        EXPECT_TRUE(came) << "the question did not come up";
+        EXPECT_TRUE(stayed) << "the held Return answered the question";
+        // Kept: the station is ready for the next ID.
+        EXPECT_TRUE(WaitUntil([&] { return j.ID.isEnabled() && QApplication::focusWidget() == &j.ID; }, 60000));
+        EXPECT_EQ(Judged().JudgedList.cell(0, JudgedCol::ID), id);
+    }
+    {
+        SCOPED_TRACE("the e-mail window opened by Email Results");
+        ResultsWindow& r = Results();
+        ChooseMenuCommand("ViewResults");
+        ASSERT_TRUE(r.EmailResultsBtn.isEnabled());
+        r.EmailResultsBtn.setFocus();
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &r.EmailResultsBtn; }, 60000));
+        const PressesTaken presses(Qt::Key_Return);
+        bool came = false;
+        QString heading, typed;
+        dialogs().onModal(QStringLiteral("EmailResults"), [&](Window& w) {
+            came = true;
+            auto& email = static_cast<EmailResultsWindow&>(w);
+            ASSERT_TRUE(WaitUntil([&] {
+                QWidget* focus = QApplication::focusWidget();
+                return QApplication::activeWindow() == &email && focus && email.isAncestorOf(focus);
+            }, 60000));
+            heading = email.BodyMessage.text();
+            const int upAt = presses.count;
+            EXPECT_TRUE(WaitUntil([&] { return presses.count >= upAt + kRepeats; }, 60000)) << "Return did not repeat";
+            typed = email.BodyMessage.text();
+            RealKey(kReturn, false);
+            ASSERT_TRUE(RealKeysTaken(60000));
+            email.Close11.push();
+        });
+        RealKey(kReturn, true);
+        EXPECT_TRUE(WaitUntil([&] { return came && !EmailResults().isVisible(); }, 60000));
+        RealKey(kReturn, false);
+        ASSERT_TRUE(RealKeysTaken(60000));
+        EXPECT_TRUE(came) << "Email Results did not open the e-mail window";
+        EXPECT_EQ(typed, heading) << "the held Return typed into the e-mail window";
+    }
 }
 
 // The file dialogs' name line, typed into as the organiser does: a name and Return, typed at once,

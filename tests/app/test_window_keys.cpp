@@ -13,6 +13,7 @@
 #include "results/ResultsWindow.h"
 #include "roster/DirectorWindow.h"
 #include "roster/StudentsWindow.h"
+#include "scoring/JudgedWindow.h"
 #include "schedule/MyTimeScheduleWindow.h"
 #include "setup/SetupWindow.h"
 #include "support/AppFixture.h"
@@ -997,6 +998,137 @@ TEST_F(WindowKeysTest, TheKeyAfterAMenuClosedWithEscapeGoesWhereItWas)
     typeText(QStringLiteral("3"));
     EXPECT_TRUE(WaitUntil([&] { return grid.cell(0, GridCol::raw(1)) == QStringLiteral("3"); }, 60000)) << keysAt();
     typeKey(0xff1b, Qt::Key_Escape);
+}
+
+} // namespace
+
+namespace {
+
+// Fails the test at any message of Qt's about an editor that belongs to no view: a cell editor
+// the program still took for a list's open cell after the list had let it go.
+class NoEditorOutsideItsView {
+public:
+    NoEditorOutsideItsView() { previous_ = qInstallMessageHandler(&NoEditorOutsideItsView::heard); }
+    ~NoEditorOutsideItsView() { qInstallMessageHandler(previous_); }
+
+private:
+    static void heard(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (text.contains(QLatin1String("does not belong to this view"))) ADD_FAILURE() << text.toStdString();
+        if (previous_) previous_(type, context, text);
+    }
+    static inline QtMessageHandler previous_ = nullptr;
+};
+
+// After a long use of the program (a cell of the set-up left half typed while a student is posted
+// and the Students, Judged and Results windows rank the results, then File > New), a value half
+// typed in a set-up list, a menu opened by Alt+F, Alt+V or Alt alone and closed with Escape: the
+// keys typed next go on in the open cell, and no editor is ever left outside its list.
+TEST_F(WindowKeysTest, KeysAfterAMenuClosedWithEscapeGoOnInTheSetUpsOpenCellAfterALongUse)
+{
+    if (!onX()) GTEST_SKIP() << "a desktop test: it runs on xcb with a window manager";
+    const NoEditorOutsideItsView noStrayEditor;
+    buildEvent(true);
+    SetupWindow* s = &::Setup();
+    ChooseMenuCommand("SetupData");
+    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(*s); }, 60000));
+    s->goToPage(SetupWindow::Grouping);
+    s->Groups.setFocus();
+    s->Groups.editCell(GroupsRow::EventName, GroupsCol::Name);
+    ASSERT_TRUE(WaitUntil([&] { return s->Groups.editing() && focusIn(ListViewForTests(s->Groups)); }, 60000)) << keysAt();
+    typeText(QStringLiteral(" Half"));
+    const QString halfTyped = s->Groups.cell(GroupsRow::EventName, GroupsCol::Name);
+
+    // A student posted at the station, the judged cards and the results looked at and sorted.
+    JudgeWindow& j = Judge();
+    ChooseMenuCommand("ViewJudge");
+    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(j); }, 60000));
+    j.ID.setFocus(Qt::OtherFocusReason);
+    typeText(Students().StudentList.cell(plainRosterRow() + 1, StudentCol::ID));
+    typeKey(0xff0d, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return j.Scores.editing(); }, 60000)) << keysAt();
+    for (int line = 0; line < j.Scores.rowCount() - 1; ++line)
+        for (int judge = 1; judge <= 3; ++judge) j.Scores.setCell(line, GridCol::raw(judge), QStringLiteral("10"));
+    const int judged = Judged().JudgedList.rowCount();
+    j.AcceptScores.push();
+    ASSERT_TRUE(WaitUntil([&] { return Judged().JudgedList.rowCount() == judged + 1; }, 60000));
+    for (const char* command : {"ShowStudents", "JudgedShow", "ViewResults"}) ChooseMenuCommand(command);
+    Results().SortGroups.push();
+    ChooseMenuCommand("SetupData");
+    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(*s); }, 60000));
+    EXPECT_EQ(s->Groups.cell(GroupsRow::EventName, GroupsCol::Name), halfTyped);
+
+    struct Cell {
+        const char* page;
+        int number;
+        std::function<ListBox&()> list;
+        int row, column;
+        QString typed, more;
+    };
+    const std::vector<Cell> cells = {
+        {"Grouping", SetupWindow::Grouping, [&]() -> ListBox& { return s->Groups; }, GroupsRow::TopGroup, GroupsCol::Name,
+         "Keys Te", "st"},
+        {"Categories", SetupWindow::Categories, [&]() -> ListBox& { return s->Category; }, 0, CategoryCol::GroupBase + 1, "1", "2"},
+        {"Scheduling", SetupWindow::Scheduling, [&]() -> ListBox& { return s->Schedule; }, 0, ScheduleCol::Begin, "8:0", "0"},
+    };
+    struct Way {
+        const char* name;
+        std::vector<std::pair<unsigned, Qt::KeyboardModifiers>> keys;
+        bool menu;  // a menu opens; else the bar takes the keys
+    };
+    const Way ways[] = {
+        {"Alt+F", {{'f', Qt::AltModifier}}, true},
+        {"Alt+V", {{'v', Qt::AltModifier}}, true},
+        {"Alt alone", {{0xffe9, Qt::NoModifier}}, false},
+    };
+    QMenuBar* bar = App().frame()->menuBar();
+    const auto everyPage = [&](bool afterNew) {
+        for (const Cell& c : cells) {
+            if (afterNew && c.number != SetupWindow::Grouping) continue;
+            for (const Way& way : ways) {
+                SCOPED_TRACE(std::string(afterNew ? "after File > New, " : "") + c.page + ", " + way.name);
+                ListBox& list = c.list();
+                ASSERT_GT(list.rowCount(), c.row);
+                s->goToPage(c.number);
+                list.setFocus();
+                list.editCell(c.row, c.column);
+                QTableView* view = ListViewForTests(list);
+                ASSERT_TRUE(WaitUntil([&] { return list.editing() && focusIn(view) && QApplication::focusWidget() != view; }, 60000))
+                    << keysAt();
+                // The cell's text given up in the editor, to be typed anew.
+                if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) editor->clear();
+                typeText(c.typed);
+                ASSERT_TRUE(WaitUntil([&] { return list.cell(c.row, c.column) == c.typed; }, 60000)) << keysAt();
+                for (const auto& [keysym, mods] : way.keys) RealKeyClick(keysym, mods);
+                ASSERT_TRUE(RealKeysTaken(60000));
+                if (way.menu)
+                    ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }, 60000)) << keysAt();
+                else
+                    ASSERT_TRUE(WaitUntil([&] { return bar->hasFocus(); }, 60000)) << keysAt();
+                typeKey(0xff1b, Qt::Key_Escape);
+                ASSERT_TRUE(WaitUntil([&] { return !QApplication::activePopupWidget() && !bar->hasFocus(); }, 60000)) << keysAt();
+                typeText(c.more);
+                EXPECT_TRUE(WaitUntil([&] { return list.cell(c.row, c.column) == c.typed + c.more; }, 60000))
+                    << "the cell holds \"" << list.cell(c.row, c.column).toStdString() << "\": " << keysAt();
+                EXPECT_TRUE(list.editing());
+                // Taken back: the cell as it was.
+                typeKey(0xff1b, Qt::Key_Escape);
+                EXPECT_TRUE(WaitUntil([&] { return !list.editing(); }, 60000)) << keysAt();
+            }
+        }
+    };
+    everyPage(false);
+
+    // A new event, the set-up's cell left open.
+    s->goToPage(SetupWindow::Grouping);
+    s->Groups.editCell(GroupsRow::EventName, GroupsCol::Name);
+    typeText(QStringLiteral("Open"));
+    dialogs().answer(QStringLiteral("save before opening a new event"), QStringLiteral("No"));
+    ChooseMenuCommand("FileNew");
+    ChooseMenuCommand("SetupData");
+    s = &::Setup();
+    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(*s); }, 60000)) << keysAt();
+    everyPage(true);
 }
 
 } // namespace

@@ -256,11 +256,15 @@ public:
 // A key held down goes on repeating into whatever comes up meanwhile: Escape held to stop a run
 // closed the run's closing message at once, so the organiser never read how far it got. A box that
 // comes up while a key is held takes no repeat of it, whichever box it is; a new press answers it.
+// On a busy computer Qt on X gives some repeats as the key let go and pressed again, the two with
+// one time stamp (the press had not come in when the release was looked at): those are the key
+// held, too, and answered the station's question.
 TEST(ProgramDialogsTest, ABoxThatComesUpWhileAKeyIsHeldTakesNoRepeatOfIt)
 {
     SetDialogProvider(nullptr);  // the program's own, Qt's boxes
-    const auto key = [](QWidget* to, QEvent::Type type, bool repeat) {
+    const auto key = [](QWidget* to, QEvent::Type type, bool repeat, quint64 time) {
         QKeyEvent e(type, Qt::Key_Escape, Qt::NoModifier, QString(), repeat);
+        e.setTimestamp(time);
         QApplication::sendEvent(to, &e);
     };
     const struct {
@@ -275,37 +279,43 @@ TEST(ProgramDialogsTest, ABoxThatComesUpWhileAKeyIsHeldTakesNoRepeatOfIt)
              if (w) delete w.data();
          }},
     };
-    for (const auto& b : boxes) {
-        SCOPED_TRACE(b.box);
-        // The window Escape is pressed in, and held.
-        QWidget pressedIn;
-        pressedIn.show();
-        QApplication::setActiveWindow(&pressedIn);
-        key(&pressedIn, QEvent::KeyPress, false);
-        bool stayed = false, answered = false;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            QWidget* up = QApplication::activeModalWidget();
-            if (!up || !up->isVisible()) return;
-            watch.stop();
-            QWidget* to = up->focusWidget() ? up->focusWidget() : up;
-            // The key goes on repeating into the box that came up: it stays.
-            for (int k = 0; k < 5; ++k) {
-                key(to, QEvent::KeyPress, true);
-                QCoreApplication::processEvents();
-            }
-            stayed = up->isVisible();
-            // Let go, and pressed again: this press is for the box.
-            key(to, QEvent::KeyRelease, false);
-            key(to, QEvent::KeyPress, false);
-            answered = true;
-        });
-        watch.start(10);
-        b.show();
-        EXPECT_TRUE(answered);
-        EXPECT_TRUE(stayed);
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        key(&pressedIn, QEvent::KeyRelease, false);
+    // The server's clock, in milliseconds: each repeat is 40 ms after the last.
+    quint64 clock = 100000;
+    for (const bool marked : {true, false}) {
+        for (const auto& b : boxes) {
+            SCOPED_TRACE(std::string(b.box) + (marked ? ", the repeats marked as such" : ", the repeats as a release and a press"));
+            // The window Escape is pressed in, and held.
+            QWidget pressedIn;
+            pressedIn.show();
+            QApplication::setActiveWindow(&pressedIn);
+            key(&pressedIn, QEvent::KeyPress, false, clock += 500);
+            bool stayed = false, answered = false;
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                QWidget* up = QApplication::activeModalWidget();
+                if (!up || !up->isVisible()) return;
+                watch.stop();
+                QWidget* to = up->focusWidget() ? up->focusWidget() : up;
+                // The key goes on repeating into the box that came up: it stays.
+                for (int k = 0; k < 5; ++k) {
+                    clock += 40;
+                    key(to, QEvent::KeyRelease, marked, clock);
+                    key(to, QEvent::KeyPress, marked, clock);
+                    QCoreApplication::processEvents();
+                }
+                stayed = up->isVisible();
+                // Let go, and pressed again: this press is for the box.
+                key(to, QEvent::KeyRelease, false, clock += 40);
+                key(to, QEvent::KeyPress, false, clock += 90);
+                answered = true;
+            });
+            watch.start(10);
+            b.show();
+            EXPECT_TRUE(answered);
+            EXPECT_TRUE(stayed);
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            key(&pressedIn, QEvent::KeyRelease, false, clock += 40);
+        }
     }
 }
 

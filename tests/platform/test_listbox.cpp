@@ -1,5 +1,6 @@
 #include "platform/Keys.h"
 #include "platform/ListBox.h"
+#include "platform/RunHold.h"
 #include "support/headless/Messages.h"
 
 #include <QAbstractItemModelTester>
@@ -787,6 +788,62 @@ TEST(ListBoxView, EditingThroughTheDelegate)
         if (e->isVisible()) next = e;
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->text(), "r0c0");
+}
+
+// While a run or a printout reads a list, a cell typed half-way and left open shows it the text it
+// had before its editing, the typing kept in the editor. Whatever repaints or re-tags the cell
+// meanwhile (a tag, a check, a colour, the list drawn again) hands the view the committed text:
+// it went into the editor, and the typing was lost without a word. It stays in the editor and is
+// in the cell again once the reader is done. Only a text the reader's own work writes into the
+// cell replaces it.
+TEST(ListBoxView, TheTypingOfAnOpenCellOutlastsAnyRepaintWhileItsCommittedTextIsRead)
+{
+    const struct {
+        const char* change;
+        std::function<void(ListBox&)> make;
+        QString cellAfter;  // what the cell and its editor hold once the reader is done
+    } changes[] = {
+        {"a tag on the cell", [](ListBox& l) { l.setCellTag(1, 1, QStringLiteral("Primary")); }, "r1c1 half"},
+        {"a check on the cell", [](ListBox& l) { l.setCellCheck(1, 1, true); }, "r1c1 half"},
+        {"the list drawn again", [](ListBox& l) { l.redraw(); }, "r1c1 half"},
+        {"the column aligned anew", [](ListBox& l) { l.setColumnAlignment(1, Align::Right); }, "r1c1 half"},
+        {"the column's decimal point moved", [](ListBox& l) { l.setColumnAlignmentOffset(1, 4); }, "r1c1 half"},
+        {"the cell beside it changed", [](ListBox& l) { l.setCell(1, 2, QStringLiteral("beside")); }, "r1c1 half"},
+        {"the reader itself writes the cell", [](ListBox& l) { l.setCell(1, 1, QStringLiteral("written")); }, "written"},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        ShownList shown;
+        ListBox& list = *shown.list;
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        fill(list, 3, 3);
+        list.setColumnType(1, ColumnType::Editable);
+        list.setReadByRuns(true);
+        list.editCell(1, 1);
+        QApplication::processEvents();
+        QLineEdit* edit = shown.table()->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClicks(edit, " half");
+        ASSERT_EQ(list.cell(1, 1), "r1c1 half");
+        {
+            const CommittedTextOnly reader;
+            EXPECT_EQ(list.cell(1, 1), "r1c1");
+            c.make(list);
+            QApplication::processEvents();
+            if (c.cellAfter != "written") {
+                EXPECT_EQ(list.cell(1, 1), "r1c1") << "the reader is shown the typing";
+                EXPECT_EQ(edit->text(), "r1c1 half") << "the typing went from the editor";
+            }
+        }
+        QApplication::processEvents();
+        ASSERT_TRUE(list.editing());
+        EXPECT_EQ(edit->text(), c.cellAfter);
+        EXPECT_EQ(list.cell(1, 1), c.cellAfter);
+        // Typed on, the cell follows the editor as before.
+        QTest::keyClicks(edit, "x");
+        EXPECT_EQ(list.cell(1, 1), c.cellAfter + "x");
+    }
 }
 
 TEST(ListBoxView, ConsumedCellClickDoesNotToggleTheCheckBox)

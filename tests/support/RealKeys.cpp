@@ -144,13 +144,15 @@ bool RealKeysAvailable()
     return true;
 }
 
-void RealEscape(bool down)
+void RealEscape(bool down) { RealKey(0xff1b, down); }
+
+void RealKey(unsigned keysym, bool down)
 {
     xcb_connection_t* c = connection();
     if (!c) return;
-    const xcb_keycode_t key = escapeKey(c);
+    const xcb_keycode_t key = keyOf(c, keysym);
     if (!key) return;
-    xcb_test_fake_input(c, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    fake(c, down, key);
     // A round trip: the server has taken the key before this returns.
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }

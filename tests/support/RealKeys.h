@@ -14,6 +14,9 @@ class QWidget;
 bool RealKeysAvailable();
 // Presses (down) or releases Escape; returns once the server has taken it.
 void RealEscape(bool down);
+// Presses (down) or releases the key of an X keysym, held as long as the test likes: the server
+// repeats it meanwhile as a held key repeats; returns once the server has taken it.
+void RealKey(unsigned keysym, bool down);
 // Presses and releases the key of an X keysym (XK_Tab is 0xff09, a Latin-1 character its own
 // code) with the modifiers held round it, as a person types it; returns once the server has
 // taken it (the program gets it when its event loop next runs). An upper-case letter is typed
