@@ -135,14 +135,15 @@ void ResultsWindow::ReScoreAll_Action()
                      kEol + kEol + QStringLiteral("Recalculate now?"),
                  MsgIcon::Question, Answer::No) != Answer::Yes)
         return;
-    // A stopped run gives back the cards with their adjustments, as they were.
-    const RescoreRestorePoint before;
-    if (!Judged().ClearAllAdjustments()) return;
+    // The adjustments are cleared from the run's own cards: a stopped run leaves the event's
+    // cards with their adjustments, as they were.
+    auto lists = std::make_unique<RescoreLists>();
+    if (!Judged().ClearAllAdjustments(lists->cards)) return;
     Judge().show();
     Judge().ReScoreAll(QStringLiteral("recalculated.") + kEol + kEol +
                            QStringLiteral("If you used the Adjust Score button on the Judge Screen, you'll need to "
                                           "re-enter your adjustments now"),
-                       before, QStringLiteral("Re-Score All"),
+                       std::move(lists), QStringLiteral("Re-Score All"),
                        QStringLiteral("To re-total every card, press Re-Score All again."), QStringLiteral("Re-Score All"),
                        nullptr);
 }
