@@ -611,13 +611,17 @@ TEST_F(MergeTest, TheResultsSavedWhileTheMergedCardsAreReTotalledAreTheWholeList
         const char* what;
         PushButton* button;
     } exports[] = {{"all", &Results().TextFileSaveAll}, {"seated", &Results().TextFileSaveGroups}};
-    const auto save = [this](PushButton* button, const QString& file) {
+    // The export's questions answered, saving to `file`; queued before the button is pushed.
+    const auto answerSave = [this](const QString& file) {
         dialogs()
             .answer(QStringLiteral("This module allows"))
             .answer(QStringLiteral("STUDENTS' screen?"), QStringLiteral("No"))
             .answer(QStringLiteral("DIRECTORS' screen?"), QStringLiteral("No"))
             .saveAs(file)
             .answer(QStringLiteral("Your file has been saved."));
+    };
+    const auto save = [&](PushButton* button, const QString& file) {
+        answerSave(file);
         button->push();
     };
     const auto file = [this](const char* what, const char* when) {
@@ -635,8 +639,9 @@ TEST_F(MergeTest, TheResultsSavedWhileTheMergedCardsAreReTotalledAreTheWholeList
         .answer(QStringLiteral("ID# ") + gone + QStringLiteral(" not found."), QStringLiteral("OK"), [&] {
             for (const QLabel* label : Results().findChildren<QLabel*>())
                 if (label->isVisibleTo(&Results())) saidMeanwhile += label->text() + QLatin1Char('\n');
-            for (const auto& e : exports) save(e.button, file(e.what, "during"));
+            for (const auto& e : exports) e.button->push();
         });
+    for (const auto& e : exports) answerSave(file(e.what, "during"));
     dialogs().answer(kRescoring);
     merge();
     EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();

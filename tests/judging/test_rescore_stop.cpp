@@ -395,13 +395,17 @@ TEST_F(RescoreStopTest, WhatIsSavedWhileItRunsIsTheWholeOfTheListsAsTheyWereBefo
         {"the seated results", &Results().TextFileSaveGroups, true},
         {"the judges' scores", &Judged().SaveAsTextFile, false},
     };
-    const auto save = [this](const auto& e, const QString& path) {
+    // The export's questions answered, saving to `path`; queued before the button is pushed.
+    const auto answerSave = [this](const auto& e, const QString& path) {
         dialogs().answer(QStringLiteral("This module allows"));
         if (e.joins)
             dialogs()
                 .answer(QStringLiteral("STUDENTS' screen?"), QStringLiteral("No"))
                 .answer(QStringLiteral("DIRECTORS' screen?"), QStringLiteral("No"));
         dialogs().saveAs(path).answer(QStringLiteral("Your file has been saved."));
+    };
+    const auto save = [&](const auto& e, const QString& path) {
+        answerSave(e, path);
         e.button->push();
     };
     const auto read = [](const QString& path) {
@@ -421,8 +425,9 @@ TEST_F(RescoreStopTest, WhatIsSavedWhileItRunsIsTheWholeOfTheListsAsTheyWereBefo
     QString saidMeanwhile;
     reScoreAllAnswers().answer(notFound, QStringLiteral("OK"), [&] {
         saidMeanwhile = resultsWindowSays();
-        for (int i = 0; i < int(std::size(exports)); ++i) save(exports[i], path(i, "during"));
+        for (const auto& e : exports) e.button->push();
     });
+    for (int i = 0; i < int(std::size(exports)); ++i) answerSave(exports[i], path(i, "during"));
     dialogs().answer(kRecalculated);
     Results().ReScoreAll.push();
     ASSERT_TRUE(RunEnded());
