@@ -33,10 +33,9 @@ void BM_ReScoreAll(benchmark::State& state)
     HoldEventOfSize(FullEventSize());
     const int cards = Judged().JudgedList.rowCount();
     for (auto _ : state) {
-        // The run keeps the lists as they were, to put back if Escape stops it.
-        const RescoreRestorePoint before;
-        Judge().ReScoreAll(QStringLiteral("recalculated"), before, QStringLiteral("Re-Score All"), QString(),
-                           QStringLiteral("Re-Score All"), nullptr);
+        // The run goes through a copy of the cards and builds the results apart, put in place at its end.
+        Judge().ReScoreAll(QStringLiteral("recalculated"), std::make_unique<RescoreLists>(),
+                           QStringLiteral("Re-Score All"), QString(), QStringLiteral("Re-Score All"), nullptr);
         // The run goes on from the event loop, a share of the cards a turn.
         while (Judge().rescoreRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }

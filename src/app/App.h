@@ -97,7 +97,10 @@ public:
     // True, after telling the organiser, when a newer program wrote the file.
     bool VersionTest(const QString& versionLine, const QString& fileName);
     void Merge();
+    // Keeps of each student's judged cards the one scored last: of the store, or of the cards a
+    // merge gathers apart from it.
     void EliminateDuplicatesJudged();
+    void EliminateDuplicatesJudged(ListModel& cards);
     // The program's version as "007.001.00000.00001": major, minor, bug-fix and build.
     static QString GetVersionNumber();
     void SaveVNumber();

@@ -172,11 +172,14 @@ void TessivarApp::Merge()
     // organiser is asked first, and a No merges nothing.
     if (!judged.MergeMayDropAdjustments(merged)) return;
 
-    // A re-totalling stopped part way merges nothing: the event goes back to this.
-    const RescoreRestorePoint before;
+    // The merged cards join the re-totalling's own copy of the judged cards, never the event's:
+    // until the re-totalling ends whole, the event's cards and results are as they were, and a
+    // stop merges nothing.
+    auto lists = std::make_unique<RescoreLists>();
+    ListBox& cardsHere = lists->cards;
     std::vector<ListModel::Row> rows;
-    rows.reserve(size_t(list.rowCount()) + merged.size());
-    for (int r = 0; r < list.rowCount(); ++r) rows.push_back(list.rowData(r));
+    rows.reserve(size_t(cardsHere.rowCount()) + merged.size());
+    for (int r = 0; r < cardsHere.rowCount(); ++r) rows.push_back(cardsHere.rowData(r));
     for (const DataRow& card : merged) {
         ListModel::Row row(card.size());
         for (size_t c = 0; c < card.size(); ++c) {
@@ -185,17 +188,17 @@ void TessivarApp::Merge()
         }
         rows.push_back(std::move(row));
     }
-    list.replaceRows(std::move(rows));
+    cardsHere.replaceRows(std::move(rows));
 
-    EliminateDuplicatesJudged();
+    EliminateDuplicatesJudged(cardsHere);
     // A student moved to another category on one computer has cards of two layouts: the other
     // computer's card was scored under the category he stands in there, and is never read as a
     // card of the one he stands in here, however its counts fall.
-    const QStringList scoredUnder = scoredUnderByRow(list, cards, categories, leftOut, heldHere);
+    const QStringList scoredUnder = scoredUnderByRow(cardsHere, cards, categories, leftOut, heldHere);
     Judge().show();
     // The merge ends with the re-totalling, which goes on from the event loop under the merge's
     // name; a backup keeps what it merged.
-    Judge().ReScoreAll(QStringLiteral("merged"), before, QStringLiteral("The merge"),
+    Judge().ReScoreAll(QStringLiteral("merged"), std::move(lists), QStringLiteral("The merge"),
                        QStringLiteral("Nothing of \"%1\" was merged. To merge it, choose File > Merge Results "
                                       "from Another Computer again and open the same file.")
                            .arg(name),
@@ -206,15 +209,16 @@ void TessivarApp::Merge()
                        scoredUnder, leftOutIds);
 }
 
-void TessivarApp::EliminateDuplicatesJudged()
+void TessivarApp::EliminateDuplicatesJudged() { EliminateDuplicatesJudged(Judged().JudgedList); }
+
+void TessivarApp::EliminateDuplicatesJudged(ListModel& list)
 {
     JudgedWindow& judged = Judged();
-    ListBox& list = judged.JudgedList;
     judged.Merging.setValue(true);
     // One student's cards together, the one scored last first.
     std::vector<QString> keys;
     keys.reserve(size_t(list.rowCount()));
-    for (int r = 0; r < list.rowCount(); ++r) keys.push_back(judged.MakeSortTime(r));
+    for (int r = 0; r < list.rowCount(); ++r) keys.push_back(JudgedWindow::MakeSortTime(list, r));
     list.sortByKeys(keys, true);
 
     std::vector<char> drop(size_t(list.rowCount()), 0);

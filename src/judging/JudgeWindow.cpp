@@ -329,12 +329,12 @@ void JudgeWindow::installAsScoringStation()
     st.SearchStudent = [this](const QString& id) { return SearchStudent(id); };
     // The stored card's raws in a fresh grid, totalled under today's set-up; its stored
     // adjustment is not shown, so it never goes into the total being stored again.
-    st.TotalStoredCard = [this](int judgedRow) {
+    st.TotalStoredCard = [this](const ListModel& cards, int row) {
         BuildScoreList(true);
-        DisplayOldScores(judgedRow);
+        DisplayOldScores(cards, row);
         calculateWeighedScores();
     };
-    st.PostStudent = [this] { PostStudent(); };
+    st.PostStudent = [this](const PostingLists& into) { PostStudent(into); };
     st.ReadyAfterRun = [this] { ReadyAfterRun(); };
     st.StartRun = [] { Keyboard().startRun(); };
     // Escape, or a quit the organiser agreed to stop the run for.

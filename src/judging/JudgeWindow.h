@@ -20,6 +20,7 @@
 #include "app/DataWindow.h"
 #include "judging/RowIndex.h"
 #include "scoring/AuditionTally.h"
+#include "scoring/Posting.h"
 #include "platform/Controls.h"
 #include "platform/ListBox.h"
 
@@ -35,7 +36,7 @@
 class RunHold;
 
 class CardFramer;
-class RescoreRestorePoint;
+class RescoreLists;
 class PageGraphics;
 class OneShotTimer;
 class SerialPort;
@@ -205,7 +206,10 @@ public:
 
     // --- A student judged before (StoredCards.cpp) --------------------------------------------
     int ScoresExist();
+    // The raws of the card at that row of the judged cards (the event's, or a re-totalling's own)
+    // into the grid, with its stored total and stamp.
     void DisplayOldScores(int row);
+    void DisplayOldScores(const ListModel& cards, int row);
     QString StudentFoundMsg();
     QString sure();
     // The first judged card of the student whose ID is `id`, -1.
@@ -263,20 +267,21 @@ public:
     QString MakeSortString();
 
     // --- Posting (scoring/Posting.cpp) --------------------------------------------------------
-    void InsertIntoJudged();
-    void ToResults();
+    // Posting goes into the event's judged cards and results unless told to go into other lists.
+    void InsertIntoJudged(const PostingLists& into = EventLists());
+    void ToResults(const PostingLists& into = EventLists());
     QString PutAllDataInResultsScreen();
     int FindScoreRow(int style, int cardRow);
     void CountAuditioned(int unused);
     void DeleteIDResults();
     // The posting sequence after the totals: the judged card, the results row, the re-sort.
-    void PostStudent();
+    void PostStudent(const PostingLists& into = EventLists());
     // The results put in ranking order after posting: in relational mode with the keys of the
     // categories posted since the last time made first.
     void SortPostedResults();
 
     // --- Linked totals (scoring/LinkedTotals.cpp) ---------------------------------------------
-    void TotalSecondary();
+    void TotalSecondary(const PostingLists& into = EventLists());
     void ClearPrimaryResults();
     void RemovePrimary(const QString& id);
     void DisplaySecondaryTotalScores();
@@ -355,20 +360,22 @@ public:
     // made when the running one ends) otherwise.
     void RunBackupThread();
     // Re-totals every judged card and rebuilds the results; ends with "All Scores have been "
-    // + word + ".". The run goes on from the event loop, a share of the cards a turn, under a hold
-    // named `holdName` that answers a quit with how far it is; the command returns at once, and
-    // `ended(whole)` is called once the run has said how it ended. Escape, held or pressed while
-    // it runs, or a quit the organiser agreed to, stops it after the card in hand: the judged
-    // cards and the results are then put back as `before` holds them, nothing part-built is kept
-    // or backed up, and the organiser is told "`run` was stopped after N of M cards." followed by
-    // `finish`, the way to finish it.
-    // `scoredUnder` names, by the judged list's rows as the run begins, the category a card's
+    // + word + ".". The run goes through the cards of `lists` (the event's judged cards, or those a
+    // merge gives) and builds the results in it, lists of its own that nothing else reaches: the
+    // event's judged cards and results stay as they were for the organiser until the run ends
+    // whole and puts `lists` in their place. It goes on from the event loop, a share of the cards
+    // a turn, under a hold named `holdName` that answers a quit with how far it is; the command
+    // returns at once, and `ended(whole)` is called once the run has said how it ended. Escape,
+    // held or pressed while it runs, or a quit the organiser agreed to, stops it after the card in
+    // hand: `lists` are dropped, the event's lists were never touched, and the organiser is told
+    // "`run` was stopped after N of M cards." followed by `finish`, the way to finish it.
+    // `scoredUnder` names, by the rows of `lists`' cards as the run begins, the category a card's
     // student stood in where the card was scored (a merged card: in the other computer's file;
     // empty: not known). A card whose student stands in another category now is listed with the
     // cards that no longer fit and is never re-totalled. `leftOut` names the IDs whose merged
     // cards were left out, scored under another category than the one their students stand in
     // here, for cards this computer holds: they are named with the cards that no longer fit.
-    void ReScoreAll(const QString& word, const RescoreRestorePoint& before, const QString& run, const QString& finish,
+    void ReScoreAll(const QString& word, std::unique_ptr<RescoreLists> lists, const QString& run, const QString& finish,
                     const QString& holdName, std::function<void(bool whole)> ended,
                     const QStringList& scoredUnder = {}, const QStringList& leftOut = {});
     // Re-Score All (or a merge's re-totalling) is under way.
@@ -482,7 +489,7 @@ private:
 
     PushButton* defaultButton_ = nullptr;
     bool scoringAll_ = false;  // ScoreAll runs
-    bool rescoring_ = false;   // ReScoreAll runs: the lists are part-built, a backup waits
+    bool rescoring_ = false;   // ReScoreAll runs: a backup waits for its end
     // The re-totalling under way (see ReScoreAll): its hold, where it is and what it found.
     struct RescoreRun;
     struct EndRescoreRun {
@@ -490,7 +497,7 @@ private:
     };
     std::unique_ptr<RescoreRun, EndRescoreRun> rescoreRun_;
     void rescoreStep();
-    // Ends the run: whole, or stopped after the card at `stoppedAt` (the lists put back).
+    // Ends the run: whole (its lists put in place), or stopped after the card at `stoppedAt`.
     void endRescore(bool whole, int stoppedAt);
     std::unique_ptr<CardFramer> framer_;
 };

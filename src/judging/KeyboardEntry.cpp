@@ -122,11 +122,11 @@ bool JudgeWindow::CheckScores()
     return false;
 }
 
-void JudgeWindow::PostStudent()
+void JudgeWindow::PostStudent(const PostingLists& into)
 {
     ReplaceStoredCard();
-    InsertIntoJudged();
-    ToResults();
+    InsertIntoJudged(into);
+    ToResults(into);
 }
 
 void JudgeWindow::AcceptScores_Action()

@@ -65,9 +65,10 @@ void JudgeWindow::ReplaceStoredCard()
     DeleteIDResults();
 }
 
-void JudgeWindow::DisplayOldScores(int row)
+void JudgeWindow::DisplayOldScores(int row) { DisplayOldScores(Judged().JudgedList, row); }
+
+void JudgeWindow::DisplayOldScores(const ListModel& judged, int row)
 {
-    const ListBox& judged = Judged().JudgedList;
     SortScore.setText(judged.cell(row, JudgedCol::Score));
     ScoredTime.setText(QStringLiteral("Scored: ") + judged.cell(row, JudgedCol::Scored));
     StoredStampShown = true;

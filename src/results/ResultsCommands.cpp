@@ -135,9 +135,10 @@ void ResultsWindow::ReScoreAll_Action()
                      kEol + kEol + QStringLiteral("Recalculate now?"),
                  MsgIcon::Question, Answer::No) != Answer::Yes)
         return;
-    // A stopped run gives back the cards with their adjustments, as they were.
-    const RescoreRestorePoint before;
-    if (!Judged().ClearAllAdjustments()) {
+    // The adjustments are cleared from the run's own cards: a stopped run leaves the event's
+    // cards with their adjustments, as they were.
+    auto lists = std::make_unique<RescoreLists>();
+    if (!Judged().ClearAllAdjustments(lists->cards)) {
         // The Results window looks the same either way: a run turned back here must not pass
         // for one that has re-totalled the cards.
         MsgBox(QStringLiteral("Re-Score All was not started: no adjustment was cleared and no card re-totalled. To "
@@ -148,7 +149,7 @@ void ResultsWindow::ReScoreAll_Action()
     Judge().ReScoreAll(QStringLiteral("recalculated.") + kEol + kEol +
                            QStringLiteral("If you used the Adjust Score button on the Judge Screen, you'll need to "
                                           "re-enter your adjustments now"),
-                       before, QStringLiteral("Re-Score All"),
+                       std::move(lists), QStringLiteral("Re-Score All"),
                        QStringLiteral("To re-total every card, press Re-Score All again."), QStringLiteral("Re-Score All"),
                        nullptr);
 }

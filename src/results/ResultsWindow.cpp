@@ -40,7 +40,8 @@ ResultsWindow::ResultsWindow()
       IncludeDirectorsTextOut(this, QStringLiteral("IncludeDirectorsTextOut"), 0, 688, 185, 20,
                               QStringLiteral("IncludeDirectorsTextOut")),
       FilterResultsWdw(this, QStringLiteral("FilterResultsWdw"), 178, 598, 136, 20, QStringLiteral("Filter Results")),
-      ShowData(this, QStringLiteral("ShowData"), -6, 720, 80, 20, QStringLiteral("ShowData"))
+      ShowData(this, QStringLiteral("ShowData"), -6, 720, 80, 20, QStringLiteral("ShowData")),
+      Rebuilding(this, QStringLiteral("Rebuilding"), 20, 17, 810, kRebuildingHeight)
 {
     setBackgroundColor(Qt::white);
 
@@ -60,6 +61,9 @@ ResultsWindow::ResultsWindow()
     SProgress.setMaximum(100);
     SProgress.setValue(0);
     SProgress.setVisible(false);
+    Rebuilding.setTextColor(QColor(188, 0, 0));
+    Rebuilding.setBold(true);
+    Rebuilding.setVisible(false);
 
     rList.setBounds(20, 17, 810, 505);
     rList.setColumnCount(8);
@@ -103,8 +107,19 @@ ResultsWindow::ResultsWindow()
 void ResultsWindow::Event_Resized(int width, int height)
 {
     DataWindow::Event_Resized(width, height);
-    // The list keeps its distance to all four edges.
-    rList.setBounds(20, 17, std::max(0, width - 40), std::max(0, height - 130));
+    // The list keeps its distance to all four edges; the words of a rebuild stand over it.
+    const int words = Rebuilding.isVisibleTo(this) ? kRebuildingHeight : 0;
+    Rebuilding.setGeometry(20, 17, std::max(0, width - 40), kRebuildingHeight);
+    rList.setBounds(20, 17 + words, std::max(0, width - 40), std::max(0, height - 130 - words));
+}
+
+void ResultsWindow::showRebuilding(const QString& run)
+{
+    Rebuilding.setText(run.isEmpty() ? QString()
+                                     : QStringLiteral("The results are being rebuilt by ") + run +
+                                           QStringLiteral(". Until it ends, this list shows them as they were before it."));
+    Rebuilding.setVisible(!run.isEmpty());
+    Event_Resized(width(), height());
 }
 
 void ResultsWindow::rList_Open()

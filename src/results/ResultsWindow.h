@@ -45,6 +45,8 @@ public:
     static inline const QColor kShade = QColor(0xBE, 0xFF, 0xBE);        // rows 0, 3, 6 ...
     static inline const QColor kFilterColour = QColor(0xFF, 0x7F, 0x7F);  // grade filter on
     static inline const QColor kSearchMissed = QColor(0xFF, 0x00, 0x00);
+    // The height of the words over the list while a run rebuilds the results.
+    static constexpr int kRebuildingHeight = 22;
 
     GroupBox GroupBox1;
     // The row at which the next search starts, as text; empty starts at the top.
@@ -76,6 +78,9 @@ public:
     CheckBox IncludeDirectorsTextOut;
     PushButton FilterResultsWdw;
     PushButton ShowData;
+    // Over the list while a run rebuilds the results (Re-Score All, a merge): the list meanwhile
+    // shows them whole, as they were before the run.
+    StaticText Rebuilding;
 
     // One entry per row of rList while grade-restricted seating runs: the row has been seated
     // or placed after the seated ones.
@@ -119,6 +124,8 @@ public:
 
     // Ranks and seats the list anew and fits its columns.
     void GroupEm();
+    // Says over the list that `run` is rebuilding the results; an empty `run` takes the words away.
+    void showRebuilding(const QString& run);
 
     // --- grade-restricted seating, the last step of every ranking
     void AdjustForGradeLevel();

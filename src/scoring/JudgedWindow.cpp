@@ -246,10 +246,12 @@ void JudgedWindow::MarkAllStudentsReceiptsPrinted_Action()
 
 // --- Services --------------------------------------------------------------------------------
 
-QString JudgedWindow::MakeSortTime(int row) const
+QString JudgedWindow::MakeSortTime(int row) const { return MakeSortTime(JudgedList, row); }
+
+QString JudgedWindow::MakeSortTime(const ListModel& cards, int row)
 {
-    const QString id = JudgedList.cell(row, JudgedCol::ID);
-    const QString stamp = JudgedList.cell(row, JudgedCol::Scored);
+    const QString id = cards.cell(row, JudgedCol::ID);
+    const QString stamp = cards.cell(row, JudgedCol::Scored);
     const QStringList parts = stamp.split(QLatin1Char(' '));
     const QStringList date = parts.value(0).split(QLatin1Char('/'));
     QStringList time = parts.value(1).split(QLatin1Char(':'));
@@ -264,20 +266,22 @@ QString JudgedWindow::MakeSortTime(int row) const
            QLatin1Char(':') + time[2];
 }
 
-bool JudgedWindow::ClearAllAdjustments()
+bool JudgedWindow::ClearAllAdjustments() { return ClearAllAdjustments(JudgedList); }
+
+bool JudgedWindow::ClearAllAdjustments(ListModel& cards)
 {
     // Asked before anything is cleared: Cancel, or Escape, leaves every adjustment in place.
-    const int before = JudgedList.columnCount() - JudgedTag::AdjustBeforeFromEnd;
+    const int before = cards.columnCount() - JudgedTag::AdjustBeforeFromEnd;
     std::vector<int> adjusted;
-    for (int r = 0; r < JudgedList.rowCount(); ++r)
-        if (!ListModel::tagText(JudgedList.cellTag(r, before)).isEmpty()) adjusted.push_back(r);
+    for (int r = 0; r < cards.rowCount(); ++r)
+        if (!ListModel::tagText(cards.cellTag(r, before)).isEmpty()) adjusted.push_back(r);
     if (AskOkCancel(QStringLiteral("Number of score adjustments to be cleared: ") + QString::number(int(adjusted.size())) +
                         kEol + kEol +
                         QStringLiteral("Click OK to clear them and continue, or Cancel to leave everything as it is."),
                     // Return never clears an adjustment: OK must be chosen for it.
                     MsgIcon::Caution, adjusted.empty() ? Answer::OK : Answer::Cancel) != Answer::OK)
         return false;
-    for (int r : adjusted) AdjustTags::clear(JudgedList, r);
+    for (int r : adjusted) AdjustTags::clear(cards, r);
     return true;
 }
 

@@ -102,9 +102,12 @@ public:
     // written 00, so that 12:30 PM comes before 1:15 PM. A stamp of another shape gives the ID
     // followed by the stamp as it stands.
     QString MakeSortTime(int row) const;
+    static QString MakeSortTime(const ListModel& cards, int row);
     // Says how many stored adjustments there are and asks before removing them: true once they
-    // are removed, false (nothing changed) when the organiser cancels.
+    // are removed, false (nothing changed) when the organiser cancels. Of the store, or of a copy
+    // of it (a re-totalling's own cards).
     bool ClearAllAdjustments();
+    static bool ClearAllAdjustments(ListModel& cards);
     // False while both kinds of linked records are listed in the roster; otherwise tells the
     // organiser to list them first and answers true. Tools that must see every record ask it.
     bool IsAnythingHidden();

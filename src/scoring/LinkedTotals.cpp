@@ -24,14 +24,14 @@ QString linkTag(const JudgeWindow& judge, int tag)
 
 } // namespace
 
-void JudgeWindow::TotalSecondary()
+void JudgeWindow::TotalSecondary(const PostingLists& into)
 {
     PrimaryDone.setValue(false);
     if (!secondaryOnScreen()) return;
     const QString primary = linkTag(*this, LinkTag::Key);
     if (primary.isEmpty()) return;
     const int n = IntVal(linkTag(*this, LinkTag::Count)) + 1;
-    ListBox& results = Results().rList;
+    ListModel& results = into.results;
     const std::vector<int> rows = lookups.resultsByLink.rows(results, primary);
     if (int(rows.size()) < n) return;
 
@@ -55,7 +55,7 @@ void JudgeWindow::TotalSecondary()
     QString secondaries = ScoreStudent.cell(0, ScoreStudentCol::ID);
     for (int t = LinkTag::FirstId; t <= n + 2 && t < ScoreStudentCol::Count; ++t)
         secondaries += QLatin1Char('*') + linkTag(*this, t);
-    ListBox& judged = Judged().JudgedList;
+    ListModel& judged = into.cards;
     judged.addRow({primary});
     const int card = judged.lastIndex();
     judged.setCell(card, JudgedCol::Scored, ScoredTime.text().mid(8));

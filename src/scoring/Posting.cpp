@@ -43,10 +43,12 @@ ScoringBatch::~ScoringBatch()
 
 bool ScoringBatch::active() { return batchDepth > 0; }
 
-void JudgeWindow::InsertIntoJudged()
+PostingLists EventLists() { return {Judged().JudgedList, Results().rList}; }
+
+void JudgeWindow::InsertIntoJudged(const PostingLists& into)
 {
-    ListBox& judged = Judged().JudgedList;
-    ListBox& results = Results().rList;
+    ListModel& judged = into.cards;
+    ListModel& results = into.results;
     const int lines = Scores.rowCount() - 1;
     const int tl = lines;
     judged.addRow({ScoreStudent.cell(0, ScoreStudentCol::ID)});
@@ -74,9 +76,9 @@ void JudgeWindow::InsertIntoJudged()
     }
 }
 
-void JudgeWindow::ToResults()
+void JudgeWindow::ToResults(const PostingLists& into)
 {
-    ListBox& results = Results().rList;
+    ListModel& results = into.results;
     const int r = results.lastIndex();
     const auto student = [this](int c) { return ScoreStudent.cell(0, c); };
     results.setCell(r, ResultsCol::Category, student(ScoreStudentCol::Category));
@@ -95,9 +97,9 @@ void JudgeWindow::ToResults()
         // The other secondaries' IDs, as the secondary's link tags list them.
         for (int i = 0; i < n - 1 && LinkTag::FirstId + i < ScoreStudentCol::Count; ++i)
             results.setCellTag(r, ResultsTag::OtherSecondaries + i, link(LinkTag::FirstId + i));
-        ListBox& judged = Judged().JudgedList;
+        ListModel& judged = into.cards;
         judged.setCellTag(judged.lastIndex(), JudgedTag::PrimaryOrSecondaries, results.cellTag(r, ResultsTag::LinkKey));
-        TotalSecondary();
+        TotalSecondary(into);
     }
     CountAuditioned(0);
 }

@@ -46,22 +46,34 @@ bool CardFitsLayout(const ListModel& judged, int row, const QString& categoryRef
     return last < judged.columnCount();
 }
 
-RescoreRestorePoint::RescoreRestorePoint()
-    : judged_(Judged().JudgedList.sharedRows()), results_(Results().rList.sharedRows())
+namespace {
+void copyRows(const ListModel& from, ListModel& to)
 {
+    const ListModel::Rows rows = from.sharedRows();
+    to.replaceRows(std::vector<ListModel::Row>(rows.begin(), rows.end()));
+}
+} // namespace
+
+RescoreLists::RescoreLists()
+{
+    const ListBox& judged = Judged().JudgedList;
+    cards.setColumnCount(judged.columnCount());
+    copyRows(judged, cards);
+    results.setColumnCount(Results().rList.columnCount());
 }
 
-void RescoreRestorePoint::restore() const
+void RescoreLists::putInPlace()
 {
-    Judged().JudgedList.replaceRows(std::vector<ListModel::Row>(judged_.begin(), judged_.end()));
-    Results().rList.replaceRows(std::vector<ListModel::Row>(results_.begin(), results_.end()));
+    copyRows(cards, Judged().JudgedList);
+    copyRows(results, Results().rList);
 }
 
 struct JudgeWindow::RescoreRun {
-    RescoreRun(const QString& holdName, const RescoreRestorePoint& restore) : hold(holdName), before(restore) {}
+    RescoreRun(const QString& holdName, std::unique_ptr<RescoreLists> own) : hold(holdName), lists(std::move(own)) {}
     // From the start to the last message nothing changes the lists but the run.
     RunHold hold;
-    RescoreRestorePoint before;
+    // What the run goes through and builds; the event's lists are left alone until it ends whole.
+    std::unique_ptr<RescoreLists> lists;
     QString word, run, finish;
     QStringList scoredUnder, leftOut;
     std::function<void(bool whole)> ended;
@@ -77,12 +89,12 @@ void JudgeWindow::EndRescoreRun::operator()(RescoreRun* run) const
     delete run;
 }
 
-void JudgeWindow::ReScoreAll(const QString& word, const RescoreRestorePoint& before, const QString& run,
+void JudgeWindow::ReScoreAll(const QString& word, std::unique_ptr<RescoreLists> lists, const QString& run,
                              const QString& finish, const QString& holdName, std::function<void(bool whole)> ended,
                              const QStringList& scoredUnder, const QStringList& leftOut)
 {
-    if (rescoreRun_) return;
-    rescoreRun_.reset(new RescoreRun(holdName, before));
+    if (rescoreRun_ || !lists) return;
+    rescoreRun_.reset(new RescoreRun(holdName, std::move(lists)));
     RescoreRun& r = *rescoreRun_;
     r.word = word;
     r.run = run;
@@ -90,7 +102,7 @@ void JudgeWindow::ReScoreAll(const QString& word, const RescoreRestorePoint& bef
     r.scoredUnder = scoredUnder;
     r.leftOut = leftOut;
     r.ended = std::move(ended);
-    r.count = Judged().JudgedList.rowCount();
+    r.count = r.lists->cards.rowCount();
     r.next = r.count - 1;
     // A quit asked for meanwhile says how far the run is; Yes stops it after the card in hand, as
     // Escape does (the station's EscapeHeld hears it), and the quit goes on once it has said so.
@@ -110,7 +122,8 @@ void JudgeWindow::ReScoreAll(const QString& word, const RescoreRestorePoint& bef
         bar->setValue(0);
         bar->setVisible(true);
     }
-    Results().rList.deleteAllRows();
+    // The results stay in sight as they were, and say that they are being rebuilt.
+    Results().showRebuilding(holdName);
     // The command returns first; the cards are re-totalled from the event loop.
     QTimer::singleShot(0, this, [this] { rescoreStep(); });
 }
@@ -120,7 +133,7 @@ void JudgeWindow::rescoreStep()
     if (!rescoreRun_) return;
     RescoreRun& r = *rescoreRun_;
     ScoringStation& station = Station();
-    ListBox& judged = Judged().JudgedList;
+    ListBox& judged = r.lists->cards;
     ProgressBar* bar = station.ProgressBar1;
     // Whole or stopped, the run leaves no card on screen: the last one it handled may be one that
     // a stop takes back out of the event. So does a card it cannot re-total: the station never
@@ -151,10 +164,10 @@ void JudgeWindow::rescoreStep()
             } else {
                 // Re-totalling changes the totals, not the moment the card was scored.
                 const QString stamp = judged.cell(n, JudgedCol::Scored);
-                station.TotalStoredCard(n);
+                station.TotalStoredCard(judged, n);
                 judged.removeRow(n);
                 const int first = judged.rowCount();
-                station.PostStudent();
+                station.PostStudent(r.lists->posting());
                 for (int row = first; row < judged.rowCount(); ++row) judged.setCell(row, JudgedCol::Scored, stamp);
             }
         }
@@ -182,6 +195,7 @@ void JudgeWindow::endRescore(bool whole, int stoppedAt)
     ScoringStation& station = Station();
     ProgressBar* bar = station.ProgressBar1;
     if (station.ReadyAfterRun) station.ReadyAfterRun();
+    Results().showRebuilding(QString());
     const auto whenDone = [&] {
         rescoring_ = false;
         // The run's own posts are ranked by its full ranking at the end (or undone by a stop):
@@ -191,7 +205,6 @@ void JudgeWindow::endRescore(bool whole, int stoppedAt)
         if (r.ended) r.ended(whole);
     };
     if (!whole) {
-        r.before.restore();
         if (bar) bar->setVisible(false);
         Beep();
         MsgBox(r.run + QStringLiteral(" was stopped after %1 of %2 cards.").arg(r.count - stoppedAt).arg(r.count) +
@@ -200,6 +213,9 @@ void JudgeWindow::endRescore(bool whole, int stoppedAt)
         whenDone();
         return;
     }
+    // Put in place and ranked with no turn of the event loop between: no window ever shows them
+    // unranked.
+    r.lists->putInPlace();
     Results().GroupEm();
     Results().show();
     QString misfit;

@@ -2,6 +2,7 @@
 // Re-totalling every stored judged card under the current set-up (JudgeWindow::ReScoreAll).
 
 #include "platform/ListBox.h"
+#include "scoring/Posting.h"
 
 #include <QString>
 
@@ -17,16 +18,21 @@ bool CardFitsLayout(const ListModel& judged, int row, const QString& categoryRef
 // than `categoryReference`, the one its student stands in now (letter case and outer spaces aside).
 bool ScoredUnderAnother(const QString& scoredUnder, const QString& categoryReference);
 
-// The judged cards and the results as they stand when it is made: a re-totalling that is
-// stopped part way puts both back, so that every judged card keeps its results row and no
-// part-built list is ever kept, saved or backed up.
-class RescoreRestorePoint {
+// The judged cards a re-totalling goes through and the results it builds from them, in lists of
+// its own that nothing but the run reaches. Meanwhile the event's judged cards and results stay
+// whole, as they were before the run, for every window, command, save and printout, and nothing
+// the organiser does (a heading clicked, a sort) moves a card the run has still to re-total. A run
+// that ends whole puts them in the event's lists' place in one step; a stop drops them.
+class RescoreLists {
 public:
-    RescoreRestorePoint();
-    void restore() const;
+    // The event's judged cards as they stand now, and no results yet.
+    RescoreLists();
+    RescoreLists(const RescoreLists&) = delete;
+    RescoreLists& operator=(const RescoreLists&) = delete;
 
-private:
-    // Shared with the lists until they change: taking it copies nothing.
-    ListModel::Rows judged_;
-    ListModel::Rows results_;
+    ListBox cards;
+    ListBox results;
+    PostingLists posting() { return {cards, results}; }
+    // The event's judged cards and results become these.
+    void putInPlace();
 };

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+struct PostingLists;
 class ProgressBar;
 class StaticText;
 
@@ -43,12 +44,12 @@ struct ScoringStation {
     // Looks the student up by a card's ID, as every store knows him (SameStudentId; the roster,
     // then the link lists), and puts him on screen; false when there is none.
     std::function<bool(const QString& id)> SearchStudent;
-    // Builds his grid from the judged card at that row of the store and totals it under the
-    // current set-up, applying no stored adjustment.
-    std::function<void(int judgedRow)> TotalStoredCard;
-    // Posts the student on screen: his judged card and results row, a completed primary's
-    // combined rows, the recount.
-    std::function<void()> PostStudent;
+    // Builds his grid from the judged card at that row of the cards (a re-totalling's own) and
+    // totals it under the current set-up, applying no stored adjustment.
+    std::function<void(const ListModel& cards, int row)> TotalStoredCard;
+    // Posts the student on screen into the lists given: his judged card and results row, a
+    // completed primary's combined rows, the recount.
+    std::function<void(const PostingLists& into)> PostStudent;
     // A run that went through the stored cards ends, whole or stopped: no student on screen.
     std::function<void()> ReadyAfterRun;
     // A run begins: Escape pressed before it does not stop it.

@@ -17,6 +17,7 @@
 #include "scoring/Rescoring.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QTest>
 #include <QSet>
 
@@ -140,6 +141,17 @@ protected:
         j.AdjustScores.push();
         EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(dump() == before);
+    }
+    // A plain student of the middle of the cards, whom the test takes out of this roster once the
+    // event is open: the merge's re-totalling says so there, and holds part way.
+    static QString aStudentInTheMiddleOfTheCards()
+    {
+        const ListBox& list = Judged().JudgedList;
+        QStringList plain;
+        for (int r = 0; r < list.rowCount(); ++r)
+            if (ListModel::tagText(list.cellTag(r, JudgedTag::Kind)).isEmpty()) plain << list.cell(r, JudgedCol::ID);
+        plain.sort();
+        return plain.value(plain.size() / 2);
     }
     QString here, there;
 };
@@ -527,4 +539,116 @@ TEST_F(MergeTest, ANewerCardOfTheStudentsOtherCategoryNeverPutsOutTheCardScoredH
     ASSERT_GE(row, 0);
     EXPECT_EQ(results.cell(row, ResultsCol::Score), hereCard[JudgedCol::Score].text);
     EXPECT_EQ(results.cell(row, ResultsCol::Category), moved.hereCategory);
+}
+
+// Whatever the organiser does while the merged cards are re-totalled (a heading clicked on the
+// judged cards or on the results, Sort Groups) the merge gives the very cards and results of a
+// merge left alone: every card re-totalled once, under its own category. A re-totalling that went
+// through the cards by row number lost those a sort moved behind it, re-totalled twice those it
+// moved ahead and read cards under the category of the card that had stood in their row.
+TEST_F(MergeTest, NothingDoneWhileTheMergedCardsAreReTotalledChangesWhatTheMergeGives)
+{
+    ASSERT_EQ(saveTo(here), SaveOutcome::Saved);
+    const QString a = Judged().JudgedList.cell(0, 0);
+    writeThere({a}, {});
+    const QString gone = aStudentInTheMiddleOfTheCards();
+    const auto openHere = [&] {
+        App().FileToOpen = here;
+        App().OpenAll();
+        ListBox& roster = Students().StudentList;
+        for (int r = roster.rowCount() - 1; r >= 0; --r)
+            if (roster.cell(r, StudentCol::ID) == gone) roster.removeRow(r);
+    };
+    const QString notFound = QStringLiteral("ID# ") + gone + QStringLiteral(" not found.");
+
+    openHere();
+    mergeAnswers().chooseFile(there).answer(differentScores(a)).answer(notFound).answer(kRescoring);
+    merge();
+    ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    const EventData untouched = dump();
+    ASSERT_GT(untouched.Results.rList.rows.size(), size_t(4));
+
+    const QString refused = QStringLiteral(" is not available while the merge is under way. Wait until it ends.");
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile;
+        QString refusal;  // the run's words, when the command waits for it
+    } cases[] = {
+        {"the ID heading of the judged cards", [] { Judged().JudgedList.pressHeader(JudgedCol::ID); }, {}},
+        {"the Last Name heading of the results", [] { Results().rList.pressHeader(ResultsCol::LastName); }, {}},
+        {"Sort Groups", [] { Results().SortGroups.push(); }, QStringLiteral("Sort Groups") + refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        openHere();
+        mergeAnswers().chooseFile(there).answer(differentScores(a)).answer(notFound, QStringLiteral("OK"), c.meanwhile);
+        if (!c.refusal.isEmpty()) dialogs().answer(c.refusal);
+        dialogs().answer(kRescoring);
+        merge();
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(dump().Judged == untouched.Judged);
+        EXPECT_TRUE(dump().Results == untouched.Results);
+    }
+}
+
+// While the merged cards are re-totalled the Results window says that its results are being
+// rebuilt, and the results saved meanwhile are the whole list as it was before the merge: not the
+// rows re-totalled so far, without seats, some of them cards a stop would take out again.
+TEST_F(MergeTest, TheResultsSavedWhileTheMergedCardsAreReTotalledAreTheWholeListAsItWasBefore)
+{
+    ASSERT_EQ(saveTo(here), SaveOutcome::Saved);
+    const QString a = Judged().JudgedList.cell(0, 0);
+    writeThere({a}, {});
+    const QString gone = aStudentInTheMiddleOfTheCards();
+    App().FileToOpen = here;
+    App().OpenAll();
+    ListBox& roster = Students().StudentList;
+    for (int r = roster.rowCount() - 1; r >= 0; --r)
+        if (roster.cell(r, StudentCol::ID) == gone) roster.removeRow(r);
+    Results().GroupEm();
+
+    const struct {
+        const char* what;
+        PushButton* button;
+    } exports[] = {{"all", &Results().TextFileSaveAll}, {"seated", &Results().TextFileSaveGroups}};
+    // The export's questions answered, saving to `file`; queued before the button is pushed.
+    const auto answerSave = [this](const QString& file) {
+        dialogs()
+            .answer(QStringLiteral("This module allows"))
+            .answer(QStringLiteral("STUDENTS' screen?"), QStringLiteral("No"))
+            .answer(QStringLiteral("DIRECTORS' screen?"), QStringLiteral("No"))
+            .saveAs(file)
+            .answer(QStringLiteral("Your file has been saved."));
+    };
+    const auto save = [&](PushButton* button, const QString& file) {
+        answerSave(file);
+        button->push();
+    };
+    const auto file = [this](const char* what, const char* when) {
+        return path(QStringLiteral("Exports/%1-%2.txt").arg(QLatin1String(what), QLatin1String(when)));
+    };
+    for (const auto& e : exports) {
+        save(e.button, file(e.what, "before"));
+        ASSERT_FALSE(bytesOf(file(e.what, "before")).isEmpty()) << e.what;
+    }
+
+    QString saidMeanwhile;
+    mergeAnswers()
+        .chooseFile(there)
+        .answer(differentScores(a))
+        .answer(QStringLiteral("ID# ") + gone + QStringLiteral(" not found."), QStringLiteral("OK"), [&] {
+            for (const QLabel* label : Results().findChildren<QLabel*>())
+                if (label->isVisibleTo(&Results())) saidMeanwhile += label->text() + QLatin1Char('\n');
+            for (const auto& e : exports) e.button->push();
+        });
+    for (const auto& e : exports) answerSave(file(e.what, "during"));
+    dialogs().answer(kRescoring);
+    merge();
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(saidMeanwhile.contains(QStringLiteral("The results are being rebuilt by the merge")))
+        << saidMeanwhile.toStdString();
+    for (const auto& e : exports) {
+        SCOPED_TRACE(e.what);
+        EXPECT_EQ(bytesOf(file(e.what, "during")), bytesOf(file(e.what, "before")));
+    }
 }

@@ -6,11 +6,14 @@
 #include "DesktopFixture.h"
 
 #include "app/App.h"
+#include "results/FilterResultsWindow.h"
 #include "platform/Dialogs.h"
 #include "setup/SetupWindow.h"
 #include "support/RealKeys.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -87,6 +90,33 @@ protected:
         for (const ListBox* list : {&judged(), &results()})
             for (int r = 0; r < list->rowCount(); ++r) rows << rowTexts(*list, r);
         return rows;
+    }
+    // The rows of one list, cells and tags, whatever their order.
+    static QList<QStringList> rowsOf(const ListModel& list)
+    {
+        QList<QStringList> rows;
+        for (int r = 0; r < list.rowCount(); ++r) rows << rowTexts(list, r);
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    // A plain card among the first the run handles (the store is gone through from its end),
+    // whose student leaves the roster: the run's "not found" message holds it part way there.
+    QString holdTheRunAtACard()
+    {
+        int card = judged().rowCount() - 2;
+        while (card > 0 && !tag(judged(), card, JudgedTag::Kind).isEmpty()) --card;
+        const QString id = judged().cell(card, JudgedCol::ID);
+        ListBox& roster = Students().StudentList;
+        roster.removeRow(rowWithId(roster, StudentCol::ID, id));
+        return QStringLiteral("ID# ") + id + QStringLiteral(" not found.");
+    }
+    // What the Results window says in words of its own (its labels in sight), one text a line.
+    static QString resultsWindowSays()
+    {
+        QStringList said;
+        for (const QLabel* label : Results().findChildren<QLabel*>())
+            if (label->isVisibleTo(&Results()) && !label->text().isEmpty()) said << label->text();
+        return said.join(QLatin1Char('\n'));
     }
 
 private:
@@ -289,6 +319,135 @@ TEST_F(RescoreStopTest, SaveWaitsUntilTheCardsAreReTotalled)
         .answer(kRecalculated);
     Results().ReScoreAll.push();
     EXPECT_TRUE(RunEnded());
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+}
+
+// Whatever the organiser does while the cards are re-totalled (a heading clicked on the judged
+// cards or on the results, Sort Groups, the filter) the run gives the very cards and results of a
+// run left alone: every card re-totalled once, the linked primaries' combined cards and rows among
+// them. A run that went through the store by row number lost the cards a sort moved behind it
+// and re-totalled twice those it moved ahead.
+TEST_F(RescoreStopTest, NothingDoneWhileItRunsChangesWhatTheCardsAreReTotalledInto)
+{
+    const QString notFound = holdTheRunAtACard();
+    // Values changed in the set-up since the cards were scored: the run's new totals differ.
+    setScoreSet(0, {{QStringLiteral("Tone"), QStringLiteral("10"), 'C'},
+                    {QStringLiteral("Rhythm"), QStringLiteral("20"), 'A'},
+                    {QStringLiteral("Style"), QStringLiteral("30"), 'B'}});
+    const ListModel::Rows cardsBefore = judged().sharedRows();
+    const ListModel::Rows resultsBefore = results().sharedRows();
+    const QList<QStringList> resultsBeforeTheRun = rowsOf(results());
+    const auto startAgain = [&] {
+        judged().replaceRows(std::vector<ListModel::Row>(cardsBefore.begin(), cardsBefore.end()));
+        results().replaceRows(std::vector<ListModel::Row>(resultsBefore.begin(), resultsBefore.end()));
+    };
+
+    reScoreAllAnswers().answer(notFound).answer(kRecalculated);
+    Results().ReScoreAll.push();
+    ASSERT_TRUE(RunEnded());
+    ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    const QList<QStringList> cards = rowsOf(judged());
+    const QList<QStringList> rows = rowsOf(results());
+    ASSERT_NE(rows, resultsBeforeTheRun);
+    ASSERT_GE(rowWithId(judged(), JudgedCol::ID, primaryId()), 0);
+    ASSERT_GE(rowWithId(results(), ResultsCol::ID, primaryId()), 0);
+
+    const QString refused = QStringLiteral(" is not available while Re-Score All is under way. Wait until it ends.");
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile;
+        QString refusal;  // the run's words, when the command waits for it
+    } cases[] = {
+        {"the ID heading of the judged cards", [this] { judged().pressHeader(JudgedCol::ID); }, {}},
+        {"the Score heading of the judged cards", [this] { judged().pressHeader(JudgedCol::Score); }, {}},
+        {"the ID heading of the results", [this] { results().pressHeader(ResultsCol::ID); }, {}},
+        {"the Last Name heading of the results", [this] { results().pressHeader(ResultsCol::LastName); }, {}},
+        {"the Group heading of the results", [this] { results().pressHeader(ResultsCol::Group); },
+         QStringLiteral("Sort Groups") + refused},
+        {"Sort Groups", [] { Results().SortGroups.push(); }, QStringLiteral("Sort Groups") + refused},
+        {"the filter", [] { Results().FilterResultsWdw.push(); }, QStringLiteral("Filter Results") + refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startAgain();
+        reScoreAllAnswers().answer(notFound, QStringLiteral("OK"), c.meanwhile);
+        if (!c.refusal.isEmpty()) dialogs().answer(c.refusal);
+        dialogs().answer(kRecalculated);
+        Results().ReScoreAll.push();
+        ASSERT_TRUE(RunEnded());
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(rowsOf(judged()), cards);
+        EXPECT_EQ(rowsOf(results()), rows);
+    }
+}
+
+// While the cards are re-totalled the Results window says that its results are being rebuilt, and
+// what is saved meanwhile from the results or the judged cards is the whole of them as they were
+// before the run: never a list half rebuilt (the seated rows none yet, most rows without a seat)
+// said to be saved.
+TEST_F(RescoreStopTest, WhatIsSavedWhileItRunsIsTheWholeOfTheListsAsTheyWereBefore)
+{
+    const QString notFound = holdTheRunAtACard();
+    setScoreSet(0, {{QStringLiteral("Tone"), QStringLiteral("10"), 'C'},
+                    {QStringLiteral("Rhythm"), QStringLiteral("20"), 'A'},
+                    {QStringLiteral("Style"), QStringLiteral("30"), 'B'}});
+    Results().GroupEm();
+    const struct {
+        const char* what;
+        PushButton* button;
+        bool joins;  // asks whether to add the roster's and the directors' fields
+    } exports[] = {
+        {"all the results", &Results().TextFileSaveAll, true},
+        {"the seated results", &Results().TextFileSaveGroups, true},
+        {"the judges' scores", &Judged().SaveAsTextFile, false},
+    };
+    // The export's questions answered, saving to `path`; queued before the button is pushed.
+    const auto answerSave = [this](const auto& e, const QString& path) {
+        dialogs().answer(QStringLiteral("This module allows"));
+        if (e.joins)
+            dialogs()
+                .answer(QStringLiteral("STUDENTS' screen?"), QStringLiteral("No"))
+                .answer(QStringLiteral("DIRECTORS' screen?"), QStringLiteral("No"));
+        dialogs().saveAs(path).answer(QStringLiteral("Your file has been saved."));
+    };
+    const auto save = [&](const auto& e, const QString& path) {
+        answerSave(e, path);
+        e.button->push();
+    };
+    const auto read = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto path = [this](int i, const char* when) {
+        return home() + QStringLiteral("/export%1-%2.txt").arg(i).arg(QLatin1String(when));
+    };
+    for (int i = 0; i < int(std::size(exports)); ++i) {
+        save(exports[i], path(i, "before"));
+        ASSERT_FALSE(read(path(i, "before")).isEmpty()) << exports[i].what;
+    }
+    ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(resultsWindowSays().contains(QStringLiteral("being rebuilt"))) << resultsWindowSays().toStdString();
+
+    QString saidMeanwhile;
+    reScoreAllAnswers().answer(notFound, QStringLiteral("OK"), [&] {
+        saidMeanwhile = resultsWindowSays();
+        for (const auto& e : exports) e.button->push();
+    });
+    for (int i = 0; i < int(std::size(exports)); ++i) answerSave(exports[i], path(i, "during"));
+    dialogs().answer(kRecalculated);
+    Results().ReScoreAll.push();
+    ASSERT_TRUE(RunEnded());
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(saidMeanwhile.contains(QStringLiteral("The results are being rebuilt by Re-Score All")))
+        << saidMeanwhile.toStdString();
+    EXPECT_FALSE(resultsWindowSays().contains(QStringLiteral("being rebuilt"))) << resultsWindowSays().toStdString();
+    for (int i = 0; i < int(std::size(exports)); ++i) {
+        SCOPED_TRACE(exports[i].what);
+        EXPECT_EQ(read(path(i, "during")), read(path(i, "before")));
+        // Saved again now, they hold the new totals.
+        save(exports[i], path(i, "after"));
+        EXPECT_NE(read(path(i, "after")), read(path(i, "before")));
+    }
     EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
 }
 
