@@ -21,6 +21,7 @@
 #include "support/headless/EventWait.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -593,6 +594,51 @@ TEST_F(WindowKeysTest, KeysSentToAWindowThatHasGoneGoWhereTheKeysWereLeft)
     // Once the program waits for the organiser again.
     EXPECT_TRUE(WaitUntil([&] { return st.FindThis.text() == QStringLiteral("42 "); }, 60000))
         << "the box holds \"" << st.FindThis.text().toStdString() << "\"";
+    st.FindThis.clear();
+}
+
+// A window of the program that has the keyboard goes, and the organiser types on at once, before
+// the program has read a key or the window manager has done anything: whether the window went
+// before the keys were typed (the keyboard was left to the desktop, which gave it to no window of
+// the program until the window manager had activated the frame again) or the program read keys
+// typed into it only after it had deleted it (as it deletes a box once answered: Qt dropped every
+// key for a window it no longer had), the keys go where the keys were left, in order.
+TEST_F(WindowKeysTest, KeysTypedAsAWindowWithTheKeyboardGoesGoWhereTheKeysWereLeft)
+{
+    if (!onX()) GTEST_SKIP() << "a desktop test: it runs on xcb with a window manager";
+    buildEvent(false);
+    StudentsWindow& st = Students();
+    ChooseMenuCommand("ShowStudents");
+    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(st); }, 60000));
+    struct Going {
+        const char* what;
+        std::function<void(QPointer<QDialog>&)> goAndType;
+    };
+    const std::vector<Going> goings = {
+        {"hidden, then the keys typed", [](QPointer<QDialog>& box) {
+             box->hide();
+             RealType(QStringLiteral("42"));
+         }},
+        {"the keys typed, then deleted before the program read them", [](QPointer<QDialog>& box) {
+             RealType(QStringLiteral("42"));
+             delete box.data();
+         }},
+    };
+    for (const Going& going : goings) {
+        SCOPED_TRACE(going.what);
+        st.FindThis.clear();
+        st.FindThis.setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == App().frame() &&
+                                           QApplication::focusWidget() == &st.FindThis; }, 60000)) << keysAt();
+        QPointer<QDialog> box = new QDialog(App().frame());
+        box->resize(200, 80);
+        box->show();
+        ASSERT_TRUE(WaitUntil([&] { return RealHasTheKeyboard(box); }, 60000)) << "the window never had the keyboard";
+        going.goAndType(box);
+        EXPECT_TRUE(WaitUntil([&] { return st.FindThis.text() == QStringLiteral("42"); }, 60000))
+            << "the box holds \"" << st.FindThis.text().toStdString() << "\"; " << keysAt();
+        delete box.data();
+    }
     st.FindThis.clear();
 }
 
