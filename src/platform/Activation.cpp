@@ -38,34 +38,48 @@ xcb_connection_t* xcbConnection()
     return x11 ? x11->connection() : nullptr;
 }
 
+// A window the window manager names on the root window (none where it names none).
+xcb_window_t windowNamedOnTheRoot(xcb_connection_t* c, xcb_atom_t property)
+{
+    if (property == XCB_ATOM_NONE) return XCB_WINDOW_NONE;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, property, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    if (!reply) return XCB_WINDOW_NONE;
+    xcb_window_t named = XCB_WINDOW_NONE;
+    if (reply->type == XCB_ATOM_WINDOW && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        std::memcpy(&named, xcb_get_property_value(reply), sizeof named);
+    std::free(reply);
+    return named;
+}
+
+xcb_atom_t existingAtom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return a;
+}
+
 // The desktop's active window as the window manager records it (_NET_ACTIVE_WINDOW on the root
 // window); none where it keeps no record.
 xcb_window_t desktopActiveWindow()
 {
     xcb_connection_t* c = xcbConnection();
     if (!c) return XCB_WINDOW_NONE;
-    static const xcb_atom_t activeAtom = [c] {
-        const char* name = "_NET_ACTIVE_WINDOW";
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return a;
-    }();
-    if (activeAtom == XCB_ATOM_NONE) return XCB_WINDOW_NONE;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, activeAtom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    if (!reply) return XCB_WINDOW_NONE;
-    xcb_window_t active = XCB_WINDOW_NONE;
-    if (reply->type == XCB_ATOM_WINDOW && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
-        std::memcpy(&active, xcb_get_property_value(reply), sizeof active);
-    std::free(reply);
-    return active;
+    static const xcb_atom_t activeAtom = existingAtom(c, "_NET_ACTIVE_WINDOW");
+    return windowNamedOnTheRoot(c, activeAtom);
 }
-#endif
 
-#if QT_CONFIG(xcb)
+// The window manager's own window (_NET_SUPPORTING_WM_CHECK), which it gives the keyboard while
+// no window has it.
+xcb_window_t windowManagersOwnWindow(xcb_connection_t* c)
+{
+    static const xcb_atom_t checkAtom = existingAtom(c, "_NET_SUPPORTING_WM_CHECK");
+    return windowNamedOnTheRoot(c, checkAtom);
+}
+
 // Whether the X window is a window of the program that exists now.
 bool isWindowOfItsOwn(xcb_window_t id)
 {
@@ -280,10 +294,13 @@ private:
         QWindow* to = windowToBeActive(frame)->window()->windowHandle();
         if (!to || to == going || !to->isVisible()) to = frame->windowHandle();
         if (!to || to == going || !to->handle() || anotherProgramIsActive()) return;
-        // Where the keyboard is in another window of its own, it stays there. Where it is already
-        // in the window to be active, it is given there again all the same (see above).
+        // Only from the going window, the window to be active (given it again all the same, see
+        // above) or nothing (no window, the pointer's root, the window manager's own window): in
+        // another window of its own or of another program, the keyboard stays where it is.
         const xcb_window_t now = keyboardFocus(c);
-        if (now != xcb_window_t(going->winId()) && now != xcb_window_t(to->winId()) && isWindowOfItsOwn(now)) return;
+        if (now != xcb_window_t(going->winId()) && now != xcb_window_t(to->winId()) && now != XCB_NONE &&
+            now != XCB_INPUT_FOCUS_POINTER_ROOT && now != windowManagersOwnWindow(c))
+            return;
         // Checked: a window the window manager has not yet put on the screen cannot take it.
         std::free(xcb_request_check(
             c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(to->winId()), XCB_CURRENT_TIME)));

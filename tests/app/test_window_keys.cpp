@@ -136,6 +136,16 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == frame; }, 60000)) << keysAt();
     }
 
+    // The Students window called up and in front: its Find box takes the keys typed as another
+    // window goes.
+    static StudentsWindow& studentsInFront()
+    {
+        StudentsWindow& st = Students();
+        ChooseMenuCommand("ShowStudents");
+        EXPECT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(st); }, 60000)) << keysAt();
+        return st;
+    }
+
     static void everyWindowNormal()
     {
         for (QMdiSubWindow* sub : area()->subWindowList())
@@ -524,9 +534,7 @@ TEST_F(WindowKeysTest, AWindowGoneBeforeTheDesktopTookItInLeavesTheFrameActive)
 {
     if (!onX()) GTEST_SKIP() << "a desktop test: it runs on xcb with a window manager";
     buildEvent(false);
-    StudentsWindow& st = Students();
-    ChooseMenuCommand("ShowStudents");
-    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(st); }, 60000));
+    StudentsWindow& st = studentsInFront();
     struct Gone {
         const char* what;
         std::function<void()> show;
@@ -569,9 +577,7 @@ TEST_F(WindowKeysTest, AWindowGoneBeforeTheDesktopTookItInLeavesTheFrameActive)
 TEST_F(WindowKeysTest, KeysSentToAWindowThatHasGoneGoWhereTheKeysWereLeft)
 {
     buildEvent(false);
-    StudentsWindow& st = Students();
-    ChooseMenuCommand("ShowStudents");
-    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(st); }, 60000));
+    StudentsWindow& st = studentsInFront();
     st.FindThis.clear();
     st.FindThis.setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(WaitUntil([&] { return App().frame()->focusWidget() == &st.FindThis; }, 60000)) << keysAt();
@@ -607,9 +613,7 @@ TEST_F(WindowKeysTest, KeysTypedAsAWindowWithTheKeyboardGoesGoWhereTheKeysWereLe
 {
     if (!onX()) GTEST_SKIP() << "a desktop test: it runs on xcb with a window manager";
     buildEvent(false);
-    StudentsWindow& st = Students();
-    ChooseMenuCommand("ShowStudents");
-    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(st); }, 60000));
+    StudentsWindow& st = studentsInFront();
     struct Going {
         const char* what;
         std::function<void(QPointer<QDialog>&)> goAndType;
