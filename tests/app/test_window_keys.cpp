@@ -133,7 +133,12 @@ protected:
             return frame->windowHandle() && frame->screen() &&
                    frame->windowHandle()->frameGeometry().width() >= frame->screen()->availableGeometry().width();
         }, 60000)) << "the frame does not fill the screen";
-        EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == frame; }, 60000)) << keysAt();
+        // On X the frame active for Qt is not yet the frame with the keyboard: Qt takes it for active
+        // as its own request echoes back, and a key typed before the window manager has moved the
+        // keyboard goes to the window that had it (another program's, in a test that starts one).
+        EXPECT_TRUE(WaitUntil([&] {
+            return QApplication::activeWindow() == frame && (!onX() || RealHasTheKeyboard(frame));
+        }, 60000)) << keysAt();
     }
 
     // The Students window called up and in front: its Find box takes the keys typed as another
