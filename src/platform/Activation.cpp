@@ -9,6 +9,7 @@
 #include "platform/WindowHost.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -31,31 +32,70 @@
 
 namespace {
 #if QT_CONFIG(xcb)
+xcb_connection_t* xcbConnection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// A window the window manager names on the root window (none where it names none).
+xcb_window_t windowNamedOnTheRoot(xcb_connection_t* c, xcb_atom_t property)
+{
+    if (property == XCB_ATOM_NONE) return XCB_WINDOW_NONE;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, property, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    if (!reply) return XCB_WINDOW_NONE;
+    xcb_window_t named = XCB_WINDOW_NONE;
+    if (reply->type == XCB_ATOM_WINDOW && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        std::memcpy(&named, xcb_get_property_value(reply), sizeof named);
+    std::free(reply);
+    return named;
+}
+
+xcb_atom_t existingAtom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return a;
+}
+
 // The desktop's active window as the window manager records it (_NET_ACTIVE_WINDOW on the root
 // window); none where it keeps no record.
 xcb_window_t desktopActiveWindow()
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* c = xcbConnection();
     if (!c) return XCB_WINDOW_NONE;
-    static const xcb_atom_t activeAtom = [c] {
-        const char* name = "_NET_ACTIVE_WINDOW";
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return a;
-    }();
-    if (activeAtom == XCB_ATOM_NONE) return XCB_WINDOW_NONE;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, activeAtom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    if (!reply) return XCB_WINDOW_NONE;
-    xcb_window_t active = XCB_WINDOW_NONE;
-    if (reply->type == XCB_ATOM_WINDOW && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
-        std::memcpy(&active, xcb_get_property_value(reply), sizeof active);
-    std::free(reply);
-    return active;
+    static const xcb_atom_t activeAtom = existingAtom(c, "_NET_ACTIVE_WINDOW");
+    return windowNamedOnTheRoot(c, activeAtom);
+}
+
+// The window manager's own window (_NET_SUPPORTING_WM_CHECK), which it gives the keyboard while
+// no window has it.
+xcb_window_t windowManagersOwnWindow(xcb_connection_t* c)
+{
+    static const xcb_atom_t checkAtom = existingAtom(c, "_NET_SUPPORTING_WM_CHECK");
+    return windowNamedOnTheRoot(c, checkAtom);
+}
+
+// Whether the X window is a window of the program that exists now.
+bool isWindowOfItsOwn(xcb_window_t id)
+{
+    // Only windows that exist on the desktop: asking any other for its id would make it one.
+    for (QWindow* w : QGuiApplication::allWindows())
+        if (w->handle() && xcb_window_t(w->winId()) == id) return true;
+    return false;
+}
+
+// The window that has the X server's keyboard now.
+xcb_window_t keyboardFocus(xcb_connection_t* c)
+{
+    xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const xcb_window_t window = focus ? focus->focus : xcb_window_t(XCB_NONE);
+    std::free(focus);
+    return window;
 }
 #endif
 
@@ -84,14 +124,10 @@ void focusAgainWhereXHasIt(QWindow* target)
 {
 #if QT_CONFIG(xcb)
     if (QGuiApplication::focusWindow() == target) return;
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* c = xcbConnection();
     if (!c || !target->handle()) return;
     const auto window = xcb_window_t(target->winId());
-    xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
-    const bool hasIt = focus && focus->focus == window;
-    std::free(focus);
-    if (!hasIt || desktopActiveWindow() != window) return;
+    if (keyboardFocus(c) != window || anotherProgramIsActive()) return;
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, XCB_NONE, XCB_CURRENT_TIME);
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
     xcb_flush(c);
@@ -131,7 +167,7 @@ void requestActivation(QWidget* w)
 // short while after such a window goes, whenever Qt is left so, the window that is to be active is
 // asked for again. Nothing is asked while a window that shows is active: the organiser or the
 // program may have activated another one meanwhile.
-class ActivationWatch : public QObject {
+class ActivationWatch : public QObject, public QAbstractNativeEventFilter {
 public:
     static ActivationWatch& instance()
     {
@@ -162,6 +198,14 @@ private:
             if (now && !now->isVisible()) start();
         });
         qApp->installEventFilter(this);
+#if QT_CONFIG(xcb)
+        if (xcbConnection()) {
+            standIn_ = new QWindow;
+            standIn_->setObjectName(QStringLiteral("StandInForGoneWindows"));
+            standIn_->create();
+            qApp->installNativeEventFilter(this);
+        }
+#endif
         if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
             connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { deliverWaitingKeys(); });
     }
@@ -175,6 +219,13 @@ private:
     // meanwhile waits behind them, wherever it was sent, so that all go in the order typed.
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        if (e->type() == QEvent::Show || e->type() == QEvent::Hide) {
+            if (auto* w = qobject_cast<QWindow*>(o); w && w->isTopLevel()) {
+                if (e->type() == QEvent::Hide) handTheKeyboardOn(w);
+                else connect(w, &QWindow::visibleChanged, this, &ActivationWatch::visibilityChanged, Qt::UniqueConnection);
+            }
+            return false;
+        }
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
         auto* window = qobject_cast<QWindow*>(o);
         if (!window || e == delivering_) return false;
@@ -192,6 +243,70 @@ private:
                                                        key->isAutoRepeat(), quint16(key->count())));
         if (gone) start();
         return true;
+    }
+
+    // The X server sends a key to the window that had the keyboard when it was typed. Keys typed
+    // at once after a box was answered are sent to the box, and the program deletes a box as soon
+    // as it is answered: on a busy computer it reads some of them only after that, and Qt drops a
+    // key for a window it no longer knows without a word. So a key for a window of its own that
+    // no longer exists goes to a window that is never shown and stands in for every gone one; Qt
+    // reads it as it reads any key, and it goes on as the keys sent to a hidden window go (above).
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+#if QT_CONFIG(xcb)
+        if (type != "xcb_generic_event_t" || !standIn_) return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        const uint8_t kind = event->response_type & ~0x80;
+        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
+        auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+        if (!isWindowOfItsOwn(key->event)) {
+            key->event = xcb_window_t(standIn_->winId());
+            key->child = XCB_NONE;
+        }
+#else
+        Q_UNUSED(type);
+        Q_UNUSED(message);
+#endif
+        return false;
+    }
+
+    // A window of its own is going: the keyboard goes on to the window that is to be active, from
+    // the program itself. Left to the desktop, the X server gives it, as the window goes, to no
+    // window of the program, or to none at all, until the window manager has made another one
+    // active, and a key typed meanwhile (on a busy computer, for a good while) was lost. Asked
+    // twice: as Qt says the window is about to go (before it asks the X server to take it off
+    // the screen), so that a window that has the keyboard never leaves it to nothing; and once it
+    // is off, for the window manager may have given the keyboard to the going window in between
+    // (one answered before it got round to it), and the request that comes last wins.
+    void visibilityChanged(bool visible)
+    {
+        if (!visible) handTheKeyboardOn(qobject_cast<QWindow*>(sender()));
+    }
+
+    void handTheKeyboardOn(QWindow* going)
+    {
+#if QT_CONFIG(xcb)
+        Frame* frame = Frame::instance();
+        xcb_connection_t* c = xcbConnection();
+        if (!going || !going->handle() || !frame || !frame->isVisible() || !c) return;
+        // Menus, drop-downs and tips never have the keyboard.
+        if (going->type() != Qt::Window && going->type() != Qt::Dialog) return;
+        QWindow* to = windowToBeActive(frame)->window()->windowHandle();
+        if (!to || to == going || !to->isVisible()) to = frame->windowHandle();
+        if (!to || to == going || !to->handle() || anotherProgramIsActive()) return;
+        // Only from the going window, the window to be active (given it again all the same, see
+        // above) or nothing (no window, the pointer's root, the window manager's own window): in
+        // another window of its own or of another program, the keyboard stays where it is.
+        const xcb_window_t now = keyboardFocus(c);
+        if (now != xcb_window_t(going->winId()) && now != xcb_window_t(to->winId()) && now != XCB_NONE &&
+            now != XCB_INPUT_FOCUS_POINTER_ROOT && now != windowManagersOwnWindow(c))
+            return;
+        // Checked: a window the window manager has not yet put on the screen cannot take it.
+        std::free(xcb_request_check(
+            c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(to->winId()), XCB_CURRENT_TIME)));
+#else
+        Q_UNUSED(going);
+#endif
     }
 
     // The program waits for the organiser: the keys kept for it go where the keys are now, one by
@@ -249,6 +364,7 @@ private:
         timer_.start(kRecheckMs);
     }
 
+    QWindow* standIn_ = nullptr;  // never shown: takes the keys sent to a window that has gone
     QTimer timer_;
     QElapsedTimer since_;
     int asked_ = 0;
@@ -261,11 +377,17 @@ bool anotherProgramIsActive()
 {
 #if QT_CONFIG(xcb)
     const xcb_window_t active = desktopActiveWindow();
-    if (active == XCB_WINDOW_NONE) return false;
-    // Only windows that exist on the desktop: asking any other for its id would make it one.
-    for (QWindow* w : QGuiApplication::allWindows())
-        if (w->handle() && xcb_window_t(w->winId()) == active) return false;
-    return true;
+    if (active == XCB_WINDOW_NONE || isWindowOfItsOwn(active)) return false;
+    // A window that no longer exists (one of its own that has gone, the window manager's word on
+    // it still standing) is no other program's.
+    xcb_connection_t* c = xcbConnection();
+    if (!c) return true;
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_window_attributes_reply_t* exists =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, active), &error);
+    std::free(exists);
+    std::free(error);
+    return exists != nullptr;
 #else
     return false;
 #endif

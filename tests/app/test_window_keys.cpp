@@ -22,6 +22,7 @@
 #include "support/headless/EventWait.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -133,7 +134,22 @@ protected:
             return frame->windowHandle() && frame->screen() &&
                    frame->windowHandle()->frameGeometry().width() >= frame->screen()->availableGeometry().width();
         }, 60000)) << "the frame does not fill the screen";
-        EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == frame; }, 60000)) << keysAt();
+        // On X the frame active for Qt is not yet the frame with the keyboard: Qt takes it for active
+        // as its own request echoes back, and a key typed before the window manager has moved the
+        // keyboard goes to the window that had it (another program's, in a test that starts one).
+        EXPECT_TRUE(WaitUntil([&] {
+            return QApplication::activeWindow() == frame && (!onX() || RealHasTheKeyboard(frame));
+        }, 60000)) << keysAt();
+    }
+
+    // The Students window called up and in front: its Find box takes the keys typed as another
+    // window goes.
+    static StudentsWindow& studentsInFront()
+    {
+        StudentsWindow& st = Students();
+        ChooseMenuCommand("ShowStudents");
+        EXPECT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(st); }, 60000)) << keysAt();
+        return st;
     }
 
     static void everyWindowNormal()
@@ -524,9 +540,7 @@ TEST_F(WindowKeysTest, AWindowGoneBeforeTheDesktopTookItInLeavesTheFrameActive)
 {
     if (!onX()) GTEST_SKIP() << "a desktop test: it runs on xcb with a window manager";
     buildEvent(false);
-    StudentsWindow& st = Students();
-    ChooseMenuCommand("ShowStudents");
-    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(st); }, 60000));
+    StudentsWindow& st = studentsInFront();
     struct Gone {
         const char* what;
         std::function<void()> show;
@@ -569,9 +583,7 @@ TEST_F(WindowKeysTest, AWindowGoneBeforeTheDesktopTookItInLeavesTheFrameActive)
 TEST_F(WindowKeysTest, KeysSentToAWindowThatHasGoneGoWhereTheKeysWereLeft)
 {
     buildEvent(false);
-    StudentsWindow& st = Students();
-    ChooseMenuCommand("ShowStudents");
-    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(st); }, 60000));
+    StudentsWindow& st = studentsInFront();
     st.FindThis.clear();
     st.FindThis.setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(WaitUntil([&] { return App().frame()->focusWidget() == &st.FindThis; }, 60000)) << keysAt();
@@ -594,6 +606,49 @@ TEST_F(WindowKeysTest, KeysSentToAWindowThatHasGoneGoWhereTheKeysWereLeft)
     // Once the program waits for the organiser again.
     EXPECT_TRUE(WaitUntil([&] { return st.FindThis.text() == QStringLiteral("42 "); }, 60000))
         << "the box holds \"" << st.FindThis.text().toStdString() << "\"";
+    st.FindThis.clear();
+}
+
+// A window of the program that has the keyboard goes, and the organiser types on at once, before
+// the program has read a key or the window manager has done anything: whether the window went
+// before the keys were typed (the keyboard was left to the desktop, which gave it to no window of
+// the program until the window manager had activated the frame again) or the program read keys
+// typed into it only after it had deleted it (as it deletes a box once answered: Qt dropped every
+// key for a window it no longer had), the keys go where the keys were left, in order.
+TEST_F(WindowKeysTest, KeysTypedAsAWindowWithTheKeyboardGoesGoWhereTheKeysWereLeft)
+{
+    if (!onX()) GTEST_SKIP() << "a desktop test: it runs on xcb with a window manager";
+    buildEvent(false);
+    StudentsWindow& st = studentsInFront();
+    struct Going {
+        const char* what;
+        std::function<void(QPointer<QDialog>&)> goAndType;
+    };
+    const std::vector<Going> goings = {
+        {"hidden, then the keys typed", [](QPointer<QDialog>& box) {
+             box->hide();
+             RealType(QStringLiteral("42"));
+         }},
+        {"the keys typed, then deleted before the program read them", [](QPointer<QDialog>& box) {
+             RealType(QStringLiteral("42"));
+             delete box.data();
+         }},
+    };
+    for (const Going& going : goings) {
+        SCOPED_TRACE(going.what);
+        st.FindThis.clear();
+        st.FindThis.setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == App().frame() &&
+                                           QApplication::focusWidget() == &st.FindThis; }, 60000)) << keysAt();
+        QPointer<QDialog> box = new QDialog(App().frame());
+        box->resize(200, 80);
+        box->show();
+        ASSERT_TRUE(WaitUntil([&] { return RealHasTheKeyboard(box); }, 60000)) << "the window never had the keyboard";
+        going.goAndType(box);
+        EXPECT_TRUE(WaitUntil([&] { return st.FindThis.text() == QStringLiteral("42"); }, 60000))
+            << "the box holds \"" << st.FindThis.text().toStdString() << "\"; " << keysAt();
+        delete box.data();
+    }
     st.FindThis.clear();
 }
 

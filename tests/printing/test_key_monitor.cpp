@@ -228,7 +228,7 @@ protected:
         ASSERT_TRUE(RealKeysAvailable()) << "the X server takes no test keys";
         window_.show();
         window_.activateWindow();
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &window_; }, 60000));
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &window_ && RealHasTheKeyboard(&window_); }, 60000));
         window_.setFocus();
     }
     void TearDown() override
@@ -267,7 +267,10 @@ TEST_F(KeyMonitorOnTheDesktopTest, AnEscapeThatClosedAMessageBoxIsNotHeldThoughT
                                                 &window_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->show();
-    ASSERT_TRUE(WaitUntil([&] { return box && QApplication::activeWindow() == box; }, 60000));
+    // Qt takes the box for active as its own request echoes back, before the window manager has
+    // given it the keyboard: Escape pressed then went to the box all the same, and the window
+    // behind, which had the keyboard all along, never heard that it was active again.
+    ASSERT_TRUE(WaitUntil([&] { return box && QApplication::activeWindow() == box && RealHasTheKeyboard(box); }, 60000));
     RealEscape(true);
     ASSERT_TRUE(WaitUntil([&] { return box.isNull() || !box->isVisible(); }, 60000)) << "the box did not take Escape";
     EXPECT_FALSE(k.escapeHeld()) << "the box's press";
