@@ -357,7 +357,8 @@ public:
     // Re-totals every judged card and rebuilds the results; ends with "All Scores have been "
     // + word + ".". The run goes on from the event loop, a share of the cards a turn, under a hold
     // named `holdName` that answers a quit with how far it is; the command returns at once, and
-    // `ended(whole)` is called once the run has said how it ended. Escape, held or pressed while
+    // `ended(whole)` is called as the lists are whole again, before the run says how it ended
+    // (a backup made there keeps the run however long its box waits). Escape, held or pressed while
     // it runs, or a quit the organiser agreed to, stops it after the card in hand: the judged
     // cards and the results are then put back as `before` holds them, nothing part-built is kept
     // or backed up, and the organiser is told "`run` was stopped after N of M cards." followed by
