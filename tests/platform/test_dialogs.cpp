@@ -371,7 +371,8 @@ TEST(ProgramDialogsTest, EveryBoxFitsTheScreenALongListScrollingInsideIt)
             ok->click();
         });
         watch.start(20);
-        MsgBox(text);
+        // As the stop message says it, beside the caution sign.
+        MsgBox(text, MsgIcon::Caution);
         EXPECT_TRUE(seen);
     }
 }
