@@ -251,9 +251,16 @@ bool TessivarApp::Event_CancelClose()
     // keeps it going and the program running. A quit cancelled below (at the save question)
     // leaves it stopped. A run that stops at its own next step still holds the lists: the quit
     // goes on once it has ended and said how far it got.
+    const bool runsAsked = RunHold::eventHeld();
     if (!RunsStoppedForQuit()) return true;
     if (RunHold::eventHeld()) {
         quitWhenRunsEnd_ = true;
+        return true;
+    }
+    // A run that ended while its question was up may have started a backup on its way out: the
+    // quit goes on with the ordinary question once that is written, as after a run stopped for it.
+    if (runsAsked && backupRunning()) {
+        resumeQuitAfterRuns();
         return true;
     }
     QPointer<DownloadWebDataWindow> download = OpenDownloadWebData();
@@ -411,8 +418,9 @@ void TessivarApp::AutoSaveNow()
 {
     if (!AutoSave || eventName().isEmpty()) return;
     // A background backup being written: this one is made when it ends, with everything
-    // changed since its copy was taken.
-    if (backupRunning()) {
+    // changed since its copy was taken. While the cards are re-totalled the lists are half
+    // rebuilt: it is made, without a word, as the run ends.
+    if (backupRunning() || Judge().rescoreRunning()) {
         Judge().MissedBackup = true;
         return;
     }
@@ -430,10 +438,8 @@ void TessivarApp::AutoSaveNow()
 
 void TessivarApp::CheckMissedAutoSave()
 {
-    if (AutoSave && !eventName().isEmpty() && Judge().MissedBackup) {
-        AutoSaveNow();
-        Judge().MissedBackup = false;
-    }
+    // A backup that cannot be made yet stays waiting (AutoSaveNow clears the mark once it is made).
+    if (AutoSave && !eventName().isEmpty() && Judge().MissedBackup) AutoSaveNow();
 }
 
 bool TessivarApp::holdsRecords() const

@@ -365,10 +365,12 @@ public:
     // event's judged cards and results stay as they were for the organiser until the run ends
     // whole and puts `lists` in their place. It goes on from the event loop, a share of the cards
     // a turn, under a hold named `holdName` that answers a quit with how far it is; the command
-    // returns at once, and `ended(whole)` is called once the run has said how it ended. Escape,
+    // returns at once, and `ended(whole)` is called as the lists are whole again, before the run
+    // says how it ended (a backup made there keeps the run however long its box waits). Escape,
     // held or pressed while it runs, or a quit the organiser agreed to, stops it after the card in
-    // hand: `lists` are dropped, the event's lists were never touched, and the organiser is told
-    // "`run` was stopped after N of M cards." followed by `finish`, the way to finish it.
+    // hand: `lists` are dropped, the event's lists were never touched, nothing part-built is kept
+    // or backed up, and the organiser is told "`run` was stopped after N of M cards." followed by
+    // `finish`, the way to finish it.
     // `scoredUnder` names, by the rows of `lists`' cards as the run begins, the category a card's
     // student stood in where the card was scored (a merged card: in the other computer's file;
     // empty: not known). A card whose student stands in another category now is listed with the

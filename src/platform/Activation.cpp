@@ -419,6 +419,7 @@ FrontWindowKeeper::FrontWindowKeeper()
     // The active sub-window, or the one last active while another window of its own (a box)
     // has the activation.
     sub_ = frame->area()->currentSubWindow();
+    showings_ = Window::showings();
     // The frame's focus control, also while the frame is not the active window.
     QWidget* focus = frame->focusWidget();
     if (sub_ && focus && sub_->isAncestorOf(focus)) focus_ = focus;
@@ -434,6 +435,12 @@ FrontWindowKeeper::~FrontWindowKeeper()
     // none does, or has not yet, the window that is to be active is asked for here, and again
     // for a short while whenever Qt is left without one.
     activateWhatIsLeft();
+    // A window the program brought to the front while the box was up (the end of a run under a
+    // box raised meanwhile shows its results) stays in front: it is the one to work in now.
+    if (QMdiSubWindow* shown = Window::subWindowShownSince(showings_); shown && shown != sub_) {
+        sub_ = shown;
+        focus_ = nullptr;
+    }
     if (!sub_ || !sub_->isVisible() || sub_->isMinimized()) return;
     // A window closed or hidden meanwhile is not brought back.
     auto* window = qobject_cast<Window*>(sub_->widget());

@@ -25,7 +25,8 @@ void watchActivation();
 void activateWhatIsLeft();
 
 // Keeps the document window in front through a modal showing: it remembers the frame's active
-// sub-window and the control with the focus in it, and makes them active again when it goes.
+// sub-window and the control with the focus in it, and makes them active again when it goes;
+// unless the program showed another document window meanwhile, which is then the one in front.
 // Every modal showing is wrapped in one (windows shown modally, message boxes, file and printer
 // dialogs): while such a window is up, the control that had the focus may be disabled, and when
 // the frame is active again Qt gives the focus to the first control of the frame that takes it,
@@ -40,4 +41,5 @@ public:
 private:
     QPointer<QMdiSubWindow> sub_;
     QPointer<QWidget> focus_;
+    quint64 showings_ = 0;
 };

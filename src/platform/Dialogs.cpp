@@ -91,11 +91,16 @@ private:
             scroll_ = new QScrollArea(this);
             scroll_->setFrameShape(QFrame::NoFrame);
             scroll_->setWidgetResizable(true);
-            scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            // A word wider than the box (a path, a name without blanks) scrolls sideways.
+            scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             scroll_->setWidget(label);
-            label->setWordWrap(true);
+            label_ = label;
             grid->addWidget(scroll_, row, column, rows, columns);
         }
+        // Every line wraps at the box's width. Qt's own sizing, at each new layout of the box,
+        // takes the wrapping off the text to measure it: a long line (the schools named one after
+        // the other) then ran on past the box's right edge, out of reach.
+        if (label_) label_->setWordWrap(true);
         const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
         setFixedSize(std::min(textWidth_ + scrollBar, avail.width() - 2 * kScreenMargin), most);
         if (showing) {
@@ -109,6 +114,7 @@ private:
     static constexpr int kFrameAllowance = 40;
     static constexpr int kScreenMargin = 12;
     QScrollArea* scroll_ = nullptr;
+    QPointer<QLabel> label_;
     int textWidth_ = 0;
     bool fitting_ = false;
 };

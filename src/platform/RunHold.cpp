@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <algorithm>
+#include <utility>
 
 namespace {
 // The holds now taken, the first taken first.
@@ -40,6 +41,7 @@ RunHold::RunHold(const QString& run, Scope scope)
 
 RunHold::~RunHold()
 {
+    ending();
     const bool wasHeld = stationHeld();
     holds().removeOne(this);
     // Once no run holds the lists, a cell's typing goes back in as typed then, not refused.
@@ -48,8 +50,16 @@ RunHold::~RunHold()
     if (holds().isEmpty()) emit RunHolds::instance().allEnded();
 }
 
+void RunHold::ending()
+{
+    ending_ = true;
+    if (const MessageRequest* question = std::exchange(quitQuestion_, nullptr)) Dialogs().withdraw(*question);
+}
+
 bool RunHold::askToStopForQuit()
 {
+    // Ended, and saying so: nothing is left to stop.
+    if (ending_) return true;
     // The run may end while it answers, and this hold with it: its answer is called from a copy.
     if (quit_.ask) {
         const std::function<bool()> ask = quit_.ask;
@@ -61,10 +71,20 @@ bool RunHold::askToStopForQuit()
     const QString notDone = quit_.notDone ? quit_.notDone() : QString();
     text += notDone.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + notDone;
     text += QStringLiteral(" Stop ") + run_ + QStringLiteral(" and quit?");
+    MessageRequest question;
+    question.text = text;
+    question.icon = MsgIcon::Caution;
+    question.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
+    question.defaultButton = 1;
     const RunHold* self = this;
-    if (AskYesNo(text, MsgIcon::Caution, Answer::No) != Answer::Yes) return false;
-    // The run may have ended while the question was up: nothing is left to stop.
+    quitQuestion_ = &question;
+    const int answer = Dialogs().message(question);
+    // The run may have ended while the question was up (its end took the question down): nothing
+    // is left to stop, and the quit goes on.
     if (!holds().contains(self)) return true;
+    quitQuestion_ = nullptr;
+    if (answer == kMessageWithdrawn) return true;
+    if (answer != 0) return false;
     stopAsked_ = true;
     if (const std::function<void()> stop = quit_.stop) stop();
     return true;

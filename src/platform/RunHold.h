@@ -18,6 +18,8 @@
 #include <functional>
 #include <optional>
 
+struct MessageRequest;
+
 // While one stands, every list that runs read shows its readers only what was committed: a cell
 // typed half-way and left open holds the text it had before its editing began, its editor keeping
 // the typing, which goes into the cell again when the last one ends (see ListBox::readByRuns).
@@ -72,6 +74,11 @@ public:
     void answerQuitWith(QuitAnswer answer) { quit_ = std::move(answer); }
     // The organiser agreed to stop the run for a quit.
     bool stopAsked() const { return stopAsked_; }
+    // The run has ended and is about to say so, its hold still standing (its last box up): the
+    // quit's question about it, up now, asks nothing any more and is taken down, and a quit asked
+    // from now on no longer asks about it. Either way the quit goes on with the ordinary question
+    // once the run has said how it ended and its hold is gone. The end of the hold does the same.
+    void ending();
 
 private:
     friend bool RunsStoppedForQuit();
@@ -86,6 +93,9 @@ private:
     std::optional<CommittedTextOnly> committed_;
     QuitAnswer quit_;
     bool stopAsked_ = false;
+    bool ending_ = false;
+    // The quit's question about this run while it is up.
+    const MessageRequest* quitQuestion_ = nullptr;
 };
 
 // Tells when the first hold of the lists and the station begins and the last one ends, for

@@ -155,6 +155,7 @@ void Window::show()
         activateWindow();
     }
     bringToFront();
+    countShowing();
     Event_Activate();
 }
 

@@ -117,6 +117,11 @@ public:
     // click on it, the area's own choice when another one goes).
     static std::vector<Window*> openWindows();
     static Window* frontWindow();
+    // How many times the program has shown a window so far, and the sub-window of the document
+    // window it showed last after `since` (a count read earlier), when that one is still in
+    // sight in the frame: the window the program itself brought to the front meanwhile.
+    static quint64 showings();
+    static QMdiSubWindow* subWindowShownSince(quint64 since);
     // True while a document window is shown modally: the frame, its menu bar included, takes
     // no input meanwhile.
     static bool documentModalShowing();
@@ -134,6 +139,8 @@ private:
     // The sub-window that holds a document window in the frame's area.
     friend class WindowHost;
     void bringToFront();
+    // Counts a showing of this window (see showings()).
+    void countShowing();
     // The frame's area made this window's sub-window the active one.
     void activatedInArea();
     // Sizes (on its first showing) and places the sub-window of a document window inside the
@@ -164,6 +171,8 @@ private:
     bool maximizable_ = true;
     bool closeBox_ = true;
     bool showing_ = false;
+    // The count of showings (see showings()) at this window's last one.
+    quint64 shownAt_ = 0;
     QSize design_;
     bool designSettled_ = false;
     bool ownDialog_ = false;

@@ -4,6 +4,8 @@
 
 #include "platform/Window.h"
 
+#include <QMdiSubWindow>
+
 #include <algorithm>
 
 std::vector<Window*>& WindowZOrder()
@@ -32,6 +34,24 @@ Window* Window::frontWindow()
     for (Window* w : WindowZOrder())
         if (!w->closed_ && w->shown_) return w;
     return nullptr;
+}
+
+namespace {
+quint64 showingsSoFar = 0;
+} // namespace
+
+quint64 Window::showings() { return showingsSoFar; }
+
+void Window::countShowing() { shownAt_ = ++showingsSoFar; }
+
+QMdiSubWindow* Window::subWindowShownSince(quint64 since)
+{
+    const Window* last = nullptr;
+    for (const Window* w : WindowZOrder())
+        if (!w->closed_ && w->shown_ && w->sub_ && w->shownAt_ > since && (!last || w->shownAt_ > last->shownAt_))
+            last = w;
+    if (!last || !last->sub_->isVisible() || last->sub_->isMinimized()) return nullptr;
+    return last->sub_;
 }
 
 namespace {

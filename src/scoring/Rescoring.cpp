@@ -192,10 +192,15 @@ void JudgeWindow::endRescore(bool whole, int stoppedAt)
 {
     std::unique_ptr<RescoreRun, EndRescoreRun> run = std::move(rescoreRun_);
     RescoreRun& r = *run;
+    // A quit question about the run, up now, asks nothing any more: it is taken down before the
+    // run says how it ended, and the quit goes on with the ordinary question.
+    r.hold.ending();
     ScoringStation& station = Station();
     ProgressBar* bar = station.ProgressBar1;
     if (station.ReadyAfterRun) station.ReadyAfterRun();
     Results().showRebuilding(QString());
+    // Once the lists are whole again (put back, or re-totalled and grouped), the backups the run
+    // held up are made, before it says how it ended: a crash while its box waits loses nothing.
     const auto whenDone = [&] {
         rescoring_ = false;
         // The run's own posts are ranked by its full ranking at the end (or undone by a stop):
@@ -205,18 +210,19 @@ void JudgeWindow::endRescore(bool whole, int stoppedAt)
         if (r.ended) r.ended(whole);
     };
     if (!whole) {
+        whenDone();
         if (bar) bar->setVisible(false);
         Beep();
         MsgBox(r.run + QStringLiteral(" was stopped after %1 of %2 cards.").arg(r.count - stoppedAt).arg(r.count) +
                    kEol + kEol + QStringLiteral("The judged cards and the results are as they were before it. ") + r.finish,
                MsgIcon::Caution);
-        whenDone();
         return;
     }
     // Put in place and ranked with no turn of the event loop between: no window ever shows them
     // unranked.
     r.lists->putInPlace();
     Results().GroupEm();
+    whenDone();
     Results().show();
     QString misfit;
     if (!r.misfits.isEmpty())
@@ -237,5 +243,4 @@ void JudgeWindow::endRescore(bool whole, int stoppedAt)
            (misfit.isEmpty() ? QString() : kEol + kEol + QStringLiteral("Some cards were left out: they are listed next.")));
     if (!misfit.isEmpty()) MsgBox(misfit);
     if (bar) bar->setVisible(false);
-    whenDone();
 }

@@ -175,14 +175,25 @@ TEST_F(MergeTest, EachStudentKeepsTheCardScoredLastAndTheMergeGoesOnToRescoring)
     App().AutoSave = true;
     // The walk goes from the lowest ID up. The station is held while the merge's boxes wait.
     bool held = false;
+    // The merged event is backed up as the merge ends, before its last box: a crash while that box
+    // waits leaves the merge in the backup.
+    QString backedUpFirstRaw;
     mergeAnswers()
         .chooseFile(there)
         .answer(differentScores(a), QStringLiteral("OK"),
                 [&] { held = Judge().stationHeld() && !Judge().ID.isEnabled() && !Judge().AdjustScores.isEnabled(); })
         .answer(differentScores(b))
-        .answer(kRescoring);
+        .answer(kRescoring, QStringLiteral("OK"), [&] {
+            ASSERT_TRUE(App().backupRunning()) << "no backup under way as the merge's box comes up";
+            ASSERT_TRUE(App().waitForBackup(120000));
+            const EventRead read = ReadEventData(bytesOf(AutoBackupPath(App().eventName(), Now().date())));
+            ASSERT_TRUE(read.ok()) << read.error.toStdString();
+            for (const DataRow& card : read.event.Judged.JudgedList.rows)
+                if (card[JudgedCol::ID].text == a) backedUpFirstRaw = card[JudgedCol::FirstRaw].text;
+        });
     merge();
     EXPECT_TRUE(held);
+    EXPECT_EQ(backedUpFirstRaw, QStringLiteral("49"));
 
     const ListBox& list = Judged().JudgedList;
     EXPECT_EQ(list.rowCount(), cards);
@@ -202,8 +213,7 @@ TEST_F(MergeTest, EachStudentKeepsTheCardScoredLastAndTheMergeGoesOnToRescoring)
     EXPECT_FALSE(Judged().OpeningFiles.value());
     EXPECT_FALSE(Judged().Merging.value());
     EXPECT_TRUE(Judge().visible());
-    // The merged event is backed up, and is still this computer's file.
-    EXPECT_TRUE(App().backupRunning());
+    // The merged event is still this computer's file.
     EXPECT_TRUE(App().waitForBackup(120000));
     EXPECT_EQ(App().CurrentFile, here);
     expectNoStudentOnTheStation();

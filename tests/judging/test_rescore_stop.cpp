@@ -7,17 +7,23 @@
 
 #include "app/App.h"
 #include "results/FilterResultsWindow.h"
+#include "datafile/EventFile.h"
+#include "formats/EventData.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Files.h"
 #include "platform/Dialogs.h"
 #include "setup/SetupWindow.h"
 #include "support/RealKeys.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -303,23 +309,66 @@ TEST_F(RescoreStopTest, EscapeInABoxBeforeTheRunLeavesEverythingAsItWas)
     for (int r = 0; r < judged().rowCount(); ++r) EXPECT_FALSE(AdjustTags::adjusted(judged(), r)) << r;
 }
 
-// The menus are the organiser's while the cards are re-totalled, but File > Save is refused in the
-// run's words: the judged cards and the results are half rebuilt until it ends. Afterwards it saves.
-TEST_F(RescoreStopTest, SaveWaitsUntilTheCardsAreReTotalled)
+// The menus are the organiser's while the cards are re-totalled, but File > Save is refused, once,
+// in the run's words: the judged cards and the results are half rebuilt until it ends. A backup
+// asked for meanwhile (by a change to the event, by the set-up's Next with nothing changed) waits
+// without a word and is made as the run ends, of the whole lists, before the run's last box: a
+// crash while that box waits loses nothing.
+TEST_F(RescoreStopTest, SaveIsRefusedOnceAndABackupAskedForMeanwhileIsMadeAsTheRunEnds)
 {
-    int card = judged().rowCount() - 1;
-    while (card > 0 && !tag(judged(), card, JudgedTag::Kind).isEmpty()) --card;
-    const QString id = judged().cell(card, JudgedCol::ID);
-    ListBox& roster = Students().StudentList;
-    roster.removeRow(rowWithId(roster, StudentCol::ID, id));
-    reScoreAllAnswers()
-        .answer(QStringLiteral("ID# ") + id + QStringLiteral(" not found."), QStringLiteral("OK"),
-                [] { App().dispatchCommand(QStringLiteral("FileSaveAll")); })
-        .answer(QStringLiteral("Save is not available while Re-Score All is under way. Wait until it ends."))
-        .answer(kRecalculated);
-    Results().ReScoreAll.push();
-    EXPECT_TRUE(RunEnded());
-    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    const struct {
+        const char* asker;
+        std::function<void()> ask;
+        QStringList refusals;
+    } askers[] = {
+        {"File > Save after a change",
+         [] {
+             Judge().RunBackupThread();
+             App().dispatchCommand(QStringLiteral("FileSaveAll"));
+         },
+         {QStringLiteral("Save is not available while Re-Score All is under way. Wait until it ends.")}},
+        {"the set-up's Next with nothing changed",
+         [] {
+             ::Setup().show();
+             ::Setup().Next2.push();
+         },
+         {}},
+    };
+    bool first = true;
+    for (const auto& a : askers) {
+        SCOPED_TRACE(a.asker);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        ASSERT_TRUE(PumpUntil([] { return !App().backupRunning(); }));
+        ASSERT_TRUE(App().AutoSave);
+        const QString backup = AutoBackupPath(App().eventName(), Now().date());
+        QFile::remove(backup);
+        int card = judged().rowCount() - 1;
+        while (card > 0 && !tag(judged(), card, JudgedTag::Kind).isEmpty()) --card;
+        const QString id = judged().cell(card, JudgedCol::ID);
+        ListBox& roster = Students().StudentList;
+        roster.removeRow(rowWithId(roster, StudentCol::ID, id));
+        int backedUpResults = -1;
+        reScoreAllAnswers().answer(QStringLiteral("ID# ") + id + QStringLiteral(" not found."), QStringLiteral("OK"), a.ask);
+        for (const QString& refusal : a.refusals) dialogs().answer(refusal);
+        dialogs().answer(kRecalculated, QStringLiteral("OK"), [&] {
+            ASSERT_TRUE(App().backupRunning() || QFileInfo::exists(backup)) << "no backup before the run's box";
+            ASSERT_TRUE(PumpUntil([] { return !App().backupRunning(); }));
+            const EventRead read = ReadEventData(ReadFileBytes(backup).value_or(QByteArray()));
+            ASSERT_TRUE(read.ok()) << read.error.toStdString();
+            backedUpResults = int(read.event.Results.rList.rows.size());
+        });
+        Results().ReScoreAll.push();
+        EXPECT_TRUE(RunEnded());
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_GT(results().rowCount(), 0);
+        EXPECT_EQ(backedUpResults, results().rowCount());
+        EXPECT_FALSE(Judge().MissedBackup);
+        ASSERT_TRUE(PumpUntil([] { return !App().backupRunning(); }));
+    }
 }
 
 // Whatever the organiser does while the cards are re-totalled (a heading clicked on the judged
@@ -525,6 +574,78 @@ TEST_F(RunQuitTest, AQuitTypedWhileARunGoesOnAsksWhichRunAndYesStopsIt)
         EXPECT_TRUE(PumpUntil([] { return App().hasQuit(); }));
         EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// A quit asked while a run goes on, its question left open until the run has ended by itself: the
+// question asks nothing any more and is taken down, the run says how it ended, and the quit goes on
+// with the ordinary question (a stale "… cards have not been re-totalled yet. Stop Re-Score All and
+// quit?" stayed up under the run's end, and No kept a program whose run was long over). The quit
+// comes from the event loop once the run has begun; the question's box, up meanwhile, lets the
+// run go on to its end.
+TEST_F(RunQuitTest, ARunThatEndsUnderItsQuitQuestionTakesItDownSaysItsEndAndTheQuitGoesOn)
+{
+    const struct {
+        const char* run;
+        // Answers up to the run, then `thenQuit`'s; starts the run.
+        std::function<void(const std::function<void()>& thenQuit)> start;
+        QString question, end;
+    } runs[] = {
+        {"Re-Score All",
+         [this](const std::function<void()>& thenQuit) {
+             reScoreAllAnswers();
+             thenQuit();
+             Results().ReScoreAll.push();
+         },
+         QStringLiteral("Stop Re-Score All and quit?"), kRecalculated},
+        {"Print All Missing Receipts",
+         [this](const std::function<void()>& thenQuit) {
+             printers().print();
+             dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
+             thenQuit();
+             J().show();
+             J().PrintMissingReceipts.push();
+         },
+         QStringLiteral("Stop the receipt run and quit?"), QStringLiteral("Receipts have been printed.")},
+    };
+    bool first = true;
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.run);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        ASSERT_TRUE(PumpUntil([] { return !Judge().backupRunning(); }));
+        QTimer::singleShot(0, &Judge(), [] { QuitPaths().front().quit(); });
+        r.start([&] {
+            dialogs()
+                .answer(r.question, QStringLiteral("No"), [] { EXPECT_TRUE(RunEnded()); })
+                .answer(r.end)
+                .answer(QStringLiteral("Would you like to save before quitting?"), QStringLiteral("No"));
+        });
+        EXPECT_TRUE(RunEnded());
+        EXPECT_TRUE(PumpUntil([] { return App().hasQuit(); }));
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(dialogs().withdrawn.size(), 1);
+        EXPECT_TRUE(dialogs().withdrawn.constFirst().contains(r.question));
+    }
+}
+
+// A box raised while a run goes on (a command it refuses) and left open past the run's end: the
+// whole run shows the results as it ends, and they stay in front once the box is answered; the
+// Judge window in front is the sign of a stopped run.
+TEST_F(RescoreStopTest, ABoxLeftOpenPastTheRunsEndLeavesTheResultsInFront)
+{
+    ASSERT_TRUE(PumpUntil([] { return !Judge().backupRunning(); }));
+    QTimer::singleShot(0, &Judge(), [] { App().dispatchCommand(QStringLiteral("FileSaveAll")); });
+    reScoreAllAnswers()
+        .answer(QStringLiteral("Save is not available while Re-Score All is under way."), QStringLiteral("OK"),
+                [] { EXPECT_TRUE(RunEnded()); })
+        .answer(kRecalculated);
+    Results().ReScoreAll.push();
+    EXPECT_TRUE(RunEnded());
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    desk(QStringLiteral("rescore-ended-under-a-box"), Results());
 }
 
 } // namespace

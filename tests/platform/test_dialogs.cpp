@@ -321,17 +321,26 @@ TEST(ProgramDialogsTest, ABoxThatComesUpWhileAKeyIsHeldTakesNoRepeatOfIt)
 
 // A message with a long list (the schools a stopped run did not reach, about 290 of them) is taller
 // than a laptop's screen as Qt lays it out: its OK button stood below the edge. Every box stands
-// wholly on the screen with its buttons; the list scrolls inside it, whole. A short message keeps
+// wholly on the screen with its buttons; the list scrolls inside it, whole. Every line is readable
+// whole inside the box: one long line (the e-mail run's stop message names the schools one after
+// the other) wraps at the box's width, never runs on past its right edge. A short message keeps
 // the size Qt gives it.
 TEST(ProgramDialogsTest, EveryBoxFitsTheScreenALongListScrollingInsideIt)
 {
     SetDialogProvider(nullptr);  // the program's own, Qt's boxes
     QStringList schools;
     for (int k = 1; k <= 290; ++k) schools << QStringLiteral("School %1").arg(k, 3, 10, QLatin1Char('0'));
-    const QString longText = QStringLiteral("Sending was stopped with Escape after 10 of 300 messages. These schools "
+    const QString oneAList = QStringLiteral("Sending was stopped with Escape after 10 of 300 messages. These schools "
                                             "did not get theirs:") +
                              kEol + kEol + schools.join(kEol);
-    for (const QString& text : {longText, QStringLiteral("All Scores have been recalculated.")}) {
+    const QString oneLine = QStringLiteral("Sending was stopped with Escape after 17 of 300 messages; 17 of them went.") +
+                            kEol + kEol + QStringLiteral("These schools did not get theirs: ") +
+                            schools.mid(7).join(QStringLiteral(", ")) + QStringLiteral(".") + kEol + kEol +
+                            QStringLiteral("To send them theirs, choose each of them under Send to: and press Send Now.");
+    // A shorter one line, whose box is no taller than the screen.
+    const QString fortySchools = QStringLiteral("These schools did not get theirs: ") +
+                                 schools.mid(0, 40).join(QStringLiteral(", ")) + QStringLiteral(".");
+    for (const QString& text : {oneAList, oneLine, fortySchools, QStringLiteral("All Scores have been recalculated.")}) {
         SCOPED_TRACE(text.left(40).toStdString());
         bool seen = false;
         QElapsedTimer up;
@@ -354,14 +363,26 @@ TEST(ProgramDialogsTest, EveryBoxFitsTheScreenALongListScrollingInsideIt)
             ASSERT_NE(ok, nullptr);
             EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
             EXPECT_TRUE(ok->isVisible());
-            // The whole text is in the box.
-            bool whole = false;
-            for (QLabel* label : box->findChildren<QLabel*>()) whole = whole || label->text() == text;
-            EXPECT_TRUE(whole);
+            // The whole text is in the box, and every line of it is laid out inside the part of
+            // the box in sight: no wider than the label, and the label no wider than what shows
+            // of it (the box, or the area it scrolls in).
+            QLabel* shown = nullptr;
+            for (QLabel* label : box->findChildren<QLabel*>())
+                if (label->text() == text) shown = label;
+            ASSERT_NE(shown, nullptr);
+            const QWidget* view = shown->parentWidget() == box ? box : shown->parentWidget();
+            const QRect inSight = QRect(view->mapTo(box, QPoint(0, 0)), view->size()).intersected(box->rect());
+            const QRect label(shown->mapTo(box, QPoint(0, 0)), shown->size());
+            EXPECT_GE(label.left(), inSight.left());
+            EXPECT_LE(label.right(), inSight.right()) << "the label runs on past the box's right edge";
+            const int widest = shown->wordWrap() ? shown->minimumSizeHint().width() : shown->sizeHint().width();
+            EXPECT_LE(widest, shown->width()) << "a line is wider than its label";
+            if (shown->wordWrap()) EXPECT_LE(shown->heightForWidth(shown->width()), shown->height());
             ok->click();
         });
         watch.start(20);
-        MsgBox(text);
+        // As the stop message says it, beside the caution sign.
+        MsgBox(text, MsgIcon::Caution);
         EXPECT_TRUE(seen);
     }
 }
