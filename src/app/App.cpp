@@ -114,6 +114,11 @@ QString TessivarApp::eventName() const
     return Setup().Groups.cell(GroupsRow::EventName, GroupsCol::Name);
 }
 
+QString TessivarApp::committedEventName() const
+{
+    return Setup().Groups.committedCell(GroupsRow::EventName, GroupsCol::Name);
+}
+
 // --- Start-up ------------------------------------------------------------------------
 
 bool TessivarApp::startUp()

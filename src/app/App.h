@@ -82,6 +82,10 @@ public:
 
     // --- Event name and saving ---------------------------------------------------------
     QString eventName() const;
+    // The event's name as committed: a name typed half-way in the set-up and left open does not
+    // count until Return, Tab or a click elsewhere ends its editing. The windows' titles show it,
+    // as the printouts do (they read the lists as committed).
+    QString committedEventName() const;
     // Whether the event holds students, directors, judged cards or results.
     bool holdsRecords() const;
     // One save at a time: a save asked for while another is being written is refused.

@@ -38,8 +38,14 @@ void DataWindow::Event_Activate()
 
 void DataWindow::updateTitle()
 {
-    const QString wanted = titleFor(App().eventName());
+    const QString wanted = titleFor(App().committedEventName());
     if (wanted != title()) setTitle(wanted);
+}
+
+void DataWindow::updateTitles()
+{
+    for (Window* w : Window::openWindows())
+        if (auto* data = qobject_cast<DataWindow*>(w)) data->updateTitle();
 }
 
 QString DataWindow::titleFor(const QString& eventName) const

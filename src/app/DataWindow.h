@@ -20,8 +20,11 @@ public:
     bool Event_CancelClose(bool appQuitting) override;
     void Event_Activate() override;
     void Event_Resized(int width, int height) override;
-    // Re-applies the title rule (also after the event name changes).
-    void updateTitle();
+    // Re-applies the title rule (also after the event name changes). The name is the one
+    // committed (TessivarApp::committedEventName), as the printouts show it.
+    virtual void updateTitle();
+    // Every open data window re-applies the title rule: the event's name was committed.
+    static void updateTitles();
     // The title the rule gives for an event of that name: prefix + name, or the window's title
     // as it stands when either is empty.
     QString titleFor(const QString& eventName) const;

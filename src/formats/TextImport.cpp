@@ -180,21 +180,23 @@ QStringList PrepareEarlyLateColumn(TabTable& table, qsizetype column)
 {
     if (column < 0)
         return {};
-    // Trimmed before the sort, so that a value written with blanks around it sorts with its
-    // equals and the empty ones come first.
+    // Trimmed before the values are sorted, so that a value written with blanks around it sorts
+    // with its equals and the empty ones come first. The lines keep the file's order.
     for (QStringList& row : table.rows) {
         if (row.size() <= column)
             row.resize(column + 1);
         row[column] = row[column].trimmed();
     }
-    SortTableByColumn(table, column);
+    TabTable byRequest;
+    byRequest.columnCount = 1;
+    for (const QStringList& row : std::as_const(table.rows))
+        byRequest.rows.append({row[column]});
+    SortTableByColumn(byRequest, 0);
     const QString noRequest = QString::fromLatin1(kNoRequest);
     QStringList values;
     QSet<QString> listed;
-    for (QStringList& row : table.rows) {
-        QString& cell = row[column];
-        if (cell.isEmpty())
-            cell = noRequest;
+    for (const QStringList& row : std::as_const(byRequest.rows)) {
+        const QString cell = row[0].isEmpty() ? noRequest : row[0];
         // "No Request" written out in the file sorts among the N's, after the empty cells
         // that already listed it.
         if (!listed.contains(cell.toCaseFolded())) {
@@ -202,6 +204,9 @@ QStringList PrepareEarlyLateColumn(TabTable& table, qsizetype column)
             values.append(cell);
         }
     }
+    for (QStringList& row : table.rows)
+        if (row[column].isEmpty())
+            row[column] = noRequest;
     return values;
 }
 

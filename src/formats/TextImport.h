@@ -86,9 +86,10 @@ QStringList DistinctColumnValues(const TabTable& sorted, qsizetype column);
 
 // What stands for "no request" in the early/late column.
 inline constexpr char kNoRequest[] = "No Request";
-// Trims the early/late column's cells, sorts the table by it, writes kNoRequest into the empty
-// ones, and answers each value once (letter case ignored, the first as it is written), in
-// that order: kNoRequest first when a line had none.
+// Trims the early/late column's cells and writes kNoRequest into the empty ones, the lines left
+// in their order, and answers each value once in the order of the sorted column (letter case
+// ignored, the first of the sorted column as it is written): kNoRequest first when a line had
+// none.
 QStringList PrepareEarlyLateColumn(TabTable& table, qsizetype column);
 
 // --- The records -------------------------------------------------------------------------------

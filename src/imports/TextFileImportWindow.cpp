@@ -314,9 +314,10 @@ void TextFileImportWindow::PutCategoriesInTextFileCategories()
     // The category is read from its fixed row: a director field whose name holds the word
     // must not stand in for it.
     const int column = FieldColumn(fields(), FieldRow::Category);
+    // List #1 keeps the file's order at every step, so that a line marked there is found in the
+    // file: the values are sorted apart from it.
     TabTable t = table();
     SortTableByColumn(t, column);
-    setTable(t);
     QList<QStringList> rows;
     for (const QString& value : DistinctColumnValues(t, column)) rows.append({QString(), value});
     TextFileCategories.addRows(rows);
@@ -428,9 +429,9 @@ bool TextFileImportWindow::ImportData(QStringList* ungraded)
     Instructions.repaint();
 
     const QList<ImportField> f = fields();
+    // The records are made school by school; list #1 stays in the file's order.
     TabTable t = table();
     SortTableByColumn(t, FieldColumn(f, FieldRow::School));
-    setTable(t);
 
     // List #4 becomes the category references; list #3's values name them by their numbers.
     for (int r = 0; r < TessivarCategories.rowCount(); ++r)

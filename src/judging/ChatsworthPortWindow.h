@@ -26,6 +26,9 @@ public:
     int chosenIndex() const;
     void DeviceMgr_Action();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     bool loading_ = false;
 };

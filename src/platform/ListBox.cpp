@@ -150,6 +150,15 @@ bool ListBox::editing() const
     return view_ && view_->delegate_->editor_;
 }
 
+QString ListBox::committedCell(int r, int c) const
+{
+    const ListDelegate* d = view_ ? view_->delegate_ : nullptr;
+    if (d && d->editor_ && !d->committing_ && d->editIndex_.isValid() && d->editIndex_.row() == r &&
+        d->editIndex_.column() == c)
+        return d->original_;
+    return cell(r, c);
+}
+
 void ListBox::resumeEditing(int r, int c, int cursor)
 {
     if (!view_ || !view_->isVisible()) return;

@@ -405,6 +405,10 @@ public:
     void setFocus();
     bool hasFocus() const;
     bool editing() const;
+    // The cell's text as last committed: while the cell is open and typed into, the text it had
+    // when its editing began (what Escape gives back); otherwise, and inside its commit, cell().
+    // For what shows the committed event (a window's title) while the cell() follows the typing.
+    QString committedCell(int r, int c) const;
     // Opens an editor on the cell, as editCell() does, with the cursor at `cursor` (-1: at the
     // end) and nothing selected: editing taken up again where it was, where a fresh edit would
     // select the whole text and the next key typed would replace it. Nothing happens while the

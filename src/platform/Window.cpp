@@ -52,6 +52,7 @@ void Window::setTitle(const QString& t)
     title_ = t;
     setWindowTitle(t);
     if (sub_) sub_->setWindowTitle(t);
+    fitTheTitle();
 }
 
 void Window::setBackgroundColor(const QColor& c)

@@ -156,6 +156,10 @@ private:
     // The control of the window that has or last had the keys: a list rather than the editor
     // of the cell being typed in.
     QWidget* controlWithTheKeys() const;
+    // Makes the window at least as wide as its frame needs to show its title whole (the event's
+    // name makes a title longer than the window was designed for): raises its least width to
+    // that, never above the screen's, and widens it now if it is narrower. It never narrows.
+    void fitTheTitle();
     // Hides, for good, the controls placed wholly below the design height (flags and dormant
     // buttons laid out below the window): a window grown or maximised past its design size
     // would otherwise bring them into sight, over the controls meant to be used there.

@@ -13,6 +13,9 @@
 #include <QMdiArea>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <algorithm>
@@ -349,6 +352,8 @@ void WindowHost::hold(Window* w, QMdiArea* area)
         // while its windows are maximised.
         host->offerRestoreButton(host->isMaximized());
     }
+    // The buttons the frame offers take their room from the title.
+    w->fitTheTitle();
     QObject::connect(area, &QMdiArea::subWindowActivated, w,
                      [w](QMdiSubWindow* activated) {
                          if (activated && activated == w->sub_) w->activatedInArea();
@@ -358,6 +363,45 @@ void WindowHost::hold(Window* w, QMdiArea* area)
                          if (now.testFlag(Qt::WindowMinimized) && !before.testFlag(Qt::WindowMinimized))
                              w->Event_Minimize();
                      });
+}
+
+void Window::fitTheTitle()
+{
+    // The title bar the sub-window paints (a window manager's frame is much the same): the
+    // label's room is what the buttons and the icon leave of its width, the text drawn in the
+    // title bar's font, which some styles make bold (so measured bold).
+    QWidget* framed = sub_ ? static_cast<QWidget*>(sub_.data()) : static_cast<QWidget*>(this);
+    QStyle* style = framed->style();
+    QStyleOptionTitleBar bar;
+    bar.initFrom(framed);
+    bar.subControls = QStyle::SC_All;
+    bar.titleBarFlags = sub_ ? sub_->windowFlags()
+                             : Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                                   Qt::WindowCloseButtonHint;
+    bar.titleBarState = int(Qt::WindowNoState);
+    bar.icon = framed->windowIcon();
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    bar.fontMetrics = QFontMetrics(font);
+    bar.text = title_;
+    constexpr int kProbe = 4000;
+    bar.rect = QRect(0, 0, kProbe, style->pixelMetric(QStyle::PM_TitleBarHeight, &bar, framed));
+    const int label = style->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, framed).width();
+    // The sub-window paints its title bar inside a border of its own; the contents stand inside
+    // its frame.
+    const int frameWidth = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, framed);
+    const QMargins margins = sub_ ? sub_->contentsMargins() : QMargins(frameWidth, 0, frameWidth, 0);
+    constexpr int kTitleBorder = 4;
+    constexpr int kSlack = 6;
+    int wanted = bar.fontMetrics.horizontalAdvance(title_) + (kProbe - label) + 2 * kTitleBorder + kSlack -
+                 margins.left() - margins.right();
+    if (const QScreen* screen = framed->screen())
+        wanted = std::min(wanted, screen->availableGeometry().width() - margins.left() - margins.right());
+    if (wanted <= minimumWidth()) return;
+    setMinimumWidth(wanted);
+    if (width() < wanted) resize(wanted, height());
+    if (sub_ && !sub_->isMaximized() && !sub_->isMinimized() && sub_->width() < wanted + margins.left() + margins.right())
+        sub_->resize(wanted + margins.left() + margins.right(), sub_->height());
 }
 
 void Window::placeSubWindow(bool firstShowing)

@@ -126,7 +126,13 @@ void AddRecordWindow::Schools_Open()
     directors.setColumnSortDirection(DirectorCol::School, 1);
     directors.sort();
     Schools.deleteAllRows();
-    for (int r = 0; r < directors.rowCount(); ++r) Schools.addRow(directors.cell(r, DirectorCol::School));
+    // A school with two directors is still one school: it is offered once, as its first director
+    // writes it (a school is matched ignoring letter case everywhere). A director without a school
+    // offers none.
+    for (int r = 0; r < directors.rowCount(); ++r) {
+        const QString school = directors.cell(r, DirectorCol::School);
+        if (!school.isEmpty() && !offersSchool(school)) Schools.addRow(school);
+    }
     Schools.setListIndex(-1);
 }
 
@@ -192,14 +198,19 @@ bool AddRecordWindow::openForEdit(int row)
     return true;
 }
 
+bool AddRecordWindow::offersSchool(const QString& school) const
+{
+    for (int i = 0; i < Schools.listCount(); ++i)
+        if (CiEquals(Schools.list(i), school)) return true;
+    return false;
+}
+
 void AddRecordWindow::offerOwnSchool(const QString& school)
 {
     // A school whose director was deleted still names its students: the record being edited
     // keeps it, so it is offered in its place among the directory's schools. A new student
     // takes a school of the directory.
-    if (school.isEmpty()) return;
-    for (int i = 0; i < Schools.listCount(); ++i)
-        if (CiEquals(Schools.list(i), school)) return;
+    if (school.isEmpty() || offersSchool(school)) return;
     int at = 0;
     while (at < Schools.listCount() && Schools.list(at).compare(school, Qt::CaseInsensitive) < 0) ++at;
     Schools.insertItem(at, school);

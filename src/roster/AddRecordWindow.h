@@ -107,6 +107,8 @@ private:
     void selectPopup(PopupMenu& popup, const QString& text);
     // Adds the edited record's school to the school pop-up when no director row holds it.
     void offerOwnSchool(const QString& school);
+    // Whether the school pop-up offers the school already (letter case ignored).
+    bool offersSchool(const QString& school) const;
 
     QString editId_;
     QPersistentModelIndex editIndex_;

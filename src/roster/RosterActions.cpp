@@ -170,7 +170,7 @@ void StudentsWindow::TextFileSave_Action()
                                          MsgIcon::Question, Answer::Cancel);
     if (answer == Answer::Cancel) return;
     const bool withDirectors = answer == Answer::Yes;
-    const QString path = AskSaveFile(QStringLiteral("Save as Text"), textFileName(App().eventName(), withDirectors),
+    const QString path = AskSaveFile(QStringLiteral("Save as Text"), textFileName(App().committedEventName(), withDirectors),
                                      QStringLiteral("Text (*.txt)"), QStringLiteral(".txt"), false);
     if (path.isEmpty()) return;
 
@@ -387,14 +387,24 @@ void StudentsWindow::StudentList_CellLostFocus(int row, int column)
                       .arg(kFirstStudentId)
                       .arg(kLastStudentId);
     } else if (number != HoldID) {
-        bool taken = false;
-        for (int r = 0; r < StudentList.rowCount() && !taken; ++r)
-            taken = r != row && IntVal(StudentList.cell(r, StudentCol::ID)) == number;
+        // Taken are the four digits, mark or none: the Judge window finds a student by them
+        // (StationKey), so "1234*" beside another student's 1234 would send his cards to one of
+        // the two, whichever it met first.
+        QString holder;
+        for (int r = 0; r < StudentList.rowCount() && holder.isEmpty(); ++r)
+            if (r != row && IntVal(StudentList.cell(r, StudentCol::ID)) == number)
+                holder = StudentList.cell(r, StudentCol::ID);
         LinksWindow& links = Links();
         for (const ListBox* list : {&links.Primary, &links.Secondary})
-            for (int r = 0; r < list->rowCount() && !taken; ++r)
-                taken = IntVal(list->cell(r, StudentCol::ID)) == number;
-        if (taken) problem = QStringLiteral("ID %1 belongs to another student.").arg(number);
+            for (int r = 0; r < list->rowCount() && holder.isEmpty(); ++r)
+                if (IntVal(list->cell(r, StudentCol::ID)) == number) holder = list->cell(r, StudentCol::ID);
+        if (SameStudentId(holder, typed))
+            problem = QStringLiteral("ID %1 belongs to another student.").arg(holder);
+        else if (!holder.isEmpty())
+            problem = QStringLiteral("\"%1\" cannot be used: the Judge window finds a student by the four digits "
+                                     "of his ID, mark or none, so %1 would be found there as %2, the ID of "
+                                     "another student.")
+                          .arg(typed, holder);
     }
     ListBox* master = nullptr;
     int masterRow = -1;

@@ -110,7 +110,6 @@ void SetupWindow::Groups_CellTextChange(int row, int column)
     const QString typed = Groups.cell(row, GroupsCol::Name);
     const QString clean = withoutControlBreaks(typed);
     if (clean != typed) Groups.setCell(row, GroupsCol::Name, clean);
-    if (row == 0) setTitle(QStringLiteral("Setup - ") + clean);
 }
 
 bool SetupWindow::Groups_CellKeyDown(int row, int column, int key)

@@ -235,8 +235,9 @@ void SetupWindow::bindHandlers()
 
     Groups.CellTextChange = [this](int r, int c) { Groups_CellTextChange(r, c); };
     Groups.CellAction = [this](int r, int c) {
-        if (typedCellRefused(Groups, r, c, QStringLiteral("Changing the groups")))
-            setTitle(QStringLiteral("Setup - ") + Groups.cell(GroupsRow::EventName, GroupsCol::Name));
+        typedCellRefused(Groups, r, c, QStringLiteral("Changing the groups"));
+        // The name committed (or put back) is the one every window's title shows.
+        if (r == GroupsRow::EventName) DataWindow::updateTitles();
     };
     Groups.CellKeyDown = [this](int r, int c, int k) { return Groups_CellKeyDown(r, c, k); };
     AddAGroup.Action = [this] { AddAGroup_Action(); };
@@ -378,6 +379,12 @@ void SetupWindow::Event_Activate()
     ExitSetupButton.setValue(false);
 }
 
+void SetupWindow::updateTitle()
+{
+    const QString wanted = QStringLiteral("Setup - ") + App().committedEventName();
+    if (wanted != title()) setTitle(wanted);
+}
+
 // --- The wizard's walk ---------------------------------------------------------------------
 
 void SetupWindow::Next2_Action()
@@ -392,6 +399,7 @@ void SetupWindow::Next2_Action()
         Groups.commitEdit();
         const int n = Groups.rowCount();
         for (int r = 0; r < n; ++r) Groups.setCell(r, GroupsCol::Name, Groups.cell(r, GroupsCol::Name).trimmed());
+        DataWindow::updateTitles();
     }
     if (CheckScreen()) return;
     if (leaving == Judges) jc = CountTheJudges();
@@ -507,7 +515,7 @@ void SetupWindow::ExitSetup_Action()
 
 void SetupWindow::TabPanel1_Change()
 {
-    setTitle(QStringLiteral("Setup - ") + Groups.cell(GroupsRow::EventName, GroupsCol::Name));
+    updateTitle();
     if (ExitSetupButton.value()) return;
     if (TabPanel1.value() != IntVal(TabNum.text())) {
         // The page clicked hid the control being typed in, and Qt gave the keys to a control still

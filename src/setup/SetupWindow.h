@@ -172,6 +172,9 @@ public:
 
     // --- Window events and the wizard (SetupWindow.cpp) -----------------------------------
     void Event_Activate() override;
+    // "Setup - " and the event's name as committed, an empty name included: the title does not
+    // follow a name being typed, only one committed.
+    void updateTitle() override;
     void Version_Open();
     void TabPanel1_Change();
     void Next2_Action();

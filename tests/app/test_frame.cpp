@@ -1484,7 +1484,9 @@ TEST_F(FrameTest, SetupCalledUpByItsShortcutTakesTheTypingInItsFirstField)
     type(QStringLiteral("Winter Festival"));
     pressKey(Qt::Key_Return);
     EXPECT_EQ(s.Groups.cell(GroupsRow::EventName, GroupsCol::Name), QStringLiteral("Winter Festival"));
-    EXPECT_EQ(s.title(), QStringLiteral("Setup - Winter Festival"));
+    // The title follows the name once its commit has landed, which Return posts.
+    EXPECT_TRUE(WaitUntil([&] { return s.title() == QLatin1String("Setup - Winter Festival"); }, 60000))
+        << s.title().toStdString();
 
     // Round the page's controls with Tab and back into the list: the typing goes into a name.
     const std::vector<QWidget*> round = tabRound();

@@ -71,17 +71,18 @@ TEST(TextImportCore, EarlyLateValuesNoRequestFirstEachOnce)
     // at places of the sorted column far from their equals.
     TabTable t;
     for (const char* request : {"Late", "", " early", "Early", "  ", "late ", "No Request", "EARLY", "Soon"})
-        t.rows.append({QStringLiteral("Kim"), QString::fromLatin1(request)});
+        t.rows.append({QStringLiteral("Line %1").arg(t.rows.size() + 1), QString::fromLatin1(request)});
     t.columnCount = 2;
     const qsizetype rows = t.rowCount();
 
     EXPECT_EQ(PrepareEarlyLateColumn(t, 1), (QStringList{"No Request", "early", "Late", "Soon"}));
     ASSERT_EQ(t.rowCount(), rows);
-    // The column sorted as the file wrote it, then trimmed and filled in.
+    // The lines in the file's order, each request trimmed and the empty ones filled in.
     QStringList column;
     for (qsizetype r = 0; r < t.rowCount(); ++r) column << t.cell(r, 1);
-    EXPECT_EQ(column, (QStringList{"No Request", "No Request", "early", "Early", "EARLY", "Late", "late",
-                                   "No Request", "Soon"}));
+    EXPECT_EQ(column, (QStringList{"Late", "No Request", "early", "Early", "No Request", "late", "No Request",
+                                   "EARLY", "Soon"}));
+    for (qsizetype r = 0; r < t.rowCount(); ++r) EXPECT_EQ(t.cell(r, 0), QStringLiteral("Line %1").arg(r + 1));
 
     // A column with a value in every line lists no "No Request"; a column of blanks only that alone.
     TabTable full;

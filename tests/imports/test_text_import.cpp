@@ -115,6 +115,17 @@ TEST_F(TextImportTest, SixStepsFromTheFileToTheCompletedRoster)
             EXPECT_EQ(w.TextFileData.cell(3, 4), QStringLiteral("O'Brien"));
             EXPECT_EQ(w.TextFileData.cell(4, 0), QStringLiteral("Adams Middle"));
             EXPECT_EQ(w.TextFileData.cell(5, 0), QStringLiteral("Adams Middle"));
+            // List #1 shows the file's lines in the file's order at every step, so that a line
+            // marked there is found in the file.
+            const auto lines = [&w] {
+                QStringList out;
+                for (int r = 0; r < w.TextFileData.rowCount(); ++r)
+                    out << w.TextFileData.cell(r, 3) + QLatin1Char(' ') + w.TextFileData.cell(r, 7);
+                return out;
+            };
+            EXPECT_EQ(lines(), (QStringList{"First E/L", "Maria Early", "Kim ", "Tom late", "Lee ", "Jo "}));
+            const QStringList fileOrder{"Maria Early", "Kim No Request", "Tom late", "Lee No Request",
+                                        "Jo No Request"};
             EXPECT_EQ(w.MatchCategories.cell(2, 0), QStringLiteral("School*"));
             EXPECT_EQ(w.MatchCategories.cell(FieldRow::FirstName, 0), QStringLiteral("First Name*"));
             EXPECT_EQ(w.MatchCategories.cell(20, 0), QStringLiteral("Shirt Size*"));
@@ -144,6 +155,7 @@ TEST_F(TextImportTest, SixStepsFromTheFileToTheCompletedRoster)
             EXPECT_EQ(w.c.text(), QStringLiteral("4"));
             EXPECT_FALSE(w.Heading2.isVisible());
             EXPECT_EQ(w.TextFileData.rowCount(), 5) << "the heading line is gone";
+            EXPECT_EQ(lines(), (QStringList{"Maria Early", "Kim ", "Tom late", "Lee ", "Jo "}));
             // The file's categories once each, letter case ignored; the event's numbered from 0.
             QStringList values;
             for (int r = 0; r < w.TextFileCategories.rowCount(); ++r) values << w.TextFileCategories.cell(r, 1);
@@ -156,6 +168,8 @@ TEST_F(TextImportTest, SixStepsFromTheFileToTheCompletedRoster)
             SaveScreen(QStringLiteral("imports-wizard-step4"));
             w.Next2.push();
             EXPECT_EQ(w.c.text(), QStringLiteral("5"));
+            // The requests trimmed, the empty ones read as none.
+            EXPECT_EQ(lines(), fileOrder);
 
             // The early/late words of the file in sorted order, "No Request" for the empty ones
             // first; coded while the wizard is modal.
@@ -185,6 +199,7 @@ TEST_F(TextImportTest, SixStepsFromTheFileToTheCompletedRoster)
             w.Next2.push();
             EXPECT_EQ(dialogs().messages.last(), ungraded);
             EXPECT_EQ(w.c.text(), QStringLiteral("6"));
+            EXPECT_EQ(lines(), fileOrder);
             EXPECT_EQ(w.Instructions.text(), Wizard::kInstructionTexts[5]);
             EXPECT_FALSE(w.Next2.isEnabled());
             w.Abort.push();

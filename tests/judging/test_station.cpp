@@ -19,6 +19,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -1058,6 +1059,98 @@ TEST_F(PortChoiceTest, TheClosedListNeverLooksEmpty)
     ASSERT_TRUE(WaitUntil([&] { return w.ComPorts.view()->isVisible(); }, 60000));
     QTest::keyClick(w.ComPorts.view(), Qt::Key_Return);
     EXPECT_EQ(w.CurrentPort.text(), QStringLiteral("0  (ttyS0)"));
+}
+
+// With one port listed, the closed list shows it while none is chosen yet: however the organiser
+// picks it, with the mouse or the keys, the list open or closed, it becomes the port in use, said
+// at the top of the window and kept in the preferences.
+TEST_F(PortChoiceTest, TheOnlyPortListedIsChosenWhicheverWayItIsPicked)
+{
+    SetSerialPortList(QList<SerialPortEntry>{{"reader", reader().portPath()}});
+    ChatsworthPortWindow& w = ChatsworthPort();
+    QComboBox& box = w.ComPorts;
+    const auto popupShown = [&box] { return box.view()->isVisible(); };
+    // The port's line in the open list, in the list's viewport.
+    const auto portLine = [&box] { return box.view()->visualRect(box.model()->index(0, 0)).center(); };
+    const auto openWithTheMouse = [&](const QPoint& at) {
+        QTest::mouseClick(&box, Qt::LeftButton, {}, at);
+        ASSERT_TRUE(WaitUntil(popupShown, 60000));
+        // The pointer goes down to the port, as the hand does before it clicks.
+        QTest::mouseMove(box.view()->viewport(), portLine());
+    };
+    const auto openWithTheKeys = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        box.setFocus();
+        QTest::keyClick(&box, key, modifiers);
+        ASSERT_TRUE(WaitUntil(popupShown, 60000));
+    };
+    const struct Way {
+        const char* way;
+        std::function<void()> pick;
+    } ways[] = {
+        {"a click on the list, then on the port",
+         [&] {
+             openWithTheMouse(box.rect().center());
+             QTest::mouseClick(box.view()->viewport(), Qt::LeftButton, {}, portLine());
+         }},
+        {"a double click on the port",
+         [&] {
+             openWithTheMouse(box.rect().center());
+             QTest::mouseDClick(box.view()->viewport(), Qt::LeftButton, {}, portLine());
+         }},
+        {"the list's button pressed, let go on the port",
+         [&] {
+             QTest::mousePress(&box, Qt::LeftButton, {}, QPoint(box.width() - 6, box.height() / 2));
+             ASSERT_TRUE(WaitUntil(popupShown, 60000));
+             QTest::mouseMove(box.view()->viewport(), portLine());
+             QTest::mouseRelease(box.view()->viewport(), Qt::LeftButton, {}, portLine());
+         }},
+        {"the list opened with Alt+Down, Return", [&] {
+             openWithTheKeys(Qt::Key_Down, Qt::AltModifier);
+             QTest::keyClick(box.view(), Qt::Key_Return);
+         }},
+        {"the list opened with F4, Enter", [&] {
+             openWithTheKeys(Qt::Key_F4, {});
+             QTest::keyClick(box.view(), Qt::Key_Enter);
+         }},
+        {"the list opened with Space, Return", [&] {
+             openWithTheKeys(Qt::Key_Space, {});
+             QTest::keyClick(box.view(), Qt::Key_Return);
+         }},
+        {"Return on the closed list", [&] {
+             box.setFocus();
+             QTest::keyClick(&box, Qt::Key_Return);
+         }},
+        {"Down on the closed list", [&] {
+             box.setFocus();
+             QTest::keyClick(&box, Qt::Key_Down);
+         }},
+        {"Up on the closed list", [&] {
+             box.setFocus();
+             QTest::keyClick(&box, Qt::Key_Up);
+         }},
+        {"the port's first letter on the closed list", [&] {
+             box.setFocus();
+             QTest::keyClicks(&box, QStringLiteral("r"));
+         }},
+    };
+    const QString prefsFile = PreferencesFolder() + QStringLiteral("/TessivarMyPrefs.txt");
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.way);
+        w.CurrentPort.setText(QStringLiteral("None"));
+        QFile::remove(prefsFile);
+        App().dispatchCommand(QStringLiteral("ToolsSetChatsworthPort"));
+        ASSERT_TRUE(w.visible());
+        ASSERT_EQ(box.count(), 1);
+        ASSERT_EQ(box.currentText(), QStringLiteral("reader"));
+        ASSERT_EQ(w.CurrentPort.text(), QStringLiteral("None"));
+        way.pick();
+        EXPECT_TRUE(WaitUntil([&] { return !popupShown(); }, 60000)) << "the list stayed open";
+        EXPECT_EQ(w.CurrentPort.text(), QStringLiteral("0  (reader)"));
+        const std::optional<QString> prefs = ReadTextFile(prefsFile);
+        EXPECT_EQ(prefs ? SplitLines(*prefs).value(0) : QString(), QStringLiteral("0  (reader)"));
+        if (popupShown()) box.hidePopup();
+        w.hide();
+    }
 }
 
 TEST_F(PortChoiceTest, WithoutAChoiceTheWindowAsksFirst)

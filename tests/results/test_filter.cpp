@@ -18,6 +18,11 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOptionTitleBar>
 #include <QTest>
 
 namespace {
@@ -213,6 +218,53 @@ TEST_F(FilterTest, EveryRowOutAndBackByTheButton)
 // --- Print Results ---------------------------------------------------------------------------
 
 class PrintResultsTest : public FilterTest {};
+
+// Watches what a title bar paints: its text as the sub-window hands it over (cut with "…" where
+// the sub-window found it too long) and the room the style gives the label.
+class TitleBarWatch : public QProxyStyle {
+public:
+    TitleBarWatch() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        if (const auto* bar = qstyleoption_cast<const QStyleOptionTitleBar*>(option); bar && control == CC_TitleBar) {
+            text = bar->text;
+            room = subControlRect(CC_TitleBar, bar, SC_TitleBarLabel, widget).width();
+            font = painter->font();
+        }
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+    mutable QString text;
+    mutable int room = 0;
+    mutable QFont font;
+};
+
+// The window's title, the event's name in it, shows whole in its title bar, in the bold type
+// some styles draw titles in too; the window is never narrower than it was designed.
+TEST_F(PrintResultsTest, TheTitleShowsWhole)
+{
+    PrintResultsWindow& p = PrintResults();
+    for (const char* name : {"Spring Festival", "Spring Honors", "Northern Counties All-Region Honor Band Festival"}) {
+        SCOPED_TRACE(name);
+        ::Setup().Groups.setCell(GroupsRow::EventName, GroupsCol::Name, QString::fromLatin1(name));
+        App().dispatchCommand(QStringLiteral("ViewPrintWindow"));
+        const QString title = QStringLiteral("Print Results - ") + QString::fromLatin1(name);
+        ASSERT_EQ(p.title(), title);
+        auto* sub = qobject_cast<QMdiSubWindow*>(p.parentWidget());
+        ASSERT_NE(sub, nullptr);
+        TitleBarWatch watch;
+        sub->setStyle(&watch);
+        (void)sub->grab();
+        sub->setStyle(nullptr);
+        EXPECT_EQ(watch.text, title);
+        QFont bold = watch.font;
+        bold.setBold(true);
+        EXPECT_LE(QFontMetrics(bold).horizontalAdvance(title), watch.room)
+            << "window " << sub->width() << " wide, title bar label " << watch.room;
+        EXPECT_GE(p.width(), p.designSize().width());
+        p.hide();
+    }
+}
 
 TEST_F(PrintResultsTest, RanksBeforeItAnswersAndWaitsForAChoice)
 {

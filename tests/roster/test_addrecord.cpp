@@ -174,19 +174,43 @@ TEST_F(AddRecordTest, RefusedInputIsHighlightedAndExplained)
     EXPECT_TRUE(d.None.value());
 }
 
-TEST_F(AddRecordTest, PopupsOfferActiveUnlinkedOrPrimaryCategoriesAndSortedSchools)
+TEST_F(AddRecordTest, PopupsOfferActiveUnlinkedOrPrimaryCategoriesAndEachSchoolOnceSorted)
 {
     ListBox& dirs = Director().DirectorList;
     dirs.addRow({QString(), QString(), QStringLiteral("Adams Middle")});
+    // A school with a second director (its name in another letter case), and with a third
+    // listed apart from the others; a director whose school is not filled in.
+    dirs.addRow({QStringLiteral("Bo"), QStringLiteral("Ray"), QStringLiteral("School 002")});
+    dirs.addRow({QStringLiteral("Cy"), QStringLiteral("Oz"), QStringLiteral("adams middle")});
+    dirs.addRow({QStringLiteral("Di"), QStringLiteral("Lu"), QString()});
+    dirs.addRow({QStringLiteral("Ed"), QStringLiteral("Ng"), QStringLiteral("School 002")});
     S().Add.push();
     QStringList cats;
     for (int i = 0; i < dialog().Categories.listCount(); ++i) cats << dialog().Categories.list(i);
     EXPECT_EQ(cats, QStringList({"00-Oboe", "01-English Horn", "02-Bassoon", "03-Flute"}));
     QStringList schools;
     for (int i = 0; i < dialog().Schools.listCount(); ++i) schools << dialog().Schools.list(i);
+    // Each school once, in school order.
     EXPECT_EQ(schools, QStringList({"Adams Middle", "School 001", "School 002", "School 003"}));
-    // The directory itself is left in that order.
-    EXPECT_EQ(dirs.cell(0, DirectorCol::School), QStringLiteral("Adams Middle"));
+    // The directory itself is left in that order, every director kept.
+    EXPECT_EQ(dirs.rowCount(), 8);
+    EXPECT_TRUE(dirs.cell(0, DirectorCol::School).isEmpty());
+    EXPECT_EQ(dirs.cell(1, DirectorCol::School).toLower(), QStringLiteral("adams middle"));
+
+    // The student of a school with two directors is written with the school, and edited, it
+    // shows his school chosen among the schools, each once.
+    dialog().Input.setCell(0, InputCol::Value, QStringLiteral("Ann"));
+    dialog().Input.setCell(1, InputCol::Value, QStringLiteral("Lee"));
+    dialog().Input.setCell(2, InputCol::Value, QStringLiteral("9"));
+    chooseCategory(ref(QStringLiteral("Flute")));
+    dialog().Schools.setListIndex(2);
+    dialog().AddClose.push();
+    ASSERT_EQ(roster().rowCount(), 1);
+    EXPECT_EQ(roster().cell(0, StudentCol::School), QStringLiteral("School 002"));
+    edit(0);
+    EXPECT_EQ(dialog().Schools.text(), QStringLiteral("School 002"));
+    EXPECT_EQ(dialog().Schools.listCount(), 4);
+    dialog().Close2.push();
 }
 
 // Tab walks the form's values and then leaves it for the category list, so the lists and

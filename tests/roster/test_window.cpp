@@ -149,34 +149,50 @@ TEST_F(WindowTest, TypedIdsAreCheckedAndBackedUp)
     addStudent(QStringLiteral("Eve"), QStringLiteral("Park"), ref(QStringLiteral("Oboe")), QStringLiteral("School 001"));
     hideKind(kSecondaryKind);  // 1004 and 1005 are held only by Links.Secondary now
     roster().setColumnType(StudentCol::ID, ColumnType::Editable);
+    // The Judge window finds a student by the four digits of his ID: an ID that differs from
+    // another student's only by the fixed-slot mark is refused, and the message says why.
+    const auto foundAs = [](const char* typed, const char* other) {
+        return QStringLiteral("\"%1\" cannot be used: the Judge window finds a student by the four digits of his "
+                              "ID, mark or none, so %1 would be found there as %2, the ID of another student. "
+                              "The ID ")
+            .arg(QString::fromLatin1(typed), QString::fromLatin1(other));
+    };
     const struct {
+        int row;
         const char* typed;
         const char* kept;
         bool backup;
-        const char* message;
+        QString message;
     } cases[] = {
-        {"1010", "1010", true, nullptr},
-        {"1010*", "1010*", true, nullptr},  // the fixed-slot mark: a change like any other
-        {"", "1010*", false, "\"\" is not a student ID"},
-        {"12", "1010*", false, "\"12\" is not a student ID"},
-        {"01011", "1010*", false, "\"01011\" is not a student ID"},
-        {"10000", "1010*", false, "\"10000\" is not a student ID"},
-        {"1002", "1010*", false, "ID 1002 belongs to another student."},
-        {"1005", "1010*", false, "ID 1005 belongs to another student."},
-        {"1003", "1010*", false, "ID 1003 belongs to another student."},
-        {"9999", "9999", true, nullptr},
+        {0, "1010", "1010", true, {}},
+        {0, "1010*", "1010*", true, {}},  // the fixed-slot mark: a change like any other
+        {0, "", "1010*", false, "\"\" is not a student ID"},
+        {0, "12", "1010*", false, "\"12\" is not a student ID"},
+        {0, "01011", "1010*", false, "\"01011\" is not a student ID"},
+        {0, "10000", "1010*", false, "\"10000\" is not a student ID"},
+        {0, "1002", "1010*", false, "ID 1002 belongs to another student. The ID 1010* was put back."},
+        {0, "1005", "1010*", false, "ID 1005 belongs to another student."},
+        {0, "1003", "1010*", false, "ID 1003 belongs to another student."},
+        {0, "1002*", "1010*", false, foundAs("1002*", "1002")},
+        {0, "1005*", "1010*", false, foundAs("1005*", "1005")},  // held only by a linked copy
+        {1, "1002*", "1002*", true, {}},                          // his own ID, marked
+        {0, "1002", "1010*", false, foundAs("1002", "1002*")},
+        {0, "1002*", "1010*", false, "ID 1002* belongs to another student."},
+        {0, "9999", "9999", true, {}},
     };
     for (const auto& c : cases) {
-        roster().CellGotFocus(0, StudentCol::ID);
-        roster().setCell(0, StudentCol::ID, QString::fromLatin1(c.typed));
-        if (c.message) dialogs().answer(QString::fromLatin1(c.message));
+        SCOPED_TRACE(c.typed);
+        ASSERT_EQ(roster().cell(1, StudentCol::FirstName), QStringLiteral("Bo"));
+        roster().CellGotFocus(c.row, StudentCol::ID);
+        roster().setCell(c.row, StudentCol::ID, QString::fromLatin1(c.typed));
+        if (!c.message.isEmpty()) dialogs().answer(c.message);
         EXPECT_EQ(requestsBackup([&] {
-                      roster().CellLostFocus(0, StudentCol::ID);
+                      roster().CellLostFocus(c.row, StudentCol::ID);
                       Pump();
                   }),
-                  c.backup)
-            << c.typed;
-        EXPECT_EQ(roster().cell(0, StudentCol::ID), QString::fromLatin1(c.kept)) << c.typed;
+                  c.backup);
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(roster().cell(c.row, StudentCol::ID), QString::fromLatin1(c.kept));
         // The column is as wide as its widest ID, the mark included: none is shown cut.
         EXPECT_EQ(roster().columnWidth(StudentCol::ID), roster().widestTextWidths()[StudentCol::ID] + 10) << c.typed;
     }

@@ -4,6 +4,8 @@
 #include "app/App.h"
 #include "platform/Keys.h"
 #include "platform/ListBox.h"
+#include "judging/JudgeWindow.h"
+#include "results/PrintResultsWindow.h"
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/LinkTags.h"
@@ -15,6 +17,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTest>
 
 namespace {
 
@@ -162,19 +165,94 @@ TEST_F(SetupPagesTest, RemovingAGroupThatHoldsANameOrSeatsAsksFirstNoByDefault)
     EXPECT_EQ(g.rowCount(), 2);
 }
 
-TEST_F(SetupPagesTest, TypingTheEventNameRetitlesTheWindowAtEveryChange)
+// Every window's title names the event as committed, as the printouts do: a name being typed
+// changes no title, in the set-up or elsewhere, until Return (or Tab, or a click elsewhere) ends
+// its editing; Escape changes none.
+TEST_F(SetupPagesTest, TitlesShowTheEventNameAsCommitted)
 {
     ListBox& g = S().Groups;
-    type(g, 0, 1, QStringLiteral("W"));
-    EXPECT_EQ(S().title(), QStringLiteral("Setup - W"));
-    type(g, 0, 1, QStringLiteral("Winter Festival"));
-    EXPECT_EQ(S().title(), QStringLiteral("Setup - Winter Festival"));
-    type(g, 0, 1, QString());
+    DataWindow* const others[] = {&Students(), &Results(), &Judge(), &PrintResults()};
+    const QStringList prefixes = {"Students - ", "Results - ", "Judge - ", "Print Results - "};
+    const auto titles = [&](const QString& name) {
+        QStringList out{S().title()};
+        for (DataWindow* w : others) out << w->title();
+        QStringList wanted{QStringLiteral("Setup - ") + name};
+        for (const QString& p : prefixes) wanted << p + name;
+        return std::make_pair(out, wanted);
+    };
+    const auto visitEveryWindow = [&] {
+        for (DataWindow* w : others) {
+            w->show();
+            Pump();
+        }
+        ShowSetupPage(SetupWindow::Grouping);
+    };
+
+    ShowSetupPage(SetupWindow::Grouping);
+    TypeIntoCell(g, GroupsRow::EventName, GroupsCol::Name, QStringLiteral("Spring Honors"));
+    visitEveryWindow();
+    {
+        const auto [shown, wanted] = titles(QStringLiteral("Spring Honors"));
+        EXPECT_EQ(shown, wanted);
+    }
+
+    // Half typed and left open, every window visited.
+    TypeIntoCell(g, GroupsRow::EventName, GroupsCol::Name, QStringLiteral("Winter Ga"), false);
+    ASSERT_EQ(g.cell(GroupsRow::EventName, GroupsCol::Name), QStringLiteral("Winter Ga"));
+    {
+        const auto [shown, wanted] = titles(QStringLiteral("Spring Honors"));
+        EXPECT_EQ(shown, wanted);
+    }
+    for (DataWindow* w : others) {
+        w->show();
+        Pump();
+        ASSERT_NE(OpenCellEditor(g), nullptr) << w->className().toStdString();
+    }
+    ShowSetupPage(SetupWindow::Grouping);
+    ASSERT_NE(OpenCellEditor(g), nullptr) << "setup";
+    {
+        const auto [shown, wanted] = titles(QStringLiteral("Spring Honors"));
+        EXPECT_EQ(shown, wanted);
+    }
+
+    // Committed: every window says so at once, those behind the set-up too.
+    QLineEdit* editor = OpenCellEditor(g);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("la"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    Pump();
+    ASSERT_EQ(g.cell(GroupsRow::EventName, GroupsCol::Name), QStringLiteral("Winter Gala"));
+    {
+        const auto [shown, wanted] = titles(QStringLiteral("Winter Gala"));
+        EXPECT_EQ(shown, wanted);
+    }
+
+    // Typed and taken back with Escape: nothing changed, nothing said.
+    TypeIntoCell(g, GroupsRow::EventName, GroupsCol::Name, QStringLiteral("Autumn"), false);
+    editor = OpenCellEditor(g);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    Pump();
+    {
+        const auto [shown, wanted] = titles(QStringLiteral("Winter Gala"));
+        EXPECT_EQ(shown, wanted);
+    }
+
+    // A name emptied and committed titles the set-up so; a group's name touches no title.
+    g.editCell(GroupsRow::EventName, GroupsCol::Name);
+    Pump();
+    editor = OpenCellEditor(g);
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    EXPECT_EQ(S().title(), QStringLiteral("Setup - Winter Gala"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    Pump();
     EXPECT_EQ(S().title(), QStringLiteral("Setup - "));
-    // A group name does not touch the title.
-    type(g, 0, 1, QStringLiteral("Winter Festival"));
-    type(g, 1, 1, QStringLiteral("Honor Band"));
+    TypeIntoCell(g, GroupsRow::EventName, GroupsCol::Name, QStringLiteral("Winter Festival"));
+    TypeIntoCell(g, GroupsRow::TopGroup, GroupsCol::Name, QStringLiteral("Honor Band"));
     EXPECT_EQ(S().title(), QStringLiteral("Setup - Winter Festival"));
+    EXPECT_EQ(Students().title(), QStringLiteral("Students - Winter Festival"));
 }
 
 TEST_F(SetupPagesTest, TabInTheGroupsListMovesDownAndRoundToTheEventName)
@@ -194,7 +272,7 @@ TEST_F(SetupPagesTest, TabInTheGroupsListMovesDownAndRoundToTheEventName)
 TEST_F(SetupPagesTest, PastedTabsAndLineBreaksNeverReachAGroupNameOrItsHeading)
 {
     ListBox& g = S().Groups;
-    type(g, 0, 1, QStringLiteral("Spring\tHonors"));
+    commit(g, 0, 1, QStringLiteral("Spring\tHonors"));
     EXPECT_EQ(g.cell(0, 1), QStringLiteral("SpringHonors"));
     EXPECT_EQ(S().title(), QStringLiteral("Setup - SpringHonors"));
     type(g, 1, 1, QStringLiteral("Wind\tEnsemble\r\n"));
