@@ -446,6 +446,68 @@ TEST_F(KeysTest, KeysTypedRightAfterAnAnswerAllReachTheControlBehindInOrder)
     EXPECT_EQ(grid.cell(0, GridCol::raw(1)), QStringLiteral("12"));
 }
 
+// Delete Student's question answered with Alt+Y: the student goes, and with him the row chosen,
+// so the Delete Student button the organiser pushed greys. The keys typed at once go where the
+// window gives its keys back to, the roster, in order. As the button greyed, Qt gave the keys to
+// the sub-window round the Students window, which is no control, and every key was lost.
+TEST_F(KeysTest, KeysTypedRightAfterDeleteStudentIsAnsweredReachTheRosterNotTheGreyedButton)
+{
+    if (!onX()) GTEST_SKIP() << "a desktop test: the keys typed at once wait on the X server";
+    buildEvent(false);
+    const ProgramsOwnDialogs own;
+    StudentsWindow& s = Students();
+    s.show();
+    frameActive();
+    ASSERT_TRUE(WaitUntil([&] { return Window::frontWindow() == &s; }, 60000));
+    QWidget* roster = ListViewForTests(s.StudentList);
+    // Which control each typed digit reached first: the one with its window's focus as it came.
+    QStringList reached;
+    QString typed;
+    struct Reached : QObject {
+        QStringList* into = nullptr;
+        QString* typed = nullptr;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (e->type() != QEvent::KeyPress || !w || w != w->window()->focusWidget()) return false;
+            const QString text = static_cast<QKeyEvent*>(e)->text();
+            if (text.size() != 1 || !text[0].isDigit()) return false;
+            *into << (o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName());
+            *typed += text;
+            return false;
+        }
+    } watch;
+    watch.into = &reached;
+    watch.typed = &typed;
+    const QString digits = QStringLiteral("1234567890");
+    for (const int row : {0, 2}) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        reached.clear();
+        typed.clear();
+        const int rows = s.StudentList.rowCount();
+        ASSERT_GT(rows, row);
+        s.StudentList.setListIndex(row);
+        ASSERT_TRUE(s.Delete.isEnabled());
+        s.Delete.setFocus();
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &s.Delete; }, 60000));
+        qApp->installEventFilter(&watch);
+        bool stayed = false;
+        whileUp<QMessageBox>([&] { s.Delete.push(); },
+                             [&](QMessageBox&) {
+                                 typeLetter('Y', Qt::AltModifier);
+                                 typeText(digits);
+                             },
+                             &stayed);
+        ASSERT_FALSE(stayed);
+        RealKeysTaken(60000);
+        EXPECT_TRUE(WaitUntil([&] { return typed == digits; }, 60000))
+            << "the digits reached: " << reached.join(QLatin1Char(' ')).toStdString();
+        qApp->removeEventFilter(&watch);
+        EXPECT_LT(s.StudentList.rowCount(), rows) << "the student was not deleted";
+        EXPECT_EQ(reached.join(QLatin1Char(' ')), QStringList(int(digits.size()), roster->objectName()).join(QLatin1Char(' ')));
+    }
+}
+
 // The file dialogs' name line, typed into as the organiser does: a name and Return, typed at once,
 // once the dialog has read its folder, or once the line offers the names there that begin with
 // what is typed (a list below it). Return takes the name every time, in the open dialog and in the
