@@ -25,6 +25,18 @@ class FullEventTest : public AppTest {
 protected:
     SetupWindow& S() { return ::Setup(); }
     void setUpWholeEvent();
+    // The generator's event at the size of its command-line tool, saved and opened again.
+    void openGeneratedEvent()
+    {
+    BuildFullEvent(FullEventSize{.rooms = 8, .judges = 3, .directors = 6, .plainStudents = 36, .linkGroups = 4,
+                                 .primaryCategories = 1, .secondariesPerGroup = 2, .scoreLines = 5});
+    const QString file = QDir(home()).filePath(QStringLiteral("Generated.TVd"));
+    dialogs().saveAs(file);
+    ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+    dialogs().answer(QStringLiteral("Would you like to save before opening a different event?"), QStringLiteral("No"));
+    dialogs().chooseFile(file);
+    App()._FileOpen_Action();
+    }
 };
 
 void FullEventTest::setUpWholeEvent()
@@ -189,14 +201,7 @@ TEST_F(FullEventTest, EveryPageRendersItsControls)
 // leaves with Done, and nothing is said.
 TEST_F(FullEventTest, AGeneratedEventLeavesEverySetupPageWithoutAMessage)
 {
-    BuildFullEvent(FullEventSize{.rooms = 8, .judges = 3, .directors = 6, .plainStudents = 36, .linkGroups = 4,
-                                 .primaryCategories = 1, .secondariesPerGroup = 2, .scoreLines = 5});
-    const QString file = QDir(home()).filePath(QStringLiteral("Generated.TVd"));
-    dialogs().saveAs(file);
-    ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
-    dialogs().answer(QStringLiteral("Would you like to save before opening a different event?"), QStringLiteral("No"));
-    dialogs().chooseFile(file);
-    App()._FileOpen_Action();
+    ASSERT_NO_FATAL_FAILURE(openGeneratedEvent());
     ASSERT_EQ(S().Groups.cell(GroupsRow::EventName, GroupsCol::Name), QString::fromLatin1(kFullEventName));
     ASSERT_GT(Students().StudentList.rowCount(), 0);
     const qsizetype said = dialogs().messages.size();
@@ -226,14 +231,7 @@ TEST_F(FullEventTest, AGeneratedEventLeavesEverySetupPageWithoutAMessage)
 // typed on the row that reads "A" goes to line A, the card's first line, wherever it stands.
 TEST_F(FullEventTest, TheScoringPageOfAGeneratedEventShowsTheLinesInTheSetsOrder)
 {
-    BuildFullEvent(FullEventSize{.rooms = 8, .judges = 3, .directors = 6, .plainStudents = 36, .linkGroups = 4,
-                                 .primaryCategories = 1, .secondariesPerGroup = 2, .scoreLines = 5});
-    const QString file = QDir(home()).filePath(QStringLiteral("Generated.TVd"));
-    dialogs().saveAs(file);
-    ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
-    dialogs().answer(QStringLiteral("Would you like to save before opening a different event?"), QStringLiteral("No"));
-    dialogs().chooseFile(file);
-    App()._FileOpen_Action();
+    ASSERT_NO_FATAL_FAILURE(openGeneratedEvent());
     App()._SetupData_Action();
     for (int page = SetupWindow::Grouping; page < SetupWindow::Scoring; ++page) S().Next2.push();
     ASSERT_EQ(S().TabPanel1.value(), SetupWindow::Scoring);
