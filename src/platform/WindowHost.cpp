@@ -19,15 +19,13 @@
 
 namespace {
 // Tells the window host of every press of a mouse button, before the control pressed takes the
-// focus and its window the front, and of every control that greys.
+// focus and its window the front.
 class PressWatcher : public QObject {
 public:
     bool eventFilter(QObject* obj, QEvent* e) override
     {
         if (e->type() == QEvent::MouseButtonPress && obj->isWidgetType())
             WindowHost::pressedOn(static_cast<QWidget*>(obj));
-        else if (e->type() == QEvent::EnabledChange && obj->isWidgetType() && !static_cast<QWidget*>(obj)->isEnabled())
-            WindowHost::greyed(static_cast<QWidget*>(obj));
         return false;
     }
 };
@@ -199,20 +197,6 @@ void WindowHost::everyWindowLeavesTheKeys(QMdiArea* area)
 {
     for (QMdiSubWindow* sub : area->subWindowList())
         if (auto* host = dynamic_cast<WindowHost*>(sub)) host->leaveTheKeys();
-}
-
-void WindowHost::greyed(QWidget* control)
-{
-    WindowHost* host = nullptr;
-    for (QWidget* w = control->parentWidget(); w && !host; w = w->parentWidget()) host = dynamic_cast<WindowHost*>(w);
-    if (!host || !host->window_ || host->window_->focusWidget() != control || !host->isVisible()) return;
-    // Qt moved the keys off the control as it greyed: onto the next control, which keeps them,
-    // or onto the sub-window itself, which is no control, or nowhere; the keys then went nowhere
-    // (Delete Student greys as its student goes, and what was typed after the answer was lost).
-    QWidget* now = host->window()->focusWidget();
-    if (now && now != host) return;
-    if (QMdiArea* area = host->mdiArea(); area && area->currentSubWindow() != host) return;
-    host->takeTheKeys();
 }
 
 void WindowHost::pressedOn(QWidget* pressed)

@@ -61,9 +61,6 @@ public:
     // A mouse button pressed on a widget: in a window left, the control clicked is where its keys
     // go once it is in front, the control the organiser sees the focus go to.
     static void pressedOn(QWidget* pressed);
-    // A control greyed (disabled) while it held its window's keys: they go where the window gives
-    // them back to (see takeTheKeys), never nowhere.
-    static void greyed(QWidget* control);
     // Gives the keys now (the window must be the area's active one), or once the area is done.
     // A list's cell left open while the window was away takes them back, its caret where it was;
     // one that the keys do not go back to (the organiser clicked elsewhere in the window) is
