@@ -45,12 +45,19 @@ void giveAccessKeys(Window& w)
     const bool alone = standsAlone(w);
     if (!alone && !w.property(kLettersShown).toBool()) return;
     std::vector<QPushButton*> buttons;
-    QStringList captions;
     for (QPushButton* b : w.findChildren<QPushButton*>())
-        if (holderOf(b) == &w && !b->isHidden()) {
-            buttons.push_back(b);
-            captions << DialogKeys::PlainCaption(b->text());
-        }
+        if (holderOf(b) == &w && !b->isHidden()) buttons.push_back(b);
+    // The letters go to the buttons as the window reads, top to bottom and left to right, not as
+    // they were made: two windows with the same buttons in the same places give each the same
+    // letter (the student and director forms made their two Add buttons in opposite orders, and
+    // Alt+A added and closed in one and added the next record in the other).
+    std::stable_sort(buttons.begin(), buttons.end(), [&w](const QPushButton* a, const QPushButton* b) {
+        const QPoint pa = a->mapTo(&w, QPoint());
+        const QPoint pb = b->mapTo(&w, QPoint());
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    QStringList captions;
+    for (const QPushButton* b : buttons) captions << DialogKeys::PlainCaption(b->text());
     const QStringList shown = alone ? DialogKeys::WithAccessKeys(captions) : QStringList();
     for (size_t i = 0; i < buttons.size(); ++i)
         buttons[i]->setText(alone ? shown[qsizetype(i)] : DialogKeys::ShownWithoutAccessKey(captions[qsizetype(i)]));

@@ -15,7 +15,8 @@
 // - Alt and a button's underlined letter pushes it in the program's boxes: the message boxes and
 //   questions, and its own windows standing alone (Keyboard Error's Done and Abort). Each button
 //   of such a window gets a letter of its caption, none twice in the window, whenever the window
-//   is shown standing alone; shown in the frame, among the menus' letters, it has none.
+//   is shown standing alone (the buttons choose in the order the window reads, top to bottom and
+//   left to right); shown in the frame, among the menus' letters, it has none.
 // - A button's letter pushes it at once, as Return and a click do: Qt shows the button pressed
 //   for a moment first, and the box kept the keys typed meanwhile, which went nowhere.
 //

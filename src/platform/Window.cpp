@@ -109,6 +109,18 @@ void Window::keepControlsOutsideTheDesignOutOfSight()
     }
 }
 
+bool Window::focusNextPrevChild(bool next)
+{
+    // Tab never starts from a greyed control; only a control greying with the keys does.
+    QWidget* from = focusWidget();
+    auto* host = dynamic_cast<WindowHost*>(sub_.data());
+    if (host && from && from != this && isAncestorOf(from) && !from->isEnabled() && host->isVisible()) {
+        host->takeTheKeys();
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
 void Window::show()
 {
     if (closed_) return;

@@ -134,6 +134,12 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool event(QEvent* e) override;
+    // Qt moves the keys off a control that greys while it has them, as if Tab were pressed
+    // there: onto the next control (a button, which takes no typing) or onto the sub-window
+    // round the window, which is no control at all. In a document window they go where the
+    // window gives its keys back to instead (WindowHost::takeTheKeys): Delete Student greys as
+    // its student goes, and what the organiser typed right after the answer was lost.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // The sub-window that holds a document window in the frame's area.

@@ -102,6 +102,12 @@ ResultsWindow::ResultsWindow()
     keepToBottom({&ShortString, &TextFileSaveAll, &TextFileSaveGroups, &Clear, &Delete, &SortGroups, &PushButton1,
                   &PrintAll, &cTag, &NoShows2, &ExtraStuClms, &EmailResultsBtn, &ReScoreAll, &FilterResultsWdw},
                  true);
+
+    // Tab goes through the window as it reads, top to bottom and left to right: the list, the
+    // first row of buttons below it, the Search box, which stands at the left of the second and
+    // third rows, then those two rows.
+    SetTabOrder({rList, RelationalSort, ReScoreAll, EmailResultsBtn, SortGroups, TextFileSaveGroups, FindThis,
+                 PushButton2, NoShows2, PushButton1, TextFileSaveAll, FilterResultsWdw, PrintAll, Delete, Clear});
 }
 
 void ResultsWindow::Event_Resized(int width, int height)

@@ -34,6 +34,9 @@ DirectorWindow::DirectorWindow()
     Delete.setEnabled(false);
     keepToBottom({&Add, &ChangeDirector, &Delete, &TextFileSave, &RegCount}, true);
     keepToBottom({&StaticText1, &CountBox}, false);
+    // Tab goes through the window as it reads: the list, then the buttons below it row by row,
+    // left to right.
+    SetTabOrder({DirectorList, Add, TextFileSave, ChangeDirector, RegCount, Delete});
 
     DirectorList.Change = [this] { DirectorList_Change(); };
     Add.Action = [this] { Add_Action(); };

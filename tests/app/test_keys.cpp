@@ -551,6 +551,97 @@ TEST_F(KeysTest, AKeyHeldNeverAnswersTheBoxOrTheWindowItBroughtUp)
     }
 }
 
+// Delete Student's questions answered with Alt and a letter: the student goes, and with him the
+// row chosen, so the Delete Student button the organiser pushed greys. The keys typed at once go
+// where the window gives its keys back to, its list, in order. As the button greyed, Qt gave the
+// keys to the sub-window round the window, which is no control, and every key was lost.
+TEST_F(KeysTest, KeysTypedRightAfterDeleteStudentIsAnsweredReachTheListNotTheGreyedButton)
+{
+    if (!onX()) GTEST_SKIP() << "a desktop test: the keys typed at once wait on the X server";
+    buildEvent(true);
+    const ProgramsOwnDialogs own;
+    // Which control each typed digit reached first: the one with its window's focus as it came.
+    QStringList reached;
+    QString typed;
+    struct Reached : QObject {
+        QStringList* into = nullptr;
+        QString* typed = nullptr;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (e->type() != QEvent::KeyPress || !w || w != w->window()->focusWidget()) return false;
+            const QString text = static_cast<QKeyEvent*>(e)->text();
+            if (text.size() != 1 || !text[0].isDigit()) return false;
+            *into << (o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName());
+            *typed += text;
+            return false;
+        }
+    } watch;
+    watch.into = &reached;
+    watch.typed = &typed;
+    const QString digits = QStringLiteral("1234567890");
+    StudentsWindow& students = Students();
+    ResultsWindow& results = Results();
+    struct Case {
+        Window& window;
+        ListBox& list;
+        PushButton& button;
+        QString answers;  // the letters, with Alt, of the answers to the questions in turn
+    };
+    // The results' Delete Student asks twice: Yes, then No (the student stays registered).
+    const Case cases[] = {{students, students.StudentList, students.Delete, QStringLiteral("Y")},
+                          {results, results.rList, results.Delete, QStringLiteral("YN")}};
+    for (const Case& c : cases) {
+        c.window.show();
+        frameActive();
+        ASSERT_TRUE(WaitUntil([&] { return Window::frontWindow() == &c.window; }, 60000));
+        c.window.Event_Activate();
+        const QString list = ListViewForTests(c.list)->objectName();
+        for (const int row : {0, 2}) {
+            SCOPED_TRACE(c.window.className().toStdString() + ", row " + std::to_string(row));
+            reached.clear();
+            typed.clear();
+            const int rows = c.list.rowCount();
+            ASSERT_GT(rows, row);
+            c.list.setListIndex(row);
+            ASSERT_TRUE(c.button.isEnabled());
+            c.button.setFocus();
+            ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &c.button; }, 60000));
+            qApp->installEventFilter(&watch);
+            // Each question answered once it is up and active, the digits typed right after the
+            // last answer; a question still up half a minute later is taken down unanswered.
+            qsizetype answered = 0;
+            QPointer<QMessageBox> last;
+            QElapsedTimer since;
+            since.start();
+            QTimer answer;
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                auto* up = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!up || !up->isVisible()) return;
+                if (since.elapsed() > 30000) {
+                    up->reject();
+                    return;
+                }
+                if (up == last || answered == c.answers.size() || QApplication::activeWindow() != up) return;
+                last = up;
+                typeLetter(c.answers[answered], Qt::AltModifier);
+                if (++answered == c.answers.size()) typeText(digits);
+            });
+            answer.start(10);
+            c.button.push();
+            answer.stop();
+            ASSERT_EQ(answered, c.answers.size()) << "a question was not asked";
+            RealKeysTaken(60000);
+            EXPECT_TRUE(WaitUntil([&] { return typed == digits; }, 60000))
+                << "the digits reached: " << reached.join(QLatin1Char(' ')).toStdString();
+            qApp->removeEventFilter(&watch);
+            EXPECT_LT(c.list.rowCount(), rows) << "the student was not deleted";
+            EXPECT_EQ(reached.join(QLatin1Char(' ')), QStringList(int(digits.size()), list).join(QLatin1Char(' ')));
+        }
+        c.window.hide();
+    }
+}
+
 // The file dialogs' name line, typed into as the organiser does: a name and Return, typed at once,
 // once the dialog has read its folder, or once the line offers the names there that begin with
 // what is typed (a list below it). Return takes the name every time, in the open dialog and in the

@@ -6,12 +6,20 @@
 #include "support/AppFixture.h"
 
 #include "app/App.h"
+#include "app/WelcomeWindow.h"
 #include "platform/Frame.h"
 #include "platform/Window.h"
+#include "results/ResultsWindow.h"
+#include "roster/DirectorWindow.h"
+#include "roster/StudentsWindow.h"
 #include "scoring/JudgedWindow.h"
+#include "support/FullEvent.h"
+#include "support/TabOrder.h"
 #include "support/headless/EventWait.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QTableView>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -163,6 +171,47 @@ TEST_F(WindowDesignTest, TheSecondInsertPsButtonStandsWholeInAJudgedWindowMaximi
         Pump(5);
         ASSERT_EQ(w.width(), width);
         expectWhole();
+    }
+}
+
+// The windows of the event whose buttons stand in rows below a list: Tab goes through each as it
+// reads, from the list down the rows, each row from the left, and round to the list again. The
+// Results window's went by the order its controls were made: Email Results, third in the first
+// row, was eleven presses away.
+TEST_F(WindowDesignTest, TabGoesThroughTheWindowsWithRowsOfButtonsAsTheyRead)
+{
+    BuildFullEvent(FullEventSize{.rooms = 3, .judges = 3, .directors = 2, .plainStudents = 6, .linkGroups = 0,
+                                 .primaryCategories = 0, .scoreLines = 3});
+    Welcome().close();
+    QWidget* frame = App().frame();
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) frame->activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == frame; }, 60000));
+    struct Case {
+        Window& window;
+        ListBox& list;
+        QWidget& reached;  // a control of the last rows, which Tab must reach
+    };
+    ResultsWindow& results = Results();
+    DirectorWindow& directors = Director();
+    StudentsWindow& students = Students();
+    const Case cases[] = {{results, results.rList, results.EmailResultsBtn},
+                          {directors, directors.DirectorList, directors.Delete},
+                          {students, students.StudentList, students.Delete}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window.className().toStdString());
+        c.window.show();
+        ASSERT_TRUE(WaitUntil([&] { return Window::frontWindow() == &c.window; }, 60000));
+        c.window.Event_Activate();
+        // A row chosen: the buttons for the chosen row take part.
+        c.list.setListIndex(0);
+        Pump();
+        ASSERT_TRUE(c.reached.isEnabled());
+        QTableView& view = *ListViewForTests(c.list);
+        const QStringList order = ReadingOrder(c.window, view.objectName());
+        ASSERT_TRUE(order.contains(c.reached.objectName())) << "the window reads " << order.join(QStringLiteral(", ")).toStdString();
+        const QStringList round = TabRound(view, c.window);
+        EXPECT_EQ(round.join(QStringLiteral(", ")), order.join(QStringLiteral(", "))) << "Tab went one way, the window reads the other";
+        c.window.hide();
     }
 }
 

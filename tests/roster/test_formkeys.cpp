@@ -488,6 +488,63 @@ TEST_F(FormKeysTest, AltWithALetterNeverTypes)
     EXPECT_FALSE(isOpen(QStringLiteral("DirectorAddRecord"))) << "Alt with a letter changed the record";
 }
 
+// The two Add buttons answer to the same letters in the student and the director forms: Alt+A
+// pushes the top one, "Add Record - New Input Screen" (the record is added and the form emptied
+// for the next), Alt+R "Add Record - Close" (added, and the form closes). The student form had
+// them the other way round, so the same keys closed one form and kept the other open.
+TEST_F(FormKeysTest, AltAAddsAndKeepsTheFormAndAltRAddsAndClosesInBothAddForms)
+{
+    const QString keeps = QStringLiteral("&Add Record - New Input Screen");
+    const QString closes = QStringLiteral("Add &Record - Close");
+
+    const int none = roster().rowCount();
+    typeAStudent();
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), &d().Schools);
+    press(Qt::Key_Down);
+    EXPECT_EQ(d().AddNew.text(), keeps);
+    EXPECT_EQ(d().AddClose.text(), closes);
+    press(Qt::Key_A, Qt::AltModifier);
+    const int one = roster().rowCount();
+    EXPECT_GT(one, none) << "Alt+A added no student";
+    EXPECT_TRUE(isOpen(QStringLiteral("AddRecord"))) << "Alt+A closed the student form";
+    EXPECT_TRUE(value(0).isEmpty());
+    typeAStudent();
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), &d().Schools);
+    press(Qt::Key_Down);
+    press(Qt::Key_R, Qt::AltModifier);
+    EXPECT_GT(roster().rowCount(), one) << "Alt+R added no student";
+    EXPECT_FALSE(isOpen(QStringLiteral("AddRecord"))) << "Alt+R left the student form open";
+
+    DirectorWindow& directors = Director();
+    directors.show();
+    const int before = directors.DirectorList.rowCount();
+    QStringList captions;
+    bool stayedOpen = false;
+    dialogs().onModal(QStringLiteral("DirectorAddRecord"), [&](Window& w) {
+        auto& form = static_cast<DirectorAddRecordWindow&>(w);
+        ASSERT_TRUE(keysInAField());
+        captions << form.AddNew.text() << form.AddClose.text();
+        form.Input.setCell(DirectorCol::School, InputCol::Value, QStringLiteral("Oak Hill"));
+        press(Qt::Key_A, Qt::AltModifier);
+        stayedOpen = form.isVisible();
+        EXPECT_TRUE(form.Input.cell(DirectorCol::School, InputCol::Value).isEmpty()) << "Alt+A left the form filled";
+        form.Input.setCell(DirectorCol::School, InputCol::Value, QStringLiteral("Elm Park"));
+        const QPointer<DirectorAddRecordWindow> up(&form);
+        press(Qt::Key_R, Qt::AltModifier);
+        if (up && up->isVisible()) {
+            ADD_FAILURE() << "Alt+R left the director form open";
+            up->hide();
+        }
+    });
+    directors.Add.push();
+    Pump();
+    EXPECT_EQ(captions, QStringList({keeps, closes}));
+    EXPECT_TRUE(stayedOpen) << "Alt+A closed the director form";
+    EXPECT_EQ(directors.DirectorList.rowCount(), before + 2);
+}
+
 // Tab goes through the Students window as it reads: the roster, then the first row of buttons
 // left to right, the search box, then the second and third rows.
 TEST_F(FormKeysTest, StudentsTabFollowsTheLayout)

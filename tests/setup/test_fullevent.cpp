@@ -25,6 +25,18 @@ class FullEventTest : public AppTest {
 protected:
     SetupWindow& S() { return ::Setup(); }
     void setUpWholeEvent();
+    // The generator's event at the size of its command-line tool, saved and opened again.
+    void openGeneratedEvent()
+    {
+    BuildFullEvent(FullEventSize{.rooms = 8, .judges = 3, .directors = 6, .plainStudents = 36, .linkGroups = 4,
+                                 .primaryCategories = 1, .secondariesPerGroup = 2, .scoreLines = 5});
+    const QString file = QDir(home()).filePath(QStringLiteral("Generated.TVd"));
+    dialogs().saveAs(file);
+    ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+    dialogs().answer(QStringLiteral("Would you like to save before opening a different event?"), QStringLiteral("No"));
+    dialogs().chooseFile(file);
+    App()._FileOpen_Action();
+    }
 };
 
 void FullEventTest::setUpWholeEvent()
@@ -189,14 +201,7 @@ TEST_F(FullEventTest, EveryPageRendersItsControls)
 // leaves with Done, and nothing is said.
 TEST_F(FullEventTest, AGeneratedEventLeavesEverySetupPageWithoutAMessage)
 {
-    BuildFullEvent(FullEventSize{.rooms = 8, .judges = 3, .directors = 6, .plainStudents = 36, .linkGroups = 4,
-                                 .primaryCategories = 1, .secondariesPerGroup = 2, .scoreLines = 5});
-    const QString file = QDir(home()).filePath(QStringLiteral("Generated.TVd"));
-    dialogs().saveAs(file);
-    ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
-    dialogs().answer(QStringLiteral("Would you like to save before opening a different event?"), QStringLiteral("No"));
-    dialogs().chooseFile(file);
-    App()._FileOpen_Action();
+    ASSERT_NO_FATAL_FAILURE(openGeneratedEvent());
     ASSERT_EQ(S().Groups.cell(GroupsRow::EventName, GroupsCol::Name), QString::fromLatin1(kFullEventName));
     ASSERT_GT(Students().StudentList.rowCount(), 0);
     const qsizetype said = dialogs().messages.size();
@@ -218,6 +223,46 @@ TEST_F(FullEventTest, AGeneratedEventLeavesEverySetupPageWithoutAMessage)
         EXPECT_EQ(scoring.cell(r, CategoryScoringCol::Set), primary ? QStringLiteral("0") : QStringLiteral("1")) << r;
         EXPECT_EQ(S().Category.cell(category, CategoryCol::ScoreSet), primary ? QString() : QStringLiteral("1")) << r;
     }
+}
+
+// The Scoring page of a generated event shows the lines of the set in the set's own order, the
+// tie-break order, from the top of the list: the generator arranges them C, D, E, A, B, then F to
+// L, and that is what the page shows, each row its own line, the first row in sight. A value
+// typed on the row that reads "A" goes to line A, the card's first line, wherever it stands.
+TEST_F(FullEventTest, TheScoringPageOfAGeneratedEventShowsTheLinesInTheSetsOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(openGeneratedEvent());
+    App()._SetupData_Action();
+    for (int page = SetupWindow::Grouping; page < SetupWindow::Scoring; ++page) S().Next2.push();
+    ASSERT_EQ(S().TabPanel1.value(), SetupWindow::Scoring);
+    Pump();
+
+    const ListBox& lines = S().ScoreLines;
+    const SetupWindow::ScoreSet& set = S().ScoreSets[size_t(S().page)];
+    QStringList shown, stored;
+    for (int p = 0; p < lines.rowCount(); ++p) {
+        shown << lines.cell(p, ScoreLinesCol::Letter);
+        stored << set[size_t(p)][ScoreLineField::Letter];
+        EXPECT_EQ(lines.cell(p, ScoreLinesCol::Name), set[size_t(p)][ScoreLineField::Name]) << p;
+        EXPECT_EQ(lines.cell(p, ScoreLinesCol::Value), set[size_t(p)][ScoreLineField::Value]) << p;
+        EXPECT_EQ(ListModel::tagText(lines.cellTag(p, ScoreLinesCol::Letter)), set[size_t(p)][ScoreLineField::CardLine]) << p;
+    }
+    EXPECT_EQ(stored.join(QString()), QStringLiteral("CDEABFGHIJKL"));
+    EXPECT_EQ(shown.join(QString()), stored.join(QString()));
+    QTableView* view = ListViewForTests(lines);
+    EXPECT_EQ(view->rowAt(0), 0) << "the list is not at its top";
+
+    // A value typed on the row that reads "A".
+    const int rowA = int(shown.indexOf(QStringLiteral("A")));
+    ASSERT_GE(rowA, 0);
+    S().ScoreLines.setCell(rowA, ScoreLinesCol::Value, QStringLiteral("25"));
+    S().ScoreLines.CellTextChange(rowA, ScoreLinesCol::Value);
+    const auto lineA = std::find_if(set.begin(), set.end(), [](const SetupWindow::ScoreLine& l) {
+        return l[ScoreLineField::Letter] == QLatin1String("A");
+    });
+    ASSERT_NE(lineA, set.end());
+    EXPECT_EQ((*lineA)[ScoreLineField::Value], QStringLiteral("25"));
+    EXPECT_EQ((*lineA)[ScoreLineField::CardLine], QStringLiteral("0"));
 }
 
 } // namespace
