@@ -91,6 +91,22 @@ struct ShownList {
     }
 };
 
+// A list read by runs, its cell (1, 1) open with " half" typed on at its end: the editor.
+QLineEdit* cellTypedHalfWay(ShownList& shown)
+{
+    ListBox& list = *shown.list;
+    fill(list, 3, 3);
+    list.setColumnType(1, ColumnType::Editable);
+    list.setReadByRuns(true);
+    list.editCell(1, 1);
+    QApplication::processEvents();
+    QLineEdit* edit = shown.table()->findChild<QLineEdit*>();
+    if (!edit) return nullptr;
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, " half");
+    return edit;
+}
+
 }  // namespace
 
 TEST(ListBoxModel, CellsAndRowsOutOfRangeAreSafe)
@@ -817,15 +833,8 @@ TEST(ListBoxView, TheTypingOfAnOpenCellOutlastsAnyRepaintWhileItsCommittedTextIs
         ShownList shown;
         ListBox& list = *shown.list;
         QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
-        fill(list, 3, 3);
-        list.setColumnType(1, ColumnType::Editable);
-        list.setReadByRuns(true);
-        list.editCell(1, 1);
-        QApplication::processEvents();
-        QLineEdit* edit = shown.table()->findChild<QLineEdit*>();
+        QLineEdit* edit = cellTypedHalfWay(shown);
         ASSERT_NE(edit, nullptr);
-        QTest::keyClick(edit, Qt::Key_End);
-        QTest::keyClicks(edit, " half");
         ASSERT_EQ(list.cell(1, 1), "r1c1 half");
         {
             const CommittedTextOnly reader;
@@ -1279,15 +1288,8 @@ TEST(ListBoxView, AnEditorTheViewNoLongerKnowsIsLetGoAndTheKeysReachTheList)
         ShownList shown;
         ListBox& list = *shown.list;
         QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
-        fill(list, 3, 3);
-        list.setColumnType(1, ColumnType::Editable);
-        list.setReadByRuns(true);
-        list.editCell(1, 1);
-        QApplication::processEvents();
-        QLineEdit* edit = shown.table()->findChild<QLineEdit*>();
+        QLineEdit* edit = cellTypedHalfWay(shown);
         ASSERT_NE(edit, nullptr);
-        QTest::keyClick(edit, Qt::Key_End);
-        QTest::keyClicks(edit, " half");
         bool handOn = true;
         list.GotFocus = [&] {
             if (std::exchange(handOn, false)) list.editCell(0, 1);
