@@ -145,6 +145,14 @@ void ListDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) cons
 
 bool ListDelegate::eventFilter(QObject* obj, QEvent* ev)
 {
+    if (obj == editor_ && !opening_ &&
+        (ev->type() == QEvent::KeyPress || ev->type() == QEvent::ShortcutOverride ||
+         ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut) &&
+        letGoOfAnEditorTheViewLost()) {
+        // A key meant for the lost editor goes to the list instead.
+        if (ev->type() == QEvent::KeyPress && parent()) QApplication::sendEvent(parent(), ev);
+        return ev->type() == QEvent::KeyPress || ev->type() == QEvent::ShortcutOverride;
+    }
     if (ev->type() == QEvent::KeyPress && owner_ && obj == editor_ && editIndex_.isValid()) {
         if (static_cast<QKeyEvent*>(ev)->matches(QKeySequence::Paste)) {
             // A paste is judged by the text it brings, character by character (platform/PasteCheck).
@@ -256,8 +264,38 @@ void ListDelegate::takeTheKeysBack()
     }
 }
 
+bool ListDelegate::viewKnowsTheEditor() const
+{
+    const auto* view = qobject_cast<const QAbstractItemView*>(parent());
+    return editor_ && view && editIndex_.isValid() && view->indexWidget(editIndex_) == editor_;
+}
+
+bool ListDelegate::letGoOfAnEditorTheViewLost()
+{
+    // The view may let go of an open cell's editor without closing it through the delegate: a
+    // column taken away under it while the list is not shown, an editor opened by a handler while
+    // the view forgets every editor of a list rebuilt, a row or the whole list gone under it. Held
+    // on to, such an editor takes the keys the organiser types and gives them to no cell, and
+    // every commit of it goes to a view that no longer knows it. It is let go here, and the keys
+    // go to the list.
+    if (!editor_ || opening_ || viewKnowsTheEditor()) return false;
+    QLineEdit* lost = editor_;
+    const bool hadFocus = lost->hasFocus();
+    editor_ = nullptr;
+    editIndex_ = QPersistentModelIndex();
+    away_ = false;
+    committedShown_ = false;
+    lost->removeEventFilter(this);
+    lost->hide();
+    lost->deleteLater();
+    auto* view = qobject_cast<QAbstractItemView*>(parent());
+    if (hadFocus && view && view->isVisible()) view->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void ListDelegate::commitAndClose()
 {
+    if (letGoOfAnEditorTheViewLost()) return;
     QWidget* open = editor_;
     if (!open) return;
     emit commitData(open);
@@ -266,6 +304,7 @@ void ListDelegate::commitAndClose()
 
 void ListDelegate::showRunsTheCommittedText()
 {
+    letGoOfAnEditorTheViewLost();
     if (!owner_ || !owner_->readByRuns() || !editor_ || !editIndex_.isValid()) return;
     if (committedShown_ || editIndex_.data(Qt::EditRole).toString() == original_) return;
     committedShown_ = true;
@@ -278,7 +317,7 @@ void ListDelegate::typingBackIntoTheCell()
     // in the editor too (see setEditorData).
     if (!committedShown_) return;
     committedShown_ = false;
-    if (!owner_ || !editor_ || !editIndex_.isValid()) return;
+    if (letGoOfAnEditorTheViewLost() || !owner_ || !editor_ || !editIndex_.isValid()) return;
     if (editIndex_.data(Qt::EditRole).toString() != original_) return;
     owner_->setData(editIndex_, editor_->text(), Qt::EditRole);
 }
@@ -394,6 +433,24 @@ ListView::ListView(ListBox* owner, QWidget* parent) : QTableView(parent), owner_
     // in one place, and every list's open cell hears of it there.
     connect(&RunHolds::instance(), &RunHolds::committedTextWanted, this, [this] { delegate_->showRunsTheCommittedText(); });
     connect(&RunHolds::instance(), &RunHolds::committedTextDone, this, [this] { delegate_->typingBackIntoTheCell(); });
+    // After every change that can take an open cell's editor from the view, the editor is looked
+    // at once the change is over (the handlers it set off included).
+    const auto lookAtTheEditor = [this] {
+        QMetaObject::invokeMethod(this, [this] { delegate_->letGoOfAnEditorTheViewLost(); }, Qt::QueuedConnection);
+    };
+    connect(owner, &QAbstractItemModel::modelReset, this, lookAtTheEditor);
+    connect(owner, &QAbstractItemModel::rowsRemoved, this, lookAtTheEditor);
+    connect(owner, &QAbstractItemModel::columnsRemoved, this, lookAtTheEditor);
+    connect(owner, &QAbstractItemModel::layoutChanged, this, lookAtTheEditor);
+}
+
+bool ListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    // The editor is the view's own only once it is set up: until then it is no lost one.
+    const bool was = std::exchange(delegate_->opening_, true);
+    const bool opened = QTableView::edit(index, trigger, event);
+    delegate_->opening_ = was;
+    return opened;
 }
 
 void ListView::detach()
@@ -509,7 +566,7 @@ bool ListView::tabOnFromTheReturnedCell(QKeyEvent* e)
     // a later column (the next judge's line A after a judge's last line) goes on.
     const QPersistentModelIndex opened = delegate_->editIndex_;
     const bool round = opened.isValid() && opened.row() <= cell.row() && opened.column() <= cell.column();
-    if (consumed && !roundAfterReturn_ && delegate_->editor_ && round) {
+    if (consumed && !roundAfterReturn_ && delegate_->editor_ && round && !delegate_->letGoOfAnEditorTheViewLost()) {
         emit delegate_->closeEditor(delegate_->editor_, QAbstractItemDelegate::NoHint);
         consumed = false;
     }
@@ -653,6 +710,7 @@ bool ListView::event(QEvent* e)
 void ListView::focusInEvent(QFocusEvent* e)
 {
     const Qt::FocusReason why = e->reason();
+    delegate_->letGoOfAnEditorTheViewLost();
     if (delegate_->away_ && delegate_->editor_) {
         // The cell left open while its window was away: given the keys back (the window in front
         // again, the list named as the control it left them in), the list hands them on to the

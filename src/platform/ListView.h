@@ -45,12 +45,15 @@ public:
     // if typed then, unless the cell was changed meanwhile.
     void showRunsTheCommittedText();
     void typingBackIntoTheCell();
+    bool viewKnowsTheEditor() const;
+    bool letGoOfAnEditorTheViewLost();
 
     ListBox* owner_;
     mutable QPointer<QLineEdit> editor_;
     mutable QPersistentModelIndex editIndex_;
     mutable QString original_;
     bool committing_ = false;
+    bool opening_ = false;
     // The cell shows the readers of committed text the text it had before its editing, under
     // the editor, which keeps the typing and is never given the cell's text meanwhile.
     mutable bool committedShown_ = false;
@@ -90,6 +93,8 @@ public:
     // rule that would go round to the top instead leaves the Tab to the window (the next control),
     // unless the list goes round after Return as well (see below).
     bool tabOnFromTheReturnedCell(QKeyEvent* e);
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    using QTableView::edit;
     // Makes the list's Tab right after Return go round from the bottom as its open cell's Tab
     // does, for a list typed in column by column over rows the rule picks (the category table's
     // active categories); Escape or an arrow key makes Tab the list's own again, the way out.

@@ -26,6 +26,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <random>
 
 namespace {
@@ -89,6 +90,22 @@ struct ShownList {
         return table()->selectionModel()->rowIntersectsSelection(r, QModelIndex());
     }
 };
+
+// A list read by runs, its cell (1, 1) open with " half" typed on at its end: the editor.
+QLineEdit* cellTypedHalfWay(ShownList& shown)
+{
+    ListBox& list = *shown.list;
+    fill(list, 3, 3);
+    list.setColumnType(1, ColumnType::Editable);
+    list.setReadByRuns(true);
+    list.editCell(1, 1);
+    QApplication::processEvents();
+    QLineEdit* edit = shown.table()->findChild<QLineEdit*>();
+    if (!edit) return nullptr;
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, " half");
+    return edit;
+}
 
 }  // namespace
 
@@ -816,15 +833,8 @@ TEST(ListBoxView, TheTypingOfAnOpenCellOutlastsAnyRepaintWhileItsCommittedTextIs
         ShownList shown;
         ListBox& list = *shown.list;
         QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
-        fill(list, 3, 3);
-        list.setColumnType(1, ColumnType::Editable);
-        list.setReadByRuns(true);
-        list.editCell(1, 1);
-        QApplication::processEvents();
-        QLineEdit* edit = shown.table()->findChild<QLineEdit*>();
+        QLineEdit* edit = cellTypedHalfWay(shown);
         ASSERT_NE(edit, nullptr);
-        QTest::keyClick(edit, Qt::Key_End);
-        QTest::keyClicks(edit, " half");
         ASSERT_EQ(list.cell(1, 1), "r1c1 half");
         {
             const CommittedTextOnly reader;
@@ -1258,5 +1268,61 @@ TEST(ListBoxView, DestructionInEitherOrder)
         EXPECT_FALSE(shown.list);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(view.isNull());
+    }
+}
+
+// A handler may open a cell while the view is closing another: Return ends the editing, the view
+// takes the keys back before it has destroyed the editor it already let go, and the list's handler
+// opens the next cell from there. The delegate still held the old editor; each commit of it, and
+// the keys typed into it (after a menu's Escape), went to a view that no longer knew it, and no
+// cell took them. The list lets such an editor go, and the keys go to the list or the cell opened
+// from it, with or without a reader of committed text standing.
+TEST(ListBoxView, AnEditorTheViewNoLongerKnowsIsLetGoAndTheKeysReachTheList)
+{
+    const struct {
+        const char* when;
+        bool reader;
+    } cases[] = {{"while typing", false}, {"while a reader of committed text stands", true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.when);
+        ShownList shown;
+        ListBox& list = *shown.list;
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QLineEdit* edit = cellTypedHalfWay(shown);
+        ASSERT_NE(edit, nullptr);
+        bool handOn = true;
+        list.GotFocus = [&] {
+            if (std::exchange(handOn, false)) list.editCell(0, 1);
+        };
+        {
+            std::optional<CommittedTextOnly> reader;
+            if (k.reader) reader.emplace();
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        QApplication::processEvents();
+        ASSERT_FALSE(handOn);
+        // Whatever holds the keys now is the list or an editor the view knows for its cell.
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QModelIndex cell;
+        for (int r = 0; r < list.rowCount(); ++r)
+            for (int c = 0; c < list.columnCount(); ++c)
+                if (shown.table()->indexWidget(list.index(r, c)) == focus) cell = list.index(r, c);
+        ASSERT_TRUE(focus == shown.table() || cell.isValid())
+            << "the keys are in " << focus->metaObject()->className() << ", which the view does not know";
+        for (QLineEdit* e : shown.table()->findChildren<QLineEdit*>())
+            if (e->isVisible()) EXPECT_EQ(e, focus) << "an editor no cell owns is still shown";
+        // Typed on: a character reaches a cell of the list (the open one, or the one the typing
+        // opens), and the commit that follows speaks of no editor outside the view.
+        if (!cell.isValid()) cell = shown.table()->currentIndex();
+        ASSERT_TRUE(cell.isValid());
+        QTest::keyClick(focus, Qt::Key_End);
+        QTest::keyClicks(QApplication::focusWidget(), "7");
+        QApplication::processEvents();
+        EXPECT_TRUE(list.cell(cell.row(), cell.column()).endsWith('7')) << list.cell(cell.row(), cell.column()).toStdString();
+        QFocusEvent toTheMenus(QEvent::FocusOut, Qt::MenuBarFocusReason);
+        QApplication::sendEvent(QApplication::focusWidget(), &toTheMenus);
+        list.commitEdit();
+        EXPECT_FALSE(list.editing());
     }
 }
