@@ -120,6 +120,12 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
         if (!Printers().errorText().isEmpty() || Printers().printerGone()) PrinterSet = false;
         return ReceiptOutcome::NoPrinter;
     }
+    // The dialog waited on the event loop: a student who went from the station meanwhile leaves
+    // nothing to print (the job is dropped undrawn), never a page without a student.
+    if (ScoreStudent.rowCount() == 0 || (receiptType != 2 && Scores.rowCount() == 0)) {
+        MsgBox(QStringLiteral("There are no scores to print."));
+        return ReceiptOutcome::NothingPrinted;
+    }
     g->setFont(QStringLiteral("Times New Roman"));
     g->setSize(12);
 
@@ -187,6 +193,9 @@ QString JudgeWindow::receiptSubject(const QString& id, int resultsRow)
 
 void JudgeWindow::PrintNow_Action()
 {
+    // Greyed under a run's hold; reached all the same, it would print (and ask for a printer)
+    // in the middle of the run, whose student the station shows.
+    if (RefusedWhileRunning(QStringLiteral("Print Current Record"))) return;
     if (Scores.rowCount() == 0 && Scores.visible()) {
         MsgBox(QStringLiteral("There are no scores to print."));
         return;
@@ -195,7 +204,7 @@ void JudgeWindow::PrintNow_Action()
     if (PrimaryDisplayed.value()) {
         TempID = ScoreStudent.cell(0, ScoreStudentCol::ID);
         PrintKidsScores(2);
-        PrintNow.setEnabled(true);
+        setUsable(PrintNow, true);
     } else {
         PrintKidsScores(0);
     }

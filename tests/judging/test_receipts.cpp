@@ -297,6 +297,73 @@ TEST_F(ReceiptTest, PrintWhenScoredAsksAgainAfterTheDialogsPrinterRefusedTheRece
     EXPECT_EQ(printers().pending(), 0);
 }
 
+// While a receipt run prints, Print Current Record is the run's: a click on the score grid (a
+// line selected) leaves it greyed, and the command reached all the same is refused in the run's
+// words. The run prints every student once, to the printer chosen at its start, asking nothing
+// again.
+TEST_F(ReceiptTest, PrintCurrentRecordIsTheRunsWhileReceiptsPrint)
+{
+    const QStringList ids = {plainId(1), plainId(2), plainId(3), plainId(4)};
+    for (const QString& id : ids) scoreQuietly(id);
+    J().hide();
+    QTableView* grid = ListViewForTests(J().Scores);
+    bool meddled = false, greyedAfterClick = false;
+    printers().whilePrinting = [&] {
+        if (printers().jobs.size() != 1) return;
+        QTimer::singleShot(0, [&] {
+            meddled = true;
+            const QRect line = grid->visualRect(grid->model()->index(0, GridCol::Total));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, line.center());
+            greyedAfterClick = !J().PrintNow.isEnabled();
+            J().PrintNow_Action();
+        });
+    };
+    dialogs().answer(QStringLiteral("Which student receipts"), QStringLiteral("Print All Students' Receipts"));
+    dialogs().answer(QStringLiteral("Ready to print all 4 student receipts?"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("Print Current Record is not available while the receipt run is under way. Wait until it ends."));
+    dialogs().answer(QStringLiteral("4 Receipts have been printed."));
+    printers().print();
+    Results().PrintAll.push();
+    EXPECT_TRUE(RunEnded());
+    printers().whilePrinting = nullptr;
+    EXPECT_TRUE(meddled);
+    EXPECT_TRUE(greyedAfterClick);
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    EXPECT_EQ(printers().dialogs.size(), 1u) << "one printer dialog, at the run's first receipt";
+    QStringList printed;
+    for (const auto& job : printers().jobs) printed << job->drawn[3].text;  // the ID's value
+    std::sort(printed.begin(), printed.end());
+    QStringList want = ids;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(printed, want);
+    EXPECT_TRUE(J().PrinterSet) << "later receipts go to the run's printer";
+    EXPECT_FALSE(J().PrintNow.isEnabled()) << "no student is left on the station";
+}
+
+// A receipt is of the student on screen as its printer dialog closes: one who went meanwhile
+// (the station cleared under the dialog) leaves nothing to print, said as for an empty station;
+// no page without a student, no mark for an empty ID.
+TEST_F(ReceiptTest, AReceiptWhoseStudentWentWhileItsDialogWaitedPrintsNothing)
+{
+    const QString id = plainId(1);
+    scoreQuietly(id);
+    ASSERT_EQ(J().ScoreStudent.rowCount(), 1);
+    printers().whilePrinting = [&] {
+        J().Scores.deleteAllRows();
+        J().ScoreStudent.deleteAllRows();
+    };
+    printers().print();
+    dialogs().answer(QStringLiteral("There are no scores to print."));
+    J().PrintNow.push();
+    printers().whilePrinting = nullptr;
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    for (const QString& said : dialogs().messages) EXPECT_FALSE(said.contains(QStringLiteral("not found"))) << said.toStdString();
+    ASSERT_EQ(printers().jobs.size(), 1u);
+    EXPECT_FALSE(printers().jobs[0]->sent);
+    EXPECT_TRUE(printers().jobs[0]->drawn.empty());
+    EXPECT_EQ(mark(id), QString());
+}
+
 TEST_F(ReceiptTest, PrintCurrentRecordOfAPrimaryPrintsItsCombinedPageAlone)
 {
     const QString primary = primaryId();
