@@ -1122,6 +1122,98 @@ TEST_F(ReceiptTest, PrintWhenScoredAsksForAnotherPrinterOnceItsPrinterIsGone)
     EXPECT_EQ(dialogs().pending(), 0);
 }
 
+// A paused printer removed during a run takes the receipts it held with it (the print system
+// drops them with the queue): none of them is counted or marked as printed, the closing message
+// names whose they were, and Print All Missing Receipts prints them once there is a printer again.
+TEST_F(ReceiptTest, ReceiptsLostWithARemovedQueueAreNotCountedAsPrinted)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    const QStringList ids = {plainId(1), plainId(2), plainId(3)};
+    for (const QString& id : ids) scoreQuietly(id);
+    cups.pause();
+    AnswerNextPrintDialog(true);
+
+    // The queue is removed while the run says it is paused: its first receipt is in it.
+    bool removed = false;
+    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed."),
+                     QStringLiteral("OK"), [&] { removed = cups.removeQueue(); });
+    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" is no longer available. The receipt has not been printed."));
+    dialogs().answer(QStringLiteral("0 Receipts have been printed."));
+    J().PrintMissingReceipts.push();
+    EXPECT_TRUE(RunEnded());
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    const QString closing = dialogs().messages.last();
+    EXPECT_TRUE(closing.contains(QStringLiteral("The printer \"AuditionPDF\" was removed before it had printed these "
+                                                "receipts. They may be lost, and count as not printed again")))
+        << closing.toStdString();
+    EXPECT_TRUE(closing.contains(QStringLiteral("The printing was stopped before the last receipt."))) << closing.toStdString();
+    int named = 0;
+    for (const QString& id : ids) named += closing.contains(id) ? 1 : 0;
+    EXPECT_EQ(named, 1) << "the one receipt the queue held: " << closing.toStdString();
+    for (const QString& id : ids) EXPECT_EQ(mark(id), QString()) << id.toStdString();
+
+    // A printer there again: every receipt is still missing, and prints.
+    ASSERT_TRUE(cups.addQueue());
+    int shown = 0;
+    AnswerNextPrintDialog(true, &shown);
+    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("3 Receipts have been printed."));
+    J().PrintMissingReceipts.push();
+    EXPECT_TRUE(RunEnded());
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    for (const QString& id : ids) EXPECT_EQ(mark(id), QStringLiteral("p")) << id.toStdString();
+    ASSERT_TRUE(cups.waitUntilDone());
+    EXPECT_EQ(cups.jobs(QStringLiteral("completed")).size(), 3);
+}
+
+// Learned later: the receipts a paused queue held when it was removed lose their marks once the
+// next receipt finds the printer gone, and the organiser is told whose they were; a receipt the
+// queue printed before it went stays printed.
+TEST_F(ReceiptTest, ReceiptsLostWithAQueueRemovedBetweenReceiptsAreSaidAtTheNext)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    const QString a = plainId(1), b = plainId(2), c = plainId(3), d = plainId(4);
+    J().PrintEach.setValue(true);
+    AnswerNextPrintDialog(true);
+
+    // a's receipt comes out, and the program learns that it has.
+    scoreThree(a);
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
+
+    // b's and c's wait in the paused queue, which is then removed.
+    cups.pause();
+    for (int i = 0; i < 2; ++i)
+        dialogs().answer(QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed."));
+    scoreThree(b);
+    scoreThree(c);
+    EXPECT_EQ(mark(b), QStringLiteral("p"));
+    EXPECT_EQ(mark(c), QStringLiteral("p"));
+    ASSERT_TRUE(cups.removeQueue());
+
+    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" is no longer available. The receipt has not been printed."));
+    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" was removed before it had printed these receipts."));
+    scoreThree(d);
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    const QString said = dialogs().messages.last();
+    EXPECT_TRUE(said.contains(b) && said.contains(c)) << said.toStdString();
+    EXPECT_FALSE(said.contains(a)) << said.toStdString();
+    EXPECT_EQ(mark(a), QStringLiteral("p"));
+    EXPECT_EQ(mark(b), QString());
+    EXPECT_EQ(mark(c), QString());
+    EXPECT_EQ(mark(d), QString());
+    EXPECT_FALSE(J().followingReceiptJobs());
+}
+
 // Whatever the printer or file chosen for the receipts does with a receipt it cannot take, the
 // next receipt shows the print dialog, so that another can be chosen; a numbered receipt file
 // that cannot be written is named as the file it was.
