@@ -1094,6 +1094,9 @@ TEST_F(ReceiptTest, PrintWhenScoredAsksForAnotherPrinterOnceItsPrinterIsGone)
     AnswerNextPrintDialog(true, &dialogsShown);
     scoreThree(a);
     ASSERT_EQ(mark(a), QStringLiteral("p"));
+    // Printed, and known as printed, before the queue goes: it stays printed.
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
     ASSERT_TRUE(cups.removeQueue());
     dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" is no longer available. The receipt has not been printed."));
     scoreThree(b);
