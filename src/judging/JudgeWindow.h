@@ -23,6 +23,7 @@
 #include "scoring/Posting.h"
 #include "platform/Controls.h"
 #include "platform/ListBox.h"
+#include "printing/PrintJobs.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -338,6 +339,8 @@ public:
     // goes on from the event loop, one student a turn, so that between two students the program
     // stays the organiser's (the menus, Quit, the Results window) under the run's hold.
     bool receiptRunning() const { return receiptRun_ != nullptr; }
+    // Some receipt job that a print queue took is not yet known to have been printed.
+    bool followingReceiptJobs() const { return receiptJobs_.following(); }
     // A run holds the station (see platform/RunHold.h): no card is read, nothing is typed in.
     bool stationHeld() const { return held_; }
     // A student is part-way at the station: his scores typed at the keyboard and not yet
@@ -429,6 +432,7 @@ private:
         QStringList notPrinted;  // "ID First Last: why" for each student that printed nothing
         bool stopped = false;    // the run ended before its last student
         bool escaped = false;    // ... because Escape stopped it
+        QString lost;            // the receipts lost with a printer removed meanwhile, said whole
         // Why a run printed nothing for a student.
         static inline const QString kNotInRoster = QStringLiteral("the student is no longer in the roster.");
         static inline const QString kNoJudgedCard = QStringLiteral("no judged card was found for this ID.");
@@ -457,6 +461,13 @@ private:
     // A receipt is being printed from what the station shows: a reader lost meanwhile is said
     // (and the station cleared for the keyboard) once the receipt is out.
     bool receiptInHand_ = false;
+    // The receipt jobs print queues took and may not have printed yet, with the IDs each marked.
+    QueuedJobs receiptJobs_;
+    // Once a receipt finds its printer gone: the receipts its queue had not printed lose their
+    // marks again, and the organiser is told whose they were (by the run's closing message
+    // during a run).
+    void takeBackReceiptsLostWithTheirQueue();
+    static QString lostReceiptsText(const std::vector<QueuedJobs::Lost>& lost);
     QString scoreListProblem_;
 
     // IDReady without taking the focus: the ID box takes it when the station is next activated.

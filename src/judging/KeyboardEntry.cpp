@@ -75,7 +75,9 @@ bool JudgeWindow::Scores_CellKeyDown(int row, int column, int key)
 void JudgeWindow::Scores_Change()
 {
     if (Scores.rowCount() == 0) return;
-    PrintNow.setEnabled(!Scores.cell(Scores.lastIndex(), GridCol::Total).isEmpty());
+    // A line selected under a run's hold (a click on the grid) only notes what the button is to
+    // be once the run has ended: the station's student is the run's meanwhile.
+    setUsable(PrintNow, !Scores.cell(Scores.lastIndex(), GridCol::Total).isEmpty());
 }
 
 bool JudgeWindow::CheckScores()
@@ -150,7 +152,7 @@ void JudgeWindow::AcceptScores_Action()
         PostStudent();
         SortPostedResults();
         if (PrintEach.value()) PrintKidsScores(0);
-        PrintNow.setEnabled(true);
+        setUsable(PrintNow, true);
         RunBackupThread();
     } else if (!AbortPressed) {
         // The correction was left with Escape: the student is still being scored.

@@ -187,7 +187,7 @@ void JudgeWindow::waitForNextId()
 void JudgeWindow::GreyPrintNowOnAnEmptyStation()
 {
     const bool totalsShown = PrimaryDisplayed.value() && ScratchBox.rowCount() > 0;
-    if (Scores.rowCount() == 0 && !totalsShown) PrintNow.setEnabled(false);
+    if (Scores.rowCount() == 0 && !totalsShown) setUsable(PrintNow, false);
 }
 
 void JudgeWindow::ClearDropped()
@@ -247,7 +247,7 @@ void JudgeWindow::Go_Action()
     ReplacingID.clear();
     ForgetLoadedAdjustment();
     AdjustmentMsg.setText(QString());
-    PrintNow.setEnabled(true);
+    setUsable(PrintNow, true);
     ScratchBox.setVisible(false);
     Scores.setVisible(true);
     setDefaultButton(nullptr);

@@ -118,7 +118,15 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
     // choose another. A cancelled dialog (nothing said) leaves the choice as it was.
     if (!g) {
         if (!Printers().errorText().isEmpty() || Printers().printerGone()) PrinterSet = false;
+        // The printer may be gone (its queue removed, the default printer with it).
+        if (!Printers().errorText().isEmpty() || Printers().printerGone()) takeBackReceiptsLostWithTheirQueue();
         return ReceiptOutcome::NoPrinter;
+    }
+    // The dialog waited on the event loop: a student who went from the station meanwhile leaves
+    // nothing to print (the job is dropped undrawn), never a page without a student.
+    if (ScoreStudent.rowCount() == 0 || (receiptType != 2 && Scores.rowCount() == 0)) {
+        MsgBox(QStringLiteral("There are no scores to print."));
+        return ReceiptOutcome::NothingPrinted;
     }
     g->setFont(QStringLiteral("Times New Roman"));
     g->setSize(12);
@@ -143,15 +151,41 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
     const bool drawn = g->hasDrawn();
     if (!FinishPrintJob(*g, unprinted)) {
         PrinterSet = false;
+        takeBackReceiptsLostWithTheirQueue();
         return ReceiptOutcome::NoPrinter;
     }
     // The printer took the job: the receipts that follow go there without the dialog. One that
     // refused the job from the dialog is asked for again at the next receipt, as after Cancel.
     PrinterSet = true;
     if (!drawn) return ReceiptOutcome::NothingPrinted;
-    for (const QString& id : printed) MarkAsPrinted(id);
+    // A queue holds the job until it prints it: the marks this job set are followed with it, so
+    // that a queue removed before then takes them back (a mark set earlier stays).
+    ListBox& judged = Judged().JudgedList;
+    QStringList marked;
+    for (const QString& id : printed) {
+        const int row = lookups.judgedById.first(judged, id);
+        if (row >= 0 && !CiEquals(ListModel::tagText(judged.cellTag(row, JudgedTag::PrintedMark)), kPrintedMark))
+            marked << id;
+        MarkAsPrinted(id);
+    }
+    receiptJobs_.follow(*g, marked);
     return ReceiptOutcome::Printed;
 }
+
+QString JudgeWindow::lostReceiptsText(const std::vector<QueuedJobs::Lost>& lost)
+{
+    QStringList said;
+    for (const QueuedJobs::Lost& with : lost) {
+        QStringList who;
+        for (const QString& id : with.carried) who << receiptSubject(id);
+        said << QStringLiteral("The printer \"%1\" was removed before it had printed these receipts. They may be "
+                               "lost, and count as not printed again: Print All Missing Receipts prints them.")
+                        .arg(with.queue) +
+                    kEol + who.join(kEol);
+    }
+    return said.join(kEol + kEol);
+}
+
 
 // --- What a run printed ---------------------------------------------------------------------
 
@@ -166,6 +200,7 @@ QString JudgeWindow::ReceiptRunReport::text() const
     QString text = printed == 1 ? QStringLiteral("1 Receipt has been printed.")
                                 : QString::number(printed) + QStringLiteral(" Receipts have been printed.");
     if (!notPrinted.isEmpty()) text += kEol + kEol + QStringLiteral("Not printed:") + kEol + notPrinted.join(kEol);
+    if (!lost.isEmpty()) text += kEol + kEol + lost;
     if (stopped)
         text += kEol + kEol +
                 (escaped ? QStringLiteral("Escape stopped the printing before the last receipt.")
@@ -187,6 +222,9 @@ QString JudgeWindow::receiptSubject(const QString& id, int resultsRow)
 
 void JudgeWindow::PrintNow_Action()
 {
+    // Greyed under a run's hold; reached all the same, it would print (and ask for a printer)
+    // in the middle of the run, whose student the station shows.
+    if (RefusedWhileRunning(QStringLiteral("Print Current Record"))) return;
     if (Scores.rowCount() == 0 && Scores.visible()) {
         MsgBox(QStringLiteral("There are no scores to print."));
         return;
@@ -195,7 +233,7 @@ void JudgeWindow::PrintNow_Action()
     if (PrimaryDisplayed.value()) {
         TempID = ScoreStudent.cell(0, ScoreStudentCol::ID);
         PrintKidsScores(2);
-        PrintNow.setEnabled(true);
+        setUsable(PrintNow, true);
     } else {
         PrintKidsScores(0);
     }
@@ -235,7 +273,26 @@ struct JudgeWindow::ReceiptRun {
     size_t next = 0;
     ReceiptRunReport report;
     std::vector<size_t> printed;
+    // The receipts lost with a queue removed meanwhile (this run's, and any sent before it).
+    std::vector<QueuedJobs::Lost> lost;
 };
+
+void JudgeWindow::takeBackReceiptsLostWithTheirQueue()
+{
+    std::vector<QueuedJobs::Lost> lost = receiptJobs_.lostWithGoneQueues();
+    if (lost.empty()) return;
+    ListBox& judged = Judged().JudgedList;
+    for (const QueuedJobs::Lost& with : lost)
+        for (const QString& id : with.carried) {
+            const int row = lookups.judgedById.first(judged, id);
+            if (row >= 0) judged.setCellTag(row, JudgedTag::PrintedMark, QString());
+        }
+    if (receiptRun_) {
+        receiptRun_->lost.insert(receiptRun_->lost.end(), lost.begin(), lost.end());
+        return;
+    }
+    MsgBox(lostReceiptsText(lost), MsgIcon::Caution);
+}
 
 void JudgeWindow::EndReceiptRun::operator()(ReceiptRun* run) const
 {
@@ -305,6 +362,18 @@ void JudgeWindow::receiptRunStep()
         // next student: the station shows the one just printed, whole.
         QTimer::singleShot(0, this, [this] { receiptRunStep(); });
         return;
+    }
+    if (!run.lost.empty()) {
+        // A student whose receipt went with a removed queue is not among those printed.
+        QStringList lostIds;
+        for (const QueuedJobs::Lost& with : run.lost) lostIds << with.carried;
+        std::erase_if(run.printed, [&](size_t item) {
+            const bool gone = std::any_of(lostIds.begin(), lostIds.end(),
+                                          [&](const QString& id) { return SameStudentId(id, run.ids[item]); });
+            if (gone) --report.printed;
+            return gone;
+        });
+        report.lost = lostReceiptsText(run.lost);
     }
     // The run leaves none of the students it printed on the station.
     ReadyAfterRun();

@@ -26,7 +26,7 @@ int JudgeWindow::ScoresExist()
     const QString answer = StudentFoundMsg();
     if (CiEquals(answer, QStringLiteral("Keep"))) {
         IDReady();
-        PrintNow.setEnabled(true);
+        setUsable(PrintNow, true);
         return r;
     }
     if (CiEquals(answer, QStringLiteral("Delete"))) {

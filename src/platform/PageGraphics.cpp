@@ -66,6 +66,12 @@ void PageGraphics::note(const QString& text)
     note_ = text;
 }
 
+void PageGraphics::takenBy(const QString& queue, int job)
+{
+    queue_ = queue;
+    queueJob_ = job;
+}
+
 void PageGraphics::failGone(const QString& reason)
 {
     if (error_.isEmpty()) printerGone_ = true;
@@ -203,7 +209,8 @@ private:
             return false;
         }
         QString why;
-        if (SubmitPdfJob(queue, printer_->docName(), pdf, queueOptions(), &why) == 0) {
+        const int job = SubmitPdfJob(queue, printer_->docName(), pdf, queueOptions(), &why);
+        if (job == 0) {
             // The print system's own reason for a queue that went meanwhile is a bare system
             // error ("No such file or directory"): the queue's state says what happened.
             const PrintQueueState now = AskPrintQueue(queue);
@@ -217,6 +224,7 @@ private:
                 fail(RefusedJobText(queue, why));
             return false;
         }
+        takenBy(queue, job);
         const PrintQueueState after = AskPrintQueue(queue);
         if (after.error.isEmpty() && after.paused) note(PausedQueueText(queue));
         return true;

@@ -84,6 +84,11 @@ public:
     // The job failed because its printer is gone (the queue was removed, or the print system
     // is no longer there): a later job should not be sent to it without asking.
     bool printerGone() const { return printerGone_; }
+    // The print queue that took the job and the job's number there; 0 for a job that went to a
+    // file or did not go through. The queue prints it later: until it has, its pages may still
+    // be lost (a queue removed drops the jobs it holds).
+    QString queue() const { return queue_; }
+    int queueJob() const { return queueJob_; }
 
 protected:
     // A kind of page graphics ends its job in its own destructor (end()), so that releasing
@@ -105,6 +110,8 @@ protected:
     void note(const QString& text);
     // A failure because the printer is gone (see printerGone()).
     void failGone(const QString& reason);
+    // The queue took the job under this number.
+    void takenBy(const QString& queue, int job);
 
 private:
     TextStyle style_;
@@ -115,6 +122,8 @@ private:
     QString error_;
     QString note_;
     bool printerGone_ = false;
+    QString queue_;
+    int queueJob_ = 0;
 };
 
 // Every job is laid out on US Letter, portrait, with the same fixed margins on all four sides;

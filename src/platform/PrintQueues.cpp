@@ -28,26 +28,41 @@ struct IppDeleter {
     void operator()(ipp_t* p) const { ippDelete(p); }
 };
 
+using IppResponse = std::unique_ptr<ipp_t, IppDeleter>;
+
+// A request about the queue, its printer-uri set.
+ipp_t* queueRequest(ipp_op_t operation, const QString& queue)
+{
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                     queueName(queue).constData());
+    ipp_t* request = ippNewRequest(operation);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    return request;
+}
+
+// Sends the request; the answer, or nothing with `state` saying why it could not be had.
+IppResponse ask(ipp_t* request, PrintQueueState& state)
+{
+    IppResponse response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+    if (response && !failed(cupsLastError())) return response;
+    const ipp_status_t status = cupsLastError();
+    state.error = lastError();
+    state.gone = status == IPP_STATUS_ERROR_NOT_FOUND;
+    state.noPrintSystem = status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+    return nullptr;
+}
+
 } // namespace
 
 PrintQueueState AskPrintQueue(const QString& queue)
 {
     PrintQueueState state;
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
-                     queueName(queue).constData());
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ipp_t* request = queueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
     static const char* const wanted[] = {"printer-is-accepting-jobs", "printer-state", "printer-state-message"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
-    const std::unique_ptr<ipp_t, IppDeleter> response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
-    if (!response || failed(cupsLastError())) {
-        const ipp_status_t status = cupsLastError();
-        state.error = lastError();
-        state.gone = status == IPP_STATUS_ERROR_NOT_FOUND;
-        state.noPrintSystem = status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
-        return state;
-    }
+    const IppResponse response = ask(request, state);
+    if (!response) return state;
     if (ipp_attribute_t* a = ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
         state.acceptingJobs = ippGetBoolean(a, 0) != 0;
     if (ipp_attribute_t* a = ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM))
@@ -55,6 +70,36 @@ PrintQueueState AskPrintQueue(const QString& queue)
     if (ipp_attribute_t* a = ippFindAttribute(response.get(), "printer-state-message", IPP_TAG_TEXT))
         state.message = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
     return state;
+}
+
+UnfinishedJobs AskUnfinishedJobs(const QString& queue)
+{
+    UnfinishedJobs unfinished;
+    ipp_t* request = queueRequest(IPP_OP_GET_JOBS, queue);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-id");
+    const IppResponse response = ask(request, unfinished.state);
+    if (!response) return unfinished;
+    for (ipp_attribute_t* a = ippFirstAttribute(response.get()); a; a = ippNextAttribute(response.get())) {
+        const char* name = ippGetName(a);
+        if (name && qstrcmp(name, "job-id") == 0 && ippGetValueTag(a) == IPP_TAG_INTEGER)
+            unfinished.jobs << ippGetInteger(a, 0);
+    }
+    return unfinished;
+}
+
+bool AskJobCompleted(int job)
+{
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", job);
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+    PrintQueueState state;
+    const IppResponse response = ask(request, state);
+    if (!response) return false;
+    ipp_attribute_t* a = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
+    return a && ippGetInteger(a, 0) == IPP_JSTATE_COMPLETED;
 }
 
 int SubmitPdfJob(const QString& queue, const QString& title, const QByteArray& pdf,

@@ -21,6 +21,19 @@ struct PrintQueueState {
 // The state of the queue of that name (an instance after a "/" is the queue's).
 PrintQueueState AskPrintQueue(const QString& queue);
 
+// The jobs the queue has not finished yet (waiting, held or printing), by number. When the print
+// system could not be asked (the queue gone included), `state` says why and the list is empty.
+struct UnfinishedJobs {
+    PrintQueueState state;
+    QList<int> jobs;
+};
+UnfinishedJobs AskUnfinishedJobs(const QString& queue);
+
+// Whether the print system knows the job as printed to its end; false when it knows it as
+// anything else (waiting, cancelled, aborted) or knows no such job (a queue removed takes its
+// jobs with it), or could not be asked.
+bool AskJobCompleted(int job);
+
 // Hands a PDF document to the queue as one job with the given options (name and value, as
 // the print system spells them). Answers the job's number, or 0 with the print system's
 // reason in `error` when the job was refused or could not be sent whole.

@@ -92,7 +92,7 @@ void JudgeWindow::DisplaySecondaryTotalScores()
     ScratchBox.setVisible(true);
     PutScoresInScratchBoxFromPrimary();
     if (ScratchBox.rowCount() > 0 && CiEquals(ScratchBox.cell(ScratchBox.lastIndex(), ScratchCol::Category), QStringLiteral("Grand Total")))
-        PrintNow.setEnabled(true);
+        setUsable(PrintNow, true);
 }
 
 namespace {
@@ -118,7 +118,7 @@ void fillScratchBox(JudgeWindow& judge, const QString& primary)
 
 void JudgeWindow::PutScoresInScratchBoxFromPrimary()
 {
-    PrintNow.setEnabled(false);
+    setUsable(PrintNow, false);
     fillScratchBox(*this, ScoreStudent.cell(0, ScoreStudentCol::ID));
     const int n = IntVal(linkTag(*this, LinkTag::Count));
     if (ScratchBox.rowCount() == n + 1) {

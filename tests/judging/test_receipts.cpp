@@ -297,6 +297,73 @@ TEST_F(ReceiptTest, PrintWhenScoredAsksAgainAfterTheDialogsPrinterRefusedTheRece
     EXPECT_EQ(printers().pending(), 0);
 }
 
+// While a receipt run prints, Print Current Record is the run's: a click on the score grid (a
+// line selected) leaves it greyed, and the command reached all the same is refused in the run's
+// words. The run prints every student once, to the printer chosen at its start, asking nothing
+// again.
+TEST_F(ReceiptTest, PrintCurrentRecordIsTheRunsWhileReceiptsPrint)
+{
+    const QStringList ids = {plainId(1), plainId(2), plainId(3), plainId(4)};
+    for (const QString& id : ids) scoreQuietly(id);
+    J().hide();
+    QTableView* grid = ListViewForTests(J().Scores);
+    bool meddled = false, greyedAfterClick = false;
+    printers().whilePrinting = [&] {
+        if (printers().jobs.size() != 1) return;
+        QTimer::singleShot(0, [&] {
+            meddled = true;
+            const QRect line = grid->visualRect(grid->model()->index(0, GridCol::Total));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, line.center());
+            greyedAfterClick = !J().PrintNow.isEnabled();
+            J().PrintNow_Action();
+        });
+    };
+    dialogs().answer(QStringLiteral("Which student receipts"), QStringLiteral("Print All Students' Receipts"));
+    dialogs().answer(QStringLiteral("Ready to print all 4 student receipts?"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("Print Current Record is not available while the receipt run is under way. Wait until it ends."));
+    dialogs().answer(QStringLiteral("4 Receipts have been printed."));
+    printers().print();
+    Results().PrintAll.push();
+    EXPECT_TRUE(RunEnded());
+    printers().whilePrinting = nullptr;
+    EXPECT_TRUE(meddled);
+    EXPECT_TRUE(greyedAfterClick);
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    EXPECT_EQ(printers().dialogs.size(), 1u) << "one printer dialog, at the run's first receipt";
+    QStringList printed;
+    for (const auto& job : printers().jobs) printed << job->drawn[3].text;  // the ID's value
+    std::sort(printed.begin(), printed.end());
+    QStringList want = ids;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(printed, want);
+    EXPECT_TRUE(J().PrinterSet) << "later receipts go to the run's printer";
+    EXPECT_FALSE(J().PrintNow.isEnabled()) << "no student is left on the station";
+}
+
+// A receipt is of the student on screen as its printer dialog closes: one who went meanwhile
+// (the station cleared under the dialog) leaves nothing to print, said as for an empty station;
+// no page without a student, no mark for an empty ID.
+TEST_F(ReceiptTest, AReceiptWhoseStudentWentWhileItsDialogWaitedPrintsNothing)
+{
+    const QString id = plainId(1);
+    scoreQuietly(id);
+    ASSERT_EQ(J().ScoreStudent.rowCount(), 1);
+    printers().whilePrinting = [&] {
+        J().Scores.deleteAllRows();
+        J().ScoreStudent.deleteAllRows();
+    };
+    printers().print();
+    dialogs().answer(QStringLiteral("There are no scores to print."));
+    J().PrintNow.push();
+    printers().whilePrinting = nullptr;
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    for (const QString& said : dialogs().messages) EXPECT_FALSE(said.contains(QStringLiteral("not found"))) << said.toStdString();
+    ASSERT_EQ(printers().jobs.size(), 1u);
+    EXPECT_FALSE(printers().jobs[0]->sent);
+    EXPECT_TRUE(printers().jobs[0]->drawn.empty());
+    EXPECT_EQ(mark(id), QString());
+}
+
 TEST_F(ReceiptTest, PrintCurrentRecordOfAPrimaryPrintsItsCombinedPageAlone)
 {
     const QString primary = primaryId();
@@ -1027,6 +1094,9 @@ TEST_F(ReceiptTest, PrintWhenScoredAsksForAnotherPrinterOnceItsPrinterIsGone)
     AnswerNextPrintDialog(true, &dialogsShown);
     scoreThree(a);
     ASSERT_EQ(mark(a), QStringLiteral("p"));
+    // Printed, and known as printed, before the queue goes: it stays printed.
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
     ASSERT_TRUE(cups.removeQueue());
     dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" is no longer available. The receipt has not been printed."));
     scoreThree(b);
@@ -1053,6 +1123,98 @@ TEST_F(ReceiptTest, PrintWhenScoredAsksForAnotherPrinterOnceItsPrinterIsGone)
     EXPECT_EQ(mark(b), QStringLiteral("p"));
     EXPECT_EQ(mark(c), QStringLiteral("p"));
     EXPECT_EQ(dialogs().pending(), 0);
+}
+
+// A paused printer removed during a run takes the receipts it held with it (the print system
+// drops them with the queue): none of them is counted or marked as printed, the closing message
+// names whose they were, and Print All Missing Receipts prints them once there is a printer again.
+TEST_F(ReceiptTest, ReceiptsLostWithARemovedQueueAreNotCountedAsPrinted)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    const QStringList ids = {plainId(1), plainId(2), plainId(3)};
+    for (const QString& id : ids) scoreQuietly(id);
+    cups.pause();
+    AnswerNextPrintDialog(true);
+
+    // The queue is removed while the run says it is paused: its first receipt is in it.
+    bool removed = false;
+    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed."),
+                     QStringLiteral("OK"), [&] { removed = cups.removeQueue(); });
+    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" is no longer available. The receipt has not been printed."));
+    dialogs().answer(QStringLiteral("0 Receipts have been printed."));
+    J().PrintMissingReceipts.push();
+    EXPECT_TRUE(RunEnded());
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    const QString closing = dialogs().messages.last();
+    EXPECT_TRUE(closing.contains(QStringLiteral("The printer \"AuditionPDF\" was removed before it had printed these "
+                                                "receipts. They may be lost, and count as not printed again")))
+        << closing.toStdString();
+    EXPECT_TRUE(closing.contains(QStringLiteral("The printing was stopped before the last receipt."))) << closing.toStdString();
+    int named = 0;
+    for (const QString& id : ids) named += closing.contains(id) ? 1 : 0;
+    EXPECT_EQ(named, 1) << "the one receipt the queue held: " << closing.toStdString();
+    for (const QString& id : ids) EXPECT_EQ(mark(id), QString()) << id.toStdString();
+
+    // A printer there again: every receipt is still missing, and prints.
+    ASSERT_TRUE(cups.addQueue());
+    int shown = 0;
+    AnswerNextPrintDialog(true, &shown);
+    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("3 Receipts have been printed."));
+    J().PrintMissingReceipts.push();
+    EXPECT_TRUE(RunEnded());
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    for (const QString& id : ids) EXPECT_EQ(mark(id), QStringLiteral("p")) << id.toStdString();
+    ASSERT_TRUE(cups.waitUntilDone());
+    EXPECT_EQ(cups.jobs(QStringLiteral("completed")).size(), 3);
+}
+
+// Learned later: the receipts a paused queue held when it was removed lose their marks once the
+// next receipt finds the printer gone, and the organiser is told whose they were; a receipt the
+// queue printed before it went stays printed.
+TEST_F(ReceiptTest, ReceiptsLostWithAQueueRemovedBetweenReceiptsAreSaidAtTheNext)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    const QString a = plainId(1), b = plainId(2), c = plainId(3), d = plainId(4);
+    J().PrintEach.setValue(true);
+    AnswerNextPrintDialog(true);
+
+    // a's receipt comes out, and the program learns that it has.
+    scoreThree(a);
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
+
+    // b's and c's wait in the paused queue, which is then removed.
+    cups.pause();
+    for (int i = 0; i < 2; ++i)
+        dialogs().answer(QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed."));
+    scoreThree(b);
+    scoreThree(c);
+    EXPECT_EQ(mark(b), QStringLiteral("p"));
+    EXPECT_EQ(mark(c), QStringLiteral("p"));
+    ASSERT_TRUE(cups.removeQueue());
+
+    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" is no longer available. The receipt has not been printed."));
+    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" was removed before it had printed these receipts."));
+    scoreThree(d);
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    const QString said = dialogs().messages.last();
+    EXPECT_TRUE(said.contains(b) && said.contains(c)) << said.toStdString();
+    EXPECT_FALSE(said.contains(a)) << said.toStdString();
+    EXPECT_EQ(mark(a), QStringLiteral("p"));
+    EXPECT_EQ(mark(b), QString());
+    EXPECT_EQ(mark(c), QString());
+    EXPECT_EQ(mark(d), QString());
+    EXPECT_FALSE(J().followingReceiptJobs());
 }
 
 // Whatever the printer or file chosen for the receipts does with a receipt it cannot take, the
