@@ -45,6 +45,16 @@ protected:
         DesktopTest::TearDown();
     }
 
+    // A table's cases each begin with the event as the test's set-up makes it.
+    void afreshAfterTheFirst(bool& first)
+    {
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+    }
+
     static bool onX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
     // Escape as the organiser's keyboard presses it: on an X display on the server itself, so
     // that its keymap has it; elsewhere as the key event the window with the keyboard gets.
@@ -337,11 +347,7 @@ TEST_F(RescoreStopTest, SaveIsRefusedOnceAndABackupAskedForMeanwhileIsMadeAsTheR
     bool first = true;
     for (const auto& a : askers) {
         SCOPED_TRACE(a.asker);
-        if (!first) {
-            TearDown();
-            SetUp();
-        }
-        first = false;
+        afreshAfterTheFirst(first);
         ASSERT_TRUE(PumpUntil([] { return !App().backupRunning(); }));
         ASSERT_TRUE(App().AutoSave);
         const QString backup = AutoBackupPath(App().eventName(), Now().date());
@@ -557,11 +563,7 @@ TEST_F(RunQuitTest, AQuitTypedWhileARunGoesOnAsksWhichRunAndYesStopsIt)
     bool first = true;
     for (const auto& r : runs) {
         SCOPED_TRACE(r.run);
-        if (!first) {
-            TearDown();
-            SetUp();
-        }
-        first = false;
+        afreshAfterTheFirst(first);
         ASSERT_TRUE(PumpUntil([] { return !Judge().backupRunning(); }));
         r.start([&] {
             dialogs()
@@ -610,11 +612,7 @@ TEST_F(RunQuitTest, ARunThatEndsUnderItsQuitQuestionTakesItDownSaysItsEndAndTheQ
     bool first = true;
     for (const auto& r : runs) {
         SCOPED_TRACE(r.run);
-        if (!first) {
-            TearDown();
-            SetUp();
-        }
-        first = false;
+        afreshAfterTheFirst(first);
         ASSERT_TRUE(PumpUntil([] { return !Judge().backupRunning(); }));
         QTimer::singleShot(0, &Judge(), [] { QuitPaths().front().quit(); });
         r.start([&] {
