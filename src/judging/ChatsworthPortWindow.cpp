@@ -52,6 +52,14 @@ ChatsworthPortWindow::ChatsworthPortWindow()
     DeviceMgr.Action = [this] { DeviceMgr_Action(); };
 }
 
+ChatsworthPortWindow::~ChatsworthPortWindow()
+{
+    // The list's own parts are destroyed with it, after this body, and send events on the way:
+    // the filter must not read the list then.
+    ComPorts.view()->viewport()->removeEventFilter(this);
+    ComPorts.removeEventFilter(this);
+}
+
 bool ChatsworthPortWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ComPorts.view()->viewport() && event->type() == QEvent::MouseButtonDblClick) {

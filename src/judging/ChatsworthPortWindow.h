@@ -10,6 +10,7 @@ class ChatsworthPortWindow : public DataWindow {
     Q_OBJECT
 public:
     ChatsworthPortWindow();
+    ~ChatsworthPortWindow() override;
 
     StaticText Port;
     StaticText CurrentPort;
