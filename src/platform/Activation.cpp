@@ -373,21 +373,42 @@ private:
 
 } // namespace
 
+#if QT_CONFIG(xcb)
+namespace {
+// Whether the X window exists now.
+bool exists(xcb_connection_t* c, xcb_window_t id)
+{
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), &error);
+    std::free(attributes);
+    std::free(error);
+    return attributes != nullptr;
+}
+} // namespace
+#endif
+
 bool anotherProgramIsActive()
 {
 #if QT_CONFIG(xcb)
-    const xcb_window_t active = desktopActiveWindow();
-    if (active == XCB_WINDOW_NONE || isWindowOfItsOwn(active)) return false;
+    xcb_connection_t* c = xcbConnection();
+    if (!c) return false;
     // A window that no longer exists (one of its own that has gone, the window manager's word on
     // it still standing) is no other program's.
-    xcb_connection_t* c = xcbConnection();
-    if (!c) return true;
-    xcb_generic_error_t* error = nullptr;
-    xcb_get_window_attributes_reply_t* exists =
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, active), &error);
-    std::free(exists);
-    std::free(error);
-    return exists != nullptr;
+    const xcb_window_t active = desktopActiveWindow();
+    if (active != XCB_WINDOW_NONE && !isWindowOfItsOwn(active) && exists(c, active)) return true;
+    // The window manager gives another program the keyboard before it writes down that program's
+    // window as the active one: a program that asked for its own window in between (the
+    // organiser clicked into the other program just as a box of this one went) took the keyboard
+    // from under the organiser's hands, and kept it. So the keyboard in a window of another
+    // program counts as well; in none (no window, the pointer's root, the root window, the window
+    // manager's own window) it does not.
+    const xcb_window_t focus = keyboardFocus(c);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == root || isWindowOfItsOwn(focus) ||
+        focus == windowManagersOwnWindow(c))
+        return false;
+    return exists(c, focus);
 #else
     return false;
 #endif

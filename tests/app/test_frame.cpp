@@ -478,7 +478,11 @@ TEST_F(FrameTest, DialogsComeUpAtTheirOwnSizeAndLeaveTheirOpenerAsItWas)
                 came = true;
                 Pump(20);
                 ASSERT_TRUE(w.isVisible());
-                EXPECT_EQ(w.size(), w.minimumSize()) << "not its design size: " << w.width() << "x" << w.height();
+                // A window of its own on a desktop: the window manager's word on its size can come
+                // after the program's own (on a busy computer, one it answered before the program
+                // asked for the design size), and the size it settles at is the one met.
+                EXPECT_TRUE(WaitUntil([&] { return w.size() == w.minimumSize(); }, 60000))
+                    << "not its design size: " << w.width() << "x" << w.height();
                 if (QMdiSubWindow* own = subWindowOf(w)) {
                     EXPECT_FALSE(own->isMaximized());
                     EXPECT_TRUE(area()->viewport()->rect().contains(own->geometry()));

@@ -652,6 +652,46 @@ TEST_F(WindowKeysTest, KeysTypedAsAWindowWithTheKeyboardGoesGoWhereTheKeysWereLe
     st.FindThis.clear();
 }
 
+// A window of the program goes, and at once the organiser goes to another program: the window
+// manager gives that program the keyboard a moment before it writes it down as the desktop's
+// active window. The program, which asks for its frame again for a while after one of its windows
+// went, must not take the keyboard back in that moment: the keyboard stays with the other program,
+// and what is typed there goes there.
+TEST_F(WindowKeysTest, AnotherProgramGivenTheKeyboardAsABoxGoesKeepsIt)
+{
+    if (!onX()) GTEST_SKIP() << "a desktop test: it runs on xcb with a window manager";
+    OtherProgram other;
+    ASSERT_TRUE(other.ready()) << "the other program's window never came up";
+    buildEvent(false);
+    StudentsWindow& st = studentsInFront();
+    st.FindThis.clear();
+    st.FindThis.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(WaitUntil([&] { return RealHasTheKeyboard(App().frame()) &&
+                                       QApplication::focusWidget() == &st.FindThis; }, 60000)) << keysAt();
+    // The organiser has been typing in the program: the window manager takes a request of it for
+    // its frame as his.
+    RealType(QStringLiteral("4"));
+    ASSERT_TRUE(WaitUntil([&] { return st.FindThis.text() == QStringLiteral("4"); }, 60000));
+    QPointer<QDialog> box = new QDialog(App().frame());
+    box->resize(200, 80);
+    box->show();
+    ASSERT_TRUE(WaitUntil([&] { return RealHasTheKeyboard(box); }, 60000)) << "the box never had the keyboard";
+    RealKeyClick(0xff1b);  // Escape answers it
+    ASSERT_TRUE(WaitUntil([&] { return !box->isVisible(); }, 60000));
+    ASSERT_TRUE(WaitUntil([&] { return RealHasTheKeyboard(App().frame()); }, 60000)) << keysAt();
+    ASSERT_TRUE(other.takeTheKeyboardUnrecorded(App().frame()));
+    // Longer than the program asks for its frame after a window went.
+    EXPECT_FALSE(WaitUntil([&] { return !other.hasTheKeyboard(); }, 3000)) << "the program took the keyboard back";
+    const QString before = other.typed();
+    RealType(QStringLiteral("ls"));
+    EXPECT_TRUE(WaitUntil([&] { return other.typed() == before + QStringLiteral("ls"); }, 60000))
+        << "the other program got \"" << other.typed().mid(before.size()).toStdString() << "\"";
+    EXPECT_EQ(st.FindThis.text(), QStringLiteral("4"));
+    delete box.data();
+    RealActivate(App().frame());
+    EXPECT_TRUE(WaitUntil([] { return RealHasTheKeyboard(App().frame()); }, 60000));
+}
+
 // A cell left open while its window was away, then a click in that window elsewhere than the
 // cell (another row of the list, another control): the organiser left the cell, which is taken
 // and checked as a click elsewhere takes it in a window in front, and the keys go where he clicked.

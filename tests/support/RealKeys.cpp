@@ -4,11 +4,13 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
@@ -49,14 +51,15 @@ xcb_keycode_t keyOf(xcb_connection_t* c, xcb_keysym_t keysym, bool* shifted = nu
 
 xcb_keycode_t escapeKey(xcb_connection_t* c) { return keyOf(c, 0xff1b); }
 
-// The releases of typed keys the program has had, counted once each, as its window takes them,
-// and the releases typed.
+// The releases of typed keys the program has had, counted once each, as its window takes them
+// from the window system, and the releases typed. A key the program keeps for a moment and then
+// sends on itself (typed into a window as it went) is the same key: counted where it came in.
 class KeyReleases : public QObject {
 public:
     KeyReleases() : QObject(qGuiApp) { qGuiApp->installEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyRelease && watched->isWindowType() &&
+        if (event->type() == QEvent::KeyRelease && event->spontaneous() && watched->isWindowType() &&
             !static_cast<QKeyEvent*>(event)->isAutoRepeat())
             ++taken;
         return false;
@@ -69,6 +72,9 @@ KeyReleases& releases()
 {
     static QPointer<KeyReleases> counter;
     if (!counter) counter = new KeyReleases;
+    // First of the application's filters (installing again moves it to the front), so that it
+    // sees each key before any filter of the program keeps it back.
+    qGuiApp->installEventFilter(counter);
     return *counter;
 }
 
@@ -249,6 +255,35 @@ void OtherProgram::activate()
     if (xcb_connection_t* c = connection(); c && window_) askWindowManagerToActivate(c, window_);
 }
 
+bool OtherProgram::takeTheKeyboardUnrecorded(const QWidget* stillRecorded)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window_ || !stillRecorded) return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_atom_t active = atom(c, "_NET_ACTIVE_WINDOW");
+    const auto recorded = [&] {
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, root, active, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        xcb_window_t named = XCB_WINDOW_NONE;
+        if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+            std::memcpy(&named, xcb_get_property_value(reply), sizeof named);
+        std::free(reply);
+        return named;
+    };
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window_, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    // Not the test's event loop: the program must not run meanwhile.
+    const QDeadlineTimer deadline(60000);
+    while (recorded() != window_) {
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(5);
+    }
+    const auto program = xcb_window_t(stillRecorded->window()->winId());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, active, XCB_ATOM_WINDOW, 32, 1, &program);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return focusWithin(c, window_) && recorded() == program;
+}
+
 bool OtherProgram::hasTheKeyboard()
 {
     xcb_connection_t* c = connection();
@@ -279,5 +314,10 @@ bool RealKeysTaken(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }
+    // The program sends a key typed as a window of its own went on where the keys are now when it
+    // next waits for the organiser: it waits once, as it does when the organiser stops typing.
+    QEventLoop idle;
+    QTimer::singleShot(0, &idle, &QEventLoop::quit);
+    idle.exec();
     return true;
 }

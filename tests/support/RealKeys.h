@@ -50,6 +50,11 @@ public:
     bool ready();
     // Asks the window manager to activate its window.
     void activate();
+    // The moment a window manager has given its window the keyboard and not yet written it down
+    // as the desktop's active window: the keyboard is set on its window, and once the window
+    // manager has written it down, `stillRecorded` (a window of the program) is written back.
+    // Whether that moment was reached.
+    bool takeTheKeyboardUnrecorded(const QWidget* stillRecorded);
     // Whether its window has the keyboard on the X server now.
     bool hasTheKeyboard();
     // The characters typed into its window so far, in order.
