@@ -349,19 +349,26 @@ TEST(ProgramDialogsTest, EveryBoxFitsTheScreenALongListScrollingInsideIt)
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible()) return;
             if (!up.isValid()) up.start();
-            // Placed and framed by the window manager first, where there is one (a generous
-            // ceiling: a window manager that frames nothing leaves the box as it is).
-            if (QGuiApplication::platformName() == QLatin1String("xcb") &&
-                box->frameGeometry().height() == box->geometry().height() && up.elapsed() < 20000)
+            const QRect screen = box->screen()->availableGeometry();
+            QAbstractButton* ok = box->buttons().value(0);
+            const auto okOnTheScreen = [&] { return ok && screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())); };
+            // Placed and framed by the window manager first, where there is one: on a busy
+            // computer its word on where the box stands comes in its own time (a generous
+            // ceiling: a window manager that frames nothing leaves the box as it is, and a box
+            // that does not fit never comes to).
+            if (QGuiApplication::platformName() == QLatin1String("xcb") && up.elapsed() < 20000 &&
+                (box->frameGeometry().height() == box->geometry().height() || !screen.contains(box->frameGeometry()) ||
+                 !okOnTheScreen()))
                 return;
             watch.stop();
             seen = true;
-            const QRect screen = box->screen()->availableGeometry();
             EXPECT_TRUE(screen.contains(box->frameGeometry())) << box->frameGeometry().y() << " "
                                                                << box->frameGeometry().height();
-            QAbstractButton* ok = box->buttons().value(0);
             ASSERT_NE(ok, nullptr);
-            EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+            EXPECT_TRUE(okOnTheScreen()) << "OK at " << ok->mapToGlobal(QPoint(0, 0)).x() << ","
+                                         << ok->mapToGlobal(QPoint(0, 0)).y() << " " << ok->width() << "x"
+                                         << ok->height() << ", the screen " << screen.width() << "x"
+                                         << screen.height();
             EXPECT_TRUE(ok->isVisible());
             // The whole text is in the box, and every line of it is laid out inside the part of
             // the box in sight: no wider than the label, and the label no wider than what shows

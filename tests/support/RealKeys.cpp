@@ -270,12 +270,16 @@ bool OtherProgram::takeTheKeyboardUnrecorded(const QWidget* stillRecorded)
         std::free(reply);
         return named;
     };
-    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window_, XCB_CURRENT_TIME);
-    xcb_flush(c);
-    // Not the test's event loop: the program must not run meanwhile.
+    // Given again when a request the program sent before (for its frame, while it had no active
+    // window) reached the window manager after this one: this program had not yet got it then.
+    // The program's event loop does not run meanwhile.
     const QDeadlineTimer deadline(60000);
     while (recorded() != window_) {
         if (deadline.hasExpired()) return false;
+        if (!focusWithin(c, window_)) {
+            xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window_, XCB_CURRENT_TIME);
+            xcb_flush(c);
+        }
         QThread::msleep(5);
     }
     const auto program = xcb_window_t(stillRecorded->window()->winId());
