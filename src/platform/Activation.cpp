@@ -89,6 +89,17 @@ bool isWindowOfItsOwn(xcb_window_t id)
     return false;
 }
 
+// Whether the X window exists now.
+bool exists(xcb_connection_t* c, xcb_window_t id)
+{
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), &error);
+    std::free(attributes);
+    std::free(error);
+    return attributes != nullptr;
+}
+
 // The window that has the X server's keyboard now.
 xcb_window_t keyboardFocus(xcb_connection_t* c)
 {
@@ -372,21 +383,6 @@ private:
 };
 
 } // namespace
-
-#if QT_CONFIG(xcb)
-namespace {
-// Whether the X window exists now.
-bool exists(xcb_connection_t* c, xcb_window_t id)
-{
-    xcb_generic_error_t* error = nullptr;
-    xcb_get_window_attributes_reply_t* attributes =
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), &error);
-    std::free(attributes);
-    std::free(error);
-    return attributes != nullptr;
-}
-} // namespace
-#endif
 
 bool anotherProgramIsActive()
 {
