@@ -211,7 +211,7 @@ void FTPSessionClass::beginWalk(const QString& rootName)
 void FTPSessionClass::passOver(const QString& name, const QString& reason, bool folder)
 {
     const QString root = m_walkRoot.endsWith(u'/') ? m_walkRoot : m_walkRoot + u'/';
-    const QString path = CurrentWorkingDirectory.startsWith(root)
+    const QString path = CurrentWorkingDirectory != m_walkRoot && CurrentWorkingDirectory.startsWith(root)
         ? CurrentWorkingDirectory.mid(root.size()) + u'/' + name
         : name;
     PassedOver.append({path, reason, folder});
@@ -238,19 +238,19 @@ void FTPSessionClass::treeListingArrived(const QString& listing)
     const int depth = current->GetDepth();
     const DirectoryListResult result = ParseDirectoryList(listing, NT, CurrentWorkingDirectory, DirList,
                                                           CurrentDirectoryIndex);
-    if (!result.RefusedNames.isEmpty()) {
-        if (!download) {
-            EndFTPSession(FTPTexts::UnsafeName + ShownText(result.RefusedNames.first().name));
-            return;
-        }
-        for (const DirectoryListResult::Refused& refused : result.RefusedNames)
-            passOver(refused.name, ServerNameProblem(refused.name), refused.folder);
+    if (!result.RefusedNames.isEmpty() && !download) {
+        EndFTPSession(FTPTexts::UnsafeName + ShownText(result.RefusedNames.first().name));
+        return;
     }
-    m_walkEntries += result.FilesAdded + result.SubDirectoriesAdded;
+    // The names passed over count among the entries too, so that a server cannot make a
+    // walk name them without end.
+    m_walkEntries += result.FilesAdded + result.SubDirectoriesAdded + int(result.RefusedNames.size());
     if (m_walkEntries > MaxTreeEntries) {
         EndFTPSession(FTPTexts::TreeTooLarge);
         return;
     }
+    for (const DirectoryListResult::Refused& refused : result.RefusedNames)
+        passOver(refused.name, ServerNameProblem(refused.name), refused.folder);
     if (result.SubDirectoriesAdded > 0 && depth + 1 > MaxTreeDepth)
         EndFTPSession(FTPTexts::TreeTooDeep);
 }

@@ -242,11 +242,13 @@ TEST(FtpTreesScripted, EndlessAndOversizedTreesEndTheWalk)
         for (auto it = made.cbegin(); it != made.cend(); ++it)
             EXPECT_TRUE(it.key() == "chosen" || it.key().startsWith("chosen/r")) << it.key().toStdString();
     }
-    // One listing of more entries than a walk takes.
-    {
+    // One listing of more entries than a walk takes: names it would fetch, or names it would
+    // pass over, which count all the same (none is named once the walk has ended).
+    for (const QByteArray prefix : {QByteArray("f"), QByteArray("a\\b")}) {
+        SCOPED_TRACE(prefix.toStdString());
         QByteArray listing;
         for (int i = 0; i <= FTPSessionClass::MaxTreeEntries; ++i)
-            listing += fileLine("f" + QByteArray::number(i));
+            listing += fileLine(prefix + QByteArray::number(i));
         ScriptedFtpServer server;
         listDirectory(walkStart(server), "/r", listing);
         QTemporaryDir chosen;
@@ -255,6 +257,7 @@ TEST(FtpTreesScripted, EndlessAndOversizedTreesEndTheWalk)
         ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartGetDir, "/r", chosen.path()));
         EXPECT_EQ(run.status->ends, QStringList({"ERR: " + FTPTexts::TreeTooLarge}));
         EXPECT_FALSE(server.received().contains("RETR"));
+        EXPECT_TRUE(run.session->PassedOver.isEmpty());
     }
 }
 
