@@ -65,12 +65,11 @@ bool holdsNumber(const QString& line)
     return i < line.size() && digit(line.at(i));
 }
 
-// A count line's text as a reason quotes it: bounded, so that a long line does not fill the
-// message.
+// A count line's text as a reason quotes it: every character shown plainly, and bounded, so
+// that a long line does not fill the message.
 QString quotedCount(const QString& line)
 {
-    constexpr qsizetype shown = 40;
-    return u'"' + (line.size() > shown ? line.left(shown) + QStringLiteral("...") : line) + u'"';
+    return u'"' + ShownText(line, 40) + u'"';
 }
 
 // The first line with any characters of code 256 or more at its start dropped (a byte-order

@@ -259,6 +259,9 @@ TEST(RemoteRegistration, CountsTheValuesDoNotBearOutDamageTheFile)
         {"N empty", count(kStudentsLine, "", firstStudentOnly), -1, "number of students is \"\", not a number"},
         {"N a sign alone", count(kStudentsLine, "-"), -1, "number of students is \"-\", not a number"},
         {"N words, then the number", count(kStudentsLine, "three (3)"), -1, "not a number"},
+        {"N a control character and a long text, shown plainly and cut",
+         count(kStudentsLine, "\x1B[2Jmany many many many many many many many many"), -1,
+         "number of students is \"\\x1B[2Jmany many many many many many man...\", not a number"},
         {"F empty", count(kValuesLine, ""), -1, "number of values per student is \"\", not a number"},
         // Values the counts leave out.
         {"N 0 with three students after it", count(kStudentsLine, "0"), -1,
