@@ -57,6 +57,11 @@ TEST(TabImportFile, FixtureFiles)
         // Blank lines are no records, between two records as at the end: also a line of tabs
         // only and a line of blanks.
         {"blank-lines.txt", 4, {{"Lincoln", "Ana", "Ruiz", "Flute"}, {"Adams", "Bo", "Kim", "Tuba"}}},
+        // Cells holding tabs and line breaks, as a spreadsheet saves them.
+        {"quoted-breaks.txt", 5,
+         {{"School", "First", "Last", "Category", "Notes"},
+          {"Lincoln", "Tab Inside", "Ruiz", "Flute", "plays late"},
+          {"Adams", "Bo", "O\"Neil", "Tuba", "two lines three"}}},
         {"ragged.txt", 5, {{"Lincoln", "Ana", "", "", ""}, {"Adams", "Bo", "Kim", "Tuba", "E"}, {"Solo", "", "", "", ""}}},
     };
     for (const Case& c : cases) {
