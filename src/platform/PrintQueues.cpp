@@ -2,6 +2,8 @@
 
 #include <cups/cups.h>
 
+#include <QHash>
+
 #include <memory>
 
 namespace {
@@ -128,6 +130,24 @@ ipp_t* serverRequest(ipp_op_t operation)
 
 } // namespace
 
+namespace {
+
+// The print server each watch was started on: a watch is asked about and ended only there (a
+// number means nothing to another server).
+QHash<int, QByteArray>& watchServers()
+{
+    static QHash<int, QByteArray> servers;
+    return servers;
+}
+
+bool onItsServer(int watch)
+{
+    const auto at = watchServers().constFind(watch);
+    return at != watchServers().constEnd() && at.value() == cupsServer();
+}
+
+} // namespace
+
 int WatchFinishedJobs()
 {
     ipp_t* request = serverRequest(IPP_OP_CREATE_PRINTER_SUBSCRIPTIONS);
@@ -138,13 +158,19 @@ int WatchFinishedJobs()
     const IppResponse response = ask(request, state);
     if (!response) return 0;
     ipp_attribute_t* a = ippFindAttribute(response.get(), "notify-subscription-id", IPP_TAG_INTEGER);
-    return a ? ippGetInteger(a, 0) : 0;
+    const int watch = a ? ippGetInteger(a, 0) : 0;
+    if (watch > 0) watchServers().insert(watch, cupsServer());
+    return watch;
 }
 
 QList<FinishedJob> FinishedJobsSince(int watch, int& next, bool* gone)
 {
     if (gone) *gone = false;
     QList<FinishedJob> finished;
+    if (!onItsServer(watch)) {
+        if (gone) *gone = true;
+        return finished;
+    }
     ipp_t* request = serverRequest(IPP_OP_GET_NOTIFICATIONS);
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "notify-subscription-ids", watch);
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "notify-sequence-numbers", next);
@@ -187,7 +213,8 @@ QList<FinishedJob> FinishedJobsSince(int watch, int& next, bool* gone)
 
 void EndWatch(int watch)
 {
-    if (watch <= 0) return;
+    if (watch <= 0 || !onItsServer(watch)) return;
+    watchServers().remove(watch);
     ipp_t* request = serverRequest(IPP_OP_CANCEL_SUBSCRIPTION);
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "notify-subscription-id", watch);
     PrintQueueState state;

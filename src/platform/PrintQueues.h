@@ -53,8 +53,8 @@ struct FinishedJob {
 int WatchFinishedJobs();
 // The jobs finished since the last asked: `next` is the first report still wanted (1 at the
 // start of a watch), moved on past those returned. Nothing, and `gone` set, when the print
-// system no longer knows the watch (it was restarted, or the watch ran out); nothing when it
-// could not be asked.
+// system no longer knows the watch (it was restarted, or the watch ran out), or the print
+// server asked is no longer the one the watch was started on; nothing when it could not be asked.
 QList<FinishedJob> FinishedJobsSince(int watch, int& next, bool* gone);
 void EndWatch(int watch);
 
