@@ -10,6 +10,7 @@
 #include "formats/EventData.h"
 #include "platform/Frame.h"
 #include "platform/Menu.h"
+#include "platform/PrintQueues.h"
 #include "platform/core/Files.h"
 #include "printing/ReceiptQueue.h"
 
@@ -1304,8 +1305,9 @@ TEST_F(ReceiptTest, AReceiptThatCameOutJustBeforeItsPrinterWasRemovedStaysPrinte
 
 // A queue that prints but keeps no more jobs (the print system's limit reached) is waited for:
 // the station says so, the run goes on once the queue has printed some of what it holds, and
-// every receipt comes out, none named lost though the print system forgets finished jobs to make
-// room. Escape stops the wait.
+// every page comes out once (a student whose second card waited gets it, and his first only
+// once), none named lost though the print system forgets finished jobs to make room. Escape
+// stops the wait, counting the student whose first page went.
 TEST_F(ReceiptTest, ARunWaitsForAFullQueueThatIsPrintingAndGoesOnWhenItTakesJobsAgain)
 {
     CupsScheduler cups;
@@ -1313,14 +1315,31 @@ TEST_F(ReceiptTest, ARunWaitsForAFullQueueThatIsPrintingAndGoesOnWhenItTakesJobs
     QString why;
     if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
     const SystemPrintersWhileHere system;
+    // Seven students of two judged cards each: a page for each card.
     QStringList ids;
     for (int c = 1; c <= 7; ++c) ids << plainId(c);
     for (const QString& id : ids) scoreQuietly(id);
+    ListBox& judged = Judged().JudgedList;
+    for (const QString& id : ids) {
+        const int card = rowWithId(judged, JudgedCol::ID, id);
+        QStringList cells;
+        for (int col = 0; col < judged.columnCount(); ++col) cells << judged.cell(card, col);
+        judged.addRow(cells);
+    }
     J().PrinterSet = true;
     const QString waiting = QStringLiteral("The printer AuditionPDF is full: waiting until it has printed some. Escape stops.");
-    const auto waitingForTheQueue = [&] { return J().AdjustmentMsg.text().contains(waiting); };
+    const auto waitingForTheQueue = [&] { return J().AdjustmentMsg.text() == waiting; };
+    const int watch = WatchFinishedJobs();
+    ASSERT_GT(watch, 0);
+    int next = 1;
+    const auto pagesPrinted = [&] {
+        int pages = 0;
+        for (const FinishedJob& f : FinishedJobsSince(watch, next, nullptr)) pages += f.printed ? 1 : 0;
+        return pages;
+    };
 
-    // The printer busy with the first receipt: the queue takes two more, then no more.
+    // The printer busy with the first page: the queue takes two more (the first student's second
+    // page and the second student's first), then no more.
     ASSERT_TRUE(cups.holdDevice());
     dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
     dialogs().answer(QStringLiteral("7 Receipts have been printed."));
@@ -1328,7 +1347,7 @@ TEST_F(ReceiptTest, ARunWaitsForAFullQueueThatIsPrintingAndGoesOnWhenItTakesJobs
     ASSERT_TRUE(PumpUntil(waitingForTheQueue));
     EXPECT_TRUE(J().receiptRunning());
     EXPECT_EQ(cups.jobs(QStringLiteral("not-completed")).size(), 3);
-    EXPECT_EQ(J().ProgressBar1.value(), 3);
+    EXPECT_EQ(J().ProgressBar1.value(), 1);
     ASSERT_TRUE(cups.letDeviceGo());
     EXPECT_TRUE(RunEnded());
     EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
@@ -1336,9 +1355,10 @@ TEST_F(ReceiptTest, ARunWaitsForAFullQueueThatIsPrintingAndGoesOnWhenItTakesJobs
     ASSERT_TRUE(cups.waitUntilDone());
     ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
     for (const QString& id : ids) EXPECT_EQ(mark(id), QStringLiteral("p")) << id.toStdString();
+    EXPECT_EQ(pagesPrinted(), 14);
 
-    // Again, all missing; Escape while it waits stops the run, which counts what went.
-    for (const QString& id : ids) Judged().JudgedList.setCellTag(rowWithId(Judged().JudgedList, JudgedCol::ID, id), JudgedTag::PrintedMark, QString());
+    // Again, all missing; Escape while the second student's second page waits stops the run.
+    for (int r = 0; r < judged.rowCount(); ++r) judged.setCellTag(r, JudgedTag::PrintedMark, QString());
     ASSERT_TRUE(cups.holdDevice());
     J().PrinterSet = true;
     dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
@@ -1349,13 +1369,15 @@ TEST_F(ReceiptTest, ARunWaitsForAFullQueueThatIsPrintingAndGoesOnWhenItTakesJobs
     EXPECT_TRUE(RunEnded());
     QTest::keyRelease(&J(), Qt::Key_Escape);
     EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
-    EXPECT_TRUE(dialogs().messages.last().startsWith(QStringLiteral("3 Receipts have been printed."))) << dialogs().messages.last().toStdString();
+    EXPECT_TRUE(dialogs().messages.last().startsWith(QStringLiteral("2 Receipts have been printed."))) << dialogs().messages.last().toStdString();
     EXPECT_FALSE(waitingForTheQueue());
     ASSERT_TRUE(cups.letDeviceGo());
     ASSERT_TRUE(cups.waitUntilDone());
     int marked = 0;
     for (const QString& id : ids) marked += mark(id) == QStringLiteral("p") ? 1 : 0;
-    EXPECT_EQ(marked, 3);
+    EXPECT_EQ(marked, 2);
+    EXPECT_EQ(pagesPrinted(), 3);
+    EndWatch(watch);
 }
 
 // Whatever the printer or file chosen for the receipts does with a receipt it cannot take, the
