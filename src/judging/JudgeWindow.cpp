@@ -100,6 +100,8 @@ JudgeWindow::JudgeWindow()
     AdjustmentMsg.setBold(true);
     AdjustmentMsg.setAlignment(Qt::AlignCenter);
     AdjustmentMsg.setTextColor(QColor(255, 0, 0));
+    // A receipt job a queue drops without printing takes its marks back as soon as it is learnt.
+    receiptJobs_.whenLost([this](const std::vector<QueuedJobs::Lost>& lost) { return takeBackLostReceipts(lost); });
 
     ScoreStudent.setBounds(20, 87, 849, 46);
     ScoreStudent.setColumnCount(ScoreStudentCol::Count);
