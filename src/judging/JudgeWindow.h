@@ -197,6 +197,12 @@ public:
     // Scoring, a record given up, the end of a run or a merge) ends here; showing a student is
     // what enables it again.
     void GreyPrintNowOnAnEmptyStation();
+    // The score grid holds a whole record: a student's scores with their grand total. A grid
+    // being filled (typed, fed card by card, opened again by Enter New Scores) is not one.
+    bool wholeGridShown() const;
+    // Print Current Record follows the grid as it changes: usable exactly while the grid holds a
+    // whole record; an empty grid greys it unless a primary's combined totals are shown.
+    void printNowFollowsTheGrid();
     void AbortScoring_Action();
     // The category row of the student on screen: the number his category reference begins with.
     int categoryNumber() const;

@@ -126,7 +126,7 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
     }
     // The dialog waited on the event loop: a student who went from the station meanwhile leaves
     // nothing to print (the job is dropped undrawn), never a page without a student.
-    if (ScoreStudent.rowCount() == 0 || (receiptType != 2 && Scores.rowCount() == 0)) {
+    if (ScoreStudent.rowCount() == 0 || (receiptType != 2 && !wholeGridShown())) {
         MsgBox(QStringLiteral("There are no scores to print."));
         return ReceiptOutcome::NothingPrinted;
     }
@@ -240,7 +240,9 @@ void JudgeWindow::PrintNow_Action()
     // Greyed under a run's hold; reached all the same, it would print (and ask for a printer)
     // in the middle of the run, whose student the station shows.
     if (RefusedWhileRunning(QStringLiteral("Print Current Record"))) return;
-    if (Scores.rowCount() == 0 && Scores.visible()) {
+    // Only a whole record prints: a grid without its grand total (scores being typed, a card
+    // opened again by Enter New Scores) would give a receipt with an empty score table.
+    if (Scores.visible() && !wholeGridShown()) {
         MsgBox(QStringLiteral("There are no scores to print."));
         return;
     }

@@ -24,6 +24,7 @@
 #include "support/headless/EventWait.h"
 #include "support/headless/FileSizeLimit.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -376,6 +377,47 @@ TEST_F(ReceiptTest, AReceiptWhoseStudentWentWhileItsDialogWaitedPrintsNothing)
     EXPECT_FALSE(printers().jobs[0]->sent);
     EXPECT_TRUE(printers().jobs[0]->drawn.empty());
     EXPECT_EQ(mark(id), QString());
+}
+
+// Print Current Record prints a whole record only. After Enter New Scores for a judged student the
+// grid is open for new scores and has no totals, yet the button was live: a click printed a
+// receipt with the line names and "TOTALS" alone, and the focus stayed on the button, so the
+// next Return printed another. It is greyed until the grand total is there, and the command
+// reached all the same prints no receipt without one.
+TEST_F(ReceiptTest, PrintCurrentRecordWaitsForTheGrandTotal)
+{
+    const QString id = plainId(1);
+    scoreQuietly(id);
+    ASSERT_TRUE(J().PrintNow.isEnabled());
+    J().show();
+    QApplication::setActiveWindow(J().window());
+    const int r = rowWithId(Students().StudentList, StudentCol::ID, id);
+    dialogs().answer(QStringLiteral("Scores have been found for ") + Students().StudentList.cell(r, StudentCol::FirstName) +
+                         " " + Students().StudentList.cell(r, StudentCol::LastName) +
+                         ".\nDo you want to enter new scores for ID:" + id + "?",
+                     "Enter New Scores");
+    go(id);
+    ASSERT_TRUE(J().AcceptScores.isEnabled());
+    ASSERT_TRUE(J().Scores.cell(J().Scores.lastIndex(), GridCol::Total).isEmpty());
+    EXPECT_FALSE(J().PrintNow.isEnabled()) << "the card opened for new scores could be printed";
+    printers().print();
+    QTest::mouseClick(&J().PrintNow, Qt::LeftButton);
+    // Every score typed, not yet accepted: still no totals.
+    setRaws({{"40", "40", "40"}, {"30", "30", "30"}, {"20", "20", "20"}});
+    EXPECT_FALSE(J().PrintNow.isEnabled());
+    dialogs().answer(QStringLiteral("There are no scores to print."));
+    J().PrintNow_Action();
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    EXPECT_TRUE(printers().jobs.empty()) << "a receipt without totals was printed";
+    EXPECT_TRUE(printers().dialogs.empty());
+
+    // Accepted, the record is whole and prints with its totals.
+    J().AcceptScores.push();
+    EXPECT_TRUE(J().PrintNow.isEnabled());
+    J().PrintNow.push();
+    const PrintJob* job = printers().onlyJob();
+    ASSERT_NE(job, nullptr);
+    EXPECT_NE(job->find(J().Scores.cell(J().Scores.lastIndex(), GridCol::Total)), nullptr);
 }
 
 TEST_F(ReceiptTest, PrintCurrentRecordOfAPrimaryPrintsItsCombinedPageAlone)
