@@ -4,6 +4,7 @@
 #include "platform/Keys.h"
 #include "platform/PasteCheck.h"
 #include "platform/ListBox.h"
+#include "platform/ListView.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -343,14 +344,28 @@ TabPanel::TabPanel(QWidget* parent, const QString& name, int left, int top, int 
         for (QWidget* w = keys ? keys->parentWidget() : nullptr; w && w != parentWidget(); w = w->parentWidget())
             if (qobject_cast<QAbstractItemView*>(w)) keys = w;
         keysBefore_ = keys;
+        // Hidden with its page, the cell's editor would lose the keys and be committed as if the
+        // organiser had left it.
+        const QPointer<ListView> typedIn = settingValue_ ? nullptr : dynamic_cast<ListView*>(keys);
+        if (typedIn) typedIn->delegate_->keepOpenThroughThePageChange();
         showPage(i);
+        if (typedIn) typedIn->delegate_->keepOpen_ = false;
+        const QPointer<TabPanel> self(this);
         if (Change) Change();
+        if (!self || !typedIn || typedIn->isVisible()) return;
+        ListDelegate* cell = typedIn->delegate_;
+        if (cell->away_ && cell->editor_) {
+            cell->away_ = false;
+            cell->commitAndClose();
+        }
     });
 }
 
 void TabPanel::setValue(int i)
 {
+    const bool was = std::exchange(settingValue_, true);
     setCurrentIndex(i);
+    settingValue_ = was;
 }
 
 QWidget* TabPanel::layer(int page)

@@ -203,6 +203,10 @@ public:
     // The control of the panel's window that had the keys when the shown page last changed (a list
     // rather than the editor of its cell), noted before that page's controls were hidden and Qt
     // moved the focus on to a control still in sight; null when the keys were elsewhere.
+    // A page changed by the organiser on the tab bar leaves a cell being typed in open, neither
+    // committed nor checked: given the keys back once its page is shown again, the typing goes on
+    // with the caret where it was. Should the page change stand, the cell is committed after
+    // Change, as leaving it does.
     QWidget* keysBeforeTheChange() const { return keysBefore_; }
 
 private:
@@ -210,6 +214,8 @@ private:
     void showPage(int page);
     std::vector<QWidget*> layers_;
     QPointer<QWidget> keysBefore_;
+    // The page is being changed by the program (setValue), not by the organiser on the tab bar.
+    bool settingValue_ = false;
 };
 
 // A filled oval (indicators such as the backup light) or a filled rectangle.
