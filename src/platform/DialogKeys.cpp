@@ -156,21 +156,22 @@ public:
         auto* k = static_cast<QKeyEvent*>(e);
         const auto at = held_.find(k->key());
         if (e->type() == QEvent::KeyRelease) {
-            if (!k->isAutoRepeat() && at != held_.end()) at->releasedAt = k->timestamp();
+            // Only the release just before the press can be a repeat's: any other key in between
+            // means the key was let go and typed again, however close in time (a program or a
+            // scanner typing "1" again within the millisecond its last "1" went up).
+            lastRelease_ = (!k->isAutoRepeat() && at != held_.end()) ? Release{k->key(), k->timestamp()} : Release{};
             return false;
         }
-        const bool repeat = k->isAutoRepeat() || (at != held_.end() && at->releasedAt != 0 &&
-                                                  at->releasedAt == k->timestamp());
+        const bool repeat = k->isAutoRepeat() || (at != held_.end() && lastRelease_.key == k->key() &&
+                                                  lastRelease_.at != 0 && lastRelease_.at == k->timestamp());
+        // The press ends the pair (its shortcut override, offered first, leaves it for the press).
+        if (press) lastRelease_ = {};
         QWidget* window = keysWindowOf(widget);
         if (!repeat) {
-            if (press) held_.insert(k->key(), {window, 0});
+            if (press) held_.insert(k->key(), {window});
             return false;
         }
-        if (at != held_.end() && at->window == window) {
-            // Still held where it was pressed: its next release is looked at again.
-            if (press) at->releasedAt = 0;
-            return false;
-        }
+        if (at != held_.end() && at->window == window) return false;  // still held where it was pressed
         // Taken here: neither the key nor a shortcut of it reaches the window that came up.
         e->accept();
         return true;
@@ -179,10 +180,14 @@ public:
 private:
     struct Held {
         QPointer<QWidget> window;
-        // The time stamp of the key's last release not known for a repeat's; 0 while it is down.
-        quint64 releasedAt = 0;
     };
     QHash<int, Held> held_;
+    // The last key event seen, when it was a release not known for a repeat's.
+    struct Release {
+        int key = 0;
+        quint64 at = 0;
+    };
+    Release lastRelease_;
 };
 
 } // namespace

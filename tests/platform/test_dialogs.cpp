@@ -319,6 +319,47 @@ TEST(ProgramDialogsTest, ABoxThatComesUpWhileAKeyIsHeldTakesNoRepeatOfIt)
     }
 }
 
+// A key typed again is a new press, however close in time: a program or a scanner typing keys
+// within one millisecond gave Escape's second press the time stamp of its first release, and with
+// another key between them the box that came up took it for Escape held and never closed.
+TEST(ProgramDialogsTest, AKeyTypedAgainAfterAnotherKeyAnswersTheBoxWhateverItsTimeStamp)
+{
+    SetDialogProvider(nullptr);  // the program's own, Qt's boxes
+    const quint64 time = 900000;  // every key in the same millisecond
+    const auto key = [&](QWidget* to, QEvent::Type type, Qt::Key k) {
+        QKeyEvent e(type, k, Qt::NoModifier, QString());
+        e.setTimestamp(time);
+        QApplication::sendEvent(to, &e);
+    };
+    QWidget typedIn;
+    typedIn.show();
+    QApplication::setActiveWindow(&typedIn);
+    for (const Qt::Key k : {Qt::Key_Escape, Qt::Key_1}) {
+        key(&typedIn, QEvent::KeyPress, k);
+        key(&typedIn, QEvent::KeyRelease, k);
+    }
+    bool pressed = false, stayed = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* up = QApplication::activeModalWidget();
+        if (!up || !up->isVisible()) return;
+        watch.stop();
+        QWidget* to = up->focusWidget() ? up->focusWidget() : up;
+        key(to, QEvent::KeyPress, Qt::Key_Escape);
+        key(to, QEvent::KeyRelease, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        stayed = up->isVisible();
+        if (stayed) up->close();  // so that a failing run ends
+        pressed = true;
+    });
+    watch.start(10);
+    QPointer<CancelWindow> w = new CancelWindow;
+    w->showModal();
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(stayed) << "Escape typed again did not close the box";
+    if (w) delete w.data();
+}
+
 // A message with a long list (the schools a stopped run did not reach, about 290 of them) is taller
 // than a laptop's screen as Qt lays it out: its OK button stood below the edge. Every box stands
 // wholly on the screen with its buttons; the list scrolls inside it, whole. Every line is readable
