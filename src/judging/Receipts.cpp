@@ -169,6 +169,9 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
         MarkAsPrinted(id);
     }
     receiptJobs_.follow(*g, marked);
+    // A mark is a change like any other: a crash in the middle of a receipt run must not leave a
+    // backup that prints these receipts again.
+    if (!marked.isEmpty()) RunBackupThread();
     return ReceiptOutcome::Printed;
 }
 
@@ -287,6 +290,8 @@ void JudgeWindow::takeBackReceiptsLostWithTheirQueue()
             const int row = lookups.judgedById.first(judged, id);
             if (row >= 0) judged.setCellTag(row, JudgedTag::PrintedMark, QString());
         }
+    // Nor one that counts them as printed.
+    RunBackupThread();
     if (receiptRun_) {
         receiptRun_->lost.insert(receiptRun_->lost.end(), lost.begin(), lost.end());
         return;

@@ -6,6 +6,8 @@
 #include "JudgingFixture.h"
 
 #include "app/App.h"
+#include "datafile/EventFile.h"
+#include "formats/EventData.h"
 #include "platform/Frame.h"
 #include "platform/Menu.h"
 #include "platform/core/Files.h"
@@ -522,6 +524,61 @@ TEST_F(ReceiptTest, AReceiptRunsBarMovesWithTheReceiptsAndTheWindowsArePainted)
     EXPECT_EQ(samples[0].maximum, 2);
     EXPECT_EQ(samples[0].value, 0);
     EXPECT_EQ(samples[1].value, 1);
+}
+
+// A receipt's mark is a change like any other: the run asks for a backup as it marks, one write at
+// a time, the marks set meanwhile in the next, so a crash part way leaves a backup that prints
+// again at most the last few receipts. Looked at as each receipt begins (the run waits there), the
+// backup on disk comes to hold a mark for every receipt printed before it; it held none until the
+// run had ended, and Open Backup after a crash printed the whole run again.
+TEST_F(ReceiptTest, AReceiptRunsMarksReachTheBackupWhileItGoesOn)
+{
+    QTemporaryDir pdfs;
+    ASSERT_TRUE(pdfs.isValid());
+    printers().toPdf(pdfs.path());
+    const QStringList ids = {plainId(1), plainId(2), plainId(3), plainId(4)};
+    for (const QString& id : ids) scoreQuietly(id);
+    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning(); }));
+    const QString backup = AutoBackupPath(App().eventName(), Now().date());
+    const auto markedInTheBackup = [&backup] {
+        const EventRead read = ReadEventData(ReadFileBytes(backup).value_or(QByteArray()));
+        if (!read.ok()) return QStringList{QStringLiteral("<no backup>")};
+        QStringList marked;
+        for (const DataRow& card : read.event.Judged.JudgedList.rows)
+            if (card[JudgedTag::PrintedMark].tag == QStringLiteral("p")) marked << card[JudgedCol::ID].text;
+        marked.sort();
+        return marked;
+    };
+    ASSERT_EQ(markedInTheBackup(), QStringList());
+
+    // For each receipt, the students printed before it, and whether the backup came to mark them.
+    std::vector<QStringList> before;
+    std::vector<bool> caughtUp;
+    printers().whilePrinting = [&] {
+        QStringList printed;
+        for (size_t j = 0; j + 1 < printers().jobs.size(); ++j) printed << printers().jobs[j]->drawn[3].text;
+        printed.sort();
+        before.push_back(printed);
+        // One wait is enough to tell: the later ones would wait as long for nothing.
+        const bool waited = caughtUp.empty() || caughtUp.back();
+        caughtUp.push_back(waited && PumpUntil([&] { return markedInTheBackup() == printed; }));
+    };
+    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("4 Receipts have been printed."));
+    printers().print();
+    J().PrintMissingReceipts.push();
+    EXPECT_TRUE(RunEnded());
+    printers().whilePrinting = nullptr;
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+
+    ASSERT_EQ(before.size(), 4u);
+    EXPECT_EQ(before.back().size(), 3);
+    for (size_t k = 0; k < caughtUp.size(); ++k)
+        EXPECT_TRUE(caughtUp[k]) << "receipt " << k + 1 << ": the backup never marked " << before[k].join(' ').toStdString();
+    // And at the end, every one of them.
+    QStringList all = ids;
+    all.sort();
+    EXPECT_TRUE(PumpUntil([&] { return markedInTheBackup() == all; }));
 }
 
 TEST_F(ReceiptTest, MissingReceiptsAskOnlyWhenSomeoneWouldPrint)
@@ -1215,6 +1272,54 @@ TEST_F(ReceiptTest, ReceiptsLostWithAQueueRemovedBetweenReceiptsAreSaidAtTheNext
     EXPECT_EQ(mark(c), QString());
     EXPECT_EQ(mark(d), QString());
     EXPECT_FALSE(J().followingReceiptJobs());
+}
+
+// Marks taken back (their queue removed before it printed them) reach the backup too: a backup that
+// still counted them as printed would never print them again. Print Receipts in the Results window
+// asks for no backup at its end: its first receipt's mark was backed up, and its taking back was not.
+TEST_F(ReceiptTest, ReceiptsLostWithTheirQueueLoseTheirMarksInTheBackupToo)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    const QStringList ids = {plainId(1), plainId(2), plainId(3)};
+    for (const QString& id : ids) scoreQuietly(id);
+    const QString backup = AutoBackupPath(App().eventName(), Now().date());
+    const auto markedInTheBackup = [&backup] {
+        const EventRead read = ReadEventData(ReadFileBytes(backup).value_or(QByteArray()));
+        if (!read.ok()) return QStringList{QStringLiteral("<no backup>")};
+        QStringList marked;
+        for (const DataRow& card : read.event.Judged.JudgedList.rows)
+            if (card[JudgedTag::PrintedMark].tag == QStringLiteral("p")) marked << card[JudgedCol::ID].text;
+        return marked;
+    };
+    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning(); }));
+    cups.pause();
+    AnswerNextPrintDialog(true);
+
+    // The queue is removed while the run says it is paused, its first receipt in it; that receipt's
+    // mark reaches the backup before the next receipt finds the queue gone and takes it back.
+    bool removed = false;
+    QStringList backedUpBeforeTheTakingBack;
+    dialogs().answer(QStringLiteral("Which student receipts would you like to print?"), QStringLiteral("Print All Students' Receipts"));
+    dialogs().answer(QStringLiteral("Ready to print all 3 student receipts?"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed."),
+                     QStringLiteral("OK"), [&] { removed = cups.removeQueue(); });
+    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" is no longer available. The receipt has not been printed."),
+                     QStringLiteral("OK"), [&] {
+                         PumpUntil([&] { return !App().backupRunning() && !markedInTheBackup().isEmpty(); });
+                         backedUpBeforeTheTakingBack = markedInTheBackup();
+                     });
+    dialogs().answer(QStringLiteral("0 Receipts have been printed."));
+    Results().PrintAll.push();
+    EXPECT_TRUE(RunEnded());
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    EXPECT_EQ(backedUpBeforeTheTakingBack.size(), 1);
+    for (const QString& id : ids) EXPECT_EQ(mark(id), QString()) << id.toStdString();
+    EXPECT_TRUE(PumpUntil([&] { return !App().backupRunning() && markedInTheBackup().isEmpty(); }))
+        << "the backup still counts as printed: " << markedInTheBackup().join(' ').toStdString();
 }
 
 // Whatever the printer or file chosen for the receipts does with a receipt it cannot take, the
