@@ -37,7 +37,8 @@ void checkTreeListing(const QString& listing, bool nt, const QString& cwd)
     nodes.Append(FTPDirectoryClass(cwd, QString(), 3));
     const DirectoryListResult r = ParseDirectoryList(listing, nt, cwd, nodes, 0);
     require(r.HasCurrentNode);
-    require(r.RefusedName.isEmpty() || CheckServerName(r.RefusedName) == ServerNameUse::Refuse);
+    for (const DirectoryListResult::Refused& refused : r.RefusedNames)
+        require(CheckServerName(refused.name) == ServerNameUse::Refuse && !ServerNameProblem(refused.name).isEmpty());
     require(nodes.Count() == 1 + r.SubDirectoriesAdded);
 
     FTPDirectoryClass* root = nodes.At(0);

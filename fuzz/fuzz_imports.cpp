@@ -8,7 +8,8 @@
 //     others, and every value came from a line of its own (the values and the 24 lines
 //     around them fit in the file);
 //   - no value and no field holds a line end; no field holds a tab or blanks at its ends;
-//   - a table is as wide as its widest line and no wider than the bound, one row a line;
+//   - a table is as wide as its widest record and no wider than the bound, one row a line
+//     (fewer only where quoted fields hold line breaks);
 //     a refused table is empty; dropping its blank rows leaves the rows with text, in order.
 //
 // The mutation test (tests/importfiles) runs the same checks in the ordinary test build.
@@ -71,7 +72,10 @@ QString tabBreach(QByteArrayView bytes, qsizetype lineCount)
     const TabTable& t = r.table;
     if (!r.ok())
         return t.rowCount() == 0 ? QString() : QStringLiteral("a refused file left rows");
-    if (t.rowCount() != std::max<qsizetype>(1, lineCount))
+    // One row a line, but where a quoted field holds line breaks: then fewer, never more.
+    const bool quotes = DecodeText(bytes.toByteArray()).contains(u'"');
+    const qsizetype lines = std::max<qsizetype>(1, lineCount);
+    if (quotes ? t.rowCount() > lines || t.rowCount() < 1 : t.rowCount() != lines)
         return QStringLiteral("%1 rows for %2 lines").arg(t.rowCount()).arg(lineCount);
     if (t.columnCount < 1 || t.columnCount > kTabFileMaxFields)
         return QStringLiteral("%1 columns").arg(t.columnCount);

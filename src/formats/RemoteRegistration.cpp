@@ -48,6 +48,30 @@ qint64 wholeCount(const QString& line)
     return qint64(std::clamp(v, -cap, cap));
 }
 
+// Whether a count line holds a number at all, as Val reads one: blanks, a sign, then a digit
+// or a point and a digit ("3", "3.0", "3 students", ".5"). "many", "" and "-" hold none; Val
+// would read them as 0 and a file would lose the values that follow its count.
+bool holdsNumber(const QString& line)
+{
+    qsizetype i = 0;
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c.unicode() == 0xA0; };
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    while (i < line.size() && blank(line.at(i)))
+        ++i;
+    if (i < line.size() && (line.at(i) == u'-' || line.at(i) == u'+'))
+        ++i;
+    if (i < line.size() && line.at(i) == u'.')
+        ++i;
+    return i < line.size() && digit(line.at(i));
+}
+
+// A count line's text as a reason quotes it: every character shown plainly, and bounded, so
+// that a long line does not fill the message.
+QString quotedCount(const QString& line)
+{
+    return u'"' + ShownText(line, 40) + u'"';
+}
+
 // The first line with any characters of code 256 or more at its start dropped (a byte-order
 // mark that survived decoding, or one written twice), compared with the marker.
 bool isMarkerLine(const QString& line)
@@ -106,6 +130,14 @@ RemoteFileReading readDataFile(QStringList& lines, const QString& eventName)
     if (dataRows < kFirstValueRow)
         return damaged(QStringLiteral("it is too short"));
 
+    // A count line without a number cannot say how many values follow: read as 0 it would
+    // drop the school's students without a word.
+    if (!holdsNumber(row(kStudentCountRow)))
+        return damaged(QStringLiteral("its number of students is %1, not a number")
+                           .arg(quotedCount(row(kStudentCountRow))));
+    if (!holdsNumber(row(kValueCountRow)))
+        return damaged(QStringLiteral("its number of values per student is %1, not a number")
+                           .arg(quotedCount(row(kValueCountRow))));
     const qint64 students = wholeCount(row(kStudentCountRow));
     const qint64 valuesEach = wholeCount(row(kValueCountRow));
     if (students < 0)
@@ -118,6 +150,20 @@ RemoteFileReading readDataFile(QStringList& lines, const QString& eventName)
     const qint64 valueRows = dataRows - kFirstValueRow;
     if (students > 0 && valuesEach > valueRows / students)
         return damaged(QStringLiteral("it ends before the values of its %1 students").arg(students));
+    // The counts must also take up every value: lines with text after the closing line are
+    // values the counts leave out (a count too small, or a student more than counted). Empty
+    // lines at the very end are no values; a mail program may well add them.
+    const qint64 used = students * valuesEach;
+    const qsizetype closing = kDataStart + kFirstValueRow + qsizetype(used);
+    qsizetype lastText = lines.size() - 1;
+    while (lastText > closing && lines.at(lastText).isEmpty())
+        --lastText;
+    if (lastText > closing)
+        return damaged(QStringLiteral("it has %1 more %2 than its %3 students of %4 values each take up")
+                           .arg(lastText - closing)
+                           .arg(lastText - closing == 1 ? QStringLiteral("value") : QStringLiteral("values"))
+                           .arg(students)
+                           .arg(valuesEach));
 
     RemoteFileReading result = outcome(RemoteFileReading::Outcome::Registration);
     RemoteRegistration& reg = result.registration;

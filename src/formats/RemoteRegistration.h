@@ -84,9 +84,10 @@ struct RemoteFileReading {
 // into lines by SplitLines (LF, CRLF or a lone CR). Characters of code 256 or more at the
 // start of the first line (a stray byte-order mark) are dropped before the marker test.
 // Nothing is given unless the whole file is sound: at least 10 lines, every line at most
-// kRemoteLineMaxChars, N >= 0, F >= 5 and all N x F values present before the closing line.
-// N and F are read as numbers, the fraction dropped ("3", "3.0" and "3 students" are 3; a
-// line without a number reads 0).
+// kRemoteLineMaxChars, N >= 0, F >= 5, and exactly N x F values between the counts and the
+// closing line (empty lines after the closing line aside). N and F are read as numbers, the
+// fraction dropped ("3", "3.0" and "3 students" are 3); a count line that holds no number
+// ("many", an empty line) makes the file Damaged, as do values the counts leave out.
 RemoteFileReading ReadRemoteRegistration(QByteArrayView bytes, const QString& eventName);
 
 // Reads item name of folder as a data file of the named event, never blocking and never

@@ -29,41 +29,180 @@ QString UnquoteField(QStringView field)
     return bare;
 }
 
+namespace {
+
+bool isLineBreak(QChar c) { return c == u'\n' || c == u'\r'; }
+
+// Blanks that may stand around a field's quotes: white space that neither ends the field nor
+// the record.
+bool isPadding(QChar c) { return c != u'\t' && !isLineBreak(c) && c.isSpace(); }
+
+// Reads the records of a decoded text one field at a time. A field that opens with a quote
+// runs to the quote that closes it, over tabs and line ends, when there is one: an odd run of
+// quotes (the pairs in it are quotes of the text) followed by nothing but blanks up to a tab,
+// a line end or the end. Without such a close, before any other odd run, the field is read as
+// it stands on its line, quotes and all, as a file that was never quoted is.
+class TabReader {
+public:
+    explicit TabReader(const QString& text) : text_(text), n_(text.size()) {}
+
+    bool atEnd() const { return at_ >= n_; }
+    // The file line the reader stands on, from 1.
+    qsizetype line() const { return line_; }
+    // The file line on which the last record read ended.
+    qsizetype recordEnd() const { return recordEnd_; }
+
+    // The next field of the record; ended tells whether it was the record's last.
+    QString field(bool& ended)
+    {
+        qsizetype p = at_;
+        while (p < n_ && isPadding(text_.at(p)))
+            ++p;
+        QString value;
+        if (p < n_ && text_.at(p) == u'"' && quoted(p, value)) {
+            // at_ stands after the closing quote.
+        } else {
+            qsizetype end = at_;
+            while (end < n_ && text_.at(end) != u'\t' && !isLineBreak(text_.at(end)))
+                ++end;
+            value = UnquoteField(QStringView(text_).sliced(at_, end - at_).trimmed());
+            at_ = end;
+        }
+        while (at_ < n_ && isPadding(text_.at(at_)))
+            ++at_;
+        ended = true;
+        recordEnd_ = line_;
+        if (at_ < n_) {
+            if (text_.at(at_) == u'\t') {
+                ended = false;
+                ++at_;
+            } else {
+                at_ += text_.at(at_) == u'\r' && at_ + 1 < n_ && text_.at(at_ + 1) == u'\n' ? 2 : 1;
+                ++line_;
+            }
+        }
+        return value.trimmed();
+    }
+
+private:
+    // The field that opens with the quote at open, when a quote closes it; at_ then stands
+    // after the closing quote.
+    bool quoted(qsizetype open, QString& value)
+    {
+        // The opening quote and the pairs right after it: an even number of quotes after the
+        // opening one are quotes of the text, an odd number ends with the closing quote.
+        qsizetype runEnd = open + 1;
+        while (runEnd < n_ && text_.at(runEnd) == u'"')
+            ++runEnd;
+        qsizetype closing = -1;
+        if ((runEnd - open - 1) % 2 == 1) {
+            closing = runEnd - 1;
+        } else {
+            const qsizetype odd = nextOddRun(runEnd);
+            if (odd < 0)
+                return false;
+            qsizetype end = odd;
+            while (end < n_ && text_.at(end) == u'"')
+                ++end;
+            closing = end - 1;
+        }
+        qsizetype after = closing + 1;
+        while (after < n_ && isPadding(text_.at(after)))
+            ++after;
+        if (after < n_ && text_.at(after) != u'\t' && !isLineBreak(text_.at(after)))
+            return false;
+
+        value.reserve(closing - open);
+        qsizetype breaks = 0;
+        for (qsizetype k = open + 1; k < closing; ++k) {
+            const QChar c = text_.at(k);
+            if (c == u'"') {
+                value += c;
+                ++k;  // the second quote of the pair
+            } else if (c == u'\t') {
+                // A cell holds neither a tab nor a line break: each stands as one blank.
+                value += u' ';
+            } else if (isLineBreak(c)) {
+                value += u' ';
+                ++breaks;
+                if (c == u'\r' && k + 1 < closing && text_.at(k + 1) == u'\n')
+                    ++k;
+            } else {
+                value += c;
+            }
+        }
+        line_ += breaks;
+        at_ = closing + 1;
+        return true;
+    }
+
+    // The start of the first run of an odd number of quotes at or after from, -1 when there is
+    // none. What a scan found holds for every later start up to that run (the runs it passed
+    // were even), so the text is scanned once however many fields open with a quote.
+    qsizetype nextOddRun(qsizetype from)
+    {
+        if (scannedFrom_ >= 0 && from >= scannedFrom_ && (oddRun_ < 0 || from <= oddRun_))
+            return oddRun_;
+        scannedFrom_ = from;
+        oddRun_ = -1;
+        for (qsizetype k = from; k < n_;) {
+            if (text_.at(k) != u'"') {
+                ++k;
+                continue;
+            }
+            qsizetype end = k;
+            while (end < n_ && text_.at(end) == u'"')
+                ++end;
+            if ((end - k) % 2 == 1) {
+                oddRun_ = k;
+                break;
+            }
+            k = end;
+        }
+        return oddRun_;
+    }
+
+    const QString& text_;
+    const qsizetype n_;
+    qsizetype at_ = 0;
+    qsizetype line_ = 1;
+    qsizetype recordEnd_ = 1;
+    qsizetype scannedFrom_ = -1;
+    qsizetype oddRun_ = -1;
+};
+
+} // namespace
+
 TabFileReading ReadTabText(const QString& text)
 {
     TabFileReading result;
     TabTable& table = result.table;
-    QStringList lines = SplitLines(text);
-    if (lines.isEmpty())
-        lines.append(QString());
-    table.rows.reserve(lines.size());
-    for (qsizetype k = 0; k < lines.size(); ++k) {
-        const QString& line = lines.at(k);
-        // Counted before splitting, so a hostile line is refused before it costs anything.
-        const qsizetype fieldCount = line.count(u'\t') + 1;
+    TabReader reader(text);
+    // An empty text is one empty line; a line end at the very end makes no record after it.
+    do {
+        const qsizetype firstLine = reader.line();
+        QStringList fields;
+        qsizetype fieldCount = 0;
+        for (bool ended = false; !ended;) {
+            QString field = reader.field(ended);
+            // Counted on, but no longer kept, beyond the bound: the message says how wide it is.
+            if (++fieldCount <= kTabFileMaxFields)
+                fields.append(std::move(field));
+        }
         if (fieldCount > kTabFileMaxFields) {
+            const qsizetype lastLine = reader.recordEnd();
             result.table = TabTable();
-            result.error = QStringLiteral("line %1 has %2 fields, more than %3")
-                               .arg(k + 1)
-                               .arg(fieldCount)
-                               .arg(kTabFileMaxFields);
+            result.error = (lastLine > firstLine
+                                ? QStringLiteral("the record on lines %1 to %2 has").arg(firstLine).arg(lastLine)
+                                : QStringLiteral("line %1 has").arg(firstLine)) +
+                           QStringLiteral(" %1 fields, more than %2").arg(fieldCount).arg(kTabFileMaxFields);
             return result;
         }
         table.columnCount = std::max(table.columnCount, fieldCount);
-        QStringList fields;
-        fields.reserve(fieldCount);
-        for (qsizetype start = 0;;) {
-            const qsizetype tab = line.indexOf(u'\t', start);
-            const qsizetype end = tab < 0 ? line.size() : tab;
-            fields.append(UnquoteField(QStringView(line).sliced(start, end - start).trimmed()).trimmed());
-            if (tab < 0)
-                break;
-            start = tab + 1;
-        }
         while (!fields.isEmpty() && fields.constLast().isEmpty())
             fields.removeLast();
         table.rows.append(std::move(fields));
-    }
+    } while (!reader.atEnd());
     return result;
 }
 

@@ -4,15 +4,21 @@
 //
 // - The bytes are decoded by DecodeText (a byte-order mark picks UTF-8 or UTF-16, otherwise
 //   UTF-8 when valid, else Latin-1) and split into lines by SplitLines (LF, CRLF or a lone CR).
-// - Fields are separated by single tabs; two tabs in a row give an empty field. No field
-//   holds a tab.
-// - A field in the spreadsheet's quotes is read bare (UnquoteField): spreadsheets quote a
-//   tab-delimited field that holds a comma or a quote, and some quote every text cell, and
-//   the school "Lakeside High" must not become a second school beside Lakeside High.
+// - Fields are separated by single tabs; two tabs in a row give an empty field.
+// - A field in the spreadsheet's quotes is one field, whatever it holds: a spreadsheet quotes
+//   a cell that holds a comma, a quote, a tab or a line break (some quote every text cell),
+//   doubling each quote inside. The quotes go, a doubled quote stands for one, and each tab
+//   and each line break (LF, CRLF or CR) inside becomes a blank, since no cell of the lists
+//   holds either; the columns after it keep their places. "Lakeside High" must not become a
+//   second school beside Lakeside High.
+// - A field that opens with a quote no quote closes (a closing quote is followed by nothing
+//   but blanks up to a tab, a line end or the end) is read as it stands on its line, as from a
+//   file that was never quoted: "Lakeside" High keeps its quotes (see UnquoteField).
 // - Every field is stored trimmed of white space at both ends, inside the quotes as well.
-// - Lines keep their own number of fields; the table is as wide as the widest line.
-// - Row k is line k: an empty file is one empty line, and blank lines stay where they are
-//   until DropBlankRows takes them away.
+// - Records keep their own number of fields; the table is as wide as the widest record.
+// - Row k is record k: one line of the file, or more where a quoted field holds line breaks.
+//   An empty file is one empty record, and blank lines stay where they are until
+//   DropBlankRows takes them away.
 
 #include <QByteArrayView>
 #include <QList>
@@ -45,13 +51,14 @@ struct TabFileReading {
     bool ok() const { return error.isEmpty(); }
 };
 
-// A field as the spreadsheet meant it: when it begins and ends with a double quote (two
-// characters at least), that pair goes and every doubled quote inside stands for one
-// ("\"O\"\"Brien\"" is O"Brien). Any other field, a quote elsewhere in it included, is kept as
-// it is.
+// A field of one line as the spreadsheet meant it: when it begins and ends with a double
+// quote (two characters at least), that pair goes and every doubled quote inside stands for
+// one ("\"O\"\"Brien\"" is O"Brien). Any other field, a quote elsewhere in it included, is kept
+// as it is. ReadTabText uses it for the fields no quote closes as a spreadsheet would.
 QString UnquoteField(QStringView field);
 
-// The table of a decoded text.
+// The table of a decoded text. A record wider than kTabFileMaxFields is refused, named by the
+// file lines it stands on ("line 7 has ...", "the record on lines 7 to 9 has ...").
 TabFileReading ReadTabText(const QString& text);
 // The table of a file's bytes.
 TabFileReading ReadTabBytes(QByteArrayView bytes);

@@ -10,6 +10,8 @@
 #include <QDir>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <limits>
 #include <sys/stat.h>
 #include <utility>
@@ -138,7 +140,7 @@ void FTPDataSocket::endWith(const QString& text)
         Session->EndFTPSession(text);
 }
 
-bool FTPDataSocket::PutFileName(const QString& name)
+bool FTPDataSocket::PutFileName(const QString& name, QString* nameRefused)
 {
     FileName = name;
     m_received = 0;
@@ -152,7 +154,16 @@ bool FTPDataSocket::PutFileName(const QString& name)
     if (carries == Carries::File || carries == Carries::TreeTransfer) {
         // The name becomes a file inside the local folder, never a path.
         const QString folder = Session->GetLocalDirectoryPathName();
-        if (CheckServerName(name) != ServerNameUse::Take || folder.isEmpty()) {
+        if (CheckServerName(name) != ServerNameUse::Take) {
+            const QString reason = ServerNameProblem(name);
+            if (nameRefused) {
+                *nameRefused = reason;
+                return false;
+            }
+            endWith(FTPTexts::WritingLocalFile + ShownText(name) + QStringLiteral(" (") + reason + QLatin1Char(')'));
+            return false;
+        }
+        if (folder.isEmpty()) {
             endWith(FTPTexts::WritingLocalFile + ShownText(name));
             return false;
         }
@@ -168,7 +179,7 @@ bool FTPDataSocket::PutFileName(const QString& name)
             return false;
         }
         if (!CiEquals(type, QStringLiteral("RestartGetSingleFile")))
-            return openDownload(path);
+            return openDownload(path, nameRefused);
         // A restart appends to the file already there.
         CloseLocalFiles();
         const QFileInfo info(path);
@@ -182,6 +193,7 @@ bool FTPDataSocket::PutFileName(const QString& name)
         m_partial = path;
         m_keepLength = file->size();
         bs = std::move(file);
+        m_receivingPath = path;
         return true;
     }
 
@@ -226,8 +238,9 @@ bool FTPDataSocket::SetFileFolderItem(const QFileInfo& item)
 // Creates the download file anew. An existing file or link of that name is
 // removed first and the new file is made exclusively, so nothing is ever
 // written through a link. A file the system will not make (a folder gone
-// read-only, a full disk) is said with its path and the system's reason.
-bool FTPDataSocket::openDownload(const QString& path)
+// read-only, a full disk) is said with its path and the system's reason; with
+// nameRefused, a name the file system will not have is given back there instead.
+bool FTPDataSocket::openDownload(const QString& path, QString* nameRefused)
 {
     CloseLocalFiles();
     const QFileInfo info(path);
@@ -242,16 +255,32 @@ bool FTPDataSocket::openDownload(const QString& path)
             return false;
         }
     }
+    // Made here, so that the system's own error number says whether it is the name that the
+    // file system will not have (too long, characters it does not allow) or the folder or the
+    // disk that failed.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        if (nameRefused && IsNameRefusal(error)) {
+            *nameRefused = qt_error_string(error);
+            return false;
+        }
+        endWith(LocalWriteFailure(path, error));
+        return false;
+    }
     auto file = std::make_unique<QFile>(path);
     // Unbuffered: every chunk goes to the system at once, so a write it refuses is known
     // with its reason at that chunk.
-    if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+    if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        QFile::remove(path);
         endWith(LocalWriteFailure(path, file->errorString()));
         return false;
     }
     m_partial = path;
     m_keepLength = -1;
     bs = std::move(file);
+    m_receivingPath = path;
     return true;
 }
 
@@ -279,7 +308,7 @@ void FTPDataSocket::CloseLocalFiles()
         bs->flush();
         bs->close();
         if (bs->error() != QFileDevice::NoError)
-            qDebug() << "FTP: closing" << bs->fileName() << "failed:" << bs->errorString();
+            qDebug() << "FTP: closing" << m_receivingPath << "failed:" << bs->errorString();
         bs.reset();
     }
     if (DataStream) {
@@ -309,7 +338,7 @@ bool FTPDataSocket::writeToFile(const QByteArray& bytes)
         m_received += bytes.size();
         return true;
     }
-    abandonDownload(LocalWriteFailure(bs->fileName(), bs->errorString()));
+    abandonDownload(LocalWriteFailure(m_receivingPath, bs->errorString()));
     return false;
 }
 
@@ -327,7 +356,7 @@ bool FTPDataSocket::fitsDownload(qint64 more)
     if (!m_roomMeasured || length - m_roomFrom > m_room) {
         bs->flush(); // what is written counts as used
         const qint64 room = Session->FreeDiskBytes
-            ? Session->FreeDiskBytes(QFileInfo(bs->fileName()).absolutePath()) : qint64(-1);
+            ? Session->FreeDiskBytes(QFileInfo(m_receivingPath).absolutePath()) : qint64(-1);
         m_roomMeasured = true;
         m_room = room < 0 ? std::numeric_limits<qint64>::max() : room; // unknown: the write will tell
         m_roomFrom = bs->pos();
@@ -427,7 +456,7 @@ bool FTPDataSocket::finishReceivedFile()
             return true;
         }
     }
-    abandonDownload(LocalWriteFailure(bs->fileName(), bs->errorString()));
+    abandonDownload(LocalWriteFailure(m_receivingPath, bs->errorString()));
     return false;
 }
 

@@ -34,7 +34,11 @@ public:
     // file anew (the restarted download opens it to append, and sets the
     // session's RestartByteCount to its length); for an upload it finds and
     // opens the local file. False when that failed and the operation has ended.
-    bool PutFileName(const QString& name);
+    // With nameRefused, a download whose name cannot be a file in the local folder
+    // (CheckServerName refuses it, or the file system will not have it) gives false
+    // with the reason in words there, and the operation goes on: the caller passes
+    // the file over. Every other failure ends the operation all the same.
+    bool PutFileName(const QString& name, QString* nameRefused = nullptr);
     QString GetFileName() const { return FileName; }
     // The next transfer is a tree walk's listing.
     void SetFileList() { FileList = true; }
@@ -94,7 +98,7 @@ private:
     bool finishReceivedFile();
     void handOverListing();
     void sendNextChunk(bool first);
-    bool openDownload(const QString& path);
+    bool openDownload(const QString& path, QString* nameRefused = nullptr);
     void endWith(const QString& text);
 
     // The free space of the download's disk, as last measured, and the length
@@ -102,6 +106,9 @@ private:
     bool m_roomMeasured = false;
     qint64 m_room = 0;
     qint64 m_roomFrom = 0;
+    // The path of the file in bs (a file opened from the descriptor that made it has no
+    // name of its own).
+    QString m_receivingPath;
     // The file of the download not yet confirmed whole, and its length before a restart
     // (-1: the download made it).
     QString m_partial;

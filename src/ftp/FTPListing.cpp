@@ -609,8 +609,7 @@ DirectoryListResult ParseDirectoryList(const QString& listing, bool nt,
         case ServerNameUse::Skip:
             continue;
         case ServerNameUse::Refuse:
-            if (result.RefusedName.isEmpty())
-                result.RefusedName = name;
+            result.RefusedNames.append({name, entry->kind == EntryKind::Directory});
             continue;
         case ServerNameUse::Take:
             break;

@@ -14,6 +14,7 @@
 
 #include "ftp/FTPDirectory.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -39,10 +40,16 @@ struct DirectoryListResult
     bool HasCurrentNode = false;
     int FilesAdded = 0;
     int SubDirectoriesAdded = 0;
-    // The first listed name that CheckServerName refuses ("x/..", "a\b", a
-    // control character, a file named ".."); such names are never added, and
-    // a walk that finds one here must end with an error. "" when none.
-    QString RefusedName;
+    // The listed names that CheckServerName refuses ("x/..", "a\b", a control
+    // character, a file named ".."), in the listing's order; such names are
+    // never added. A download passes them over and names them; any other walk
+    // must end with an error.
+    struct Refused
+    {
+        QString name;
+        bool folder = false;
+    };
+    QList<Refused> RefusedNames;
 };
 
 // Reads a tree walk's listing of the directory currentWorkingDirectory (the

@@ -1,5 +1,7 @@
 #include "ftp/FTPPaths.h"
 
+#include <cerrno>
+
 QString UpOneLocalDirectory(const QString& path, const QString& delimiter)
 {
     if (delimiter.size() != 1)
@@ -49,4 +51,30 @@ ServerNameUse CheckServerName(const QString& name)
             return ServerNameUse::Refuse;
     }
     return ServerNameUse::Take;
+}
+
+QString ServerNameProblem(const QString& name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("the name is empty");
+    if (name == u".")
+        return QStringLiteral("the name \".\" stands for the folder itself");
+    if (name == u"..")
+        return QStringLiteral("the name \"..\" stands for the folder above");
+    for (const QChar c : name) {
+        if (c == u'/' || c == u'\\')
+            return QStringLiteral("the name holds \\ or /, which would lead into another folder");
+    }
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("the name holds a line break or another control character");
+    }
+    return {};
+}
+
+bool IsNameRefusal(int systemError)
+{
+    // ENAMETOOLONG: longer than the file system allows; EILSEQ: characters it cannot store;
+    // EINVAL: characters or a form it does not allow (a memory stick's file system).
+    return systemError == ENAMETOOLONG || systemError == EILSEQ || systemError == EINVAL;
 }

@@ -40,3 +40,14 @@ enum class ServerNameUse {
             // could name a place outside its folder, so the walk must stop
 };
 ServerNameUse CheckServerName(const QString& name);
+
+// Why a server's name cannot be a file or folder inside a local folder, in words
+// for the organiser ("the name holds \ or /, ..."); "" for a name that
+// CheckServerName takes.
+QString ServerNameProblem(const QString& name);
+
+// Whether the system's error number, on making a file of a given name in a folder
+// that is there and writable, means that the file system will not have that name
+// (too long, characters or a form it does not allow) rather than that the folder
+// or the disk failed.
+bool IsNameRefusal(int systemError);

@@ -204,6 +204,17 @@ public:
         QString reason;
     };
     QList<CutFile> CutFilesLeft;
+    // The server's files and folders that the tree download passed over since its walk
+    // began, since their names cannot be files or folders in the local folder (a name
+    // holding "\" or "/", "..", a control character, one the file system will not have):
+    // each one's server path below the walk's root and the reason in words. The others
+    // download all the same; whoever shows the download's result names these.
+    struct PassedOverName {
+        QString path;
+        QString reason;
+        bool folder = false;
+    };
+    QList<PassedOverName> PassedOver;
     // The queued names the server has confirmed deleted since the queued delete began (the
     // last ones queued, as the queue is served from its end): after a refusal part way, what
     // is gone.
@@ -320,6 +331,9 @@ private:
     void listingSteps(const QString& line, int code, bool open);
     void beginWalk(const QString& rootName);
     void treeListingArrived(const QString& listing);
+    // A name of the working directory that the tree download cannot make locally: kept in
+    // PassedOver and said in the conversation, and the walk goes on without it.
+    void passOver(const QString& name, const QString& reason, bool folder);
     bool walkPrologue(const QString& line, int code, bool open);
     bool walkSteps(const QString& line, int code, bool open, std::function<void()> afterListing);
     void chooseWalkDataSetup(const QString& prefix, const QString& descriptionPrefix);
@@ -329,7 +343,7 @@ private:
     std::optional<QString> enterNextSubDirectory(const QString& line);
     std::optional<QString> leaveWalkDirectory(const QString& line, int code);
     bool walkBackUp(const QString& line, int code);
-    bool makeLocalFolder(const QString& name, const QString& line);
+    bool makeLocalFolder(const QString& name, const QString& line, QString* nameRefused = nullptr);
     void treeDownloadSteps(const QString& line, int code, bool open);
     void treeDeleteSteps(const QString& line, int code, bool open);
     void treeUploadSteps(const QString& line, int code, bool open);
@@ -395,6 +409,8 @@ private:
     QStringList m_localFolders;
     QString m_expectedNode;
     int m_walkEntries = 0;
+    // The walk's root as the server names it, for the paths of the names passed over.
+    QString m_walkRoot;
     // The tree upload: what each entry of Files is, kept apart from its name so
     // that a folder named "UP" or a file named "*x" is never taken for a marker;
     // the folders scanned so far (by their canonical path); whether the folder

@@ -6,6 +6,7 @@
 #include "ftp/FTPListing.h"
 #include "ftp/FTPPaths.h"
 #include "ftp/FTPSession.h"
+#include "ftp/FTPStatus.h"
 #include "platform/core/Text.h"
 
 #include <QDir>
@@ -200,14 +201,31 @@ void FTPSessionClass::beginWalk(const QString& rootName)
     m_localFolders.clear();
     m_expectedNode = DirList.At(0)->GetName();
     m_walkEntries = 0;
+    m_walkRoot = DirList.At(0)->GetName();
     FilesWritten = 0;
     CutFilesLeft.clear();
+    PassedOver.clear();
     TreeListingHandler = [this](const QString& listing) { treeListingArrived(listing); };
 }
 
+void FTPSessionClass::passOver(const QString& name, const QString& reason, bool folder)
+{
+    const QString root = m_walkRoot.endsWith(u'/') ? m_walkRoot : m_walkRoot + u'/';
+    const QString path = CurrentWorkingDirectory != m_walkRoot && CurrentWorkingDirectory.startsWith(root)
+        ? CurrentWorkingDirectory.mid(root.size()) + u'/' + name
+        : name;
+    PassedOver.append({path, reason, folder});
+    if (const std::shared_ptr<FTPStatusClass> status = FTPStatusInstance) {
+        status->Session = this;
+        status->Status_FTP((folder ? QStringLiteral("Folder passed over: ") : QStringLiteral("File passed over: "))
+                           + ShownText(path) + QStringLiteral(" (") + reason + QLatin1Char(')'));
+    }
+}
+
 // The data connection has taken a walk's listing whole: its entries go into the
-// current node. A name that could leave the walk's folder (or, for a delete,
-// name another server path), a tree too deep or too large end the walk.
+// current node. A name that could leave the walk's folder is passed over by a
+// download (the other files come all the same) and ends any other walk, where it
+// could name another server path; a tree too deep or too large ends the walk.
 void FTPSessionClass::treeListingArrived(const QString& listing)
 {
     const bool download = CiEquals(FTPSessionType, QStringLiteral("GetDir"))
@@ -220,16 +238,19 @@ void FTPSessionClass::treeListingArrived(const QString& listing)
     const int depth = current->GetDepth();
     const DirectoryListResult result = ParseDirectoryList(listing, NT, CurrentWorkingDirectory, DirList,
                                                           CurrentDirectoryIndex);
-    if (!result.RefusedName.isEmpty()) {
-        EndFTPSession((download ? FTPTexts::WritingLocalFile : FTPTexts::UnsafeName)
-                      + ShownText(result.RefusedName));
+    if (!result.RefusedNames.isEmpty() && !download) {
+        EndFTPSession(FTPTexts::UnsafeName + ShownText(result.RefusedNames.first().name));
         return;
     }
-    m_walkEntries += result.FilesAdded + result.SubDirectoriesAdded;
+    // The names passed over count among the entries too, so that a server cannot make a
+    // walk name them without end.
+    m_walkEntries += result.FilesAdded + result.SubDirectoriesAdded + int(result.RefusedNames.size());
     if (m_walkEntries > MaxTreeEntries) {
         EndFTPSession(FTPTexts::TreeTooLarge);
         return;
     }
+    for (const DirectoryListResult::Refused& refused : result.RefusedNames)
+        passOver(refused.name, ServerNameProblem(refused.name), refused.folder);
     if (result.SubDirectoriesAdded > 0 && depth + 1 > MaxTreeDepth)
         EndFTPSession(FTPTexts::TreeTooDeep);
 }
@@ -433,8 +454,10 @@ bool FTPSessionClass::walkBackUp(const QString& line, int code)
 // Makes (or takes over) the folder name inside LocalDirectory, which becomes
 // LocalDirectory, one level below. A name that could leave the folder ends the
 // walk with the local-file error; a folder that cannot be made, or a link or a
-// file in its place, with the step's error text.
-bool FTPSessionClass::makeLocalFolder(const QString& name, const QString& line)
+// file in its place, with the step's error text. With nameRefused, a name the
+// file system will not have gives false with the system's reason there, and the
+// walk goes on.
+bool FTPSessionClass::makeLocalFolder(const QString& name, const QString& line, QString* nameRefused)
 {
     switch (CheckServerName(name)) {
     case ServerNameUse::Refuse:
@@ -463,7 +486,12 @@ bool FTPSessionClass::makeLocalFolder(const QString& name, const QString& line)
     // The system says why a folder cannot be made: the folder it goes in has gone (a stick
     // pulled after it was chosen), is read-only, is full.
     if (!info.exists() && ::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
-        EndFTPSession(LocalWriteFailure(path, errno));
+        const int error = errno;
+        if (nameRefused && IsNameRefusal(error)) {
+            *nameRefused = qt_error_string(error);
+            return false;
+        }
+        EndFTPSession(LocalWriteFailure(path, error));
         return false;
     }
     LocalDirectory = path + FileDelimiter;
@@ -525,24 +553,37 @@ void FTPSessionClass::treeDownloadSteps(const QString& line, int code, bool open
         FTPDirectoryClass* node = walkNode(line);
         if (!node)
             return;
+        // The next file whose local file can be made: a name the file system will not have is
+        // passed over, and the data connection made for it serves the next file.
         qint64 listed = -1;
-        const QString name = takeWalkFile(node, &listed);
-        if (name.isEmpty()) {
-            NextFTPStep(QStringLiteral("NEXTSUBDIR"), QStringLiteral("NOOP"), QStringLiteral("Next subdirectory."));
-            return;
+        QString name;
+        for (;;) {
+            listed = -1;
+            name = takeWalkFile(node, &listed);
+            if (name.isEmpty()) {
+                NextFTPStep(QStringLiteral("NEXTSUBDIR"), QStringLiteral("NOOP"), QStringLiteral("Next subdirectory."));
+                return;
+            }
+            // A file listed larger than a download may be is not fetched: it is said as too
+            // large at once, not found cut short once the download has been stopped at the limit.
+            if (listed > MaxDownloadBytes) {
+                EndFTPSession(FTPTexts::DownloadTooLarge + ShownText(name) + QStringLiteral(", ")
+                              + QString::number(listed) + QStringLiteral(" bytes listed; the most is ")
+                              + QString::number(MaxDownloadBytes) + QStringLiteral(" bytes."));
+                return;
+            }
+            // The local file is made inside the directory's own folder; any other failure to
+            // make it (the folder gone or read-only, the disk full) ends the walk.
+            QString nameRefused;
+            if (!DataSocket)
+                return;
+            if (DataSocket->PutFileName(name, &nameRefused))
+                break;
+            if (nameRefused.isEmpty())
+                return;
+            passOver(name, nameRefused, false);
         }
         const QString path = JoinServerPath(CurrentWorkingDirectory, name);
-        // A file listed larger than a download may be is not fetched: it is said as too large
-        // at once, not found cut short once the download has been stopped at the limit.
-        if (listed > MaxDownloadBytes) {
-            EndFTPSession(FTPTexts::DownloadTooLarge + ShownText(name) + QStringLiteral(", ") + QString::number(listed) +
-                          QStringLiteral(" bytes listed; the most is ") + QString::number(MaxDownloadBytes) +
-                          QStringLiteral(" bytes."));
-            return;
-        }
-        // The local file is made inside the directory's own folder, or the walk ends.
-        if (!DataSocket || !DataSocket->PutFileName(name))
-            return;
         DataSocket->ExpectLength(listed);
         Completion.Begin();
         NextFTPStep(QStringLiteral("GETFILE"), QStringLiteral("RETR ") + path, QStringLiteral("Get file ") + path);
@@ -566,22 +607,36 @@ void FTPSessionClass::treeDownloadSteps(const QString& line, int code, bool open
             failReply(line);
         }
     } else if (stepIs(step, "NEXTSUBDIR")) {
-        const std::optional<QString> sub = enterNextSubDirectory(line);
-        if (!sub)
-            return;
-        if (sub->isEmpty()) {
-            NextFTPStep(QStringLiteral("PARENT"), QStringLiteral("CDUP"),
-                        QStringLiteral("Handle Subdirectory Handle parent directory "));
-            return;
+        // The next subdirectory whose local folder can be made: one the file system will not
+        // have by its name is passed over with all it holds (its node goes, and the walk goes
+        // on in its parent), in this loop rather than a step of its own for each.
+        for (;;) {
+            const std::optional<QString> sub = enterNextSubDirectory(line);
+            if (!sub)
+                return;
+            if (sub->isEmpty()) {
+                NextFTPStep(QStringLiteral("PARENT"), QStringLiteral("CDUP"),
+                            QStringLiteral("Handle Subdirectory Handle parent directory "));
+                return;
+            }
+            // The subdirectory's folder goes inside its parent's, one level below.
+            const int parentDepth = DirList.At(CurrentDirectoryIndex)->GetDepth() - 1;
+            if (parentDepth < 0 || parentDepth >= m_localFolders.size())
+                return failReply(line);
+            m_localFolders.resize(parentDepth + 1);
+            LocalDirectory = m_localFolders.last();
+            QString nameRefused;
+            if (makeLocalFolder(GetFileFromPath(*sub), line, &nameRefused))
+                break;
+            if (nameRefused.isEmpty())
+                return;
+            const QString parent = DirList.At(CurrentDirectoryIndex)->GetParentDirectoryName();
+            DirList.RemoveAt(CurrentDirectoryIndex);
+            CurrentWorkingDirectory = parent;
+            CurrentDirectoryIndex = DirList.GetCurrentDirectoryIndex(parent);
+            m_expectedNode = parent;
+            passOver(GetFileFromPath(*sub), nameRefused, true);
         }
-        // The subdirectory's folder goes inside its parent's, one level below.
-        const int parentDepth = DirList.At(CurrentDirectoryIndex)->GetDepth() - 1;
-        if (parentDepth < 0 || parentDepth >= m_localFolders.size())
-            return failReply(line);
-        m_localFolders.resize(parentDepth + 1);
-        LocalDirectory = m_localFolders.last();
-        if (!makeLocalFolder(GetFileFromPath(*sub), line))
-            return;
         if (!PassiveMode)
             NextDataPort();
         chooseWalkDataSetup(QStringLiteral("NEXTSUB"), QStringLiteral("Handle Subdirectory "));

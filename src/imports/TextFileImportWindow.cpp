@@ -370,6 +370,12 @@ bool TextFileImportWindow::CheckData()
     const QList<qsizetype> rows = RowsMissingData(table(), fields());
     for (qsizetype r : rows) TextFileData.setCellTag(int(r), 0, kError);
     if (rows.isEmpty()) return false;
+    // The first yellow row in sight as the message says so, wherever it stands in a long file:
+    // at the top of the list, the keyboard on it, and left unselected so that its yellow shows.
+    const int first = int(rows.first());
+    TextFileData.setScrollPosition(first);
+    TextFileData.setKeyCell(first, 0);
+    TextFileData.redraw();
     MsgBox(MissingDataMessage());
     return true;
 }

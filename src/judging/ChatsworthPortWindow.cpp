@@ -5,9 +5,6 @@
 #include "platform/SerialPort.h"
 #include "platform/core/Text.h"
 
-#include <QAbstractItemView>
-#include <QKeyEvent>
-#include <QMouseEvent>
 
 namespace {
 
@@ -40,63 +37,9 @@ ChatsworthPortWindow::ChatsworthPortWindow()
     DeviceMgr.setEnabled(false);
     ComPorts.Change = [this] { ComPorts_Change(); };
     // The list always shows a port, so picking the one it shows is a pick too, though it
-    // changes nothing in the list.
-    connect(&ComPorts, &QComboBox::activated, this, [this] { ComPorts_Change(); });
-    // A double click on a port in the open list chooses it, as a click does; the list's own
-    // handling of the second click left the list open and the choice unmade.
-    ComPorts.view()->viewport()->installEventFilter(this);
-    // The keys on the closed list choose too: Return the port it shows, a cursor key or a letter
-    // the port it shows after the key, though the key moved nowhere (the only port, the first
-    // one and Up): the list shows a port all along, and the window must not say "None" under it.
-    ComPorts.installEventFilter(this);
+    // changes nothing in the list; the window must not say "None" under it.
+    ComPorts.Chosen = [this] { ComPorts_Change(); };
     DeviceMgr.Action = [this] { DeviceMgr_Action(); };
-}
-
-ChatsworthPortWindow::~ChatsworthPortWindow()
-{
-    // The list's own parts are destroyed with it, after this body, and send events on the way:
-    // the filter must not read the list then.
-    ComPorts.view()->viewport()->removeEventFilter(this);
-    ComPorts.removeEventFilter(this);
-}
-
-bool ChatsworthPortWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == ComPorts.view()->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        const QModelIndex index =
-            ComPorts.view()->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-        if (!index.isValid()) return DataWindow::eventFilter(watched, event);
-        ComPorts.setCurrentIndex(index.row());
-        ComPorts.hidePopup();
-        ComPorts_Change();
-        return true;
-    }
-    if (watched != &ComPorts || event->type() != QEvent::KeyPress || ComPorts.view()->isVisible())
-        return DataWindow::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        ComPorts_Change();
-        return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        break;
-    default:
-        // A letter or digit looks a port up by its name; Space and the rest are the list's.
-        if (key->text().isEmpty() || !key->text().at(0).isLetterOrNumber() ||
-            key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-            return DataWindow::eventFilter(watched, event);
-    }
-    // Alt+Down opens the list: that is no choice yet.
-    if (key->modifiers() & Qt::AltModifier) return DataWindow::eventFilter(watched, event);
-    static_cast<QObject&>(ComPorts).event(event);
-    ComPorts_Change();
-    return true;
 }
 
 void ChatsworthPortWindow::Event_Activate()

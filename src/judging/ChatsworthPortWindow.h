@@ -10,7 +10,6 @@ class ChatsworthPortWindow : public DataWindow {
     Q_OBJECT
 public:
     ChatsworthPortWindow();
-    ~ChatsworthPortWindow() override;
 
     StaticText Port;
     StaticText CurrentPort;
@@ -26,9 +25,6 @@ public:
     // made) or with a negative one (a damaged preferences file).
     int chosenIndex() const;
     void DeviceMgr_Action();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool loading_ = false;

@@ -100,6 +100,8 @@ JudgeWindow::JudgeWindow()
     AdjustmentMsg.setBold(true);
     AdjustmentMsg.setAlignment(Qt::AlignCenter);
     AdjustmentMsg.setTextColor(QColor(255, 0, 0));
+    // A receipt job a queue drops without printing takes its marks back as soon as it is learnt.
+    receiptJobs_.whenLost([this](const std::vector<QueuedJobs::Lost>& lost) { return takeBackLostReceipts(lost); });
 
     ScoreStudent.setBounds(20, 87, 849, 46);
     ScoreStudent.setColumnCount(ScoreStudentCol::Count);
@@ -133,6 +135,13 @@ JudgeWindow::JudgeWindow()
     Scores.CellKeyDown = [this](int r, int c, int key) { return Scores_CellKeyDown(r, c, key); };
     Scores.KeyDown = [this](int key) { return Scores_KeyDown(key); };
     Scores.Change = [this] { Scores_Change(); };
+    // Whatever fills or empties the grid (a look-up, a re-entry, a card, the totals), Print
+    // Current Record follows: a grid without its grand total printed a receipt with an empty
+    // score table.
+    connect(&Scores, &QAbstractItemModel::modelReset, this, [this] { printNowFollowsTheGrid(); });
+    connect(&Scores, &QAbstractItemModel::dataChanged, this, [this] { printNowFollowsTheGrid(); });
+    connect(&Scores, &QAbstractItemModel::rowsInserted, this, [this] { printNowFollowsTheGrid(); });
+    connect(&Scores, &QAbstractItemModel::rowsRemoved, this, [this] { printNowFollowsTheGrid(); });
     Scores.CellBackgroundPaint = [this](QPainter& g, int r, int c, const QRect& cell) {
         return Scores_CellBackgroundPaint(g, r, c, cell);
     };
@@ -343,6 +352,8 @@ void JudgeWindow::installAsScoringStation()
 
 JudgeWindow::~JudgeWindow()
 {
+    // The grid goes after the buttons its changes set: it tells this window nothing on its way out.
+    disconnect(&Scores, nullptr, this, nullptr);
     // The port goes quietly with the window: no command to a reader that may be gone.
     if (Serial1) Serial1->close();
     if (Station().ScoreStudent == &ScoreStudent) Station().clear();

@@ -197,6 +197,12 @@ public:
     // Scoring, a record given up, the end of a run or a merge) ends here; showing a student is
     // what enables it again.
     void GreyPrintNowOnAnEmptyStation();
+    // The score grid holds a whole record: a student's scores with their grand total. A grid
+    // being filled (typed, fed card by card, opened again by Enter New Scores) is not one.
+    bool wholeGridShown() const;
+    // Print Current Record follows the grid as it changes: usable exactly while the grid holds a
+    // whole record; an empty grid greys it unless a primary's combined totals are shown.
+    void printNowFollowsTheGrid();
     void AbortScoring_Action();
     // The category row of the student on screen: the number his category reference begins with.
     int categoryNumber() const;
@@ -304,9 +310,10 @@ public:
     void RefreshListBoxes();
 
     // --- Receipts (Receipts.cpp) ----------------------------------------------------------------
-    // What one receipt came to: pages printed (and marked), nothing to print, or no printer
-    // (the dialog cancelled, no printer to be had, or a job the printer failed; said already).
-    enum class ReceiptOutcome { Printed, NothingPrinted, NoPrinter };
+    // What one receipt came to: pages printed (and marked), nothing to print, no printer (the
+    // dialog cancelled, no printer to be had, or a job the printer failed; said already), or,
+    // inside a run, a queue that is full while it prints (nothing said: the run waits for it).
+    enum class ReceiptOutcome { Printed, NothingPrinted, NoPrinter, QueueFull };
     // Prints the receipt of the student on screen: 0 his page (and his primary's combined
     // totals when he just completed them), 1 his page alone, 2 the combined totals of the
     // primary on screen. Each printed ID gets its receipt printed mark.
@@ -328,11 +335,13 @@ public:
         ReceiptOutcome outcome = ReceiptOutcome::NothingPrinted;
         bool printed = false;
         QString problem;
+        size_t cardsDone = 0;  // his judged cards dealt with, in order, before it stopped
     };
     // The receipts of the student with this ID (a fixed-slot mark is passed over), as every run
-    // prints them: a page for each of his judged cards, re-totalled with his own adjustment, or
-    // for a linked primary his combined totals alone. Stops at a receipt that found no printer.
-    StudentReceipts printStudentReceipts(const QString& id);
+    // prints them: a page for each of his judged cards from `firstCard` on (the earlier ones
+    // printed already), re-totalled with his own adjustment, or for a linked primary his
+    // combined totals alone. Stops at a receipt that found no printer or a full queue.
+    StudentReceipts printStudentReceipts(const QString& id, size_t firstCard = 0);
     // What the receipt runs hold the lists as (a refused command names it).
     static inline const QString kReceiptRun = QStringLiteral("the receipt run");
     // A receipt run (Print All Missing Receipts, Print Receipts, the print file) is under way. It
@@ -467,12 +476,18 @@ private:
     // A receipt is being printed from what the station shows: a reader lost meanwhile is said
     // (and the station cleared for the keyboard) once the receipt is out.
     bool receiptInHand_ = false;
+    // The queue that refused the last receipt for being full (ReceiptOutcome::QueueFull).
+    QString fullQueue_;
     // The receipt jobs print queues took and may not have printed yet, with the IDs each marked.
     QueuedJobs receiptJobs_;
     // Once a receipt finds its printer gone: the receipts its queue had not printed lose their
-    // marks again, and the organiser is told whose they were (by the run's closing message
-    // during a run).
+    // marks again, and the organiser is told whose they were (see takeBackLostReceipts).
     void takeBackReceiptsLostWithTheirQueue();
+    // The receipts whose jobs will not print (their queue gone, or the jobs dropped) lose their
+    // marks, a backup is asked for, and the organiser is told whose they were: by the run's
+    // closing message during a run, else at once. False, leaving everything as it was, while
+    // another run holds the lists or a box or dialog is up: they are offered again later.
+    bool takeBackLostReceipts(const std::vector<QueuedJobs::Lost>& lost);
     static QString lostReceiptsText(const std::vector<QueuedJobs::Lost>& lost);
     QString scoreListProblem_;
 

@@ -23,8 +23,12 @@ bool JudgeWindow::Scores_CellClick(int row, int column, int x, int y)
     (void)x;
     (void)y;
     if (!rawCellOpens(row, column)) return false;
+    // A card only being looked at (kept, just posted, or coming in from the reader) takes no
+    // typing: a score typed over a stored one would stand beside weights and totals worked out
+    // from the stored one, on a card that exists nowhere. Enter New Scores opens the entry. The
+    // click is taken all the same, so that the grid's own double click opens nothing either.
     // Held, the cell does not open: nothing could be typed into it.
-    if (!held_) Scores.editCell(row, column);
+    if (!held_ && entryOpen()) Scores.editCell(row, column);
     return true;
 }
 
@@ -43,7 +47,13 @@ bool JudgeWindow::Scores_KeyDown(int key)
     const int row = Scores.keyRow();
     const int column = Scores.keyColumn();
     // A key the open cell's editor left over (F2 there) is not for a cell closed.
-    if (Scores.editing() || !entryOpen() || !rawCellOpens(row, column)) return false;
+    if (Scores.editing()) return false;
+    // A card only being looked at takes no typing (see Scores_CellClick): a key that would type
+    // or open a cell is taken here, before the grid could start an editor with it.
+    if (!entryOpen())
+        return Scores.rowCount() > 0 && ((TypesCharacter(key) && key != Key::Space) || key == Key::Backspace ||
+                                         key == Key::Delete || key == int(Qt::Key_F2));
+    if (!rawCellOpens(row, column)) return false;
     if (scoreTypingRefused(key)) return true;
     if (key == int(Qt::Key_F2)) {
         Scores.editCell(row, column);
@@ -59,7 +69,8 @@ bool JudgeWindow::Scores_KeyDown(int key)
 bool JudgeWindow::Scores_CellKeyDown(int row, int column, int key)
 {
     if (scoreTypingRefused(key)) return true;
-    if (key != Key::Tab) return false;
+    // Tab walks on only while the student's scores are being typed (see Scores_CellClick).
+    if (key != Key::Tab || !entryOpen()) return false;
     // Down the judge's column, then on to line A of the next judge.
     if (row + 1 <= Scores.rowCount() - 2) {
         Scores.editCell(row + 1, column);
@@ -77,7 +88,7 @@ void JudgeWindow::Scores_Change()
     if (Scores.rowCount() == 0) return;
     // A line selected under a run's hold (a click on the grid) only notes what the button is to
     // be once the run has ended: the station's student is the run's meanwhile.
-    setUsable(PrintNow, !Scores.cell(Scores.lastIndex(), GridCol::Total).isEmpty());
+    setUsable(PrintNow, wholeGridShown());
 }
 
 bool JudgeWindow::CheckScores()

@@ -190,6 +190,19 @@ void JudgeWindow::GreyPrintNowOnAnEmptyStation()
     if (Scores.rowCount() == 0 && !totalsShown) setUsable(PrintNow, false);
 }
 
+bool JudgeWindow::wholeGridShown() const
+{
+    return Scores.rowCount() > 0 && !Scores.cell(Scores.lastIndex(), GridCol::Total).isEmpty();
+}
+
+void JudgeWindow::printNowFollowsTheGrid()
+{
+    if (Scores.rowCount() == 0)
+        GreyPrintNowOnAnEmptyStation();
+    else
+        setUsable(PrintNow, wholeGridShown());
+}
+
 void JudgeWindow::ClearDropped()
 {
     for (int j = 1; j <= kMaxJudges; ++j) Dropped[size_t(j)]->setVisible(false);
@@ -247,7 +260,6 @@ void JudgeWindow::Go_Action()
     ReplacingID.clear();
     ForgetLoadedAdjustment();
     AdjustmentMsg.setText(QString());
-    setUsable(PrintNow, true);
     ScratchBox.setVisible(false);
     Scores.setVisible(true);
     setDefaultButton(nullptr);

@@ -7,6 +7,7 @@
 #include "app/App.h"
 #include "platform/Dialogs.h"
 #include "platform/KeyMonitor.h"
+#include "platform/PrintQueues.h"
 #include "platform/RunHold.h"
 #include "platform/SerialPort.h"
 #include "printing/PrintJobs.h"
@@ -20,6 +21,7 @@
 #include "scoring/JudgedWindow.h"
 #include "setup/SetupWindow.h"
 
+#include <QApplication>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -124,7 +126,7 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
     }
     // The dialog waited on the event loop: a student who went from the station meanwhile leaves
     // nothing to print (the job is dropped undrawn), never a page without a student.
-    if (ScoreStudent.rowCount() == 0 || (receiptType != 2 && Scores.rowCount() == 0)) {
+    if (ScoreStudent.rowCount() == 0 || (receiptType != 2 && !wholeGridShown())) {
         MsgBox(QStringLiteral("There are no scores to print."));
         return ReceiptOutcome::NothingPrinted;
     }
@@ -149,7 +151,16 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
         PrimaryDone.setValue(false);
     }
     const bool drawn = g->hasDrawn();
+    // What the queues finished is learnt before the job goes: a print system that keeps no more
+    // jobs makes room by forgetting its oldest finished ones, which could then not be told from
+    // jobs that were dropped.
+    if (drawn) receiptJobs_.lookNow();
     if (!FinishPrintJob(*g, unprinted)) {
+        if (g->queueFull() && PrintRun::waitsForFullQueues()) {
+            // The run waits for the queue and sends the receipt again; the printer stays chosen.
+            fullQueue_ = g->queue();
+            return ReceiptOutcome::QueueFull;
+        }
         PrinterSet = false;
         takeBackReceiptsLostWithTheirQueue();
         return ReceiptOutcome::NoPrinter;
@@ -181,8 +192,12 @@ QString JudgeWindow::lostReceiptsText(const std::vector<QueuedJobs::Lost>& lost)
     for (const QueuedJobs::Lost& with : lost) {
         QStringList who;
         for (const QString& id : with.carried) who << receiptSubject(id);
-        said << QStringLiteral("The printer \"%1\" was removed before it had printed these receipts. They may be "
-                               "lost, and count as not printed again: Print All Missing Receipts prints them.")
+        said << (with.queueGone
+                     ? QStringLiteral("The printer \"%1\" was removed before it had printed these receipts. They may be "
+                                      "lost, and count as not printed again: Print All Missing Receipts prints them.")
+                     : QStringLiteral("The printer \"%1\" did not print these receipts: their jobs were cancelled or "
+                                      "stopped in its queue, or the printer was set up again without them. They count "
+                                      "as not printed again: Print All Missing Receipts prints them."))
                         .arg(with.queue) +
                     kEol + who.join(kEol);
     }
@@ -228,7 +243,9 @@ void JudgeWindow::PrintNow_Action()
     // Greyed under a run's hold; reached all the same, it would print (and ask for a printer)
     // in the middle of the run, whose student the station shows.
     if (RefusedWhileRunning(QStringLiteral("Print Current Record"))) return;
-    if (Scores.rowCount() == 0 && Scores.visible()) {
+    // Only a whole record prints: a grid without its grand total (scores being typed, a card
+    // opened again by Enter New Scores) would give a receipt with an empty score table.
+    if (Scores.visible() && !wholeGridShown()) {
         MsgBox(QStringLiteral("There are no scores to print."));
         return;
     }
@@ -278,25 +295,39 @@ struct JudgeWindow::ReceiptRun {
     std::vector<size_t> printed;
     // The receipts lost with a queue removed meanwhile (this run's, and any sent before it).
     std::vector<QueuedJobs::Lost> lost;
+    // The student at `next` waits for a queue that is full while it prints: his cards printed
+    // so far, whether any of them printed, and the queue's unfinished jobs when it refused.
+    bool waiting = false;
+    size_t cardsDone = 0;
+    bool studentPrinted = false;
+    qsizetype queueHeld = 0;
 };
 
 void JudgeWindow::takeBackReceiptsLostWithTheirQueue()
 {
-    std::vector<QueuedJobs::Lost> lost = receiptJobs_.lostWithGoneQueues();
-    if (lost.empty()) return;
+    receiptJobs_.lookNow();
+}
+
+bool JudgeWindow::takeBackLostReceipts(const std::vector<QueuedJobs::Lost>& lost)
+{
+    const bool inRun = receiptRun_ && receiptRun_->hold;
+    // Another run reads (or rebuilds) the judged cards: the marks are taken back once it has
+    // ended. A box or dialog up: the organiser is told once it has gone, not over it.
+    if (!inRun && (RunHold::active() || QApplication::activeModalWidget())) return false;
     ListBox& judged = Judged().JudgedList;
     for (const QueuedJobs::Lost& with : lost)
         for (const QString& id : with.carried) {
             const int row = lookups.judgedById.first(judged, id);
             if (row >= 0) judged.setCellTag(row, JudgedTag::PrintedMark, QString());
         }
-    // Nor one that counts them as printed.
+    // A change to the event like any other: the backup keeps the receipts as missing.
     RunBackupThread();
-    if (receiptRun_) {
+    if (inRun) {
         receiptRun_->lost.insert(receiptRun_->lost.end(), lost.begin(), lost.end());
-        return;
+        return true;
     }
     MsgBox(lostReceiptsText(lost), MsgIcon::Caution);
+    return true;
 }
 
 void JudgeWindow::EndReceiptRun::operator()(ReceiptRun* run) const
@@ -313,6 +344,7 @@ void JudgeWindow::startReceiptRun(std::vector<QString> ids, std::function<bool(c
     run.stillDue = std::move(stillDue);
     run.escapeStops = escapeStops;
     run.ended = std::move(ended);
+    run.printing.waitForFullQueues();
     const int planned = int(run.ids.size());
     ProgressBar1.setMaximum(planned);
     ProgressBar1.setValue(0);
@@ -334,7 +366,7 @@ void JudgeWindow::receiptRunStep()
     ReceiptRun& run = *receiptRun_;
     ReceiptRunReport& report = run.report;
     bool over = run.next >= run.ids.size();
-    if (!over && run.escapeStops && (Keyboard().escapeHeld() || Keyboard().cancelPressed())) {
+    if (!over && (run.escapeStops || run.waiting) && (Keyboard().escapeHeld() || Keyboard().cancelPressed())) {
         report.stopped = report.escaped = true;
         over = true;
     } else if (!over && run.hold->stopAsked()) {
@@ -345,8 +377,39 @@ void JudgeWindow::receiptRunStep()
     if (!over) {
         const size_t item = run.next;
         const QString id = run.ids[item];
-        if (!run.stillDue || run.stillDue(id)) {
-            const StudentReceipts got = printStudentReceipts(id);
+        if (run.waiting) {
+            // The receipt goes again once the queue has printed some of what it held, or has
+            // changed otherwise (paused, refusing, gone: the job then says so and the run ends).
+            const PrintQueueState state = AskPrintQueue(fullQueue_);
+            const bool changed = !state.error.isEmpty() || state.paused || !state.acceptingJobs;
+            const qsizetype held = AskUnfinishedJobs(fullQueue_).jobs.size();
+            if (!changed && held > 0 && held >= run.queueHeld) {
+                QTimer::singleShot(QueuedJobs::kLookMs, this, [this] { receiptRunStep(); });
+                return;
+            }
+        }
+        // A student waiting for a full queue is still due, whatever his first cards marked.
+        if (run.waiting || !run.stillDue || run.stillDue(id)) {
+            StudentReceipts got = printStudentReceipts(id, run.cardsDone);
+            if (got.outcome == ReceiptOutcome::QueueFull) {
+                // The queue prints, and keeps no more jobs meanwhile: the run waits for it and
+                // sends this student's receipt again once it has printed some.
+                run.cardsDone = got.cardsDone;
+                run.studentPrinted = run.studentPrinted || got.printed;
+                if (!run.waiting) {
+                    run.waiting = true;
+                    // Escape stops the wait in every run; earlier presses are no one's now.
+                    if (!run.escapeStops) Keyboard().startRun();
+                }
+                run.queueHeld = AskUnfinishedJobs(fullQueue_).jobs.size();
+                AdjustmentMsg.setText(FullQueueWaitText(fullQueue_));
+                QTimer::singleShot(QueuedJobs::kLookMs, this, [this] { receiptRunStep(); });
+                return;
+            }
+            got.printed = got.printed || run.studentPrinted;
+            run.waiting = false;
+            run.cardsDone = 0;
+            run.studentPrinted = false;
             if (got.outcome == ReceiptOutcome::NoPrinter) {
                 // A cancelled dialog or a printer that failed ends the run: asking again for
                 // every remaining student would only cost paper or patience.
@@ -367,6 +430,15 @@ void JudgeWindow::receiptRunStep()
         // next student: the station shows the one just printed, whole.
         QTimer::singleShot(0, this, [this] { receiptRunStep(); });
         return;
+    }
+    if (run.waiting) {
+        AdjustmentMsg.setText(QString());
+        if (run.studentPrinted) {
+            // Stopped while waiting for his last cards: the pages that came out count.
+            ++report.printed;
+            run.printed.push_back(run.next);
+        }
+        run.waiting = false;
     }
     if (!run.lost.empty()) {
         // A student whose receipt went with a removed queue is not among those printed.
@@ -429,7 +501,7 @@ void JudgeWindow::PrintReceiptsDialog()
     }
 }
 
-JudgeWindow::StudentReceipts JudgeWindow::printStudentReceipts(const QString& id)
+JudgeWindow::StudentReceipts JudgeWindow::printStudentReceipts(const QString& id, size_t firstCard)
 {
     StudentReceipts got;
     // The student and his cards are found by the ID the results row, the judged cards and the
@@ -463,17 +535,18 @@ JudgeWindow::StudentReceipts JudgeWindow::printStudentReceipts(const QString& id
     }
     const std::vector<int> cards = lookups.judgedById.rows(Judged().JudgedList, id);
     if (cards.empty()) got.problem = ReceiptRunReport::kNoJudgedCard;
-    for (int m : cards) {
+    got.cardsDone = std::min(firstCard, cards.size());
+    for (; got.cardsDone < cards.size(); ++got.cardsDone) {
         if (!BuildScoreList(true)) {
             got.problem = scoreListProblem();
             continue;
         }
-        DisplayOldScores(m);
+        DisplayOldScores(cards[got.cardsDone]);
         calculateWeighedScores();
         HandleAdjustedScores();
         got.outcome = PrintKidsScores(1);
         got.printed = got.printed || got.outcome == ReceiptOutcome::Printed;
-        if (got.outcome == ReceiptOutcome::NoPrinter) break;
+        if (got.outcome == ReceiptOutcome::NoPrinter || got.outcome == ReceiptOutcome::QueueFull) break;
     }
     return got;
 }

@@ -248,10 +248,12 @@ private:
             QWindow* to = windowToBeActive(frame)->window()->windowHandle();
             if (!to || to == window || !to->isVisible()) return false;
         }
-        const auto* key = static_cast<QKeyEvent*>(e);
-        waiting_.push_back(std::make_unique<QKeyEvent>(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
-                                                       key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
-                                                       key->isAutoRepeat(), quint16(key->count())));
+        // Kept as typed, time stamp and all: a held key's repeat is told from a new press by it
+        // (DialogKeys' repeat guard), and a repeat that came without it answered the box it
+        // reached as if the key had been pressed for it.
+        std::unique_ptr<QKeyEvent> copy(static_cast<QKeyEvent*>(e)->clone());
+        copy->setAccepted(true);
+        waiting_.push_back(std::move(copy));
         if (gone) start();
         return true;
     }

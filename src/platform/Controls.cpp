@@ -4,6 +4,7 @@
 #include "platform/Keys.h"
 #include "platform/PasteCheck.h"
 #include "platform/ListBox.h"
+#include "platform/ListView.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -214,6 +215,83 @@ PopupMenu::PopupMenu(QWidget* parent, const QString& name, int left, int top, in
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
         if (Change) Change();
     });
+    // A pick from the open list (a click, Return), the item already shown included.
+    connect(this, &QComboBox::activated, this, [this] {
+        if (!keyPicking_) fireChosen();
+    });
+    // A double click on an item of the open list picks it, as a click does: the list's own
+    // handling of the second click left the list open and the pick unmade.
+    view()->viewport()->installEventFilter(this);
+}
+
+PopupMenu::~PopupMenu()
+{
+    // The list's parts are destroyed after this body and send events on their way out: the
+    // filter must not look at a control half destroyed.
+    view()->viewport()->removeEventFilter(this);
+}
+
+void PopupMenu::fireChosen()
+{
+    if (Chosen) Chosen();
+}
+
+bool PopupMenu::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == view()->viewport() && e->type() == QEvent::MouseButtonDblClick) {
+        const QModelIndex index = view()->indexAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+        if (index.isValid() && (model()->flags(index) & Qt::ItemIsEnabled)) {
+            setCurrentIndex(index.row());
+            hidePopup();
+            fireChosen();
+            return true;
+        }
+    }
+    return QComboBox::eventFilter(watched, e);
+}
+
+void PopupMenu::keyPressEvent(QKeyEvent* e)
+{
+    // The open list takes its keys itself; Alt with an arrow opens it, which is no pick yet.
+    if (view()->isVisible() || (e->modifiers() & Qt::AltModifier)) {
+        QComboBox::keyPressEvent(e);
+        return;
+    }
+    bool picks = false;
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The item shown is picked; without a handler the key goes on to the default button.
+        if (!Chosen || count() == 0) break;
+        e->accept();
+        fireChosen();
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        picks = true;
+        break;
+    default:
+        // A letter or digit picks the item it begins; Space (which opens the list) and the
+        // rest are the control's.
+        picks = !e->text().isEmpty() && e->text().at(0).isLetterOrNumber() &&
+                !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+    }
+    if (!picks || count() == 0) {
+        QComboBox::keyPressEvent(e);
+        return;
+    }
+    // Picked even where the key moved nowhere (the first item and Up, the only one): the item
+    // shown after the key is the organiser's pick.
+    const QPointer<PopupMenu> self(this);
+    keyPicking_ = true;
+    QComboBox::keyPressEvent(e);
+    if (!self) return;
+    keyPicking_ = false;
+    if (!view()->isVisible()) fireChosen();
 }
 
 void PopupMenu::enterEvent(QEnterEvent* e)
@@ -266,14 +344,28 @@ TabPanel::TabPanel(QWidget* parent, const QString& name, int left, int top, int 
         for (QWidget* w = keys ? keys->parentWidget() : nullptr; w && w != parentWidget(); w = w->parentWidget())
             if (qobject_cast<QAbstractItemView*>(w)) keys = w;
         keysBefore_ = keys;
+        // Hidden with its page, the cell's editor would lose the keys and be committed as if the
+        // organiser had left it.
+        const QPointer<ListView> typedIn = settingValue_ ? nullptr : dynamic_cast<ListView*>(keys);
+        if (typedIn) typedIn->delegate_->keepOpenThroughThePageChange();
         showPage(i);
+        if (typedIn) typedIn->delegate_->keepOpen_ = false;
+        const QPointer<TabPanel> self(this);
         if (Change) Change();
+        if (!self || !typedIn || typedIn->isVisible()) return;
+        ListDelegate* cell = typedIn->delegate_;
+        if (cell->away_ && cell->editor_) {
+            cell->away_ = false;
+            cell->commitAndClose();
+        }
     });
 }
 
 void TabPanel::setValue(int i)
 {
+    const bool was = std::exchange(settingValue_, true);
     setCurrentIndex(i);
+    settingValue_ = was;
 }
 
 QWidget* TabPanel::layer(int page)

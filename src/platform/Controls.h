@@ -127,6 +127,7 @@ class PopupMenu : public QComboBox {
     Q_OBJECT
 public:
     PopupMenu(QWidget* parent, const QString& name, int left, int top, int width, int height);
+    ~PopupMenu() override;
     void addRow(const QString& item) { addItem(item); }
     void deleteAllRows() { clear(); }
     int listCount() const { return count(); }
@@ -136,10 +137,24 @@ public:
     void setListIndex(int i) { setCurrentIndex(i); }
     QString text() const { return currentIndex() >= 0 ? currentText() : QString(); }
     std::function<void()> Change;
+    // The organiser picked an item, whichever way: a click on it in the open list, a double
+    // click there, Return in the open list, or on the closed control Return (the item it shows),
+    // a cursor key or a letter (the item shown after the key). Fired once per pick, also when the
+    // pick is the item already shown, which fires no Change: a list that always shows an item
+    // must let the organiser choose the one it shows. Return on the closed control is taken as a
+    // pick only where Chosen is handled; elsewhere it goes on to the window's default button.
+    std::function<void()> Chosen;
     std::function<void()> MouseEnter;
 
 protected:
     void enterEvent(QEnterEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void fireChosen();
+    // A key on the closed control is being handled: the pick is reported once the key is done.
+    bool keyPicking_ = false;
 };
 
 class GroupBox : public QGroupBox {
@@ -188,6 +203,10 @@ public:
     // The control of the panel's window that had the keys when the shown page last changed (a list
     // rather than the editor of its cell), noted before that page's controls were hidden and Qt
     // moved the focus on to a control still in sight; null when the keys were elsewhere.
+    // A page changed by the organiser on the tab bar leaves a cell being typed in open, neither
+    // committed nor checked: given the keys back once its page is shown again, the typing goes on
+    // with the caret where it was. Should the page change stand, the cell is committed after
+    // Change, as leaving it does.
     QWidget* keysBeforeTheChange() const { return keysBefore_; }
 
 private:
@@ -195,6 +214,8 @@ private:
     void showPage(int page);
     std::vector<QWidget*> layers_;
     QPointer<QWidget> keysBefore_;
+    // The page is being changed by the program (setValue), not by the organiser on the tab bar.
+    bool settingValue_ = false;
 };
 
 // A filled oval (indicators such as the backup light) or a filled rectangle.

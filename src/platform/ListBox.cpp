@@ -350,9 +350,10 @@ void ListBox::editCell(int r, int c)
 {
     if (!view_ || !validCell(r, c)) return;
     ListDelegate* d = view_->delegate_;
-    if (d->committing_) {
-        // Asked from a handler of the commit of the present editor: open the next one when
-        // that commit is over.
+    if (d->committing_ || d->closingTheEditor()) {
+        // Asked from a handler of the commit of the present editor, or while the view closes it
+        // (the list given the keys back on the way): open the next one when that is over, so that
+        // the cell left is done with before the next one begins.
         QTimer::singleShot(0, this, [this, r, c] { editCell(r, c); });
         return;
     }

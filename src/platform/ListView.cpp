@@ -201,7 +201,7 @@ bool ListDelegate::eventFilter(QObject* obj, QEvent* ev)
         return true;
     }
     if (ev->type() == QEvent::FocusOut && obj == editor_ && editIndex_.isValid() && !committing_ &&
-        windowLeavesTheFront(*static_cast<QFocusEvent*>(ev))) {
+        (std::exchange(keepOpen_, false) || windowLeavesTheFront(*static_cast<QFocusEvent*>(ev)))) {
         // Qt ends the editing whenever the editor loses the keys. The organiser never left the
         // cell: its window left the front, and the typing goes on there when the window is back,
         // so the cell stays open, neither committed nor checked. (Not when a box comes up from
@@ -266,6 +266,11 @@ void ListDelegate::takeTheKeysBack()
 
 bool ListDelegate::viewKnowsTheEditor() const
 {
+    // The editor the view is closing is still its own: it gives the keys back to the list first
+    // and then hands the editor to destroyEditor, where the list's handler of the cell it leaves
+    // runs. Let go of on the way, it was destroyed before the view could hand it over, and that
+    // handler (the roster's check of a typed ID) never ran.
+    if (closingTheEditor()) return true;
     const auto* view = qobject_cast<const QAbstractItemView*>(parent());
     return editor_ && view && editIndex_.isValid() && view->indexWidget(editIndex_) == editor_;
 }
@@ -295,11 +300,19 @@ bool ListDelegate::letGoOfAnEditorTheViewLost()
 
 void ListDelegate::commitAndClose()
 {
+    // Committed already by the view, which is closing it.
+    if (closingTheEditor()) return;
     if (letGoOfAnEditorTheViewLost()) return;
     QWidget* open = editor_;
     if (!open) return;
     emit commitData(open);
     if (editor_ == open) emit closeEditor(open, QAbstractItemDelegate::NoHint);
+}
+
+void ListDelegate::keepOpenThroughThePageChange()
+{
+    if (!editor_ || !editor_->hasFocus() || closingTheEditor()) return;
+    keepOpen_ = true;
 }
 
 void ListDelegate::showRunsTheCommittedText()
@@ -451,6 +464,13 @@ bool ListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
     const bool opened = QTableView::edit(index, trigger, event);
     delegate_->opening_ = was;
     return opened;
+}
+
+void ListView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const QPointer<QWidget> was = std::exchange(delegate_->closing_, editor);
+    QTableView::closeEditor(editor, hint);
+    delegate_->closing_ = was;
 }
 
 void ListView::detach()

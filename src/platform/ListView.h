@@ -47,6 +47,14 @@ public:
     void typingBackIntoTheCell();
     bool viewKnowsTheEditor() const;
     bool letGoOfAnEditorTheViewLost();
+    // Whether the view is closing the open editor now: it has already taken it out of its cells
+    // and hands it to destroyEditor once it has given the keys back to the list.
+    bool closingTheEditor() const { return editor_ && editor_ == closing_; }
+    // The open editor is about to lose the keys because its list goes out of sight with the page
+    // the organiser leaves by clicking another page's tab: it stays open as it would with its
+    // window away, neither committed nor checked, and takes the keys again with its caret where it
+    // was once the list has them back.
+    void keepOpenThroughThePageChange();
 
     ListBox* owner_;
     mutable QPointer<QLineEdit> editor_;
@@ -54,6 +62,8 @@ public:
     mutable QString original_;
     bool committing_ = false;
     bool opening_ = false;
+    QPointer<QWidget> closing_;
+    bool keepOpen_ = false;
     // The cell shows the readers of committed text the text it had before its editing, under
     // the editor, which keeps the typing and is never given the cell's text meanwhile.
     mutable bool committedShown_ = false;
@@ -95,6 +105,7 @@ public:
     bool tabOnFromTheReturnedCell(QKeyEvent* e);
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     using QTableView::edit;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     // Makes the list's Tab right after Return go round from the bottom as its open cell's Tab
     // does, for a list typed in column by column over rows the rule picks (the category table's
     // active categories); Escape or an arrow key makes Tab the list's own again, the way out.

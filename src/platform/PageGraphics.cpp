@@ -78,6 +78,12 @@ void PageGraphics::failGone(const QString& reason)
     fail(reason);
 }
 
+void PageGraphics::failFull(const QString& reason)
+{
+    if (error_.isEmpty()) queueFull_ = true;
+    fail(reason);
+}
+
 void PageGraphics::fail(const QString& reason)
 {
     if (error_.isEmpty())
@@ -209,7 +215,8 @@ private:
             return false;
         }
         QString why;
-        const int job = SubmitPdfJob(queue, printer_->docName(), pdf, queueOptions(), &why);
+        bool tooMany = false;
+        const int job = SubmitPdfJob(queue, printer_->docName(), pdf, queueOptions(), &why, &tooMany);
         if (job == 0) {
             // The print system's own reason for a queue that went meanwhile is a bare system
             // error ("No such file or directory"): the queue's state says what happened.
@@ -220,6 +227,10 @@ private:
                 fail(NotAcceptingJobsText(queue, now));
             else if (now.error.isEmpty() && now.paused)
                 fail(PausedQueueFullText(queue, why));  // it holds no more until resumed
+            else if (tooMany && now.error.isEmpty() && !AskUnfinishedJobs(queue).jobs.isEmpty()) {
+                takenBy(queue, 0);  // named, for whoever waits for it
+                failFull(RefusedJobText(queue, why));  // it takes jobs again as it prints those it holds
+            }
             else
                 fail(RefusedJobText(queue, why));
             return false;

@@ -85,10 +85,13 @@ public:
     // is no longer there): a later job should not be sent to it without asking.
     bool printerGone() const { return printerGone_; }
     // The print queue that took the job and the job's number there; 0 for a job that went to a
-    // file or did not go through. The queue prints it later: until it has, its pages may still
+    // file or did not go through (the queue is named still when it was full, see queueFull()). The queue prints it later: until it has, its pages may still
     // be lost (a queue removed drops the jobs it holds).
     QString queue() const { return queue_; }
     int queueJob() const { return queueJob_; }
+    // The job failed because the queue, printing, holds as many jobs as the print system keeps
+    // at once: the same job may go through once it has printed some of them.
+    bool queueFull() const { return queueFull_; }
 
 protected:
     // A kind of page graphics ends its job in its own destructor (end()), so that releasing
@@ -110,6 +113,8 @@ protected:
     void note(const QString& text);
     // A failure because the printer is gone (see printerGone()).
     void failGone(const QString& reason);
+    // A failure because the queue is full while it prints (see queueFull()).
+    void failFull(const QString& reason);
     // The queue took the job under this number.
     void takenBy(const QString& queue, int job);
 
@@ -122,6 +127,7 @@ private:
     QString error_;
     QString note_;
     bool printerGone_ = false;
+    bool queueFull_ = false;
     QString queue_;
     int queueJob_ = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <cups/cups.h>
 
+#include <QHash>
+
 #include <memory>
 
 namespace {
@@ -88,23 +90,141 @@ UnfinishedJobs AskUnfinishedJobs(const QString& queue)
     return unfinished;
 }
 
-bool AskJobCompleted(int job)
+JobFate AskJobFate(const QString& queue, int job)
 {
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", job);
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+    static const char* const wanted[] = {"job-state", "job-printer-uri"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
     PrintQueueState state;
     const IppResponse response = ask(request, state);
-    if (!response) return false;
+    if (!response) return state.gone ? JobFate::Dropped : JobFate::NoAnswer;
+    // A number the print system gave again, to a job of another queue, is not our job.
+    if (ipp_attribute_t* a = ippFindAttribute(response.get(), "job-printer-uri", IPP_TAG_URI)) {
+        const QString printer = QString::fromUtf8(ippGetString(a, 0, nullptr));
+        if (printer.section(QLatin1Char('/'), -1).compare(QString::fromUtf8(queueName(queue)), Qt::CaseInsensitive) != 0)
+            return JobFate::Dropped;
+    }
     ipp_attribute_t* a = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
-    return a && ippGetInteger(a, 0) == IPP_JSTATE_COMPLETED;
+    if (!a) return JobFate::NoAnswer;
+    switch (ippGetInteger(a, 0)) {
+    case IPP_JSTATE_COMPLETED: return JobFate::Printed;
+    case IPP_JSTATE_CANCELED:
+    case IPP_JSTATE_ABORTED: return JobFate::Dropped;
+    default: return JobFate::MayStillPrint;
+    }
+}
+
+namespace {
+
+// A request to the print system as a whole, as the user the program runs as.
+ipp_t* serverRequest(ipp_op_t operation)
+{
+    ipp_t* request = ippNewRequest(operation);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    return request;
+}
+
+} // namespace
+
+namespace {
+
+// The print server each watch was started on: a watch is asked about and ended only there (a
+// number means nothing to another server).
+QHash<int, QByteArray>& watchServers()
+{
+    static QHash<int, QByteArray> servers;
+    return servers;
+}
+
+bool onItsServer(int watch)
+{
+    const auto at = watchServers().constFind(watch);
+    return at != watchServers().constEnd() && at.value() == cupsServer();
+}
+
+} // namespace
+
+int WatchFinishedJobs()
+{
+    ipp_t* request = serverRequest(IPP_OP_CREATE_PRINTER_SUBSCRIPTIONS);
+    ippAddString(request, IPP_TAG_SUBSCRIPTION, IPP_TAG_KEYWORD, "notify-pull-method", nullptr, "ippget");
+    ippAddString(request, IPP_TAG_SUBSCRIPTION, IPP_TAG_KEYWORD, "notify-events", nullptr, "job-completed");
+    ippAddInteger(request, IPP_TAG_SUBSCRIPTION, IPP_TAG_INTEGER, "notify-lease-duration", 86400);
+    PrintQueueState state;
+    const IppResponse response = ask(request, state);
+    if (!response) return 0;
+    ipp_attribute_t* a = ippFindAttribute(response.get(), "notify-subscription-id", IPP_TAG_INTEGER);
+    const int watch = a ? ippGetInteger(a, 0) : 0;
+    if (watch > 0) watchServers().insert(watch, cupsServer());
+    return watch;
+}
+
+QList<FinishedJob> FinishedJobsSince(int watch, int& next, bool* gone)
+{
+    if (gone) *gone = false;
+    QList<FinishedJob> finished;
+    if (!onItsServer(watch)) {
+        if (gone) *gone = true;
+        return finished;
+    }
+    ipp_t* request = serverRequest(IPP_OP_GET_NOTIFICATIONS);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "notify-subscription-ids", watch);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "notify-sequence-numbers", next);
+    PrintQueueState state;
+    const IppResponse response = ask(request, state);
+    if (!response) {
+        if (gone) *gone = state.gone;
+        return finished;
+    }
+    // One group a report (the groups of a kind are parted by separators): its number, its job
+    // and the job's state.
+    FinishedJob job;
+    int sequence = 0;
+    const auto endOfReport = [&] {
+        if (sequence >= next) {
+            next = sequence + 1;
+            if (job.job > 0) finished << job;
+        }
+        job = FinishedJob{};
+        sequence = 0;
+    };
+    for (ipp_attribute_t* a = ippFirstAttribute(response.get()); a; a = ippNextAttribute(response.get())) {
+        const char* name = ippGetName(a);
+        if (!name) {  // a separator between groups
+            endOfReport();
+            continue;
+        }
+        if (ippGetGroupTag(a) != IPP_TAG_EVENT_NOTIFICATION) continue;
+        if (qstrcmp(name, "notify-sequence-number") == 0) {
+            sequence = ippGetInteger(a, 0);
+        } else if (qstrcmp(name, "notify-job-id") == 0) {
+            job.job = ippGetInteger(a, 0);
+        } else if (qstrcmp(name, "job-state") == 0) {
+            job.printed = ippGetInteger(a, 0) == IPP_JSTATE_COMPLETED;
+        }
+    }
+    endOfReport();
+    return finished;
+}
+
+void EndWatch(int watch)
+{
+    if (watch <= 0 || !onItsServer(watch)) return;
+    watchServers().remove(watch);
+    ipp_t* request = serverRequest(IPP_OP_CANCEL_SUBSCRIPTION);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "notify-subscription-id", watch);
+    PrintQueueState state;
+    ask(request, state);
 }
 
 int SubmitPdfJob(const QString& queue, const QString& title, const QByteArray& pdf,
-                 const QList<std::pair<QByteArray, QByteArray>>& options, QString* error)
+                 const QList<std::pair<QByteArray, QByteArray>>& options, QString* error, bool* tooMany)
 {
+    if (tooMany) *tooMany = false;
     const QByteArray name = queueName(queue);
     const QByteArray jobTitle = title.toUtf8();
     cups_option_t* opts = nullptr;
@@ -114,6 +234,11 @@ int SubmitPdfJob(const QString& queue, const QString& title, const QByteArray& p
     cupsFreeOptions(count, opts);
     const auto refuse = [&] {
         if (error) *error = lastError();
+        // The scheduler's limits on the jobs it keeps (all, a queue's, a user's) are refused as
+        // not possible now; some print systems answer with a status of its own for it.
+        const ipp_status_t status = cupsLastError();
+        if (tooMany)
+            *tooMany = status == IPP_STATUS_ERROR_NOT_POSSIBLE || status == IPP_STATUS_ERROR_TOO_MANY_JOBS;
         return 0;
     };
     if (job <= 0) return refuse();
@@ -171,6 +296,12 @@ QString PausedQueueFullText(const QString& queue, const QString& reason)
 QString PausedQueueText(const QString& queue)
 {
     return QStringLiteral("The printer %1 is paused: the pages wait in its queue until it is resumed.").arg(queue);
+}
+
+QString FullQueueWaitText(const QString& queue)
+{
+    // One line of the station, below the scores.
+    return QStringLiteral("The printer %1 is full: waiting until it has printed some. Escape stops.").arg(queue);
 }
 
 QString GoneQueueText(const QString& queue)

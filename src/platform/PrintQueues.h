@@ -29,16 +29,42 @@ struct UnfinishedJobs {
 };
 UnfinishedJobs AskUnfinishedJobs(const QString& queue);
 
-// Whether the print system knows the job as printed to its end; false when it knows it as
-// anything else (waiting, cancelled, aborted) or knows no such job (a queue removed takes its
-// jobs with it), or could not be asked.
-bool AskJobCompleted(int job);
+// What became of a job the queue took, as the print system knows it now.
+enum class JobFate {
+    MayStillPrint,  // waiting, held, printing or stopped, in the queue it was sent to
+    Printed,        // printed to its end
+    Dropped,        // cancelled or aborted, or no such job in that queue any more: a queue removed
+                    // purges its jobs (finished ones too), one set up again under the name knows
+                    // none of the old ones
+    NoAnswer        // the print system could not be asked
+};
+JobFate AskJobFate(const QString& queue, int job);
+
+// A watch on the jobs the print system finishes: from its start, each job that ends (printed,
+// cancelled, aborted) is reported once, even after the print system has forgotten the job (a
+// queue removed purges its jobs, finished ones too; a print system that keeps no more jobs
+// forgets its oldest finished ones). A queue removed reports every job it throws away as
+// cancelled, those it printed before included. Kept by the print system for a day at most.
+struct FinishedJob {
+    int job = 0;
+    bool printed = false;  // printed to its end (else cancelled or aborted)
+};
+// Starts a watch: its number, or 0 when the print system could not be asked or refused it.
+int WatchFinishedJobs();
+// The jobs finished since the last asked: `next` is the first report still wanted (1 at the
+// start of a watch), moved on past those returned. Nothing, and `gone` set, when the print
+// system no longer knows the watch (it was restarted, or the watch ran out), or the print
+// server asked is no longer the one the watch was started on; nothing when it could not be asked.
+QList<FinishedJob> FinishedJobsSince(int watch, int& next, bool* gone);
+void EndWatch(int watch);
 
 // Hands a PDF document to the queue as one job with the given options (name and value, as
 // the print system spells them). Answers the job's number, or 0 with the print system's
-// reason in `error` when the job was refused or could not be sent whole.
+// reason in `error` when the job was refused or could not be sent whole. `tooMany`, when given,
+// says whether the refusal was the print system's limit on the jobs it keeps at once (for the
+// whole system, the queue or the user), which lifts as the queue prints what it holds.
 int SubmitPdfJob(const QString& queue, const QString& title, const QByteArray& pdf,
-                 const QList<std::pair<QByteArray, QByteArray>>& options, QString* error);
+                 const QList<std::pair<QByteArray, QByteArray>>& options, QString* error, bool* tooMany = nullptr);
 
 // The print server asked from now on by this thread's print calls and Qt's printer lists: a
 // local socket's path or "host:port"; empty for the system's own (what CUPS_SERVER or the
@@ -54,6 +80,8 @@ QString PausedQueueText(const QString& queue);
 // A job refused by a paused queue, which holds only so many (the print system's reason given).
 QString PausedQueueFullText(const QString& queue, const QString& reason);
 QString GoneQueueText(const QString& queue);
+// A run of jobs waiting for a queue that is full while it prints.
+QString FullQueueWaitText(const QString& queue);
 QString NoPrintSystemText(const QString& queue);
 // Why a job cannot go to the queue at all, from its state: the queue is gone or no print
 // system answers; empty otherwise.

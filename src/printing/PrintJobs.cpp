@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -37,6 +38,7 @@ bool FinishPrintJob(PageGraphics& g, const QString& unprinted)
         if (!note.isEmpty() && PrintRun::firstTime(note)) MsgBox(note, MsgIcon::Note);
         return true;
     }
+    if (g.queueFull() && PrintRun::waitsForFullQueues()) return false;
     tell(g.errorText(), unprinted);
     return false;
 }
@@ -70,54 +72,127 @@ bool PrintRun::firstTime(const QString& note)
     return true;
 }
 
+bool PrintRun::waitsForFullQueues()
+{
+    PrintRun* run = currentRun();
+    return run && run->waitsForFull_;
+}
+
 QueuedJobs::QueuedJobs()
 {
-    // Often enough that a job printed before its queue was removed is known as printed.
-    timer_.setInterval(2000);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { forgetFinished(); });
+    // Often, so that a job dropped is learnt soon; one request a queue while nothing changed.
+    // (A job printed just before its queue went is known from the print system's report on it.)
+    timer_.setInterval(kLookMs);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
+}
+
+QueuedJobs::~QueuedJobs()
+{
+    EndWatch(watch_);
 }
 
 void QueuedJobs::follow(const PageGraphics& job, const QStringList& carries)
 {
     if (job.queueJob() <= 0 || carries.isEmpty()) return;
     jobs_.push_back({job.queue(), job.queueJob(), carries});
+    // From now on the print system reports each job it finishes, and the report outlives the
+    // job: a queue removed right after printing leaves its receipts known as printed.
+    if (watch_ <= 0) {
+        watch_ = WatchFinishedJobs();
+        nextReport_ = 1;
+    }
     if (!timer_.isActive()) timer_.start();
 }
 
-namespace {
-
-QStringList queuesOf(const auto& jobs)
+void QueuedJobs::readReports()
 {
+    if (watch_ <= 0) return;
+    bool gone = false;
+    // A queue removed throws its printed jobs away too, and reports them again as cancelled:
+    // printed once is printed.
+    for (const FinishedJob& f : FinishedJobsSince(watch_, nextReport_, &gone))
+        reported_.insert(f.job, reported_.value(f.job, false) || f.printed);
+    if (gone) watch_ = 0;  // the print system restarted: a new watch with the next job
+}
+
+void QueuedJobs::lookNow()
+{
+    if (following()) look();
+}
+
+void QueuedJobs::look()
+{
+    // The taker may show a message, whose own loop runs the timer: one look at a time.
+    if (looking_) return;
+    looking_ = true;
+    std::vector<Lost> dropped;
+    const auto drop = [&](const Job& j, bool queueGone) {
+        const auto same = std::find_if(dropped.begin(), dropped.end(),
+                                       [&](const Lost& l) { return l.queue == j.queue && l.queueGone == queueGone; });
+        if (same != dropped.end())
+            same->carried << j.carries;
+        else
+            dropped.push_back({j.queue, j.carries, queueGone});
+    };
+    // Jobs that seem dropped, kept until the print system's reports have been read once more:
+    // one finished just as it was asked about may have been forgotten in between.
+    std::vector<std::pair<Job, bool>> unknown;
+    readReports();
     QStringList queues;
-    for (const auto& job : jobs)
+    for (const Job& job : jobs_)
         if (!queues.contains(job.queue)) queues << job.queue;
-    return queues;
-}
-
-} // namespace
-
-void QueuedJobs::forgetFinished()
-{
-    for (const QString& queue : queuesOf(jobs_)) {
+    for (const QString& queue : queues) {
         const UnfinishedJobs asked = AskUnfinishedJobs(queue);
-        if (!asked.state.error.isEmpty()) continue;  // gone, or no answer: kept for now
+        // No answer (the print system stopped, or cannot be reached): everything is kept, and
+        // asked about again at the next look.
+        if (!asked.state.error.isEmpty() && !asked.state.gone) continue;
         const QSet<int> unfinished(asked.jobs.begin(), asked.jobs.end());
-        std::erase_if(jobs_, [&](const Job& j) { return j.queue == queue && !unfinished.contains(j.number); });
+        std::erase_if(jobs_, [&](const Job& j) {
+            if (j.queue != queue || unfinished.contains(j.number)) return false;
+            // No longer waiting: what it came to, as the print system reported or knows it.
+            if (const auto r = reported_.constFind(j.number); r != reported_.constEnd()) {
+                if (!r.value()) drop(j, asked.state.gone);
+                return true;
+            }
+            switch (AskJobFate(queue, j.number)) {
+            case JobFate::Printed: return true;
+            case JobFate::Dropped: unknown.emplace_back(j, asked.state.gone); return true;
+            case JobFate::MayStillPrint:
+            case JobFate::NoAnswer: return false;
+            }
+            return false;
+        });
     }
-    if (jobs_.empty()) timer_.stop();
-}
-
-std::vector<QueuedJobs::Lost> QueuedJobs::lostWithGoneQueues()
-{
-    std::vector<Lost> lost;
-    for (const QString& queue : queuesOf(jobs_)) {
-        if (!AskUnfinishedJobs(queue).state.gone) continue;
-        Lost with{queue, {}};
-        for (const Job& j : jobs_)
-            if (j.queue == queue && !AskJobCompleted(j.number)) with.carried << j.carries;
-        std::erase_if(jobs_, [&](const Job& j) { return j.queue == queue; });
-        if (!with.carried.isEmpty()) lost.push_back(std::move(with));
+    if (!unknown.empty()) {
+        readReports();
+        for (const auto& [j, queueGone] : unknown)
+            if (!reported_.value(j.number, false)) drop(j, queueGone);
     }
-    forgetFinished();
-    return lost;
+    // Reports on jobs no longer followed (or never: other programs' jobs) are of no more use.
+    QSet<int> followed;
+    for (const Job& j : jobs_) followed.insert(j.number);
+    for (auto r = reported_.begin(); r != reported_.end();) r = followed.contains(r.key()) ? std::next(r) : reported_.erase(r);
+    for (Lost& d : dropped) {
+        const auto same = std::find_if(lost_.begin(), lost_.end(),
+                                       [&](const Lost& l) { return l.queue == d.queue && l.queueGone == d.queueGone; });
+        if (same != lost_.end())
+            same->carried << d.carried;
+        else
+            lost_.push_back(std::move(d));
+    }
+    if (!lost_.empty() && take_) {
+        std::vector<Lost> offered = std::move(lost_);
+        lost_.clear();
+        if (!take_(offered)) {
+            // Kept, before anything learnt while they were offered.
+            offered.insert(offered.end(), std::make_move_iterator(lost_.begin()), std::make_move_iterator(lost_.end()));
+            lost_ = std::move(offered);
+        }
+    }
+    if (following()) {
+        if (!timer_.isActive()) timer_.start();
+    } else {
+        timer_.stop();
+    }
+    looking_ = false;
 }

@@ -140,6 +140,14 @@ void RemoteRegistrationSuccess::finish(const QString& message, const QString& st
     }
     w.RestoreButtons(true);
 
+    QPointer<DownloadWebDataWindow> guard(&w);
+    // The files whose names cannot be files here did not come, whatever else did: said before
+    // the folder is offered, so that the organiser knows which schools to ask again.
+    if (const QString passed = w.PassedOverText(); !passed.isEmpty()) {
+        MsgBox(passed);
+        if (!guard) return;
+    }
+
     // Every file is whole: the folder takes its dated name only now. A rename that fails (a
     // folder of that name exists: two downloads within one second) is told with the system's
     // reason, and nothing is offered; the folder keeps its unfinished name until the organiser
@@ -169,7 +177,6 @@ void RemoteRegistrationSuccess::finish(const QString& message, const QString& st
     }
     const QString dated = target;
 
-    QPointer<DownloadWebDataWindow> guard(&w);
     // The whole path: a folder name alone (Downloads, Desktop) can stand in many places.
     MsgBox(QStringLiteral("The folder, ") + QDir::toNativeSeparators(w.RRf) + QStringLiteral(", now contains the folder, ") +
            datedName + QStringLiteral(", which holds your Remote Registration files."));
@@ -273,6 +280,7 @@ void DownloadWebDataWindow::Download_Action()
     }
     if (!makeDownloadFolder(DownloadTimeStamp(Now()))) return;
     cutLeft_.clear();
+    passedOver_.clear();
     endWhileAsked_.reset();
     Wait.setValue(true);
     RemoteRegistrationSuccess1.Start();
@@ -498,6 +506,11 @@ void DownloadWebDataWindow::detachSession()
 
 void DownloadWebDataWindow::takeCutFilesLeft()
 {
+    if (FTPTransferInfo) {
+        passedOver_.clear();
+        for (const FTPSessionClass::PassedOverName& p : std::as_const(FTPTransferInfo->PassedOver))
+            passedOver_.append({p.path, p.reason, p.folder});
+    }
     if (!FTPTransferInfo || folder_.isEmpty()) return;
     const QDir folder(folder_);
     for (const FTPSessionClass::CutFile& cut : std::as_const(FTPTransferInfo->CutFilesLeft)) {
@@ -570,6 +583,31 @@ void DownloadWebDataWindow::endDownload(const QString& endMessage, bool success)
         AppendConversation(endMessage);
     }
     RemoteRegistrationSuccess1.SessionEnded(endMessage, success);
+}
+
+QString DownloadWebDataWindow::PassedOverText() const
+{
+    if (passedOver_.isEmpty()) return {};
+    const auto one = [](const PassedOver& p) {
+        return ShownText(p.path) + QStringLiteral(" (") + p.reason + QLatin1Char(')');
+    };
+    if (passedOver_.size() == 1) {
+        const PassedOver& p = passedOver_.first();
+        return (p.folder ? QStringLiteral("The folder ") : QStringLiteral("The file ")) + one(p) +
+               QStringLiteral(" on the server was not downloaded: its name cannot be a ") +
+               (p.folder ? QStringLiteral("folder") : QStringLiteral("file")) +
+               QStringLiteral(" name in the download folder. The other files were downloaded. Have it renamed on "
+                              "the server, or ask its school to send the registration again under another name, "
+                              "and download again.");
+    }
+    QStringList named;
+    for (const PassedOver& p : passedOver_)
+        named << (p.folder ? QStringLiteral("the folder ") : QString()) + one(p);
+    return QStringLiteral("These files on the server were not downloaded, since their names cannot be file names "
+                          "in the download folder: ") +
+           named.join(QStringLiteral(", ")) +
+           QStringLiteral(". The other files were downloaded. Have them renamed on the server, or ask their "
+                          "schools to send the registrations again under other names, and download again.");
 }
 
 void DownloadWebDataWindow::RestoreButtons(bool succeeded)

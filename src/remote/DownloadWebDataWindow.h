@@ -144,6 +144,10 @@ public:
 
     // The completion's end: the buttons come back (Download only after a failure).
     void RestoreButtons(bool succeeded);
+    // What the organiser is told of the server's files and folders that the download passed
+    // over, their names being no file names here: each one's name (as every message shows a
+    // name) and the reason. Empty when none was.
+    QString PassedOverText() const;
 
 private:
     void detachSession();
@@ -165,6 +169,14 @@ private:
     };
     QList<CutLeft> cutLeft_;
     void takeCutFilesLeft();
+    // The server's names the session passed over (each one's path below the server
+    // directory, the reason, whether a folder), taken from it with the cut files.
+    struct PassedOver {
+        QString path;
+        QString reason;
+        bool folder = false;
+    };
+    QList<PassedOver> passedOver_;
     // Removes an empty folder, marks any other; what SetAsideIncomplete then adds the cut files
     // left to.
     SetAside setAsideFolder();

@@ -39,9 +39,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <type_traits>
 
 namespace {
@@ -549,6 +551,85 @@ TEST_F(KeysTest, AKeyHeldNeverAnswersTheBoxOrTheWindowItBroughtUp)
         EXPECT_TRUE(came) << "Email Results did not open the e-mail window";
         EXPECT_EQ(typed, heading) << "the held Return typed into the e-mail window";
     }
+}
+
+// Keys the desktop sends to a window of the program that has gone wait and go on to the window in
+// front once the program waits for the organiser again. A held Return's repeats (a release and a
+// press with one time stamp, as a busy computer gives them) that waited so reached the box that
+// came up meanwhile without their time stamps, were taken for a new press, and answered it: Yes,
+// its default. They are delivered as typed and answer nothing; a new press does.
+TEST_F(KeysTest, AHeldKeysRepeatsThatWaitedBehindAGoneWindowAnswerNoBox)
+{
+    buildEvent(false);
+    frameActive();
+    const ProgramsOwnDialogs own;
+    const auto key = [](QObject* to, QEvent::Type type, quint64 time) {
+        QKeyEvent e(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        e.setTimestamp(time);
+        QCoreApplication::sendEvent(to, &e);
+    };
+    // A window of the program that has gone, to which the desktop still sends the keys.
+    QWindow gone;
+    // The server's clock, in milliseconds: each repeat 40 ms after the last.
+    quint64 clock = 200000;
+    // Return pressed in a window of the program, and held.
+    QWidget pressedInWindow;
+    QWidget* pressedIn = &pressedInWindow;
+    key(pressedIn, QEvent::KeyPress, clock);
+    int reachedTheBox = 0;
+    bool stayed = false;
+    std::optional<Answer> answered;
+    QPointer<QWidget> up;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        if (!up) {
+            if (QApplication::activeWindow() != box) {
+                if (!onX()) box->activateWindow();
+                return;
+            }
+            up = box;
+            // Five repeats, sent to the window that went: they wait, then go on to the box.
+            for (int k = 0; k < 5; ++k) {
+                clock += 40;
+                key(&gone, QEvent::KeyRelease, clock);
+                key(&gone, QEvent::KeyPress, clock);
+            }
+            return;
+        }
+        if (reachedTheBox < 5) return;
+        watch.stop();
+        stayed = box->isVisible();
+        // Let go, and pressed again: this press is the organiser's answer.
+        QWidget* to = box->focusWidget() ? box->focusWidget() : box;
+        key(to, QEvent::KeyRelease, clock += 40);
+        key(to, QEvent::KeyPress, clock += 90);
+        key(to, QEvent::KeyRelease, clock += 60);
+    });
+    // The repeats reach the box's window once they have waited.
+    struct Counter : QObject {
+        int* n;
+        QPointer<QWidget>* box;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress && *box && o == (*box)->windowHandle() &&
+                static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return)
+                ++*n;
+            return false;
+        }
+    } counter;
+    counter.n = &reachedTheBox;
+    counter.box = &up;
+    qApp->installEventFilter(&counter);
+    watch.start(10);
+    answered = AskYesNo(QStringLiteral("Go on?"), MsgIcon::Question, Answer::Yes);
+    watch.stop();
+    qApp->removeEventFilter(&counter);
+    key(pressedIn, QEvent::KeyRelease, clock += 40);
+    EXPECT_EQ(reachedTheBox, 5) << "the repeats that waited did not reach the box";
+    EXPECT_TRUE(stayed) << "a repeat of the held Return answered the box";
+    EXPECT_EQ(answered, Answer::Yes);
 }
 
 // Delete Student's questions answered with Alt and a letter: the student goes, and with him the

@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QWindow>
@@ -1093,6 +1094,74 @@ TEST_F(WindowKeysTest, TheKeyAfterAMenuClosedWithEscapeGoesWhereItWas)
     typeText(QStringLiteral("3"));
     EXPECT_TRUE(WaitUntil([&] { return grid.cell(0, GridCol::raw(1)) == QStringLiteral("3"); }, 60000)) << keysAt();
     typeKey(0xff1b, Qt::Key_Escape);
+}
+
+// A page tab of the set-up clicked by mistake as a cell is half typed, on a desktop: the message
+// is a box that takes the activation from the frame, and the window manager gives it back once
+// the box has gone. The click stores nothing; once the frame is back the cell is open with its
+// text and the caret where it was, the keys typed next go on in it, and Escape gives back what
+// the cell held before.
+TEST_F(WindowKeysTest, ATabClickedAsACellIsHalfTypedLeavesTheTypingToGoOn)
+{
+    if (!onX()) GTEST_SKIP() << "a desktop test: it runs on xcb with a window manager";
+    buildEvent(false);
+    SetupWindow* s = &::Setup();
+    ChooseMenuCommand("SetupData");
+    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(*s); }, 60000));
+    struct Cell {
+        const char* page;
+        int number;
+        ListBox& list;
+        int row, column;
+        QString typed, more;
+    };
+    const Cell cells[] = {
+        {"Grouping", SetupWindow::Grouping, s->Groups, GroupsRow::TopGroup, GroupsCol::Name, "Sym", "phonic"},
+        {"Categories", SetupWindow::Categories, s->Category, 0, CategoryCol::GroupBase + 1, "1", "5"},
+        {"Scheduling", SetupWindow::Scheduling, s->Schedule, 0, ScheduleCol::End, "5:4", "5"},
+    };
+    QTabBar* tabs = s->TabPanel1.tabBar();
+    const QString message = QStringLiteral("Please use the buttons at the bottom, right to move between setup screens.");
+    for (const Cell& c : cells) {
+        SCOPED_TRACE(c.page);
+        ListBox& list = c.list;
+        ASSERT_GT(list.rowCount(), c.row);
+        QTableView* view = ListViewForTests(list);
+        s->goToPage(c.number);
+        const QString stored = list.cell(c.row, c.column);
+        list.setFocus();
+        list.editCell(c.row, c.column);
+        ASSERT_TRUE(WaitUntil([&] { return list.editing() && focusIn(view) && QApplication::focusWidget() != view; }, 60000))
+            << keysAt();
+        typeText(c.typed);
+        ASSERT_TRUE(WaitUntil([&] { return list.cell(c.row, c.column) == c.typed; }, 60000)) << keysAt();
+
+        dialogs().messages.clear();
+        dialogs().boxesTakeActivation = true;
+        dialogs().answer(message);
+        const int other = c.number == SetupWindow::Scoring ? SetupWindow::Grouping : SetupWindow::Scoring;
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(other).center());
+        dialogs().boxesTakeActivation = false;
+        EXPECT_EQ(dialogs().messages, QStringList{message});
+        EXPECT_EQ(s->TabPanel1.value(), c.number);
+        ASSERT_TRUE(WaitUntil([&] {
+            return QApplication::activeWindow() == App().frame() && RealHasTheKeyboard(App().frame()) && list.editing() &&
+                   focusIn(view) && QApplication::focusWidget() != view;
+        }, 60000)) << "the cell is not open with the keys: " << keysAt();
+        // Once the activation has settled, and for good.
+        Pump(150);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << keysAt();
+        EXPECT_EQ(editor->text(), c.typed);
+        EXPECT_FALSE(editor->hasSelectedText()) << "the next key would replace the cell's text";
+        EXPECT_EQ(editor->cursorPosition(), c.typed.size());
+        typeText(c.more);
+        EXPECT_TRUE(WaitUntil([&] { return list.cell(c.row, c.column) == c.typed + c.more; }, 60000))
+            << "the cell holds \"" << list.cell(c.row, c.column).toStdString() << "\": " << keysAt();
+        typeKey(0xff1b, Qt::Key_Escape);
+        EXPECT_TRUE(WaitUntil([&] { return !list.editing(); }, 60000)) << keysAt();
+        EXPECT_EQ(list.cell(c.row, c.column), stored) << "Escape gave back what the click stored";
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "ftp/FTPDataSocket.h"
 #include "ftp/FTPReplies.h"
+#include "ftp/FTPPaths.h"
 #include "support/headless/ScriptedFtpServer.h"
 
 #include <QDir>
@@ -324,9 +325,12 @@ TEST(FtpScripted, HostileNamesWriteNothingOutsideTheFolder)
         run.session->AddFileName(name);
         run.session->StartGetFile();
         ASSERT_TRUE(run.waitForEnd()) << name.toStdString();
-        // A control character in the name is shown escaped, never raw.
+        // A control character in the name is shown escaped, never raw; the reason follows.
         const QString shown = QString(name).replace(QChar(1), QStringLiteral("\\x01"));
-        EXPECT_EQ(run.status->ends, QStringList({"ERR: Error writing local file: " + shown})) << name.toStdString();
+        EXPECT_EQ(run.status->ends,
+                  QStringList({"ERR: Error writing local file: " + shown + " (" + ServerNameProblem(name) + ")"}))
+            << name.toStdString();
+        EXPECT_FALSE(ServerNameProblem(name).isEmpty());
         EXPECT_FALSE(server.received().contains("RETR")) << name.toStdString();
         EXPECT_EQ(server.failure(), "");
     }

@@ -8,6 +8,7 @@
 
 #include "ftp/FTPListing.h"
 #include "ftp/FTPReplies.h"
+#include "support/headless/ReadOnlyMount.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -343,65 +344,151 @@ TEST_P(FtpTreesReal, ListingsInTheWindowsAndBracketedFormsAreWalked)
     EXPECT_TRUE(folder.IsDir);
 }
 
-TEST_P(FtpTreesReal, HostileNamesEndTheWalkAndWriteNothingOutsideTheChosenFolder)
+// A server file whose name cannot be a file in the chosen folder is passed over and named with
+// its reason; the other files of its folder come whole, and nothing is written outside the
+// chosen folder. A delete never sends such a name: it still ends the walk.
+TEST_P(FtpTreesReal, NamesThatCannotBeFilesHereArePassedOverAndTheOthersCome)
 {
     const QByteArray date = " 1 owner group 5 Jan 01 10:00 ";
+    const QByteArray firstLine = "-rw-r--r-- 1 owner group 5 Jan 01 10:00 first.txt\r\n";
+    const QByteArray lastLine = "-rw-r--r-- 1 owner group 4 Jan 01 10:00 last.txt\r\n";
+    const QString separator = "the name holds \\ or /, which would lead into another folder";
+    const QString control = "the name holds a line break or another control character";
+    // Longer than any file name the file system keeps (255 bytes).
+    const QByteArray tooLong = QByteArray(300, 'n') + ".txt";
     const struct
     {
         const char* directory;
-        QByteArray listing; // "" for the directory's real listing
-        QString end;
+        QByteArray badLine; // listed between first.txt and last.txt; "" for the real listing
+        QString passedOver; // its path below the walk's root, as PassedOver gives it
+        QString shown;      // as the conversation shows it
+        QString reason;
+        bool folder;
     } cases[] = {
-        {"/h1", "-rw-r--r--" + date + "../outside.txt\r\n", "ERR: Error writing local file: ../outside.txt"},
-        {"/h2", "drwxr-xr-x" + date + "x/..\r\n", "ERR: Error writing local file: x/.."},
-        {"/h3", "-rw-r--r--" + date + "/abs\r\n", "ERR: Error writing local file: /abs"},
-        {"/h4", "-rw-r--r--" + date + "a\\b\r\n", "ERR: Error writing local file: a\\b"},
-        {"/h5", "-rw-r--r--" + date + "..\r\n", "ERR: Error writing local file: .."},
-        {"/h6", "07-22-09  02:16PM                    8 ..\\up.txt\r\n", "ERR: Error writing local file: ..\\up.txt"},
-        // Real files with a backslash and with a line feed in their names. The
-        // line feed stays in the name, which is refused whole and shown escaped.
-        {"/h7", "", "ERR: Error writing local file: a\\b"},
-        {"/h8", "", "ERR: Error writing local file: evil\\nname"},
+        {"/h1", "-rw-r--r--" + date + "../outside.txt\r\n", "../outside.txt", "../outside.txt", separator, false},
+        {"/h2", "drwxr-xr-x" + date + "x/..\r\n", "x/..", "x/..", separator, true},
+        {"/h3", "-rw-r--r--" + date + "/abs\r\n", "/abs", "/abs", separator, false},
+        {"/h4", "-rw-r--r--" + date + "a\\b\r\n", "a\\b", "a\\b", separator, false},
+        {"/h5", "-rw-r--r--" + date + "..\r\n", "..", "..", "the name \"..\" stands for the folder above", false},
+        {"/h6", "07-22-09  02:16PM                    8 ..\\up.txt\r\n", "..\\up.txt", "..\\up.txt", separator,
+         false},
+        {"/h7", "-rw-r--r--" + date + tooLong + "\r\n", QString::fromLatin1(tooLong), QString::fromLatin1(tooLong),
+         "File name too long", false},
+        {"/h12", "drwxr-xr-x" + date + tooLong + "\r\n", QString::fromLatin1(tooLong), QString::fromLatin1(tooLong),
+         "File name too long", true},
+        // Real files: the registration that stopped every other school's, a line feed (refused
+        // whole, shown escaped), a bell, and one in a subfolder, named by its path below the root.
+        {"/h8", "", "..\\escape.txt", "..\\escape.txt", separator, false},
+        {"/h9", "", "evil\nname", "evil\\nname", control, false},
+        {"/h10", "", "bell\x07.txt", "bell\\x07.txt", control, false},
+        {"/h11", "", "sub/..\\deep.txt", "sub/..\\deep.txt", separator, false},
     };
     FtpServerOptions options;
     for (const auto& c : cases)
-        if (!c.listing.isEmpty())
-            options.cannedLists[c.directory] = c.listing;
+        if (!c.badLine.isEmpty())
+            options.cannedLists[c.directory] = firstLine + c.badLine + lastLine;
     ASSERT_NO_FATAL_FAILURE(startServer(options));
-    for (const auto& c : cases)
-        ASSERT_TRUE(QDir().mkpath(server->path(QString(c.directory).mid(1))));
-    ASSERT_TRUE(writeFile(server->path("h7/a\\b"), "backslash"));
-    ASSERT_TRUE(writeFile(server->path("h8/evil\nname"), "line feed"));
+    for (const auto& c : cases) {
+        const QString dir = server->path(QString(c.directory).mid(1));
+        ASSERT_TRUE(QDir().mkpath(c.passedOver.startsWith("sub/") ? dir + "/sub" : dir));
+        ASSERT_TRUE(writeFile(dir + "/first.txt", "first") && writeFile(dir + "/last.txt", "last"));
+        if (c.badLine.isEmpty())
+            ASSERT_TRUE(writeFile(dir + "/" + c.passedOver, "never fetched"));
+    }
+    ASSERT_TRUE(writeFile(server->path("h11/sub/ok.txt"), "ok"));
 
     ChosenFolder chosen;
     ASSERT_TRUE(writeFile(chosen.parent.filePath("outside.txt"), "keep me"));
     ASSERT_TRUE(writeFile(chosen.parent.filePath("up.txt"), "keep me too"));
     const QMap<QString, QByteArray> before = snapshot(chosen.parent.path());
+    QMap<QString, QByteArray> expected = before;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.directory);
-        for (bool download : {true, false}) {
-            FtpRun run;
-            ASSERT_NO_FATAL_FAILURE(configure(*run.session));
-            ASSERT_TRUE(runWalk(run, download ? &FTPSessionClass::StartGetDir : &FTPSessionClass::StartDeleteDir,
-                                c.directory, chosen.path));
-            ASSERT_EQ(run.status->ends.size(), 1);
-            if (download) {
-                EXPECT_EQ(run.lastEnd(), c.end);
-            } else {
-                // A delete never sends a hostile name either.
-                EXPECT_TRUE(run.lastEnd().startsWith("ERR: ")) << run.lastEnd().toStdString();
-                EXPECT_TRUE(QFileInfo::exists(server->path(QString(c.directory).mid(1))));
-            }
-        }
-        const QStringList log = server->commandLog();
-        EXPECT_TRUE(log.filter(QRegularExpression("^(RETR|DELE|RMD) .*(\\.\\.|\\\\|/abs)")).isEmpty()) << log.join('\n').toStdString();
+        const QString top = "chosen" + QString(c.directory);
+        FtpRun run;
+        ASSERT_NO_FATAL_FAILURE(configure(*run.session));
+        ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartGetDir, c.directory, chosen.path));
+        EXPECT_EQ(run.status->ends, QStringList({"OK: Directory Transfer Complete."}));
+        ASSERT_EQ(run.session->PassedOver.size(), 1);
+        EXPECT_EQ(run.session->PassedOver[0].path, c.passedOver);
+        EXPECT_EQ(run.session->PassedOver[0].reason, c.reason);
+        EXPECT_EQ(run.session->PassedOver[0].folder, c.folder);
+        const QString said = (c.folder ? "S: Folder passed over: " : "S: File passed over: ") + c.shown + " ("
+            + c.reason + ")";
+        EXPECT_TRUE(run.status->transcript.contains(said)) << run.status->transcript.join('\n').toStdString();
+        // The others came whole.
+        EXPECT_EQ(readFile(chosen.path + QString(c.directory) + "/first.txt"), "first");
+        EXPECT_EQ(readFile(chosen.path + QString(c.directory) + "/last.txt"), "last");
+        EXPECT_EQ(run.session->FilesWritten, QString(c.directory) == "/h11" ? 3 : 2);
+        expected.insert(top, "<dir>");
+        expected.insert(top + "/first.txt", "first");
+        expected.insert(top + "/last.txt", "last");
+
+        FtpRun del;
+        ASSERT_NO_FATAL_FAILURE(configure(*del.session));
+        ASSERT_TRUE(runWalk(del, &FTPSessionClass::StartDeleteDir, c.directory, chosen.path));
+        ASSERT_EQ(del.status->ends.size(), 1);
+        EXPECT_TRUE(del.lastEnd().startsWith("ERR: ")) << del.lastEnd().toStdString();
+        EXPECT_TRUE(QFileInfo::exists(server->path(QString(c.directory).mid(1))));
     }
-    // Inside the chosen folder only the walks' root folders appeared.
-    QMap<QString, QByteArray> expected = before;
-    for (const auto& c : cases)
-        expected.insert("chosen" + QString(c.directory), "<dir>");
+    expected.insert("chosen/h11/sub", "<dir>");
+    expected.insert("chosen/h11/sub/ok.txt", "ok");
+    const QStringList log = server->commandLog();
+    EXPECT_TRUE(log.filter(QRegularExpression("^(RETR|DELE|RMD) .*(\\.\\.|\\\\|/abs|evil|bell)")).isEmpty())
+        << log.join('\n').toStdString();
+    EXPECT_TRUE(log.filter(QRegularExpression("^RETR .*nnnn")).isEmpty());
+    // Inside the chosen folder only the walks' folders and the good files appeared.
     EXPECT_EQ(snapshot(chosen.parent.path()), expected);
-    EXPECT_TRUE(QFileInfo::exists(server->path("h7/a\\b")));
+}
+
+// A file that cannot be written for any other reason than its name (the folder read-only or
+// gone, a folder in the file's place) still stops the download, said with the file's path and
+// the system's reason, though a name was passed over before it.
+TEST_P(FtpTreesReal, AWriteThatFailsForAnotherReasonStillStopsWithTheSystemsReason)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    ASSERT_TRUE(QDir().mkpath(server->path("w")));
+    ASSERT_TRUE(writeFile(server->path("w/..\\escape.txt"), "odd one"));
+    ASSERT_TRUE(writeFile(server->path("w/a.txt"), "a"));
+    ASSERT_TRUE(writeFile(server->path("w/b.txt"), "b"));
+    enum Way { ReadOnly, Removed, FolderInPlace };
+    const struct
+    {
+        const char* name;
+        Way way;
+        QString reason;
+    } cases[] = {
+        {"read-only folder", ReadOnly, "Read-only file system"},
+        {"folder removed during the download", Removed, "No such file or directory"},
+        {"a folder in a file's place", FolderInPlace, "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChosenFolder chosen;
+        const QString top = chosen.path + "/w";
+        ASSERT_TRUE(QDir().mkpath(top));
+        FtpRun run;
+        ASSERT_NO_FATAL_FAILURE(configure(*run.session));
+        std::unique_ptr<ReadOnlyMount> mount;
+        if (c.way == ReadOnly) {
+            mount = std::make_unique<ReadOnlyMount>(top);
+            if (!mount->ok())
+                GTEST_SKIP() << "this machine lets the tests mount no read-only folder";
+        } else if (c.way == FolderInPlace) {
+            ASSERT_TRUE(QDir().mkpath(top + "/a.txt") && QDir().mkpath(top + "/b.txt"));
+        } else {
+            // Gone as the first file's bytes arrive: the next file has no folder to go in.
+            run.status->onProgress = [top](int) { QDir(top).removeRecursively(); };
+        }
+        ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartGetDir, "/w", chosen.path));
+        ASSERT_EQ(run.status->ends.size(), 1);
+        const QRegularExpression said("^ERR: Error writing local file: " + QRegularExpression::escape(top)
+                                      + "/[ab]\\.txt \\(" + QRegularExpression::escape(c.reason) + "\\)$");
+        EXPECT_TRUE(said.match(run.lastEnd()).hasMatch()) << run.lastEnd().toStdString();
+        ASSERT_EQ(run.session->PassedOver.size(), 1);
+        EXPECT_EQ(run.session->PassedOver[0].path, "..\\escape.txt");
+        mount.reset();
+    }
 }
 
 TEST_P(FtpTreesReal, NothingIsWrittenThroughALinkInTheChosenFolder)

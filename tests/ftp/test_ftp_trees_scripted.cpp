@@ -242,11 +242,13 @@ TEST(FtpTreesScripted, EndlessAndOversizedTreesEndTheWalk)
         for (auto it = made.cbegin(); it != made.cend(); ++it)
             EXPECT_TRUE(it.key() == "chosen" || it.key().startsWith("chosen/r")) << it.key().toStdString();
     }
-    // One listing of more entries than a walk takes.
-    {
+    // One listing of more entries than a walk takes: names it would fetch, or names it would
+    // pass over, which count all the same (none is named once the walk has ended).
+    for (const QByteArray prefix : {QByteArray("f"), QByteArray("a\\b")}) {
+        SCOPED_TRACE(prefix.toStdString());
         QByteArray listing;
         for (int i = 0; i <= FTPSessionClass::MaxTreeEntries; ++i)
-            listing += fileLine("f" + QByteArray::number(i));
+            listing += fileLine(prefix + QByteArray::number(i));
         ScriptedFtpServer server;
         listDirectory(walkStart(server), "/r", listing);
         QTemporaryDir chosen;
@@ -255,35 +257,47 @@ TEST(FtpTreesScripted, EndlessAndOversizedTreesEndTheWalk)
         ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartGetDir, "/r", chosen.path()));
         EXPECT_EQ(run.status->ends, QStringList({"ERR: " + FTPTexts::TreeTooLarge}));
         EXPECT_FALSE(server.received().contains("RETR"));
+        EXPECT_TRUE(run.session->PassedOver.isEmpty());
     }
 }
 
-TEST(FtpTreesScripted, HostileNamesEndAWalkOnALoggedOnSession)
+// A listed name that cannot be a file or folder in the local folder is passed over and named
+// with its reason (escaped as every message shows a name); the other files come, and the walk
+// on the logged-on session ends in success.
+TEST(FtpTreesScripted, HostileNamesArePassedOverOnALoggedOnSession)
 {
     const struct
     {
         QByteArray line;
-        QString end;
+        QString name;
+        QString shown;
+        QString reason;
+        bool folder;
     } cases[] = {
-        {fileLine("../x"), "ERR: Error writing local file: ../x"},
-        {dirLine("x/.."), "ERR: Error writing local file: x/.."},
-        {fileLine("/abs"), "ERR: Error writing local file: /abs"},
-        {fileLine("a\\b"), "ERR: Error writing local file: a\\b"},
+        {fileLine("../x"), "../x", "../x", "the name holds \\ or /, which would lead into another folder", false},
+        {dirLine("x/.."), "x/..", "x/..", "the name holds \\ or /, which would lead into another folder", true},
+        {fileLine("/abs"), "/abs", "/abs", "the name holds \\ or /, which would lead into another folder", false},
+        {fileLine("a\\b"), "a\\b", "a\\b", "the name holds \\ or /, which would lead into another folder", false},
+        {fileLine(".."), "..", "..", "the name \"..\" stands for the folder above", false},
+        {fileLine("."), ".", ".", "the name \".\" stands for the folder itself", false},
         // A line break or a control character inside a name: refused whole, shown escaped.
-        {fileLine("evil\nname"), "ERR: Error writing local file: evil\\nname"},
-        {fileLine("tab\there\x1b[2J"), "ERR: Error writing local file: tab\\there\\x1B[2J"},
+        {fileLine("evil\nname"), "evil\nname", "evil\\nname",
+         "the name holds a line break or another control character", false},
+        {fileLine("tab\there\x1b[2J"), "tab\there\x1b[2J", "tab\\there\\x1B[2J",
+         "the name holds a line break or another control character", false},
     };
     ChosenFolder chosen;
     ASSERT_TRUE(writeFile(chosen.parent.filePath("x"), "keep"));
     ASSERT_TRUE(writeFile(chosen.parent.filePath("abs"), "keep"));
     const QMap<QString, QByteArray> before = snapshot(chosen.parent.path());
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.end.toStdString());
+        SCOPED_TRACE(c.shown.toStdString());
         ScriptedFtpServer server;
         logon(server).expect("PASV").reply(server.pasvReply());
-        listDirectory(server, "/r", fileLine("first.txt") + c.line);
-        server.expect("TYPE I").reply("200 Type\r\n").expect("PASV").reply(server.pasvReply())
-            .expect("RETR /r/evil").reply("550 No such file.\r\n");
+        listDirectory(server, "/r", fileLine("first.txt") + c.line + fileLine("last.txt"));
+        fetchFile(server, "/r/last.txt", "L");
+        fetchFile(server, "/r/first.txt", "F");
+        server.expect("CDUP").reply("250 Ok\r\n");
         FtpRun run;
         aim(*run.session, server, chosen.path);
         run.session->Logon();
@@ -291,9 +305,18 @@ TEST(FtpTreesScripted, HostileNamesEndAWalkOnALoggedOnSession)
         run.session->SetServerDirectoryPathName("/r");
         run.session->GetDir();
         ASSERT_TRUE(run.waitForEnds(2));
-        EXPECT_EQ(run.lastEnd(), c.end);
-        EXPECT_FALSE(server.received().contains("RETR /r/first.txt"));
-        // The error leaves the session logged on.
+        EXPECT_EQ(run.lastEnd(), "OK: Directory Transfer Complete.");
+        EXPECT_EQ(readFile(chosen.path + "/r/first.txt"), "F");
+        EXPECT_EQ(readFile(chosen.path + "/r/last.txt"), "L");
+        EXPECT_EQ(run.session->FilesWritten, 2);
+        ASSERT_EQ(run.session->PassedOver.size(), 1);
+        EXPECT_EQ(run.session->PassedOver[0].path, c.name);
+        EXPECT_EQ(run.session->PassedOver[0].reason, c.reason);
+        EXPECT_EQ(run.session->PassedOver[0].folder, c.folder);
+        const QString said = (c.folder ? "S: Folder passed over: " : "S: File passed over: ") + c.shown + " ("
+            + c.reason + ")";
+        EXPECT_TRUE(run.status->transcript.contains(said)) << run.status->transcript.join('\n').toStdString();
+        // The session stays logged on.
         EXPECT_FALSE(run.session->CommandSocket.isNull());
         EXPECT_EQ(server.failure(), "");
         QDir(chosen.path + "/r").removeRecursively();
@@ -301,34 +324,41 @@ TEST(FtpTreesScripted, HostileNamesEndAWalkOnALoggedOnSession)
     EXPECT_EQ(snapshot(chosen.parent.path()), before);
 }
 
-// A listed name that holds a CR or LF cannot be taken whole: the walk ends with an error
-// naming it (escaped), fetches nothing in its place and never reports success.
-TEST(FtpTreesScripted, ANameWithALineBreakEndsTheWalkNamingIt)
+// A listed name that holds a CR or LF cannot be taken whole: it is passed over and named
+// (escaped), nothing is fetched in its place (what a walk that cut the name would ask for),
+// and the other file comes.
+TEST(FtpTreesScripted, ANameWithALineBreakIsPassedOverNamingIt)
 {
     const struct
     {
         QByteArray name;
-        QString end;
+        QString shown;
     } cases[] = {
-        {"a\rb.txt", "ERR: Error writing local file: a\\rb.txt"},
-        {"a\nb.txt", "ERR: Error writing local file: a\\nb.txt"},
-        {"a\r\rb.txt", "ERR: Error writing local file: a\\r\\rb.txt"},
+        {"a\rb.txt", "a\\rb.txt"},
+        {"a\nb.txt", "a\\nb.txt"},
+        {"a\r\rb.txt", "a\\r\\rb.txt"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.end.toStdString());
+        SCOPED_TRACE(c.shown.toStdString());
         ScriptedFtpServer server;
         walkStart(server);
-        // What a walk that cut the name would do: fetch "a" and end in success.
-        listDirectory(server, "/r", fileLine(c.name));
-        fetchFile(server, "/r/a", "not the listed file");
+        listDirectory(server, "/r", fileLine(c.name) + fileLine("b.txt"));
+        fetchFile(server, "/r/b.txt", "B");
         server.expect("CDUP").reply("250 Ok\r\n").expect("QUIT").reply("221 Bye\r\n");
         QTemporaryDir chosen;
         FtpRun run;
         aim(*run.session, server);
         ASSERT_TRUE(runWalk(run, &FTPSessionClass::StartGetDir, "/r", chosen.path()));
-        EXPECT_EQ(run.status->ends, QStringList({c.end}));
-        EXPECT_FALSE(server.received().contains("RETR"));
+        EXPECT_EQ(run.status->ends, QStringList({"OK: Directory Transfer Complete."}));
+        EXPECT_EQ(server.received().count("RETR"), 1);
+        EXPECT_TRUE(server.received().contains("RETR /r/b.txt"));
+        EXPECT_EQ(readFile(chosen.filePath("r/b.txt")), "B");
         EXPECT_FALSE(QFileInfo::exists(chosen.filePath("r/a")));
+        ASSERT_EQ(run.session->PassedOver.size(), 1);
+        EXPECT_EQ(run.session->PassedOver[0].path, QString::fromLatin1(c.name));
+        EXPECT_TRUE(run.status->transcript.filter("passed over").value(0).contains(c.shown))
+            << run.status->transcript.join('\n').toStdString();
+        EXPECT_EQ(server.failure(), "");
     }
 }
 

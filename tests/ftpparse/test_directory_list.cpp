@@ -72,7 +72,7 @@ TEST_P(TreeListingLine, AddsTheRightEntry)
     EXPECT_EQ(walk.subDirectories(),
               c.directory ? QStringList{QString::fromUtf8(c.directory)} : QStringList());
     EXPECT_EQ(walk.nodes.Count(), c.directory ? 2 : 1);
-    EXPECT_EQ(r.RefusedName, QString());
+    EXPECT_TRUE(r.RefusedNames.isEmpty());
 }
 
 const ListingCase kTreeLines[] = {
@@ -214,7 +214,7 @@ TEST(TreeListing, EveryLineEndGivesTheSameEntries)
     Walk someCr;
     const DirectoryListResult r = someCr.parse(QStringLiteral("-rw-r--r-- 1 u g 1 Mar  5 10:30 a.txt\r\r\n"
                                                               "-rw-r--r-- 1 u g 1 Mar  5 10:30 b.txt\r\n"));
-    EXPECT_EQ(r.RefusedName, QString());
+    EXPECT_TRUE(r.RefusedNames.isEmpty());
     EXPECT_EQ(someCr.files(), QStringList({"a.txt", "b.txt"}));
 }
 
@@ -247,7 +247,8 @@ TEST(ListingLines, EveryLineEndEndsALineButOneInsideAName)
     // In a tree walk such a name is refused whole; the other files are taken.
     Walk cut;
     const DirectoryListResult r = cut.parse(a + "\n" + "-rw-r--r-- 1 u g 1 Mar  5 10:30 evil\nname\r\n" + b + "\n");
-    EXPECT_EQ(r.RefusedName, QStringLiteral("evil\nname"));
+    ASSERT_EQ(r.RefusedNames.size(), 1);
+    EXPECT_EQ(r.RefusedNames[0].name, QStringLiteral("evil\nname"));
     EXPECT_EQ(cut.files(), QStringList({"a.txt", "b.txt"}));
 }
 
@@ -262,7 +263,12 @@ TEST(TreeListing, UnsafeNamesAreRefusedAndNeverAdded)
         "-rw-r--r-- 1 u g 1 Mar  5 10:30 tab\there\n"
         "drwxr-xr-x 2 u g 1 Mar  5 10:30 ..\n"
         "-rw-r--r-- 1 u g 1 Mar  5 10:30 /abs\n"));
-    EXPECT_EQ(r.RefusedName, QStringLiteral("x/.."));
+    // Every one is given, in the listing's order and with its kind, so that a download
+    // can name each one it passes over.
+    QStringList refused;
+    for (const DirectoryListResult::Refused& entry : r.RefusedNames)
+        refused << (entry.folder ? "folder " : "file ") + entry.name;
+    EXPECT_EQ(refused, QStringList({"folder x/..", "file a\\b", "file ..", "file tab\there", "file /abs"}));
     EXPECT_EQ(walk.files(), QStringList({"ok.txt"}));
     EXPECT_EQ(walk.nodes.Count(), 1);
 
@@ -271,8 +277,9 @@ TEST(TreeListing, UnsafeNamesAreRefusedAndNeverAdded)
     for (const QString& bad : {QStringLiteral("a\\b"), QStringLiteral("/abs"),
                                QStringLiteral("tab\there"), QString::fromUtf16(u"nul\u0000x", 5)}) {
         Walk one;
-        EXPECT_EQ(one.parse(QStringLiteral("-rw-r--r-- 1 u g 1 Mar  5 10:30 ") + bad).RefusedName,
-                  bad);
+        const DirectoryListResult r = one.parse(QStringLiteral("-rw-r--r-- 1 u g 1 Mar  5 10:30 ") + bad);
+        ASSERT_EQ(r.RefusedNames.size(), 1);
+        EXPECT_EQ(r.RefusedNames[0].name, bad);
     }
 }
 

@@ -165,7 +165,8 @@ TEST(RemoteRegistration, WhatIsPassedOverAndWhatIsDamaged)
          [](QStringList& l) { l[kStudentsLine] = "4000000000"; l[kValuesLine] = "4000000000"; }, O::Damaged,
          "ends before the values"},
         {"F below 5", set(kValuesLine, "4"), O::Damaged, "values per student (4) is below 5"},
-        {"F without a number", set(kValuesLine, "seven"), O::Damaged, "values per student (0) is below 5"},
+        {"F without a number", set(kValuesLine, "seven"), O::Damaged,
+         "number of values per student is \"seven\", not a number"},
         {"a line over 64 KiB", set(30, QString(64 * 1024 + 1, u'x')), O::Damaged, "longer than 65536 characters"},
     };
     for (const Case& c : cases) {
@@ -188,9 +189,10 @@ TEST(RemoteRegistration, WhatIsPassedOverAndWhatIsDamaged)
 
 TEST(RemoteRegistration, CountsAndExtensionAtTheirEdges)
 {
-    // N = 0: the director alone, whatever lines follow.
+    // N = 0: the director alone, the closing line right after the counts.
     QStringList lines = lincolnLines();
     lines[kStudentsLine] = "0";
+    lines.remove(kValuesLine + 1, 3 * 7);
     RemoteFileReading r = ReadRemoteRegistration(joined(lines), kEvent);
     ASSERT_EQ(r.outcome, RemoteFileReading::Outcome::Registration);
     EXPECT_TRUE(r.registration.students.isEmpty());
@@ -202,10 +204,11 @@ TEST(RemoteRegistration, CountsAndExtensionAtTheirEdges)
     r = ReadRemoteRegistration(joined(lines), kEvent);
     EXPECT_EQ(r.registration.director.at(8), "555-0100");
 
-    // F = 5: no extra fields; the 21 value lines now hold four students and a line to spare.
+    // F = 5: no extra fields; 20 of the 21 value lines hold four students.
     lines = lincolnLines();
     lines[kStudentsLine] = "4";
     lines[kValuesLine] = "5";
+    lines.removeAt(kValuesLine + 21);
     r = ReadRemoteRegistration(joined(lines), kEvent);
     ASSERT_EQ(r.outcome, RemoteFileReading::Outcome::Registration) << r.reason.toStdString();
     ASSERT_EQ(r.registration.students.size(), 4);
@@ -218,6 +221,83 @@ TEST(RemoteRegistration, CountsAndExtensionAtTheirEdges)
     lines = lincolnLines();
     ASSERT_EQ(lines.size(), 23 + 3 * 7 + 1);
     EXPECT_EQ(ReadRemoteRegistration(joined(lines), kEvent).outcome, RemoteFileReading::Outcome::Registration);
+}
+
+// Counts the values after them do not bear out make the whole file damaged, never a school
+// without its students: a count line without a number, and values left over or missing.
+TEST(RemoteRegistration, CountsTheValuesDoNotBearOutDamageTheFile)
+{
+    using O = RemoteFileReading::Outcome;
+    // The single-break file holds N = 3, F = 7: lines 23 to 43 are the 21 values, line 44
+    // the closing line.
+    const auto firstStudentOnly = [](QStringList& l) { l.remove(kValuesLine + 1 + 7, 2 * 7); };
+    struct Case {
+        const char* what;
+        std::function<void(QStringList&)> edit;
+        qsizetype students;    // -1: damaged
+        const char* reason;    // a part of the reason of a damaged file
+    };
+    const auto count = [](int line, const char* text, std::function<void(QStringList&)> more = {}) {
+        return [=](QStringList& l) {
+            l[line] = QString::fromUtf8(text);
+            if (more)
+                more(l);
+        };
+    };
+    const Case cases[] = {
+        // Counts read as numbers.
+        {"N 3", count(kStudentsLine, "3"), 3, ""},
+        {"N 3.0", count(kStudentsLine, "3.0"), 3, ""},
+        {"N 3 students", count(kStudentsLine, "3 students"), 3, ""},
+        {"N with blanks before it", count(kStudentsLine, "  3"), 3, ""},
+        {"F 7.0 values", count(kValuesLine, "7.0 values"), 3, ""},
+        {"empty lines after the closing line",
+         [](QStringList& l) { l << QString() << QString() << QString(); }, 3, ""},
+        // A count line without a number, one student's values after it.
+        {"N many", count(kStudentsLine, "many", firstStudentOnly), -1,
+         "number of students is \"many\", not a number"},
+        {"N empty", count(kStudentsLine, "", firstStudentOnly), -1, "number of students is \"\", not a number"},
+        {"N a sign alone", count(kStudentsLine, "-"), -1, "number of students is \"-\", not a number"},
+        {"N words, then the number", count(kStudentsLine, "three (3)"), -1, "not a number"},
+        {"N a control character and a long text, shown plainly and cut",
+         count(kStudentsLine, "\x1B[2Jmany many many many many many many many many"), -1,
+         "number of students is \"\\x1B[2Jmany many many many many many man...\", not a number"},
+        {"F empty", count(kValuesLine, ""), -1, "number of values per student is \"\", not a number"},
+        // Values the counts leave out.
+        {"N 0 with three students after it", count(kStudentsLine, "0"), -1,
+         "it has 21 more values than its 0 students of 7 values each take up"},
+        {"N 0 with one student after it", count(kStudentsLine, "0", firstStudentOnly), -1,
+         "it has 7 more values than its 0 students of 7 values each"},
+        {"N one short", count(kStudentsLine, "2"), -1, "it has 7 more values than its 2 students"},
+        {"F one short", count(kValuesLine, "6"), -1, "it has 3 more values than its 3 students of 6 values each"},
+        {"a line after the closing line", [](QStringList& l) { l << QStringLiteral("P.S. two more next week"); },
+         -1, "it has 1 more value than its 3 students"},
+        {"a value too many", [](QStringList& l) { l.insert(kValuesLine + 1, QStringLiteral("Zoe")); }, -1,
+         "it has 1 more value than"},
+        // Values the counts miss.
+        {"N one over", count(kStudentsLine, "4"), -1, "it ends before the values of its 4 students"},
+        {"a value missing", [](QStringList& l) { l.removeAt(kValuesLine + 1); }, -1,
+         "it ends before the values of its 3 students"},
+    };
+    for (const Case& c : cases) {
+        QStringList lines = lincolnLines();
+        c.edit(lines);
+        // Single and doubled line breaks alike.
+        QStringList doubled;
+        for (const QString& line : std::as_const(lines))
+            doubled << line << QString();
+        for (const QByteArray& bytes : {joined(lines), joined(doubled)}) {
+            const RemoteFileReading r = ReadRemoteRegistration(bytes, kEvent);
+            if (c.students < 0) {
+                EXPECT_EQ(r.outcome, O::Damaged) << c.what;
+                EXPECT_TRUE(r.reason.contains(QString::fromUtf8(c.reason))) << c.what << ": " << r.reason.toStdString();
+                EXPECT_TRUE(r.registration.director.isEmpty() && r.registration.students.isEmpty()) << c.what;
+            } else {
+                EXPECT_EQ(r.outcome, O::Registration) << c.what << ": " << r.reason.toStdString();
+                EXPECT_EQ(r.registration.students.size(), c.students) << c.what;
+            }
+        }
+    }
 }
 
 TEST(RemoteRegistration, CategoryWithOneDigitOrNoneBecomesTheTwoDigitReference)

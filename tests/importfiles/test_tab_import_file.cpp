@@ -57,6 +57,11 @@ TEST(TabImportFile, FixtureFiles)
         // Blank lines are no records, between two records as at the end: also a line of tabs
         // only and a line of blanks.
         {"blank-lines.txt", 4, {{"Lincoln", "Ana", "Ruiz", "Flute"}, {"Adams", "Bo", "Kim", "Tuba"}}},
+        // Cells holding tabs and line breaks, as a spreadsheet saves them.
+        {"quoted-breaks.txt", 5,
+         {{"School", "First", "Last", "Category", "Notes"},
+          {"Lincoln", "Tab Inside", "Ruiz", "Flute", "plays late"},
+          {"Adams", "Bo", "O\"Neil", "Tuba", "two lines three"}}},
         {"ragged.txt", 5, {{"Lincoln", "Ana", "", "", ""}, {"Adams", "Bo", "Kim", "Tuba", "E"}, {"Solo", "", "", "", ""}}},
     };
     for (const Case& c : cases) {
@@ -140,6 +145,58 @@ TEST(TabImportFile, QuotedFieldsReadBare)
         EXPECT_EQ(reading.table.cell(0, 0), "x") << c.field;
         EXPECT_EQ(reading.table.cell(0, 2), "y") << c.field;
     }
+}
+
+TEST(TabImportFile, AQuotedFieldIsOneFieldOverTabsAndLineBreaks)
+{
+    // A spreadsheet saves a cell holding a tab or a line break in quotes. The field is read
+    // whole, its tabs and line breaks as blanks, and the fields after it keep their columns;
+    // the rows are the table before the blank rows are dropped.
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QList<QStringList> rows;
+    };
+    const Case cases[] = {
+        {"a tab inside", "Lincoln\t\"Tab\tInside\"\tDoe\t10\tFlute\n",
+         {{"Lincoln", "Tab Inside", "Doe", "10", "Flute"}}},
+        {"a line break in a notes cell", "Lincoln\tAna\t\"plays\nlate\"\tFlute\nAdams\tBo\t\tTuba\n",
+         {{"Lincoln", "Ana", "plays late", "Flute"}, {"Adams", "Bo", "", "Tuba"}}},
+        {"CRLF inside, in a CRLF file", "Lincoln\tAna\t\"plays\r\nlate\"\tFlute\r\nAdams\tBo\t\tTuba\r\n",
+         {{"Lincoln", "Ana", "plays late", "Flute"}, {"Adams", "Bo", "", "Tuba"}}},
+        {"a lone CR inside", "Lincoln\tAna\t\"plays\rlate\"\tFlute\rAdams\tBo\r",
+         {{"Lincoln", "Ana", "plays late", "Flute"}, {"Adams", "Bo"}}},
+        {"an empty line inside, and a break at either end", "a\t\"\none\n\ntwo\n\"\tb\n",
+         {{"a", "one  two", "b"}}},
+        {"doubled quotes beside a break", "\"say \"\"hi\"\"\nthere\"\tx\n", {{"say \"hi\" there", "x"}}},
+        {"doubled quotes before a tab", "\"6\"\"\tby 8\"\tx\n", {{"6\" by 8", "x"}}},
+        {"two fields over three lines", "\"a\nb\"\t\"c\nd\"\te\nf\n", {{"a b", "c d", "e"}, {"f"}}},
+        {"blanks around the quotes", "  \"a\tb\"  \tc\n", {{"a b", "c"}}},
+        {"a quoted field at the end without a line end", "x\t\"a\nb\"", {{"x", "a b"}}},
+        {"a blank line after a spanning record stays a row", "\"a\nb\"\n\nc\n", {{"a b"}, {}, {"c"}}},
+        // A quote that no quote closes is text of its line: nothing after it is swallowed.
+        {"an opening quote never closed", "\"Ana\tRuiz\nBo\tKim\n", {{"\"Ana", "Ruiz"}, {"Bo", "Kim"}}},
+        {"quoted words inside a field", "\"Lakeside\" High\tx\n\"Second\tline\"\ty\n",
+         {{"\"Lakeside\" High", "x"}, {"Second line", "y"}}},
+        {"a stray quote before a later quoted field", "\"Ana\tb\nc\t\"d\te\"\n", {{"\"Ana", "b"}, {"c", "d e"}}},
+    };
+    for (const Case& c : cases) {
+        const TabFileReading reading = ReadTabBytes(c.bytes);
+        ASSERT_TRUE(reading.ok()) << c.what << ": " << reading.error.toStdString();
+        EXPECT_EQ(reading.table.rows, c.rows) << c.what;
+    }
+}
+
+TEST(TabImportFile, ARefusedRecordIsNamedByItsFileLines)
+{
+    const QByteArray wide = QByteArray("x") + QByteArray("\tx").repeated(kTabFileMaxFields);
+    // Lines 1 and 2 are one record; the wide line is the file's line 3, the list's row 2.
+    TabFileReading r = ReadTabBytes("\"a\nb\"\tc\n" + wide + "\n");
+    EXPECT_EQ(r.error, "line 3 has 1001 fields, more than 1000");
+    EXPECT_EQ(r.table.rowCount(), 0);
+    // A wide record over lines 2 to 4.
+    r = ReadTabBytes("a\n\"b\n\nc\"\t" + wide + "\nd\n");
+    EXPECT_EQ(r.error, "the record on lines 2 to 4 has 1002 fields, more than 1000");
 }
 
 TEST(TabImportFile, CellsOutsideTheTableReadEmpty)

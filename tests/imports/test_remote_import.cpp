@@ -279,6 +279,35 @@ TEST_F(RemoteImportTest, AnEmptyFileIsNamedNotPassedOver)
     EXPECT_EQ(rowsOf(directors(), 2, 2), (QStringList{"Adams Middle School"}));
 }
 
+// A school's file whose count of students holds no number, one student's values after it: the
+// file is named with its reason, and neither its director nor its student is imported, while
+// the other school's file is.
+TEST_F(RemoteImportTest, AFileWhoseCountHoldsNoNumberIsNamedAndNothingOfItImported)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(folderOf(QStringLiteral("remote-folder/A-adams.txt")), folder.filePath("A-adams.txt")));
+    QFile source(folderOf(QStringLiteral("remote-variants/single-lf.txt")));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = source.readAll().split('\n');
+    ASSERT_EQ(lines.at(21), "3");
+    lines[21] = "many";
+    lines.remove(23 + 7, 2 * 7);  // María's seven values stay, then the closing line
+    QFile many(folder.filePath("Lincoln.txt"));
+    ASSERT_TRUE(many.open(QIODevice::WriteOnly));
+    many.write(lines.join('\n'));
+    many.close();
+
+    App().dispatchCommand(QStringLiteral("FileImportfromEmails"));
+    dialogs().chooseFolder(folder.path());
+    W().Directory.push();
+    dialogs().answer(QStringLiteral("These files were not imported:\nLincoln.txt: its number of students is \"many\", "
+                                    "not a number"));
+    EXPECT_TRUE(requestsBackup([this] { W().Process.push(); }));
+    dialogs_->verify();
+    EXPECT_EQ(rowsOf(directors(), 2, 2), (QStringList{"Adams Middle School"}));
+    EXPECT_EQ(rowsOf(roster(), StudentCol::School, StudentCol::School), (QStringList{"Adams Middle School"}));
+}
+
 // A folder that cannot be listed is not a folder without files of the event: the import says
 // that it cannot read the folder, and why, and imports nothing.
 TEST_F(RemoteImportTest, AFolderThatCannotBeReadIsSaidAsSuch)

@@ -391,6 +391,51 @@ TEST_F(TextImportTest, MissingDataStopsTheWizardForGood)
     EXPECT_EQ(roster().rowCount(), 0);
 }
 
+// In a file of a thousand lines the organiser is told of missing data with the first faulty
+// line before his eyes, not some 770 rows below the top of the list.
+TEST_F(TextImportTest, TheFirstFaultyLineIsInSightWhenTheMessageSaysSo)
+{
+    QStringList lines;
+    for (int k = 1; k <= 1000; ++k)
+        lines << QStringLiteral("Lincoln\tAna%1\tRuiz\t%2").arg(k).arg(k == 778 || k == 901 ? QString() : "Oboe");
+    const QString path = file(lines);
+    for (const char* step : {"2", "3"}) {
+        run([&](Wizard& w) {
+            open(w, path);
+            type(w, {{2, "0"}, {FieldRow::FirstName, "1"}, {FieldRow::LastName, "2"}, {FieldRow::Category, "3"}});
+            for (int r = 0; r < w.MatchCategories.rowCount(); ++r)
+                if (w.MatchCategories.cell(r, 1).isEmpty() && w.MatchCategories.cell(r, 0).endsWith(QLatin1Char('*')))
+                    w.MatchCategories.setCell(r, 1, QStringLiteral("0"));
+            QTableView* view = ListViewForTests(w.TextFileData);
+            ASSERT_NE(view, nullptr);
+            // Checked again at step 3, the list scrolled back to its top in between.
+            if (QLatin1String(step) == QLatin1String("3")) {
+                w.MatchCategories.setCell(FieldRow::Category, 1, QStringLiteral("0"));
+                w.Next2.push();
+                ASSERT_EQ(w.c.text(), QStringLiteral("3"));
+                w.Data2.click();
+                w.MatchCategories.setCell(FieldRow::Category, 1, QStringLiteral("3"));
+                w.TextFileData.setScrollPosition(0);
+            }
+            bool checked = false;
+            dialogs().answer(QStringLiteral("is missing needed data"), QStringLiteral("OK"), [&] {
+                checked = true;
+                const QModelIndex faulty = w.TextFileData.index(777, 0);
+                ASSERT_EQ(ListModel::tagText(w.TextFileData.cellTag(777, 0)), QStringLiteral("Error"));
+                EXPECT_TRUE(view->visualRect(faulty).intersects(view->viewport()->rect()))
+                    << "row 777 at " << view->visualRect(faulty).y() << ", viewport height "
+                    << view->viewport()->height();
+                EXPECT_EQ(view->currentIndex().row(), 777);
+            });
+            w.Next2.push();
+            EXPECT_TRUE(checked) << "step " << step;
+            EXPECT_FALSE(w.Next2.isEnabled());
+            w.Abort.push();
+        });
+    }
+    EXPECT_EQ(roster().rowCount(), 0);
+}
+
 TEST_F(TextImportTest, AFileWithoutGradesIsNotToldStudentByStudent)
 {
     // The organiser agreed at step 2 to go on without a grade column: every student is 00,

@@ -265,7 +265,8 @@ TEST_F(KeyboardTest, PrintCurrentRecordFollowsTheGrandTotal)
 
 // Print Current Record is greyed whenever the station is left with no student on screen to
 // print, whatever emptied it; it stayed usable after Abort Scoring, a run through every card (Re-
-// Score All, a merge) or an ID not found, and answered only "There are no scores to print.".
+// Score All, a merge) or an ID not found, and answered only "There are no scores to print.". A
+// student looked up whose scores are still to be typed is no record to print either.
 TEST_F(KeyboardTest, PrintCurrentRecordIsGreyedOnceTheStationIsEmpty)
 {
     const std::vector<QStringList> raws = {{"10", "10", "10"}, {"10", "10", "10"}, {"10", "10", "10"}};
@@ -277,7 +278,8 @@ TEST_F(KeyboardTest, PrintCurrentRecordIsGreyedOnceTheStationIsEmpty)
         {"Abort Scoring",
          [this] {
              go(plainId(1, 1));
-             ASSERT_TRUE(J().PrintNow.isEnabled());
+             // Scores being typed are no record to print yet.
+             ASSERT_FALSE(J().PrintNow.isEnabled());
              J().AbortScoring.push();
          }},
         {"an ID not found",
@@ -305,10 +307,9 @@ TEST_F(KeyboardTest, PrintCurrentRecordIsGreyedOnceTheStationIsEmpty)
         EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(grid().rowCount(), 0);
         EXPECT_FALSE(J().PrintNow.isEnabled());
-        // The next student looked up can be printed again.
-        go(plainId(2 + nth++));
+        // The next student scored can be printed again.
+        score(plainId(2 + nth++), raws);
         EXPECT_TRUE(J().PrintNow.isEnabled());
-        J().AbortScoring.push();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "formats/EventData.h"
 #include "platform/Frame.h"
 #include "platform/Menu.h"
+#include "platform/PrintQueues.h"
 #include "platform/core/Files.h"
 #include "printing/ReceiptQueue.h"
 
@@ -23,7 +24,9 @@
 #include "support/headless/EventWait.h"
 #include "support/headless/FileSizeLimit.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +34,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -60,6 +64,15 @@ protected:
     {
         const int r = rowWithId(Judged().JudgedList, JudgedCol::ID, id);
         return r < 0 ? QStringLiteral("<no card>") : tag(Judged().JudgedList, r, JudgedTag::PrintedMark);
+    }
+    // The mark of the student's first card in the automatic backup on disk.
+    static QString backedUpMark(const QString& id)
+    {
+        const EventRead read = ReadEventData(ReadFileBytes(AutoBackupPath(App().eventName(), Now().date())).value_or(QByteArray()));
+        if (!read.ok()) return QStringLiteral("<no backup: %1>").arg(read.error);
+        for (const DataRow& card : read.event.Judged.JudgedList.rows)
+            if (card[JudgedCol::ID].text == id) return card[JudgedTag::PrintedMark].tag;
+        return QStringLiteral("<no card>");
     }
     // A scored student, his receipt left unprinted.
     void scoreQuietly(const QString& id)
@@ -364,6 +377,47 @@ TEST_F(ReceiptTest, AReceiptWhoseStudentWentWhileItsDialogWaitedPrintsNothing)
     EXPECT_FALSE(printers().jobs[0]->sent);
     EXPECT_TRUE(printers().jobs[0]->drawn.empty());
     EXPECT_EQ(mark(id), QString());
+}
+
+// Print Current Record prints a whole record only. After Enter New Scores for a judged student the
+// grid is open for new scores and has no totals, yet the button was live: a click printed a
+// receipt with the line names and "TOTALS" alone, and the focus stayed on the button, so the
+// next Return printed another. It is greyed until the grand total is there, and the command
+// reached all the same prints no receipt without one.
+TEST_F(ReceiptTest, PrintCurrentRecordWaitsForTheGrandTotal)
+{
+    const QString id = plainId(1);
+    scoreQuietly(id);
+    ASSERT_TRUE(J().PrintNow.isEnabled());
+    J().show();
+    QApplication::setActiveWindow(J().window());
+    const int r = rowWithId(Students().StudentList, StudentCol::ID, id);
+    dialogs().answer(QStringLiteral("Scores have been found for ") + Students().StudentList.cell(r, StudentCol::FirstName) +
+                         " " + Students().StudentList.cell(r, StudentCol::LastName) +
+                         ".\nDo you want to enter new scores for ID:" + id + "?",
+                     "Enter New Scores");
+    go(id);
+    ASSERT_TRUE(J().AcceptScores.isEnabled());
+    ASSERT_TRUE(J().Scores.cell(J().Scores.lastIndex(), GridCol::Total).isEmpty());
+    EXPECT_FALSE(J().PrintNow.isEnabled()) << "the card opened for new scores could be printed";
+    printers().print();
+    QTest::mouseClick(&J().PrintNow, Qt::LeftButton);
+    // Every score typed, not yet accepted: still no totals.
+    setRaws({{"40", "40", "40"}, {"30", "30", "30"}, {"20", "20", "20"}});
+    EXPECT_FALSE(J().PrintNow.isEnabled());
+    dialogs().answer(QStringLiteral("There are no scores to print."));
+    J().PrintNow_Action();
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    EXPECT_TRUE(printers().jobs.empty()) << "a receipt without totals was printed";
+    EXPECT_TRUE(printers().dialogs.empty());
+
+    // Accepted, the record is whole and prints with its totals.
+    J().AcceptScores.push();
+    EXPECT_TRUE(J().PrintNow.isEnabled());
+    J().PrintNow.push();
+    const PrintJob* job = printers().onlyJob();
+    ASSERT_NE(job, nullptr);
+    EXPECT_NE(job->find(J().Scores.cell(J().Scores.lastIndex(), GridCol::Total)), nullptr);
 }
 
 TEST_F(ReceiptTest, PrintCurrentRecordOfAPrimaryPrintsItsCombinedPageAlone)
@@ -1232,94 +1286,195 @@ TEST_F(ReceiptTest, ReceiptsLostWithARemovedQueueAreNotCountedAsPrinted)
     EXPECT_EQ(cups.jobs(QStringLiteral("completed")).size(), 3);
 }
 
-// Learned later: the receipts a paused queue held when it was removed lose their marks once the
-// next receipt finds the printer gone, and the organiser is told whose they were; a receipt the
-// queue printed before it went stays printed.
-TEST_F(ReceiptTest, ReceiptsLostWithAQueueRemovedBetweenReceiptsAreSaidAtTheNext)
+// A receipt counts as printed only while its job may still print or once the print system says
+// it printed. Jobs cancelled in the queue, or gone with a printer set up again under the same
+// name, take their marks back as soon as the program learns it, with no other receipt printed
+// and without a receipt finding the printer gone; the organiser is told whose receipts to print
+// again, the backup keeps them missing, and Print All Missing Receipts prints them.
+TEST_F(ReceiptTest, ReceiptsTheQueueDropsLoseTheirMarksAsSoonAsThatIsLearnt)
 {
     CupsScheduler cups;
     QString why;
     if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
     const SystemPrintersWhileHere system;
-    const QString a = plainId(1), b = plainId(2), c = plainId(3), d = plainId(4);
+    ASSERT_TRUE(App().AutoSave);
+    const QString a = plainId(1), b = plainId(2), c = plainId(3), d = plainId(4), e = plainId(5), f = plainId(6);
+    const QString paused = QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed.");
+    const QString printAgain = QStringLiteral("count as not printed again: Print All Missing Receipts prints them.");
+    // The last message names exactly these of the six.
+    const auto namesExactly = [&](const QStringList& ids) {
+        const QString said = dialogs().messages.last();
+        for (const QString& id : {a, b, c, d, e, f})
+            EXPECT_EQ(said.contains(id), ids.contains(id)) << id.toStdString() << " in: " << said.toStdString();
+    };
     J().PrintEach.setValue(true);
-    AnswerNextPrintDialog(true);
 
     // a's receipt comes out, and the program learns that it has.
+    AnswerNextPrintDialog(true);
     scoreThree(a);
     ASSERT_TRUE(cups.waitUntilDone());
     ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
 
-    // b's and c's wait in the paused queue, which is then removed.
+    // b's and c's wait in the paused queue; a backup has them printed.
     cups.pause();
-    for (int i = 0; i < 2; ++i)
-        dialogs().answer(QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed."));
+    for (int i = 0; i < 2; ++i) dialogs().answer(paused);
     scoreThree(b);
     scoreThree(c);
-    EXPECT_EQ(mark(b), QStringLiteral("p"));
-    EXPECT_EQ(mark(c), QStringLiteral("p"));
-    ASSERT_TRUE(cups.removeQueue());
+    ASSERT_EQ(mark(b), QStringLiteral("p"));
+    ASSERT_EQ(mark(c), QStringLiteral("p"));
+    ASSERT_TRUE(App().waitForBackup(60000));
+    J().RunBackupThread();
+    ASSERT_TRUE(App().waitForBackup(60000));
+    ASSERT_EQ(backedUpMark(b), QStringLiteral("p"));
 
-    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" is no longer available. The receipt has not been printed."));
-    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" was removed before it had printed these receipts."));
-    scoreThree(d);
-    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
-    const QString said = dialogs().messages.last();
-    EXPECT_TRUE(said.contains(b) && said.contains(c)) << said.toStdString();
-    EXPECT_FALSE(said.contains(a)) << said.toStdString();
+    // Cancelled in the queue: learnt and said while nothing else happens.
+    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" did not print these receipts"));
+    ASSERT_TRUE(cups.cancelAll());
+    ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0; }));
+    namesExactly({b, c});
+    EXPECT_TRUE(dialogs().messages.last().contains(printAgain)) << dialogs().messages.last().toStdString();
     EXPECT_EQ(mark(a), QStringLiteral("p"));
     EXPECT_EQ(mark(b), QString());
     EXPECT_EQ(mark(c), QString());
+    // A change like any other: the backup has them missing again.
+    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+    EXPECT_EQ(backedUpMark(b), QString());
+    EXPECT_EQ(backedUpMark(c), QString());
+
+    // d's and e's wait in the paused queue; the printer is removed and set up again under the
+    // same name (as one unplugged and plugged in again), and f's receipt prints on it.
+    for (int i = 0; i < 2; ++i) dialogs().answer(paused);
+    scoreThree(d);
+    scoreThree(e);
+    ASSERT_TRUE(cups.removeQueue());
+    ASSERT_TRUE(cups.addQueue());
+    dialogs().answer(printAgain);
+    scoreThree(f);
+    ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0; }));
+    namesExactly({d, e});
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
     EXPECT_EQ(mark(d), QString());
-    EXPECT_FALSE(J().followingReceiptJobs());
+    EXPECT_EQ(mark(e), QString());
+    EXPECT_EQ(mark(f), QStringLiteral("p"));
+
+    // The receipts still missing print, rather than all being said printed.
+    J().PrintEach.setValue(false);
+    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("4 Receipts have been printed."));
+    J().PrintMissingReceipts.push();
+    EXPECT_TRUE(RunEnded());
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
+    for (const QString& id : {a, b, c, d, e, f}) EXPECT_EQ(mark(id), QStringLiteral("p")) << id.toStdString();
 }
 
-// Marks taken back (their queue removed before it printed them) reach the backup too: a backup that
-// still counted them as printed would never print them again. Print Receipts in the Results window
-// asks for no backup at its end: its first receipt's mark was backed up, and its taking back was not.
-TEST_F(ReceiptTest, ReceiptsLostWithTheirQueueLoseTheirMarksInTheBackupToo)
+// The print system forgets a removed queue's finished jobs with it: a receipt that came out just
+// before its printer was removed, before the program had looked at the queue again, is still
+// known as printed, and nothing is said.
+TEST_F(ReceiptTest, AReceiptThatCameOutJustBeforeItsPrinterWasRemovedStaysPrinted)
 {
     CupsScheduler cups;
     QString why;
     if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
     const SystemPrintersWhileHere system;
-    const QStringList ids = {plainId(1), plainId(2), plainId(3)};
-    for (const QString& id : ids) scoreQuietly(id);
-    const QString backup = AutoBackupPath(App().eventName(), Now().date());
-    const auto markedInTheBackup = [&backup] {
-        const EventRead read = ReadEventData(ReadFileBytes(backup).value_or(QByteArray()));
-        if (!read.ok()) return QStringList{QStringLiteral("<no backup>")};
-        QStringList marked;
-        for (const DataRow& card : read.event.Judged.JudgedList.rows)
-            if (card[JudgedTag::PrintedMark].tag == QStringLiteral("p")) marked << card[JudgedCol::ID].text;
-        return marked;
-    };
-    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning(); }));
-    cups.pause();
+    const QString a = plainId(1), b = plainId(2);
+    J().PrintEach.setValue(true);
     AnswerNextPrintDialog(true);
+    scoreThree(a);
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
 
-    // The queue is removed while the run says it is paused, its first receipt in it; that receipt's
-    // mark reaches the backup before the next receipt finds the queue gone and takes it back.
-    bool removed = false;
-    QStringList backedUpBeforeTheTakingBack;
-    dialogs().answer(QStringLiteral("Which student receipts would you like to print?"), QStringLiteral("Print All Students' Receipts"));
-    dialogs().answer(QStringLiteral("Ready to print all 3 student receipts?"), QStringLiteral("Yes"));
-    dialogs().answer(QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed."),
-                     QStringLiteral("OK"), [&] { removed = cups.removeQueue(); });
-    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" is no longer available. The receipt has not been printed."),
-                     QStringLiteral("OK"), [&] {
-                         PumpUntil([&] { return !App().backupRunning() && !markedInTheBackup().isEmpty(); });
-                         backedUpBeforeTheTakingBack = markedInTheBackup();
-                     });
-    dialogs().answer(QStringLiteral("0 Receipts have been printed."));
-    Results().PrintAll.push();
+    scoreThree(b);
+    ASSERT_EQ(mark(b), QStringLiteral("p"));
+    // Out of the printer, and the printer removed, with no event handled in between.
+    QDeadlineTimer ceiling(60000);
+    while (!cups.jobs(QStringLiteral("not-completed")).isEmpty() && !ceiling.hasExpired()) QThread::msleep(10);
+    ASSERT_FALSE(ceiling.hasExpired());
+    ASSERT_TRUE(cups.removeQueue());
+
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
+    EXPECT_EQ(mark(a), QStringLiteral("p"));
+    EXPECT_EQ(mark(b), QStringLiteral("p"));
+    EXPECT_EQ(dialogs().pending(), 0);
+}
+
+// A queue that prints but keeps no more jobs (the print system's limit reached) is waited for:
+// the station says so, the run goes on once the queue has printed some of what it holds, and
+// every page comes out once (a student whose second card waited gets it, and his first only
+// once), none named lost though the print system forgets finished jobs to make room. Escape
+// stops the wait, counting the student whose first page went.
+TEST_F(ReceiptTest, ARunWaitsForAFullQueueThatIsPrintingAndGoesOnWhenItTakesJobsAgain)
+{
+    CupsScheduler cups;
+    cups.limitJobs(3);
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    // Seven students of two judged cards each: a page for each card.
+    QStringList ids;
+    for (int c = 1; c <= 7; ++c) ids << plainId(c);
+    for (const QString& id : ids) scoreQuietly(id);
+    ListBox& judged = Judged().JudgedList;
+    for (const QString& id : ids) {
+        const int card = rowWithId(judged, JudgedCol::ID, id);
+        QStringList cells;
+        for (int col = 0; col < judged.columnCount(); ++col) cells << judged.cell(card, col);
+        judged.addRow(cells);
+    }
+    J().PrinterSet = true;
+    const QString waiting = QStringLiteral("The printer AuditionPDF is full: waiting until it has printed some. Escape stops.");
+    const auto waitingForTheQueue = [&] { return J().AdjustmentMsg.text() == waiting; };
+    const int watch = WatchFinishedJobs();
+    ASSERT_GT(watch, 0);
+    int next = 1;
+    const auto pagesPrinted = [&] {
+        int pages = 0;
+        for (const FinishedJob& f : FinishedJobsSince(watch, next, nullptr)) pages += f.printed ? 1 : 0;
+        return pages;
+    };
+
+    // The printer busy with the first page: the queue takes two more (the first student's second
+    // page and the second student's first), then no more.
+    ASSERT_TRUE(cups.holdDevice());
+    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("7 Receipts have been printed."));
+    J().PrintMissingReceipts.push();
+    ASSERT_TRUE(PumpUntil(waitingForTheQueue));
+    EXPECT_TRUE(J().receiptRunning());
+    EXPECT_EQ(cups.jobs(QStringLiteral("not-completed")).size(), 3);
+    EXPECT_EQ(J().ProgressBar1.value(), 1);
+    ASSERT_TRUE(cups.letDeviceGo());
     EXPECT_TRUE(RunEnded());
-    ASSERT_TRUE(removed);
     EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
-    EXPECT_EQ(backedUpBeforeTheTakingBack.size(), 1);
-    for (const QString& id : ids) EXPECT_EQ(mark(id), QString()) << id.toStdString();
-    EXPECT_TRUE(PumpUntil([&] { return !App().backupRunning() && markedInTheBackup().isEmpty(); }))
-        << "the backup still counts as printed: " << markedInTheBackup().join(' ').toStdString();
+    EXPECT_FALSE(waitingForTheQueue());
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
+    for (const QString& id : ids) EXPECT_EQ(mark(id), QStringLiteral("p")) << id.toStdString();
+    EXPECT_EQ(pagesPrinted(), 14);
+
+    // Again, all missing; Escape while the second student's second page waits stops the run.
+    for (int r = 0; r < judged.rowCount(); ++r) judged.setCellTag(r, JudgedTag::PrintedMark, QString());
+    ASSERT_TRUE(cups.holdDevice());
+    J().PrinterSet = true;
+    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("Escape stopped the printing before the last receipt."));
+    J().PrintMissingReceipts.push();
+    ASSERT_TRUE(PumpUntil(waitingForTheQueue));
+    QTest::keyPress(&J(), Qt::Key_Escape);
+    EXPECT_TRUE(RunEnded());
+    QTest::keyRelease(&J(), Qt::Key_Escape);
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    EXPECT_TRUE(dialogs().messages.last().startsWith(QStringLiteral("2 Receipts have been printed."))) << dialogs().messages.last().toStdString();
+    EXPECT_FALSE(waitingForTheQueue());
+    ASSERT_TRUE(cups.letDeviceGo());
+    ASSERT_TRUE(cups.waitUntilDone());
+    int marked = 0;
+    for (const QString& id : ids) marked += mark(id) == QStringLiteral("p") ? 1 : 0;
+    EXPECT_EQ(marked, 2);
+    EXPECT_EQ(pagesPrinted(), 3);
+    EndWatch(watch);
 }
 
 // Whatever the printer or file chosen for the receipts does with a receipt it cannot take, the

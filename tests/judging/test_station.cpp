@@ -154,6 +154,8 @@ TEST_F(CardPathTest, AThreeJudgeStudentIsPostedAfterTheThirdCardInAnyOrder)
     feed(card(2, id, {40, 30, 20}));
     EXPECT_EQ(J().FormCount, 1);
     EXPECT_EQ(J().CardOldID, id);
+    // A student part-way through his cards is no record to print.
+    EXPECT_FALSE(J().PrintNow.isEnabled());
     EXPECT_FALSE(J().GroupBox1.isEnabled());  // no change of input method in mid-student
     EXPECT_EQ(rawColumn(2), QStringList({"40", "30", "20"}));
     feed(card(3, id, {10, 20, 30}));
@@ -169,8 +171,14 @@ TEST_F(CardPathTest, AThreeJudgeStudentIsPostedAfterTheThirdCardInAnyOrder)
     // The posted student stays on screen until the next student's first card.
     EXPECT_EQ(J().ScoreStudent.cell(0, 0), id);
     EXPECT_FALSE(grid().cell(grid().lastIndex(), GridCol::Total).isEmpty());
+    EXPECT_TRUE(J().PrintNow.isEnabled()) << "the posted student's receipt cannot be printed";
     // Nothing switched the reader off.
     EXPECT_EQ(reader().received(), on(SimModel::Acp200));
+    // The next student's first card: his record is not whole, and the card takes no typing.
+    feed(card(1, plainId(2), {11, 12, 13}));
+    EXPECT_FALSE(J().PrintNow.isEnabled()) << "the next student's first card could be printed";
+    J().Scores_CellClick(0, GridCol::raw(2), 0, 0);
+    EXPECT_FALSE(grid().editing()) << "a raw cell of a card coming in opened";
 }
 
 TEST_F(CardPathTest, AOneJudgeCategoryPostsAtOnceWhateverTheJudgeMark)

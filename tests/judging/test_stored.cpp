@@ -6,6 +6,14 @@
 
 #include "platform/core/Clock.h"
 #include "schedule/LinkTags.h"
+#include "support/headless/EventWait.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -47,6 +55,26 @@ protected:
         EXPECT_EQ(rowTexts(judged(), 0), storedCard);
         EXPECT_EQ(rowTexts(results(), 0), storedResults);
     }
+    // Every cell of the grid, row by row.
+    QStringList gridTexts()
+    {
+        QStringList out;
+        for (int r = 0; r < grid().rowCount(); ++r) out << rowTexts(grid(), r).join(QLatin1Char('|'));
+        return out;
+    }
+    // A click on the grid's cell, as the mouse gives it.
+    void clickCell(int row, int column)
+    {
+        QTableView* view = ListViewForTests(grid());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(grid().index(row, column)).center());
+    }
+    // Keys typed where the keys are now.
+    static void type(const QString& text, Qt::Key then)
+    {
+        ASSERT_NE(QApplication::focusWidget(), nullptr) << "nothing takes the keys";
+        for (const QChar ch : text) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), then);
+    }
     QString id;
     QStringList storedCard, storedResults;
 };
@@ -80,6 +108,78 @@ TEST_F(StoredTest, KeepingTheStoredCardShowsItWithItsOwnTimeStamp)
         EXPECT_FALSE(J().AcceptScores.isEnabled());
         EXPECT_FALSE(grid().editing());
     }
+}
+
+// A card on screen that is only being looked at (kept at the question, or just posted) takes no
+// typing: a click on a raw cell opened it, and 9 typed over a stored 10 stood beside the weights
+// and totals worked out from the 10, a card that exists nowhere. Tab walked on from such a cell,
+// and a key typed on the cell last typed into before the posting opened it.
+// Enter New Scores opens the raw cells as before.
+TEST_F(StoredTest, ACardOnlyBeingLookedAtTakesNoTyping)
+{
+    J().show();
+    QApplication::setActiveWindow(J().window());
+    QTableView* view = ListViewForTests(grid());
+    struct Case {
+        const char* what;
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        {"kept at the question",
+         [this] {
+             dialogs().answer(found(), "Keep Scores");
+             go(id);
+         }},
+        {"just posted, its last score ended with Return",
+         [this, view] {
+             dialogs().answer(found(), "Enter New Scores");
+             go(id);
+             setRaws({{"", "20", "30"}, {"40", "45", "50"}, {"20", "20", "20"}});
+             // Line A of judge 1 typed last: Return ends it, and the grid keeps the cell Tab goes
+             // on from.
+             ASSERT_TRUE(WaitUntil([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }, 60000));
+             type(QStringLiteral("10"), Qt::Key_Return);
+             ASSERT_TRUE(WaitUntil([&] { return !grid().editing(); }, 60000));
+             J().AcceptScores.push();
+             // Stored anew, with the time of its posting.
+             ASSERT_EQ(judged().rowCount(), 1);
+             storedCard = rowTexts(judged(), 0);
+             storedResults = rowTexts(results(), 0);
+             view->setFocus();
+             ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == view; }, 60000));
+             QTest::keyClick(view, Qt::Key_Tab);
+             EXPECT_FALSE(grid().editing()) << "Tab opened a cell of the posted card";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.show();
+        ASSERT_EQ(grid().cell(0, GridCol::raw(1)), QStringLiteral("10"));
+        ASSERT_FALSE(J().AcceptScores.isEnabled());
+        const QStringList shown = gridTexts();
+        ASSERT_FALSE(grid().cell(grid().lastIndex(), GridCol::Total).isEmpty());
+        for (const int column : {GridCol::raw(1), GridCol::raw(3)}) {
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(grid().index(0, column)).center());
+            EXPECT_FALSE(grid().editing()) << "a double click opened raw column " << column;
+            clickCell(0, column);
+            EXPECT_FALSE(grid().editing()) << "a click opened raw column " << column;
+            type(QStringLiteral("9"), Qt::Key_Tab);
+            EXPECT_FALSE(grid().editing());
+        }
+        EXPECT_EQ(gridTexts(), shown);
+        expectStoredUnchanged();
+    }
+
+    // Enter New Scores: a click opens a raw cell, and the score typed goes into it.
+    dialogs().answer(found(), "Enter New Scores");
+    go(id);
+    clickCell(1, GridCol::raw(2));
+    ASSERT_TRUE(grid().editing());
+    type(QStringLiteral("7"), Qt::Key_Tab);
+    EXPECT_EQ(grid().cell(1, GridCol::raw(2)), QStringLiteral("7"));
+    EXPECT_TRUE(grid().editing());
+    J().AbortScoring.push();
+    expectStoredUnchanged();
 }
 
 TEST_F(StoredTest, DeletingTheStoredCardRemovesItAndItsResults)

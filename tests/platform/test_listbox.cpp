@@ -1326,3 +1326,56 @@ TEST(ListBoxView, AnEditorTheViewNoLongerKnowsIsLetGoAndTheKeysReachTheList)
         EXPECT_FALSE(list.editing());
     }
 }
+
+// However the organiser ends a cell's editing (Return, Tab, a click on another row, a handler's
+// Tab rule that opens the next cell, the list's own commit), the list hears once of the commit and
+// once of the cell left, in that order, before the next cell opens. With Return or a Tab rule the
+// cell left was never heard of: the editor the view was closing was let go on the way and
+// destroyed before the view handed it over.
+TEST(ListBoxView, EachWayOfEndingAnEditReachesTheHandlersOnce)
+{
+    enum class End { Return, Tab, TabRule, Click, Commit };
+    const std::pair<End, const char*> ways[] = {{End::Return, "Return"},
+                                                {End::Tab, "Tab"},
+                                                {End::TabRule, "a Tab rule opening the next cell"},
+                                                {End::Click, "a click on another row"},
+                                                {End::Commit, "commitEdit"}};
+    for (const auto& [end, how] : ways) {
+        SCOPED_TRACE(how);
+        ShownList shown;
+        QApplication::setActiveWindow(shown.window.get());
+        ListBox& list = *shown.list;
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        fill(list, 3, 3);
+        list.setColumnType(1, ColumnType::Editable);
+        QStringList heard;
+        list.CellGotFocus = [&](int r, int c) { heard << QStringLiteral("opened %1,%2").arg(r).arg(c); };
+        list.CellAction = [&](int r, int c) { heard << QStringLiteral("committed %1,%2 %3").arg(r).arg(c).arg(list.cell(r, c)); };
+        list.CellLostFocus = [&](int r, int c) { heard << QStringLiteral("left %1,%2").arg(r).arg(c); };
+        if (end == End::TabRule)
+            list.CellKeyDown = [&](int r, int c, int key) {
+                if (key != Key::Tab) return false;
+                list.editCell(r + 1, c);
+                return true;
+            };
+        list.setFocus();
+        list.editCell(1, 1);
+        QApplication::processEvents();
+        QLineEdit* edit = qobject_cast<QLineEdit*>(shown.table()->indexWidget(list.index(1, 1)));
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClicks(edit, "x");
+        heard.clear();
+        switch (end) {
+        case End::Return: QTest::keyClick(edit, Qt::Key_Return); break;
+        case End::Tab:
+        case End::TabRule: QTest::keyClick(edit, Qt::Key_Tab); break;
+        case End::Click: QTest::mouseClick(shown.table()->viewport(), Qt::LeftButton, {}, shown.cellCenter(0, 0)); break;
+        case End::Commit: list.commitEdit(); break;
+        }
+        QApplication::processEvents();
+        QStringList expected{QStringLiteral("committed 1,1 x"), QStringLiteral("left 1,1")};
+        if (end == End::TabRule) expected << QStringLiteral("opened 2,1");
+        EXPECT_EQ(heard.join(QStringLiteral(" / ")).toStdString(), expected.join(QStringLiteral(" / ")).toStdString());
+        EXPECT_EQ(list.editing(), end == End::TabRule);
+    }
+}

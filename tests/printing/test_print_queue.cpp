@@ -158,6 +158,73 @@ TEST_F(PrintQueueTest, AQueueRemovedOrASchedulerStoppedAfterTheDialogIsSaidAsGon
     }
 }
 
+// What the print system knows of a job it took, asked in the queue it was sent to; and its
+// reports on the jobs it finished, which outlive the jobs themselves.
+TEST_F(PrintQueueTest, AJobIsKnownByWhatBecameOfItAndTheReportsOutliveIt)
+{
+    const auto submit = [&](const QString& text) {
+        std::unique_ptr<PageGraphics> g = job(text);
+        if (!g || !g->end()) return 0;
+        return g->queueJob();
+    };
+    const int watch = WatchFinishedJobs();
+    ASSERT_GT(watch, 0);
+    int next = 1;
+    bool gone = true;
+    EXPECT_TRUE(FinishedJobsSince(watch, next, &gone).isEmpty());
+    EXPECT_FALSE(gone);
+
+    // Held by a paused queue, and cancelled there.
+    cups_.pause();
+    const int held = submit(QStringLiteral("Held")), cancelled = submit(QStringLiteral("Cancelled"));
+    ASSERT_GT(held, 0);
+    ASSERT_GT(cancelled, 0);
+    ASSERT_TRUE(cups_.tool(QStringLiteral("cancel"), {QString::number(cancelled)}));
+    EXPECT_EQ(AskJobFate(queue, held), JobFate::MayStillPrint);
+    EXPECT_EQ(AskJobFate(queue, cancelled), JobFate::Dropped);
+    EXPECT_EQ(AskJobFate(QStringLiteral("Elsewhere"), held), JobFate::Dropped) << "a number given to another queue's job";
+    EXPECT_EQ(AskJobFate(queue, held + 1000), JobFate::Dropped) << "no such job";
+
+    // Printed once resumed; then printed again, and the queue removed at once: the print system
+    // forgets the job, and its report still says it printed.
+    cups_.resume();
+    ASSERT_TRUE(cups_.waitUntilDone());
+    EXPECT_EQ(AskJobFate(queue, held), JobFate::Printed);
+    const int printed = submit(QStringLiteral("Printed"));
+    ASSERT_GT(printed, 0);
+    ASSERT_TRUE(cups_.waitUntilDone());
+    ASSERT_TRUE(cups_.removeQueue());
+    EXPECT_EQ(AskJobFate(queue, printed), JobFate::Dropped);
+    QList<FinishedJob> reported = FinishedJobsSince(watch, next, &gone);
+    EXPECT_FALSE(gone);
+    const auto fate = [&](int job) {
+        for (const FinishedJob& f : reported)
+            if (f.job == job) return f.printed ? QStringLiteral("printed") : QStringLiteral("dropped");
+        return QStringLiteral("not reported");
+    };
+    EXPECT_EQ(fate(cancelled), QStringLiteral("dropped"));
+    EXPECT_EQ(fate(held), QStringLiteral("printed"));
+    EXPECT_EQ(fate(printed), QStringLiteral("printed"));
+    EXPECT_TRUE(FinishedJobsSince(watch, next, &gone).isEmpty()) << "each report is given once";
+
+    // A job held when its queue is removed and set up again under the name is no longer known.
+    ASSERT_TRUE(cups_.addQueue());
+    cups_.pause();
+    const int dropped = submit(QStringLiteral("Dropped"));
+    ASSERT_GT(dropped, 0);
+    ASSERT_TRUE(cups_.removeQueue());
+    ASSERT_TRUE(cups_.addQueue());
+    EXPECT_EQ(AskJobFate(queue, dropped), JobFate::Dropped);
+    reported = FinishedJobsSince(watch, next, &gone);
+    EXPECT_NE(fate(dropped), QStringLiteral("printed"));
+
+    // A print system that stopped answers nothing.
+    cups_.halt();
+    EXPECT_EQ(AskJobFate(queue, dropped), JobFate::NoAnswer);
+    EXPECT_TRUE(FinishedJobsSince(watch, next, &gone).isEmpty());
+    EXPECT_FALSE(gone);
+}
+
 } // namespace
 
 namespace {

@@ -442,27 +442,95 @@ TEST_F(DownloadTest, ABadServerDirectoryStartsNothing)
     EXPECT_TRUE(server->commandLog().isEmpty());
 }
 
-// A listing that names an entry outside the folder ends the walk as an error: nothing is
-// written outside the chosen folder, and no import is offered.
-TEST_F(DownloadTest, AHostileListingWritesNothingOutsideTheFolder)
+// A server file whose name cannot be a file here (the registration named "..\escape.txt", a
+// name with a line feed, an entry a listing names outside the folder) is passed over: every other
+// school's file comes, the conversation says it where it happens, and before the folder is
+// offered a box names it with its reason. Nothing is written outside the chosen folder.
+TEST_F(DownloadTest, AServerFileWhoseNameCannotBeAFileHereIsPassedOverAndNamed)
 {
-    FtpServerOptions options;
-    options.cannedLists.insert(QStringLiteral("/DataArea/ABCD"),
-                               "-rw-r--r--   1 owner group  10 Mar 14 10:00 ../x\r\n"
-                               "-rw-r--r--   1 owner group  10 Mar 14 10:00 A-adams.txt\r\n");
-    startRegistrationServer(options);
-    fillDataArea(QStringLiteral("ABCD"));
-    ASSERT_TRUE(writeBytes(server->path(QStringLiteral("DataArea/x")), "outside"));
-    nameEvent(QStringLiteral("ABCD"));
-    const QStringList before = entriesBelow(parent.path());
-    DownloadWebDataWindow& w = openAndChoose();
-    dialogs().answer(QStringLiteral("Error writing local file: ../x"));
-    ASSERT_TRUE(downloadAndWait(w));
-    dialogs_->verify();
-    for (const QString& entry : entriesBelow(parent.path()))
-        EXPECT_TRUE(entry == "Downloads" || entry.startsWith("Downloads/")) << entry.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(parent.filePath(QStringLiteral("x"))));
-    EXPECT_EQ(before, QStringList{"Downloads"});
+    const QString separator = QStringLiteral("the name holds \\ or /, which would lead into another folder");
+    const struct {
+        const char* what;
+        QStringList odd;           // real files of the data area
+        QByteArray canned;         // the data area's listing, when the server is to give its own
+        QStringList conversation;  // the lines that say each one
+        QString box;
+    } cases[] = {
+        {"one registration with a backslash", {QStringLiteral("..\\escape.txt")}, {},
+         {QStringLiteral("File passed over: ..\\escape.txt (") + separator + ")"},
+         QStringLiteral("The file ..\\escape.txt (") + separator +
+             QStringLiteral(") on the server was not downloaded: its name cannot be a file name in the download "
+                            "folder. The other files were downloaded. Have it renamed on the server, or ask its "
+                            "school to send the registration again under another name, and download again.")},
+        {"two, one with a line feed", {QStringLiteral("..\\escape.txt"), QStringLiteral("evil\nname.txt")}, {},
+         {QStringLiteral("File passed over: ..\\escape.txt (") + separator + ")",
+          QStringLiteral("File passed over: evil\\nname.txt (the name holds a line break or another control "
+                         "character)")},
+         {}},
+        {"a listing that names a file outside the folder", {},
+         "-rw-r--r--   1 owner group  10 Mar 14 10:00 ../x\r\n"
+         "-rw-r--r--   1 owner group  10 Mar 14 10:00 d-other-event.txt\r\n"
+         "-rw-r--r--   1 owner group  10 Mar 14 10:00 A-adams.txt\r\n"
+         "-rw-r--r--   1 owner group  10 Mar 14 10:00 b-lincoln.txt\r\n",
+         {QStringLiteral("File passed over: ../x (") + separator + ")"},
+         QStringLiteral("The file ../x (") + separator + QStringLiteral(") on the server was not downloaded")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FtpServerOptions options;
+        if (!c.canned.isEmpty()) options.cannedLists.insert(QStringLiteral("/DataArea/ABCD"), c.canned);
+        startRegistrationServer(options);
+        fillDataArea(QStringLiteral("ABCD"));
+        for (const QString& odd : c.odd)
+            ASSERT_TRUE(writeBytes(server->path(QStringLiteral("DataArea/ABCD/") + odd), "odd one"));
+        ASSERT_TRUE(writeBytes(server->path(QStringLiteral("DataArea/x")), "outside"));
+        nameEvent(QStringLiteral("ABCD"));
+        DownloadWebDataWindow& w = openAndChoose();
+        const QString box = !c.box.isEmpty()
+            ? c.box
+            : QStringLiteral("These files on the server were not downloaded, since their names cannot be file "
+                             "names in the download folder: ");
+        dialogs()
+            .answer(box)
+            .answer(QStringLiteral(", now contains the folder, ") + kDated)
+            .answer(QStringLiteral("would you like to now import these Remote Registration files"), QStringLiteral("No"));
+        ASSERT_TRUE(downloadAndWait(w));
+        dialogs_->verify();
+        const QStringList boxes = dialogs().messages;
+        ASSERT_GE(boxes.size(), 2);
+        if (c.box.isEmpty()) {
+            // Each one named with its reason, the line feed shown as such.
+            const QString said = boxes.filter(QStringLiteral("These files on the server")).value(0);
+            EXPECT_TRUE(said.contains(QStringLiteral("..\\escape.txt (") + separator + ")")) << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("evil\\nname.txt (the name holds a line break or another "
+                                                     "control character)")))
+                << said.toStdString();
+            EXPECT_TRUE(said.endsWith(QStringLiteral("The other files were downloaded. Have them renamed on the "
+                                                     "server, or ask their schools to send the registrations again "
+                                                     "under other names, and download again.")))
+                << said.toStdString();
+        }
+        const QString talk = w.ResponseStatus.text();
+        for (const QString& line : c.conversation)
+            EXPECT_TRUE(talk.contains(QStringLiteral("\n") + line + QStringLiteral("\n"))) << line.toStdString();
+        EXPECT_TRUE(talk.endsWith(QStringLiteral("\nDirectory Transfer Complete.\n")));
+
+        // The other files came, into the dated folder; nothing outside the chosen folder.
+        const QStringList got = entriesBelow(chosen() + "/" + kDated);
+        for (const QString& file : {QStringLiteral("A-adams.txt"), QStringLiteral("b-lincoln.txt"),
+                                    QStringLiteral("d-other-event.txt")})
+            EXPECT_TRUE(got.contains(file)) << file.toStdString();
+        for (const QString& odd : c.odd) EXPECT_FALSE(got.contains(odd));
+        EXPECT_EQ(ReadFileBytes(chosen() + "/" + kDated + "/b-lincoln.txt").value_or(QByteArray()),
+                  fixture(QStringLiteral("b-lincoln.txt")));
+        for (const QString& entry : entriesBelow(parent.path()))
+            EXPECT_TRUE(entry == "Downloads" || entry.startsWith("Downloads/" + kDated)) << entry.toStdString();
+        EXPECT_FALSE(server->commandLog().join('\n').contains(QStringLiteral("RETR /DataArea/ABCD/..")));
+
+        w.close();
+        ASSERT_TRUE(QDir(chosen() + "/" + kDated).removeRecursively());
+        server.reset();
+    }
 }
 
 // Close and Quit during a download ask first; Return and Escape keep it going (No is the
@@ -800,6 +868,8 @@ TEST_F(DownloadTest, AFolderMadeReadOnlyMidDownloadIsSaidWithItsPathAndReason)
     }
     startRegistrationServer();
     fillManyFiles(600);
+    // A file passed over for its name stops nothing: the failure that does is the folder's.
+    ASSERT_TRUE(writeBytes(server->path(QStringLiteral("DataArea/ABCD/..\\escape.txt")), "odd one"));
     DownloadWebDataWindow& w = openAndChoose();
     w.Download.push();
     ASSERT_TRUE(WaitUntil([&] { return IntVal(w.FileCount.text()) >= 2; }, 60000));

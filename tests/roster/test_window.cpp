@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -338,6 +340,146 @@ TEST_F(WindowTest, ALinkedRecordsNewIdReachesEveryCopyOfItsGroup)
               QStringList{QStringLiteral("Eve Park is a linked record whose copy in the Links window cannot be found, "
                                          "so the ID cannot be carried to the records linked with it. The ID 3002 was "
                                          "put back.")});
+}
+
+// Change An ID as the organiser does it: the ID cell opened with F2, the new ID typed
+// over the old one, the editing ended by Return (and a click on another row after it), by Tab, or
+// by a click on another row. Whichever way it ends, the list's check of the typed ID runs once: a
+// judged student keeps his ID with his scores, and is told so once; a new ID with the fixed-slot
+// mark is taken, backed up and shown whole; a linked primary's new ID reaches his secondaries'
+// link keys and comes back after his records are hidden and listed again. With Return the check
+// was never reached: the editor closed, the new ID stayed in the roster, and nothing was said.
+TEST_F(WindowTest, ATypedIdReachesItsCheckWhicheverWayItsEditingEnds)
+{
+    buildEvent();
+    addStudent(QStringLiteral("Ann"), QStringLiteral("Lee"), ref(QStringLiteral("Flute")), QStringLiteral("School 001"));
+    addStudent(QStringLiteral("Bo"), QStringLiteral("Ray"), ref(QStringLiteral("Flute")), QStringLiteral("School 001"));
+    // Eve's primary record 1003, her secondary records 1004 and 1005.
+    addStudent(QStringLiteral("Eve"), QStringLiteral("Park"), ref(QStringLiteral("Oboe")), QStringLiteral("School 001"));
+    ASSERT_EQ(primaries().rowCount(), 1);
+    ASSERT_EQ(secondaries().rowCount(), 2);
+    {
+        // Bo (1002) is judged at the station.
+        JudgeWindow& station = Judge();
+        station.ID.setText(QStringLiteral("1002"));
+        station.Go.push();
+        for (int k = 0; k + 1 < station.Scores.rowCount(); ++k)
+            for (int j = 1; j <= station.JudgeCount; ++j) station.Scores.setCell(k, GridCol::raw(j), QStringLiteral("25"));
+        station.AcceptScores.push();
+    }
+    ListBox& judged = Judged().JudgedList;
+    ListBox& results = Results().rList;
+    ASSERT_GE(rowOf(judged, QStringLiteral("1002")), 0);
+    ASSERT_GT(results.rowCount(), 0);
+    S().show();
+    QApplication::setActiveWindow(S().window());
+    dialogs().answer(QStringLiteral("This button allows ID numbers to be changed one at a time."), QStringLiteral("Yes"));
+    S().ChangeAnID.push();
+    ASSERT_EQ(roster().columnType(StudentCol::ID), ColumnType::Editable);
+    QTableView* view = ListViewForTests(roster());
+
+    enum class End { Return, ReturnThenClick, Tab, Click };
+    const auto clickOn = [&](int row, int column) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(roster().index(row, column)).center());
+    };
+    // Types `typed` over the ID `id` through the cell's editor and ends the editing so.
+    const auto typeId = [&](const QString& id, const QString& typed, End end) {
+        const int row = rowOf(roster(), id);
+        ASSERT_GE(row, 0) << id.toStdString();
+        // The keyboard on his ID, F2 opens it with the ID chosen, and the new one is typed over it.
+        const QModelIndex cell = roster().index(row, StudentCol::ID);
+        view->setFocus(Qt::OtherFocusReason);
+        view->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+        QTest::keyClick(view, Qt::Key_F2);
+        Pump();
+        auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(cell));
+        ASSERT_NE(editor, nullptr) << "the ID cell did not open";
+        ASSERT_EQ(QApplication::focusWidget(), editor);
+        ASSERT_EQ(editor->selectedText(), id);
+        QTest::keyClicks(editor, typed);
+        ASSERT_EQ(roster().cell(row, StudentCol::ID), typed);
+        const int other = row == 0 ? 1 : 0;
+        switch (end) {
+        case End::Return:
+            QTest::keyClick(editor, Qt::Key_Return);
+            break;
+        case End::ReturnThenClick:
+            QTest::keyClick(editor, Qt::Key_Return);
+            Pump();
+            clickOn(other, StudentCol::FirstName);
+            break;
+        case End::Tab:
+            // The next row's ID opens; Escape leaves it as it was.
+            QTest::keyClick(editor, Qt::Key_Tab);
+            Pump();
+            ASSERT_TRUE(roster().editing());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            break;
+        case End::Click:
+            clickOn(other, StudentCol::FirstName);
+            break;
+        }
+        Pump();
+        ASSERT_FALSE(roster().editing());
+    };
+    const auto contents = [](const ListModel& list) {
+        QStringList out;
+        for (int r = 0; r < list.rowCount(); ++r)
+            for (int c = 0; c < list.columnCount(); ++c) out << list.cell(r, c) + QLatin1Char('|') + ListModel::tagText(list.cellTag(r, c));
+        return out;
+    };
+    const QString refused = QStringLiteral("Bo Ray has been judged: the scores are filed under this ID, so it cannot be "
+                                           "changed. The ID 1002 was put back.");
+    const struct {
+        End end;
+        const char* name;
+        const char* marked;   // Ann's new ID, with the fixed-slot mark
+        const char* primary;  // Eve's primary record's new ID
+    } ways[] = {
+        {End::Return, "Return", "1101*", "3101"},
+        {End::ReturnThenClick, "Return and a click on another row", "1102*", "3102"},
+        {End::Tab, "Tab", "1103*", "3103"},
+        {End::Click, "a click on another row", "1104*", "3104"},
+    };
+    QString ann = QStringLiteral("1001");
+    QString eve = QStringLiteral("1003");
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        // Bo is judged: his ID goes back, said once, and his card and results keep it.
+        const QStringList judgedBefore = contents(judged), resultsBefore = contents(results);
+        dialogs().messages.clear();
+        dialogs().answer(QStringLiteral("has been judged"));
+        EXPECT_FALSE(requestsBackup([&] { typeId(QStringLiteral("1002"), QStringLiteral("1999"), way.end); }));
+        EXPECT_EQ(dialogs().messages, QStringList{refused});
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_GE(rowOf(roster(), QStringLiteral("1002")), 0);
+        EXPECT_EQ(rowOf(roster(), QStringLiteral("1999")), -1);
+        EXPECT_EQ(contents(judged), judgedBefore);
+        EXPECT_EQ(contents(results), resultsBefore);
+        if (dialogs().pending() > 0) return;
+
+        // Ann takes a new ID with the mark: backed up, and the column is as wide as its widest ID.
+        dialogs().messages.clear();
+        const QString marked = QString::fromLatin1(way.marked);
+        EXPECT_TRUE(requestsBackup([&] { typeId(ann, marked, way.end); }));
+        EXPECT_TRUE(dialogs().messages.isEmpty()) << dialogs().messages.join('\n').toStdString();
+        ASSERT_GE(rowOf(roster(), marked), 0);
+        ann = marked;
+        EXPECT_EQ(roster().columnWidth(StudentCol::ID), roster().widestTextWidths()[StudentCol::ID] + 10);
+
+        // Eve's primary record: the new ID is her secondaries' link key, and stays after her
+        // primary records are hidden and listed again.
+        const QString primary = QString::fromLatin1(way.primary);
+        EXPECT_TRUE(requestsBackup([&] { typeId(eve, primary, way.end); }));
+        EXPECT_TRUE(dialogs().messages.isEmpty()) << dialogs().messages.join('\n').toStdString();
+        eve = primary;
+        EXPECT_EQ(primaries().cell(0, StudentCol::ID), primary);
+        for (int r = 0; r < secondaries().rowCount(); ++r) EXPECT_EQ(LinkKey(secondaries(), r), primary);
+        S().Primaries.push();
+        S().Primaries.push();
+        EXPECT_GE(rowOf(roster(), primary), 0);
+        EXPECT_TRUE(LinksAreConsistent());
+    }
 }
 
 TEST_F(WindowTest, TabMovesTheEditDownTheColumnAndWraps)

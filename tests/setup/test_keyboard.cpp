@@ -6,6 +6,7 @@
 #include "app/MenuBar1.h"
 #include "platform/ListBox.h"
 #include "platform/Menu.h"
+#include "platform/RunHold.h"
 #include "results/FilterResultsWindow.h"
 #include "setup/CompanionFileWindow.h"
 #include "setup/SetupWindow.h"
@@ -568,6 +569,140 @@ TEST_F(KeyboardTest, ARefusedTabClickGivesTheKeysBackToTheListTypedIn)
         EXPECT_EQ(S().TabPanel1.value(), page);
         EXPECT_EQ(QApplication::focusWidget(), view)
             << "the keys are on " << QApplication::focusWidget()->objectName().toStdString();
+    }
+}
+
+// Under a run the set-up's cells take no typing: whichever way the organiser ends the editing of
+// a cell (Return, Tab, a click on another row), the list's check of the commit runs once, puts the
+// cell back and says so once.
+TEST_F(KeyboardTest, EachWayOfEndingACellsEditingReachesItsCheckOnce)
+{
+    S().Category.setCellCheck(3, CategoryCol::Active, true);
+    S().Category.setCellCheck(12, CategoryCol::Active, true);
+    enum class End { Return, Tab, Click };
+    const struct {
+        const char* what;
+        int page;
+        ListBox& list;
+        int row;
+        int column;
+        int label;  // a cell of another row that takes no typing
+        const char* command;
+    } cells[] = {
+        {"a group's name", SetupWindow::Grouping, S().Groups, 1, GroupsCol::Name, GroupsCol::Label, "Changing the groups"},
+        {"a seat count", SetupWindow::Categories, S().Category, 3, CategoryCol::FirstGroup, CategoryCol::JudgeRoom,
+         "Changing the categories"},
+        {"a score line's name", SetupWindow::Scoring, S().ScoreLines, 1, ScoreLinesCol::Name, ScoreLinesCol::Letter,
+         "Changing the score sets"},
+    };
+    const std::pair<End, const char*> ways[] = {{End::Return, "Return"}, {End::Tab, "Tab"}, {End::Click, "a click"}};
+    for (const auto& c : cells) {
+        for (const auto& [end, how] : ways) {
+            SCOPED_TRACE(std::string(c.what) + " ended by " + how);
+            showPage(c.page);
+            ListBox& list = c.list;
+            const QString stored = list.cell(c.row, c.column);
+            const QString refusal = QString::fromLatin1(c.command) +
+                                    QStringLiteral(" is not available while the e-mail run is under way. Wait until it ends.");
+            dialogs().messages.clear();
+            {
+                const RunHold run(QStringLiteral("the e-mail run"));
+                list.setFocus();
+                list.editCell(c.row, c.column);
+                Pump();
+                ASSERT_TRUE(list.editing());
+                type(QStringLiteral("12"));
+                dialogs().answer(refusal);
+                switch (end) {
+                case End::Return: key(Qt::Key_Return); break;
+                case End::Tab:
+                    key(Qt::Key_Tab);
+                    if (list.editing()) key(Qt::Key_Escape);
+                    break;
+                case End::Click: click(list, c.row == 1 ? 2 : 1, c.label); break;
+                }
+                Pump();
+                EXPECT_FALSE(list.editing());
+                EXPECT_EQ(list.cell(c.row, c.column), stored);
+            }
+            Pump();
+            EXPECT_EQ(dialogs().messages, QStringList{refusal});
+            EXPECT_EQ(dialogs().pending(), 0);
+            if (dialogs().pending() > 0) return;
+        }
+    }
+}
+
+// A page's tab clicked by mistake while a cell is half typed: the click is refused with its
+// message, and it stores nothing. Once the message is answered the cell is open again with its
+// text and the caret where it was, the next keys go on from there, and Escape still gives back
+// what the cell held before its editing. The click committed the half-typed text (which Escape
+// then gave back) and the typing started over in a cell opened afresh, its text selected.
+TEST_F(KeyboardTest, ATabClickedWhileACellIsHalfTypedStoresNothingAndTheTypingGoesOn)
+{
+    S().Schedule.addRow({QStringLiteral("00-Oboe"), QString(), QStringLiteral("10"), QStringLiteral("9:00"),
+                         QStringLiteral("12:00")});
+    S().jc = 1;
+    S().Category.setCellCheck(3, CategoryCol::Active, true);
+    const struct {
+        const char* what;
+        int page;
+        ListBox& list;
+        int row;
+        int column;
+        const char* first;
+        const char* then;
+    } cases[] = {
+        {"a group's name", SetupWindow::Grouping, S().Groups, 1, GroupsCol::Name, "Sym", "phonic"},
+        {"a seat count", SetupWindow::Categories, S().Category, 3, CategoryCol::FirstGroup, "1", "5"},
+        {"an end time", SetupWindow::Scheduling, S().Schedule, 0, ScheduleCol::End, "5:4", "5"},
+    };
+    QTabBar* bar = S().TabPanel1.tabBar();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        showPage(c.page);
+        ListBox& list = c.list;
+        ASSERT_GT(list.rowCount(), c.row);
+        ASSERT_GT(list.columnCount(), c.column);
+        if (&list == &S().Category) list.setCell(c.row, c.column, QStringLiteral("2"));
+        const QString stored = list.cell(c.row, c.column);
+        list.setFocus();
+        list.editCell(c.row, c.column);
+        Pump();
+        ASSERT_TRUE(list.editing());
+        const QString first = QString::fromLatin1(c.first);
+        type(first);
+        ASSERT_EQ(editor(list) ? editor(list)->text() : QString(), first);
+        // Each commit of the list's cells is counted by its CellAction, where the set-up's own
+        // handler is run as ever.
+        int commits = 0;
+        const auto own = list.CellAction;
+        list.CellAction = [&commits, own](int r, int col) {
+            ++commits;
+            if (own) own(r, col);
+        };
+        const int other = c.page == SetupWindow::Scoring ? SetupWindow::Grouping : SetupWindow::Scoring;
+        const QString message = QStringLiteral("Please use the buttons at the bottom, right to move between setup screens.");
+        dialogs().messages.clear();
+        dialogs().answer(message);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(other).center());
+        Pump();
+        EXPECT_EQ(dialogs().messages, QStringList{message});
+        EXPECT_EQ(S().TabPanel1.value(), c.page);
+        EXPECT_EQ(commits, 0) << "the click stored the half-typed text";
+        QLineEdit* e = editor(list);
+        ASSERT_NE(e, nullptr) << "the cell is closed";
+        EXPECT_EQ(QApplication::focusWidget(), e);
+        EXPECT_EQ(e->text(), first);
+        EXPECT_FALSE(e->hasSelectedText());
+        EXPECT_EQ(e->cursorPosition(), first.size());
+        const QString then = QString::fromLatin1(c.then);
+        type(then);
+        EXPECT_EQ(list.cell(c.row, c.column), first + then);
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(list.editing());
+        EXPECT_EQ(list.cell(c.row, c.column), stored) << "Escape gave back what the click stored";
+        list.CellAction = own;
     }
 }
 

@@ -103,8 +103,12 @@ bool CupsScheduler::start(QString* why, const QString& paper)
     QFile::setPermissions(root + QStringLiteral("/bin/filter"), open);
     QFile::link(QStringLiteral("/usr/lib/cups/daemon"), root + QStringLiteral("/bin/daemon"));
     QFile::link(QStringLiteral("/usr/lib/cups/backend"), root + QStringLiteral("/bin/backend"));
-    if (!writeFile(root + QStringLiteral("/bin/filter/passthrough"),
-                   "#!/bin/sh\nif [ -n \"$6\" ]; then exec cat \"$6\"; else exec cat; fi\n", open))
+    // While the file "hold" stands the filter keeps its job (a printer busy with it), at most
+    // ten minutes, so that a test that forgot to let it go cannot hang the scheduler's end.
+    const QByteArray filter = QByteArrayLiteral("#!/bin/sh\nn=0\nwhile [ -e '") + holdFile().toUtf8() +
+                              QByteArrayLiteral("' ] && [ $n -lt 12000 ]; do sleep 0.05; n=$((n+1)); done\n"
+                                                "if [ -n \"$6\" ]; then exec cat \"$6\"; else exec cat; fi\n");
+    if (!writeFile(root + QStringLiteral("/bin/filter/passthrough"), filter, open))
         return fail(QStringLiteral("the filter could not be written"));
 
     const QString group = QString::fromLocal8Bit(getgrgid(getgid()) ? getgrgid(getgid())->gr_name : "root");
@@ -193,6 +197,7 @@ void CupsScheduler::stop()
 {
     for (const QPointer<QTimer>& t : pendingAnswers()) delete t.data();
     pendingAnswers().clear();
+    if (dir_.isValid()) QFile::remove(holdFile());
     halt();
     if (!pointedAt_) return;
     pointedAt_ = false;
@@ -256,6 +261,26 @@ bool CupsScheduler::tool(const QString& program, const QStringList& args, QStrin
     const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (output) *output = QString::fromUtf8(p.readAll());
     return ok;
+}
+
+QString CupsScheduler::holdFile() const
+{
+    return dir_.filePath(QStringLiteral("hold"));
+}
+
+bool CupsScheduler::holdDevice() const
+{
+    return writeFile(holdFile(), QByteArray());
+}
+
+bool CupsScheduler::letDeviceGo() const
+{
+    return QFile::remove(holdFile());
+}
+
+bool CupsScheduler::cancelAll() const
+{
+    return tool(QStringLiteral("cancel"), {QStringLiteral("-a"), QLatin1String(kQueue)});
 }
 
 void CupsScheduler::reject(const QString& reason) const

@@ -44,6 +44,13 @@ public:
     // with its output when it failed.
     bool tool(const QString& program, const QStringList& args, QString* output = nullptr) const;
 
+    // The device holds the job it is printing (the queue stays enabled, printing, with the rest
+    // waiting behind it) until let go: a slow printer whose pace the test sets.
+    bool holdDevice() const;
+    bool letDeviceGo() const;
+    // Cancels every job of the queue, as the organiser does from the printer's window.
+    bool cancelAll() const;
+
     void reject(const QString& reason) const;
     void accept() const;
     void pause() const;
@@ -58,6 +65,7 @@ public:
     QString server() const;
 
 private:
+    QString holdFile() const;
     QTemporaryDir dir_;
     QProcess cupsd_;
     bool running_ = false;
