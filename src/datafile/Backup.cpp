@@ -37,6 +37,7 @@ void BackupTask::start()
     const QDateTime taken = Now();
     const QString path = AutoBackupPath(app.eventName(), taken.date());
     Judge().SaveMonitor.setFillColor(JudgeWindow::backupRed());
+    ++started_;
     app.AutoSaving = true;
     app.BlockFromMultipleSaves = true;
 
@@ -61,13 +62,46 @@ void BackupTask::finished()
     const Outcome outcome = *outcome_;
     outcome_.reset();
 
+    ++ended_;
+
     TessivarApp& app = App();
     app.BlockFromMultipleSaves = false;
     app.AutoSaving = false;
+    // The light says what is on disk: green as soon as the write is whole, whatever box is up.
     Judge().SaveMonitor.setFillColor(JudgeWindow::backupGreen());
     if (!outcome.ok) MsgBox(outcome.error, MsgIcon::Caution);
     // What changed while this one was written is in no backup yet.
     if (Judge().MissedBackup) Judge().RunBackupThread();
+    // Those waiting for this write, and every one left when no write follows. Taken out first:
+    // what they say may wait on the event loop, where other writes begin and end.
+    std::vector<Waiting> due;
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        if (it->write <= ended_ || !busy()) {
+            due.push_back(std::move(*it));
+            it = waiting_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (Waiting& w : due) w.then();
+}
+
+void BackupTask::whenWritten(bool afterTheNext, std::function<void()> then)
+{
+    waiting_.push_back({started_ + (afterTheNext ? 1 : 0), std::move(then)});
+}
+
+void JudgeWindow::WhenBackedUp(std::function<void()> then)
+{
+    TessivarApp& app = App();
+    // A backup due is made now; one under way may hold the event as it was before.
+    if (MissedBackup) RunBackupThread();
+    if (!app.backups().busy()) {
+        // Nothing being written (backups off, no event name, or none asked for).
+        then();
+        return;
+    }
+    app.backups().whenWritten(MissedBackup, std::move(then));
 }
 
 void JudgeWindow::RunBackupThread()

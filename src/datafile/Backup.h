@@ -4,11 +4,18 @@
 // file by a worker thread, while the organiser goes on working. The judging window's light is
 // red from the copy until the write ends. A request that comes meanwhile is remembered
 // (Judge().MissedBackup), and the end of the write starts one more backup for it.
+//
+// A run that must have its result on disk before it says it has ended (Re-Score All, a merge)
+// does not wait in a loop of its own: it leaves what it says next with the task
+// (JudgeWindow::WhenBackedUp), which calls it once the write that holds the event as it stands
+// has ended, the light green again.
 
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QThread;
 
@@ -24,6 +31,10 @@ public:
     void start();
     // A write is under way.
     bool busy() const { return thread_ != nullptr; }
+    // Calls `then` once the write under way has ended (`afterTheNext`: the one that follows it,
+    // which a request made meanwhile starts), or once no write follows any more (a follow-up that
+    // could not start). A failure is shown first. Only while busy().
+    void whenWritten(bool afterTheNext, std::function<void()> then);
 
     // Tests: runs `hook` on the worker before it writes (to hold it there, or to kill the
     // process in the middle of a backup).
@@ -38,4 +49,12 @@ private:
 
     QThread* thread_ = nullptr;
     std::shared_ptr<Outcome> outcome_;
+    // Writes started and ended so far, counted one by one: they never overlap.
+    quint64 started_ = 0;
+    quint64 ended_ = 0;
+    struct Waiting {
+        quint64 write;  // the write whose end it waits for
+        std::function<void()> then;
+    };
+    std::vector<Waiting> waiting_;
 };

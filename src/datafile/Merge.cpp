@@ -197,7 +197,7 @@ void TessivarApp::Merge()
     const QStringList scoredUnder = scoredUnderByRow(cardsHere, cards, categories, leftOut, heldHere);
     Judge().show();
     // The merge ends with the re-totalling, which goes on from the event loop under the merge's
-    // name; a backup keeps what it merged, made before "All Scores have been merged." waits.
+    // name; a backup keeps what it merged, whole on disk before "All Scores have been merged." is said.
     Judge().ReScoreAll(QStringLiteral("merged"), std::move(lists), QStringLiteral("The merge"),
                        QStringLiteral("Nothing of \"%1\" was merged. To merge it, choose File > Merge Results "
                                       "from Another Computer again and open the same file.")

@@ -371,14 +371,20 @@ public:
     // Requests an automatic backup: started now when none is being written, remembered (and
     // made when the running one ends) otherwise.
     void RunBackupThread();
+    // Makes a backup that was asked for and is not made yet, and calls `then` once every backup
+    // asked for so far is whole on disk (the light green again, a failure shown), or at once when
+    // none is being written. It returns at once: the write goes on on the event loop, and `then`
+    // is called from there. For a run that must not say it has ended before its end is on disk.
+    void WhenBackedUp(std::function<void()> then);
     // Re-totals every judged card and rebuilds the results; ends with "All Scores have been "
     // + word + ".". The run goes through the cards of `lists` (the event's judged cards, or those a
     // merge gives) and builds the results in it, lists of its own that nothing else reaches: the
     // event's judged cards and results stay as they were for the organiser until the run ends
     // whole and puts `lists` in their place. It goes on from the event loop, a share of the cards
     // a turn, under a hold named `holdName` that answers a quit with how far it is; the command
-    // returns at once, and `ended(whole)` is called as the lists are whole again, before the run
-    // says how it ended (a backup made there keeps the run however long its box waits). Escape,
+    // returns at once, and `ended(whole)` is called as the lists are whole again (put in place,
+    // ranked and counted), before the run says how it ended: a whole run says it once the
+    // backups asked for by then (there, or while it ran) are whole on disk. Escape,
     // held or pressed while it runs, or a quit the organiser agreed to, stops it after the card in
     // hand: `lists` are dropped, the event's lists were never touched, nothing part-built is kept
     // or backed up, and the organiser is told "`run` was stopped after N of M cards." followed by
@@ -392,7 +398,7 @@ public:
     void ReScoreAll(const QString& word, std::unique_ptr<RescoreLists> lists, const QString& run, const QString& finish,
                     const QString& holdName, std::function<void(bool whole)> ended,
                     const QStringList& scoredUnder = {}, const QStringList& leftOut = {});
-    // Re-Score All (or a merge's re-totalling) is under way.
+    // Re-Score All (or a merge's re-totalling) is under way, its end not yet on disk.
     bool rescoreRunning() const { return rescoreRun_ != nullptr; }
     void AdjustScores_Action();
 
@@ -525,8 +531,11 @@ private:
     };
     std::unique_ptr<RescoreRun, EndRescoreRun> rescoreRun_;
     void rescoreStep();
-    // Ends the run: whole (its lists put in place), or stopped after the card at `stoppedAt`.
+    // Ends the run: whole (its lists put in place, ranked and counted, and backed up before it
+    // says so), or stopped after the card at `stoppedAt`.
     void endRescore(bool whole, int stoppedAt);
+    // A whole run's last words, once its backup is on disk; its hold ends with them.
+    void sayRescoreEnded();
     std::unique_ptr<CardFramer> framer_;
 };
 

@@ -180,6 +180,9 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
         MarkAsPrinted(id);
     }
     receiptJobs_.follow(*g, marked);
+    // A mark is a change like any other: a crash in the middle of a receipt run must not leave a
+    // backup that prints these receipts again.
+    if (!marked.isEmpty()) RunBackupThread();
     return ReceiptOutcome::Printed;
 }
 

@@ -146,7 +146,14 @@ void PrintResultsWindow::AreGroupsDefined()
 
 void PrintResultsWindow::ArrangeResults()
 {
+    RankAndSeat();
+    // Said over the list ranked: a box that waits on the event loop must not leave the windows
+    // showing, printing or saving rows that are not ranked yet.
     AreGroupsDefined();
+}
+
+void PrintResultsWindow::RankAndSeat()
+{
     // A seat count or a group's name typed half-way and left open would seat the results by what
     // an Escape takes back, and the schools be sent or printed seats the event never gave: every
     // caller (the e-mail window, Print Results, Sort Groups, the end of a run) seats by what was

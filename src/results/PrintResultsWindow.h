@@ -32,11 +32,14 @@ public:
     // by ascending number, each by descending total and tie-break fields; in relational mode by
     // the relational ranking key. Rows with equal keys keep their order. No seats are given.
     void SortResults();
-    // Ranks and seats the whole list: the group-count warning, the relational scoring in
-    // relational mode, the sort, the seats of every category run, then the grade-restricted
-    // seating. The set-up is read as committed (see CommittedTextOnly), whoever asks: the seats
-    // are what every printout and message names.
+    // Ranks and seats the whole list: the relational scoring in relational mode, the sort, the
+    // seats of every category run, then the grade-restricted seating; then the group-count
+    // warning, so that the list behind it is whole. The set-up is read as committed (see
+    // CommittedTextOnly), whoever asks: the seats are what every printout and message names.
     void ArrangeResults();
+    // The ranking and seating alone, for a caller that gives the warning (AreGroupsDefined)
+    // later, once it has done what must come first (the end of a run: its backup).
+    void RankAndSeat();
     // Warns once when an active category lacks a group count; never while a file is read.
     void AreGroupsDefined();
 

@@ -1,9 +1,11 @@
 #include "scoring/Rescoring.h"
 
+#include "app/App.h"
 #include "judging/JudgeWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/RunHold.h"
 #include "platform/core/Text.h"
+#include "results/PrintResultsWindow.h"
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/LinkTags.h"
@@ -14,6 +16,8 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 // How long the cards are re-totalled before the event loop turns again: the windows are painted
@@ -77,8 +81,8 @@ struct JudgeWindow::RescoreRun {
     QString word, run, finish;
     QStringList scoredUnder, leftOut;
     std::function<void(bool whole)> ended;
-    // The audition counts are recounted once, at the end.
-    ScoringBatch batch;
+    // The audition counts are recounted once, at the end, before its backup.
+    std::optional<ScoringBatch> batch{std::in_place};
     QStringList misfits;
     int count = 0;
     int next = -1;  // the card to re-total next: the store is gone through from its last card
@@ -190,40 +194,56 @@ void JudgeWindow::rescoreStep()
 
 void JudgeWindow::endRescore(bool whole, int stoppedAt)
 {
-    std::unique_ptr<RescoreRun, EndRescoreRun> run = std::move(rescoreRun_);
-    RescoreRun& r = *run;
+    RescoreRun& r = *rescoreRun_;
     // A quit question about the run, up now, asks nothing any more: it is taken down before the
     // run says how it ended, and the quit goes on with the ordinary question.
     r.hold.ending();
     ScoringStation& station = Station();
-    ProgressBar* bar = station.ProgressBar1;
     if (station.ReadyAfterRun) station.ReadyAfterRun();
     Results().showRebuilding(QString());
-    // Once the lists are whole again (put back, or re-totalled and grouped), the backups the run
-    // held up are made, before it says how it ended: a crash while its box waits loses nothing.
-    const auto whenDone = [&] {
-        rescoring_ = false;
-        // The run's own posts are ranked by its full ranking at the end (or undone by a stop):
-        // the next card posted re-ranks its own category only.
-        postedCategories_.clear();
-        if (MissedBackup) RunBackupThread();
-        if (r.ended) r.ended(whole);
-    };
     if (!whole) {
-        whenDone();
-        if (bar) bar->setVisible(false);
+        // The event's lists were never touched: a backup the run held up is made of them as they
+        // were, and the run says so at once.
+        std::unique_ptr<RescoreRun, EndRescoreRun> run = std::move(rescoreRun_);
+        rescoring_ = false;
+        postedCategories_.clear();
+        run->batch.reset();
+        if (MissedBackup) RunBackupThread();
+        if (run->ended) run->ended(false);
+        if (ProgressBar* bar = station.ProgressBar1) bar->setVisible(false);
         Beep();
-        MsgBox(r.run + QStringLiteral(" was stopped after %1 of %2 cards.").arg(r.count - stoppedAt).arg(r.count) +
-                   kEol + kEol + QStringLiteral("The judged cards and the results are as they were before it. ") + r.finish,
+        MsgBox(run->run + QStringLiteral(" was stopped after %1 of %2 cards.").arg(run->count - stoppedAt).arg(run->count) +
+                   kEol + kEol + QStringLiteral("The judged cards and the results are as they were before it. ") +
+                   run->finish,
                MsgIcon::Caution);
         return;
     }
     // Put in place and ranked with no turn of the event loop between: no window ever shows them
-    // unranked.
+    // unranked. The group-count warning waits for the end to be said.
     r.lists->putInPlace();
-    Results().GroupEm();
-    whenDone();
+    PrintResults().RankAndSeat();
+    App().columnize(Results().rList);
+    // The audition counts follow the new results before anything is backed up or said.
+    r.batch.reset();
+    rescoring_ = false;
+    // The run's own posts are ranked by its full ranking above: the next card posted re-ranks
+    // its own category only.
+    postedCategories_.clear();
+    // The caller's own ending (a merge asks for its backup here).
+    if (r.ended) r.ended(true);
     Results().show();
+    // The end is said once it is on disk: the backups held up by the run, or asked for by its
+    // caller, are written first (on the event loop, the run still holding the lists), so that a
+    // crash or a power cut while its boxes wait loses nothing.
+    WhenBackedUp([this] { sayRescoreEnded(); });
+}
+
+void JudgeWindow::sayRescoreEnded()
+{
+    std::unique_ptr<RescoreRun, EndRescoreRun> run = std::move(rescoreRun_);
+    if (!run) return;
+    RescoreRun& r = *run;
+    PrintResults().AreGroupsDefined();
     QString misfit;
     if (!r.misfits.isEmpty())
         misfit = QStringLiteral("The judged cards of these IDs no longer fit the judges and score lines of their "
@@ -242,5 +262,5 @@ void JudgeWindow::endRescore(bool whole, int stoppedAt)
     MsgBox(QStringLiteral("All Scores have been ") + r.word + QStringLiteral(".") +
            (misfit.isEmpty() ? QString() : kEol + kEol + QStringLiteral("Some cards were left out: they are listed next.")));
     if (!misfit.isEmpty()) MsgBox(misfit);
-    if (bar) bar->setVisible(false);
+    if (ProgressBar* bar = Station().ProgressBar1) bar->setVisible(false);
 }

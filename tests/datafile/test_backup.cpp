@@ -112,6 +112,62 @@ TEST_F(BackupTest, TheEventIsCopiedAtTheRequestAndWrittenWhileTheLightIsRed)
     EXPECT_EQ(FileDts().FDates.rowCount(), 0);
 }
 
+// What a run says once its end is on disk waits for the backups asked for so far, without a loop
+// of its own: a write under way that was copied before a later change is not enough, the one that
+// follows it is. Nothing to write: it is said at once.
+TEST_F(BackupTest, WhatWaitsForTheBackupIsSaidOnceEveryBackupAskedForIsOnDisk)
+{
+    const QString file = backupOf(QStringLiteral("Spring Honors"));
+    struct Said {
+        int times = 0;
+        bool green = false, writing = true;
+        qsizetype students = -1;
+    } said;
+    const auto sayIt = [&] {
+        ++said.times;
+        said.green = green();
+        said.writing = App().backupRunning();
+        if (QFileInfo::exists(file)) said.students = qsizetype(backupContents(file).Students.StudentList.rows.size());
+    };
+
+    // Nothing asked for: at once.
+    Judge().WhenBackedUp(sayIt);
+    EXPECT_EQ(said.times, 1);
+
+    // A write under way, held before it writes; a change after its copy asks for the next.
+    BackupTask::setBeforeWriteForTests(waitAtGate);
+    Students().StudentList.addRow({QStringLiteral("1001"), QStringLiteral("Ann")});
+    Judge().RunBackupThread();
+    Students().StudentList.addRow({QStringLiteral("1002"), QStringLiteral("Ben")});
+    Judge().RunBackupThread();
+    ASSERT_TRUE(Judge().MissedBackup);
+    said = {};
+    Judge().WhenBackedUp(sayIt);
+    EXPECT_EQ(said.times, 0) << "said while the backup was being written";
+    // The first write ends (Ann alone): not yet.
+    gate.release();
+    ASSERT_TRUE(waitFor([] { return gate.available() == 0 && !Judge().MissedBackup; }));
+    ASSERT_EQ(backupContents(file).Students.StudentList.rows.size(), 1u);
+    EXPECT_TRUE(red());
+    EXPECT_EQ(said.times, 0) << "said with a backup that lacks the later change";
+    // The next one ends: said once, the light green, the file holding both.
+    gate.release();
+    ASSERT_TRUE(waitFor([&] { return said.times > 0; }));
+    EXPECT_EQ(said.times, 1);
+    EXPECT_TRUE(said.green);
+    EXPECT_FALSE(said.writing);
+    EXPECT_EQ(said.students, 2);
+
+    // Backups off: said at once, whatever was asked for.
+    App().AutoSave = false;
+    Judge().MissedBackup = true;
+    said = {};
+    Judge().WhenBackedUp(sayIt);
+    EXPECT_EQ(said.times, 1);
+    App().AutoSave = true;
+    Judge().MissedBackup = false;
+}
+
 TEST_F(BackupTest, TheFileIsNamedSafelyOnTheDesktopAndReadableByItsOwnerOnly)
 {
     // A name with separators, control characters and a leading dot; no desktop yet.

@@ -175,17 +175,19 @@ TEST_F(MergeTest, EachStudentKeepsTheCardScoredLastAndTheMergeGoesOnToRescoring)
     App().AutoSave = true;
     // The walk goes from the lowest ID up. The station is held while the merge's boxes wait.
     bool held = false;
-    // The merged event is backed up as the merge ends, before its last box: a crash while that box
-    // waits leaves the merge in the backup.
+    // The merged event is backed up as the merge ends, and the merge says it has ended once that
+    // backup is whole on disk, the light green: a crash or a power cut while its last box waits
+    // leaves the merge in the backup.
     QString backedUpFirstRaw;
+    bool writingAtTheEnd = true, greenAtTheEnd = false;
     mergeAnswers()
         .chooseFile(there)
         .answer(differentScores(a), QStringLiteral("OK"),
                 [&] { held = Judge().stationHeld() && !Judge().ID.isEnabled() && !Judge().AdjustScores.isEnabled(); })
         .answer(differentScores(b))
         .answer(kRescoring, QStringLiteral("OK"), [&] {
-            ASSERT_TRUE(App().backupRunning()) << "no backup under way as the merge's box comes up";
-            ASSERT_TRUE(App().waitForBackup(120000));
+            writingAtTheEnd = App().backupRunning();
+            greenAtTheEnd = Judge().SaveMonitor.fillColor() == JudgeWindow::backupGreen();
             const EventRead read = ReadEventData(bytesOf(AutoBackupPath(App().eventName(), Now().date())));
             ASSERT_TRUE(read.ok()) << read.error.toStdString();
             for (const DataRow& card : read.event.Judged.JudgedList.rows)
@@ -193,6 +195,8 @@ TEST_F(MergeTest, EachStudentKeepsTheCardScoredLastAndTheMergeGoesOnToRescoring)
         });
     merge();
     EXPECT_TRUE(held);
+    EXPECT_FALSE(writingAtTheEnd) << "the merge said it had ended while its backup was being written";
+    EXPECT_TRUE(greenAtTheEnd);
     EXPECT_EQ(backedUpFirstRaw, QStringLiteral("49"));
 
     const ListBox& list = Judged().JudgedList;

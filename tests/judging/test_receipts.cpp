@@ -580,6 +580,61 @@ TEST_F(ReceiptTest, AReceiptRunsBarMovesWithTheReceiptsAndTheWindowsArePainted)
     EXPECT_EQ(samples[1].value, 1);
 }
 
+// A receipt's mark is a change like any other: the run asks for a backup as it marks, one write at
+// a time, the marks set meanwhile in the next, so a crash part way leaves a backup that prints
+// again at most the last few receipts. Looked at as each receipt begins (the run waits there), the
+// backup on disk comes to hold a mark for every receipt printed before it; it held none until the
+// run had ended, and Open Backup after a crash printed the whole run again.
+TEST_F(ReceiptTest, AReceiptRunsMarksReachTheBackupWhileItGoesOn)
+{
+    QTemporaryDir pdfs;
+    ASSERT_TRUE(pdfs.isValid());
+    printers().toPdf(pdfs.path());
+    const QStringList ids = {plainId(1), plainId(2), plainId(3), plainId(4)};
+    for (const QString& id : ids) scoreQuietly(id);
+    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning(); }));
+    const QString backup = AutoBackupPath(App().eventName(), Now().date());
+    const auto markedInTheBackup = [&backup] {
+        const EventRead read = ReadEventData(ReadFileBytes(backup).value_or(QByteArray()));
+        if (!read.ok()) return QStringList{QStringLiteral("<no backup>")};
+        QStringList marked;
+        for (const DataRow& card : read.event.Judged.JudgedList.rows)
+            if (card[JudgedTag::PrintedMark].tag == QStringLiteral("p")) marked << card[JudgedCol::ID].text;
+        marked.sort();
+        return marked;
+    };
+    ASSERT_EQ(markedInTheBackup(), QStringList());
+
+    // For each receipt, the students printed before it, and whether the backup came to mark them.
+    std::vector<QStringList> before;
+    std::vector<bool> caughtUp;
+    printers().whilePrinting = [&] {
+        QStringList printed;
+        for (size_t j = 0; j + 1 < printers().jobs.size(); ++j) printed << printers().jobs[j]->drawn[3].text;
+        printed.sort();
+        before.push_back(printed);
+        // One wait is enough to tell: the later ones would wait as long for nothing.
+        const bool waited = caughtUp.empty() || caughtUp.back();
+        caughtUp.push_back(waited && PumpUntil([&] { return markedInTheBackup() == printed; }));
+    };
+    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("4 Receipts have been printed."));
+    printers().print();
+    J().PrintMissingReceipts.push();
+    EXPECT_TRUE(RunEnded());
+    printers().whilePrinting = nullptr;
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+
+    ASSERT_EQ(before.size(), 4u);
+    EXPECT_EQ(before.back().size(), 3);
+    for (size_t k = 0; k < caughtUp.size(); ++k)
+        EXPECT_TRUE(caughtUp[k]) << "receipt " << k + 1 << ": the backup never marked " << before[k].join(' ').toStdString();
+    // And at the end, every one of them.
+    QStringList all = ids;
+    all.sort();
+    EXPECT_TRUE(PumpUntil([&] { return markedInTheBackup() == all; }));
+}
+
 TEST_F(ReceiptTest, MissingReceiptsAskOnlyWhenSomeoneWouldPrint)
 {
     // One student with two cards, one of them marked: his receipt is printed, so nothing is

@@ -8,10 +8,13 @@
 #include "app/App.h"
 #include "results/FilterResultsWindow.h"
 #include "datafile/EventFile.h"
+#include "datafile/EventMapping.h"
 #include "formats/EventData.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Files.h"
+#include "platform/core/Text.h"
 #include "platform/Dialogs.h"
+#include "results/PrintResultsWindow.h"
 #include "setup/SetupWindow.h"
 #include "support/RealKeys.h"
 
@@ -322,10 +325,18 @@ TEST_F(RescoreStopTest, EscapeInABoxBeforeTheRunLeavesEverythingAsItWas)
 // The menus are the organiser's while the cards are re-totalled, but File > Save is refused, once,
 // in the run's words: the judged cards and the results are half rebuilt until it ends. A backup
 // asked for meanwhile (by a change to the event, by the set-up's Next with nothing changed) waits
-// without a word and is made as the run ends, of the whole lists, before the run's last box: a
-// crash while that box waits loses nothing.
+// without a word and is made as the run ends, of the whole lists: ranked, with the audition counts
+// that go with them (a student gone from the roster leaves his category one short), and whole on
+// disk, the light green, when the run says it has ended: a crash or a power cut while that box
+// waits loses nothing. (The end was said while the backup was still being written, with the
+// counts of before the run.)
 TEST_F(RescoreStopTest, SaveIsRefusedOnceAndABackupAskedForMeanwhileIsMadeAsTheRunEnds)
 {
+    const auto auditionCounts = [](const std::vector<DataRow>& rows) {
+        QStringList counts;
+        for (const DataRow& row : rows) counts << row[CategoryCol::Auditioned].text;
+        return counts;
+    };
     const struct {
         const char* asker;
         std::function<void()> ask;
@@ -357,24 +368,78 @@ TEST_F(RescoreStopTest, SaveIsRefusedOnceAndABackupAskedForMeanwhileIsMadeAsTheR
         const QString id = judged().cell(card, JudgedCol::ID);
         ListBox& roster = Students().StudentList;
         roster.removeRow(rowWithId(roster, StudentCol::ID, id));
+        const QStringList countsBefore = auditionCounts(EventFromSnapshot(TakeSnapshot()).Setup.Category.rows);
         int backedUpResults = -1;
+        QStringList backedUpCounts;
+        bool writingAtTheEnd = true, greenAtTheEnd = false;
         reScoreAllAnswers().answer(QStringLiteral("ID# ") + id + QStringLiteral(" not found."), QStringLiteral("OK"), a.ask);
         for (const QString& refusal : a.refusals) dialogs().answer(refusal);
         dialogs().answer(kRecalculated, QStringLiteral("OK"), [&] {
-            ASSERT_TRUE(App().backupRunning() || QFileInfo::exists(backup)) << "no backup before the run's box";
-            ASSERT_TRUE(PumpUntil([] { return !App().backupRunning(); }));
+            // Looked at as the box comes up, without waiting: what a power cut would leave.
+            writingAtTheEnd = App().backupRunning();
+            greenAtTheEnd = Judge().SaveMonitor.fillColor() == JudgeWindow::backupGreen();
             const EventRead read = ReadEventData(ReadFileBytes(backup).value_or(QByteArray()));
             ASSERT_TRUE(read.ok()) << read.error.toStdString();
             backedUpResults = int(read.event.Results.rList.rows.size());
+            backedUpCounts = auditionCounts(read.event.Setup.Category.rows);
         });
         Results().ReScoreAll.push();
         EXPECT_TRUE(RunEnded());
         EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(writingAtTheEnd) << "the end was said while its backup was being written";
+        EXPECT_TRUE(greenAtTheEnd);
         EXPECT_GT(results().rowCount(), 0);
         EXPECT_EQ(backedUpResults, results().rowCount());
+        const QStringList countsAfter = auditionCounts(EventFromSnapshot(TakeSnapshot()).Setup.Category.rows);
+        EXPECT_NE(countsAfter, countsBefore) << "the student gone from the roster counts no more";
+        EXPECT_EQ(backedUpCounts, countsAfter);
         EXPECT_FALSE(Judge().MissedBackup);
         ASSERT_TRUE(PumpUntil([] { return !App().backupRunning(); }));
     }
+}
+
+// A category without a group count: the warning at the end of Re-Score All comes over the results
+// ranked and seated, and after the run's backup. Its box waits on the event loop, where the Results
+// window is painted, printed from and saved: it came up over the new rows as the run had built
+// them, unranked and without seats, and no longer refused by Save.
+TEST_F(RescoreStopTest, TheGroupCountWarningAtTheEndComesOverTheResultsRanked)
+{
+    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning(); }));
+    ListBox& categories = ::Setup().Category;
+    const int category = IntVal(results().cell(0, ResultsCol::Category));
+    ASSERT_TRUE(categories.cellCheck(category, CategoryCol::Active));
+    ASSERT_FALSE(categories.cell(category, CategoryCol::GroupBase + 1).isEmpty());
+    categories.setCell(category, CategoryCol::GroupBase + 1, QString());
+    // Another card's student gone from the roster: the results the run builds differ from before.
+    const QString notFound = holdTheRunAtACard();
+    Judge().RunBackupThread();
+    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning(); }));
+    const QString backup = AutoBackupPath(App().eventName(), Now().date());
+    QFile::remove(backup);
+
+    // Each row's seat and ID, in the list's order.
+    const auto seatsInOrder = [this] {
+        QStringList rows;
+        for (int r = 0; r < results().rowCount(); ++r)
+            rows << results().cell(r, ResultsCol::Group) + QLatin1Char(' ') + results().cell(r, ResultsCol::ID);
+        return rows;
+    };
+    QStringList underTheWarning;
+    bool writing = true;
+    reScoreAllAnswers().answer(notFound, QStringLiteral("OK"), [] { Judge().RunBackupThread(); });
+    dialogs().answer(QStringLiteral("Please note that group count definitions are missing."), QStringLiteral("OK"), [&] {
+        underTheWarning = seatsInOrder();
+        writing = App().backupRunning() || !QFileInfo::exists(backup);
+    });
+    dialogs().answer(kRecalculated);
+    Results().ReScoreAll.push();
+    EXPECT_TRUE(RunEnded());
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+
+    const QStringList ranked = seatsInOrder();
+    ASSERT_FALSE(ranked.filter(QStringLiteral("-")).isEmpty()) << "nobody seated";
+    EXPECT_EQ(underTheWarning, ranked);
+    EXPECT_FALSE(writing) << "the warning came before the run's backup was on disk";
 }
 
 // Whatever the organiser does while the cards are re-totalled (a heading clicked on the judged
