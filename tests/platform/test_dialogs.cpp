@@ -341,14 +341,15 @@ TEST(ProgramDialogsTest, AKeyTypedAgainAfterAnotherKeyAnswersTheBoxWhateverItsTi
     bool pressed = false, stayed = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        QWidget* up = QApplication::activeModalWidget();
+        QPointer<QWidget> up = QApplication::activeModalWidget();
         if (!up || !up->isVisible()) return;
         watch.stop();
-        QWidget* to = up->focusWidget() ? up->focusWidget() : up;
+        QPointer<QWidget> to = up->focusWidget() ? up->focusWidget() : up.data();
         key(to, QEvent::KeyPress, Qt::Key_Escape);
-        key(to, QEvent::KeyRelease, Qt::Key_Escape);
+        // The box Escape closed may be gone already: the release goes where the keys are now.
+        key(to ? to.data() : &typedIn, QEvent::KeyRelease, Qt::Key_Escape);
         QCoreApplication::processEvents();
-        stayed = up->isVisible();
+        stayed = up && up->isVisible();
         if (stayed) up->close();  // so that a failing run ends
         pressed = true;
     });
