@@ -96,6 +96,8 @@ TEST(TabImportFile, WidthsBlankLinesAndEncodings)
         {"no line end at the end", "a\tb", 2, {{"a", "b"}}},
         {"lone CR line ends", "a\rb\r", 1, {{"a"}, {"b"}}},
         {"Latin-1", "Caf\xE9\tNu\xF1" "ez\n", 2, {{QString::fromUtf8("Café"), QString::fromUtf8("Nuñez")}}},
+        {"Windows text", "St. Mary\x92s School\tO\x92Neill\t\x93Jazz\x94 \x96 Caf\xE9\n", 3,
+         {{QString::fromUtf8("St. Mary’s School"), QString::fromUtf8("O’Neill"), QString::fromUtf8("“Jazz” – Café")}}},
         {"UTF-16 with its mark", QByteArray(utf16.encode(QString::fromUtf8("Café\tx\r\n"))), 2,
          {{QString::fromUtf8("Café"), "x"}}},
         {"UTF-8 with its mark", "\xEF\xBB\xBFSchool\tx\n", 2, {{"School", "x"}}},
