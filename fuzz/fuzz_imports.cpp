@@ -77,6 +77,18 @@ QString tabBreach(QByteArrayView bytes, qsizetype lineCount)
     const qsizetype lines = std::max<qsizetype>(1, lineCount);
     if (quotes ? t.rowCount() > lines || t.rowCount() < 1 : t.rowCount() != lines)
         return QStringLiteral("%1 rows for %2 lines").arg(t.rowCount()).arg(lineCount);
+    // Each record read over several lines is named by the lines it stands on, in file order,
+    // and the rows and the lines they cover add up.
+    qsizetype covered = t.rowCount();
+    qsizetype lastRow = -1;
+    for (const TabSpannedRecord& s : r.spanned) {
+        if (s.row <= lastRow || s.row >= t.rowCount() || s.firstLine < 1 || s.lastLine <= s.firstLine)
+            return QStringLiteral("a record named over lines %1 to %2 at row %3").arg(s.firstLine).arg(s.lastLine).arg(s.row);
+        lastRow = s.row;
+        covered += s.lastLine - s.firstLine;
+    }
+    if (covered != lines)
+        return QStringLiteral("%1 rows and their spans cover %2 of %3 lines").arg(t.rowCount()).arg(covered).arg(lines);
     if (t.columnCount < 1 || t.columnCount > kTabFileMaxFields)
         return QStringLiteral("%1 columns").arg(t.columnCount);
     for (const QStringList& row : t.rows) {

@@ -292,6 +292,29 @@ QString UngradedStudentsMessage(const QStringList& students)
     return told + kEol + kEol + QStringLiteral("Please correct their grades in the Students window.");
 }
 
+QString SpannedRecordsMessage(const TabTable& table, const QList<TabSpannedRecord>& spanned)
+{
+    if (spanned.isEmpty())
+        return QString();
+    QStringList named;
+    for (const TabSpannedRecord& s : spanned.mid(0, kSpannedNamed)) {
+        QStringList fields = table.rows.value(s.row);
+        named << QStringLiteral("lines %1 to %2: %3")
+                     .arg(s.firstLine)
+                     .arg(s.lastLine)
+                     .arg(ShownText(fields.join(QStringLiteral(" | ")), 80));
+    }
+    QString told = QStringLiteral("These records of the file are each read over several lines, since a field in "
+                                  "quotes holds line breaks:") +
+                   kEol + kEol + named.join(kEol);
+    if (spanned.size() > kSpannedNamed)
+        told += kEol + QStringLiteral("...and %1 more.").arg(spanned.size() - kSpannedNamed);
+    return told + kEol + kEol +
+           QStringLiteral("Each is one row of list box #1, its line breaks read as blanks. If a quote there is part "
+                          "of the text and was not meant to hold the lines together, press Close, correct the file "
+                          "and import it again.");
+}
+
 QHash<QString, QString> EarlyLateRequestsByValue(const QList<EarlyLateCoding>& codes)
 {
     QHash<QString, QString> requests;

@@ -120,6 +120,13 @@ inline constexpr int kUngradedNamed = 20;
 // were given 00, each named as "First Last, School". Empty when there is none.
 QString UngradedStudentsMessage(const QStringList& students);
 
+// The most records SpannedRecordsMessage names; the others are counted.
+inline constexpr int kSpannedNamed = 20;
+// Told when the file is read, before anything is imported, when records of table stand on
+// several lines of the file: each is named by its lines and its first fields, so that the
+// organiser sees a quote that joined lines it should not have. Empty when there is none.
+QString SpannedRecordsMessage(const TabTable& table, const QList<TabSpannedRecord>& spanned);
+
 // The organiser's codes for the early/late values: value as listed, code as chosen.
 struct EarlyLateCoding {
     QString value;

@@ -277,6 +277,9 @@ bool TextFileImportWindow::ImportFile(QString* why)
     TextFileData.setColumnCount(int(reading.table.columnCount));
     TextFileData.addRows(reading.table.rows);
     for (int col = 0; col < TextFileData.columnCount(); ++col) TextFileData.setColumnSortDirection(col, 0);
+    // A quote that held lines together is named before anything is imported: a stray one
+    // would have made several students one row.
+    if (!reading.spanned.isEmpty()) MsgBox(SpannedRecordsMessage(reading.table, reading.spanned));
     return true;
 }
 
