@@ -103,20 +103,21 @@ QString MissingDataMessage()
            kEol + QStringLiteral("You will now need to close the Text File Import window.");
 }
 
-int MissingOtherRequiredNumbers(const QList<ImportField>& fields)
+QStringList MissingOtherRequiredFields(const QList<ImportField>& fields)
 {
-    int n = 0;
+    QStringList names;
     for (const ImportField& f : fields)
         if (f.name.endsWith(QLatin1Char('*')) && ReadTypedNumber(f.number).empty)
-            ++n;
-    return n;
+            names << f.name;
+    return names;
 }
 
-QString MissingOtherRequiredQuestion(int count)
+QString MissingOtherRequiredQuestion(const QStringList& names)
 {
-    return QStringLiteral("There are ") + QString::number(count) +
+    return QStringLiteral("There are ") + QString::number(names.size()) +
            QStringLiteral(" required numbers missing in list box #2. Continue anyway?") + kEol + kEol +
-           QStringLiteral("Asterisks indicate required input.");
+           QStringLiteral("Asterisks indicate required input.") + kEol + kEol +
+           QStringLiteral("Without a number: ") + names.join(QStringLiteral(", "));
 }
 
 QString HeadingOrDataMessage()

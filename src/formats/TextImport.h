@@ -59,10 +59,11 @@ QString MissingRequiredStudentNumbers(const QList<ImportField>& fields);
 QList<qsizetype> RowsMissingData(const TabTable& table, const QList<ImportField>& fields);
 // Told when RowsMissingData found rows: the import cannot go on.
 QString MissingDataMessage();
-// The other required fields (a "*" at the end of the name) without a number, and the question
-// whether to go on without them.
-int MissingOtherRequiredNumbers(const QList<ImportField>& fields);
-QString MissingOtherRequiredQuestion(int count);
+// The other required fields (a "*" at the end of the name) without a number, by their names in
+// list order, and the question whether to go on without them, which names them: the list's
+// narrow name column may cut a long name before its "*".
+QStringList MissingOtherRequiredFields(const QList<ImportField>& fields);
+QString MissingOtherRequiredQuestion(const QStringList& names);
 // The Heading/Data choice not made.
 QString HeadingOrDataMessage();
 

@@ -363,9 +363,9 @@ bool TextFileImportWindow::Check1()
         MatchCategories.redraw();
         return true;
     }
-    const int n = MissingOtherRequiredNumbers(fields());
-    if (n == 0) return false;
-    return AskYesNo(MissingOtherRequiredQuestion(n), MsgIcon::Question, Answer::Yes) != Answer::Yes;
+    const QStringList others = MissingOtherRequiredFields(fields());
+    if (others.isEmpty()) return false;
+    return AskYesNo(MissingOtherRequiredQuestion(others), MsgIcon::Question, Answer::Yes) != Answer::Yes;
 }
 
 bool TextFileImportWindow::CheckData()

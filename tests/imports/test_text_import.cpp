@@ -294,8 +294,10 @@ TEST_F(TextImportTest, EveryCheckMessageAtItsStep)
         {"all four required",
          {{2, ""}, {FieldRow::FirstName, ""}, {FieldRow::LastName, ""}, {FieldRow::Category, " "}},
          QStringLiteral("Required: Student's School*, First Name*, Last Name*, Category*\n\nPlease make corrections.")},
+        // The fields are named: a long name may be cut before its "*" in the list.
         {"only the grade", {{FieldRow::Grade, ""}},
-         QStringLiteral("There are 1 required numbers missing in list box #2. Continue anyway?\n\nAsterisks indicate required input.")},
+         QStringLiteral("There are 1 required numbers missing in list box #2. Continue anyway?\n\nAsterisks indicate "
+                        "required input.\n\nWithout a number: Gd*")},
     };
     run([&](Wizard& w) {
         open(w, sixColumns);
@@ -314,6 +316,19 @@ TEST_F(TextImportTest, EveryCheckMessageAtItsStep)
             EXPECT_EQ(w.c.text(), QStringLiteral("2")) << k.what;
             EXPECT_TRUE(w.Next2.isEnabled()) << k.what;
         }
+        // A required extra director field, named as the list heads it, beside the grade.
+        int extra = -1;
+        for (int r = 11; r <= 14 && extra < 0; ++r)
+            if (w.MatchCategories.cell(r, 0).endsWith(QLatin1Char('*'))) extra = r;
+        ASSERT_GE(extra, 0);
+        type(w, good);
+        type(w, {{extra, ""}, {FieldRow::Grade, ""}});
+        dialogs().answer(QStringLiteral("There are 2 required numbers missing"), QStringLiteral("No"));
+        w.Next2.push();
+        EXPECT_TRUE(dialogs().messages.last().endsWith(QStringLiteral("Without a number: ") + w.MatchCategories.cell(extra, 0) +
+                                                       QStringLiteral(", Gd*")))
+            << dialogs().messages.last().toStdString();
+        w.MatchCategories.setCell(extra, 1, QStringLiteral("0"));
 
         // Step 3: no choice made; then a number changed to a column the file lacks.
         type(w, good);
