@@ -6,7 +6,7 @@
 //     never a half: only a registration carries a director and students;
 //   - a registration has fifteen director fields, every student as many extra values as the
 //     others, and every value came from a line of its own (the values and the 24 lines
-//     around them fit in the file);
+//     around them fit in the file), and empty lines and lines of blanks after it change nothing;
 //   - no value and no field holds a line end; no field holds a tab or blanks at its ends;
 //   - a table is as wide as its widest record and no wider than the bound, one row a line
 //     (fewer only where quoted fields hold line breaks);
@@ -63,6 +63,26 @@ QString remoteBreach(QByteArrayView bytes, qsizetype lineCount, RemoteFileReadin
             if (holdsLineEnd(v))
                 return QStringLiteral("a student value holds a line end");
     }
+    // Empty lines and lines of blanks after the closing line are nothing: the same file with
+    // more of them, in its own encoding, reads as the same registration.
+    if (bytes.size() % 2 == 0 || !(bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))) {
+        const QString padding = QStringLiteral("\n \n\t\n\n");
+        QByteArray padded = bytes.toByteArray();
+        if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+            const bool little = bytes.startsWith("\xFF\xFE");
+            for (const QChar c : padding) {
+                const char low = char(c.unicode() & 0xFF), high = char(c.unicode() >> 8);
+                padded += little ? low : high;
+                padded += little ? high : low;
+            }
+        } else {
+            padded += padding.toLatin1();
+        }
+        const RemoteFileReading again = ReadRemoteRegistration(padded, QStringLiteral("Spring Festival 2025"));
+        if (again.outcome != O::Registration || again.registration.director != reg.director ||
+            again.registration.students.size() != reg.students.size())
+            return QStringLiteral("blank lines after the closing line changed the registration");
+    }
     return QString();
 }
 
@@ -77,6 +97,18 @@ QString tabBreach(QByteArrayView bytes, qsizetype lineCount)
     const qsizetype lines = std::max<qsizetype>(1, lineCount);
     if (quotes ? t.rowCount() > lines || t.rowCount() < 1 : t.rowCount() != lines)
         return QStringLiteral("%1 rows for %2 lines").arg(t.rowCount()).arg(lineCount);
+    // Each record read over several lines is named by the lines it stands on, in file order,
+    // and the rows and the lines they cover add up.
+    qsizetype covered = t.rowCount();
+    qsizetype lastRow = -1;
+    for (const TabSpannedRecord& s : r.spanned) {
+        if (s.row <= lastRow || s.row >= t.rowCount() || s.firstLine < 1 || s.lastLine <= s.firstLine)
+            return QStringLiteral("a record named over lines %1 to %2 at row %3").arg(s.firstLine).arg(s.lastLine).arg(s.row);
+        lastRow = s.row;
+        covered += s.lastLine - s.firstLine;
+    }
+    if (covered != lines)
+        return QStringLiteral("%1 rows and their spans cover %2 of %3 lines").arg(t.rowCount()).arg(covered).arg(lines);
     if (t.columnCount < 1 || t.columnCount > kTabFileMaxFields)
         return QStringLiteral("%1 columns").arg(t.columnCount);
     for (const QStringList& row : t.rows) {

@@ -124,8 +124,15 @@ RemoteFileReading readDataFile(QStringList& lines, const QString& eventName)
     if (!CiEquals(lines.at(4), RemoteEventLine(eventName)))
         return outcome(RemoteFileReading::Outcome::OtherEvent);
 
+    // Empty lines and lines of blanks at the very end are nothing (a mail program may well
+    // add them): the closing line is the last line that holds anything. Counted from the end
+    // of the file instead, a file one value short would take its closing line for that value
+    // as long as an empty line followed it.
+    qsizetype ending = lines.size();
+    while (ending > 0 && lines.at(ending - 1).trimmed().isEmpty())
+        --ending;
     // The data rows run from line 6 to the line before the closing line.
-    const qsizetype dataRows = lines.size() - 1 - kDataStart;
+    const qsizetype dataRows = ending - 1 - kDataStart;
     const auto row = [&](qsizetype r) -> const QString& { return lines.at(kDataStart + r); };
     if (dataRows < kFirstValueRow)
         return damaged(QStringLiteral("it is too short"));
@@ -150,18 +157,14 @@ RemoteFileReading readDataFile(QStringList& lines, const QString& eventName)
     const qint64 valueRows = dataRows - kFirstValueRow;
     if (students > 0 && valuesEach > valueRows / students)
         return damaged(QStringLiteral("it ends before the values of its %1 students").arg(students));
-    // The counts must also take up every value: lines with text after the closing line are
-    // values the counts leave out (a count too small, or a student more than counted). Empty
-    // lines at the very end are no values; a mail program may well add them.
-    const qint64 used = students * valuesEach;
-    const qsizetype closing = kDataStart + kFirstValueRow + qsizetype(used);
-    qsizetype lastText = lines.size() - 1;
-    while (lastText > closing && lines.at(lastText).isEmpty())
-        --lastText;
-    if (lastText > closing)
+    // The counts must also take up every value: lines with text between the values counted
+    // and the closing line are values the counts leave out (a count too small, or a student
+    // more than counted).
+    const qint64 extra = valueRows - students * valuesEach;
+    if (extra > 0)
         return damaged(QStringLiteral("it has %1 more %2 than its %3 students of %4 values each take up")
-                           .arg(lastText - closing)
-                           .arg(lastText - closing == 1 ? QStringLiteral("value") : QStringLiteral("values"))
+                           .arg(extra)
+                           .arg(extra == 1 ? QStringLiteral("value") : QStringLiteral("values"))
                            .arg(students)
                            .arg(valuesEach));
 

@@ -13,7 +13,8 @@
 //   line 23      F, the number of values per student (5 + the event's extra student fields)
 //   lines 24 ..  N x F values, student after student: First Name, Last Name, Gd, Category,
 //                E/L, then the extra student fields in order
-//   last line    a closing line, not read
+//   last line    a closing line, not read: the last line that holds anything (empty lines
+//                and lines of blanks after it are nothing)
 //
 // A file in which every value is followed by an empty line ("doubled line breaks", known by
 // its lines 2, 4, 6, 8 and 10 being empty) is read as if every second line were not there.
@@ -80,13 +81,13 @@ struct RemoteFileReading {
 };
 
 // Reads a data file's bytes for the named event. The bytes are decoded by DecodeText (a
-// byte-order mark picks UTF-8 or UTF-16, otherwise UTF-8 when valid, else Latin-1) and split
-// into lines by SplitLines (LF, CRLF or a lone CR). Characters of code 256 or more at the
-// start of the first line (a stray byte-order mark) are dropped before the marker test.
-// Nothing is given unless the whole file is sound: at least 10 lines, every line at most
+// byte-order mark picks UTF-8 or UTF-16, otherwise UTF-8 when valid, else the Windows code
+// page) and split into lines by SplitLines (LF, CRLF or a lone CR). Characters of code 256 or
+// more at the start of the first line (a stray byte-order mark) are dropped before the marker
+// test. Nothing is given unless the whole file is sound: at least 10 lines, every line at most
 // kRemoteLineMaxChars, N >= 0, F >= 5, and exactly N x F values between the counts and the
-// closing line (empty lines after the closing line aside). N and F are read as numbers, the
-// fraction dropped ("3", "3.0" and "3 students" are 3); a count line that holds no number
+// closing line (empty lines and lines of blanks after the closing line aside), so a file one
+// value short is damaged whatever follows it. N and F are read as numbers, the fraction dropped ("3", "3.0" and "3 students" are 3); a count line that holds no number
 // ("many", an empty line) makes the file Damaged, as do values the counts leave out.
 RemoteFileReading ReadRemoteRegistration(QByteArrayView bytes, const QString& eventName);
 

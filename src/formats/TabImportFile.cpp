@@ -42,9 +42,26 @@ bool isPadding(QChar c) { return c != u'\t' && !isLineBreak(c) && c.isSpace(); }
 // quotes (the pairs in it are quotes of the text) followed by nothing but blanks up to a tab,
 // a line end or the end. Without such a close, before any other odd run, the field is read as
 // it stands on its line, quotes and all, as a file that was never quoted is.
+//
+// A close on a later line whose field would hold tabs as well joins lines that, on their own,
+// look like records: a hand-typed `"Bud` and an inch mark `12"` two lines further down read
+// so would swallow the student between them. Such a field is read over its lines only when
+// joinTabbedLines is set, which the caller does once the file has shown that it was written
+// with a spreadsheet's quotes (quotingShown); otherwise it is read as it stands on its line.
 class TabReader {
 public:
-    explicit TabReader(const QString& text) : text_(text), n_(text.size()) {}
+    TabReader(const QString& text, bool joinTabbedLines)
+        : text_(text), n_(text.size()), joinTabbedLines_(joinTabbedLines)
+    {
+    }
+
+    // Whether a field read so far shows the spreadsheet's quoting: a quoted field on one line
+    // holding a tab, or any quoted field holding a doubled quote. A hand-typed file has
+    // neither.
+    bool quotingShown() const { return quotingShown_; }
+    // Whether a field was read as it stands on its line although a quote on a later line
+    // could have closed it, because it would have held tabs over lines.
+    bool tabbedJoinRefused() const { return tabbedJoinRefused_; }
 
     bool atEnd() const { return at_ >= n_; }
     // The file line the reader stands on, from 1.
@@ -111,6 +128,14 @@ private:
             ++after;
         if (after < n_ && text_.at(after) != u'\t' && !isLineBreak(text_.at(after)))
             return false;
+        const bool overLines = nextOf(breakMark_, open + 1, isLineBreak) < closing;
+        const bool holdsTab = nextOf(tabMark_, open + 1, [](QChar c) { return c == u'\t'; }) < closing;
+        if (overLines && holdsTab && !joinTabbedLines_) {
+            tabbedJoinRefused_ = true;
+            return false;
+        }
+        if (holdsTab && !overLines)
+            quotingShown_ = true;
 
         value.reserve(closing - open);
         qsizetype breaks = 0;
@@ -118,6 +143,7 @@ private:
             const QChar c = text_.at(k);
             if (c == u'"') {
                 value += c;
+                quotingShown_ = true;
                 ++k;  // the second quote of the pair
             } else if (c == u'\t') {
                 // A cell holds neither a tab nor a line break: each stands as one blank.
@@ -162,8 +188,32 @@ private:
         return oddRun_;
     }
 
+    // The first character at or after from for which is() holds, n_ when there is none. As
+    // with the odd runs, what one scan found holds for every later start up to it, so each
+    // mark costs one pass over the text however many fields ask.
+    struct Mark {
+        qsizetype from = -1;
+        qsizetype at = -1;
+    };
+    template <typename Is>
+    qsizetype nextOf(Mark& mark, qsizetype from, Is is) const
+    {
+        if (mark.from >= 0 && from >= mark.from && from <= mark.at)
+            return mark.at;
+        qsizetype k = from;
+        while (k < n_ && !is(text_.at(k)))
+            ++k;
+        mark = Mark{from, k};
+        return k;
+    }
+
     const QString& text_;
     const qsizetype n_;
+    const bool joinTabbedLines_;
+    bool quotingShown_ = false;
+    bool tabbedJoinRefused_ = false;
+    Mark breakMark_;
+    Mark tabMark_;
     qsizetype at_ = 0;
     qsizetype line_ = 1;
     qsizetype recordEnd_ = 1;
@@ -173,11 +223,13 @@ private:
 
 } // namespace
 
-TabFileReading ReadTabText(const QString& text)
+namespace {
+
+TabFileReading readTabText(const QString& text, bool joinTabbedLines, bool* quotingShown, bool* joinRefused)
 {
     TabFileReading result;
     TabTable& table = result.table;
-    TabReader reader(text);
+    TabReader reader(text, joinTabbedLines);
     // An empty text is one empty line; a line end at the very end makes no record after it.
     do {
         const qsizetype firstLine = reader.line();
@@ -192,6 +244,7 @@ TabFileReading ReadTabText(const QString& text)
         if (fieldCount > kTabFileMaxFields) {
             const qsizetype lastLine = reader.recordEnd();
             result.table = TabTable();
+            result.spanned.clear();
             result.error = (lastLine > firstLine
                                 ? QStringLiteral("the record on lines %1 to %2 has").arg(firstLine).arg(lastLine)
                                 : QStringLiteral("line %1 has").arg(firstLine)) +
@@ -201,8 +254,26 @@ TabFileReading ReadTabText(const QString& text)
         table.columnCount = std::max(table.columnCount, fieldCount);
         while (!fields.isEmpty() && fields.constLast().isEmpty())
             fields.removeLast();
+        if (reader.recordEnd() > firstLine)
+            result.spanned.append(TabSpannedRecord{table.rows.size(), firstLine, reader.recordEnd()});
         table.rows.append(std::move(fields));
     } while (!reader.atEnd());
+    *quotingShown = reader.quotingShown();
+    *joinRefused = reader.tabbedJoinRefused();
+    return result;
+}
+
+} // namespace
+
+TabFileReading ReadTabText(const QString& text)
+{
+    bool quotingShown = false;
+    bool joinRefused = false;
+    TabFileReading result = readTabText(text, false, &quotingShown, &joinRefused);
+    // A file that quotes as a spreadsheet does elsewhere may hold a cell with both tabs and
+    // line breaks: read again, such a cell is one field as the spreadsheet wrote it.
+    if (joinRefused && quotingShown)
+        result = readTabText(text, true, &quotingShown, &joinRefused);
     return result;
 }
 
@@ -229,6 +300,7 @@ TabFileReading ReadTabFile(const QString& path)
     if (result.ok() && std::all_of(result.table.rows.cbegin(), result.table.rows.cend(),
                                    [](const QStringList& row) { return row.isEmpty(); })) {
         result.table = TabTable();
+        result.spanned.clear();
         result.error = QStringLiteral("it holds nothing but blank lines");
     }
     return result;

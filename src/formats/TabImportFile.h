@@ -14,6 +14,13 @@
 // - A field that opens with a quote no quote closes (a closing quote is followed by nothing
 //   but blanks up to a tab, a line end or the end) is read as it stands on its line, as from a
 //   file that was never quoted: "Lakeside" High keeps its quotes (see UnquoteField).
+// - A quote closed on a later line joins lines into one record only where the file shows it
+//   was quoted that way. A field that would hold tabs as well as line breaks would swallow
+//   lines that are records of their own (a stray `"Bud` and an inch mark `12"` two lines
+//   further down), so it is read as it stands on its line, unless the file elsewhere quotes
+//   as a spreadsheet does: a quoted field on one line holding a tab, or a doubled quote
+//   inside quotes. Every record that is read over several lines is listed in `spanned`, so
+//   that the wizard names them before anything is imported.
 // - Every field is stored trimmed of white space at both ends, inside the quotes as well.
 // - Records keep their own number of fields; the table is as wide as the widest record.
 // - Row k is record k: one line of the file, or more where a quoted field holds line breaks.
@@ -44,9 +51,20 @@ struct TabTable {
     bool isBlankRow(qsizetype row) const;
 };
 
+// A record read over several lines of the file, its quoted line breaks read as blanks.
+struct TabSpannedRecord {
+    qsizetype row = 0;        // its row of the table, before blank rows are dropped
+    qsizetype firstLine = 0;  // the file lines it stands on, from 1
+    qsizetype lastLine = 0;
+
+    friend bool operator==(const TabSpannedRecord&, const TabSpannedRecord&) = default;
+};
+
 struct TabFileReading {
     TabTable table;
     QString error;  // empty when the file was read; otherwise why not, as a phrase
+    // The records read over several lines, in file order; empty after an error.
+    QList<TabSpannedRecord> spanned;
 
     bool ok() const { return error.isEmpty(); }
 };

@@ -103,20 +103,21 @@ QString MissingDataMessage()
            kEol + QStringLiteral("You will now need to close the Text File Import window.");
 }
 
-int MissingOtherRequiredNumbers(const QList<ImportField>& fields)
+QStringList MissingOtherRequiredFields(const QList<ImportField>& fields)
 {
-    int n = 0;
+    QStringList names;
     for (const ImportField& f : fields)
         if (f.name.endsWith(QLatin1Char('*')) && ReadTypedNumber(f.number).empty)
-            ++n;
-    return n;
+            names << f.name;
+    return names;
 }
 
-QString MissingOtherRequiredQuestion(int count)
+QString MissingOtherRequiredQuestion(const QStringList& names)
 {
-    return QStringLiteral("There are ") + QString::number(count) +
+    return QStringLiteral("There are ") + QString::number(names.size()) +
            QStringLiteral(" required numbers missing in list box #2. Continue anyway?") + kEol + kEol +
-           QStringLiteral("Asterisks indicate required input.");
+           QStringLiteral("Asterisks indicate required input.") + kEol + kEol +
+           QStringLiteral("Without a number: ") + names.join(QStringLiteral(", "));
 }
 
 QString HeadingOrDataMessage()
@@ -290,6 +291,29 @@ QString UngradedStudentsMessage(const QStringList& students)
     if (students.size() > kUngradedNamed)
         told += kEol + QStringLiteral("...and %1 more.").arg(students.size() - kUngradedNamed);
     return told + kEol + kEol + QStringLiteral("Please correct their grades in the Students window.");
+}
+
+QString SpannedRecordsMessage(const TabTable& table, const QList<TabSpannedRecord>& spanned)
+{
+    if (spanned.isEmpty())
+        return QString();
+    QStringList named;
+    for (const TabSpannedRecord& s : spanned.mid(0, kSpannedNamed)) {
+        QStringList fields = table.rows.value(s.row);
+        named << QStringLiteral("lines %1 to %2: %3")
+                     .arg(s.firstLine)
+                     .arg(s.lastLine)
+                     .arg(ShownText(fields.join(QStringLiteral(" | ")), 80));
+    }
+    QString told = QStringLiteral("These records of the file are each read over several lines, since a field in "
+                                  "quotes holds line breaks:") +
+                   kEol + kEol + named.join(kEol);
+    if (spanned.size() > kSpannedNamed)
+        told += kEol + QStringLiteral("...and %1 more.").arg(spanned.size() - kSpannedNamed);
+    return told + kEol + kEol +
+           QStringLiteral("Each is one row of list box #1, its line breaks read as blanks. If a quote there is part "
+                          "of the text and was not meant to hold the lines together, press Close, correct the file "
+                          "and import it again.");
 }
 
 QHash<QString, QString> EarlyLateRequestsByValue(const QList<EarlyLateCoding>& codes)

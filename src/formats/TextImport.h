@@ -59,10 +59,11 @@ QString MissingRequiredStudentNumbers(const QList<ImportField>& fields);
 QList<qsizetype> RowsMissingData(const TabTable& table, const QList<ImportField>& fields);
 // Told when RowsMissingData found rows: the import cannot go on.
 QString MissingDataMessage();
-// The other required fields (a "*" at the end of the name) without a number, and the question
-// whether to go on without them.
-int MissingOtherRequiredNumbers(const QList<ImportField>& fields);
-QString MissingOtherRequiredQuestion(int count);
+// The other required fields (a "*" at the end of the name) without a number, by their names in
+// list order, and the question whether to go on without them, which names them: the list's
+// narrow name column may cut a long name before its "*".
+QStringList MissingOtherRequiredFields(const QList<ImportField>& fields);
+QString MissingOtherRequiredQuestion(const QStringList& names);
 // The Heading/Data choice not made.
 QString HeadingOrDataMessage();
 
@@ -119,6 +120,13 @@ inline constexpr int kUngradedNamed = 20;
 // Told once at the end of an import about the students whose grade was no number and who
 // were given 00, each named as "First Last, School". Empty when there is none.
 QString UngradedStudentsMessage(const QStringList& students);
+
+// The most records SpannedRecordsMessage names; the others are counted.
+inline constexpr int kSpannedNamed = 20;
+// Told when the file is read, before anything is imported, when records of table stand on
+// several lines of the file: each is named by its lines and its first fields, so that the
+// organiser sees a quote that joined lines it should not have. Empty when there is none.
+QString SpannedRecordsMessage(const TabTable& table, const QList<TabSpannedRecord>& spanned);
 
 // The organiser's codes for the early/late values: value as listed, code as chosen.
 struct EarlyLateCoding {

@@ -154,19 +154,17 @@ void ImportFromEmailsWindow::AssignJudPosTime()
     ListBox& roster = students.StudentList;
     const int n = roster.rowCount();
 
-    // Each category name's judge room, the first category of a name deciding.
-    const ListBox& category = Setup().Category;
-    QHash<QString, QString> roomOf;
-    for (int c = category.rowCount() - 1; c >= 0; --c)
-        roomOf.insert(category.cell(c, CategoryCol::Name).toCaseFolded(), AddRecordWindow::JudgeRoomOf(c));
-    bool unmatched = false;
+    // A category that is not active, or has no room, gives none, as a name of no category:
+    // every student left so is named, all in one message.
+    const JudgeRooms rooms;
+    QStringList roomless;
     for (int r = 0; r < n; ++r) {
-        const auto it = roomOf.constFind(AddRecordWindow::CategoryNameOf(roster.cell(r, StudentCol::Category)).toCaseFolded());
-        unmatched = unmatched || it == roomOf.cend();
-        roster.setCell(r, StudentCol::Jdg, it == roomOf.cend() ? QString() : it.value());
+        QString why;
+        const QString room = rooms.of(roster.cell(r, StudentCol::Category), &why);
+        if (room.isEmpty()) roomless << NoJudgeRoomLine(roster, r, why);
+        roster.setCell(r, StudentCol::Jdg, room);
     }
-    // Told once, however many rows name no category.
-    if (unmatched) MsgBox(QStringLiteral("Error: No match was found."));
+    if (!roomless.isEmpty()) MsgBox(NoJudgeRoomMessage(roomless));
 
     NoSortWindow.setValue(true);
     students.Sort.setText(QStringLiteral("Schedule"));

@@ -277,6 +277,9 @@ bool TextFileImportWindow::ImportFile(QString* why)
     TextFileData.setColumnCount(int(reading.table.columnCount));
     TextFileData.addRows(reading.table.rows);
     for (int col = 0; col < TextFileData.columnCount(); ++col) TextFileData.setColumnSortDirection(col, 0);
+    // A quote that held lines together is named before anything is imported: a stray one
+    // would have made several students one row.
+    if (!reading.spanned.isEmpty()) MsgBox(SpannedRecordsMessage(reading.table, reading.spanned));
     return true;
 }
 
@@ -360,9 +363,9 @@ bool TextFileImportWindow::Check1()
         MatchCategories.redraw();
         return true;
     }
-    const int n = MissingOtherRequiredNumbers(fields());
-    if (n == 0) return false;
-    return AskYesNo(MissingOtherRequiredQuestion(n), MsgIcon::Question, Answer::Yes) != Answer::Yes;
+    const QStringList others = MissingOtherRequiredFields(fields());
+    if (others.isEmpty()) return false;
+    return AskYesNo(MissingOtherRequiredQuestion(others), MsgIcon::Question, Answer::Yes) != Answer::Yes;
 }
 
 bool TextFileImportWindow::CheckData()

@@ -266,6 +266,9 @@ QString DownloadWebDataWindow::DownloadRefusal()
 void DownloadWebDataWindow::Download_Action()
 {
     if (RRf.isEmpty() || RemoteRegistrationSuccess1.state() != RemoteRegistrationSuccess::State::Idle) return;
+    // This download's count from the click on: one refused here (no name, a roster, a folder it
+    // cannot make) brought no file, and an earlier download's count is not what it holds.
+    FileCount.setText(QStringLiteral("0"));
     // The window may have been opened before the roster was filled: Download follows the rule of
     // the File command that opens the window.
     if (const QString refusal = DownloadRefusal(); !refusal.isEmpty()) {
@@ -585,11 +588,38 @@ void DownloadWebDataWindow::endDownload(const QString& endMessage, bool success)
     RemoteRegistrationSuccess1.SessionEnded(endMessage, success);
 }
 
+namespace {
+
+// A message box breaks its lines at blanks only, so a long name without any (one the file
+// system refused as too long) ran off the box's edge. A zero-width space after every so many
+// characters of such a run lets the box wrap it anywhere, as the conversation wraps it; it
+// shows nothing, and never splits a character of two code units.
+QString WrappableAnywhere(const QString& text)
+{
+    constexpr int kRun = 40;
+    QString out;
+    out.reserve(text.size() + text.size() / kRun);
+    int run = 0;
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            run = 0;
+        } else if (run >= kRun && !c.isLowSurrogate()) {
+            out += QChar(0x200B);
+            run = 0;
+        }
+        out += c;
+        if (!c.isSpace()) ++run;
+    }
+    return out;
+}
+
+} // namespace
+
 QString DownloadWebDataWindow::PassedOverText() const
 {
     if (passedOver_.isEmpty()) return {};
     const auto one = [](const PassedOver& p) {
-        return ShownText(p.path) + QStringLiteral(" (") + p.reason + QLatin1Char(')');
+        return WrappableAnywhere(ShownText(p.path)) + QStringLiteral(" (") + p.reason + QLatin1Char(')');
     };
     if (passedOver_.size() == 1) {
         const PassedOver& p = passedOver_.first();

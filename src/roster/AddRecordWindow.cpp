@@ -373,12 +373,67 @@ QString AddRecordWindow::JudgeRoomOf(int row)
 
 QString AddRecordWindow::FindJudgeNumber(int row)
 {
-    const QString name = CategoryNameOf(Students().StudentList.cell(row, StudentCol::Category));
+    const ListBox& roster = Students().StudentList;
+    QString why;
+    const QString room = JudgeRooms().of(roster.cell(row, StudentCol::Category), &why);
+    if (room.isEmpty()) MsgBox(NoJudgeRoomMessage({NoJudgeRoomLine(roster, row, why)}));
+    return room;
+}
+
+JudgeRooms::JudgeRooms()
+{
     const ListBox& category = Setup().Category;
-    for (int r = 0; r < category.rowCount(); ++r)
-        if (CiEquals(category.cell(r, CategoryCol::Name), name)) return JudgeRoomOf(r);
-    MsgBox(QStringLiteral("Error: No match was found."));
+    // From the bottom up, so that the first category of a name is the one kept.
+    for (int c = category.rowCount() - 1; c >= 0; --c) {
+        const QString name = category.cell(c, CategoryCol::Name).toCaseFolded();
+        const bool active = category.cellCheck(c, CategoryCol::Active);
+        if (active && IntVal(category.cell(c, CategoryCol::JudgeRoom)) >= 1) {
+            room_.insert(name, AddRecordWindow::JudgeRoomOf(c));
+            why_.remove(name);
+        } else if (!room_.contains(name)) {
+            // An active category without a room says more than an inactive one of its name.
+            if (active || !why_.contains(name))
+                why_.insert(name, active ? QStringLiteral("it has no judge room") : QStringLiteral("it is not active"));
+        }
+    }
+}
+
+QString JudgeRooms::of(const QString& reference, QString* whyNone) const
+{
+    const QString name = AddRecordWindow::CategoryNameOf(reference).toCaseFolded();
+    const auto it = room_.constFind(name);
+    if (it != room_.cend()) return it.value();
+    if (whyNone) *whyNone = why_.value(name, QStringLiteral("no category has that name"));
     return QString();
+}
+
+QString NoJudgeRoomLine(const ListModel& list, int row, const QString& whyNone)
+{
+    QStringList who;
+    for (int c : {StudentCol::ID, StudentCol::FirstName, StudentCol::LastName})
+        if (!list.cell(row, c).trimmed().isEmpty()) who << list.cell(row, c).trimmed();
+    QString named = who.join(u' ');
+    const QString school = list.cell(row, StudentCol::School).trimmed();
+    if (!school.isEmpty()) named += QStringLiteral(", ") + school;
+    return ShownText(named, 80) +
+           QStringLiteral(": \"") + ShownText(list.cell(row, StudentCol::Category), 40) + QStringLiteral("\" (") + whyNone +
+           u')';
+}
+
+QString NoJudgeRoomMessage(const QStringList& students)
+{
+    if (students.isEmpty()) return QString();
+    QString told = QStringLiteral("Error: No match was found.") + kEol + kEol +
+                   (students.size() == 1 ? QStringLiteral("This student has no judge room, and so no slot or time, "
+                                                          "since his category gives none:")
+                                         : QStringLiteral("These %1 students have no judge room, and so no slot or time, "
+                                                          "since their categories give none:")
+                                               .arg(students.size())) +
+                   kEol + kEol + students.mid(0, kNoRoomNamed).join(kEol);
+    if (students.size() > kNoRoomNamed) told += kEol + QStringLiteral("...and %1 more.").arg(students.size() - kNoRoomNamed);
+    return told + kEol + kEol +
+           QStringLiteral("They stand at the end of the roster with an empty Jdg. Give them an active category with "
+                          "Edit Student, or make their category active on the Categories page and reschedule.");
 }
 
 // --- Buttons ----------------------------------------------------------------------------------

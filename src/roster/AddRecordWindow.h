@@ -13,10 +13,39 @@
 #include "platform/Window.h"
 #include "roster/InputForm.h"
 
+#include <QHash>
 #include <QPersistentModelIndex>
+#include <QString>
+#include <QStringList>
 #include <vector>
 
 class SecondaryIds;
+
+// The judge rooms of the set-up's categories, by name, as a student's record takes them: a
+// category gives its room only while it is active and has a room number (JDG#). An inactive
+// category, an active one not yet in a room (a secondary category, one unticked since), and a
+// name no category carries all give no room: never "00", which no schedule row answers and
+// which would print a label reading "Judge #00 at".
+class JudgeRooms {
+public:
+    JudgeRooms();  // reads the set-up's categories as they are now
+    // The room ("03") of a category reference ("07-Trumpet", or a bare name), by the text
+    // after its first hyphen, letter case ignored; the first active category of the name with
+    // a room decides. Empty when there is none, with why in whyNone.
+    QString of(const QString& reference, QString* whyNone = nullptr) const;
+
+private:
+    QHash<QString, QString> room_;  // by the name folded
+    QHash<QString, QString> why_;   // names with no room: why
+};
+
+// Said once for every student a lookup left without a judge room, each named (ID, name,
+// school) with his category and why it gives no room; the first kNoRoomNamed are listed and
+// the others counted. Begins "Error: No match was found.". Empty when there is none.
+inline constexpr int kNoRoomNamed = 20;
+QString NoJudgeRoomMessage(const QStringList& students);
+// One student of that message: the record at row of list, and why his category gave no room.
+QString NoJudgeRoomLine(const ListModel& list, int row, const QString& whyNone);
 
 class AddRecordWindow : public RecordFormWindow {
     Q_OBJECT
@@ -61,8 +90,8 @@ public:
     bool AddEm(bool editing);
     void ClearEm();
     void PopulateInput();
-    // The judge room ("03") of the category in column 3 of roster row `row`; empty, after a
-    // message, when no category of that name exists.
+    // The judge room ("03") of the category in column 3 of roster row `row` (see JudgeRooms);
+    // empty, after a message naming the student, when it gives none.
     QString FindJudgeNumber(int row);
     // The category name of a reference: the text after its first hyphen ("07-Trumpet").
     static QString CategoryNameOf(const QString& reference);

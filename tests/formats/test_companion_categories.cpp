@@ -192,6 +192,8 @@ TEST(CompanionReader, ShortAndOddFiles)
         {"mark mid-block", "7.1\nD\ne\n+=+A\nC1\nx\n+=+B\nZZ", {"A", "B"}, {"C1", "ZZ"}},
         {"byte-order mark", "\xEF\xBB\xBF" "7.1\nD\ne\n+=+A\nCODE\n", {"A"}, {"CODE"}},
         {"Latin-1", "7.1\nD\ne\n+=+F\xEAte\nCODE\n", {QString::fromUtf8("F\u00eate")}, {"CODE"}},
+        {"Windows text", "7.1\nD\ne\n+=+St. Mary\x92s \x93Jazz\x94 Night\nCODE\n",
+         {QString::fromUtf8("St. Mary’s “Jazz” Night")}, {"CODE"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

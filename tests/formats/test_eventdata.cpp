@@ -227,6 +227,14 @@ TEST(EventDataFile, Latin1FileReadsAndIsWrittenBackAsUtf8)
     const EventRead again = read(written);
     ASSERT_TRUE(again.ok()) << again.error.toStdString();
     EXPECT_EQ(cellText(again.event.Students.StudentList, 0, 1), QString::fromUtf8("José"));
+
+    // Saved by a Windows editor: its apostrophe is read as one and written back as UTF-8.
+    QByteArray windows = fixture("v3_4_latin1.tvd");
+    ASSERT_TRUE(windows.contains("Stra\xDF" "e High"));
+    windows.replace("Stra\xDF" "e High", "St. Mary\x92s High");
+    const EventRead apostrophe = read(windows);
+    ASSERT_TRUE(apostrophe.ok()) << apostrophe.error.toStdString();
+    EXPECT_TRUE(WriteEventData(apostrophe.event).contains("St. Mary\xE2\x80\x99s High"));
 }
 
 // ---------------------------------------------------------------------------

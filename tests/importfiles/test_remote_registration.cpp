@@ -55,6 +55,27 @@ TEST(RemoteRegistration, EveryEncodingAndLineBreakFormReadsTheSameSchool)
     }
 }
 
+// A school's file saved by a Windows editor in its own code page: the apostrophes are
+// apostrophes, never invisible controls, in the director's fields and the students' alike.
+TEST(RemoteRegistration, WindowsTextKeepsItsApostrophes)
+{
+    QStringList lines = lincolnLines();
+    const qsizetype school = 7;
+    ASSERT_EQ(lines.at(school), "Lincoln High School");
+    lines[school] = QString::fromUtf8("St. Mary’s School");
+    for (QString& line : lines)
+        line.replace(QString::fromUtf8("O'Brien"), QString::fromUtf8("O’Neill"));
+    // The code page's apostrophe is byte 0x92; the accents of the file stay Latin-1.
+    QString text = lines.join(u'\n') + u'\n';
+    const QByteArray windows = text.replace(QChar(0x2019), QChar(0x92)).toLatin1();
+    ASSERT_TRUE(windows.contains("O\x92Neill") && windows.contains("Hern\xE1ndez"));
+    const RemoteFileReading r = ReadRemoteRegistration(windows, kEvent);
+    ASSERT_EQ(r.outcome, RemoteFileReading::Outcome::Registration) << r.reason.toStdString();
+    EXPECT_EQ(r.registration.school(), QString::fromUtf8("St. Mary’s School"));
+    EXPECT_EQ(r.registration.students.at(1).lastName, QString::fromUtf8("O’Neill"));
+    EXPECT_EQ(r.registration.students.at(0).firstName, QString::fromUtf8("María"));
+}
+
 TEST(RemoteRegistration, OneNonEmptyLineAmongLinesTwoToTenKeepsTheFileSingle)
 {
     // Empty header lines and an empty director First Name are no doubled breaks as long as
@@ -253,6 +274,9 @@ TEST(RemoteRegistration, CountsTheValuesDoNotBearOutDamageTheFile)
         {"F 7.0 values", count(kValuesLine, "7.0 values"), 3, ""},
         {"empty lines after the closing line",
          [](QStringList& l) { l << QString() << QString() << QString(); }, 3, ""},
+        {"a line of one blank after the closing line", [](QStringList& l) { l << QStringLiteral(" "); }, 3, ""},
+        {"lines of blanks and tabs between empty lines after the closing line",
+         [](QStringList& l) { l << QString() << QStringLiteral(" \t ") << QString() << QStringLiteral("  "); }, 3, ""},
         // A count line without a number, one student's values after it.
         {"N many", count(kStudentsLine, "many", firstStudentOnly), -1,
          "number of students is \"many\", not a number"},
@@ -277,6 +301,16 @@ TEST(RemoteRegistration, CountsTheValuesDoNotBearOutDamageTheFile)
         // Values the counts miss.
         {"N one over", count(kStudentsLine, "4"), -1, "it ends before the values of its 4 students"},
         {"a value missing", [](QStringList& l) { l.removeAt(kValuesLine + 1); }, -1,
+         "it ends before the values of its 3 students"},
+        // Whatever follows the closing line, the value missing is never made up from it.
+        {"a value missing, then two empty lines",
+         [](QStringList& l) { l.removeAt(kValuesLine + 1); l << QString() << QString(); }, -1,
+         "it ends before the values of its 3 students"},
+        {"a value missing, then lines of blanks",
+         [](QStringList& l) { l.removeAt(kValuesLine + 1); l << QStringLiteral(" ") << QStringLiteral("\t"); }, -1,
+         "it ends before the values of its 3 students"},
+        {"the last value missing, then an empty line",
+         [](QStringList& l) { l.removeAt(l.size() - 2); l << QString(); }, -1,
          "it ends before the values of its 3 students"},
     };
     for (const Case& c : cases) {

@@ -63,6 +63,13 @@ TEST(TabImportFile, FixtureFiles)
           {"Lincoln", "Tab Inside", "Ruiz", "Flute", "plays late"},
           {"Adams", "Bo", "O\"Neil", "Tuba", "two lines three"}}},
         {"ragged.txt", 5, {{"Lincoln", "Ana", "", "", ""}, {"Adams", "Bo", "Kim", "Tuba", "E"}, {"Solo", "", "", "", ""}}},
+        // Typed by hand, never quoted: a stray quote and an inch mark two lines further down
+        // leave every student on his own line, as written.
+        {"stray-quote.txt", 4,
+         {{"School", "First", "Last", "Instrument"},
+          {"Lakeside", "\"Bud", "Smith", "Flute"},
+          {"Lakeside", "Cara", "Lee", "Oboe"},
+          {"Hillcrest", "Dan", "Eng", "Cello 3/4 12\""}}},
     };
     for (const Case& c : cases) {
         const TabFileReading reading = ReadTabFile(importData(QStringLiteral("tab/") + c.file));
@@ -96,6 +103,8 @@ TEST(TabImportFile, WidthsBlankLinesAndEncodings)
         {"no line end at the end", "a\tb", 2, {{"a", "b"}}},
         {"lone CR line ends", "a\rb\r", 1, {{"a"}, {"b"}}},
         {"Latin-1", "Caf\xE9\tNu\xF1" "ez\n", 2, {{QString::fromUtf8("Café"), QString::fromUtf8("Nuñez")}}},
+        {"Windows text", "St. Mary\x92s School\tO\x92Neill\t\x93Jazz\x94 \x96 Caf\xE9\n", 3,
+         {{QString::fromUtf8("St. Mary’s School"), QString::fromUtf8("O’Neill"), QString::fromUtf8("“Jazz” – Café")}}},
         {"UTF-16 with its mark", QByteArray(utf16.encode(QString::fromUtf8("Café\tx\r\n"))), 2,
          {{QString::fromUtf8("Café"), "x"}}},
         {"UTF-8 with its mark", "\xEF\xBB\xBFSchool\tx\n", 2, {{"School", "x"}}},
@@ -184,6 +193,63 @@ TEST(TabImportFile, AQuotedFieldIsOneFieldOverTabsAndLineBreaks)
         const TabFileReading reading = ReadTabBytes(c.bytes);
         ASSERT_TRUE(reading.ok()) << c.what << ": " << reading.error.toStdString();
         EXPECT_EQ(reading.table.rows, c.rows) << c.what;
+    }
+}
+
+// A quote closed on a later line joins lines only where the file shows it was quoted so: a
+// field that would hold tabs as well as line breaks would swallow lines that are records of
+// their own, unless the file quotes as a spreadsheet does elsewhere. Every record read over
+// several lines is named by its lines.
+TEST(TabImportFile, AQuoteLeftOpenNeverJoinsRecordsOfTheirOwn)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QList<QStringList> rows;
+        QList<TabSpannedRecord> spanned;
+    };
+    const QByteArray cara = "Lakeside\tCara\tLee\tOboe\n";
+    const Case cases[] = {
+        {"a stray quote in a middle column, an inch mark two lines down",
+         "Lakeside\t\"Bud\tSmith\tFlute\n" + cara + "Hillcrest\tDan\tEng\tCello 3/4 12\"\n",
+         {{"Lakeside", "\"Bud", "Smith", "Flute"}, {"Lakeside", "Cara", "Lee", "Oboe"},
+          {"Hillcrest", "Dan", "Eng", "Cello 3/4 12\""}},
+         {}},
+        {"a stray quote in the last column, where the joined record would fill every cell",
+         "Lakeside\tBud\tSmith\t\"Flute\n" + cara + "Hillcrest\tDan\tEng\tCello 12\"\n",
+         {{"Lakeside", "Bud", "Smith", "\"Flute"}, {"Lakeside", "Cara", "Lee", "Oboe"}, {"Hillcrest", "Dan", "Eng", "Cello 12\""}},
+         {}},
+        {"a stray quote before a spreadsheet's quoted line break further down",
+         "Lakeside\t\"Bud\tFlute\n" + cara + "Hillcrest\tDan\t\"plays\nlate\"\n",
+         {{"Lakeside", "\"Bud", "Flute"}, {"Lakeside", "Cara", "Lee", "Oboe"}, {"Hillcrest", "Dan", "plays late"}},
+         {{2, 3, 4}}},
+        // A cell holding a tab and a line break is one field where the file quotes as a
+        // spreadsheet does elsewhere: a tab in quotes on one line, or a doubled quote.
+        {"a cell with a tab and a line break, the file quoting a tab elsewhere",
+         "\"Tab\tInside\"\tx\nAna\t\"a\tb\nc\"\ty\nBo\tz\n",
+         {{"Tab Inside", "x"}, {"Ana", "a b c", "y"}, {"Bo", "z"}},
+         {{1, 2, 3}}},
+        {"a cell with a tab and a line break, the file doubling a quote elsewhere",
+         "Ana\t\"a\tb\nc\"\ty\n\"O\"\"Neil\"\tz\n",
+         {{"Ana", "a b c", "y"}, {"O\"Neil", "z"}},
+         {{0, 1, 2}}},
+        {"a cell with a tab and a line break in a file that shows no quoting",
+         "Ana\t\"a\tb\nc\"\ty\n",
+         {{"Ana", "\"a", "b"}, {"c\"", "y"}},
+         {}},
+        // Without tabs in it the field is one over its lines, and named.
+        {"a line break in a notes cell", "Lincoln\tAna\t\"plays\nlate\"\tFlute\nAdams\tBo\n",
+         {{"Lincoln", "Ana", "plays late", "Flute"}, {"Adams", "Bo"}},
+         {{0, 1, 2}}},
+        {"two spanning records, a blank line between", "\"a\n\nb\"\n\nx\t\"c\r\nd\"\n",
+         {{"a  b"}, {}, {"x", "c d"}},
+         {{0, 1, 3}, {2, 5, 6}}},
+    };
+    for (const Case& c : cases) {
+        const TabFileReading reading = ReadTabBytes(c.bytes);
+        ASSERT_TRUE(reading.ok()) << c.what << ": " << reading.error.toStdString();
+        EXPECT_EQ(reading.table.rows, c.rows) << c.what;
+        EXPECT_EQ(reading.spanned, c.spanned) << c.what;
     }
 }
 

@@ -111,6 +111,18 @@ TEST_F(LegacyImportTest, SchoolCodes)
     EXPECT_EQ(Director().DirectorList.rowCount(), 2);
 }
 
+TEST_F(LegacyImportTest, SchoolCodesSavedByAWindowsEditorKeepTheirApostrophes)
+{
+    const QString path = files_.filePath(QStringLiteral("windows.txt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("STM\r\nSt. Mary\x92s \x93Upper\x94 School\r\nunused\r\n");
+    f.close();
+    dialogs().chooseFile(path);
+    EXPECT_TRUE(App().dispatchCommand(QStringLiteral("FileImportSchoolCodes")));
+    EXPECT_EQ(Director().DirectorList.cell(0, DirectorCol::School), QString::fromUtf8("STM-St. Mary’s “Upper” School"));
+}
+
 TEST_F(LegacyImportTest, StudentLinesWithTheirSlots)
 {
 

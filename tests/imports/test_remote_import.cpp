@@ -6,6 +6,7 @@
 
 #include "app/App.h"
 #include "imports/ImportFromEmailsWindow.h"
+#include "platform/core/Text.h"
 #include "support/FullEvent.h"
 #include "support/Screens.h"
 
@@ -429,18 +430,30 @@ TEST_P(RemoteCategoryTest, IsStoredAsTheReferenceOfTheActiveCategoryItNames)
     EXPECT_TRUE(requestsBackup([] { ImportFromEmails().Process.push(); }));
     dialogs_->verify();
     EXPECT_EQ(dialogs().messages.size(), c.noMatch ? 1 : 0) << dialogs().messages.join(" | ").toStdString();
+    // The student without a room is named in it.
+    if (c.noMatch)
+        EXPECT_TRUE(dialogs().messages.value(0).contains(QStringLiteral("Pat Reed, Adams Middle School: \"") +
+                                                         QString::fromUtf8(c.stored) + u'"'))
+            << dialogs().messages.join(" | ").toStdString();
 
     // The student as he is listed: his record in the roster, or the primary record's master
     // copy while primary records are hidden.
     QString id;
     QString stored;
+    QString room;
     for (const ListBox* list : {&roster(), &primaries()})
         for (int r = 0; r < list->rowCount(); ++r)
             if (list->cell(r, StudentCol::FirstName) == QLatin1String("Pat") && !IsSecondaryRecord(*list, r)) {
                 id = list->cell(r, StudentCol::ID);
                 stored = list->cell(r, StudentCol::Category);
+                room = list->cell(r, StudentCol::Jdg);
             }
     EXPECT_EQ(stored, QString::fromUtf8(c.stored));
+    // A room that a schedule row answers, or none at all: never "00".
+    if (c.noMatch)
+        EXPECT_EQ(room, QString());
+    else
+        EXPECT_GE(IntVal(room), 1) << room.toStdString();
     ASSERT_FALSE(id.isEmpty());
 
     EXPECT_EQ(secondaries().rowCount(), c.linked);
@@ -461,7 +474,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SentCategory{"3-Flute", "03-Flute", false, 3, 0}, SentCategory{"FLUTE", "03-Flute", false, 3, 0},
                       SentCategory{"Kazoo", "Kazoo", true, -1, 0}, SentCategory{"Oboe ", "Oboe ", true, -1, 0},
                       // An inactive category is no category a school can register for, so its name
-                      // is kept as sent; the pass still finds the set-up row of that name.
-                      SentCategory{"Tuba", "Tuba", false, -1, 0}));
+                      // is kept as sent, and it gives no judge room: the student is named.
+                      SentCategory{"Tuba", "Tuba", true, -1, 0}));
 
 } // namespace

@@ -294,8 +294,10 @@ TEST_F(TextImportTest, EveryCheckMessageAtItsStep)
         {"all four required",
          {{2, ""}, {FieldRow::FirstName, ""}, {FieldRow::LastName, ""}, {FieldRow::Category, " "}},
          QStringLiteral("Required: Student's School*, First Name*, Last Name*, Category*\n\nPlease make corrections.")},
+        // The fields are named: a long name may be cut before its "*" in the list.
         {"only the grade", {{FieldRow::Grade, ""}},
-         QStringLiteral("There are 1 required numbers missing in list box #2. Continue anyway?\n\nAsterisks indicate required input.")},
+         QStringLiteral("There are 1 required numbers missing in list box #2. Continue anyway?\n\nAsterisks indicate "
+                        "required input.\n\nWithout a number: Gd*")},
     };
     run([&](Wizard& w) {
         open(w, sixColumns);
@@ -314,6 +316,19 @@ TEST_F(TextImportTest, EveryCheckMessageAtItsStep)
             EXPECT_EQ(w.c.text(), QStringLiteral("2")) << k.what;
             EXPECT_TRUE(w.Next2.isEnabled()) << k.what;
         }
+        // A required extra director field, named as the list heads it, beside the grade.
+        int extra = -1;
+        for (int r = 11; r <= 14 && extra < 0; ++r)
+            if (w.MatchCategories.cell(r, 0).endsWith(QLatin1Char('*'))) extra = r;
+        ASSERT_GE(extra, 0);
+        type(w, good);
+        type(w, {{extra, ""}, {FieldRow::Grade, ""}});
+        dialogs().answer(QStringLiteral("There are 2 required numbers missing"), QStringLiteral("No"));
+        w.Next2.push();
+        EXPECT_TRUE(dialogs().messages.last().endsWith(QStringLiteral("Without a number: ") + w.MatchCategories.cell(extra, 0) +
+                                                       QStringLiteral(", Gd*")))
+            << dialogs().messages.last().toStdString();
+        w.MatchCategories.setCell(extra, 1, QStringLiteral("0"));
 
         // Step 3: no choice made; then a number changed to a column the file lacks.
         type(w, good);
@@ -433,6 +448,51 @@ TEST_F(TextImportTest, TheFirstFaultyLineIsInSightWhenTheMessageSaysSo)
             w.Abort.push();
         });
     }
+    EXPECT_EQ(roster().rowCount(), 0);
+}
+
+// A file typed by hand with a stray quote on line 2 and an inch mark on line 4: each student
+// comes in as written, and no record is said to stand on several lines.
+TEST_F(TextImportTest, AStrayQuoteAndAnInchMarkSwallowNoStudent)
+{
+    run([&](Wizard& w) {
+        open(w, tabFixture(QStringLiteral("stray-quote.txt")));
+        EXPECT_EQ(w.TextFileData.rowCount(), 4);
+        type(w, {{2, "0"}, {FieldRow::FirstName, "1"}, {FieldRow::LastName, "2"}, {FieldRow::Category, "3"}});
+        dialogs().answer(QStringLiteral("Continue anyway?"), QStringLiteral("Yes"));
+        w.Next2.push();
+        w.Heading2.click();
+        w.Next2.push();
+        ASSERT_EQ(w.TextFileCategories.rowCount(), 3);
+        for (int r = 0; r < w.TextFileCategories.rowCount(); ++r) w.TextFileCategories.setCell(r, 0, QStringLiteral("3"));
+        w.Next2.push();
+        w.Next2.push();
+        EXPECT_EQ(w.c.text(), QStringLiteral("6"));
+        w.Abort.push();
+    });
+    QStringList students;
+    for (int r = 0; r < roster().rowCount(); ++r)
+        students << roster().cell(r, StudentCol::FirstName) + u' ' + roster().cell(r, StudentCol::LastName) + QStringLiteral(", ") +
+                        roster().cell(r, StudentCol::School);
+    students.sort();
+    EXPECT_EQ(students, (QStringList{"\"Bud Smith, Lakeside", "Cara Lee, Lakeside", "Dan Eng, Hillcrest"}));
+}
+
+// A quote that holds lines together is named, with the lines it joined, when the file is read:
+// before any step, so that a wrong join is seen before anything is imported.
+TEST_F(TextImportTest, ARecordReadOverSeveralLinesIsNamedWhenTheFileIsRead)
+{
+    const QString path = file({"Adams\tKim\tPark\t\"Clarinet", "Oboe\"", "Lincoln\tLee\tChen\tClarinet"});
+    run([&](Wizard& w) {
+        dialogs().chooseFile(path);
+        dialogs().answer(QStringLiteral("These records of the file are each read over several lines, since a field in "
+                                        "quotes holds line breaks:\n\nlines 1 to 2: Adams | Kim | Park | Clarinet Oboe"));
+        w.Next2.push();
+        dialogs_->verify();
+        EXPECT_EQ(w.TextFileData.rowCount(), 2);
+        EXPECT_EQ(w.TextFileData.cell(0, 3), QStringLiteral("Clarinet Oboe"));
+        w.Abort.push();
+    });
     EXPECT_EQ(roster().rowCount(), 0);
 }
 

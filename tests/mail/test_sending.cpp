@@ -619,8 +619,11 @@ TEST_F(MailSendTest, TheRostersCommandsWaitForTheEmailRun)
     QTest::keyClick(open, Qt::Key_Return);
     Pump();
     EXPECT_EQ(roster.cell(2, StudentCol::Time), "11:45a");
-    // The run over, the roster is the organiser's again.
+    // The run over, the roster is the organiser's again. Horn is given its judge room, as the
+    // set-up's room lists give an active category one: without it the edit would rightly say
+    // that Ben has no room.
     dialogs().messages.clear();
+    ::Setup().Category.setCell(5, CategoryCol::JudgeRoom, QStringLiteral("1"));
     form.AddNew.push();
     EXPECT_EQ(dialogs().messages, QStringList{});
     EXPECT_EQ(roster.cell(2, StudentCol::Gd), "11");

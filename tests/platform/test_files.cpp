@@ -124,7 +124,7 @@ TEST_F(FilesTest, RoundTripIsUtf8WithoutByteOrderMark)
     EXPECT_EQ(ReadTextFile(path), QString("x"));
 }
 
-TEST_F(FilesTest, ReadingFallsBackToLatin1ForInvalidUtf8)
+TEST_F(FilesTest, ReadingFallsBackToTheWindowsCodePageForInvalidUtf8)
 {
     struct Case {
         QByteArray bytes;
@@ -132,11 +132,20 @@ TEST_F(FilesTest, ReadingFallsBackToLatin1ForInvalidUtf8)
     };
     const Case cases[] = {
         {QByteArray("Caf\xE9\r\nna\xEFve\n"), QString::fromUtf8("Café\r\nnaïve\n")},
+        // A Windows editor's apostrophes, quotes, dashes and euro: never invisible controls.
+        {QByteArray("St. Mary\x92s School, O\x92Neill, D\x92\x41rcy"),
+         QString::fromUtf8("St. Mary’s School, O’Neill, D’Arcy")},
+        {QByteArray("\x93Jazz\x94 \x96 \x97 \x85 \x80\x39 \x91\x9C\x8C\x99"),
+         QString::fromUtf8("“Jazz” – — … €9 ‘œŒ™")},
+        // The five bytes the code page leaves undefined show as the replacement mark; the
+        // bytes either side of 0x80 to 0x9F stay Latin-1.
+        {QByteArray("\x81\x8D\x8F\x90\x9D|\x7F\xA0\xFF"),
+         QString::fromUtf8("\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD|\x7F\u00A0ÿ")},
         // valid UTF-8 in front does not rescue a later invalid byte
         {QByteArray("\xC3\xA9t\xE9"), QString::fromLatin1("\xC3\xA9t\xE9")},
         // an overlong encoding and a truncated sequence are not UTF-8
         {QByteArray("\xC0\xAF"), QString::fromLatin1("\xC0\xAF")},
-        {QByteArray("ab\xE2\x82"), QString::fromLatin1("ab\xE2\x82")},
+        {QByteArray("ab\xE2\x82"), QString::fromUtf8("abâ‚")},
         {QByteArray("\xEF\xBB\xBFok"), QString("ok")},
         {QByteArray("\xEF\xBB\xBF\xE9t\xE9"), QString::fromLatin1("\xE9t\xE9")},
         {QByteArray(), QString()},

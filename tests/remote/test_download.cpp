@@ -23,6 +23,7 @@
 #include "platform/core/Text.h"
 
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <functional>
 #include <QScrollBar>
 #include <QTcpServer>
@@ -531,6 +532,65 @@ TEST_F(DownloadTest, AServerFileWhoseNameCannotBeAFileHereIsPassedOverAndNamed)
         ASSERT_TRUE(QDir(chosen() + "/" + kDated).removeRecursively());
         server.reset();
     }
+}
+
+// A name the file system refused as too long has no blank to break at: its box breaks it
+// anywhere, as the conversation does, and reads plainly all the same.
+TEST_F(DownloadTest, APassedOverNameLongerThanALineWrapsInItsBox)
+{
+    const QString longName = QString(296, u'n') + QStringLiteral(".txt");
+    FtpServerOptions options;
+    options.cannedLists.insert(QStringLiteral("/DataArea/ABCD"),
+                               "-rw-r--r--   1 owner group  10 Mar 14 10:00 " + longName.toUtf8() +
+                                   "\r\n"
+                                   "-rw-r--r--   1 owner group  10 Mar 14 10:00 d-other-event.txt\r\n"
+                                   "-rw-r--r--   1 owner group  10 Mar 14 10:00 A-adams.txt\r\n"
+                                   "-rw-r--r--   1 owner group  10 Mar 14 10:00 b-lincoln.txt\r\n");
+    startRegistrationServer(options);
+    fillDataArea(QStringLiteral("ABCD"));
+    nameEvent(QStringLiteral("ABCD"));
+    DownloadWebDataWindow& w = openAndChoose();
+    dialogs()
+        .answer(QStringLiteral("The file "))
+        .answer(QStringLiteral(", now contains the folder, ") + kDated)
+        .answer(QStringLiteral("would you like to now import these Remote Registration files"), QStringLiteral("No"));
+    ASSERT_TRUE(downloadAndWait(w));
+    dialogs_->verify();
+    const QString box = dialogs().messages.filter(QStringLiteral("The file ")).value(0);
+    EXPECT_TRUE(QString(box).remove(QChar(0x200B)).startsWith(QStringLiteral("The file ") + longName +
+                                                             QStringLiteral(" (File name too long) on the server")))
+        << box.toStdString();
+    for (const QString& run : box.split(QRegularExpression(QStringLiteral("[\\s\\x{200B}]"))))
+        EXPECT_LE(run.size(), 41) << run.toStdString();
+    EXPECT_TRUE(entriesBelow(chosen() + "/" + kDated).contains(QStringLiteral("b-lincoln.txt")));
+}
+
+// A download refused at the click brings no file: File Count reads 0, not the count of the
+// download before it.
+TEST_F(DownloadTest, ADownloadRefusedAtTheClickCountsNoFile)
+{
+    startRegistrationServer();
+    fillDataArea(QStringLiteral("ABCD"));
+    nameEvent(QStringLiteral("ABCD"));
+    DownloadWebDataWindow& w = openAndChoose();
+    dialogs()
+        .answer(QStringLiteral(", now contains the folder, ") + kDated)
+        .answer(QStringLiteral("would you like to now import these Remote Registration files"), QStringLiteral("No"));
+    ASSERT_TRUE(downloadAndWait(w));
+    dialogs_->verify();
+    ASSERT_EQ(w.FileCount.text(), QStringLiteral("4"));
+
+    // Another folder chosen, gone by the click: no folder can be made for the download.
+    const QString stick = parent.filePath(QStringLiteral("Stick"));
+    ASSERT_TRUE(QDir().mkpath(stick));
+    dialogs().chooseFolder(stick);
+    w.ChooseDir.push();
+    ASSERT_TRUE(w.Download.isEnabled());
+    ASSERT_TRUE(QDir(stick).removeRecursively());
+    dialogs().answer(QStringLiteral("Error writing local file: ") + stick);
+    ASSERT_TRUE(downloadAndWait(w));
+    dialogs_->verify();
+    EXPECT_EQ(w.FileCount.text(), QStringLiteral("0"));
 }
 
 // Close and Quit during a download ask first; Return and Escape keep it going (No is the

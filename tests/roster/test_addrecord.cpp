@@ -584,9 +584,11 @@ TEST_F(AddRecordTest, FindJudgeNumberByCategoryName)
     roster().addRow({QStringLiteral("1002"), QString(), QString(), QStringLiteral("17-flute")});
     roster().addRow({QStringLiteral("1003"), QString(), QString(), QStringLiteral("40-Alto-Sax")});
     roster().addRow({QStringLiteral("1004"), QString(), QString(), QStringLiteral("03-Harmonica")});
-    cat.setCell(20, 2, QStringLiteral("Alto-Sax"));
+    for (int r : {20, 21}) {
+        cat.setCell(r, 2, QStringLiteral("Alto-Sax"));
+        cat.setCellCheck(r, CategoryCol::Active, true);
+    }
     cat.setCell(20, 0, QStringLiteral("7"));
-    cat.setCell(21, 2, QStringLiteral("Alto-Sax"));
     cat.setCell(21, 0, QStringLiteral("9"));
     S().Add.push();
     EXPECT_EQ(dialog().FindJudgeNumber(0), QStringLiteral("04"));
@@ -595,6 +597,38 @@ TEST_F(AddRecordTest, FindJudgeNumberByCategoryName)
     EXPECT_EQ(dialog().FindJudgeNumber(2), QStringLiteral("07"));
     dialogs().answer(QStringLiteral("Error: No match was found."));
     EXPECT_EQ(dialog().FindJudgeNumber(3), QString());
+    // A category that is not active, or that has no room, gives none either: never "00".
+    cat.setCellCheck(20, CategoryCol::Active, false);
+    EXPECT_EQ(dialog().FindJudgeNumber(2), QStringLiteral("09"));
+    cat.setCell(21, 0, QString());
+    dialogs().answer(QStringLiteral("1003: \"40-Alto-Sax\" (it has no judge room)"));
+    EXPECT_EQ(dialog().FindJudgeNumber(2), QString());
+    cat.setCellCheck(21, CategoryCol::Active, false);
+    cat.setCell(21, 0, QStringLiteral("9"));
+    dialogs().answer(QStringLiteral("1003: \"40-Alto-Sax\" (it is not active)"));
+    EXPECT_EQ(dialog().FindJudgeNumber(2), QString());
+}
+
+// The organiser unticks the category of a student being typed in: the student gets no room,
+// slot or time, and is named, where the unticked category's empty JDG# made room "00" before.
+TEST_F(AddRecordTest, ACategoryMadeInactiveWhileTheFormIsOpenGivesNoRoom)
+{
+    S().Add.push();
+    dialog().Input.setCell(0, InputCol::Value, QStringLiteral("Ann"));
+    dialog().Input.setCell(1, InputCol::Value, QStringLiteral("Lee"));
+    dialog().Input.setCell(2, InputCol::Value, QStringLiteral("10"));
+    chooseCategory(ref(QStringLiteral("Flute")));
+    dialog().Schools.setListIndex(0);
+    ::Setup().Category.setCellCheck(3, CategoryCol::Active, false);
+    ::Setup().Category.CellAction(3, CategoryCol::Active);
+    ASSERT_EQ(::Setup().Category.cell(3, CategoryCol::JudgeRoom), QString());
+    dialogs().answer(QStringLiteral("Ann Lee, "));
+    dialog().AddClose.push();
+    dialogs_->verify();
+    ASSERT_EQ(roster().rowCount(), 1);
+    EXPECT_EQ(cells(0).mid(7), QStringList({"", "", ""}));
+    EXPECT_TRUE(dialogs().messages.value(0).startsWith(QStringLiteral("Error: No match was found.")));
+    EXPECT_TRUE(dialogs().messages.value(0).contains(QStringLiteral("(it is not active)")));
 }
 
 TEST_F(AddRecordTest, ACategoryThatLostItsNameLeavesNoSlot)

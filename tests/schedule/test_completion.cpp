@@ -8,6 +8,8 @@
 #include "imports/Completion.h"
 #include "imports/ImportFromEmailsWindow.h"
 #include "platform/core/Text.h"
+#include "schedule/LinkTags.h"
+#include "setup/SetupWindow.h"
 
 #include <QSet>
 
@@ -87,6 +89,62 @@ TEST_F(CompletionTest, APassOverASmallRosterWithAnUnknownCategory)
     EXPECT_EQ(Director().CountBox.text(), QStringLiteral("3"));
     EXPECT_TRUE(LinksAreConsistent());
     EXPECT_TRUE(SlotsAreDistinct());
+}
+
+// A category that is not active, one that has no room of its own (a linked card's), and a name
+// of no category all leave a student without a room, slot or time, never room "00"; each
+// such student is named, all in one message, whichever way the pass is reached.
+TEST_F(CompletionTest, EveryStudentLeftWithoutARoomIsNamedInOneMessage)
+{
+    const ListBox& category = ::Setup().Category;
+    int inactive = -1;
+    int secondary = -1;
+    for (int r = 0; r < category.rowCount(); ++r) {
+        if (inactive < 0 && !category.cellCheck(r, CategoryCol::Active) && !category.cell(r, CategoryCol::Name).isEmpty())
+            inactive = r;
+        if (secondary < 0 && category.cellCheck(r, CategoryCol::Active) &&
+            LinkTagIs(category.cellTag(r, CategoryLinkTag::Kind), kSecondaryKind))
+            secondary = r;
+    }
+    ASSERT_GE(inactive, 0);
+    ASSERT_GE(secondary, 0);
+    const QString inactiveRef = ::Setup().categoryReference(inactive);
+    const QString secondaryRef = ::Setup().categoryReference(secondary);
+    imported(QString(), QStringLiteral("Ann"), inactiveRef);
+    imported(QString(), QStringLiteral("Bo"), secondaryRef);
+    imported(QString(), QStringLiteral("Cy"), QStringLiteral("22-Sousaphone"));
+    imported(QString(), QStringLiteral("Di"), ref(QStringLiteral("Flute")));
+
+    dialogs().answer(kNoMatch);
+    EXPECT_TRUE(CompleteImportedStudents(false));
+    dialogs_->verify();
+    ASSERT_EQ(dialogs().messages.size(), 1);
+    const QString told = dialogs().messages.at(0);
+    EXPECT_TRUE(told.contains(QStringLiteral("These 3 students have no judge room"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("1001 Ann Lee, School 001: \"%1\" (it is not active)").arg(inactiveRef)))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("1002 Bo Lee, School 001: \"%1\" (it has no judge room)").arg(secondaryRef)))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("1003 Cy Lee, School 001: \"22-Sousaphone\" (no category has that name)")))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("Di Lee"))) << told.toStdString();
+    for (const char* first : {"Ann", "Bo", "Cy"}) {
+        EXPECT_EQ(cellOf(QString::fromLatin1(first), StudentCol::Jdg), QString()) << first;
+        EXPECT_EQ(cellOf(QString::fromLatin1(first), StudentCol::Time), QString()) << first;
+    }
+    EXPECT_EQ(slotOf(QStringLiteral("Di")), QStringLiteral("04 000 8:00 AM"));
+
+    // The reschedule takes out the students of no active category and names the one left.
+    dialogs().messages.clear();
+    dialogs().answer(kNoMatch);
+    ::Setup().Reschedule();
+    dialogs_->verify();
+    ASSERT_EQ(dialogs().messages.size(), 1);
+    EXPECT_TRUE(dialogs().messages.at(0).contains(QStringLiteral("This student has no judge room")))
+        << dialogs().messages.at(0).toStdString();
+    EXPECT_TRUE(dialogs().messages.at(0).contains(QStringLiteral("1002 Bo Lee, School 001: \"%1\" (it has no judge room)").arg(secondaryRef)));
+    EXPECT_EQ(roster().rowCount(), 2);
+    EXPECT_EQ(cellOf(QStringLiteral("Bo"), StudentCol::Jdg), QString());
 }
 
 TEST_F(CompletionTest, IdsForARosterWithoutAnyAndNoneWhenKept)

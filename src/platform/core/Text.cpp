@@ -461,7 +461,27 @@ QString DecodeText(QByteArray bytes)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())
-        return QString::fromLatin1(bytes);
+        return DecodeWindowsText(bytes);
+    return text;
+}
+
+QString DecodeWindowsText(QByteArrayView bytes)
+{
+    // What the office code page puts at 0x80 to 0x9F, where Latin-1 has invisible controls:
+    // a school's "O’Neill" (0x92) must not reach a label as a box. The five bytes the code
+    // page leaves undefined read as the replacement mark, which shows that something is wrong
+    // where a control would show nothing at all.
+    static constexpr char16_t kHigh[32] = {
+        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+    };
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        *out++ = QChar(u >= 0x80 && u < 0xA0 ? kHigh[u - 0x80] : char16_t(u));
+    }
     return text;
 }
 

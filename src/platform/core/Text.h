@@ -59,10 +59,14 @@ int CiCompare(const QString& a, const QString& b); // -1, 0 or 1
 
 // The text of a file's bytes. A byte-order mark decides the encoding: EF BB BF is UTF-8,
 // FF FE UTF-16 little-endian, FE FF UTF-16 big-endian (the mark itself is dropped). Without
-// one, and after a UTF-8 mark, the bytes are UTF-8 when they are valid UTF-8 and Latin-1
-// byte for byte otherwise, so a file from an older system never fails to read. Line ends
-// are left as they are (see SplitLines).
+// one, and after a UTF-8 mark, the bytes are UTF-8 when they are valid UTF-8 and the Windows
+// office code page otherwise (DecodeWindowsText), so a file from an older system or a Windows
+// editor never fails to read. Line ends are left as they are (see SplitLines).
 QString DecodeText(QByteArray bytes);
+// Bytes in the Windows office code page (Windows-1252): Latin-1 below 0x80 and from 0xA0 on;
+// 0x80 to 0x9F are its typographic marks (0x92 ’, 0x93 “, 0x94 ”, 0x96 –, 0x80 €), and its
+// five undefined bytes there (0x81, 0x8D, 0x8F, 0x90, 0x9D) read as U+FFFD.
+QString DecodeWindowsText(QByteArrayView bytes);
 
 // The lines of a text: LF, CRLF and a lone CR all end a line; a line end at
 // the very end does not make an extra empty line; "" gives no lines.
