@@ -356,11 +356,14 @@ QStringList LeftoverCopiesOf(const QString& path)
 {
     const QFileInfo target(path);
     const QString fileName = target.fileName();
+    const QDir folder = target.absoluteDir();
     QFileInfoList found;
-    // Hidden too: the copy of a file whose name begins with a dot begins with one as well.
-    for (const QFileInfo& f : target.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (f.isSymLink() || !f.isFile() || !IsLeftoverCopyName(f.fileName(), fileName)) continue;
-        found << f;
+    // Hidden too: the copy of a file whose name begins with a dot begins with one as well. The
+    // names are sifted before any file is looked at: a desktop may hold many files.
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!IsLeftoverCopyName(name, fileName)) continue;
+        const QFileInfo f(folder.filePath(name));
+        if (!f.isSymLink() && f.isFile()) found << f;
     }
     std::sort(found.begin(), found.end(),
               [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() > b.lastModified(); });
