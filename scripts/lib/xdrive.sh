@@ -9,7 +9,10 @@
 #                                 missing (apt-get, through sudo when not root)
 #   xdrive_build                  builds the program (Release, build/); $xdrive_root is the checkout
 #   xdrive_display                starts the display and the window manager, waits until the
-#                                 window manager runs; sets DISPLAY
+#                                 window manager runs (as long as a loaded machine needs, within
+#                                 $xdrive_start_seconds each); sets DISPLAY. What they print goes
+#                                 to $xdrive_display_log; when they fail, it is shown with why,
+#                                 $xdrive_display_error says why in a line, and it answers 1
 #   xdrive_display_stop           stops them again (the EXIT trap does it too)
 #   xdrive_start [args]           starts build/tessivar in a fresh home folder (TESSIVAR_HOME, a new
 #                                 temporary folder each time), waits for its frame; sets $frame,
@@ -96,24 +99,79 @@ xdrive_build() {
   cmake --build "$xdrive_root/build" --target tessivar "$@" -j3 >/dev/null
 }
 
-xdrive_display() {
-  local fd number
-  # A free display number, found by Xvfb itself.
-  exec {fd}<> <(:)
-  Xvfb -displayfd "$fd" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xdrive_pids+=($!)
-  read -r -t 10 number <&"$fd"
-  export DISPLAY=":$number"
-  openbox >/dev/null 2>&1 &
-  xdrive_pids+=($!)
-  # The window manager manages the screen once it has set its check window on the root window.
-  local i
-  for ((i = 0; i < 100; i++)); do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then return 0; fi
-    sleep 0.1
-  done
-  echo "openbox did not start on $DISPLAY" >&2
+# The most seconds the display and the window manager are each given to start: far more than a
+# loaded machine needs (they take well under a second on an idle one), yet bounded, so that a
+# display that never comes is told. XDRIVE_START_SECONDS sets another bound.
+xdrive_start_seconds="${XDRIVE_START_SECONDS:-150}"
+# What Xvfb and openbox print goes here, kept for when they fail; why they failed, in a line.
+xdrive_display_log="$xdrive_root/build/xdrive-display.log"
+xdrive_display_error=""
+
+# Whether a process started here still runs (a process that has ended but not been reaped yet
+# counts as ended).
+xdrive_alive() {
+  kill -0 "$1" 2>/dev/null || return 1
+  local state
+  state="$(sed -n 's/^[0-9]* (.*) \([A-Za-z]\) .*/\1/p' "/proc/$1/stat" 2>/dev/null)" || true
+  [ "$state" != Z ] && [ "$state" != X ]
+}
+
+# Says why the display could not be started, with what Xvfb and openbox printed; answers 1.
+xdrive_display_failed() {
+  xdrive_display_error="$1"
+  {
+    echo "xdrive: $1"
+    echo "---- what Xvfb and openbox printed ($xdrive_display_log):"
+    cat "$xdrive_display_log" 2>/dev/null || true
+    echo "----"
+  } >&2
   return 1
+}
+
+xdrive_display() {
+  local fd number="" part="" xvfb wm deadline
+  xdrive_display_error=""
+  mkdir -p "$(dirname "$xdrive_display_log")"
+  : >"$xdrive_display_log"
+  # A free display number, found by Xvfb itself: it writes the number once it takes connections.
+  exec {fd}<> <(:)
+  Xvfb -displayfd "$fd" -screen 0 1366x768x24 -nolisten tcp >>"$xdrive_display_log" 2>&1 &
+  xvfb=$!
+  xdrive_pids+=("$xvfb")
+  # Read a second at a time, so that an Xvfb that ends is told at once (a line cut by the time
+  # limit is kept and read on).
+  deadline=$((SECONDS + xdrive_start_seconds))
+  until read -r -t 1 part <&"$fd"; do
+    number+="$part"
+    part=""
+    xdrive_alive "$xvfb" || { exec {fd}<&-; xdrive_display_failed "Xvfb ended before it gave its display number"; return 1; }
+    if ((SECONDS >= deadline)); then
+      exec {fd}<&-
+      xdrive_display_failed "Xvfb gave no display number within $xdrive_start_seconds seconds"
+      return 1
+    fi
+  done
+  number+="$part"
+  exec {fd}<&-
+  if ! [[ "$number" =~ ^[0-9]+$ ]]; then
+    xdrive_display_failed "Xvfb gave \"$number\" for its display number"
+    return 1
+  fi
+  export DISPLAY=":$number"
+  openbox >>"$xdrive_display_log" 2>&1 &
+  wm=$!
+  xdrive_pids+=("$wm")
+  # The window manager manages the screen once it has set its check window on the root window.
+  deadline=$((SECONDS + xdrive_start_seconds))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    xdrive_alive "$xvfb" || { xdrive_display_failed "Xvfb on $DISPLAY ended before openbox started"; return 1; }
+    xdrive_alive "$wm" || { xdrive_display_failed "openbox ended before it managed $DISPLAY"; return 1; }
+    if ((SECONDS >= deadline)); then
+      xdrive_display_failed "openbox did not manage $DISPLAY within $xdrive_start_seconds seconds"
+      return 1
+    fi
+    sleep 0.2
+  done
 }
 
 # Stops the display and the window manager that xdrive_display started.

@@ -154,6 +154,9 @@ void TessivarApp::Event_Open()
         requestQuit();
         return;
     }
+    // A backup whose write was cut off as it took its name (the program or the computer stopped
+    // at that moment) is put in place, so that the newest backup is the one found and offered.
+    RecoverCutBackups();
     // A download helper left behind by an update is cleared away in the background.
     dld::DeleteFileMethod(dld::UpdateFolder() + QStringLiteral("/Merravine.app"));
     if (frame_) frame_->showMaximized();

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -222,6 +223,67 @@ SaveOutcome WriteEventFile(SaveKind kind)
     return kind == SaveKind::Backup ? writeBackup() : writeNormal();
 }
 
+// --- A write cut off before its copy took the file's name ----------------------------------
+
+namespace {
+
+// Whether the file reads as an event file to its end (one from a newer program counts: it is
+// whole, and the open says what it needs).
+bool wholeEventFile(const QString& path)
+{
+    const FileRead file = ReadBoundedFile(path, kMostEventFileBytes);
+    if (!file.ok()) return false;
+    const EventRead read = ReadEventData(file.bytes, {EventReadMode::Full, path, ProgramFileVersion()});
+    return read.ok() || read.status == EventRead::Status::Newer;
+}
+
+qint64 msecsOf(const QString& path)
+{
+    return QFileInfo(path).lastModified().toMSecsSinceEpoch();
+}
+
+} // namespace
+
+bool RecoverCutWrite(const QString& path)
+{
+    if (WriteUnderWay(path)) return false;
+    const QStringList copies = LeftoverCopiesOf(path);
+    if (copies.isEmpty()) return false;
+    const bool fileThere = QFileInfo(path).isFile();
+    const qint64 fileTime = fileThere ? msecsOf(path) : 0;
+    // The newest copy first: the first whole one newer than the file is the write that was cut.
+    QString chosen;
+    for (const QString& copy : copies) {
+        if (fileThere && msecsOf(copy) <= fileTime) break;
+        if (wholeEventFile(copy)) {
+            chosen = copy;
+            break;
+        }
+    }
+    bool replaced = false;
+    if (!chosen.isEmpty()) {
+        // The file it replaces is kept in the trash; where there is no trash (some memory sticks)
+        // it is replaced as the write would have replaced it.
+        if (fileThere) MoveToTrash(path);
+        replaced = std::rename(QFile::encodeName(chosen).constData(), QFile::encodeName(path).constData()) == 0;
+    }
+    DiscardLeftoverCopies(path);
+    return replaced;
+}
+
+void RecoverCutBackups()
+{
+    static const QRegularExpression backupCopy(
+        QStringLiteral("^(AutoBackup--Tessivar Data--.*--\\d{4}\\.\\d{2}\\.\\d{2}\\.TVd)\\.[A-Za-z]{6}$"));
+    const QDir desktop(DesktopFolder());
+    QStringList targets;
+    for (const QString& name : desktop.entryList(QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch m = backupCopy.match(name);
+        if (m.hasMatch() && !targets.contains(m.captured(1))) targets << m.captured(1);
+    }
+    for (const QString& target : targets) RecoverCutWrite(desktop.filePath(target));
+}
+
 
 // --- A newer backup of the event being opened ---------------------------------------------------
 
@@ -278,8 +340,10 @@ bool offerNewerBackup(const QString& path, const QByteArray& fileBytes, EventRea
     TessivarApp& app = App();
     source = path;
     const QString eventName = eventNameOf(read);
-    // A backup being written finishes first: it is the one compared.
+    // A backup being written finishes first: it is the one compared. One whose write was cut
+    // off (the program stopped as it put it in place) is put in place first.
     app.waitForBackup();
+    RecoverCutBackups();
     const QString backup = newestBackupOf(eventName);
     if (backup.isEmpty() || QFileInfo(backup) == QFileInfo(path) || secondsOf(backup) <= secondsOf(path)) return true;
     const FileRead backupFile = ReadBoundedFile(backup, kMostEventFileBytes);
@@ -369,6 +433,9 @@ bool TessivarApp::OpenAll()
     // A file that cannot be taken is named with its folder: copies of one event lie in many
     // folders, and the organiser has to know which copy it was.
     const QString shownPath = QDir::toNativeSeparators(path);
+    // The last save of the file may have been cut off as its new copy took the file's name (the
+    // program or the computer stopped at that moment): that copy is the file the save made.
+    RecoverCutWrite(path);
     const FileRead file = ReadBoundedFile(path, kMostEventFileBytes);
     EventRead read;
     if (file.ok()) read = ReadEventData(file.bytes, {mode, shownPath, ProgramFileVersion()});

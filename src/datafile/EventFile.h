@@ -34,6 +34,17 @@ QString EventNameThatFits(const QString& eventName);
 // naming the file and the reason.
 bool WriteBackupFile(const QString& path, const QByteArray& bytes, QString* error, const QDateTime& taken = {});
 
+// An event file or backup whose last write was cut off after the new copy was written and
+// before it took the file's name (see LeftoverCopiesOf): the newest leftover copy that reads as
+// a whole event file and is newer than the file (or stands where there is no file) becomes the
+// file, as the write would have made it; the file it replaces goes to the trash. Every other
+// leftover of it (a copy cut off part-way, one older than the file) goes to the trash. Nothing
+// is done while this program is writing the file. Answers whether a copy became the file.
+bool RecoverCutWrite(const QString& path);
+// The same for every automatic backup on the desktop, of any event and day: the start and every
+// offer of a newer backup see the newest backup under its own name.
+void RecoverCutBackups();
+
 // The file dialogs' filter: event files, ".tvd" in any letter case.
 QString EventFileFilter();
 

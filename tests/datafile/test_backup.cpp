@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSemaphore>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <functional>
@@ -69,6 +70,38 @@ protected:
         EventRead r = ReadEventData(bytesOf(file));
         EXPECT_TRUE(r.ok()) << r.error.toStdString();
         return r.event;
+    }
+    // A file dated as the program dates what it writes.
+    static void dateFile(const QString& file, const QDateTime& time)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+    }
+    // The copy that a write of `file` cut off before it took the file's name leaves beside it,
+    // named as the writer names it (the file's name, a dot, six letters drawn the same way).
+    static QString leftoverOf(const QString& file, const QByteArray& bytes, const QDateTime& time)
+    {
+        QTemporaryFile copy(file + QStringLiteral(".XXXXXX"));
+        copy.setAutoRemove(false);
+        EXPECT_TRUE(copy.open());
+        copy.write(bytes);
+        copy.close();
+        dateFile(copy.fileName(), time);
+        return copy.fileName();
+    }
+    // The names of the files in a folder.
+    static QStringList filesIn(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    }
+    // Whether a file in the trash holds these bytes.
+    QString trashed(const QByteArray& bytes) const
+    {
+        const QDir trash(QDir(home()).filePath(QStringLiteral("Trash")));
+        for (const QString& name : trash.entryList(QDir::Files | QDir::Hidden))
+            if (bytesOf(trash.filePath(name)) == bytes) return name;
+        return {};
     }
 };
 
@@ -480,5 +513,115 @@ TEST_F(BackupTest, OpeningAFileWhoseOwnBackupIsNewerOffersTheBackupOnEveryPath)
         App().Event_OpenDocument(file);
         EXPECT_EQ(Students().StudentList.rowCount(), 1);
         EXPECT_EQ(bytesOf(backup), bytes);
+    }
+}
+
+// The program stopped as a backup's new copy was about to take the backup's name: the copy, whole
+// and newer than the backup, lies beside it under a name the file dialog hides. The next start
+// puts it in place (the backup it replaces goes to the trash), so that opening the event's file
+// offers the newest backup; a copy cut off part-way is never offered and goes to the trash. Without
+// a restart, the offer finds it the same way, and the next backup's write clears what is left.
+TEST_F(BackupTest, ABackupCutOffAsItTookItsNameIsTheBackupOfferedAfterwards)
+{
+    const QDateTime saved(QDate(2009, 3, 7), QTime(9, 10)), backedUp(QDate(2009, 3, 7), QTime(9, 12)),
+        cut(QDate(2009, 3, 7), QTime(9, 14)), cutPartWay(QDate(2009, 3, 7), QTime(9, 15));
+    const QString file = path(QStringLiteral("Files/Spring.TVd"));
+    const QString backup = backupOf(QStringLiteral("Spring Honors"));
+    SetTestClock(saved);
+    Students().StudentList.addRow({QStringLiteral("1001"), QStringLiteral("Ann")});
+    ASSERT_EQ(saveTo(file), SaveOutcome::Saved);
+    SetTestClock(backedUp);
+    Students().StudentList.addRow({QStringLiteral("1002"), QStringLiteral("Ben")});
+    Judge().RunBackupThread();
+    ASSERT_TRUE(waitFor([] { return green() && !App().backupRunning(); }));
+    const QByteArray fileBytes = bytesOf(file), backupBytes = bytesOf(backup);
+    Students().StudentList.addRow({QStringLiteral("1003"), QStringLiteral("Cy")});
+    const QByteArray cutBytes = WriteEventData(dump());
+    // The question names the backup with the time of the copy the cut write made.
+    const QString times = QStringLiteral("The backup \"%1\" was written at 2009-03-07 09:14:00.")
+                              .arg(QDir::toNativeSeparators(backup));
+
+    for (const bool restart : {true, false}) {
+        SCOPED_TRACE(restart ? "found at the next start" : "found by the offer");
+        ResetApp();
+        ASSERT_TRUE(App().startUp());
+        writeBytes(file, fileBytes);
+        dateFile(file, saved);
+        writeBytes(backup, backupBytes);
+        dateFile(backup, backedUp);
+        if (restart) ResetApp();
+        const QString whole = leftoverOf(backup, cutBytes, cut);
+        const QString partial = leftoverOf(backup, cutBytes.left(cutBytes.size() / 2), cutPartWay);
+        if (restart) {
+            ASSERT_TRUE(App().startUp());
+            EXPECT_EQ(bytesOf(backup), cutBytes);
+            EXPECT_EQ(filesIn(desktop()), QStringList{QFileInfo(backup).fileName()});
+            EXPECT_FALSE(trashed(backupBytes).isEmpty());
+            EXPECT_EQ(trashed(cutBytes.left(cutBytes.size() / 2)), QFileInfo(partial).fileName());
+        }
+        dialogs().answer(times, QStringLiteral("Open Backup"));
+        App().Event_OpenDocument(file);
+        ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Students().StudentList.rowCount(), 3);
+        EXPECT_EQ(App().CurrentFile, file);
+        EXPECT_EQ(bytesOf(file), fileBytes);
+        EXPECT_EQ(bytesOf(backup), cutBytes);
+        EXPECT_FALSE(QFileInfo::exists(whole));
+        EXPECT_FALSE(QFileInfo::exists(partial));
+    }
+
+    // The next backup's write clears the copies a cut write left beside it.
+    const QString stale = leftoverOf(backup, cutBytes.left(100), cut);
+    SetTestClock(QDateTime(QDate(2009, 3, 7), QTime(9, 30)));
+    Students().StudentList.addRow({QStringLiteral("1004"), QStringLiteral("Dee")});
+    Judge().RunBackupThread();
+    ASSERT_TRUE(waitFor([] { return green() && !App().backupRunning(); }));
+    EXPECT_EQ(backupContents(backup).Students.StudentList.rows.size(), 4u);
+    EXPECT_EQ(filesIn(desktop()), QStringList{QFileInfo(backup).fileName()});
+    EXPECT_EQ(trashed(cutBytes.left(100)), QFileInfo(stale).fileName());
+}
+
+// The program stopped as a save's new copy was about to take the event file's name. Opening the
+// file takes that copy when it is whole and newer than the file: it is what the save made, and it
+// becomes the file (the older file goes to the trash). A copy cut off part-way, or one older than
+// the file, is never taken: it goes to the trash and the file opens as it is.
+TEST_F(BackupTest, ASaveCutOffAsItTookItsNameIsTheFileOpenedAfterwards)
+{
+    const QDateTime saved(QDate(2009, 3, 7), QTime(9, 10));
+    const QString file = path(QStringLiteral("Files/Spring.TVd"));
+    App().AutoSave = false;
+    SetTestClock(saved);
+    Students().StudentList.addRow({QStringLiteral("1001"), QStringLiteral("Ann")});
+    ASSERT_EQ(saveTo(file), SaveOutcome::Saved);
+    const QByteArray fileBytes = bytesOf(file);
+    Students().StudentList.addRow({QStringLiteral("1002"), QStringLiteral("Ben")});
+    const QByteArray cutBytes = WriteEventData(dump());
+
+    const struct {
+        const char* what;
+        QByteArray copy;
+        QDateTime time;
+        bool taken;
+    } cases[] = {
+        {"whole and newer", cutBytes, saved.addSecs(60), true},
+        {"cut off part-way", cutBytes.left(cutBytes.size() - 40), saved.addSecs(60), false},
+        {"whole but older than the file", cutBytes, saved.addSecs(-60), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetApp();
+        writeBytes(file, fileBytes);
+        dateFile(file, saved);
+        const QString copy = leftoverOf(file, c.copy, c.time);
+        ASSERT_TRUE(App().startUp());
+        // Nothing is done at the start: the event's file is found when it is opened.
+        ASSERT_TRUE(QFileInfo::exists(copy));
+        App().Event_OpenDocument(file);
+        ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Students().StudentList.rowCount(), c.taken ? 2 : 1);
+        EXPECT_EQ(App().CurrentFile, file);
+        EXPECT_EQ(bytesOf(file), c.taken ? c.copy : fileBytes);
+        EXPECT_EQ(filesIn(QFileInfo(file).absolutePath()), QStringList{QStringLiteral("Spring.TVd")});
+        EXPECT_EQ(trashed(c.taken ? fileBytes : c.copy).isEmpty(), false);
     }
 }

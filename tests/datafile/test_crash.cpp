@@ -216,6 +216,16 @@ TEST_F(CrashTest, AKilledSaveOrBackupLeavesTheLastGoodFileWhole)
         midSave += said.lastMarker() == "S+";
         expectWhole(file);
         expectWhole(backup);
+        // A kill as a copy was taking its file's name leaves that copy beside the file: what
+        // the next start and open find of it leaves the files whole and nothing beside them.
+        RecoverCutWrite(file);
+        RecoverCutWrite(backup);
+        expectWhole(file);
+        expectWhole(backup);
+        EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QFileInfo(file).fileName()});
+        EXPECT_EQ(QDir(QFileInfo(backup).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QFileInfo(backup).fileName()});
         if (HasFailure()) break;
     }
     EXPECT_GE(midBackup, 1);

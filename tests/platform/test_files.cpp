@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 
 namespace {
@@ -348,3 +349,49 @@ TEST_F(FilesTest, MoveToTrashUnderTheTestHome)
 }
 
 } // namespace
+
+// A write cut off between writing its new copy and giving it the file's name (the program
+// killed, the power gone at that moment) leaves that copy beside the file, named as the writer
+// names it: the file's name, a dot and six letters. The next write of the file puts every such
+// copy in the trash once its own file is in place, and a failed write leaves them (one may be
+// the newest whole copy). Files of the user's that only look alike are left where they are.
+TEST_F(FilesTest, TheNextWriteOfAFileTrashesTheCopiesACutWriteLeftBesideIt)
+{
+    const QString path = workPath("roster.txt");
+    writeBytes(path, "the last good copy\n");
+    // Made as the writer makes its copy, the name drawn the same way.
+    auto leftover = [&](const QByteArray& bytes) {
+        QTemporaryFile copy(path + ".XXXXXX");
+        copy.setAutoRemove(false);
+        EXPECT_TRUE(copy.open());
+        copy.write(bytes);
+        return QFileInfo(copy.fileName()).fileName();
+    };
+    const QString whole = leftover("the copy the cut write made, whole\n");
+    const QString partial = leftover("the copy of a write cut off part-w");
+    const QStringList usersFiles{"roster.txt.backup1", "roster.txt.bak", "roster.txt.Ab3dEf", "roster.txt.AbCdEf.txt",
+                                 "xroster.txt.AbCdEf", "Roster.txt.AbCdEf", "other.txt.AbCdEf"};
+    for (const QString& name : usersFiles) writeBytes(workPath(name), name.toUtf8());
+    ASSERT_TRUE(QDir().mkpath(workPath("roster.txt.FolDer")));
+    const QStringList before = QDir(work_.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+
+    {
+        FileSizeLimit limit(4);
+        ASSERT_TRUE(limit.ok());
+        EXPECT_FALSE(WriteTextFile(path, "a write the disk cannot take\n"));
+    }
+    EXPECT_EQ(QDir(work_.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).join(" ").toStdString(),
+              before.join(" ").toStdString());
+
+    QString error;
+    ASSERT_TRUE(WriteTextFile(path, "the new roster\n", &error)) << error.toStdString();
+    EXPECT_EQ(readBytes(path), QByteArray("the new roster\n"));
+    QStringList left = before;
+    left.removeOne(whole);
+    left.removeOne(partial);
+    EXPECT_EQ(QDir(work_.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).join(" ").toStdString(),
+              left.join(" ").toStdString());
+    EXPECT_EQ(readBytes(homePath("Trash/" + whole)), QByteArray("the copy the cut write made, whole\n"));
+    EXPECT_EQ(readBytes(homePath("Trash/" + partial)), QByteArray("the copy of a write cut off part-w"));
+    for (const QString& name : usersFiles) EXPECT_EQ(readBytes(workPath(name)), name.toUtf8());
+}

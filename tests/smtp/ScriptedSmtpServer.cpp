@@ -38,6 +38,7 @@ void ScriptedSmtpServer::onNewConnection()
         c.script = m_scripts.value(index);
         m_connections.append(c);
         m_seen.append(QList<QByteArray>());
+        m_bytes.append(QByteArray());
         connect(socket, &QTcpSocket::readyRead, this, [this, index] { onReadyRead(index); });
         if (c.script.isEmpty() || !c.script.first().expect.isEmpty()) {
             socket->close();
@@ -51,7 +52,9 @@ void ScriptedSmtpServer::onNewConnection()
 void ScriptedSmtpServer::onReadyRead(int index)
 {
     Connection& c = m_connections[index];
-    c.buffer += c.socket->readAll();
+    const QByteArray came = c.socket->readAll();
+    m_bytes[index] += came;
+    c.buffer += came;
     qsizetype end;
     while ((end = c.buffer.indexOf("\r\n")) >= 0) {
         const QByteArray line = c.buffer.left(end);

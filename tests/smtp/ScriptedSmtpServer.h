@@ -39,6 +39,9 @@ public:
     // The command lines a connection received, in order (message lines are
     // left out; the end of a message shows as ".").
     QList<QByteArray> received(int connection) const { return m_seen.value(connection); }
+    // Every byte a connection received, as it came (also what follows a STARTTLS, which is no
+    // line: a TLS hello may hold line ends anywhere, or none).
+    QByteArray bytes(int connection) const { return m_bytes.value(connection); }
     // The first line that did not fit the script, or empty.
     QByteArray mismatch() const { return m_mismatch; }
     // Whether a connection's script has run to its end.
@@ -61,5 +64,6 @@ private:
     QList<SmtpScript> m_scripts;
     QList<Connection> m_connections;
     QList<QList<QByteArray>> m_seen;
+    QList<QByteArray> m_bytes;
     QByteArray m_mismatch;
 };

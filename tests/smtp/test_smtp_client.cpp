@@ -215,6 +215,9 @@ TEST_F(SmtpClientTest, UsesStartTlsAndNeverFallsBackToPlainText)
     EXPECT_TRUE(delivered.first().data.contains("Subject: trusted\r\n"));
 }
 
+// After STARTTLS the client sends its TLS hello, as it must; whether that arrives before the
+// server hangs up, and whether its bytes hold a line end, is chance. What matters is what never
+// follows a failed handshake: no login, no sender or recipient, no message in plain text.
 TEST_F(SmtpClientTest, FailedTlsHandshakeSendsNothingMore)
 {
     ScriptedSmtpServer server;
@@ -232,8 +235,17 @@ TEST_F(SmtpClientTest, FailedTlsHandshakeSendsNothingMore)
     ASSERT_EQ(outcomes.log.size(), 1);
     EXPECT_TRUE(outcomes.log.first().startsWith(QLatin1String("failed TLS handshake failed")))
         << outcomes.log.first().toStdString();
-    EXPECT_EQ(server.received(0), QList<QByteArray>({"EHLO [127.0.0.1]", "STARTTLS"}));
-    EXPECT_EQ(server.mismatch(), QByteArray());
+    EXPECT_EQ(server.received(0).mid(0, 2), QList<QByteArray>({"EHLO [127.0.0.1]", "STARTTLS"}));
+    const QByteArray sent = server.bytes(0);
+    const QByteArray afterStartTls = sent.mid(sent.indexOf("STARTTLS\r\n") + 10);
+    // The login as AUTH PLAIN or AUTH LOGIN carries it: "\0organiser\0pw", "organiser", "pw".
+    for (const QByteArray& never :
+         {QByteArray("AUTH"), QByteArray("MAIL FROM"), QByteArray("RCPT TO"), QByteArray("DATA"),
+          QByteArray("AG9yZ2FuaXNlcgBwdw=="), QByteArray("b3JnYW5pc2Vy"), QByteArray("organiser"),
+          QByteArray("director@school.example"), QByteArray("Body of Results"), QByteArray("Subject:")}) {
+        SCOPED_TRACE(never.toStdString());
+        EXPECT_FALSE(afterStartTls.toUpper().contains(never.toUpper()));
+    }
 }
 
 TEST_F(SmtpClientTest, RefusedStartTlsEndsTheMessage)

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -126,6 +129,48 @@ bool syncToDisk(QFileDevice& file)
     Q_UNUSED(file);
 #endif
     return true;
+}
+
+// The files being written by this program at this moment (their absolute paths), each with the
+// number of writes of it under way: their copies are not leftovers. Writes run on several
+// threads (a backup's worker beside the main thread).
+QMutex writesMutex;
+QHash<QString, int> writesUnderWay;
+
+QString writeKey(const QString& path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+// Marks a write of the path as under way for as long as it lives.
+class WriteMark {
+public:
+    explicit WriteMark(const QString& path) : key_(writeKey(path))
+    {
+        const QMutexLocker lock(&writesMutex);
+        ++writesUnderWay[key_];
+    }
+    ~WriteMark()
+    {
+        const QMutexLocker lock(&writesMutex);
+        if (--writesUnderWay[key_] <= 0) writesUnderWay.remove(key_);
+    }
+    WriteMark(const WriteMark&) = delete;
+    WriteMark& operator=(const WriteMark&) = delete;
+
+private:
+    QString key_;
+};
+
+// Moves the leftover copies of the path to the trash unless more writes of it than the caller's
+// own (`own`, 0 or 1) are under way: another thread may be putting its copy in place.
+void discardLeftovers(const QString& path, int own)
+{
+    {
+        const QMutexLocker lock(&writesMutex);
+        if (writesUnderWay.value(writeKey(path)) > own) return;
+    }
+    for (const QString& copy : LeftoverCopiesOf(path)) MoveToTrash(copy);
 }
 
 } // namespace
@@ -256,6 +301,7 @@ bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error,
     // Unbuffered, so that every byte reaches the system in the loop below and a refusal is seen
     // there with its reason: a buffered write holds a small file until commit(), which does not
     // report a failure of that last write and renames the cut file over the old one.
+    const WriteMark underWay(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         setError(error, path, openRefusal(path, file));
@@ -287,7 +333,54 @@ bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error,
         setError(error, path, reasonOf(file));
         return false;
     }
+    // A copy an earlier write left beside the file is older than the file now in place. (After
+    // a failure they stay: one of them may be the newest whole copy there is.)
+    discardLeftovers(path, 1);
     return true;
+}
+
+bool IsLeftoverCopyName(const QString& name, const QString& fileName)
+{
+    // The temporary copy's name: the file's name, "." and six letters A-Z or a-z.
+    if (fileName.isEmpty() || name.size() != fileName.size() + 7 || !name.startsWith(fileName) ||
+        name[fileName.size()] != u'.')
+        return false;
+    for (qsizetype i = fileName.size() + 1; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))) return false;
+    }
+    return true;
+}
+
+QStringList LeftoverCopiesOf(const QString& path)
+{
+    const QFileInfo target(path);
+    const QString fileName = target.fileName();
+    const QDir folder = target.absoluteDir();
+    QFileInfoList found;
+    // Hidden too: the copy of a file whose name begins with a dot begins with one as well. The
+    // names are sifted before any file is looked at: a desktop may hold many files.
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!IsLeftoverCopyName(name, fileName)) continue;
+        const QFileInfo f(folder.filePath(name));
+        if (!f.isSymLink() && f.isFile()) found << f;
+    }
+    std::sort(found.begin(), found.end(),
+              [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() > b.lastModified(); });
+    QStringList paths;
+    for (const QFileInfo& f : found) paths << f.absoluteFilePath();
+    return paths;
+}
+
+bool WriteUnderWay(const QString& path)
+{
+    const QMutexLocker lock(&writesMutex);
+    return writesUnderWay.value(writeKey(path)) > 0;
+}
+
+void DiscardLeftoverCopies(const QString& path)
+{
+    discardLeftovers(path, 0);
 }
 
 bool AppendTextFile(const QString& path, const QString& text, QString* error)

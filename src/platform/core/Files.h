@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -67,6 +68,24 @@ bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString* error
 // destroys the previous copy. On failure returns false and, when error is
 // given, a sentence naming the file and the reason.
 bool WriteTextFile(const QString& path, const QString& text, QString* error = nullptr);
+
+// A write that was cut off between writing the new copy and putting it in place (the program
+// killed, the computer switched off at that moment) leaves that copy beside the file, under
+// the name every writer here gives it: the file's own name, a dot and six letters
+// ("roster.txt.EOtmAE"). File dialogs filter such names out, so nobody would find it.
+//
+// Whether `name` is such a copy's name for a file named `fileName`.
+bool IsLeftoverCopyName(const QString& name, const QString& fileName);
+// The leftover copies of `path` in its folder (plain files only), the newest first.
+QStringList LeftoverCopiesOf(const QString& path);
+// Moves the leftover copies of `path` to the trash. A name of that form could still be a file
+// of the user's, so nothing is deleted outright; one that cannot be moved stays where it is.
+// A copy that a write of `path` under way in this program is making is left alone. Every
+// writer here calls it once its new file is in place: a copy left over by an earlier write is
+// older than that file.
+void DiscardLeftoverCopies(const QString& path);
+// Whether a write of `path` is under way in this program (its copy is not a leftover).
+bool WriteUnderWay(const QString& path);
 
 // Adds text at the end of a file (created when missing), as WriteTextFile does:
 // the file is read, extended and written whole, so it stays one encoding.
