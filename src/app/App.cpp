@@ -111,11 +111,6 @@ QString TessivarApp::versionLine()
 
 QString TessivarApp::eventName() const
 {
-    return Setup().Groups.cell(GroupsRow::EventName, GroupsCol::Name);
-}
-
-QString TessivarApp::committedEventName() const
-{
     return Setup().Groups.committedCell(GroupsRow::EventName, GroupsCol::Name);
 }
 
@@ -287,7 +282,7 @@ bool TessivarApp::Event_CancelClose()
         if (a == Answer::Yes) {
             // Quit only after a real save: a cancelled, refused or failed save keeps the
             // program running with the event as it is.
-            if (SaveAll() != SaveOutcome::Saved) return true;
+            if (SaveBeforeTheEventGoes() != SaveOutcome::Saved) return true;
             CheckMissedAutoSave();
         }
     }
@@ -419,6 +414,16 @@ SaveOutcome TessivarApp::SaveAll(SaveKind kind)
     return outcome;
 }
 
+SaveOutcome TessivarApp::SaveBeforeTheEventGoes()
+{
+    ListBox::commitEveryOpenCell();
+    // A check says its refusal once the editor has gone, and a commit may have asked for a
+    // backup: both come before the save, which a backup being written would refuse.
+    QCoreApplication::processEvents();
+    waitForBackup();
+    return SaveAll();
+}
+
 void TessivarApp::AutoSaveNow()
 {
     if (!AutoSave || eventName().isEmpty()) return;
@@ -467,7 +472,7 @@ bool TessivarApp::WouldYouLikeToSave()
                               MsgIcon::Caution, Answer::Cancel);
     if (a == Answer::Cancel) return false;
     if (a == Answer::Yes) {
-        if (SaveAll() != SaveOutcome::Saved) {
+        if (SaveBeforeTheEventGoes() != SaveOutcome::Saved) {
             ExitSave = false;
             return false;
         }
@@ -748,7 +753,7 @@ bool TessivarApp::_FileNew_Action()
         return false;
     }
     if (a == Answer::Yes) {
-        if (SaveAll() != SaveOutcome::Saved) {
+        if (SaveBeforeTheEventGoes() != SaveOutcome::Saved) {
             ExitSave = false;
             return false;
         }

@@ -417,6 +417,10 @@ public:
     // Ends the editing of a cell as Return does: the text typed is committed and CellAction
     // fires. Nothing happens when no cell is being edited.
     void commitEdit();
+    // Ends the editing of every list's open cell as Return does (commitEdit), each through its own
+    // handlers: for what goes on only after the event is saved, when the windows holding the
+    // typing go away (a quit, a new event, another event opened).
+    static void commitEveryOpenCell();
     // The row a key typed on the list acts on: the first selected row, else the row of the
     // cell the keyboard is on (a list just tabbed into has one before any row is selected);
     // -1 when there is neither.

@@ -55,6 +55,14 @@ public:
     // window away, neither committed nor checked, and takes the keys again with its caret where it
     // was once the list has them back.
     void keepOpenThroughThePageChange();
+    // The page change is over: a focus lost from now on is the organiser's own again.
+    void pageChangeOver() { keepOpen_ = false; }
+    // The page change stood and the list is out of sight: the cell it left open is committed, as
+    // leaving the cell does.
+    void commitTheCellThePageLeft();
+    // Whether the open cell shows its readers the text it had before its editing (a reader of
+    // committed text stands), the typing waiting in the editor.
+    bool showsTheCommittedText() const { return committedShown_; }
 
     ListBox* owner_;
     mutable QPointer<QLineEdit> editor_;
@@ -110,6 +118,13 @@ public:
     // does, for a list typed in column by column over rows the rule picks (the category table's
     // active categories); Escape or an arrow key makes Tab the list's own again, the way out.
     static void tabGoesRoundAfterReturn(ListBox& list);
+    // A page of a tab panel changed on its tab bar, which hides this list with the page: its open
+    // cell stays open through the change (pageLeaving before the page is hidden, pageLeft after),
+    // neither committed nor checked, as with its window away. Should the change stand
+    // (pageChangeStood, the list still out of sight), the cell is committed as leaving it does.
+    void pageLeaving() { delegate_->keepOpenThroughThePageChange(); }
+    void pageLeft() { delegate_->pageChangeOver(); }
+    void pageChangeStood();
 
     ListBox* owner_;
     ListDelegate* delegate_;
