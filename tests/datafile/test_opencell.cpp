@@ -388,4 +388,22 @@ TEST_F(OpenCellTest, TheSaveBeforeTheEventGoesEndsTheOpenCellThroughItsCheck)
     }
 }
 
+// A typed time wider than the column's widest shows whole at once, as a typed ID does.
+TEST_F(OpenCellTest, ATypedTimeIsShownWholeAtOnce)
+{
+    makeTimesEditable();
+    const int r = primaryRow();
+    QTableView* view = ListViewForTests(roster());
+    const QString typed = QStringLiteral("10:45 AM");
+    // Fitted to the times listed (8:00 AM the widest), with the margin every fitted column has.
+    const auto fitted = [] { return roster().widestTextWidths()[StudentCol::Time] + 10; };
+    const int before = view->columnWidth(StudentCol::Time);
+    ASSERT_EQ(before, fitted());
+    TypeIntoCell(roster(), r, StudentCol::Time, typed);
+    ASSERT_FALSE(roster().editing());
+    ASSERT_EQ(roster().cell(r, StudentCol::Time), typed);
+    ASSERT_GT(fitted(), before);
+    EXPECT_EQ(view->columnWidth(StudentCol::Time), fitted());
+}
+
 }  // namespace
