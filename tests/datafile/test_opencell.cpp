@@ -354,6 +354,7 @@ TEST_F(OpenCellTest, TheSaveBeforeTheEventGoesEndsTheOpenCellThroughItsCheck)
             dialogs().messages.clear();
             leaveWithSave(way, QStringLiteral("\"abc\" is not a student ID"));
             const EventData saved = readBack(file);
+            ASSERT_GT(saved.Students.StudentList.rows.size(), size_t(r));
             EXPECT_EQ(saved.Students.StudentList.rows[size_t(r)][StudentCol::ID].text, id);
             EXPECT_EQ(rowOf(saved.Students.StudentList, QStringLiteral("abc")), -1);
             EXPECT_TRUE(dialogs().messages.join(QLatin1Char('\n')).contains(QStringLiteral("\"abc\" is not a student ID")));
