@@ -225,13 +225,13 @@ public:
     void setDragEnabled(bool on);
 
     // --- runs
-    // A list that the long runs read (see platform/RunHold.h). A run reads only what was
-    // committed: a cell open when a run begins holds for it the text it had before its editing
-    // began, while its editor keeps what was typed (which goes into the cell again once the run
-    // has ended). While a run holds the lists, what is typed into one of its cells reaches the
-    // cell only when the editing is committed, where the list's own handler refuses it and puts
-    // the cell back: a run never reads a cell typed half-way, nor a text that is refused
-    // afterwards.
+    // A list that the long runs read (see platform/RunHold.h). Like every reader of committed
+    // text, a run reads every list as committed: a cell open when it begins holds for it the text
+    // it had before its editing began, while its editor keeps what was typed (which goes into the
+    // cell again once the run has ended). In a list the runs read, while a run holds the lists,
+    // what is typed into one of its cells reaches the cell only when the editing is committed,
+    // where the list's own handler refuses it and puts the cell back: a run never reads a cell
+    // typed half-way, nor a text that is refused afterwards.
     bool readByRuns() const { return readByRuns_; }
     void setReadByRuns(bool on) { readByRuns_ = on; }
 

@@ -39,10 +39,10 @@ public:
     void commitAndClose();
     // Gives the keys back to the editor left open while its window was away, as they were.
     void takeTheKeysBack();
-    // A run that reads the list, or the ranking, is about to read it: the open cell holds the text
-    // it had before its editing began, the editor keeps what was typed (see ListBox::readByRuns,
-    // CommittedTextOnly). Once the last of them is done, the typing goes into the cell again, as
-    // if typed then, unless the cell was changed meanwhile.
+    // A reader of committed text (a run, the ranking, a save, a backup, a text file, a printout)
+    // is about to read the list: the open cell holds the text it had before its editing began,
+    // the editor keeps what was typed (see CommittedTextOnly). Once the last of them is done, the
+    // typing goes into the cell again, as if typed then, unless the cell was changed meanwhile.
     void showRunsTheCommittedText();
     void typingBackIntoTheCell();
     bool viewKnowsTheEditor() const;
