@@ -255,7 +255,6 @@ TEST_F(OpenCellTest, BackupsTakeTheCommittedEventAndNameAndLeaveTheTypingOpen)
     for (const auto& w : writers) {
         SCOPED_TRACE(w.name);
         for (const Case& c : cases()) {
-            if (QString::fromLatin1(c.name).contains(QStringLiteral("Scheduling"))) continue;  // as for any list
             SCOPED_TRACE(c.name);
             for (const QString& f : backups()) QFile::remove(QDir(desktop()).filePath(f));
             const Typing y = c.type(*this);
