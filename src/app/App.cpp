@@ -111,11 +111,6 @@ QString TessivarApp::versionLine()
 
 QString TessivarApp::eventName() const
 {
-    return Setup().Groups.cell(GroupsRow::EventName, GroupsCol::Name);
-}
-
-QString TessivarApp::committedEventName() const
-{
     return Setup().Groups.committedCell(GroupsRow::EventName, GroupsCol::Name);
 }
 
@@ -290,7 +285,7 @@ bool TessivarApp::Event_CancelClose()
         if (a == Answer::Yes) {
             // Quit only after a real save: a cancelled, refused or failed save keeps the
             // program running with the event as it is.
-            if (SaveAll() != SaveOutcome::Saved) return true;
+            if (SaveBeforeTheEventGoes() != SaveOutcome::Saved) return true;
             CheckMissedAutoSave();
         }
     }
@@ -422,6 +417,16 @@ SaveOutcome TessivarApp::SaveAll(SaveKind kind)
     return outcome;
 }
 
+SaveOutcome TessivarApp::SaveBeforeTheEventGoes()
+{
+    ListBox::commitEveryOpenCell();
+    // A check says its refusal once the editor has gone, and a commit may have asked for a
+    // backup: both come before the save, which a backup being written would refuse.
+    QCoreApplication::processEvents();
+    waitForBackup();
+    return SaveAll();
+}
+
 void TessivarApp::AutoSaveNow()
 {
     if (!AutoSave || eventName().isEmpty()) return;
@@ -470,7 +475,7 @@ bool TessivarApp::WouldYouLikeToSave()
                               MsgIcon::Caution, Answer::Cancel);
     if (a == Answer::Cancel) return false;
     if (a == Answer::Yes) {
-        if (SaveAll() != SaveOutcome::Saved) {
+        if (SaveBeforeTheEventGoes() != SaveOutcome::Saved) {
             ExitSave = false;
             return false;
         }
@@ -751,7 +756,7 @@ bool TessivarApp::_FileNew_Action()
         return false;
     }
     if (a == Answer::Yes) {
-        if (SaveAll() != SaveOutcome::Saved) {
+        if (SaveBeforeTheEventGoes() != SaveOutcome::Saved) {
             ExitSave = false;
             return false;
         }

@@ -81,15 +81,20 @@ public:
     BackupTask& backups();
 
     // --- Event name and saving ---------------------------------------------------------
-    QString eventName() const;
     // The event's name as committed: a name typed half-way in the set-up and left open does not
     // count until Return, Tab or a click elsewhere ends its editing. The windows' titles show it,
-    // as the printouts do (they read the lists as committed).
-    QString committedEventName() const;
+    // the backups and the files named after the event take it, as the printouts do (they read
+    // the lists as committed).
+    QString eventName() const;
     // Whether the event holds students, directors, judged cards or results.
     bool holdsRecords() const;
     // One save at a time: a save asked for while another is being written is refused.
     SaveOutcome SaveAll(SaveKind kind = SaveKind::Normal);
+    // The save asked for before the event goes (a quit, File > New, another event opened or
+    // imported): a cell still being typed in is ended first as Return ends it, through its own
+    // checks, so that the typing is saved or refused in words rather than lost with its window.
+    // Every other save and backup writes the cells as committed and leaves the typing open.
+    SaveOutcome SaveBeforeTheEventGoes();
     void AutoSaveNow();
     // Reading and merging event data files. OpenAll reads the file handed over (FileToOpen) or
     // chosen in the open dialog, in the mode setupOnly holds, and applies it to a cleared event

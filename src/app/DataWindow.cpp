@@ -38,7 +38,7 @@ void DataWindow::Event_Activate()
 
 void DataWindow::updateTitle()
 {
-    const QString wanted = titleFor(App().committedEventName());
+    const QString wanted = titleFor(App().eventName());
     if (wanted != title()) setTitle(wanted);
 }
 

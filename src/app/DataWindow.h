@@ -21,7 +21,7 @@ public:
     void Event_Activate() override;
     void Event_Resized(int width, int height) override;
     // Re-applies the title rule (also after the event name changes). The name is the one
-    // committed (TessivarApp::committedEventName), as the printouts show it.
+    // committed (TessivarApp::eventName), as the printouts show it.
     virtual void updateTitle();
     // Every open data window re-applies the title rule: the event's name was committed.
     static void updateTitles();

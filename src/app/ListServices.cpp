@@ -5,6 +5,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/ListBox.h"
+#include "platform/RunHold.h"
 #include "platform/core/Text.h"
 #include "printing/PrintLayout.h"
 #include "results/ResultsWindow.h"
@@ -194,6 +195,9 @@ void TessivarApp::SaveListBoxAsText(ListModel& list, bool skipEmpty)
         results.ExtraStuClms.setValue(false);
         return;
     }
+    // The file holds what the lists hold as committed, a cell being typed in as it was before its
+    // editing (its typing goes on untouched).
+    const CommittedTextOnly committed;
 
     const bool studentJoin = resultsExport && results.ExtraStuClms.value();
     const bool directorJoin = resultsExport && results.IncludeDirectorsTextOut.value();

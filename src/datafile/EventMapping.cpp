@@ -7,6 +7,7 @@
 #include "mail/EmailResultsWindow.h"
 #include "mail/SendMailWindowClass.h"
 #include "platform/ListBox.h"
+#include "platform/RunHold.h"
 #include "results/FilterResultsWindow.h"
 #include "results/PrintResultsWindow.h"
 #include "results/RankTieBreakersWindow.h"
@@ -366,6 +367,10 @@ void ApplyDataList(const DataList& from, ListModel& to)
 
 EventSnapshot TakeSnapshot()
 {
+    // A file holds what the lists hold as committed: a cell left half typed (an ID, a time, the
+    // event's name) is written as it was before its editing, past none of its checks, and the
+    // typing goes on in its cell untouched.
+    const CommittedTextOnly committed;
     EventSnapshot snap;
     gatherSettings(snap.event);
     snapshotSetUp(snap);

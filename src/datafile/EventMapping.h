@@ -29,7 +29,8 @@ struct EventSnapshot {
 
 // Every list and setting that the file stores, as the windows hold them now. Runs on the GUI
 // thread and changes nothing, except that a companion director-field list without rows is
-// given its four empty rows first, as the file always holds four.
+// given its four empty rows first, as the file always holds four. A cell being typed in is taken
+// as committed (see CommittedTextOnly): what the list's checks have let in.
 EventSnapshot TakeSnapshot();
 EventData EventFromSnapshot(const EventSnapshot& snapshot);
 // Both at once.

@@ -160,7 +160,7 @@ void EmailResultsWindow::SetUp(Mode mode)
     SchoolsList.Change = [this] { SchoolsList_Change(); };
 
     const bool results = mode == Mode::Results;
-    const QString name = App().committedEventName();
+    const QString name = App().eventName();
     setTitle((results ? QStringLiteral("Email Results for ") : QStringLiteral("Email Registration Data for ")) + name);
     QString text = Instructions.text();
     if (results) text.replace(QStringLiteral("registration data"), QStringLiteral("results"), Qt::CaseInsensitive);

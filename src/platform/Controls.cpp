@@ -347,17 +347,12 @@ TabPanel::TabPanel(QWidget* parent, const QString& name, int left, int top, int 
         // Hidden with its page, the cell's editor would lose the keys and be committed as if the
         // organiser had left it.
         const QPointer<ListView> typedIn = settingValue_ ? nullptr : dynamic_cast<ListView*>(keys);
-        if (typedIn) typedIn->delegate_->keepOpenThroughThePageChange();
+        if (typedIn) typedIn->pageLeaving();
         showPage(i);
-        if (typedIn) typedIn->delegate_->keepOpen_ = false;
+        if (typedIn) typedIn->pageLeft();
         const QPointer<TabPanel> self(this);
         if (Change) Change();
-        if (!self || !typedIn || typedIn->isVisible()) return;
-        ListDelegate* cell = typedIn->delegate_;
-        if (cell->away_ && cell->editor_) {
-            cell->away_ = false;
-            cell->commitAndClose();
-        }
+        if (self && typedIn) typedIn->pageChangeStood();
     });
 }
 

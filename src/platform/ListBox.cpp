@@ -174,6 +174,17 @@ void ListBox::commitEdit()
     if (view_) view_->delegate_->commitAndClose();
 }
 
+void ListBox::commitEveryOpenCell()
+{
+    // A commit's handlers may close windows (and their lists) or open another cell: the lists
+    // open now are gathered first, and each is looked at again as its turn comes.
+    std::vector<QPointer<ListBox>> open;
+    for (const auto& entry : dragRegistry())
+        if (entry.second->editing()) open.emplace_back(entry.second);
+    for (const QPointer<ListBox>& list : open)
+        if (list && list->editing()) list->commitEdit();
+}
+
 int ListBox::keyRow() const
 {
     const int selectedRow = listIndex();

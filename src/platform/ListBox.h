@@ -225,13 +225,13 @@ public:
     void setDragEnabled(bool on);
 
     // --- runs
-    // A list that the long runs read (see platform/RunHold.h). A run reads only what was
-    // committed: a cell open when a run begins holds for it the text it had before its editing
-    // began, while its editor keeps what was typed (which goes into the cell again once the run
-    // has ended). While a run holds the lists, what is typed into one of its cells reaches the
-    // cell only when the editing is committed, where the list's own handler refuses it and puts
-    // the cell back: a run never reads a cell typed half-way, nor a text that is refused
-    // afterwards.
+    // A list that the long runs read (see platform/RunHold.h). Like every reader of committed
+    // text, a run reads every list as committed: a cell open when it begins holds for it the text
+    // it had before its editing began, while its editor keeps what was typed (which goes into the
+    // cell again once the run has ended). In a list the runs read, while a run holds the lists,
+    // what is typed into one of its cells reaches the cell only when the editing is committed,
+    // where the list's own handler refuses it and puts the cell back: a run never reads a cell
+    // typed half-way, nor a text that is refused afterwards.
     bool readByRuns() const { return readByRuns_; }
     void setReadByRuns(bool on) { readByRuns_ = on; }
 
@@ -417,6 +417,10 @@ public:
     // Ends the editing of a cell as Return does: the text typed is committed and CellAction
     // fires. Nothing happens when no cell is being edited.
     void commitEdit();
+    // Ends the editing of every list's open cell as Return does (commitEdit), each through its own
+    // handlers: for what goes on only after the event is saved, when the windows holding the
+    // typing go away (a quit, a new event, another event opened).
+    static void commitEveryOpenCell();
     // The row a key typed on the list acts on: the first selected row, else the row of the
     // cell the keyboard is on (a list just tabbed into has one before any row is selected);
     // -1 when there is neither.

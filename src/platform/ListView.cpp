@@ -72,8 +72,11 @@ QWidget* ListDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     QPointer<ListBox> owner(owner_);
     const QPersistentModelIndex cellIndex(index);
     QObject::connect(edit, &QLineEdit::textEdited, edit, [owner, cellIndex](const QString& t) {
-        // Under a run that reads the list, the text waits in the editor for the commit.
+        // Under a run that reads the list, the text waits in the editor for the commit; while a
+        // reader of committed text is shown the cell's text from before the editing, the typing
+        // waits in the editor until that reader is done.
         if (owner && owner->readByRuns() && RunHold::active()) return;
+        if (owner && owner->view_ && owner->view_->delegate_->showsTheCommittedText()) return;
         if (owner && cellIndex.isValid()) owner->setData(cellIndex, t, Qt::EditRole);
     });
     // Text pasted into the cell goes through the cell's key handler as typed text does.
@@ -315,10 +318,21 @@ void ListDelegate::keepOpenThroughThePageChange()
     keepOpen_ = true;
 }
 
+void ListDelegate::commitTheCellThePageLeft()
+{
+    if (!away_ || !editor_) return;
+    away_ = false;
+    commitAndClose();
+}
+
 void ListDelegate::showRunsTheCommittedText()
 {
     letGoOfAnEditorTheViewLost();
-    if (!owner_ || !owner_->readByRuns() || !editor_ || !editIndex_.isValid()) return;
+    // Every list, not only those the runs read: whatever reads committed text (a save, a backup,
+    // a text file, a printout, a message) writes out what the list's checks have let in, never
+    // a text typed half-way that they may still refuse. Inside its own commit the cell holds
+    // the text being committed: that is what its handlers and what they set off read.
+    if (!owner_ || !editor_ || !editIndex_.isValid() || committing_) return;
     if (committedShown_ || editIndex_.data(Qt::EditRole).toString() == original_) return;
     committedShown_ = true;
     owner_->setData(editIndex_, original_, Qt::EditRole);
@@ -725,6 +739,11 @@ bool ListView::event(QEvent* e)
             return true;
     }
     return QTableView::event(e);
+}
+
+void ListView::pageChangeStood()
+{
+    if (!isVisible()) delegate_->commitTheCellThePageLeft();
 }
 
 void ListView::focusInEvent(QFocusEvent* e)

@@ -39,10 +39,10 @@ public:
     void commitAndClose();
     // Gives the keys back to the editor left open while its window was away, as they were.
     void takeTheKeysBack();
-    // A run that reads the list, or the ranking, is about to read it: the open cell holds the text
-    // it had before its editing began, the editor keeps what was typed (see ListBox::readByRuns,
-    // CommittedTextOnly). Once the last of them is done, the typing goes into the cell again, as
-    // if typed then, unless the cell was changed meanwhile.
+    // A reader of committed text (a run, the ranking, a save, a backup, a text file, a printout)
+    // is about to read the list: the open cell holds the text it had before its editing began,
+    // the editor keeps what was typed (see CommittedTextOnly). Once the last of them is done, the
+    // typing goes into the cell again, as if typed then, unless the cell was changed meanwhile.
     void showRunsTheCommittedText();
     void typingBackIntoTheCell();
     bool viewKnowsTheEditor() const;
@@ -55,6 +55,14 @@ public:
     // window away, neither committed nor checked, and takes the keys again with its caret where it
     // was once the list has them back.
     void keepOpenThroughThePageChange();
+    // The page change is over: a focus lost from now on is the organiser's own again.
+    void pageChangeOver() { keepOpen_ = false; }
+    // The page change stood and the list is out of sight: the cell it left open is committed, as
+    // leaving the cell does.
+    void commitTheCellThePageLeft();
+    // Whether the open cell shows its readers the text it had before its editing (a reader of
+    // committed text stands), the typing waiting in the editor.
+    bool showsTheCommittedText() const { return committedShown_; }
 
     ListBox* owner_;
     mutable QPointer<QLineEdit> editor_;
@@ -110,6 +118,13 @@ public:
     // does, for a list typed in column by column over rows the rule picks (the category table's
     // active categories); Escape or an arrow key makes Tab the list's own again, the way out.
     static void tabGoesRoundAfterReturn(ListBox& list);
+    // A page of a tab panel changed on its tab bar, which hides this list with the page: its open
+    // cell stays open through the change (pageLeaving before the page is hidden, pageLeft after),
+    // neither committed nor checked, as with its window away. Should the change stand
+    // (pageChangeStood, the list still out of sight), the cell is committed as leaving it does.
+    void pageLeaving() { delegate_->keepOpenThroughThePageChange(); }
+    void pageLeft() { delegate_->pageChangeOver(); }
+    void pageChangeStood();
 
     ListBox* owner_;
     ListDelegate* delegate_;

@@ -20,7 +20,10 @@ int committedReaders = 0;
 
 CommittedTextOnly::CommittedTextOnly()
 {
-    if (committedReaders++ == 0) emit RunHolds::instance().committedTextWanted();
+    // Asked again by every reader, an inner one too: typing that reached a cell since the first
+    // one began (a cell opened under a long run) is taken out of the cell for it as well.
+    ++committedReaders;
+    emit RunHolds::instance().committedTextWanted();
 }
 
 CommittedTextOnly::~CommittedTextOnly()

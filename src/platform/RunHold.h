@@ -20,13 +20,16 @@
 
 struct MessageRequest;
 
-// While one stands, every list that runs read shows its readers only what was committed: a cell
-// typed half-way and left open holds the text it had before its editing began, its editor keeping
-// the typing, which goes into the cell again when the last one ends (see ListBox::readByRuns).
-// Every run on the lists reads under one from its start to its end. So does the ranking and
-// seating of the results, run or no run: the seats it gives are what is printed and sent, and a
-// count or a group's name that an Escape would take back must not decide them. It is scoped, for
-// code that reads and does not wait on the event loop meanwhile.
+// While one stands, every list shows its readers only what was committed: a cell typed half-way
+// and left open holds the text it had before its editing began, its editor keeping the typing,
+// which goes into the cell again when the last one ends (see ListBox::readByRuns). It is the one
+// way any code that writes the event out reads the lists: every save and backup (TakeSnapshot),
+// every text file, printout and message. A file never holds a text the list's checks have not
+// let in, and the typing goes on untouched. Every run on the lists reads under one from its start
+// to its end. So does the ranking and seating of the results, run or no run: the seats it gives
+// are what is printed and sent, and a count or a group's name that an Escape would take back must
+// not decide them. It is scoped, for code that reads and does not wait on the event loop
+// meanwhile (a box of its own aside, which keeps the organiser out of the lists).
 class CommittedTextOnly {
 public:
     CommittedTextOnly();
@@ -105,9 +108,9 @@ class RunHolds : public QObject {
 public:
     static RunHolds& instance();
 signals:
-    // The first reader of committed text only (a run on the lists, the ranking) is about to read:
-    // a cell typed half-way in a list that runs read shows the text it had before its editing
-    // began (see CommittedTextOnly, ListBox::readByRuns). A run on the lists is not held yet.
+    // A reader of committed text only (a run on the lists, the ranking, a writer) is about to
+    // read: a cell typed half-way shows the text it had before its editing began (see
+    // CommittedTextOnly). A run on the lists is not held yet.
     void committedTextWanted();
     // The last such reader is done: the typing goes into its cell again.
     void committedTextDone();

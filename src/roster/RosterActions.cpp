@@ -170,9 +170,12 @@ void StudentsWindow::TextFileSave_Action()
                                          MsgIcon::Question, Answer::Cancel);
     if (answer == Answer::Cancel) return;
     const bool withDirectors = answer == Answer::Yes;
-    const QString path = AskSaveFile(QStringLiteral("Save as Text"), textFileName(App().committedEventName(), withDirectors),
+    const QString path = AskSaveFile(QStringLiteral("Save as Text"), textFileName(App().eventName(), withDirectors),
                                      QStringLiteral("Text (*.txt)"), QStringLiteral(".txt"), false);
     if (path.isEmpty()) return;
+    // The file holds what the lists hold as committed, a cell being typed in as it was before its
+    // editing (its typing goes on untouched).
+    const CommittedTextOnly committed;
 
     // Each school's first director record, found once for the whole roster.
     const ListBox& directors = Director().DirectorList;

@@ -5,6 +5,7 @@
 
 #include "roster/StudentsWindow.h"
 
+#include "app/App.h"
 #include "judging/JudgeWindow.h"
 #include "platform/RunHold.h"
 #include "platform/core/Text.h"
@@ -124,5 +125,8 @@ void StudentsWindow::StudentList_CellAction(int row, int column)
     // A link group auditions together: a time typed on one of its records is the group's, and
     // its master copies keep it when the records are hidden and listed again.
     CopyToLinkGroup(row, {StudentCol::Time});
+    // A time typed longer than the column's widest (10:45 AM over 9:30 AM) shows whole at once,
+    // as a typed ID does.
+    App().columnize(StudentList);
     Judge().RunBackupThread();
 }

@@ -186,6 +186,9 @@ void JudgedWindow::SaveAsTextFile_Action()
                                      ScoresFileName(App().eventName()), QStringLiteral("Text (*.txt)"),
                                      QStringLiteral(".txt"));
     if (path.isEmpty()) return;
+    // The file holds what the lists hold as committed, a cell being typed in as it was before its
+    // editing (its typing goes on untouched).
+    const CommittedTextOnly committed;
 
     // The roster once, by ID: the first row of each ID, as a scan from the top finds it.
     const ListBox& roster = Students().StudentList;

@@ -381,7 +381,7 @@ void SetupWindow::Event_Activate()
 
 void SetupWindow::updateTitle()
 {
-    const QString wanted = QStringLiteral("Setup - ") + App().committedEventName();
+    const QString wanted = QStringLiteral("Setup - ") + App().eventName();
     if (wanted != title()) setTitle(wanted);
 }
 

@@ -856,6 +856,78 @@ TEST(ListBoxView, TheTypingOfAnOpenCellOutlastsAnyRepaintWhileItsCommittedTextIs
     }
 }
 
+// Every list, not only those the runs read, shows a reader of committed text (a save, a backup,
+// a text file) the text its open cell had before the editing: the typing waits in the editor while
+// the reader stands, and goes on in the cell afterwards. A reader that comes while another stands
+// (a save during a long run) is shown the committed text too, also of a cell opened meanwhile,
+// whose typing had reached the cell. Inside the cell's own commit the reader reads the text being
+// committed. Before, a list that runs do not read handed every reader its typing as it stood.
+TEST(ListBoxView, EveryListShowsAReaderOfCommittedTextWhatWasCommitted)
+{
+    ShownList shown;
+    ListBox& list = *shown.list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    fill(list, 3, 3);
+    list.setColumnType(1, ColumnType::Editable);
+    ASSERT_FALSE(list.readByRuns());
+    const auto open = [&](int r) {
+        list.editCell(r, 1);
+        QApplication::processEvents();
+        auto* edit = qobject_cast<QLineEdit*>(shown.table()->indexWidget(list.index(r, 1)));
+        if (edit) QTest::keyClick(edit, Qt::Key_End);
+        return edit;
+    };
+    {
+        SCOPED_TRACE("one reader");
+        QLineEdit* edit = open(1);
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClicks(edit, " half");
+        ASSERT_EQ(list.cell(1, 1), "r1c1 half");
+        {
+            const CommittedTextOnly reader;
+            EXPECT_EQ(list.cell(1, 1), "r1c1");
+            QTest::keyClicks(edit, "er");
+            EXPECT_EQ(list.cell(1, 1), "r1c1") << "the typing reached the reader";
+        }
+        EXPECT_EQ(edit->text(), "r1c1 halfer");
+        EXPECT_EQ(list.cell(1, 1), "r1c1 halfer");
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+    {
+        SCOPED_TRACE("a reader inside another, over a cell opened meanwhile");
+        std::optional<CommittedTextOnly> run;
+        run.emplace();
+        QLineEdit* edit = open(2);
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClicks(edit, " late");
+        {
+            const CommittedTextOnly save;
+            EXPECT_EQ(list.cell(2, 1), "r2c1");
+        }
+        run.reset();
+        EXPECT_EQ(edit->text(), "r2c1 late");
+        EXPECT_EQ(list.cell(2, 1), "r2c1 late");
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+    {
+        SCOPED_TRACE("inside the cell's own commit");
+        QStringList read;
+        list.CellAction = [&](int r, int c) {
+            const CommittedTextOnly reader;
+            read << list.cell(r, c);
+        };
+        QLineEdit* edit = open(0);
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClicks(edit, " done");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(read, QStringList{"r0c1 done"});
+        EXPECT_EQ(list.cell(0, 1), "r0c1 done");
+    }
+}
+
 TEST(ListBoxView, ConsumedCellClickDoesNotToggleTheCheckBox)
 {
     ShownList shown;
