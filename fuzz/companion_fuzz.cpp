@@ -53,8 +53,11 @@ void roundTrip(FuzzedDataProvider& in)
     if (!two.ok()) return;
     const Result<CompanionEvents> read = ReadCompanionEvents(two.value);
     check(read.ok());
-    const QStringList names{OneLine(first.eventName, false), OneLine(second.eventName, false)};
-    const QStringList codes{OneLine(first.eventCode, false), OneLine(second.eventCode, false)};
+    // Every reader of files takes the controls U+0080 to U+009F for the Windows marks they
+    // stand for; no event's name or code is meant to hold them.
+    const auto readBack = [](const QString& value) { return WindowsMarksForControls(OneLine(value, false)); };
+    const QStringList names{readBack(first.eventName), readBack(second.eventName)};
+    const QStringList codes{readBack(first.eventCode), readBack(second.eventCode)};
     check(read.value.names == names);
     check(read.value.codes == codes);
 }

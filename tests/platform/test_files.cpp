@@ -161,6 +161,33 @@ TEST_F(FilesTest, ReadingFallsBackToTheWindowsCodePageForInvalidUtf8)
     }
 }
 
+// A Windows file passed once through a converter that took it for Latin-1 (a web form, a
+// mail program) is valid UTF-8 whose marks are the controls U+0080 to U+009F: "O’Neill" arrives
+// as C2 92. No organiser's text holds those controls; they read as the code page's marks, in
+// UTF-8 and UTF-16 alike, as the same bytes do unconverted.
+TEST_F(FilesTest, ControlsThatStandForTheWindowsMarksReadAsTheMarks)
+{
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {QByteArray("St. Mary\xC2\x92s, O\xC2\x92Neill, \xC2\x93Jazz\xC2\x94 \xC2\x96 \xC2\x80\x39"),
+         QString::fromUtf8("St. Mary’s, O’Neill, “Jazz” – €9")},
+        // Accents written right stay as they are beside them; undefined ones show as the mark.
+        {QByteArray("Jos\xC3\xA9 D\xC2\x92\x41rcy \xC2\x81"), QString::fromUtf8("José D’Arcy \uFFFD")},
+        {QByteArray("\xEF\xBB\xBFO\xC2\x92Neill"), QString::fromUtf8("O’Neill")},
+        {QByteArray("\xFF\xFEO\0\x92\0N\0", 8), QString::fromUtf8("O’N")},
+        {QByteArray("\xFE\xFF\0O\0\x92\0N", 8), QString::fromUtf8("O’N")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString path = workPath(QString("c1-%1.txt").arg(n++));
+        writeBytes(path, c.bytes);
+        EXPECT_EQ(ReadTextFile(path), std::optional<QString>(c.text)) << c.bytes.toHex().constData();
+    }
+}
+
 TEST_F(FilesTest, ReadingFollowsAByteOrderMark)
 {
     const QString text = QString::fromUtf8("Café\r\nnaïve\n");

@@ -446,11 +446,34 @@ int CiCompare(const QString& a, const QString& b)
 // ---------------------------------------------------------------------------
 // Lines
 
+namespace {
+
+// What the office code page puts at 0x80 to 0x9F, where Latin-1 has invisible controls: a
+// school's "O’Neill" (0x92) must not reach a label as a box. The five bytes the code page
+// leaves undefined read as the replacement mark, which shows that something is wrong where a
+// control would show nothing at all.
+constexpr char16_t kWindowsHigh[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+};
+
+} // namespace
+
+QString WindowsMarksForControls(QString text)
+{
+    const auto control = [](QChar c) { return c.unicode() >= 0x80 && c.unicode() < 0xA0; };
+    if (std::none_of(text.cbegin(), text.cend(), control)) return text;
+    for (QChar& c : text)
+        if (control(c)) c = QChar(kWindowsHigh[c.unicode() - 0x80]);
+    return text;
+}
+
 QString DecodeText(QByteArray bytes)
 {
     const auto utf16 = [&](QStringDecoder::Encoding encoding) {
         QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
-        return QString(decoder.decode(QByteArrayView(bytes).sliced(2)));
+        return WindowsMarksForControls(decoder.decode(QByteArrayView(bytes).sliced(2)));
     };
     if (bytes.startsWith("\xFF\xFE"))
         return utf16(QStringDecoder::Utf16LE);
@@ -462,25 +485,16 @@ QString DecodeText(QByteArray bytes)
     QString text = utf8.decode(bytes);
     if (utf8.hasError())
         return DecodeWindowsText(bytes);
-    return text;
+    return WindowsMarksForControls(std::move(text));
 }
 
 QString DecodeWindowsText(QByteArrayView bytes)
 {
-    // What the office code page puts at 0x80 to 0x9F, where Latin-1 has invisible controls:
-    // a school's "O’Neill" (0x92) must not reach a label as a box. The five bytes the code
-    // page leaves undefined read as the replacement mark, which shows that something is wrong
-    // where a control would show nothing at all.
-    static constexpr char16_t kHigh[32] = {
-        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
-    };
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (const char b : bytes) {
         const auto u = static_cast<unsigned char>(b);
-        *out++ = QChar(u >= 0x80 && u < 0xA0 ? kHigh[u - 0x80] : char16_t(u));
+        *out++ = QChar(u >= 0x80 && u < 0xA0 ? kWindowsHigh[u - 0x80] : char16_t(u));
     }
     return text;
 }

@@ -61,12 +61,20 @@ int CiCompare(const QString& a, const QString& b); // -1, 0 or 1
 // FF FE UTF-16 little-endian, FE FF UTF-16 big-endian (the mark itself is dropped). Without
 // one, and after a UTF-8 mark, the bytes are UTF-8 when they are valid UTF-8 and the Windows
 // office code page otherwise (DecodeWindowsText), so a file from an older system or a Windows
-// editor never fails to read. Line ends are left as they are (see SplitLines).
+// editor never fails to read. In whatever encoding, the controls U+0080 to U+009F, which no
+// organiser's text holds, read as the code page's marks they stand for in a Windows file that a
+// converter took for Latin-1 ("O\u0092Neill" reads "O’Neill"). Line ends are left as they are
+// (see SplitLines).
 QString DecodeText(QByteArray bytes);
 // Bytes in the Windows office code page (Windows-1252): Latin-1 below 0x80 and from 0xA0 on;
 // 0x80 to 0x9F are its typographic marks (0x92 ’, 0x93 “, 0x94 ”, 0x96 –, 0x80 €), and its
 // five undefined bytes there (0x81, 0x8D, 0x8F, 0x90, 0x9D) read as U+FFFD.
 QString DecodeWindowsText(QByteArrayView bytes);
+// The text with the controls U+0080 to U+009F read as the code page's marks at those bytes (as
+// DecodeWindowsText reads them): a Windows file that a converter took for Latin-1 (a web form,
+// a mail program) carries its apostrophes and quotes so, and nobody's names or notes hold those
+// controls.
+QString WindowsMarksForControls(QString text);
 
 // The lines of a text: LF, CRLF and a lone CR all end a line; a line end at
 // the very end does not make an extra empty line; "" gives no lines.
