@@ -27,6 +27,8 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <array>
@@ -478,8 +480,28 @@ private:
     bool receiptInHand_ = false;
     // The queue that refused the last receipt for being full (ReceiptOutcome::QueueFull).
     QString fullQueue_;
-    // The receipt jobs print queues took and may not have printed yet, with the IDs each marked.
+    // Every receipt job print queues took and may not have printed yet, with the students each
+    // printed and whether it set their marks.
     QueuedJobs receiptJobs_;
+    // A print: one student's pages sent together (a page per judged card, in a run or the
+    // full-queue wait's resends, or one receipt at the station). His mark stands for the print
+    // only while every page of it may still print or came out; a print that found him marked
+    // already is a reprint, whose loss is said but takes no mark away.
+    int receiptPrint_ = 0;
+    bool inStudentPrint_ = false;
+    QHash<QString, bool> markedBeforePrint_;  // by ID, for the print in progress
+    void beginReceiptPrint();
+    static QString printKey(int print, const QString& id) { return QString::number(print) + QLatin1Char('/') + id; }
+    QSet<QString> droppedPrints_;         // prints with a page that will not print (printKey)
+    QHash<QString, int> stoppedPrints_;   // prints with pages the print system stopped, how many
+    // Stopped jobs that ended: printed after all (the mark comes back, unless another page of
+    // the print was lost), or dropped.
+    bool stoppedReceiptsEnded(const std::vector<QueuedJobs::Carried>& carried, bool printed);
+    // The print system stopped answering (text), or answers again (empty): said on the station.
+    void printSystemSilence(const QString& text);
+    QString silenceSaid_;
+    // An answer on the full queue the run waits for.
+    void fullQueueAnswered(const PrintQueueState& state, qsizetype unfinished);
     // Once a receipt finds its printer gone: the receipts its queue had not printed lose their
     // marks again, and the organiser is told whose they were (see takeBackLostReceipts).
     void takeBackReceiptsLostWithTheirQueue();
