@@ -352,6 +352,8 @@ public:
     bool receiptRunning() const { return receiptRun_ != nullptr; }
     // Some receipt job that a print queue took is not yet known to have been printed.
     bool followingReceiptJobs() const { return receiptJobs_.following(); }
+    // A question about them is with the print system, not answered yet.
+    bool askingPrintSystem() const { return receiptJobs_.asking(); }
     // A run holds the station (see platform/RunHold.h): no card is read, nothing is typed in.
     bool stationHeld() const { return held_; }
     // A student is part-way at the station: his scores typed at the keyboard and not yet

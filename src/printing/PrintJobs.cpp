@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 
 namespace {
@@ -84,10 +85,12 @@ bool PrintRun::waitsForFullQueues()
 
 void PrintLookout::useServer(const QString& server)
 {
-    if (started_ && server == server_) return;
+    const int answerMs = QueuedJobs::answerLimit();
+    if (started_ && server == server_ && answerMs == answerMs_) return;
     UsePrintServer(server);
-    LimitPrintAnswers(answerMs_);
+    LimitPrintAnswers(answerMs);
     server_ = server;
+    answerMs_ = answerMs;
     started_ = true;
 }
 
@@ -208,10 +211,10 @@ void PrintLookout::endWatch()
 
 namespace {
 
-int& answerLimitMs()
+std::atomic<int>& answerLimitMs()
 {
     // Long enough for a busy print system, short enough that no answer is soon said as such.
-    static int ms = 15000;
+    static std::atomic<int> ms = 15000;
     return ms;
 }
 
@@ -227,7 +230,7 @@ int QueuedJobs::answerLimit()
     return answerLimitMs();
 }
 
-QueuedJobs::QueuedJobs() : home_(new QObject), thread_(new QThread), lookout_(new PrintLookout(answerLimitMs()))
+QueuedJobs::QueuedJobs() : home_(new QObject), thread_(new QThread), lookout_(new PrintLookout)
 {
     thread_->setObjectName(QStringLiteral("Print jobs"));
     lookout_->moveToThread(thread_);

@@ -41,7 +41,6 @@ struct LookAnswer {
 class PrintLookout : public QObject {
     Q_OBJECT
 public:
-    explicit PrintLookout(int answerMs) : answerMs_(answerMs) {}
     // Called on the lookout's thread.
     LookAnswer look(const QString& server, const std::vector<LookedJob>& jobs);
     std::pair<PrintQueueState, qsizetype> askQueue(const QString& server, const QString& queue);
@@ -50,7 +49,7 @@ public:
 private:
     void useServer(const QString& server);
     void readReports();
-    int answerMs_;
+    int answerMs_ = 0;
     bool started_ = false;
     QString server_;
     QHash<int, bool> reported_;
