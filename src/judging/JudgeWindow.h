@@ -502,6 +502,17 @@ private:
     // The print system stopped answering (text), or answers again (empty): said on the station.
     void printSystemSilence(const QString& text);
     QString silenceSaid_;
+    // The receipt jobs that set marks and are not yet known to have printed are kept in a small
+    // file beside the event (ReceiptJobsPath), rewritten as they change: after a crash or a
+    // quit, the event opened again follows them again, and a mark whose job the print system
+    // no longer has, or dropped, is taken back.
+    void keepReceiptJobs();
+    bool keptJobsFailureSaid_ = false;
+public:
+    // The event was opened: the jobs followed until now were another event's (or this one's
+    // before the program stopped); this event's kept jobs are followed again.
+    void followKeptReceiptJobs();
+private:
     // An answer on the full queue the run waits for.
     void fullQueueAnswered(const PrintQueueState& state, qsizetype unfinished);
     // Once a receipt finds its printer gone: the receipts its queue had not printed lose their

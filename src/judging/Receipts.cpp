@@ -11,6 +11,8 @@
 #include "platform/RunHold.h"
 #include "platform/SerialPort.h"
 #include "printing/PrintJobs.h"
+#include "printing/ReceiptQueue.h"
+#include "platform/core/Files.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Text.h"
 #include "results/PrintResultsWindow.h"
@@ -23,6 +25,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -243,6 +246,60 @@ QString JudgeWindow::lostReceiptsText(const std::vector<QueuedJobs::Lost>& lost)
     return said.join(kEol + kEol);
 }
 
+
+// --- The jobs kept beside the event ---------------------------------------------------------
+
+void JudgeWindow::keepReceiptJobs()
+{
+    // One line a job: its queue, its number, and the IDs whose marks it set.
+    QString text;
+    for (const QueuedJobs::Followed& f : receiptJobs_.followed()) {
+        QStringList ids;
+        for (const QueuedJobs::Carried& c : f.carries)
+            if (c.marks && !ids.contains(c.id)) ids << c.id;
+        if (!ids.isEmpty())
+            text += f.queue + QLatin1Char('\t') + QString::number(f.number) + QLatin1Char('\t') +
+                    ids.join(QLatin1Char(',')) + QLatin1Char('\n');
+    }
+    const QString path = ReceiptJobsPath();
+    if (text.isEmpty()) {
+        QFile::remove(path);
+        return;
+    }
+    QString error;
+    if (WriteTextFile(path, text, &error) || keptJobsFailureSaid_) return;
+    // Said once: the receipts print on, and a full disk is said by the backup too.
+    keptJobsFailureSaid_ = true;
+    MsgBox(error + kEol + kEol +
+               QStringLiteral("Receipts sent to a printer and not yet printed may count as printed if Tessivar stops "
+                              "before they come out."),
+           MsgIcon::Caution);
+}
+
+void JudgeWindow::followKeptReceiptJobs()
+{
+    receiptJobs_.forget();
+    droppedPrints_.clear();
+    stoppedPrints_.clear();
+    QFile file(ReceiptJobsPath());
+    if (file.open(QIODevice::ReadOnly)) {
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& line : lines) {
+            const QStringList parts = line.split(QLatin1Char('\t'));
+            bool ok = false;
+            const int number = parts.size() == 3 ? parts[1].toInt(&ok) : 0;
+            if (!ok || number <= 0 || parts[0].isEmpty()) continue;
+            // Only marks the event opened carries: an older copy without them has nothing to lose.
+            std::vector<QueuedJobs::Carried> carried;
+            beginReceiptPrint();
+            for (const QString& id : parts[2].split(QLatin1Char(','), Qt::SkipEmptyParts))
+                if (HasThisIDAlreadyBeenPrinted(id)) carried.push_back({id, receiptPrint_, true});
+            receiptJobs_.follow(parts[0], number, carried);
+        }
+    }
+    keepReceiptJobs();
+    receiptJobs_.lookNow();
+}
 
 // --- What a run printed ---------------------------------------------------------------------
 

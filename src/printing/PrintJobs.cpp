@@ -281,6 +281,14 @@ std::vector<QueuedJobs::Followed> QueuedJobs::followed() const
     return all;
 }
 
+void QueuedJobs::forget()
+{
+    jobs_.clear();
+    lost_.clear();
+    ended_.clear();
+    timer_.stop();
+}
+
 void QueuedJobs::lookNow()
 {
     if (following()) look();

@@ -127,6 +127,9 @@ public:
         std::vector<Carried> carries;
     };
     std::vector<Followed> followed() const;
+    // Forgets every job (another event is opened: the jobs stay in the file kept beside their
+    // own event); answers on them still on their way are of no more use.
+    void forget();
 
     // How often the print system is asked while a job is followed.
     static constexpr int kLookMs = 500;

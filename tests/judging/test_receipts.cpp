@@ -1601,6 +1601,98 @@ TEST_F(ReceiptTest, AReceiptWhoseJobThePrintSystemStoppedIsNotPrintedUntilItCome
     EXPECT_EQ(backedUpMark(a), QStringLiteral("p"));
 }
 
+// Receipts whose jobs had not finished when the program stopped count as printed, once the
+// event is opened again, only if the print system says they printed: after a crash (the
+// backup, which had them marked, opened in the file's place) and after a save and quit, with the
+// queue partly cleared while the program was down, the cleared ones are named and missing,
+// those printed meanwhile stay printed, and Print All Missing Receipts prints exactly the rest.
+class ReceiptRestartTest : public ReceiptTest {
+protected:
+    // saved: the marks saved before the program stopped (else a crash: the backup has them).
+    void stopWithJobsQueuedAndOpenAgain(bool saved);
+};
+
+void ReceiptRestartTest::stopWithJobsQueuedAndOpenAgain(bool saved)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("Receipts.TVd"));
+    QStringList ids;
+    for (int n = 1; n <= 4; ++n) ids << plainId(n);
+    for (const QString& id : ids) scoreQuietly(id);
+    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+    dialogs().saveAs(file);
+    ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+
+    cups.pause();
+    AnswerNextPrintDialog(true);
+    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+    dialogs().answer(kPausedNote);
+    dialogs().answer(QStringLiteral("4 Receipts have been printed."));
+    J().PrintMissingReceipts.push();
+    ASSERT_TRUE(RunEnded());
+    ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+    for (const QString& id : ids) ASSERT_EQ(backedUpMark(id), QStringLiteral("p"));
+    const QString backup = AutoBackupPath(App().eventName(), Now().date());
+    if (saved) {
+        ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+        dialogs().saveAs(file);
+        ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+        ASSERT_TRUE(QFile::remove(backup));  // nothing newer than the file
+    }
+
+    // The program stops; while it is down, the first two jobs are cancelled and the queue
+    // resumed: the other two print.
+    ResetApp();
+    ASSERT_TRUE(App().startUp());
+    const QList<int> jobs = cups.jobNumbers(QStringLiteral("not-completed"));
+    ASSERT_EQ(jobs.size(), 4);
+    ASSERT_TRUE(cups.cancelJob(jobs[0]));
+    ASSERT_TRUE(cups.cancelJob(jobs[1]));
+    cups.resume();
+    ASSERT_TRUE(cups.waitUntilDone());
+
+    // After a crash the organiser opens the backup (the file is from before the run).
+    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" did not print these receipts"));
+    App().Event_OpenDocument(saved ? file : backup);
+    ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0 && !J().followingReceiptJobs(); }))
+        << dialogs().pendingDescriptions().join('\n').toStdString();
+    // Named and missing: exactly the two cancelled; the two printed stay printed.
+    const QString said = dialogs().messages.last();
+    int named = 0;
+    for (const QString& id : ids) {
+        SCOPED_TRACE(id.toStdString());
+        named += said.contains(id) ? 1 : 0;
+        EXPECT_EQ(mark(id), said.contains(id) ? QString() : QStringLiteral("p")) << said.toStdString();
+    }
+    EXPECT_EQ(named, 2) << said.toStdString();
+
+    AnswerNextPrintDialog(true);
+    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("2 Receipts have been printed."));
+    J().PrintMissingReceipts.push();
+    ASSERT_TRUE(RunEnded());
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
+    for (const QString& id : ids) EXPECT_EQ(mark(id), QStringLiteral("p")) << id.toStdString();
+}
+
+TEST_F(ReceiptRestartTest, AfterACrashTheBackupOpenedAsksWhatBecameOfItsQueuedReceipts)
+{
+    stopWithJobsQueuedAndOpenAgain(false);
+}
+
+TEST_F(ReceiptRestartTest, AfterASaveAndQuitTheFileOpenedAsksWhatBecameOfItsQueuedReceipts)
+{
+    stopWithJobsQueuedAndOpenAgain(true);
+}
+
 // A print system that takes the connection and never answers holds only the thread that asks
 // it: while the receipt's job is asked about, the station's timers fire and its keys are typed,
 // the organiser is told on the station that the print system does not answer, and once it
