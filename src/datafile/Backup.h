@@ -49,6 +49,9 @@ private:
 
     QThread* thread_ = nullptr;
     std::shared_ptr<Outcome> outcome_;
+    // The failure said last, until a write succeeds again: a full disk fails every backup a
+    // receipt run asks for, and is said once, not in a box for each.
+    QString failureSaid_;
     // Writes started and ended so far, counted one by one: they never overlap.
     quint64 started_ = 0;
     quint64 ended_ = 0;

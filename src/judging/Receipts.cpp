@@ -267,8 +267,12 @@ void JudgeWindow::keepReceiptJobs()
         return;
     }
     QString error;
-    if (WriteTextFile(path, text, &error) || keptJobsFailureSaid_) return;
-    // Said once: the receipts print on, and a full disk is said by the backup too.
+    if (WriteTextFile(path, text, &error)) {
+        keptJobsFailureSaid_ = false;
+        return;
+    }
+    // Said once until it can be written again: the receipts print on.
+    if (keptJobsFailureSaid_) return;
     keptJobsFailureSaid_ = true;
     MsgBox(error + kEol + kEol +
                QStringLiteral("Receipts sent to a printer and not yet printed may count as printed if Tessivar stops "

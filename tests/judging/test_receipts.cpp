@@ -1011,6 +1011,46 @@ TEST_F(ReceiptTest, AReceiptTheDiskCannotHoldWholeIsNotPrintedAndLeavesNoFile)
     EXPECT_EQ(PdfPageCount(printers().jobs.back()->pdfPath), 1);
 }
 
+// A disk that is full fails every backup a receipt run asks for (one a mark): it is said once,
+// not in a box for each backup piled under the run's end; and said again once a backup had
+// room in between.
+TEST_F(ReceiptTest, ADiskFullDuringAReceiptRunIsSaidOnce)
+{
+    QStringList ids;
+    for (int c = 1; c <= 6; ++c) ids << plainId(c);
+    for (const QString& id : ids) scoreQuietly(id);
+    ASSERT_TRUE(App().AutoSave);
+    const auto backedUp = [] { return !App().backupRunning() && !Judge().MissedBackup; };
+    ASSERT_TRUE(PumpUntil(backedUp));
+    const QString tooLarge = QStringLiteral("File too large");
+    const auto said = [&] { return int(dialogs().messages.filter(tooLarge).size()); };
+    {
+        const FileSizeLimit full{4096};
+        ASSERT_TRUE(full.ok());
+        dialogs().answer(tooLarge);
+        J().RunBackupThread();
+        ASSERT_TRUE(PumpUntil([&] { return backedUp() && dialogs().pending() == 0; }));
+        ASSERT_EQ(said(), 1);
+
+        printers().print();
+        dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+        dialogs().answer(QStringLiteral("6 Receipts have been printed."));
+        J().PrintMissingReceipts.push();
+        ASSERT_TRUE(RunEnded());
+        ASSERT_TRUE(PumpUntil(backedUp));
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+        EXPECT_EQ(said(), 1) << dialogs().messages.join('\n').toStdString();
+    }
+    // Room again, then full again: said again.
+    J().RunBackupThread();
+    ASSERT_TRUE(PumpUntil(backedUp));
+    const FileSizeLimit full{4096};
+    dialogs().answer(tooLarge);
+    J().RunBackupThread();
+    ASSERT_TRUE(PumpUntil([&] { return backedUp() && dialogs().pending() == 0; }));
+    EXPECT_EQ(said(), 2);
+}
+
 TEST_F(ReceiptTest, MissingReceiptsCountWhatPrintedAndNameWhatCouldNot)
 {
     const QString a = plainId(1), b = plainId(2), c = plainId(3);
@@ -1643,8 +1683,12 @@ void ReceiptRestartTest::stopWithJobsQueuedAndOpenAgain(bool saved)
         ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
         dialogs().saveAs(file);
         ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
-        ASSERT_TRUE(QFile::remove(backup));  // nothing newer than the file
     }
+    ASSERT_TRUE(App().waitForBackup(60000));
+    // No other backup of the event (earlier tests' among them) is newer than what is opened.
+    const QDir desktop = QFileInfo(backup).dir();
+    for (const QString& other : desktop.entryList({QStringLiteral("AutoBackup--*")}, QDir::Files))
+        if (saved || desktop.filePath(other) != backup) ASSERT_TRUE(QFile::remove(desktop.filePath(other)));
 
     // The program stops; while it is down, the first two jobs are cancelled and the queue
     // resumed: the other two print.
