@@ -106,7 +106,7 @@ JudgeWindow::JudgeWindow()
         return stoppedReceiptsEnded(carried, printed);
     });
     receiptJobs_.whenSilence([this](const QString& text) { printSystemSilence(text); });
-    receiptJobs_.whenChanged([this] { keepReceiptJobs(); });
+    receiptJobs_.whenChanged([this](const QueuedJobs::Followed* added) { keepReceiptJobs(added); });
 
     ScoreStudent.setBounds(20, 87, 849, 46);
     ScoreStudent.setColumnCount(ScoreStudentCol::Count);

@@ -506,7 +506,8 @@ private:
     // file beside the event (ReceiptJobsPath), rewritten as they change: after a crash or a
     // quit, the event opened again follows them again, and a mark whose job the print system
     // no longer has, or dropped, is taken back.
-    void keepReceiptJobs();
+    // `added`: one job more, added at the file's end; else the file is written again whole.
+    void keepReceiptJobs(const QueuedJobs::Followed* added = nullptr);
     bool keptJobsFailureSaid_ = false;
 public:
     // The event was opened: the jobs followed until now were another event's (or this one's

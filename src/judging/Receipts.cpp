@@ -24,6 +24,7 @@
 #include "setup/SetupWindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
@@ -249,25 +250,48 @@ QString JudgeWindow::lostReceiptsText(const std::vector<QueuedJobs::Lost>& lost)
 
 // --- The jobs kept beside the event ---------------------------------------------------------
 
-void JudgeWindow::keepReceiptJobs()
+namespace {
+
+// A kept job's line: its queue, its number, and the IDs whose marks it set (none: no line).
+QString keptJobLine(const QueuedJobs::Followed& f)
 {
-    // One line a job: its queue, its number, and the IDs whose marks it set.
-    QString text;
-    for (const QueuedJobs::Followed& f : receiptJobs_.followed()) {
-        QStringList ids;
-        for (const QueuedJobs::Carried& c : f.carries)
-            if (c.marks && !ids.contains(c.id)) ids << c.id;
-        if (!ids.isEmpty())
-            text += f.queue + QLatin1Char('\t') + QString::number(f.number) + QLatin1Char('\t') +
-                    ids.join(QLatin1Char(',')) + QLatin1Char('\n');
-    }
+    QStringList ids;
+    for (const QueuedJobs::Carried& c : f.carries)
+        if (c.marks && !ids.contains(c.id)) ids << c.id;
+    if (ids.isEmpty()) return QString();
+    return f.queue + QLatin1Char('\t') + QString::number(f.number) + QLatin1Char('\t') + ids.join(QLatin1Char(',')) +
+           QLatin1Char('\n');
+}
+
+} // namespace
+
+void JudgeWindow::keepReceiptJobs(const QueuedJobs::Followed* added)
+{
     const QString path = ReceiptJobsPath();
-    if (text.isEmpty()) {
-        QFile::remove(path);
-        return;
-    }
     QString error;
-    if (WriteTextFile(path, text, &error)) {
+    bool written = true;
+    if (added) {
+        // A job more is a line more: a run into a paused queue costs the same at its last
+        // receipt as at its first.
+        const QString line = keptJobLine(*added);
+        if (line.isEmpty()) return;
+        QFile file(path);
+        const QByteArray bytes = line.toUtf8();
+        written = file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(bytes) == bytes.size() && file.flush();
+        if (!written)
+            error = QStringLiteral("Could not write the file \"%1\": %2.")
+                        .arg(QDir::toNativeSeparators(path), file.errorString());
+    } else {
+        // Jobs ended (learnt at most twice a second): the file is written again whole.
+        QString text;
+        for (const QueuedJobs::Followed& f : receiptJobs_.followed()) text += keptJobLine(f);
+        if (text.isEmpty()) {
+            QFile::remove(path);
+            return;
+        }
+        written = WriteTextFile(path, text, &error);
+    }
+    if (written) {
         keptJobsFailureSaid_ = false;
         return;
     }

@@ -270,7 +270,10 @@ void QueuedJobs::follow(const QString& queue, int number, const std::vector<Carr
 {
     if (number <= 0 || carries.empty()) return;
     jobs_.push_back({queue, number, carries});
-    if (changed_) changed_();
+    if (changed_) {
+        const Followed added{queue, number, carries};
+        changed_(&added);
+    }
     if (!timer_.isActive()) timer_.start();
 }
 
@@ -363,32 +366,34 @@ void QueuedJobs::looked(const LookAnswer& answer)
         else
             lost_.push_back({j.queue, j.carries, queueGone, stopped});
     };
-    bool changed = false;
-    for (const LookedVerdict& v : answer.verdicts) {
-        const auto job = std::find_if(jobs_.begin(), jobs_.end(),
-                                      [&](const Job& j) { return j.number == v.number && j.queue == v.queue; });
-        if (job == jobs_.end()) continue;
-        switch (v.fate) {
-        case LookedFate::Waiting: continue;
+    // By job number: a paused queue may hold thousands, each answered for at every look.
+    QHash<int, const LookedVerdict*> verdicts;
+    for (const LookedVerdict& v : answer.verdicts) verdicts.insert(v.number, &v);
+    const auto ended = std::remove_if(jobs_.begin(), jobs_.end(), [&](Job& job) {
+        const LookedVerdict* v = verdicts.value(job.number);
+        if (!v || v->queue != job.queue) return false;
+        switch (v->fate) {
+        case LookedFate::Waiting: return false;
         case LookedFate::Stopped:
             // Said once: it stays followed, and what becomes of it is said again.
-            if (!job->saidStopped) lose(*job, false, true);
-            job->saidStopped = true;
-            continue;
+            if (!job.saidStopped) lose(job, false, true);
+            job.saidStopped = true;
+            return false;
         case LookedFate::Printed:
-            if (job->saidStopped) ended_.emplace_back(job->carries, true);
-            break;
+            if (job.saidStopped) ended_.emplace_back(job.carries, true);
+            return true;
         case LookedFate::Dropped:
-            if (job->saidStopped)
-                ended_.emplace_back(job->carries, false);
+            if (job.saidStopped)
+                ended_.emplace_back(job.carries, false);
             else
-                lose(*job, v.queueGone, false);
-            break;
+                lose(job, v->queueGone, false);
+            return true;
         }
-        jobs_.erase(job);
-        changed = true;
-    }
-    if (changed && changed_) changed_();
+        return false;
+    });
+    const bool changed = ended != jobs_.end();
+    jobs_.erase(ended, jobs_.end());
+    if (changed && changed_) changed_(nullptr);
     offer();
     if (again_) {
         again_ = false;
