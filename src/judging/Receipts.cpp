@@ -160,9 +160,9 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
         PrimaryDone.setValue(false);
     }
     const bool drawn = g->hasDrawn();
-    // What the queues finished is learnt before the job goes: a print system that keeps no more
-    // jobs makes room by forgetting its oldest finished ones, which could then not be told from
-    // jobs that were dropped.
+    // The print system is asked about the jobs as each receipt goes (in the background, never
+    // waited for here): a print system that keeps no more jobs makes room by forgetting its
+    // oldest finished ones, and its reports on them are read while it still has them.
     if (drawn) receiptJobs_.lookNow();
     if (!FinishPrintJob(*g, unprinted)) {
         if (g->queueFull() && PrintRun::waitsForFullQueues()) {
