@@ -71,6 +71,8 @@ void BackupTask::finished()
     Judge().SaveMonitor.setFillColor(JudgeWindow::backupGreen());
     if (outcome.ok) {
         failureSaid_.clear();
+        // Whatever the receipts noted until this write began is on disk now.
+        Judge().receiptsBackedUp(ended_);
     } else if (outcome.error != failureSaid_) {
         failureSaid_ = outcome.error;
         MsgBox(outcome.error, MsgIcon::Caution);

@@ -31,6 +31,8 @@ public:
     void start();
     // A write is under way.
     bool busy() const { return thread_ != nullptr; }
+    // Writes started so far: a change made now is in every write numbered higher.
+    quint64 started() const { return started_; }
     // Calls `then` once the write under way has ended (`afterTheNext`: the one that follows it,
     // which a request made meanwhile starts), or once no write follows any more (a follow-up that
     // could not start). A failure is shown first. Only while busy().

@@ -106,7 +106,9 @@ JudgeWindow::JudgeWindow()
         return stoppedReceiptsEnded(carried, printed);
     });
     receiptJobs_.whenSilence([this](const QString& text) { printSystemSilence(text); });
-    receiptJobs_.whenChanged([this](const QueuedJobs::Followed* added) { keepReceiptJobs(added); });
+    receiptJobs_.whenChanged([this](const QueuedJobs::Followed* added, const std::vector<QueuedJobs::Followed>& ended) {
+        keepReceiptJobs(added, ended);
+    });
 
     ScoreStudent.setBounds(20, 87, 849, 46);
     ScoreStudent.setColumnCount(ScoreStudentCol::Count);

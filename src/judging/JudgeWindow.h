@@ -507,12 +507,23 @@ private:
     // quit, the event opened again follows them again, and a mark whose job the print system
     // no longer has, or dropped, is taken back.
     // `added`: one job more, added at the file's end; else the file is written again whole.
-    void keepReceiptJobs(const QueuedJobs::Followed* added = nullptr);
+    // Jobs that ended stay in it until a backup begun after they ended has been written whole:
+    // their marks (set, or taken back) are then on disk. Until then the file is the journal of
+    // what a backup does not hold yet: opened again after a crash, the event gets those marks
+    // back, and the print system is asked about each job once more.
+    void keepReceiptJobs(const QueuedJobs::Followed* added = nullptr, const std::vector<QueuedJobs::Followed>& ended = {});
+    struct EndedJob {
+        QueuedJobs::Followed job;
+        quint64 backupsBefore;  // backups begun when it ended
+    };
+    std::vector<EndedJob> endedNotBackedUp_;
     bool keptJobsFailureSaid_ = false;
 public:
     // The event was opened: the jobs followed until now were another event's (or this one's
     // before the program stopped); this event's kept jobs are followed again.
     void followKeptReceiptJobs();
+    // The backup numbered `write` (BackupTask::started()) is written whole.
+    void receiptsBackedUp(quint64 write);
 private:
     // An answer on the full queue the run waits for.
     void fullQueueAnswered(const PrintQueueState& state, qsizetype unfinished);

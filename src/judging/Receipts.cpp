@@ -5,6 +5,7 @@
 #include "judging/JudgeWindow.h"
 
 #include "app/App.h"
+#include "datafile/Backup.h"
 #include "platform/Dialogs.h"
 #include "platform/KeyMonitor.h"
 #include "platform/PrintQueues.h"
@@ -265,9 +266,12 @@ QString keptJobLine(const QueuedJobs::Followed& f)
 
 } // namespace
 
-void JudgeWindow::keepReceiptJobs(const QueuedJobs::Followed* added)
+void JudgeWindow::keepReceiptJobs(const QueuedJobs::Followed* added, const std::vector<QueuedJobs::Followed>& ended)
 {
     const QString path = ReceiptJobsPath();
+    // Without backups there is nothing for the file to make up for once a job has ended.
+    if (App().AutoSave && !App().eventName().isEmpty())
+        for (const QueuedJobs::Followed& f : ended) endedNotBackedUp_.push_back({f, App().backups().started()});
     QString error;
     bool written = true;
     if (added) {
@@ -284,6 +288,7 @@ void JudgeWindow::keepReceiptJobs(const QueuedJobs::Followed* added)
     } else {
         // Jobs ended (learnt at most twice a second): the file is written again whole.
         QString text;
+        for (const EndedJob& e : endedNotBackedUp_) text += keptJobLine(e.job);
         for (const QueuedJobs::Followed& f : receiptJobs_.followed()) text += keptJobLine(f);
         if (text.isEmpty()) {
             QFile::remove(path);
@@ -304,11 +309,20 @@ void JudgeWindow::keepReceiptJobs(const QueuedJobs::Followed* added)
            MsgIcon::Caution);
 }
 
+void JudgeWindow::receiptsBackedUp(quint64 write)
+{
+    const auto before = endedNotBackedUp_.size();
+    std::erase_if(endedNotBackedUp_, [&](const EndedJob& e) { return e.backupsBefore < write; });
+    if (endedNotBackedUp_.size() != before) keepReceiptJobs();
+}
+
 void JudgeWindow::followKeptReceiptJobs()
 {
     receiptJobs_.forget();
+    endedNotBackedUp_.clear();
     droppedPrints_.clear();
     stoppedPrints_.clear();
+    bool restored = false;
     QFile file(ReceiptJobsPath());
     if (file.open(QIODevice::ReadOnly)) {
         const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -317,14 +331,23 @@ void JudgeWindow::followKeptReceiptJobs()
             bool ok = false;
             const int number = parts.size() == 3 ? parts[1].toInt(&ok) : 0;
             if (!ok || number <= 0 || parts[0].isEmpty()) continue;
-            // Only marks the event opened carries: an older copy without them has nothing to lose.
+            // A mark the event opened lacks was set after its last backup (the program stopped
+            // before the next): it is set again, and the print system asked, like every other
+            // kept job, whether the receipt printed.
             std::vector<QueuedJobs::Carried> carried;
             beginReceiptPrint();
-            for (const QString& id : parts[2].split(QLatin1Char(','), Qt::SkipEmptyParts))
-                if (HasThisIDAlreadyBeenPrinted(id)) carried.push_back({id, receiptPrint_, true});
+            for (const QString& id : parts[2].split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                if (lookups.judgedById.first(Judged().JudgedList, id) < 0) continue;
+                if (!HasThisIDAlreadyBeenPrinted(id)) {
+                    MarkAsPrinted(id);
+                    restored = true;
+                }
+                carried.push_back({id, receiptPrint_, true});
+            }
             receiptJobs_.follow(parts[0], number, carried);
         }
     }
+    if (restored) RunBackupThread();
     keepReceiptJobs();
     receiptJobs_.lookNow();
 }

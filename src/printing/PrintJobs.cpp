@@ -272,7 +272,7 @@ void QueuedJobs::follow(const QString& queue, int number, const std::vector<Carr
     jobs_.push_back({queue, number, carries});
     if (changed_) {
         const Followed added{queue, number, carries};
-        changed_(&added);
+        changed_(&added, {});
     }
     if (!timer_.isActive()) timer_.start();
 }
@@ -369,6 +369,7 @@ void QueuedJobs::looked(const LookAnswer& answer)
     // By job number: a paused queue may hold thousands, each answered for at every look.
     QHash<int, const LookedVerdict*> verdicts;
     for (const LookedVerdict& v : answer.verdicts) verdicts.insert(v.number, &v);
+    std::vector<Followed> gone;
     const auto ended = std::remove_if(jobs_.begin(), jobs_.end(), [&](Job& job) {
         const LookedVerdict* v = verdicts.value(job.number);
         if (!v || v->queue != job.queue) return false;
@@ -381,19 +382,20 @@ void QueuedJobs::looked(const LookAnswer& answer)
             return false;
         case LookedFate::Printed:
             if (job.saidStopped) ended_.emplace_back(job.carries, true);
+            gone.push_back({job.queue, job.number, job.carries});
             return true;
         case LookedFate::Dropped:
             if (job.saidStopped)
                 ended_.emplace_back(job.carries, false);
             else
                 lose(job, v->queueGone, false);
+            gone.push_back({job.queue, job.number, job.carries});
             return true;
         }
         return false;
     });
-    const bool changed = ended != jobs_.end();
     jobs_.erase(ended, jobs_.end());
-    if (changed && changed_) changed_(nullptr);
+    if (!gone.empty() && changed_) changed_(nullptr, gone);
     offer();
     if (again_) {
         again_ = false;

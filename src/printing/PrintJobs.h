@@ -106,9 +106,12 @@ public:
     // (empty).
     void whenSilence(std::function<void(const QString&)> tell) { silence_ = std::move(tell); }
     // Who hears that the jobs followed changed (to keep them beside the event): a job added
-    // (`added`), or jobs ended (nothing: the whole list is to be read again).
+    // (`added`), or jobs that ended (printed or not; no longer followed).
     struct Followed;
-    void whenChanged(std::function<void(const Followed* added)> changed) { changed_ = std::move(changed); }
+    void whenChanged(std::function<void(const Followed* added, const std::vector<Followed>& ended)> changed)
+    {
+        changed_ = std::move(changed);
+    }
 
     // Asks about every followed job as soon as the print system answers the one before.
     void lookNow();
@@ -156,7 +159,7 @@ private:
     std::function<bool(const std::vector<Lost>&)> take_;
     std::function<bool(const std::vector<Carried>&, bool)> stoppedEnded_;
     std::function<void(const QString&)> silence_;
-    std::function<void(const Followed*)> changed_;
+    std::function<void(const Followed*, const std::vector<Followed>&)> changed_;
     bool looking_ = false;
     bool offering_ = false;
     bool again_ = false;

@@ -1727,6 +1727,61 @@ void ReceiptRestartTest::stopWithJobsQueuedAndOpenAgain(bool saved)
     for (const QString& id : ids) EXPECT_EQ(mark(id), QStringLiteral("p")) << id.toStdString();
 }
 
+// A crash in the middle of a receipt run whose backups had not caught up with it (here none of
+// them was written, as on a disk that filled): opening the backup from before the run, every
+// receipt that came out is marked again, as the print system says it printed, and nothing is
+// printed twice; once a backup holds the marks, nothing is kept beside the event any more.
+TEST_F(ReceiptRestartTest, AfterACrashBeforeTheBackupCaughtUpThePrintedReceiptsKeepTheirMarks)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    QStringList ids;
+    for (int n = 1; n <= 4; ++n) ids << plainId(n);
+    for (const QString& id : ids) scoreQuietly(id);
+    const auto backedUp = [] { return !App().backupRunning() && !Judge().MissedBackup; };
+    ASSERT_TRUE(PumpUntil(backedUp));
+    const QString backup = AutoBackupPath(App().eventName(), Now().date());
+    // No other backup of the event (earlier tests' among them) is newer than the one opened.
+    const QDir desktop = QFileInfo(backup).dir();
+    for (const QString& other : desktop.entryList({QStringLiteral("AutoBackup--*")}, QDir::Files))
+        if (desktop.filePath(other) != backup) ASSERT_TRUE(QFile::remove(desktop.filePath(other)));
+    {
+        const FileSizeLimit full{4096};
+        ASSERT_TRUE(full.ok());
+        dialogs().answer(QStringLiteral("File too large"));
+        J().RunBackupThread();
+        ASSERT_TRUE(PumpUntil([&] { return backedUp() && dialogs().pending() == 0; }));
+        AnswerNextPrintDialog(true);
+        dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+        dialogs().answer(QStringLiteral("4 Receipts have been printed."));
+        J().PrintMissingReceipts.push();
+        ASSERT_TRUE(RunEnded());
+        ASSERT_TRUE(cups.waitUntilDone());
+        ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs() && backedUp(); }));
+        ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+        for (const QString& id : ids) ASSERT_EQ(backedUpMark(id), QString()) << "the backup is from before the run";
+    }
+    // The program stops there.
+    ResetApp();
+    ASSERT_TRUE(App().startUp());
+    App().Event_OpenDocument(backup);
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs() && backedUp(); }));
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    for (const QString& id : ids) EXPECT_EQ(mark(id), QStringLiteral("p")) << id.toStdString();
+    for (const QString& id : ids) EXPECT_EQ(backedUpMark(id), QStringLiteral("p")) << id.toStdString();
+    // The jobs ended; a backup begun after that holds what they came to.
+    J().RunBackupThread();
+    ASSERT_TRUE(PumpUntil(backedUp));
+    EXPECT_FALSE(QFileInfo::exists(ReceiptJobsPath()));
+    dialogs().answer(QStringLiteral("All student receipts have already been printed."));
+    J().PrintMissingReceipts.push();
+    EXPECT_TRUE(RunEnded());
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    EXPECT_EQ(cups.jobNumbers(QStringLiteral("completed")).size(), 4);
+}
+
 TEST_F(ReceiptRestartTest, AfterACrashTheBackupOpenedAsksWhatBecameOfItsQueuedReceipts)
 {
     stopWithJobsQueuedAndOpenAgain(false);
