@@ -55,6 +55,9 @@ protected:
         // Arranged out of card order: the receipt names each row by the line it holds.
         setScoreSet(0, {{"Intonation", "10", 'C'}, {"Tone", "25", 'A'}, {"Rhythm", "15", 'B'}});
         for (int c = 1; c <= 9; ++c) setCategory(c, c <= 7 ? 3 : 1, true);
+        // The receipt jobs an earlier test of the same event kept (on its own print scheduler)
+        // are none of this one's.
+        QFile::remove(ReceiptJobsPath());
     }
     void TearDown() override
     {
