@@ -69,7 +69,14 @@ void BackupTask::finished()
     app.AutoSaving = false;
     // The light says what is on disk: green as soon as the write is whole, whatever box is up.
     Judge().SaveMonitor.setFillColor(JudgeWindow::backupGreen());
-    if (!outcome.ok) MsgBox(outcome.error, MsgIcon::Caution);
+    if (outcome.ok) {
+        failureSaid_.clear();
+        // Whatever the receipts noted until this write began is on disk now.
+        Judge().receiptsBackedUp(ended_);
+    } else if (outcome.error != failureSaid_) {
+        failureSaid_ = outcome.error;
+        MsgBox(outcome.error, MsgIcon::Caution);
+    }
     // What changed while this one was written is in no backup yet.
     if (Judge().MissedBackup) Judge().RunBackupThread();
     // Those waiting for this write, and every one left when no write follows. Taken out first:

@@ -31,6 +31,8 @@ public:
     void start();
     // A write is under way.
     bool busy() const { return thread_ != nullptr; }
+    // Writes started so far: a change made now is in every write numbered higher.
+    quint64 started() const { return started_; }
     // Calls `then` once the write under way has ended (`afterTheNext`: the one that follows it,
     // which a request made meanwhile starts), or once no write follows any more (a follow-up that
     // could not start). A failure is shown first. Only while busy().
@@ -49,6 +51,9 @@ private:
 
     QThread* thread_ = nullptr;
     std::shared_ptr<Outcome> outcome_;
+    // The failure said last, until a write succeeds again: a full disk fails every backup a
+    // receipt run asks for, and is said once, not in a box for each.
+    QString failureSaid_;
     // Writes started and ended so far, counted one by one: they never overlap.
     quint64 started_ = 0;
     quint64 ended_ = 0;

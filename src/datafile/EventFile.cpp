@@ -3,6 +3,7 @@
 #include "datafile/EventMapping.h"
 #include "datafile/FileDtsWindow.h"
 #include "datafile/RecentFilesWindow.h"
+#include "judging/JudgeWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
@@ -464,6 +465,9 @@ bool TessivarApp::OpenAll()
         // the next File > Save offers to write the newer work back to it.
         ApplyEvent(read, mode, source.isEmpty() ? path : source);
         Judged().OpeningFiles.setValue(false);
+        // Receipts sent before the program last stopped count as printed only once the print
+        // system says they printed.
+        if (mode == EventReadMode::Full) Judge().followKeptReceiptJobs();
         applied = true;
     }
     setupOnly = 0;

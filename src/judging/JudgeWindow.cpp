@@ -102,6 +102,13 @@ JudgeWindow::JudgeWindow()
     AdjustmentMsg.setTextColor(QColor(255, 0, 0));
     // A receipt job a queue drops without printing takes its marks back as soon as it is learnt.
     receiptJobs_.whenLost([this](const std::vector<QueuedJobs::Lost>& lost) { return takeBackLostReceipts(lost); });
+    receiptJobs_.whenStoppedEnded([this](const std::vector<QueuedJobs::Carried>& carried, bool printed) {
+        return stoppedReceiptsEnded(carried, printed);
+    });
+    receiptJobs_.whenSilence([this](const QString& text) { printSystemSilence(text); });
+    receiptJobs_.whenChanged([this](const QueuedJobs::Followed* added, const std::vector<QueuedJobs::Followed>& ended) {
+        keepReceiptJobs(added, ended);
+    });
 
     ScoreStudent.setBounds(20, 87, 849, 46);
     ScoreStudent.setColumnCount(ScoreStudentCol::Count);

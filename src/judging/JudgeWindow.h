@@ -27,6 +27,8 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <array>
@@ -350,6 +352,8 @@ public:
     bool receiptRunning() const { return receiptRun_ != nullptr; }
     // Some receipt job that a print queue took is not yet known to have been printed.
     bool followingReceiptJobs() const { return receiptJobs_.following(); }
+    // A question about them is with the print system, not answered yet.
+    bool askingPrintSystem() const { return receiptJobs_.asking(); }
     // A run holds the station (see platform/RunHold.h): no card is read, nothing is typed in.
     bool stationHeld() const { return held_; }
     // A student is part-way at the station: his scores typed at the keyboard and not yet
@@ -478,8 +482,51 @@ private:
     bool receiptInHand_ = false;
     // The queue that refused the last receipt for being full (ReceiptOutcome::QueueFull).
     QString fullQueue_;
-    // The receipt jobs print queues took and may not have printed yet, with the IDs each marked.
+    // Every receipt job print queues took and may not have printed yet, with the students each
+    // printed and whether it set their marks.
     QueuedJobs receiptJobs_;
+    // A print: one student's pages sent together (a page per judged card, in a run or the
+    // full-queue wait's resends, or one receipt at the station). His mark stands for the print
+    // only while every page of it may still print or came out; a print that found him marked
+    // already is a reprint, whose loss is said but takes no mark away.
+    int receiptPrint_ = 0;
+    bool inStudentPrint_ = false;
+    QHash<QString, bool> markedBeforePrint_;  // by ID, for the print in progress
+    void beginReceiptPrint();
+    static QString printKey(int print, const QString& id) { return QString::number(print) + QLatin1Char('/') + id; }
+    QSet<QString> droppedPrints_;         // prints with a page that will not print (printKey)
+    QHash<QString, int> stoppedPrints_;   // prints with pages the print system stopped, how many
+    // Stopped jobs that ended: printed after all (the mark comes back, unless another page of
+    // the print was lost), or dropped.
+    bool stoppedReceiptsEnded(const std::vector<QueuedJobs::Carried>& carried, bool printed);
+    // The print system stopped answering (text), or answers again (empty): said on the station.
+    void printSystemSilence(const QString& text);
+    QString silenceSaid_;
+    // The receipt jobs that set marks and are not yet known to have printed are kept in a small
+    // file beside the event (ReceiptJobsPath), rewritten as they change: after a crash or a
+    // quit, the event opened again follows them again, and a mark whose job the print system
+    // no longer has, or dropped, is taken back.
+    // `added`: one job more, added at the file's end; else the file is written again whole.
+    // Jobs that ended stay in it until a backup begun after they ended has been written whole:
+    // their marks (set, or taken back) are then on disk. Until then the file is the journal of
+    // what a backup does not hold yet: opened again after a crash, the event gets those marks
+    // back, and the print system is asked about each job once more.
+    void keepReceiptJobs(const QueuedJobs::Followed* added = nullptr, const std::vector<QueuedJobs::Followed>& ended = {});
+    struct EndedJob {
+        QueuedJobs::Followed job;
+        quint64 backupsBefore;  // backups begun when it ended
+    };
+    std::vector<EndedJob> endedNotBackedUp_;
+    bool keptJobsFailureSaid_ = false;
+public:
+    // The event was opened: the jobs followed until now were another event's (or this one's
+    // before the program stopped); this event's kept jobs are followed again.
+    void followKeptReceiptJobs();
+    // The backup numbered `write` (BackupTask::started()) is written whole.
+    void receiptsBackedUp(quint64 write);
+private:
+    // An answer on the full queue the run waits for.
+    void fullQueueAnswered(const PrintQueueState& state, qsizetype unfinished);
     // Once a receipt finds its printer gone: the receipts its queue had not printed lose their
     // marks again, and the organiser is told whose they were (see takeBackLostReceipts).
     void takeBackReceiptsLostWithTheirQueue();

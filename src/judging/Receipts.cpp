@@ -5,12 +5,15 @@
 #include "judging/JudgeWindow.h"
 
 #include "app/App.h"
+#include "datafile/Backup.h"
 #include "platform/Dialogs.h"
 #include "platform/KeyMonitor.h"
 #include "platform/PrintQueues.h"
 #include "platform/RunHold.h"
 #include "platform/SerialPort.h"
 #include "printing/PrintJobs.h"
+#include "printing/ReceiptQueue.h"
+#include "platform/core/Files.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Text.h"
 #include "results/PrintResultsWindow.h"
@@ -22,6 +25,9 @@
 #include "setup/SetupWindow.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -32,6 +38,8 @@
 namespace {
 
 const QString kPrintedMark = QStringLiteral("p");
+// How long a run's end waits for the print system's last answer on its jobs.
+constexpr qint64 kLastLookMs = 5000;
 
 QString recordKind(const ListModel& student)
 {
@@ -94,6 +102,8 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
         TempID = ListModel::tagText(ScoreStudent.cellTag(0, LinkTag::Key));
     }
 
+    // One receipt at the station is a print of its own; a run's student's pages are one print.
+    if (!inStudentPrint_) beginReceiptPrint();
     const QString unprinted = QStringLiteral("The receipt has not been printed.");
     // The receipt is the student on screen as the job began: a reader lost while the dialog
     // waits would clear the station for the keyboard, so that is said once the receipt is out.
@@ -151,9 +161,9 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
         PrimaryDone.setValue(false);
     }
     const bool drawn = g->hasDrawn();
-    // What the queues finished is learnt before the job goes: a print system that keeps no more
-    // jobs makes room by forgetting its oldest finished ones, which could then not be told from
-    // jobs that were dropped.
+    // The print system is asked about the jobs as each receipt goes (in the background, never
+    // waited for here): a print system that keeps no more jobs makes room by forgetting its
+    // oldest finished ones, and its reports on them are read while it still has them.
     if (drawn) receiptJobs_.lookNow();
     if (!FinishPrintJob(*g, unprinted)) {
         if (g->queueFull() && PrintRun::waitsForFullQueues()) {
@@ -169,41 +179,178 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
     // refused the job from the dialog is asked for again at the next receipt, as after Cancel.
     PrinterSet = true;
     if (!drawn) return ReceiptOutcome::NothingPrinted;
-    // A queue holds the job until it prints it: the marks this job set are followed with it, so
-    // that a queue removed before then takes them back (a mark set earlier stays).
+    // Every job a queue took is followed until it printed: a page of a print that set a mark
+    // takes the mark back if it is dropped, and a reprint's loss is said.
     ListBox& judged = Judged().JudgedList;
-    QStringList marked;
+    std::vector<QueuedJobs::Carried> carried;
+    bool marked = false;
     for (const QString& id : printed) {
         const int row = lookups.judgedById.first(judged, id);
-        if (row >= 0 && !CiEquals(ListModel::tagText(judged.cellTag(row, JudgedTag::PrintedMark)), kPrintedMark))
-            marked << id;
-        MarkAsPrinted(id);
+        const bool hasMark = HasThisIDAlreadyBeenPrinted(id);
+        if (!markedBeforePrint_.contains(id)) markedBeforePrint_.insert(id, hasMark);
+        const bool marks = !markedBeforePrint_.value(id);
+        const QString key = printKey(receiptPrint_, id);
+        // A reprint sets no mark, nor does a page of a print with a page lost or stopped: the
+        // print is not whole.
+        if (row >= 0 && !hasMark && marks && !droppedPrints_.contains(key) && stoppedPrints_.value(key) == 0) {
+            MarkAsPrinted(id);
+            marked = true;
+        }
+        carried.push_back({id, receiptPrint_, marks});
     }
-    receiptJobs_.follow(*g, marked);
+    receiptJobs_.follow(*g, carried);
     // A mark is a change like any other: a crash in the middle of a receipt run must not leave a
     // backup that prints these receipts again.
-    if (!marked.isEmpty()) RunBackupThread();
+    if (marked) RunBackupThread();
     return ReceiptOutcome::Printed;
+}
+
+void JudgeWindow::beginReceiptPrint()
+{
+    ++receiptPrint_;
+    markedBeforePrint_.clear();
 }
 
 QString JudgeWindow::lostReceiptsText(const std::vector<QueuedJobs::Lost>& lost)
 {
     QStringList said;
     for (const QueuedJobs::Lost& with : lost) {
-        QStringList who;
-        for (const QString& id : with.carried) who << receiptSubject(id);
-        said << (with.queueGone
-                     ? QStringLiteral("The printer \"%1\" was removed before it had printed these receipts. They may be "
-                                      "lost, and count as not printed again: Print All Missing Receipts prints them.")
-                     : QStringLiteral("The printer \"%1\" did not print these receipts: their jobs were cancelled or "
-                                      "stopped in its queue, or the printer was set up again without them. They count "
-                                      "as not printed again: Print All Missing Receipts prints them."))
-                        .arg(with.queue) +
-                    kEol + who.join(kEol);
+        // Each student once, those whose marks went apart from the reprints.
+        QStringList unmarked, reprints;
+        for (const QueuedJobs::Carried& c : with.carried) {
+            QStringList& to = c.marks ? unmarked : reprints;
+            const QString who = receiptSubject(c.id);
+            if (!to.contains(who)) to << who;
+        }
+        for (const QString& who : unmarked) reprints.removeAll(who);
+        if (!unmarked.isEmpty())
+            said << (with.stopped
+                         ? QStringLiteral("The printer \"%1\" stopped these receipts' jobs: they wait in its queue and "
+                                          "count as not printed: Print All Missing Receipts prints them. (Should they "
+                                          "come out after all, they count as printed again.)")
+                         : with.queueGone
+                         ? QStringLiteral("The printer \"%1\" was removed before it had printed these receipts. They may be "
+                                          "lost, and count as not printed again: Print All Missing Receipts prints them.")
+                         : QStringLiteral("The printer \"%1\" did not print these receipts: their jobs were cancelled or "
+                                          "stopped in its queue, or the printer was set up again without them. They count "
+                                          "as not printed again: Print All Missing Receipts prints them."))
+                            .arg(with.queue) +
+                        kEol + unmarked.join(kEol);
+        if (!reprints.isEmpty())
+            said << (with.stopped ? QStringLiteral("The printer \"%1\" stopped the jobs of these receipts printed again; "
+                                                   "they wait in its queue. Their earlier receipts count as printed.")
+                                  : QStringLiteral("The printer \"%1\" did not print these receipts printed again. Their "
+                                                   "earlier receipts count as printed: print them from Results > Print "
+                                                   "Receipts if they are wanted."))
+                            .arg(with.queue) +
+                        kEol + reprints.join(kEol);
     }
     return said.join(kEol + kEol);
 }
 
+
+// --- The jobs kept beside the event ---------------------------------------------------------
+
+namespace {
+
+// A kept job's line: its queue, its number, and the IDs whose marks it set (none: no line).
+QString keptJobLine(const QueuedJobs::Followed& f)
+{
+    QStringList ids;
+    for (const QueuedJobs::Carried& c : f.carries)
+        if (c.marks && !ids.contains(c.id)) ids << c.id;
+    if (ids.isEmpty()) return QString();
+    return f.queue + QLatin1Char('\t') + QString::number(f.number) + QLatin1Char('\t') + ids.join(QLatin1Char(',')) +
+           QLatin1Char('\n');
+}
+
+} // namespace
+
+void JudgeWindow::keepReceiptJobs(const QueuedJobs::Followed* added, const std::vector<QueuedJobs::Followed>& ended)
+{
+    const QString path = ReceiptJobsPath();
+    // Without backups there is nothing for the file to make up for once a job has ended.
+    if (App().AutoSave && !App().eventName().isEmpty())
+        for (const QueuedJobs::Followed& f : ended) endedNotBackedUp_.push_back({f, App().backups().started()});
+    QString error;
+    bool written = true;
+    if (added) {
+        // A job more is a line more: a run into a paused queue costs the same at its last
+        // receipt as at its first.
+        const QString line = keptJobLine(*added);
+        if (line.isEmpty()) return;
+        QFile file(path);
+        const QByteArray bytes = line.toUtf8();
+        written = file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(bytes) == bytes.size() && file.flush();
+        if (!written)
+            error = QStringLiteral("Could not write the file \"%1\": %2.")
+                        .arg(QDir::toNativeSeparators(path), file.errorString());
+    } else {
+        // Jobs ended (learnt at most twice a second): the file is written again whole.
+        QString text;
+        for (const EndedJob& e : endedNotBackedUp_) text += keptJobLine(e.job);
+        for (const QueuedJobs::Followed& f : receiptJobs_.followed()) text += keptJobLine(f);
+        if (text.isEmpty()) {
+            QFile::remove(path);
+            return;
+        }
+        written = WriteTextFile(path, text, &error);
+    }
+    if (written) {
+        keptJobsFailureSaid_ = false;
+        return;
+    }
+    // Said once until it can be written again: the receipts print on.
+    if (keptJobsFailureSaid_) return;
+    keptJobsFailureSaid_ = true;
+    MsgBox(error + kEol + kEol +
+               QStringLiteral("Receipts sent to a printer and not yet printed may count as printed if Tessivar stops "
+                              "before they come out."),
+           MsgIcon::Caution);
+}
+
+void JudgeWindow::receiptsBackedUp(quint64 write)
+{
+    const auto before = endedNotBackedUp_.size();
+    std::erase_if(endedNotBackedUp_, [&](const EndedJob& e) { return e.backupsBefore < write; });
+    if (endedNotBackedUp_.size() != before) keepReceiptJobs();
+}
+
+void JudgeWindow::followKeptReceiptJobs()
+{
+    receiptJobs_.forget();
+    endedNotBackedUp_.clear();
+    droppedPrints_.clear();
+    stoppedPrints_.clear();
+    bool restored = false;
+    QFile file(ReceiptJobsPath());
+    if (file.open(QIODevice::ReadOnly)) {
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& line : lines) {
+            const QStringList parts = line.split(QLatin1Char('\t'));
+            bool ok = false;
+            const int number = parts.size() == 3 ? parts[1].toInt(&ok) : 0;
+            if (!ok || number <= 0 || parts[0].isEmpty()) continue;
+            // A mark the event opened lacks was set after its last backup (the program stopped
+            // before the next): it is set again, and the print system asked, like every other
+            // kept job, whether the receipt printed.
+            std::vector<QueuedJobs::Carried> carried;
+            beginReceiptPrint();
+            for (const QString& id : parts[2].split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                if (lookups.judgedById.first(Judged().JudgedList, id) < 0) continue;
+                if (!HasThisIDAlreadyBeenPrinted(id)) {
+                    MarkAsPrinted(id);
+                    restored = true;
+                }
+                carried.push_back({id, receiptPrint_, true});
+            }
+            receiptJobs_.follow(parts[0], number, carried);
+        }
+    }
+    if (restored) RunBackupThread();
+    keepReceiptJobs();
+    receiptJobs_.lookNow();
+}
 
 // --- What a run printed ---------------------------------------------------------------------
 
@@ -300,8 +447,27 @@ struct JudgeWindow::ReceiptRun {
     bool waiting = false;
     size_t cardsDone = 0;
     bool studentPrinted = false;
-    qsizetype queueHeld = 0;
+    qsizetype queueHeld = -1;  // unknown until the queue's first answer
+    int printsBefore = 0;      // the last print before the run's first
+    bool over = false;         // ended; the print system's last answer is awaited
+    QElapsedTimer lastLook;    // since that last look was asked for
+    bool askingQueue = false;
+    bool queueMoved = false;   // the queue printed some, or changed: the student goes again
 };
+
+void JudgeWindow::fullQueueAnswered(const PrintQueueState& state, qsizetype unfinished)
+{
+    if (!receiptRun_) return;
+    ReceiptRun& run = *receiptRun_;
+    run.askingQueue = false;
+    if (!run.waiting || state.noAnswer) return;  // no answer: asked again at the next step
+    const bool changed = !state.error.isEmpty() || state.paused || !state.acceptingJobs;
+    if (run.queueHeld < 0 && !changed) {
+        run.queueHeld = unfinished;
+        return;
+    }
+    if (changed || unfinished == 0 || unfinished < run.queueHeld) run.queueMoved = true;
+}
 
 void JudgeWindow::takeBackReceiptsLostWithTheirQueue()
 {
@@ -316,9 +482,14 @@ bool JudgeWindow::takeBackLostReceipts(const std::vector<QueuedJobs::Lost>& lost
     if (!inRun && (RunHold::active() || QApplication::activeModalWidget())) return false;
     ListBox& judged = Judged().JudgedList;
     for (const QueuedJobs::Lost& with : lost)
-        for (const QString& id : with.carried) {
-            const int row = lookups.judgedById.first(judged, id);
-            if (row >= 0) judged.setCellTag(row, JudgedTag::PrintedMark, QString());
+        for (const QueuedJobs::Carried& c : with.carried) {
+            if (!c.marks) continue;  // a reprint: his earlier receipt stands
+            const QString key = printKey(c.print, c.id);
+            if (with.stopped)
+                ++stoppedPrints_[key];
+            else
+                droppedPrints_.insert(key);
+            for (int row : lookups.judgedById.rows(judged, c.id)) judged.setCellTag(row, JudgedTag::PrintedMark, QString());
         }
     // A change to the event like any other: the backup keeps the receipts as missing.
     RunBackupThread();
@@ -328,6 +499,40 @@ bool JudgeWindow::takeBackLostReceipts(const std::vector<QueuedJobs::Lost>& lost
     }
     MsgBox(lostReceiptsText(lost), MsgIcon::Caution);
     return true;
+}
+
+bool JudgeWindow::stoppedReceiptsEnded(const std::vector<QueuedJobs::Carried>& carried, bool printed)
+{
+    if (!(receiptRun_ && receiptRun_->hold) && RunHold::active()) return false;
+    bool marked = false;
+    for (const QueuedJobs::Carried& c : carried) {
+        if (!c.marks) continue;
+        const QString key = printKey(c.print, c.id);
+        if (--stoppedPrints_[key] <= 0) stoppedPrints_.remove(key);
+        if (!printed) {
+            droppedPrints_.insert(key);
+            continue;
+        }
+        // Came out after all: the mark comes back once the whole print has (a page still
+        // stopped, or one lost, keeps it off).
+        if (stoppedPrints_.contains(key) || droppedPrints_.contains(key) || HasThisIDAlreadyBeenPrinted(c.id)) continue;
+        if (lookups.judgedById.first(Judged().JudgedList, c.id) < 0) continue;
+        MarkAsPrinted(c.id);
+        marked = true;
+    }
+    if (marked) RunBackupThread();
+    return true;
+}
+
+void JudgeWindow::printSystemSilence(const QString& text)
+{
+    // A line on the station, not a box: the desk goes on while the print system is asked again.
+    if (!text.isEmpty()) {
+        AdjustmentMsg.setText(text);
+    } else if (!silenceSaid_.isEmpty() && AdjustmentMsg.text() == silenceSaid_) {
+        AdjustmentMsg.setText(receiptRun_ && receiptRun_->waiting ? FullQueueWaitText(fullQueue_) : QString());
+    }
+    silenceSaid_ = text;
 }
 
 void JudgeWindow::EndReceiptRun::operator()(ReceiptRun* run) const
@@ -345,6 +550,7 @@ void JudgeWindow::startReceiptRun(std::vector<QString> ids, std::function<bool(c
     run.escapeStops = escapeStops;
     run.ended = std::move(ended);
     run.printing.waitForFullQueues();
+    run.printsBefore = receiptPrint_;
     const int planned = int(run.ids.size());
     ProgressBar1.setMaximum(planned);
     ProgressBar1.setValue(0);
@@ -365,7 +571,21 @@ void JudgeWindow::receiptRunStep()
     if (!receiptRun_ || !receiptRun_->hold) return;
     ReceiptRun& run = *receiptRun_;
     ReceiptRunReport& report = run.report;
-    bool over = run.next >= run.ids.size();
+    bool over = run.over || run.next >= run.ids.size();
+    if (over) {
+        // The print system is asked once more before the run says what it printed, so that a
+        // page it dropped or stopped meanwhile is named in the closing message and left out
+        // of its count. Not for long: a print system that does not answer is said as such.
+        if (!run.lastLook.isValid()) {
+            run.over = true;
+            run.lastLook.start();
+            receiptJobs_.lookNow();
+        }
+        if (receiptJobs_.asking() && !receiptJobs_.silent() && run.lastLook.elapsed() < kLastLookMs) {
+            QTimer::singleShot(QueuedJobs::kLookMs / 10, this, [this] { receiptRunStep(); });
+            return;
+        }
+    }
     if (!over && (run.escapeStops || run.waiting) && (Keyboard().escapeHeld() || Keyboard().cancelPressed())) {
         report.stopped = report.escaped = true;
         over = true;
@@ -377,16 +597,18 @@ void JudgeWindow::receiptRunStep()
     if (!over) {
         const size_t item = run.next;
         const QString id = run.ids[item];
-        if (run.waiting) {
+        if (run.waiting && !run.queueMoved) {
             // The receipt goes again once the queue has printed some of what it held, or has
             // changed otherwise (paused, refusing, gone: the job then says so and the run ends).
-            const PrintQueueState state = AskPrintQueue(fullQueue_);
-            const bool changed = !state.error.isEmpty() || state.paused || !state.acceptingJobs;
-            const qsizetype held = AskUnfinishedJobs(fullQueue_).jobs.size();
-            if (!changed && held > 0 && held >= run.queueHeld) {
-                QTimer::singleShot(QueuedJobs::kLookMs, this, [this] { receiptRunStep(); });
-                return;
+            // The queue is asked off the event loop; meanwhile Escape and the quit are heard.
+            if (!run.askingQueue) {
+                run.askingQueue = true;
+                receiptJobs_.askQueue(fullQueue_, [this](const PrintQueueState& state, qsizetype unfinished) {
+                    fullQueueAnswered(state, unfinished);
+                });
             }
+            QTimer::singleShot(QueuedJobs::kLookMs, this, [this] { receiptRunStep(); });
+            return;
         }
         // A student waiting for a full queue is still due, whatever his first cards marked.
         if (run.waiting || !run.stillDue || run.stillDue(id)) {
@@ -401,13 +623,16 @@ void JudgeWindow::receiptRunStep()
                     // Escape stops the wait in every run; earlier presses are no one's now.
                     if (!run.escapeStops) Keyboard().startRun();
                 }
-                run.queueHeld = AskUnfinishedJobs(fullQueue_).jobs.size();
+                // What the queue holds is learnt from its first answer.
+                run.queueHeld = -1;
+                run.queueMoved = false;
                 AdjustmentMsg.setText(FullQueueWaitText(fullQueue_));
                 QTimer::singleShot(QueuedJobs::kLookMs, this, [this] { receiptRunStep(); });
                 return;
             }
             got.printed = got.printed || run.studentPrinted;
             run.waiting = false;
+            run.queueMoved = false;
             run.cardsDone = 0;
             run.studentPrinted = false;
             if (got.outcome == ReceiptOutcome::NoPrinter) {
@@ -431,6 +656,12 @@ void JudgeWindow::receiptRunStep()
         QTimer::singleShot(0, this, [this] { receiptRunStep(); });
         return;
     }
+    if (!run.lastLook.isValid()) {
+        // Ended here: the last look first (above).
+        run.over = true;
+        QTimer::singleShot(0, this, [this] { receiptRunStep(); });
+        return;
+    }
     if (run.waiting) {
         AdjustmentMsg.setText(QString());
         if (run.studentPrinted) {
@@ -443,7 +674,10 @@ void JudgeWindow::receiptRunStep()
     if (!run.lost.empty()) {
         // A student whose receipt went with a removed queue is not among those printed.
         QStringList lostIds;
-        for (const QueuedJobs::Lost& with : run.lost) lostIds << with.carried;
+        // (Only this run's prints: a receipt lost from before it is said, but was not counted.)
+        for (const QueuedJobs::Lost& with : run.lost)
+            for (const QueuedJobs::Carried& c : with.carried)
+                if (c.print > run.printsBefore) lostIds << c.id;
         std::erase_if(run.printed, [&](size_t item) {
             const bool gone = std::any_of(lostIds.begin(), lostIds.end(),
                                           [&](const QString& id) { return SameStudentId(id, run.ids[item]); });
@@ -504,6 +738,10 @@ void JudgeWindow::PrintReceiptsDialog()
 JudgeWindow::StudentReceipts JudgeWindow::printStudentReceipts(const QString& id, size_t firstCard)
 {
     StudentReceipts got;
+    // His pages are one print, the full-queue wait's resends of his later cards included.
+    if (firstCard == 0) beginReceiptPrint();
+    inStudentPrint_ = true;
+    const auto printEnds = qScopeGuard([this] { inStudentPrint_ = false; });
     // The student and his cards are found by the ID the results row, the judged cards and the
     // receipt printed mark all carry: his whole ID, the fixed-slot mark included.
     // The station shows the student being printed, or no one: nothing of the one before him (his

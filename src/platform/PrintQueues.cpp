@@ -2,8 +2,11 @@
 
 #include <cups/cups.h>
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <QMutex>
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -43,15 +46,79 @@ ipp_t* queueRequest(ipp_op_t operation, const QString& queue)
     return request;
 }
 
+// A thread's own connection, when it limits how long an answer may take (LimitPrintAnswers).
+struct OwnConnection {
+    int answerMs = 0;
+    bool unanswered = false;  // the last request
+    http_t* http = nullptr;
+    QByteArray server;
+    int port = 0;
+    ~OwnConnection() { close(); }
+    void close()
+    {
+        if (http) httpClose(http);
+        http = nullptr;
+    }
+};
+
+OwnConnection& own()
+{
+    thread_local OwnConnection connection;
+    return connection;
+}
+
+// The connection a request goes through: the library's shared one, or this thread's own (made
+// again after a request that failed, or when the server asked changed). Nothing when the own
+// connection cannot be made: a null connection would be the shared one, with no limit.
+http_t* connection(bool* none)
+{
+    *none = false;
+    OwnConnection& c = own();
+    if (c.answerMs <= 0) return CUPS_HTTP_DEFAULT;
+    const QByteArray server = cupsServer();
+    if (c.http && (c.server != server || c.port != ippPort())) c.close();
+    if (!c.http) {
+        c.http = httpConnect2(server.constData(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, c.answerMs, nullptr);
+        c.server = server;
+        c.port = ippPort();
+        if (!c.http) {
+            *none = true;
+            return nullptr;
+        }
+        // No callback: a wait that runs out fails the request.
+        httpSetTimeout(c.http, c.answerMs / 1000.0, nullptr, nullptr);
+    }
+    return c.http;
+}
+
 // Sends the request; the answer, or nothing with `state` saying why it could not be had.
 IppResponse ask(ipp_t* request, PrintQueueState& state)
 {
-    IppResponse response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+    bool none = false;
+    own().unanswered = false;
+    http_t* http = connection(&none);
+    if (none) {
+        ippDelete(request);
+        state.error = QStringLiteral("the print system cannot be reached");
+        state.noPrintSystem = true;
+        return nullptr;
+    }
+    QElapsedTimer took;
+    took.start();
+    IppResponse response(cupsDoRequest(http, request, "/"));
     if (response && !failed(cupsLastError())) return response;
     const ipp_status_t status = cupsLastError();
     state.error = lastError();
     state.gone = status == IPP_STATUS_ERROR_NOT_FOUND;
     state.noPrintSystem = status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+    if (http != CUPS_HTTP_DEFAULT && !response) {
+        // Nothing came back: the connection is of no more use (half a request may still be on
+        // its way), and a wait that ran its course is a print system that does not answer.
+        state.noAnswer = httpError(http) == ETIMEDOUT || took.elapsed() >= own().answerMs;
+        if (state.noAnswer) state.noPrintSystem = false;
+        own().unanswered = state.noAnswer;
+        own().close();
+    }
     return nullptr;
 }
 
@@ -79,14 +146,34 @@ UnfinishedJobs AskUnfinishedJobs(const QString& queue)
     UnfinishedJobs unfinished;
     ipp_t* request = queueRequest(IPP_OP_GET_JOBS, queue);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-id");
+    static const char* const wanted[] = {"job-id", "job-state"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
     const IppResponse response = ask(request, unfinished.state);
     if (!response) return unfinished;
+    // One group a job: its number, then (or before) its state.
+    int job = 0;
+    bool stopped = false;
+    const auto endOfJob = [&] {
+        if (job > 0) {
+            unfinished.jobs << job;
+            if (stopped) unfinished.stopped << job;
+        }
+        job = 0;
+        stopped = false;
+    };
     for (ipp_attribute_t* a = ippFirstAttribute(response.get()); a; a = ippNextAttribute(response.get())) {
         const char* name = ippGetName(a);
-        if (name && qstrcmp(name, "job-id") == 0 && ippGetValueTag(a) == IPP_TAG_INTEGER)
-            unfinished.jobs << ippGetInteger(a, 0);
+        if (!name) {
+            endOfJob();
+            continue;
+        }
+        if (ippGetGroupTag(a) != IPP_TAG_JOB) continue;
+        if (qstrcmp(name, "job-id") == 0 && ippGetValueTag(a) == IPP_TAG_INTEGER)
+            job = ippGetInteger(a, 0);
+        else if (qstrcmp(name, "job-state") == 0 && ippGetValueTag(a) == IPP_TAG_ENUM)
+            stopped = ippGetInteger(a, 0) == IPP_JSTATE_STOPPED;
     }
+    endOfJob();
     return unfinished;
 }
 
@@ -134,6 +221,9 @@ namespace {
 
 // The print server each watch was started on: a watch is asked about and ended only there (a
 // number means nothing to another server).
+// (Watches are started and read from more than one thread: the lookout's and the tests'.)
+QMutex watchLock;
+
 QHash<int, QByteArray>& watchServers()
 {
     static QHash<int, QByteArray> servers;
@@ -142,6 +232,7 @@ QHash<int, QByteArray>& watchServers()
 
 bool onItsServer(int watch)
 {
+    const QMutexLocker locked(&watchLock);
     const auto at = watchServers().constFind(watch);
     return at != watchServers().constEnd() && at.value() == cupsServer();
 }
@@ -159,7 +250,10 @@ int WatchFinishedJobs()
     if (!response) return 0;
     ipp_attribute_t* a = ippFindAttribute(response.get(), "notify-subscription-id", IPP_TAG_INTEGER);
     const int watch = a ? ippGetInteger(a, 0) : 0;
-    if (watch > 0) watchServers().insert(watch, cupsServer());
+    if (watch > 0) {
+        const QMutexLocker locked(&watchLock);
+        watchServers().insert(watch, cupsServer());
+    }
     return watch;
 }
 
@@ -214,7 +308,10 @@ QList<FinishedJob> FinishedJobsSince(int watch, int& next, bool* gone)
 void EndWatch(int watch)
 {
     if (watch <= 0 || !onItsServer(watch)) return;
-    watchServers().remove(watch);
+    {
+        const QMutexLocker locked(&watchLock);
+        watchServers().remove(watch);
+    }
     ipp_t* request = serverRequest(IPP_OP_CANCEL_SUBSCRIPTION);
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "notify-subscription-id", watch);
     PrintQueueState state;
@@ -260,6 +357,25 @@ int SubmitPdfJob(const QString& queue, const QString& title, const QByteArray& p
 void UsePrintServer(const QString& server)
 {
     cupsSetServer(server.isEmpty() ? nullptr : server.toUtf8().constData());
+}
+
+QString CurrentPrintServer()
+{
+    const QString server = QString::fromUtf8(cupsServer());
+    // A local socket is its path; a host needs its port, which cupsServer() leaves out.
+    if (server.startsWith(QLatin1Char('/'))) return server;
+    return server + QLatin1Char(':') + QString::number(ippPort());
+}
+
+bool LastPrintRequestUnanswered()
+{
+    return own().unanswered;
+}
+
+void LimitPrintAnswers(int answerMs)
+{
+    own().close();
+    own().answerMs = answerMs;
 }
 
 namespace {
@@ -312,6 +428,11 @@ QString GoneQueueText(const QString& queue)
 QString NoPrintSystemText(const QString& queue)
 {
     return QStringLiteral("The printer \"%1\" cannot be reached: the computer's print system is not running.").arg(queue);
+}
+
+QString SilentPrintSystemText()
+{
+    return QStringLiteral("The print system does not answer: whether the receipts sent to it printed is asked again.");
 }
 
 QString UnreachableQueueText(const QString& queue, const PrintQueueState& state)

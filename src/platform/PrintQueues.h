@@ -16,6 +16,7 @@ struct PrintQueueState {
     bool acceptingJobs = true;    // the queue takes new jobs (a rejecting queue refuses them)
     bool paused = false;          // the queue holds its jobs until it is resumed
     QString message;              // the queue's own words on its state ("Out of paper"), if any
+    bool noAnswer = false;        // the print system took the request and gave no answer in time
 };
 
 // The state of the queue of that name (an instance after a "/" is the queue's).
@@ -26,6 +27,7 @@ PrintQueueState AskPrintQueue(const QString& queue);
 struct UnfinishedJobs {
     PrintQueueState state;
     QList<int> jobs;
+    QList<int> stopped;  // of those, the ones the print system stopped (they wait for someone)
 };
 UnfinishedJobs AskUnfinishedJobs(const QString& queue);
 
@@ -70,6 +72,14 @@ int SubmitPdfJob(const QString& queue, const QString& title, const QByteArray& p
 // local socket's path or "host:port"; empty for the system's own (what CUPS_SERVER or the
 // client configuration names).
 void UsePrintServer(const QString& server);
+// The print server this thread's print calls ask, as UsePrintServer takes it.
+QString CurrentPrintServer();
+// This thread's print calls from now on go through a connection of its own that waits at most
+// `answerMs` for each answer (0: the library's shared connection, and its own patience). A
+// request that gets no answer in time fails with `noAnswer`, and the next connects again.
+void LimitPrintAnswers(int answerMs);
+// Whether this thread's last request to the print system went unanswered in time.
+bool LastPrintRequestUnanswered();
 
 // What the organiser is told, each a whole sentence: a queue that takes no jobs (with its own
 // words on why), a job the print system refused (with its reason), a job held by a paused queue,
@@ -83,6 +93,8 @@ QString GoneQueueText(const QString& queue);
 // A run of jobs waiting for a queue that is full while it prints.
 QString FullQueueWaitText(const QString& queue);
 QString NoPrintSystemText(const QString& queue);
+// The print system took a request and did not answer it in time.
+QString SilentPrintSystemText();
 // Why a job cannot go to the queue at all, from its state: the queue is gone or no print
 // system answers; empty otherwise.
 QString UnreachableQueueText(const QString& queue, const PrintQueueState& state);

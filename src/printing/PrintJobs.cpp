@@ -2,10 +2,13 @@
 
 #include "platform/Dialogs.h"
 #include "platform/PrintQueues.h"
+#include "printing/PrintLookout.h"
 
 #include <QSet>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 
 namespace {
@@ -78,8 +81,161 @@ bool PrintRun::waitsForFullQueues()
     return run && run->waitsForFull_;
 }
 
-QueuedJobs::QueuedJobs()
+// --- The lookout's thread --------------------------------------------------------------------
+
+void PrintLookout::useServer(const QString& server)
 {
+    const int answerMs = QueuedJobs::answerLimit();
+    if (started_ && server == server_ && answerMs == answerMs_) return;
+    UsePrintServer(server);
+    LimitPrintAnswers(answerMs);
+    server_ = server;
+    answerMs_ = answerMs;
+    started_ = true;
+}
+
+void PrintLookout::readReports()
+{
+    if (watch_ <= 0) return;
+    bool gone = false;
+    // A queue removed throws its printed jobs away too, and reports them again as cancelled:
+    // printed once is printed.
+    for (const FinishedJob& f : FinishedJobsSince(watch_, nextReport_, &gone))
+        reported_.insert(f.job, reported_.value(f.job, false) || f.printed);
+    if (gone) watch_ = 0;  // the print system restarted: a new watch at the next look
+}
+
+LookAnswer PrintLookout::look(const QString& server, const std::vector<LookedJob>& jobs)
+{
+    useServer(server);
+    LookAnswer answer;
+    if (jobs.empty()) return answer;
+    // From now on the print system reports each job it finishes, and the report outlives the
+    // job: a queue removed right after printing leaves its receipts known as printed.
+    if (watch_ <= 0) {
+        watch_ = WatchFinishedJobs();
+        nextReport_ = 1;
+        if (LastPrintRequestUnanswered()) {
+            answer.silent = true;
+            return answer;
+        }
+    }
+    readReports();
+    if (LastPrintRequestUnanswered()) {
+        answer.silent = true;
+        return answer;
+    }
+    const auto verdict = [&](const LookedJob& j, LookedFate fate, bool queueGone = false) {
+        answer.verdicts.push_back({j.queue, j.number, fate, queueGone});
+    };
+    // Jobs that seem dropped, kept until the print system's reports have been read once more:
+    // one finished just as it was asked about may have been forgotten in between.
+    std::vector<std::pair<LookedJob, bool>> unknown;
+    QStringList queues;
+    for (const LookedJob& job : jobs)
+        if (!queues.contains(job.queue)) queues << job.queue;
+    for (const QString& queue : queues) {
+        const UnfinishedJobs asked = AskUnfinishedJobs(queue);
+        if (asked.state.noAnswer) {
+            answer.silent = true;
+            return answer;
+        }
+        // No answer (the print system stopped, or cannot be reached): nothing is known, and it
+        // is asked about again at the next look.
+        if (!asked.state.error.isEmpty() && !asked.state.gone) continue;
+        const QSet<int> unfinished(asked.jobs.begin(), asked.jobs.end());
+        const QSet<int> stopped(asked.stopped.begin(), asked.stopped.end());
+        for (const LookedJob& j : jobs) {
+            if (j.queue != queue) continue;
+            if (unfinished.contains(j.number)) {
+                verdict(j, stopped.contains(j.number) ? LookedFate::Stopped : LookedFate::Waiting);
+                continue;
+            }
+            // No longer waiting: what it came to, as the print system reported or knows it.
+            if (const auto r = reported_.constFind(j.number); r != reported_.constEnd()) {
+                verdict(j, r.value() ? LookedFate::Printed : LookedFate::Dropped, asked.state.gone);
+                continue;
+            }
+            switch (AskJobFate(queue, j.number)) {
+            case JobFate::Printed: verdict(j, LookedFate::Printed); break;
+            case JobFate::Dropped: unknown.emplace_back(j, asked.state.gone); break;
+            case JobFate::MayStillPrint: verdict(j, LookedFate::Waiting); break;
+            case JobFate::NoAnswer:
+                if (LastPrintRequestUnanswered()) {
+                    answer.silent = true;
+                    return answer;
+                }
+                break;
+            }
+        }
+    }
+    if (!unknown.empty()) {
+        readReports();
+        if (LastPrintRequestUnanswered()) {
+            answer.silent = true;
+            return answer;
+        }
+        for (const auto& [j, queueGone] : unknown)
+            verdict(j, reported_.value(j.number, false) ? LookedFate::Printed : LookedFate::Dropped, queueGone);
+    }
+    // Reports on jobs no longer followed (or never: other programs' jobs) are of no more use;
+    // those on jobs newer than any asked about may be on jobs followed since.
+    QSet<int> asked;
+    int newest = 0;
+    for (const LookedJob& j : jobs) {
+        asked.insert(j.number);
+        newest = std::max(newest, j.number);
+    }
+    for (auto r = reported_.begin(); r != reported_.end();)
+        r = asked.contains(r.key()) || r.key() > newest ? std::next(r) : reported_.erase(r);
+    return answer;
+}
+
+std::pair<PrintQueueState, qsizetype> PrintLookout::askQueue(const QString& server, const QString& queue)
+{
+    useServer(server);
+    PrintQueueState state = AskPrintQueue(queue);
+    if (!state.error.isEmpty()) return {state, 0};
+    const UnfinishedJobs unfinished = AskUnfinishedJobs(queue);
+    if (unfinished.state.noAnswer) state.noAnswer = true;
+    return {state, unfinished.jobs.size()};
+}
+
+void PrintLookout::endWatch()
+{
+    EndWatch(watch_);
+    watch_ = 0;
+}
+
+// --- The jobs, on the event loop --------------------------------------------------------------
+
+namespace {
+
+std::atomic<int>& answerLimitMs()
+{
+    // Long enough for a busy print system, short enough that no answer is soon said as such.
+    static std::atomic<int> ms = 15000;
+    return ms;
+}
+
+} // namespace
+
+void QueuedJobs::setAnswerLimit(int ms)
+{
+    answerLimitMs() = ms;
+}
+
+int QueuedJobs::answerLimit()
+{
+    return answerLimitMs();
+}
+
+QueuedJobs::QueuedJobs() : home_(new QObject), thread_(new QThread), lookout_(new PrintLookout)
+{
+    thread_->setObjectName(QStringLiteral("Print jobs"));
+    lookout_->moveToThread(thread_);
+    QObject::connect(thread_, &QThread::finished, lookout_, &QObject::deleteLater);
+    thread_->start();
     // Often, so that a job dropped is learnt soon; one request a queue while nothing changed.
     // (A job printed just before its queue went is known from the print system's report on it.)
     timer_.setInterval(kLookMs);
@@ -88,31 +244,52 @@ QueuedJobs::QueuedJobs()
 
 QueuedJobs::~QueuedJobs()
 {
-    EndWatch(watch_);
+    timer_.stop();
+    // Answers still on their way find no one.
+    delete home_;
+    // The watch ends after any question still with the print system, and the thread with it.
+    PrintLookout* lookout = lookout_;
+    QMetaObject::invokeMethod(
+        lookout,
+        [lookout] {
+            lookout->endWatch();
+            QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
+    thread_->wait();
+    delete thread_;
 }
 
-void QueuedJobs::follow(const PageGraphics& job, const QStringList& carries)
+void QueuedJobs::follow(const PageGraphics& job, const std::vector<Carried>& carries)
 {
-    if (job.queueJob() <= 0 || carries.isEmpty()) return;
-    jobs_.push_back({job.queue(), job.queueJob(), carries});
-    // From now on the print system reports each job it finishes, and the report outlives the
-    // job: a queue removed right after printing leaves its receipts known as printed.
-    if (watch_ <= 0) {
-        watch_ = WatchFinishedJobs();
-        nextReport_ = 1;
+    if (job.queueJob() <= 0) return;
+    follow(job.queue(), job.queueJob(), carries);
+}
+
+void QueuedJobs::follow(const QString& queue, int number, const std::vector<Carried>& carries)
+{
+    if (number <= 0 || carries.empty()) return;
+    jobs_.push_back({queue, number, carries});
+    if (changed_) {
+        const Followed added{queue, number, carries};
+        changed_(&added, {});
     }
     if (!timer_.isActive()) timer_.start();
 }
 
-void QueuedJobs::readReports()
+std::vector<QueuedJobs::Followed> QueuedJobs::followed() const
 {
-    if (watch_ <= 0) return;
-    bool gone = false;
-    // A queue removed throws its printed jobs away too, and reports them again as cancelled:
-    // printed once is printed.
-    for (const FinishedJob& f : FinishedJobsSince(watch_, nextReport_, &gone))
-        reported_.insert(f.job, reported_.value(f.job, false) || f.printed);
-    if (gone) watch_ = 0;  // the print system restarted: a new watch with the next job
+    std::vector<Followed> all;
+    for (const Job& j : jobs_) all.push_back({j.queue, j.number, j.carries});
+    return all;
+}
+
+void QueuedJobs::forget()
+{
+    jobs_.clear();
+    lost_.clear();
+    ended_.clear();
+    timer_.stop();
 }
 
 void QueuedJobs::lookNow()
@@ -122,64 +299,121 @@ void QueuedJobs::lookNow()
 
 void QueuedJobs::look()
 {
-    // The taker may show a message, whose own loop runs the timer: one look at a time.
-    if (looking_) return;
+    // One question at a time: another look is asked for once this one has its answer.
+    if (looking_) {
+        again_ = true;
+        return;
+    }
+    if (jobs_.empty()) {
+        offer();
+        if (!following()) timer_.stop();
+        return;
+    }
+    std::vector<LookedJob> asked;
+    for (const Job& j : jobs_) asked.push_back({j.queue, j.number});
     looking_ = true;
-    std::vector<Lost> dropped;
-    const auto drop = [&](const Job& j, bool queueGone) {
-        const auto same = std::find_if(dropped.begin(), dropped.end(),
-                                       [&](const Lost& l) { return l.queue == j.queue && l.queueGone == queueGone; });
-        if (same != dropped.end())
-            same->carried << j.carries;
-        else
-            dropped.push_back({j.queue, j.carries, queueGone});
-    };
-    // Jobs that seem dropped, kept until the print system's reports have been read once more:
-    // one finished just as it was asked about may have been forgotten in between.
-    std::vector<std::pair<Job, bool>> unknown;
-    readReports();
-    QStringList queues;
-    for (const Job& job : jobs_)
-        if (!queues.contains(job.queue)) queues << job.queue;
-    for (const QString& queue : queues) {
-        const UnfinishedJobs asked = AskUnfinishedJobs(queue);
-        // No answer (the print system stopped, or cannot be reached): everything is kept, and
-        // asked about again at the next look.
-        if (!asked.state.error.isEmpty() && !asked.state.gone) continue;
-        const QSet<int> unfinished(asked.jobs.begin(), asked.jobs.end());
-        std::erase_if(jobs_, [&](const Job& j) {
-            if (j.queue != queue || unfinished.contains(j.number)) return false;
-            // No longer waiting: what it came to, as the print system reported or knows it.
-            if (const auto r = reported_.constFind(j.number); r != reported_.constEnd()) {
-                if (!r.value()) drop(j, asked.state.gone);
-                return true;
-            }
-            switch (AskJobFate(queue, j.number)) {
-            case JobFate::Printed: return true;
-            case JobFate::Dropped: unknown.emplace_back(j, asked.state.gone); return true;
-            case JobFate::MayStillPrint:
-            case JobFate::NoAnswer: return false;
-            }
-            return false;
+    const QString server = CurrentPrintServer();
+    PrintLookout* lookout = lookout_;
+    QObject* home = home_;
+    QMetaObject::invokeMethod(
+        lookout,
+        [this, lookout, home, server, asked] {
+            const LookAnswer answer = lookout->look(server, asked);
+            QMetaObject::invokeMethod(home, [this, answer] { looked(answer); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void QueuedJobs::askQueue(const QString& queue, std::function<void(const PrintQueueState&, qsizetype)> answer)
+{
+    ++queueAsks_;
+    const QString server = CurrentPrintServer();
+    PrintLookout* lookout = lookout_;
+    QObject* home = home_;
+    QMetaObject::invokeMethod(
+        lookout,
+        [this, lookout, home, server, queue, answer = std::move(answer)] {
+            const auto [state, unfinished] = lookout->askQueue(server, queue);
+            QMetaObject::invokeMethod(
+                home,
+                [this, state, unfinished, answer] {
+                    --queueAsks_;
+                    heard(state.noAnswer);
+                    answer(state, unfinished);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void QueuedJobs::heard(bool silent)
+{
+    if (silent == silent_) return;
+    silent_ = silent;
+    if (silence_) silence_(silent ? SilentPrintSystemText() : QString());
+}
+
+void QueuedJobs::looked(const LookAnswer& answer)
+{
+    looking_ = false;
+    heard(answer.silent);
+    const auto lose = [&](const Job& j, bool queueGone, bool stopped) {
+        const auto same = std::find_if(lost_.begin(), lost_.end(), [&](const Lost& l) {
+            return l.queue == j.queue && l.queueGone == queueGone && l.stopped == stopped;
         });
-    }
-    if (!unknown.empty()) {
-        readReports();
-        for (const auto& [j, queueGone] : unknown)
-            if (!reported_.value(j.number, false)) drop(j, queueGone);
-    }
-    // Reports on jobs no longer followed (or never: other programs' jobs) are of no more use.
-    QSet<int> followed;
-    for (const Job& j : jobs_) followed.insert(j.number);
-    for (auto r = reported_.begin(); r != reported_.end();) r = followed.contains(r.key()) ? std::next(r) : reported_.erase(r);
-    for (Lost& d : dropped) {
-        const auto same = std::find_if(lost_.begin(), lost_.end(),
-                                       [&](const Lost& l) { return l.queue == d.queue && l.queueGone == d.queueGone; });
         if (same != lost_.end())
-            same->carried << d.carried;
+            same->carried.insert(same->carried.end(), j.carries.begin(), j.carries.end());
         else
-            lost_.push_back(std::move(d));
+            lost_.push_back({j.queue, j.carries, queueGone, stopped});
+    };
+    // By job number: a paused queue may hold thousands, each answered for at every look.
+    QHash<int, const LookedVerdict*> verdicts;
+    for (const LookedVerdict& v : answer.verdicts) verdicts.insert(v.number, &v);
+    std::vector<Followed> gone;
+    const auto ended = std::remove_if(jobs_.begin(), jobs_.end(), [&](Job& job) {
+        const LookedVerdict* v = verdicts.value(job.number);
+        if (!v || v->queue != job.queue) return false;
+        switch (v->fate) {
+        case LookedFate::Waiting: return false;
+        case LookedFate::Stopped:
+            // Said once: it stays followed, and what becomes of it is said again.
+            if (!job.saidStopped) lose(job, false, true);
+            job.saidStopped = true;
+            return false;
+        case LookedFate::Printed:
+            if (job.saidStopped) ended_.emplace_back(job.carries, true);
+            gone.push_back({job.queue, job.number, job.carries});
+            return true;
+        case LookedFate::Dropped:
+            if (job.saidStopped)
+                ended_.emplace_back(job.carries, false);
+            else
+                lose(job, v->queueGone, false);
+            gone.push_back({job.queue, job.number, job.carries});
+            return true;
+        }
+        return false;
+    });
+    jobs_.erase(ended, jobs_.end());
+    if (!gone.empty() && changed_) changed_(nullptr, gone);
+    offer();
+    if (again_) {
+        again_ = false;
+        look();
     }
+    if (following()) {
+        if (!timer_.isActive()) timer_.start();
+    } else {
+        timer_.stop();
+    }
+}
+
+void QueuedJobs::offer()
+{
+    // The taker may show a message, whose own loop brings in the next answers: one offer at a
+    // time, and what is learnt meanwhile waits for the next.
+    if (offering_) return;
+    offering_ = true;
     if (!lost_.empty() && take_) {
         std::vector<Lost> offered = std::move(lost_);
         lost_.clear();
@@ -189,10 +423,14 @@ void QueuedJobs::look()
             lost_ = std::move(offered);
         }
     }
-    if (following()) {
-        if (!timer_.isActive()) timer_.start();
-    } else {
-        timer_.stop();
+    if (!ended_.empty() && stoppedEnded_) {
+        auto offered = std::move(ended_);
+        ended_.clear();
+        std::vector<std::pair<std::vector<Carried>, bool>> kept;
+        for (auto& e : offered)
+            if (!stoppedEnded_(e.first, e.second)) kept.push_back(std::move(e));
+        kept.insert(kept.end(), std::make_move_iterator(ended_.begin()), std::make_move_iterator(ended_.end()));
+        ended_ = std::move(kept);
     }
-    looking_ = false;
+    offering_ = false;
 }

@@ -3,6 +3,7 @@
 // there is no printer or the printer failed (a cancelled dialog is no failure: nothing is said).
 
 #include "platform/Printers.h"
+#include "platform/PrintQueues.h"
 
 #include <QHash>
 #include <QStringList>
@@ -48,58 +49,124 @@ private:
     bool waitsForFull_ = false;
 };
 
+class PrintLookout;
+struct LookAnswer;
+class QThread;
+
 // Jobs that print queues took and may not have printed yet, each with what it carries (for the
-// receipts: the students whose receipt printed mark the job set). What a job carries counts as
-// printed only while the job may still print or once the print system reports it printed: a job
-// cancelled or aborted in its queue, or one the print system no longer knows (a queue removed
-// purges its jobs; one set up again under the same name knows none of the old ones), gives back
-// what it carried as lost. The print system is asked from the event loop, often while any job is
-// followed, so that a job printed just before its queue goes is known as printed (the print
-// system forgets a removed queue's finished jobs with it), and a job dropped is learnt as soon
-// as possible, whether or not anything else is printed.
+// receipts: the students it printed, with whether it set their receipt printed mark). What a
+// job carries counts as printed only while the job may still print or once the print system
+// reports it printed: a job cancelled or aborted in its queue, or one the print system no
+// longer knows (a queue removed purges its jobs; one set up again under the same name knows
+// none of the old ones), gives back what it carried as lost; a job the print system stopped
+// (it waits for someone, and never goes on by itself) is given back at once as well, and
+// followed on: should it print after all, that is said too. The print system is asked often
+// while any job is followed, so that a job printed just before its queue goes is known as
+// printed (the print system forgets a removed queue's finished jobs with it), and a job dropped
+// is learnt as soon as possible, whether or not anything else is printed.
+//
+// Every question goes to the print system from a thread of its own, with its own connection and
+// a limit on each answer: a print system that takes a request and never answers holds nothing
+// but that thread. The answers come back on the event loop, where the jobs are kept.
 class QueuedJobs {
 public:
     QueuedJobs();
     ~QueuedJobs();
     QueuedJobs(const QueuedJobs&) = delete;
     QueuedJobs& operator=(const QueuedJobs&) = delete;
+
+    // What a job carries: a student printed by it, the print (one student's pages sent together)
+    // the page belongs to, and whether the print set his mark (else it is a reprint).
+    struct Carried {
+        QString id;
+        int print = 0;
+        bool marks = false;
+        friend bool operator==(const Carried&, const Carried&) = default;
+    };
     // The job, when it went to a print queue (nothing for a file, or a job that did not go).
-    void follow(const PageGraphics& job, const QStringList& carries);
+    void follow(const PageGraphics& job, const std::vector<Carried>& carries);
+    // A job known by its queue and number (one sent before the program last stopped).
+    void follow(const QString& queue, int number, const std::vector<Carried>& carries);
     // What went with jobs that will not print, by queue.
     struct Lost {
         QString queue;
-        QStringList carried;
+        std::vector<Carried> carried;
         bool queueGone = false;  // the queue itself is gone (else its jobs were dropped)
+        bool stopped = false;    // the print system stopped the jobs; they may print if resumed
     };
-    // Who takes the lost: called from the event loop (or lookNow) with what has been learnt lost;
-    // it answers false when it cannot take them now, and they are offered again at the next look.
+    // Who takes the lost: called from the event loop with what has been learnt lost; it answers
+    // false when it cannot take them now, and they are offered again at the next answer.
     void whenLost(std::function<bool(const std::vector<Lost>&)> take) { take_ = std::move(take); }
-    // Asks about every followed job now, as the timer does: the print system's answer on each
-    // is learnt before anything new is sent (a full print system makes room for a new job by
-    // forgetting its oldest finished ones).
+    // Who hears of jobs once said stopped that have now ended: printed after all, or not.
+    void whenStoppedEnded(std::function<bool(const std::vector<Carried>&, bool printed)> take)
+    {
+        stoppedEnded_ = std::move(take);
+    }
+    // Who hears that the print system has stopped answering (a sentence) or answers again
+    // (empty).
+    void whenSilence(std::function<void(const QString&)> tell) { silence_ = std::move(tell); }
+    // Who hears that the jobs followed changed (to keep them beside the event): a job added
+    // (`added`), or jobs that ended (printed or not; no longer followed).
+    struct Followed;
+    void whenChanged(std::function<void(const Followed* added, const std::vector<Followed>& ended)> changed)
+    {
+        changed_ = std::move(changed);
+    }
+
+    // Asks about every followed job as soon as the print system answers the one before.
     void lookNow();
+    // Asks a queue's state and how many jobs it has not finished; the answer comes back on the
+    // event loop (and not at all once this object has gone).
+    void askQueue(const QString& queue, std::function<void(const PrintQueueState&, qsizetype unfinished)> answer);
     // Some job is followed, or something lost waits to be taken.
     bool following() const { return !jobs_.empty() || !lost_.empty(); }
+    // A question is with the print system, not answered yet.
+    bool asking() const { return looking_ || queueAsks_ > 0; }
+    // The print system did not answer the last question in time.
+    bool silent() const { return silent_; }
+
+    // The jobs followed now, to keep beside the event.
+    struct Followed {
+        QString queue;
+        int number = 0;
+        std::vector<Carried> carries;
+    };
+    std::vector<Followed> followed() const;
+    // Forgets every job (another event is opened: the jobs stay in the file kept beside their
+    // own event); answers on them still on their way are of no more use.
+    void forget();
+
     // How often the print system is asked while a job is followed.
     static constexpr int kLookMs = 500;
+    // How long an answer may take before the print system counts as not answering.
+    static void setAnswerLimit(int ms);
+    static int answerLimit();
 
 private:
     struct Job {
         QString queue;
         int number;
-        QStringList carries;
+        std::vector<Carried> carries;
+        bool saidStopped = false;
     };
     void look();
-    // Reads the print system's reports on the jobs it finished since the last read, by job
-    // number (true: printed), from the watch started with the first job followed (none when the
-    // print system gave none: then its answer on each job is all there is).
-    void readReports();
-    QHash<int, bool> reported_;
+    void looked(const LookAnswer& answer);
+    void heard(bool silent);
+    void offer();
     std::vector<Job> jobs_;
-    int watch_ = 0;
-    int nextReport_ = 1;
     std::vector<Lost> lost_;
+    std::vector<std::pair<std::vector<Carried>, bool>> ended_;
     std::function<bool(const std::vector<Lost>&)> take_;
+    std::function<bool(const std::vector<Carried>&, bool)> stoppedEnded_;
+    std::function<void(const QString&)> silence_;
+    std::function<void(const Followed*, const std::vector<Followed>&)> changed_;
     bool looking_ = false;
+    bool offering_ = false;
+    bool again_ = false;
+    bool silent_ = false;
+    int queueAsks_ = 0;
     QTimer timer_;
+    QObject* home_;          // on the event loop: where the answers arrive
+    QThread* thread_;
+    PrintLookout* lookout_;  // lives on thread_
 };

@@ -27,9 +27,11 @@
 #include <optional>
 #include <vector>
 
-QString ReceiptQueuePath()
+namespace {
+
+// The event name as part of a file name: nothing in it may lead out of the folder.
+QString eventFileNamePart()
 {
-    // The event name becomes part of a file name: nothing in it may lead out of the folder.
     QString name;
     for (const QChar ch : Setup().Groups.cell(0, 1))
         name += (ch.unicode() < 0x20 || ch == QLatin1Char('/') || ch == QLatin1Char('\\') || ch == QLatin1Char(':') ||
@@ -37,9 +39,22 @@ QString ReceiptQueuePath()
                     ? QLatin1Char('_')
                     : ch;
     while (name.contains(QLatin1String(".."))) name.replace(QLatin1String(".."), QLatin1String("_."));
+    return name;
+}
+
+} // namespace
+
+QString ReceiptQueuePath()
+{
     // An event name too long for a file name (an older event file may carry one) is cut, so
     // that the queue can still be written.
-    return DataFolder() + QLatin1Char('/') + FitFileName(QStringLiteral("Temp"), name, QString());
+    return DataFolder() + QLatin1Char('/') + FitFileName(QStringLiteral("Temp"), eventFileNamePart(), QString());
+}
+
+QString ReceiptJobsPath()
+{
+    return DataFolder() + QLatin1Char('/') +
+           FitFileName(QStringLiteral("Receipt jobs--"), eventFileNamePart(), QStringLiteral(".txt"));
 }
 
 QString ReceiptQueueLineId(const QString& line)

@@ -8,3 +8,6 @@ QString ReceiptQueuePath();
 QString ReceiptQueueLineId(const QString& line);
 // Deletes the queue file; false, after saying why, when it cannot be deleted.
 bool RemoveReceiptQueue();
+// The receipt jobs sent and not yet known to have printed, kept beside the event across a
+// restart: "Receipt jobs--" and the event name, in the program's data folder.
+QString ReceiptJobsPath();

@@ -33,6 +33,10 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QKeyEvent>
+#include <QScopeGuard>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -51,6 +55,9 @@ protected:
         // Arranged out of card order: the receipt names each row by the line it holds.
         setScoreSet(0, {{"Intonation", "10", 'C'}, {"Tone", "25", 'A'}, {"Rhythm", "15", 'B'}});
         for (int c = 1; c <= 9; ++c) setCategory(c, c <= 7 ? 3 : 1, true);
+        // The receipt jobs an earlier test of the same event kept (on its own print scheduler)
+        // are none of this one's.
+        QFile::remove(ReceiptJobsPath());
     }
     void TearDown() override
     {
@@ -80,6 +87,18 @@ protected:
         J().PrintEach.setValue(false);
         scoreThree(id);
     }
+    // A second judged card for the student, a copy of his first: his receipt is two pages.
+    void secondCard(const QString& id)
+    {
+        ListBox& cards = Judged().JudgedList;
+        const int card = rowWithId(cards, JudgedCol::ID, id);
+        QStringList cells;
+        for (int col = 0; col < cards.columnCount(); ++col) cells << cards.cell(card, col);
+        cards.addRow(cells);
+    }
+    static inline const QString kPausedNote =
+        QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed.");
+    static inline const QString kMissingQuestion = QStringLiteral("for everyone who has not had one printed");
 };
 
 struct Expected {
@@ -995,6 +1014,46 @@ TEST_F(ReceiptTest, AReceiptTheDiskCannotHoldWholeIsNotPrintedAndLeavesNoFile)
     EXPECT_EQ(PdfPageCount(printers().jobs.back()->pdfPath), 1);
 }
 
+// A disk that is full fails every backup a receipt run asks for (one a mark): it is said once,
+// not in a box for each backup piled under the run's end; and said again once a backup had
+// room in between.
+TEST_F(ReceiptTest, ADiskFullDuringAReceiptRunIsSaidOnce)
+{
+    QStringList ids;
+    for (int c = 1; c <= 6; ++c) ids << plainId(c);
+    for (const QString& id : ids) scoreQuietly(id);
+    ASSERT_TRUE(App().AutoSave);
+    const auto backedUp = [] { return !App().backupRunning() && !Judge().MissedBackup; };
+    ASSERT_TRUE(PumpUntil(backedUp));
+    const QString tooLarge = QStringLiteral("File too large");
+    const auto said = [&] { return int(dialogs().messages.filter(tooLarge).size()); };
+    {
+        const FileSizeLimit full{4096};
+        ASSERT_TRUE(full.ok());
+        dialogs().answer(tooLarge);
+        J().RunBackupThread();
+        ASSERT_TRUE(PumpUntil([&] { return backedUp() && dialogs().pending() == 0; }));
+        ASSERT_EQ(said(), 1);
+
+        printers().print();
+        dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+        dialogs().answer(QStringLiteral("6 Receipts have been printed."));
+        J().PrintMissingReceipts.push();
+        ASSERT_TRUE(RunEnded());
+        ASSERT_TRUE(PumpUntil(backedUp));
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+        EXPECT_EQ(said(), 1) << dialogs().messages.join('\n').toStdString();
+    }
+    // Room again, then full again: said again.
+    J().RunBackupThread();
+    ASSERT_TRUE(PumpUntil(backedUp));
+    const FileSizeLimit full{4096};
+    dialogs().answer(tooLarge);
+    J().RunBackupThread();
+    ASSERT_TRUE(PumpUntil([&] { return backedUp() && dialogs().pending() == 0; }));
+    EXPECT_EQ(said(), 2);
+}
+
 TEST_F(ReceiptTest, MissingReceiptsCountWhatPrintedAndNameWhatCouldNot)
 {
     const QString a = plainId(1), b = plainId(2), c = plainId(3);
@@ -1397,6 +1456,411 @@ TEST_F(ReceiptTest, AReceiptThatCameOutJustBeforeItsPrinterWasRemovedStaysPrinte
     ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
     EXPECT_EQ(mark(a), QStringLiteral("p"));
     EXPECT_EQ(mark(b), QStringLiteral("p"));
+    EXPECT_EQ(dialogs().pending(), 0);
+}
+
+// Every page of a receipt is followed, not only the one that set the mark: a student whose
+// second page is cancelled in the queue, his first printed, counts as not printed again, is
+// named, and Print All Missing Receipts prints him whole.
+TEST_F(ReceiptTest, AStudentsSecondPageCancelledTakesHisMarkBack)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    const QString a = plainId(1), b = plainId(2);
+    scoreQuietly(a);
+    scoreQuietly(b);
+    secondCard(a);
+    cups.pause();
+    AnswerNextPrintDialog(true);
+    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+    dialogs().answer(kPausedNote);
+    dialogs().answer(QStringLiteral("2 Receipts have been printed."));
+    J().PrintMissingReceipts.push();
+    ASSERT_TRUE(RunEnded());
+    ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    ASSERT_EQ(mark(a), QStringLiteral("p"));
+    // His pages went one after the other; b's page before or after them.
+    const QList<int> jobs = cups.jobNumbers(QStringLiteral("not-completed"));
+    ASSERT_EQ(jobs.size(), 3);
+    // Which jobs are a's: the run printed in the Results list's school order.
+    QStringList order;
+    for (int r = 0; r < results().rowCount(); ++r) {
+        const QString id = results().cell(r, ResultsCol::ID);
+        if (id == a || id == b) order << id;
+    }
+    const int aSecondPage = order.indexOf(a) == 0 ? jobs[1] : jobs[2];
+
+    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" did not print these receipts"));
+    ASSERT_TRUE(cups.cancelJob(aSecondPage));
+    cups.resume();
+    ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0; }));
+    const QString said = dialogs().messages.last();
+    EXPECT_TRUE(said.contains(a)) << said.toStdString();
+    EXPECT_FALSE(said.contains(b)) << said.toStdString();
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
+    EXPECT_EQ(mark(a), QString()) << "his first page came out, his second did not";
+    EXPECT_EQ(mark(b), QStringLiteral("p"));
+
+    AnswerNextPrintDialog(true);
+    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("1 Receipt has been printed."));
+    J().PrintMissingReceipts.push();
+    ASSERT_TRUE(RunEnded());
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    ASSERT_TRUE(cups.waitUntilDone());
+    // Finished: b's page, a's first, a's second cancelled, and a's two again.
+    EXPECT_EQ(cups.jobNumbers(QStringLiteral("completed")).size(), 5);
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
+    EXPECT_EQ(mark(a), QStringLiteral("p"));
+}
+
+// While a run waits for a full queue, the waiting student's first page is cancelled: his mark
+// goes, and his second page, sent once the queue takes jobs again, does not set it again. The
+// run's closing message names him and leaves him out of its count; Print All Missing Receipts
+// then prints him.
+TEST_F(ReceiptTest, APageCancelledWhileTheRunWaitsForAFullQueueKeepsItsStudentMissing)
+{
+    CupsScheduler cups;
+    cups.limitJobs(3);
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    QStringList ids;
+    for (int c = 1; c <= 3; ++c) ids << plainId(c);
+    for (const QString& id : ids) scoreQuietly(id);
+    for (const QString& id : ids) secondCard(id);
+    J().PrinterSet = true;
+    const QString waiting = QStringLiteral("The printer AuditionPDF is full: waiting until it has printed some. Escape stops.");
+
+    // Busy with the first student's first page, the queue holds his second and the second
+    // student's first; the second student's second page waits.
+    ASSERT_TRUE(cups.holdDevice());
+    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("2 Receipts have been printed."));
+    J().PrintMissingReceipts.push();
+    ASSERT_TRUE(PumpUntil([&] { return J().AdjustmentMsg.text() == waiting; }));
+    const QString second = J().ID.text();
+    ASSERT_TRUE(ids.contains(second)) << second.toStdString();
+    const QList<int> held = cups.jobNumbers(QStringLiteral("not-completed"));
+    ASSERT_EQ(held.size(), 3);
+    ASSERT_TRUE(cups.cancelJob(held.last()));
+    ASSERT_TRUE(cups.letDeviceGo());
+    ASSERT_TRUE(RunEnded());
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    const QString closing = dialogs().messages.last();
+    EXPECT_TRUE(closing.startsWith(QStringLiteral("2 Receipts have been printed."))) << closing.toStdString();
+    EXPECT_TRUE(closing.contains(second)) << closing.toStdString();
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
+    for (const QString& id : ids) EXPECT_EQ(mark(id), id == second ? QString() : QStringLiteral("p")) << id.toStdString();
+
+    J().PrinterSet = true;
+    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("1 Receipt has been printed."));
+    J().PrintMissingReceipts.push();
+    ASSERT_TRUE(RunEnded());
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
+    EXPECT_EQ(mark(second), QStringLiteral("p"));
+}
+
+// Receipts printed again from Results for students whose receipts came out are followed too:
+// sent into a paused queue that is then removed, they are named, and the students keep their
+// marks (their earlier receipts came out).
+TEST_F(ReceiptTest, ReprintsLostWithTheirQueueAreNamedAndTheEarlierReceiptsStand)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    QStringList ids;
+    for (int c = 1; c <= 5; ++c) ids << plainId(c);
+    for (const QString& id : ids) scoreQuietly(id);
+    AnswerNextPrintDialog(true);
+    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("5 Receipts have been printed."));
+    J().PrintMissingReceipts.push();
+    ASSERT_TRUE(RunEnded());
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
+
+    cups.pause();
+    J().PrinterSet = true;
+    dialogs().answer(QStringLiteral("Which student receipts"), QStringLiteral("Print All Students' Receipts"));
+    dialogs().answer(QStringLiteral("Ready to print all"), QStringLiteral("Yes"));
+    dialogs().answer(kPausedNote);
+    dialogs().answer(QStringLiteral("Receipts have been printed."));
+    J().PrintAllStudentReceipts();
+    ASSERT_TRUE(RunEnded());
+    ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    ASSERT_EQ(cups.jobNumbers(QStringLiteral("not-completed")).size(), results().rowCount());
+
+    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" did not print these receipts printed again."));
+    ASSERT_TRUE(cups.removeQueue());
+    ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0; }));
+    const QString said = dialogs().messages.last();
+    for (const QString& id : ids) EXPECT_TRUE(said.contains(id)) << id.toStdString() << " in: " << said.toStdString();
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
+    for (const QString& id : ids) EXPECT_EQ(mark(id), QStringLiteral("p")) << id.toStdString();
+}
+
+// A job the print system stopped (its device unusable) never goes on by itself: its receipt is
+// said not printed at once and loses its mark; sent on once the device works again, it prints
+// after all and the mark comes back.
+TEST_F(ReceiptTest, AReceiptWhoseJobThePrintSystemStoppedIsNotPrintedUntilItComesOut)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    const QString a = plainId(1);
+    ASSERT_TRUE(cups.breakDevice());
+    J().PrintEach.setValue(true);
+    AnswerNextPrintDialog(true);
+    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" stopped these receipts' jobs"));
+    scoreThree(a);
+    ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0; }));
+    EXPECT_TRUE(dialogs().messages.last().contains(a)) << dialogs().messages.last().toStdString();
+    EXPECT_EQ(mark(a), QString());
+    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+    EXPECT_EQ(backedUpMark(a), QString());
+
+    // Print All Missing Receipts would print him: he is missing.
+    EXPECT_FALSE(J().HasThisIDAlreadyBeenPrinted(a));
+
+    const QList<int> stopped = cups.jobNumbers(QStringLiteral("not-completed"));
+    ASSERT_EQ(stopped.size(), 1);
+    ASSERT_TRUE(cups.mendDevice());
+    ASSERT_TRUE(cups.restartJob(stopped.first()));
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
+    EXPECT_EQ(mark(a), QStringLiteral("p"));
+    EXPECT_EQ(dialogs().pending(), 0);
+    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+    EXPECT_EQ(backedUpMark(a), QStringLiteral("p"));
+}
+
+// Receipts whose jobs had not finished when the program stopped count as printed, once the
+// event is opened again, only if the print system says they printed: after a crash (the
+// backup, which had them marked, opened in the file's place) and after a save and quit, with the
+// queue partly cleared while the program was down, the cleared ones are named and missing,
+// those printed meanwhile stay printed, and Print All Missing Receipts prints exactly the rest.
+class ReceiptRestartTest : public ReceiptTest {
+protected:
+    // saved: the marks saved before the program stopped (else a crash: the backup has them).
+    void stopWithJobsQueuedAndOpenAgain(bool saved);
+};
+
+void ReceiptRestartTest::stopWithJobsQueuedAndOpenAgain(bool saved)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("Receipts.TVd"));
+    QStringList ids;
+    for (int n = 1; n <= 4; ++n) ids << plainId(n);
+    for (const QString& id : ids) scoreQuietly(id);
+    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+    dialogs().saveAs(file);
+    ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+
+    cups.pause();
+    AnswerNextPrintDialog(true);
+    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+    dialogs().answer(kPausedNote);
+    dialogs().answer(QStringLiteral("4 Receipts have been printed."));
+    J().PrintMissingReceipts.push();
+    ASSERT_TRUE(RunEnded());
+    ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+    for (const QString& id : ids) ASSERT_EQ(backedUpMark(id), QStringLiteral("p"));
+    const QString backup = AutoBackupPath(App().eventName(), Now().date());
+    if (saved) {
+        ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+        dialogs().saveAs(file);
+        ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+    }
+    ASSERT_TRUE(App().waitForBackup(60000));
+    // No other backup of the event (earlier tests' among them) is newer than what is opened.
+    const QDir desktop = QFileInfo(backup).dir();
+    for (const QString& other : desktop.entryList({QStringLiteral("AutoBackup--*")}, QDir::Files))
+        if (saved || desktop.filePath(other) != backup) ASSERT_TRUE(QFile::remove(desktop.filePath(other)));
+
+    // The program stops; while it is down, the first two jobs are cancelled and the queue
+    // resumed: the other two print.
+    ResetApp();
+    ASSERT_TRUE(App().startUp());
+    const QList<int> jobs = cups.jobNumbers(QStringLiteral("not-completed"));
+    ASSERT_EQ(jobs.size(), 4);
+    ASSERT_TRUE(cups.cancelJob(jobs[0]));
+    ASSERT_TRUE(cups.cancelJob(jobs[1]));
+    cups.resume();
+    ASSERT_TRUE(cups.waitUntilDone());
+
+    // After a crash the organiser opens the backup (the file is from before the run).
+    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" did not print these receipts"));
+    App().Event_OpenDocument(saved ? file : backup);
+    ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0 && !J().followingReceiptJobs(); }))
+        << dialogs().pendingDescriptions().join('\n').toStdString();
+    // Named and missing: exactly the two cancelled; the two printed stay printed.
+    const QString said = dialogs().messages.last();
+    int named = 0;
+    for (const QString& id : ids) {
+        SCOPED_TRACE(id.toStdString());
+        named += said.contains(id) ? 1 : 0;
+        EXPECT_EQ(mark(id), said.contains(id) ? QString() : QStringLiteral("p")) << said.toStdString();
+    }
+    EXPECT_EQ(named, 2) << said.toStdString();
+
+    AnswerNextPrintDialog(true);
+    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("2 Receipts have been printed."));
+    J().PrintMissingReceipts.push();
+    ASSERT_TRUE(RunEnded());
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
+    for (const QString& id : ids) EXPECT_EQ(mark(id), QStringLiteral("p")) << id.toStdString();
+}
+
+// A crash in the middle of a receipt run whose backups had not caught up with it (here none of
+// them was written, as on a disk that filled): opening the backup from before the run, every
+// receipt that came out is marked again, as the print system says it printed, and nothing is
+// printed twice; once a backup holds the marks, nothing is kept beside the event any more.
+TEST_F(ReceiptRestartTest, AfterACrashBeforeTheBackupCaughtUpThePrintedReceiptsKeepTheirMarks)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    QStringList ids;
+    for (int n = 1; n <= 4; ++n) ids << plainId(n);
+    for (const QString& id : ids) scoreQuietly(id);
+    const auto backedUp = [] { return !App().backupRunning() && !Judge().MissedBackup; };
+    ASSERT_TRUE(PumpUntil(backedUp));
+    const QString backup = AutoBackupPath(App().eventName(), Now().date());
+    // No other backup of the event (earlier tests' among them) is newer than the one opened.
+    const QDir desktop = QFileInfo(backup).dir();
+    for (const QString& other : desktop.entryList({QStringLiteral("AutoBackup--*")}, QDir::Files))
+        if (desktop.filePath(other) != backup) ASSERT_TRUE(QFile::remove(desktop.filePath(other)));
+    {
+        const FileSizeLimit full{4096};
+        ASSERT_TRUE(full.ok());
+        dialogs().answer(QStringLiteral("File too large"));
+        J().RunBackupThread();
+        ASSERT_TRUE(PumpUntil([&] { return backedUp() && dialogs().pending() == 0; }));
+        AnswerNextPrintDialog(true);
+        dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+        dialogs().answer(QStringLiteral("4 Receipts have been printed."));
+        J().PrintMissingReceipts.push();
+        ASSERT_TRUE(RunEnded());
+        ASSERT_TRUE(cups.waitUntilDone());
+        ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs() && backedUp(); }));
+        ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+        for (const QString& id : ids) ASSERT_EQ(backedUpMark(id), QString()) << "the backup is from before the run";
+    }
+    // The program stops there.
+    ResetApp();
+    ASSERT_TRUE(App().startUp());
+    App().Event_OpenDocument(backup);
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs() && backedUp(); }));
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    for (const QString& id : ids) EXPECT_EQ(mark(id), QStringLiteral("p")) << id.toStdString();
+    for (const QString& id : ids) EXPECT_EQ(backedUpMark(id), QStringLiteral("p")) << id.toStdString();
+    // The jobs ended; a backup begun after that holds what they came to.
+    J().RunBackupThread();
+    ASSERT_TRUE(PumpUntil(backedUp));
+    EXPECT_FALSE(QFileInfo::exists(ReceiptJobsPath()));
+    dialogs().answer(QStringLiteral("All student receipts have already been printed."));
+    J().PrintMissingReceipts.push();
+    EXPECT_TRUE(RunEnded());
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    EXPECT_EQ(cups.jobNumbers(QStringLiteral("completed")).size(), 4);
+}
+
+TEST_F(ReceiptRestartTest, AfterACrashTheBackupOpenedAsksWhatBecameOfItsQueuedReceipts)
+{
+    stopWithJobsQueuedAndOpenAgain(false);
+}
+
+TEST_F(ReceiptRestartTest, AfterASaveAndQuitTheFileOpenedAsksWhatBecameOfItsQueuedReceipts)
+{
+    stopWithJobsQueuedAndOpenAgain(true);
+}
+
+// A print system that takes the connection and never answers holds only the thread that asks
+// it: while the receipt's job is asked about, the station's timers fire and its keys are typed,
+// the organiser is told on the station that the print system does not answer, and once it
+// answers again the job is followed on and its receipt counts as printed when it comes out.
+TEST_F(ReceiptTest, APrintSystemThatDoesNotAnswerNeverHoldsTheStation)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    const QString a = plainId(1);
+    cups.pause();
+    J().PrintEach.setValue(true);
+    AnswerNextPrintDialog(true);
+    dialogs().answer(QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed."));
+    scoreThree(a);
+    ASSERT_EQ(mark(a), QStringLiteral("p"));
+    ASSERT_TRUE(J().followingReceiptJobs());
+
+    // Accepts every connection and reads nothing back.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    std::vector<QTcpSocket*> connections;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* s = silent.nextPendingConnection()) connections.push_back(s);
+    });
+    const int limit = QueuedJobs::answerLimit();
+    QueuedJobs::setAnswerLimit(3000);
+    const auto restore = qScopeGuard([&] {
+        QueuedJobs::setAnswerLimit(limit);
+        UsePrintServer(cups.server());
+    });
+    UsePrintServer(QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()));
+
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(100);
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start();
+    // The question is with the silent server.
+    ASSERT_TRUE(PumpUntil([&] { return !connections.empty() && J().askingPrintSystem(); }));
+    const int ticksAsked = ticks;
+    // Keys come in as the organiser types them, while the question waits.
+    J().ID.clear();
+    J().ID.setFocus();
+    for (const char c : {'4', '2'}) {
+        const QString text{QLatin1Char(c)};
+        QCoreApplication::postEvent(&J().ID, new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + (c - '0'), Qt::NoModifier, text));
+        QCoreApplication::postEvent(&J().ID, new QKeyEvent(QEvent::KeyRelease, Qt::Key_0 + (c - '0'), Qt::NoModifier, text));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return J().ID.text() == QStringLiteral("42"); }));
+    EXPECT_TRUE(J().askingPrintSystem()) << "the keys were taken only once the print system had been given up";
+    // Said on the station once the answer is overdue, the timer firing all the while.
+    const QString notAnswering = QStringLiteral("The print system does not answer");
+    ASSERT_TRUE(PumpUntil([&] { return J().AdjustmentMsg.text().startsWith(notAnswering); }));
+    EXPECT_GE(ticks - ticksAsked, 10) << "a 100 ms timer over an answer that took at least 3 s";
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(mark(a), QStringLiteral("p")) << "no answer is no news: the receipt may still print";
+
+    // The print system answers again: the notice goes, and the receipt, once out, is printed.
+    UsePrintServer(cups.server());
+    cups.resume();
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
+    EXPECT_FALSE(J().AdjustmentMsg.text().startsWith(notAnswering)) << J().AdjustmentMsg.text().toStdString();
+    EXPECT_EQ(mark(a), QStringLiteral("p"));
     EXPECT_EQ(dialogs().pending(), 0);
 }
 

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -301,6 +303,43 @@ void CupsScheduler::pause() const
 void CupsScheduler::resume() const
 {
     tool(QStringLiteral("cupsenable"), {QLatin1String(kQueue)});
+}
+
+QList<int> CupsScheduler::jobNumbers(const QString& which) const
+{
+    // "AuditionPDF-12  user  1024  date": the number after the queue's name.
+    QList<int> numbers;
+    for (const QString& line : jobs(which)) {
+        const QString first = line.section(QLatin1Char(' '), 0, 0);
+        bool ok = false;
+        const int n = first.section(QLatin1Char('-'), -1).toInt(&ok);
+        if (ok) numbers << n;
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+bool CupsScheduler::cancelJob(int job) const
+{
+    return tool(QStringLiteral("cancel"), {QLatin1String(kQueue) + QLatin1Char('-') + QString::number(job)});
+}
+
+bool CupsScheduler::restartJob(int job) const
+{
+    return tool(QStringLiteral("lp"), {QStringLiteral("-i"), QLatin1String(kQueue) + QLatin1Char('-') + QString::number(job),
+                                       QStringLiteral("-H"), QStringLiteral("restart")});
+}
+
+bool CupsScheduler::breakDevice() const
+{
+    return tool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QLatin1String(kQueue), QStringLiteral("-v"),
+                                            QStringLiteral("file://") + dir_.filePath(QStringLiteral("unplugged/device.pdf"))});
+}
+
+bool CupsScheduler::mendDevice() const
+{
+    return tool(QStringLiteral("lpadmin"),
+                {QStringLiteral("-p"), QLatin1String(kQueue), QStringLiteral("-v"), QStringLiteral("file://") + deviceFile()});
 }
 
 QStringList CupsScheduler::jobs(const QString& which) const

@@ -50,6 +50,16 @@ public:
     bool letDeviceGo() const;
     // Cancels every job of the queue, as the organiser does from the printer's window.
     bool cancelAll() const;
+    // The queue's jobs by number, "completed" or "not-completed", oldest first; one cancelled,
+    // and one the scheduler stopped sent on again (it then prints once its device can).
+    QList<int> jobNumbers(const QString& which) const;
+    bool cancelJob(int job) const;
+    bool restartJob(int job) const;
+    // The queue's device cannot be opened (a printer unplugged): the scheduler stops each job
+    // it tries to print ("processing-stopped"), and such jobs never go on by themselves; and
+    // usable again.
+    bool breakDevice() const;
+    bool mendDevice() const;
 
     void reject(const QString& reason) const;
     void accept() const;
