@@ -59,9 +59,9 @@ public:
     // holding a tab, or any quoted field holding a doubled quote. A hand-typed file has
     // neither.
     bool quotingShown() const { return quotingShown_; }
-    // Whether a field was read as it stands on its line although a quote on a later line
-    // could have closed it, because it would have held tabs over lines.
-    bool tabbedJoinRefused() const { return tabbedJoinRefused_; }
+    // How many fields so far were read as they stand on their line although a quote on a later
+    // line could have closed them, because they would have held tabs over lines.
+    qsizetype tabbedJoinsRefused() const { return tabbedJoinsRefused_; }
 
     bool atEnd() const { return at_ >= n_; }
     // The file line the reader stands on, from 1.
@@ -131,7 +131,7 @@ private:
         const bool overLines = nextOf(breakMark_, open + 1, isLineBreak) < closing;
         const bool holdsTab = nextOf(tabMark_, open + 1, [](QChar c) { return c == u'\t'; }) < closing;
         if (overLines && holdsTab && !joinTabbedLines_) {
-            tabbedJoinRefused_ = true;
+            ++tabbedJoinsRefused_;
             return false;
         }
         if (holdsTab && !overLines)
@@ -211,7 +211,7 @@ private:
     const qsizetype n_;
     const bool joinTabbedLines_;
     bool quotingShown_ = false;
-    bool tabbedJoinRefused_ = false;
+    qsizetype tabbedJoinsRefused_ = 0;
     Mark breakMark_;
     Mark tabMark_;
     qsizetype at_ = 0;
@@ -233,6 +233,7 @@ TabFileReading readTabText(const QString& text, bool joinTabbedLines, bool* quot
     // An empty text is one empty line; a line end at the very end makes no record after it.
     do {
         const qsizetype firstLine = reader.line();
+        const qsizetype refusedBefore = reader.tabbedJoinsRefused();
         QStringList fields;
         qsizetype fieldCount = 0;
         for (bool ended = false; !ended;) {
@@ -245,6 +246,7 @@ TabFileReading readTabText(const QString& text, bool joinTabbedLines, bool* quot
             const qsizetype lastLine = reader.recordEnd();
             result.table = TabTable();
             result.spanned.clear();
+            result.unjoined.clear();
             result.error = (lastLine > firstLine
                                 ? QStringLiteral("the record on lines %1 to %2 has").arg(firstLine).arg(lastLine)
                                 : QStringLiteral("line %1 has").arg(firstLine)) +
@@ -256,10 +258,12 @@ TabFileReading readTabText(const QString& text, bool joinTabbedLines, bool* quot
             fields.removeLast();
         if (reader.recordEnd() > firstLine)
             result.spanned.append(TabSpannedRecord{table.rows.size(), firstLine, reader.recordEnd()});
+        if (reader.tabbedJoinsRefused() > refusedBefore)
+            result.unjoined.append(TabSpannedRecord{table.rows.size(), firstLine, reader.recordEnd()});
         table.rows.append(std::move(fields));
     } while (!reader.atEnd());
     *quotingShown = reader.quotingShown();
-    *joinRefused = reader.tabbedJoinRefused();
+    *joinRefused = reader.tabbedJoinsRefused() > 0;
     return result;
 }
 
@@ -301,6 +305,7 @@ TabFileReading ReadTabFile(const QString& path)
                                    [](const QStringList& row) { return row.isEmpty(); })) {
         result.table = TabTable();
         result.spanned.clear();
+        result.unjoined.clear();
         result.error = QStringLiteral("it holds nothing but blank lines");
     }
     return result;

@@ -19,8 +19,10 @@
 //   lines that are records of their own (a stray `"Bud` and an inch mark `12"` two lines
 //   further down), so it is read as it stands on its line, unless the file elsewhere quotes
 //   as a spreadsheet does: a quoted field on one line holding a tab, or a doubled quote
-//   inside quotes. Every record that is read over several lines is listed in `spanned`, so
-//   that the wizard names them before anything is imported.
+//   inside quotes. Every record that is read over several lines is listed in `spanned`, and
+//   every record whose quote was read as it stands on its line although a later line could
+//   have closed it in `unjoined`, so that the wizard names them before anything is imported:
+//   a stray quote joins nothing, and a spreadsheet's cell read apart is seen.
 // - Every field is stored trimmed of white space at both ends, inside the quotes as well.
 // - Records keep their own number of fields; the table is as wide as the widest record.
 // - Row k is record k: one line of the file, or more where a quoted field holds line breaks.
@@ -65,6 +67,10 @@ struct TabFileReading {
     QString error;  // empty when the file was read; otherwise why not, as a phrase
     // The records read over several lines, in file order; empty after an error.
     QList<TabSpannedRecord> spanned;
+    // The records holding a quote read as it stands on its line although a quote on a later
+    // line could have closed it (the field would have held tabs over lines, in a file that
+    // shows no spreadsheet quoting), in file order; empty after an error.
+    QList<TabSpannedRecord> unjoined;
 
     bool ok() const { return error.isEmpty(); }
 };

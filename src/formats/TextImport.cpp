@@ -293,27 +293,49 @@ QString UngradedStudentsMessage(const QStringList& students)
     return told + kEol + kEol + QStringLiteral("Please correct their grades in the Students window.");
 }
 
+namespace {
+
+// The records named by their file lines and first fields, kSpannedNamed of them at the most,
+// the others counted.
+QString namedRecords(const TabTable& table, const QList<TabSpannedRecord>& records)
+{
+    QStringList named;
+    for (const TabSpannedRecord& s : records.mid(0, kSpannedNamed)) {
+        const QString fields = ShownText(table.rows.value(s.row).join(QStringLiteral(" | ")), 80);
+        named << (s.lastLine > s.firstLine ? QStringLiteral("lines %1 to %2: %3").arg(s.firstLine).arg(s.lastLine)
+                                           : QStringLiteral("line %1: %2").arg(s.firstLine))
+                     .arg(fields);
+    }
+    QString told = named.join(kEol);
+    if (records.size() > kSpannedNamed)
+        told += kEol + QStringLiteral("...and %1 more.").arg(records.size() - kSpannedNamed);
+    return told;
+}
+
+} // namespace
+
 QString SpannedRecordsMessage(const TabTable& table, const QList<TabSpannedRecord>& spanned)
 {
     if (spanned.isEmpty())
         return QString();
-    QStringList named;
-    for (const TabSpannedRecord& s : spanned.mid(0, kSpannedNamed)) {
-        QStringList fields = table.rows.value(s.row);
-        named << QStringLiteral("lines %1 to %2: %3")
-                     .arg(s.firstLine)
-                     .arg(s.lastLine)
-                     .arg(ShownText(fields.join(QStringLiteral(" | ")), 80));
-    }
-    QString told = QStringLiteral("These records of the file are each read over several lines, since a field in "
-                                  "quotes holds line breaks:") +
-                   kEol + kEol + named.join(kEol);
-    if (spanned.size() > kSpannedNamed)
-        told += kEol + QStringLiteral("...and %1 more.").arg(spanned.size() - kSpannedNamed);
-    return told + kEol + kEol +
+    return QStringLiteral("These records of the file are each read over several lines, since a field in "
+                          "quotes holds line breaks:") +
+           kEol + kEol + namedRecords(table, spanned) + kEol + kEol +
            QStringLiteral("Each is one row of list box #1, its line breaks read as blanks. If a quote there is part "
                           "of the text and was not meant to hold the lines together, press Close, correct the file "
                           "and import it again.");
+}
+
+QString UnjoinedQuotesMessage(const TabTable& table, const QList<TabSpannedRecord>& unjoined)
+{
+    if (unjoined.isEmpty())
+        return QString();
+    return QStringLiteral("In these records of the file a quote opens a field that a quote on a later line "
+                          "could close; each was read as it stands on its line, the quote as part of the text:") +
+           kEol + kEol + namedRecords(table, unjoined) + kEol + kEol +
+           QStringLiteral("If a quote there was meant to hold tabs and line breaks of one cell together, the "
+                          "record's later columns are out of place: press Close, correct the file and import it "
+                          "again.");
 }
 
 QHash<QString, QString> EarlyLateRequestsByValue(const QList<EarlyLateCoding>& codes)

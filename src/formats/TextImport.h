@@ -127,6 +127,10 @@ inline constexpr int kSpannedNamed = 20;
 // several lines of the file: each is named by its lines and its first fields, so that the
 // organiser sees a quote that joined lines it should not have. Empty when there is none.
 QString SpannedRecordsMessage(const TabTable& table, const QList<TabSpannedRecord>& spanned);
+// Told as well when records of table hold a quote that a quote on a later line could have
+// closed but that was read as it stands on its line (see TabFileReading::unjoined): a stray
+// quote in a typed file, or a spreadsheet's cell read apart. Empty when there is none.
+QString UnjoinedQuotesMessage(const TabTable& table, const QList<TabSpannedRecord>& unjoined);
 
 // The organiser's codes for the early/late values: value as listed, code as chosen.
 struct EarlyLateCoding {

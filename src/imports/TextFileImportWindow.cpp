@@ -280,6 +280,9 @@ bool TextFileImportWindow::ImportFile(QString* why)
     // A quote that held lines together is named before anything is imported: a stray one
     // would have made several students one row.
     if (!reading.spanned.isEmpty()) MsgBox(SpannedRecordsMessage(reading.table, reading.spanned));
+    // So is a quote read as it stands on its line that could have held lines together: a stray
+    // one is harmless, a spreadsheet's cell read apart leaves its record's columns out of place.
+    if (!reading.unjoined.isEmpty()) MsgBox(UnjoinedQuotesMessage(reading.table, reading.unjoined));
     return true;
 }
 

@@ -207,6 +207,8 @@ TEST(TabImportFile, AQuoteLeftOpenNeverJoinsRecordsOfTheirOwn)
         QByteArray bytes;
         QList<QStringList> rows;
         QList<TabSpannedRecord> spanned;
+        // The records whose quote a later line could have closed, read as they stand.
+        QList<TabSpannedRecord> unjoined;
     };
     const QByteArray cara = "Lakeside\tCara\tLee\tOboe\n";
     const Case cases[] = {
@@ -214,42 +216,51 @@ TEST(TabImportFile, AQuoteLeftOpenNeverJoinsRecordsOfTheirOwn)
          "Lakeside\t\"Bud\tSmith\tFlute\n" + cara + "Hillcrest\tDan\tEng\tCello 3/4 12\"\n",
          {{"Lakeside", "\"Bud", "Smith", "Flute"}, {"Lakeside", "Cara", "Lee", "Oboe"},
           {"Hillcrest", "Dan", "Eng", "Cello 3/4 12\""}},
-         {}},
+         {},
+         {{0, 1, 1}}},
         {"a stray quote in the last column, where the joined record would fill every cell",
          "Lakeside\tBud\tSmith\t\"Flute\n" + cara + "Hillcrest\tDan\tEng\tCello 12\"\n",
          {{"Lakeside", "Bud", "Smith", "\"Flute"}, {"Lakeside", "Cara", "Lee", "Oboe"}, {"Hillcrest", "Dan", "Eng", "Cello 12\""}},
-         {}},
+         {},
+         {{0, 1, 1}}},
         {"a stray quote before a spreadsheet's quoted line break further down",
          "Lakeside\t\"Bud\tFlute\n" + cara + "Hillcrest\tDan\t\"plays\nlate\"\n",
          {{"Lakeside", "\"Bud", "Flute"}, {"Lakeside", "Cara", "Lee", "Oboe"}, {"Hillcrest", "Dan", "plays late"}},
-         {{2, 3, 4}}},
+         {{2, 3, 4}},
+         {}},
         // A cell holding a tab and a line break is one field where the file quotes as a
         // spreadsheet does elsewhere: a tab in quotes on one line, or a doubled quote.
         {"a cell with a tab and a line break, the file quoting a tab elsewhere",
          "\"Tab\tInside\"\tx\nAna\t\"a\tb\nc\"\ty\nBo\tz\n",
          {{"Tab Inside", "x"}, {"Ana", "a b c", "y"}, {"Bo", "z"}},
-         {{1, 2, 3}}},
+         {{1, 2, 3}},
+         {}},
         {"a cell with a tab and a line break, the file doubling a quote elsewhere",
          "Ana\t\"a\tb\nc\"\ty\n\"O\"\"Neil\"\tz\n",
          {{"Ana", "a b c", "y"}, {"O\"Neil", "z"}},
-         {{0, 1, 2}}},
+         {{0, 1, 2}},
+         {}},
         {"a cell with a tab and a line break in a file that shows no quoting",
          "Ana\t\"a\tb\nc\"\ty\n",
          {{"Ana", "\"a", "b"}, {"c\"", "y"}},
-         {}},
+         {},
+         {{0, 1, 1}}},
         // Without tabs in it the field is one over its lines, and named.
         {"a line break in a notes cell", "Lincoln\tAna\t\"plays\nlate\"\tFlute\nAdams\tBo\n",
          {{"Lincoln", "Ana", "plays late", "Flute"}, {"Adams", "Bo"}},
-         {{0, 1, 2}}},
+         {{0, 1, 2}},
+         {}},
         {"two spanning records, a blank line between", "\"a\n\nb\"\n\nx\t\"c\r\nd\"\n",
          {{"a  b"}, {}, {"x", "c d"}},
-         {{0, 1, 3}, {2, 5, 6}}},
+         {{0, 1, 3}, {2, 5, 6}},
+         {}},
     };
     for (const Case& c : cases) {
         const TabFileReading reading = ReadTabBytes(c.bytes);
         ASSERT_TRUE(reading.ok()) << c.what << ": " << reading.error.toStdString();
         EXPECT_EQ(reading.table.rows, c.rows) << c.what;
         EXPECT_EQ(reading.spanned, c.spanned) << c.what;
+        EXPECT_EQ(reading.unjoined, c.unjoined) << c.what;
     }
 }
 

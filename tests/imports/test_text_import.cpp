@@ -456,7 +456,13 @@ TEST_F(TextImportTest, TheFirstFaultyLineIsInSightWhenTheMessageSaysSo)
 TEST_F(TextImportTest, AStrayQuoteAndAnInchMarkSwallowNoStudent)
 {
     run([&](Wizard& w) {
-        open(w, tabFixture(QStringLiteral("stray-quote.txt")));
+        // The stray quote is named with its record, read as it stands on its line.
+        dialogs().chooseFile(tabFixture(QStringLiteral("stray-quote.txt")));
+        dialogs().answer(QStringLiteral("In these records of the file a quote opens a field that a quote on a "
+                                        "later line could close; each was read as it stands on its line, the quote "
+                                        "as part of the text:\n\nline 2: Lakeside | \"Bud | Smith | Flute\n\n"));
+        w.Next2.push();
+        dialogs_->verify();
         EXPECT_EQ(w.TextFileData.rowCount(), 4);
         type(w, {{2, "0"}, {FieldRow::FirstName, "1"}, {FieldRow::LastName, "2"}, {FieldRow::Category, "3"}});
         dialogs().answer(QStringLiteral("Continue anyway?"), QStringLiteral("Yes"));
