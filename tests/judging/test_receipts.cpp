@@ -1962,6 +1962,9 @@ TEST_F(ReceiptTest, AfterARefusedReceiptTheNextShowsThePrintDialog)
     AnswerNextPrintDialog(true, &shown);
     scoreThree(plainId(1));
     ASSERT_EQ(mark(plainId(1)), QStringLiteral("p"));
+    // The first job is out before the queue is told to refuse: a job ending on the queue sets
+    // the queue's message anew, and would take the reason given here away with it.
+    ASSERT_TRUE(cups.waitUntilDone());
     cups.reject(QStringLiteral("Out of paper"));
     dialogs().answer(QStringLiteral("The printer AuditionPDF is not accepting jobs: Out of paper. The receipt has not been printed."));
     scoreThree(plainId(2));
