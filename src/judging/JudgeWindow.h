@@ -315,7 +315,9 @@ public:
     // What one receipt came to: pages printed (and marked), nothing to print, no printer (the
     // dialog cancelled, no printer to be had, or a job the printer failed; said already), or,
     // inside a run, a queue that is full while it prints (nothing said: the run waits for it).
-    enum class ReceiptOutcome { Printed, NothingPrinted, NoPrinter, QueueFull };
+    // Sending: the job went to the print system's thread, and its answer is awaited (see
+    // receiptSent).
+    enum class ReceiptOutcome { Printed, NothingPrinted, NoPrinter, QueueFull, Sending };
     // Prints the receipt of the student on screen: 0 his page (and his primary's combined
     // totals when he just completed them), 1 his page alone, 2 the combined totals of the
     // primary on screen. Each printed ID gets its receipt printed mark.
@@ -338,12 +340,17 @@ public:
         bool printed = false;
         QString problem;
         size_t cardsDone = 0;  // his judged cards dealt with, in order, before it stopped
+        bool combined = false; // a linked primary's combined totals (no card of his own)
     };
     // The receipts of the student with this ID (a fixed-slot mark is passed over), as every run
     // prints them: a page for each of his judged cards from `firstCard` on (the earlier ones
     // printed already), re-totalled with his own adjustment, or for a linked primary his
     // combined totals alone. Stops at a receipt that found no printer or a full queue.
     StudentReceipts printStudentReceipts(const QString& id, size_t firstCard = 0);
+    // A run's student whose receipt page was sent (ReceiptOutcome::Sending) once it is answered:
+    // his next cards are printed on a page taken, as printStudentReceipts does.
+    StudentReceipts studentReceiptAnswered(const QString& id, size_t card, bool combined);
+    void receiptAnswered();
     // What the receipt runs hold the lists as (a refused command names it).
     static inline const QString kReceiptRun = QStringLiteral("the receipt run");
     // A receipt run (Print All Missing Receipts, Print Receipts, the print file) is under way. It
@@ -354,6 +361,8 @@ public:
     bool followingReceiptJobs() const { return receiptJobs_.following(); }
     // A question about them is with the print system, not answered yet.
     bool askingPrintSystem() const { return receiptJobs_.asking(); }
+    // A receipt's job is with the print system, its answer not yet in.
+    bool sendingReceipts() const { return receiptsSending_ > 0; }
     // A run holds the station (see platform/RunHold.h): no card is read, nothing is typed in.
     bool stationHeld() const { return held_; }
     // A student is part-way at the station: his scores typed at the keyboard and not yet
@@ -493,6 +502,14 @@ private:
     bool inStudentPrint_ = false;
     QHash<QString, bool> markedBeforePrint_;  // by ID, for the print in progress
     void beginReceiptPrint();
+    // The print system's answer on a receipt's job, on the event loop: the marks of a job taken
+    // are set and the job followed; a job refused or unanswered sets none. `event` is the event
+    // it was printed from (receiptEvent_ then): another event opened since takes nothing.
+    ReceiptOutcome receiptSent(PageGraphics& job, bool ok, bool drawn, const std::vector<QueuedJobs::Carried>& carried,
+                               quint64 event);
+    quint64 receiptEvent_ = 0;
+    int receiptsSending_ = 0;
+    ReceiptOutcome lastReceiptSent_ = ReceiptOutcome::NothingPrinted;
     static QString printKey(int print, const QString& id) { return QString::number(print) + QLatin1Char('/') + id; }
     QSet<QString> droppedPrints_;         // prints with a page that will not print (printKey)
     QHash<QString, int> stoppedPrints_;   // prints with pages the print system stopped, how many

@@ -143,8 +143,6 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
     g->setFont(QStringLiteral("Times New Roman"));
     g->setSize(12);
 
-    // The marks are set once the job is through, so that a receipt lost by the printer still
-    // counts as missing.
     QStringList printed;
     if (receiptType != 2) {
         drawStudentPage(*g, rc);
@@ -165,40 +163,63 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
     // waited for here): a print system that keeps no more jobs makes room by forgetting its
     // oldest finished ones, and its reports on them are read while it still has them.
     if (drawn) receiptJobs_.lookNow();
-    if (!FinishPrintJob(*g, unprinted)) {
-        if (g->queueFull() && PrintRun::waitsForFullQueues()) {
+    // Whose mark the print sets is known as it is sent: a student's later page of the same print
+    // sets his mark as his first would have; a print that found him marked is a reprint.
+    std::vector<QueuedJobs::Carried> carried;
+    for (const QString& id : printed) {
+        if (!markedBeforePrint_.contains(id)) markedBeforePrint_.insert(id, HasThisIDAlreadyBeenPrinted(id));
+        carried.push_back({id, receiptPrint_, !markedBeforePrint_.value(id)});
+    }
+    // The receipts that follow go to this printer without the dialog, unless this job fails
+    // (its answer says so). Set now, so that a command that resets it after this one wins.
+    PrinterSet = true;
+    // The job is sent from the print system's own thread: the station takes cards and keys while
+    // the print system answers (or does not).
+    ++receiptsSending_;
+    auto answered = std::make_shared<std::optional<ReceiptOutcome>>();
+    FinishPrintJobLater(std::move(g), unprinted, this,
+                        [this, answered, drawn, carried, event = receiptEvent_](PageGraphics& job, bool ok) {
+                            --receiptsSending_;
+                            *answered = lastReceiptSent_ = receiptSent(job, ok, drawn, carried, event);
+                            receiptAnswered();
+                        });
+    return answered->value_or(ReceiptOutcome::Sending);
+}
+
+JudgeWindow::ReceiptOutcome JudgeWindow::receiptSent(PageGraphics& job, bool ok, bool drawn,
+                                                     const std::vector<QueuedJobs::Carried>& carried, quint64 event)
+{
+    // Another event was opened meanwhile: its students are not this job's.
+    if (event != receiptEvent_) return ok ? ReceiptOutcome::NothingPrinted : ReceiptOutcome::NoPrinter;
+    if (!ok) {
+        if (job.queueFull() && PrintRun::waitsForFullQueues()) {
             // The run waits for the queue and sends the receipt again; the printer stays chosen.
-            fullQueue_ = g->queue();
+            fullQueue_ = job.queue();
             return ReceiptOutcome::QueueFull;
         }
-        PrinterSet = false;
+        // A printer that refused is asked for again at the next receipt, as after Cancel. A print
+        // system that does not answer would hold the printer dialog too: the printer stays.
+        if (!job.printSystemSilent()) PrinterSet = false;
         takeBackReceiptsLostWithTheirQueue();
         return ReceiptOutcome::NoPrinter;
     }
-    // The printer took the job: the receipts that follow go there without the dialog. One that
-    // refused the job from the dialog is asked for again at the next receipt, as after Cancel.
-    PrinterSet = true;
     if (!drawn) return ReceiptOutcome::NothingPrinted;
-    // Every job a queue took is followed until it printed: a page of a print that set a mark
-    // takes the mark back if it is dropped, and a reprint's loss is said.
+    // The marks are set once the job is through, so that a receipt lost by the printer still
+    // counts as missing; every job a queue took is followed until it printed: a page of a print
+    // that set a mark takes the mark back if it is dropped, and a reprint's loss is said.
     ListBox& judged = Judged().JudgedList;
-    std::vector<QueuedJobs::Carried> carried;
     bool marked = false;
-    for (const QString& id : printed) {
-        const int row = lookups.judgedById.first(judged, id);
-        const bool hasMark = HasThisIDAlreadyBeenPrinted(id);
-        if (!markedBeforePrint_.contains(id)) markedBeforePrint_.insert(id, hasMark);
-        const bool marks = !markedBeforePrint_.value(id);
-        const QString key = printKey(receiptPrint_, id);
+    for (const QueuedJobs::Carried& c : carried) {
+        const QString key = printKey(c.print, c.id);
         // A reprint sets no mark, nor does a page of a print with a page lost or stopped: the
         // print is not whole.
-        if (row >= 0 && !hasMark && marks && !droppedPrints_.contains(key) && stoppedPrints_.value(key) == 0) {
-            MarkAsPrinted(id);
+        if (c.marks && lookups.judgedById.first(judged, c.id) >= 0 && !HasThisIDAlreadyBeenPrinted(c.id) &&
+            !droppedPrints_.contains(key) && stoppedPrints_.value(key) == 0) {
+            MarkAsPrinted(c.id);
             marked = true;
         }
-        carried.push_back({id, receiptPrint_, marks});
     }
-    receiptJobs_.follow(*g, carried);
+    receiptJobs_.follow(job, carried);
     // A mark is a change like any other: a crash in the middle of a receipt run must not leave a
     // backup that prints these receipts again.
     if (marked) RunBackupThread();
@@ -318,6 +339,8 @@ void JudgeWindow::receiptsBackedUp(quint64 write)
 
 void JudgeWindow::followKeptReceiptJobs()
 {
+    // Answers on receipts sent from the event before are of no more use.
+    ++receiptEvent_;
     receiptJobs_.forget();
     endedNotBackedUp_.clear();
     droppedPrints_.clear();
@@ -453,6 +476,11 @@ struct JudgeWindow::ReceiptRun {
     QElapsedTimer lastLook;    // since that last look was asked for
     bool askingQueue = false;
     bool queueMoved = false;   // the queue printed some, or changed: the student goes again
+    // The student at `next` has a page with the print system (his card `cardsDone`, or his
+    // combined totals): its answer steps the run on.
+    bool sending = false;
+    bool sendingCombined = false;
+    bool answerStepQueued = false;
 };
 
 void JudgeWindow::fullQueueAnswered(const PrintQueueState& state, qsizetype unfinished)
@@ -571,6 +599,8 @@ void JudgeWindow::receiptRunStep()
     if (!receiptRun_ || !receiptRun_->hold) return;
     ReceiptRun& run = *receiptRun_;
     ReceiptRunReport& report = run.report;
+    // A page with the print system: its answer (receiptSent) steps the run on.
+    if (run.sending && receiptsSending_ > 0) return;
     bool over = run.over || run.next >= run.ids.size();
     if (over) {
         // The print system is asked once more before the run says what it printed, so that a
@@ -586,10 +616,12 @@ void JudgeWindow::receiptRunStep()
             return;
         }
     }
-    if (!over && (run.escapeStops || run.waiting) && (Keyboard().escapeHeld() || Keyboard().cancelPressed())) {
+    // (A page answered is taken first: it may have set his mark.)
+    if (!over && !run.sending && (run.escapeStops || run.waiting) &&
+        (Keyboard().escapeHeld() || Keyboard().cancelPressed())) {
         report.stopped = report.escaped = true;
         over = true;
-    } else if (!over && run.hold->stopAsked()) {
+    } else if (!over && !run.sending && run.hold->stopAsked()) {
         // The organiser quits: the run ends here and says how far it got.
         report.stopped = true;
         over = true;
@@ -611,8 +643,21 @@ void JudgeWindow::receiptRunStep()
             return;
         }
         // A student waiting for a full queue is still due, whatever his first cards marked.
-        if (run.waiting || !run.stillDue || run.stillDue(id)) {
-            StudentReceipts got = printStudentReceipts(id, run.cardsDone);
+        if (run.sending || run.waiting || !run.stillDue || run.stillDue(id)) {
+            StudentReceipts got;
+            if (run.sending) {
+                run.sending = false;
+                got = studentReceiptAnswered(id, run.cardsDone, run.sendingCombined);
+            } else {
+                got = printStudentReceipts(id, run.cardsDone);
+            }
+            if (got.outcome == ReceiptOutcome::Sending) {
+                run.sending = true;
+                run.sendingCombined = got.combined;
+                run.cardsDone = got.cardsDone;
+                run.studentPrinted = run.studentPrinted || got.printed;
+                return;
+            }
             if (got.outcome == ReceiptOutcome::QueueFull) {
                 // The queue prints, and keeps no more jobs meanwhile: the run waits for it and
                 // sends this student's receipt again once it has printed some.
@@ -765,8 +810,10 @@ JudgeWindow::StudentReceipts JudgeWindow::printStudentReceipts(const QString& id
         TempID = id;
         PrimaryDisplayed.setValue(true);
         HandleAdjustedScores();
+        got.combined = true;
         got.outcome = PrintKidsScores(2);
         PrimaryDisplayed.setValue(false);
+        if (got.outcome == ReceiptOutcome::Sending) return got;
         got.printed = got.outcome == ReceiptOutcome::Printed;
         if (!got.printed) got.problem = ReceiptRunReport::kNoCombinedTotals;
         return got;
@@ -784,9 +831,43 @@ JudgeWindow::StudentReceipts JudgeWindow::printStudentReceipts(const QString& id
         HandleAdjustedScores();
         got.outcome = PrintKidsScores(1);
         got.printed = got.printed || got.outcome == ReceiptOutcome::Printed;
-        if (got.outcome == ReceiptOutcome::NoPrinter || got.outcome == ReceiptOutcome::QueueFull) break;
+        if (got.outcome == ReceiptOutcome::NoPrinter || got.outcome == ReceiptOutcome::QueueFull ||
+            got.outcome == ReceiptOutcome::Sending)
+            break;
     }
     return got;
+}
+
+void JudgeWindow::receiptAnswered()
+{
+    // A run waiting for this answer goes on: one step, as the run's own steps stopped to wait.
+    if (!receiptRun_ || !receiptRun_->sending || receiptRun_->answerStepQueued) return;
+    receiptRun_->answerStepQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!receiptRun_) return;
+        receiptRun_->answerStepQueued = false;
+        receiptRunStep();
+    });
+}
+
+JudgeWindow::StudentReceipts JudgeWindow::studentReceiptAnswered(const QString& id, size_t card, bool combined)
+{
+    StudentReceipts got;
+    got.combined = combined;
+    got.cardsDone = card;
+    got.outcome = lastReceiptSent_;
+    got.printed = got.outcome == ReceiptOutcome::Printed;
+    if (combined) {
+        if (got.outcome == ReceiptOutcome::NothingPrinted) got.problem = ReceiptRunReport::kNoCombinedTotals;
+        return got;
+    }
+    // Refused (the printer failed, or the queue is full: the same card goes again), or his last card.
+    if (got.outcome != ReceiptOutcome::Printed && got.outcome != ReceiptOutcome::NothingPrinted) return got;
+    got.cardsDone = card + 1;
+    if (got.cardsDone >= lookups.judgedById.rows(Judged().JudgedList, id).size()) return got;
+    StudentReceipts more = printStudentReceipts(id, got.cardsDone);
+    more.printed = more.printed || got.printed;
+    return more;
 }
 
 void JudgeWindow::PrintAllStudentReceipts(std::function<void()> done)

@@ -61,6 +61,42 @@ bool PageGraphics::end()
     return !failed();
 }
 
+bool PageGraphics::endLater()
+{
+    if (ended_) return !failed();
+    later_ = true;
+    return end();
+}
+
+bool PageGraphics::send(QueueJob job)
+{
+    if (later_) {
+        toSend_ = std::move(job);
+        return true;
+    }
+    return sent(SendToPrintQueue(job));
+}
+
+bool PageGraphics::sent(const QueueJobAnswer& answer)
+{
+    toSend_.reset();
+    if (answer.job > 0) {
+        takenBy(answer.queue, answer.job);
+        if (!answer.note.isEmpty()) note(answer.note);
+        return true;
+    }
+    silent_ = answer.noAnswer;
+    if (answer.full) {
+        takenBy(answer.queue, 0);  // named, for whoever waits for it
+        failFull(answer.error);
+    } else if (answer.gone) {
+        failGone(answer.error);
+    } else {
+        fail(answer.error);
+    }
+    return false;
+}
+
 void PageGraphics::note(const QString& text)
 {
     note_ = text;
@@ -124,7 +160,7 @@ namespace {
 const auto kDialogQueueOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 // Draws with a QPainter in the printer's own units; every position and size is converted from
-// points on the way. The pages are made as a PDF document in memory, with the printer's page
+// points on the way. The pages are made as a PDF document in memory, with the target's page
 // set-up, and handed on whole at the end: written to the file chosen, or sent to the system's
 // queue as one job. So a file is known to be written whole or not at all, and a queue's refusal
 // is known, neither of which Qt's print engines report. The painter is opened at the first
@@ -132,13 +168,13 @@ const auto kDialogQueueOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 // blank sheet); the sheets asked for before that drawing are started then.
 class QPainterGraphics : public PageGraphics {
 public:
-    QPainterGraphics(std::unique_ptr<QPrinter> printer, PageRange range)
-        : PageGraphics(range), printer_(std::move(printer)), writer_(&pdf_)
+    QPainterGraphics(PrintTarget target, PageRange range)
+        : PageGraphics(range), target_(std::move(target)), writer_(&pdf_)
     {
         SetUpPrintFonts();
-        writer_.setPageLayout(printer_->pageLayout());
-        writer_.setResolution(printer_->resolution());
-        writer_.setTitle(printer_->docName());
+        writer_.setPageLayout(target_.layout);
+        writer_.setResolution(target_.resolution > 0 ? target_.resolution : 1200);
+        writer_.setTitle(target_.title);
         scale_ = writer_.resolution() / 72.0;
     }
 
@@ -181,92 +217,27 @@ protected:
                      .arg(target()));
             return false;
         }
-        return isFile() ? writeFile(pdf_.data()) : sendToQueue(pdf_.data());
+        if (isFile()) return writeFile(pdf_.data());
+        return send({target_.queue, target_.title, pdf_.data(), target_.options});
     }
 
 private:
-    bool isFile() const { return printer_->outputFormat() == QPrinter::PdfFormat; }
+    bool isFile() const { return target_.toFile; }
 
     QString target() const
     {
-        return QStringLiteral("\"%1\"").arg(isFile() ? QDir::toNativeSeparators(printer_->outputFileName())
-                                                     : printer_->printerName());
+        return QStringLiteral("\"%1\"").arg(isFile() ? QDir::toNativeSeparators(target_.file) : target_.queue);
     }
 
     // The file is written whole or not at all: a full disk leaves neither a cut file nor a
     // cut copy over an older one.
     bool writeFile(const QByteArray& pdf)
     {
-        const QString path = printer_->outputFileName();
         QString error;
         // The writer checks every byte and the sync to the disk; it leaves no cut file.
-        if (WriteFileBytes(path, pdf, &error)) return true;
+        if (WriteFileBytes(target_.file, pdf, &error)) return true;
         fail(error);
         return false;
-    }
-
-    // One job for the queue, accepted by the print system or reported as refused.
-    bool sendToQueue(const QByteArray& pdf)
-    {
-        const QString queue = printer_->printerName();
-        const PrintQueueState before = AskPrintQueue(queue);
-        if (before.error.isEmpty() && !before.acceptingJobs) {
-            fail(NotAcceptingJobsText(queue, before));
-            return false;
-        }
-        QString why;
-        bool tooMany = false;
-        const int job = SubmitPdfJob(queue, printer_->docName(), pdf, queueOptions(), &why, &tooMany);
-        if (job == 0) {
-            // The print system's own reason for a queue that went meanwhile is a bare system
-            // error ("No such file or directory"): the queue's state says what happened.
-            const PrintQueueState now = AskPrintQueue(queue);
-            if (const QString unreachable = UnreachableQueueText(queue, now); !unreachable.isEmpty())
-                failGone(unreachable);
-            else if (now.error.isEmpty() && !now.acceptingJobs)
-                fail(NotAcceptingJobsText(queue, now));
-            else if (now.error.isEmpty() && now.paused)
-                fail(PausedQueueFullText(queue, why));  // it holds no more until resumed
-            else if (tooMany && now.error.isEmpty() && !AskUnfinishedJobs(queue).jobs.isEmpty()) {
-                takenBy(queue, 0);  // named, for whoever waits for it
-                failFull(RefusedJobText(queue, why));  // it takes jobs again as it prints those it holds
-            }
-            else
-                fail(RefusedJobText(queue, why));
-            return false;
-        }
-        takenBy(queue, job);
-        const PrintQueueState after = AskPrintQueue(queue);
-        if (after.error.isEmpty() && after.paused) note(PausedQueueText(queue));
-        return true;
-    }
-
-    // What the printer dialog chose, as the print system's job options.
-    QList<std::pair<QByteArray, QByteArray>> queueOptions() const
-    {
-        QList<std::pair<QByteArray, QByteArray>> options;
-        const auto add = [&](const QByteArray& name, const QByteArray& value) { options.append({name, value}); };
-        const QStringList chosen = printer_->printEngine()->property(kDialogQueueOptions).toStringList();
-        for (qsizetype i = 0; i + 1 < chosen.size(); i += 2) {
-            // The printouts honour the page range themselves: their document holds only the
-            // pages chosen, which the queue must not pick from again.
-            if (chosen[i] == QLatin1String("page-ranges")) continue;
-            add(chosen[i].toUtf8(), chosen[i + 1].toUtf8());
-        }
-        const QByteArray media = printer_->pageLayout().pageSize().key().toUtf8();
-        if (!media.isEmpty()) add("media", media);
-        if (printer_->copyCount() > 1) {
-            add("copies", QByteArray::number(printer_->copyCount()));
-            add("Collate", printer_->collateCopies() ? "True" : "False");
-        }
-        switch (printer_->duplex()) {
-        case QPrinter::DuplexNone: add("sides", "one-sided"); break;
-        case QPrinter::DuplexLongSide: add("sides", "two-sided-long-edge"); break;
-        case QPrinter::DuplexShortSide: add("sides", "two-sided-short-edge"); break;
-        case QPrinter::DuplexAuto: break;
-        }
-        if (printer_->colorMode() == QPrinter::GrayScale) add("print-color-mode", "monochrome");
-        return options;
     }
 
     // Opens the painter at the first visible drawing and starts the sheets asked for so far.
@@ -300,7 +271,7 @@ private:
     // once, with the system's reason. The trial leaves the place as it found it.
     bool probeFile()
     {
-        const QString path = printer_->outputFileName();
+        const QString path = target_.file;
         if (path.isEmpty()) {
             fail(QStringLiteral("The file %1 could not be written: no file name was given.").arg(target()));
             return false;
@@ -326,7 +297,7 @@ private:
         return f;
     }
 
-    std::unique_ptr<QPrinter> printer_;
+    PrintTarget target_;
     QBuffer pdf_;
     mutable QPdfWriter writer_;
     QPainter painter_;
@@ -335,17 +306,58 @@ private:
 
 } // namespace
 
+PrintTarget TargetOf(QPrinter& printer)
+{
+    PrintTarget t;
+    t.title = printer.docName();
+    t.layout = printer.pageLayout();
+    t.resolution = printer.resolution();
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        t.toFile = true;
+        t.file = printer.outputFileName();
+        return t;
+    }
+    t.queue = printer.printerName();
+    // What the printer dialog chose, as the print system's job options.
+    const auto add = [&](const QByteArray& name, const QByteArray& value) { t.options.append({name, value}); };
+    const QStringList chosen = printer.printEngine()->property(kDialogQueueOptions).toStringList();
+    for (qsizetype i = 0; i + 1 < chosen.size(); i += 2) {
+        // The printouts honour the page range themselves: their document holds only the pages
+        // chosen, which the queue must not pick from again.
+        if (chosen[i] == QLatin1String("page-ranges")) continue;
+        add(chosen[i].toUtf8(), chosen[i + 1].toUtf8());
+    }
+    const QByteArray media = printer.pageLayout().pageSize().key().toUtf8();
+    if (!media.isEmpty()) add("media", media);
+    if (printer.copyCount() > 1) {
+        add("copies", QByteArray::number(printer.copyCount()));
+        add("Collate", printer.collateCopies() ? "True" : "False");
+    }
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone: add("sides", "one-sided"); break;
+    case QPrinter::DuplexLongSide: add("sides", "two-sided-long-edge"); break;
+    case QPrinter::DuplexShortSide: add("sides", "two-sided-short-edge"); break;
+    case QPrinter::DuplexAuto: break;
+    }
+    if (printer.colorMode() == QPrinter::GrayScale) add("print-color-mode", "monochrome");
+    return t;
+}
+
+std::unique_ptr<PageGraphics> TargetGraphics(PrintTarget target, PageRange range)
+{
+    return std::make_unique<QPainterGraphics>(std::move(target), range);
+}
+
 std::unique_ptr<PageGraphics> PrinterGraphics(std::unique_ptr<QPrinter> printer, PageRange range)
 {
-    return std::make_unique<QPainterGraphics>(std::move(printer), range);
+    return TargetGraphics(TargetOf(*printer), range);
 }
 
 std::unique_ptr<PageGraphics> PdfFileGraphics(const QString& path, PageRange range)
 {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(path);
-    printer->setDocName(QStringLiteral("Tessivar"));
-    SetUpPage(*printer);
-    return PrinterGraphics(std::move(printer), range);
+    // No printer is made for a file: a printer of Qt's asks the print system for its default.
+    PrintTarget target;
+    target.toFile = true;
+    target.file = path;
+    return TargetGraphics(std::move(target), range);
 }

@@ -8,13 +8,16 @@
 // ends the job and sends its pages. A job in which nothing was drawn is abandoned: no page
 // and no file come out of it.
 
+#include "platform/PrintQueues.h"
+
 #include <QColor>
+#include <QPageLayout>
 #include <QString>
 
 #include <limits>
 #include <memory>
+#include <optional>
 
-class QPageLayout;
 class QPrinter;
 
 // The pages a job is asked to produce, from the printer dialog. "All pages" is 1 to NoLimit.
@@ -76,6 +79,17 @@ public:
     // job failed (the printer or the file could not be opened or written): errorText() says
     // why. Further calls and drawings after the end do nothing.
     bool end();
+    // Ends the job as end() does, except that a job for a print queue is not sent: it waits in
+    // jobToSend() for the caller to send (SendToPrintQueue, on a thread of its own) and to
+    // hand the answer to sent(). False when the job failed before that.
+    bool endLater();
+    // The job waiting to be sent after endLater(); nothing when none waits.
+    const QueueJob* jobToSend() const { return toSend_ ? &*toSend_ : nullptr; }
+    // The print system's answer on the job sent: the job is taken, or has failed, as end()
+    // would have left it. False when it failed.
+    bool sent(const QueueJobAnswer& answer);
+    // The job was not sent whole as the print system did not answer in time.
+    bool printSystemSilent() const { return silent_; }
     bool ended() const { return ended_; }
     QString errorText() const { return error_; }
     // What the organiser should know of a job that went through (a paused queue holds its
@@ -117,6 +131,9 @@ protected:
     void failFull(const QString& reason);
     // The queue took the job under this number.
     void takenBy(const QString& queue, int job);
+    // A job for a print queue, made whole at the end: sent now, or after endLater() left to the
+    // caller. False when it failed.
+    bool send(QueueJob job);
 
 private:
     TextStyle style_;
@@ -130,6 +147,9 @@ private:
     bool queueFull_ = false;
     QString queue_;
     int queueJob_ = 0;
+    bool later_ = false;
+    std::optional<QueueJob> toSend_;
+    bool silent_ = false;
 };
 
 // Every job is laid out on US Letter, portrait, with the same fixed margins on all four sides;
@@ -146,6 +166,24 @@ void SetUpPage(QPrinter& printer);
 // "Liberation Sans Narrow"). Installed once; every page graphics calls it.
 void SetUpPrintFonts();
 
+// Where a job goes and how, as a printer was set up for it (in the printer dialog or since): a
+// PDF file written whole, or a print queue the document is handed to with its options.
+struct PrintTarget {
+    bool toFile = false;
+    QString file;   // the PDF file, when to a file
+    QString queue;  // the print queue, when not; empty: the system's default queue
+    QString title = QStringLiteral("Tessivar");
+    QPageLayout layout = DefaultPageLayout();
+    int resolution = 1200;
+    QList<std::pair<QByteArray, QByteArray>> options;  // the print system's job options
+};
+// What a printer was set to: its output, page set-up and the dialog's choices. (A printer of
+// the system is asked about nothing here.)
+PrintTarget TargetOf(QPrinter& printer);
+
+// Page graphics over a QPainter, scaled to points, whose pages go to the target at the end.
+// Nothing is asked of the print system before the job is sent.
+std::unique_ptr<PageGraphics> TargetGraphics(PrintTarget target, PageRange range = {});
 // Page graphics over a QPainter on the printer, scaled to points.
 std::unique_ptr<PageGraphics> PrinterGraphics(std::unique_ptr<QPrinter> printer, PageRange range = {});
 // Page graphics whose job is written as a PDF file at path, on the default set-up.

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QMutex>
 
+#include <sys/socket.h>
+
 #include <cerrno>
 #include <memory>
 
@@ -46,6 +48,18 @@ ipp_t* queueRequest(ipp_op_t operation, const QString& queue)
     return request;
 }
 
+} // namespace
+
+// Whether another thread has stopped a thread's requests, and the connection to cut short then.
+class PrintRequestsStop {
+public:
+    QMutex lock;
+    http_t* http = nullptr;  // changed under the lock, on the thread owning it
+    bool stopped = false;
+};
+
+namespace {
+
 // A thread's own connection, when it limits how long an answer may take (LimitPrintAnswers).
 struct OwnConnection {
     int answerMs = 0;
@@ -53,11 +67,14 @@ struct OwnConnection {
     http_t* http = nullptr;
     QByteArray server;
     int port = 0;
+    std::shared_ptr<PrintRequestsStop> stop = std::make_shared<PrintRequestsStop>();
     ~OwnConnection() { close(); }
     void close()
     {
+        const QMutexLocker locked(&stop->lock);
         if (http) httpClose(http);
         http = nullptr;
+        stop->http = nullptr;
     }
 };
 
@@ -69,26 +86,54 @@ OwnConnection& own()
 
 // The connection a request goes through: the library's shared one, or this thread's own (made
 // again after a request that failed, or when the server asked changed). Nothing when the own
-// connection cannot be made: a null connection would be the shared one, with no limit.
+// connection cannot be made, or another thread stopped this one's requests: a null connection
+// would be the shared one, with no limit.
 http_t* connection(bool* none)
 {
     *none = false;
     OwnConnection& c = own();
     if (c.answerMs <= 0) return CUPS_HTTP_DEFAULT;
+    {
+        const QMutexLocker locked(&c.stop->lock);
+        if (c.stop->stopped) {
+            *none = true;
+            return nullptr;
+        }
+    }
     const QByteArray server = cupsServer();
     if (c.http && (c.server != server || c.port != ippPort())) c.close();
     if (!c.http) {
-        c.http = httpConnect2(server.constData(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, c.answerMs, nullptr);
+        http_t* http = httpConnect2(server.constData(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, c.answerMs, nullptr);
         c.server = server;
         c.port = ippPort();
-        if (!c.http) {
+        if (!http) {
             *none = true;
             return nullptr;
         }
         // No callback: a wait that runs out fails the request.
-        httpSetTimeout(c.http, c.answerMs / 1000.0, nullptr, nullptr);
+        httpSetTimeout(http, c.answerMs / 1000.0, nullptr, nullptr);
+        const QMutexLocker locked(&c.stop->lock);
+        if (c.stop->stopped) {  // stopped while connecting
+            httpClose(http);
+            *none = true;
+            return nullptr;
+        }
+        c.http = http;
+        c.stop->http = http;
     }
     return c.http;
+}
+
+// After a request through this thread's own connection that got nothing back: the connection is
+// of no more use (half a request may still be on its way), and a wait that ran its course is a
+// print system that does not answer.
+bool closeAfterNoAnswer(http_t* http, const QElapsedTimer& took)
+{
+    if (http == CUPS_HTTP_DEFAULT) return false;
+    const bool noAnswer = httpError(http) == ETIMEDOUT || took.elapsed() >= own().answerMs;
+    own().unanswered = noAnswer;
+    own().close();
+    return noAnswer;
 }
 
 // Sends the request; the answer, or nothing with `state` saying why it could not be had.
@@ -111,13 +156,9 @@ IppResponse ask(ipp_t* request, PrintQueueState& state)
     state.error = lastError();
     state.gone = status == IPP_STATUS_ERROR_NOT_FOUND;
     state.noPrintSystem = status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
-    if (http != CUPS_HTTP_DEFAULT && !response) {
-        // Nothing came back: the connection is of no more use (half a request may still be on
-        // its way), and a wait that ran its course is a print system that does not answer.
-        state.noAnswer = httpError(http) == ETIMEDOUT || took.elapsed() >= own().answerMs;
+    if (!response) {
+        state.noAnswer = closeAfterNoAnswer(http, took);
         if (state.noAnswer) state.noPrintSystem = false;
-        own().unanswered = state.noAnswer;
-        own().close();
     }
     return nullptr;
 }
@@ -322,12 +363,21 @@ int SubmitPdfJob(const QString& queue, const QString& title, const QByteArray& p
                  const QList<std::pair<QByteArray, QByteArray>>& options, QString* error, bool* tooMany)
 {
     if (tooMany) *tooMany = false;
+    own().unanswered = false;
+    bool none = false;
+    http_t* http = connection(&none);
+    if (none) {
+        if (error) *error = QStringLiteral("the print system cannot be reached");
+        return 0;
+    }
+    QElapsedTimer took;
+    took.start();
     const QByteArray name = queueName(queue);
     const QByteArray jobTitle = title.toUtf8();
     cups_option_t* opts = nullptr;
     int count = 0;
     for (const auto& [key, value] : options) count = cupsAddOption(key.constData(), value.constData(), count, &opts);
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), jobTitle.constData(), count, opts);
+    const int job = cupsCreateJob(http, name.constData(), jobTitle.constData(), count, opts);
     cupsFreeOptions(count, opts);
     const auto refuse = [&] {
         if (error) *error = lastError();
@@ -338,20 +388,93 @@ int SubmitPdfJob(const QString& queue, const QString& title, const QByteArray& p
             *tooMany = status == IPP_STATUS_ERROR_NOT_POSSIBLE || status == IPP_STATUS_ERROR_TOO_MANY_JOBS;
         return 0;
     };
-    if (job <= 0) return refuse();
+    if (job <= 0) {
+        const int result = refuse();
+        if (cupsLastError() >= IPP_STATUS_ERROR_INTERNAL || httpError(http) != 0) closeAfterNoAnswer(http, took);
+        return result;
+    }
     // The document goes in one piece; the job counts as accepted only once the print system
     // has said so for the whole of it.
-    bool whole = cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, jobTitle.constData(), CUPS_FORMAT_PDF, 1) ==
+    bool whole = cupsStartDocument(http, name.constData(), job, jobTitle.constData(), CUPS_FORMAT_PDF, 1) ==
                  HTTP_STATUS_CONTINUE;
-    whole = whole && cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), size_t(pdf.size())) == HTTP_STATUS_CONTINUE;
-    const ipp_status_t finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData());
+    whole = whole && cupsWriteRequestData(http, pdf.constData(), size_t(pdf.size())) == HTTP_STATUS_CONTINUE;
+    const ipp_status_t finished = cupsFinishDocument(http, name.constData());
     if (!whole || failed(finished)) {
         const int result = refuse();
+        if (!whole || httpError(http) != 0) {
+            // Cut off: the connection is not used again, and the cancel goes on a new one.
+            if (closeAfterNoAnswer(http, took)) return result;  // the print system does not answer
+            bool again = false;
+            http = connection(&again);
+            if (again) return result;
+        }
         // A job left half-sent would wait in the queue for a document that never comes.
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
+        cupsCancelJob2(http, name.constData(), job, 0);
         return result;
     }
     return job;
+}
+
+QueueJobAnswer SendToPrintQueue(const QueueJob& job)
+{
+    QueueJobAnswer answer;
+    answer.queue = job.queue;
+    const auto silent = [&] {
+        answer.noAnswer = true;
+        answer.error = SilentQueueText(answer.queue);
+        return answer;
+    };
+    if (answer.queue.isEmpty()) {
+        // The system's default queue, asked now: nothing is asked before the job is sent.
+        bool none = false;
+        http_t* http = connection(&none);
+        QElapsedTimer took;
+        took.start();
+        const char* name = none ? nullptr : cupsGetDefault2(http);
+        if (!name) {
+            if (!none && closeAfterNoAnswer(http, took)) return silent();
+            answer.error = NoDefaultPrinterText();
+            answer.gone = true;
+            return answer;
+        }
+        answer.queue = QString::fromUtf8(name);
+    }
+    const QString& queue = answer.queue;
+    const PrintQueueState before = AskPrintQueue(queue);
+    if (before.noAnswer) return silent();
+    if (before.error.isEmpty() && !before.acceptingJobs) {
+        answer.error = NotAcceptingJobsText(queue, before);
+        return answer;
+    }
+    QString why;
+    bool tooMany = false;
+    answer.job = SubmitPdfJob(queue, job.title, job.pdf, job.options, &why, &tooMany);
+    if (answer.job == 0) {
+        if (LastPrintRequestUnanswered()) return silent();
+        // The print system's own reason for a queue that went meanwhile is a bare system error
+        // ("No such file or directory"): the queue's state says what happened.
+        const PrintQueueState now = AskPrintQueue(queue);
+        if (now.noAnswer) return silent();
+        if (const QString unreachable = UnreachableQueueText(queue, now); !unreachable.isEmpty()) {
+            answer.error = unreachable;
+            answer.gone = true;
+        } else if (now.error.isEmpty() && !now.acceptingJobs) {
+            answer.error = NotAcceptingJobsText(queue, now);
+        } else if (now.error.isEmpty() && now.paused) {
+            answer.error = PausedQueueFullText(queue, why);  // it holds no more until resumed
+        } else if (tooMany && now.error.isEmpty() && !AskUnfinishedJobs(queue).jobs.isEmpty()) {
+            answer.error = RefusedJobText(queue, why);  // it takes jobs again as it prints those it holds
+            answer.full = true;
+        } else {
+            if (LastPrintRequestUnanswered()) return silent();
+            answer.error = RefusedJobText(queue, why);
+        }
+        return answer;
+    }
+    // Taken: a paused queue holds it. (No answer to this question leaves the job taken.)
+    const PrintQueueState after = AskPrintQueue(queue);
+    if (after.error.isEmpty() && after.paused) answer.note = PausedQueueText(queue);
+    return answer;
 }
 
 void UsePrintServer(const QString& server)
@@ -376,6 +499,20 @@ void LimitPrintAnswers(int answerMs)
 {
     own().close();
     own().answerMs = answerMs;
+}
+
+std::shared_ptr<PrintRequestsStop> ThisThreadsPrintRequests()
+{
+    return own().stop;
+}
+
+void StopPrintRequests(const std::shared_ptr<PrintRequestsStop>& requests)
+{
+    if (!requests) return;
+    const QMutexLocker locked(&requests->lock);
+    requests->stopped = true;
+    // Wakes a request waiting for its answer: it fails as a connection lost.
+    if (requests->http) ::shutdown(httpGetFd(requests->http), SHUT_RDWR);
 }
 
 namespace {
@@ -433,6 +570,17 @@ QString NoPrintSystemText(const QString& queue)
 QString SilentPrintSystemText()
 {
     return QStringLiteral("The print system does not answer: whether the receipts sent to it printed is asked again.");
+}
+
+QString SilentQueueText(const QString& queue)
+{
+    return QStringLiteral("The printer \"%1\" could not be given the job: the print system does not answer.")
+        .arg(queue.isEmpty() ? QStringLiteral("(default)") : queue);
+}
+
+QString NoDefaultPrinterText()
+{
+    return QStringLiteral("No printer has been chosen, and this computer has no default printer.");
 }
 
 QString UnreachableQueueText(const QString& queue, const PrintQueueState& state)

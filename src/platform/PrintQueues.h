@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <utility>
 
 struct PrintQueueState {
@@ -68,6 +69,29 @@ void EndWatch(int watch);
 int SubmitPdfJob(const QString& queue, const QString& title, const QByteArray& pdf,
                  const QList<std::pair<QByteArray, QByteArray>>& options, QString* error, bool* tooMany = nullptr);
 
+// A job for a queue, its document made whole: sent by SendToPrintQueue, on any thread.
+struct QueueJob {
+    QString queue;  // empty: the system's default queue
+    QString title;
+    QByteArray pdf;
+    QList<std::pair<QByteArray, QByteArray>> options;
+};
+// What became of the sending.
+struct QueueJobAnswer {
+    QString queue;          // the queue asked (the default queue's name, once known)
+    int job = 0;            // the queue took the job under this number; 0: it did not
+    QString error;          // why it did not, as the organiser is told
+    QString note;           // what the organiser should know of a job taken (a paused queue holds it)
+    bool gone = false;      // the queue, or the print system, is gone
+    bool full = false;      // refused as the queue is full while it prints: it takes jobs again as it prints
+    bool noAnswer = false;  // the print system took a request and did not answer in time: the job
+                            // may be in the queue or not
+};
+// Asks whether the queue takes jobs, hands it the job, and says what the organiser should know:
+// a queue refusing jobs, gone, paused (the job taken and held) or full, with the print system's
+// own words. Asked through this thread's connection (see LimitPrintAnswers).
+QueueJobAnswer SendToPrintQueue(const QueueJob& job);
+
 // The print server asked from now on by this thread's print calls and Qt's printer lists: a
 // local socket's path or "host:port"; empty for the system's own (what CUPS_SERVER or the
 // client configuration names).
@@ -80,6 +104,12 @@ QString CurrentPrintServer();
 void LimitPrintAnswers(int answerMs);
 // Whether this thread's last request to the print system went unanswered in time.
 bool LastPrintRequestUnanswered();
+// A hold on this thread's print requests for another thread (after LimitPrintAnswers): once
+// stopped, the request waiting for its answer fails at once and every later one fails unsent.
+// For a thread that is to end without waiting out a print system that does not answer.
+class PrintRequestsStop;
+std::shared_ptr<PrintRequestsStop> ThisThreadsPrintRequests();
+void StopPrintRequests(const std::shared_ptr<PrintRequestsStop>& requests);
 
 // What the organiser is told, each a whole sentence: a queue that takes no jobs (with its own
 // words on why), a job the print system refused (with its reason), a job held by a paused queue,
@@ -95,6 +125,10 @@ QString FullQueueWaitText(const QString& queue);
 QString NoPrintSystemText(const QString& queue);
 // The print system took a request and did not answer it in time.
 QString SilentPrintSystemText();
+// A job not sent whole, as the print system did not answer in time.
+QString SilentQueueText(const QString& queue);
+// No queue was named and the print system names no default one.
+QString NoDefaultPrinterText();
 // Why a job cannot go to the queue at all, from its state: the queue is gone or no print
 // system answers; empty otherwise.
 QString UnreachableQueueText(const QString& queue, const PrintQueueState& state);

@@ -10,7 +10,6 @@
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPointer>
 
 #include <algorithm>
@@ -63,43 +62,23 @@ public:
         return PrinterGraphics(std::move(printer), range);
     }
 
+    // Nothing is asked of the print system here: the receipts go out one after another without a
+    // dialog, and a print system that does not answer must not hold the screen. The job's sending
+    // asks whether the queue takes jobs and says what it finds.
     std::unique_ptr<PageGraphics> currentPrinter() override
     {
         error_.clear();
         gone_ = false;
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setDocName(kDocName);
         if (!chosen_) {
-            const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-            if (info.isNull()) {
-                error_ = QStringLiteral("No printer has been chosen, and this computer has no default printer.");
-                return nullptr;
-            }
-            printer->setPrinterName(info.printerName());
-            SetUpPage(*printer);
-        } else if (chosen_->format == QPrinter::PdfFormat) {
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            // A later job never overwrites an earlier job's file.
-            printer->setOutputFileName(nextNumberedFile(*chosen_));
-            printer->setPageLayout(chosen_->layout);
-        } else {
-            if (QPrinterInfo::printerInfo(chosen_->printerName).isNull()) {
-                // No printer of that name: the queue was removed, or there is no print system
-                // any more to list it.
-                const bool noSystem = AskPrintQueue(chosen_->printerName).noPrintSystem;
-                error_ = noSystem ? NoPrintSystemText(chosen_->printerName) : GoneQueueText(chosen_->printerName);
-                gone_ = true;
-                return nullptr;
-            }
-            printer->setPrinterName(chosen_->printerName);
-            printer->setPageLayout(chosen_->layout);
-            printer->setCopyCount(chosen_->copies);
-            printer->setDuplex(chosen_->duplex);
-            printer->setColorMode(chosen_->color);
+            // The system's default queue, named as the job is sent.
+            PrintTarget target;
+            target.title = kDocName;
+            return TargetGraphics(std::move(target));
         }
-        if (!takesJobs(*printer))
-            return nullptr;
-        return PrinterGraphics(std::move(printer));
+        PrintTarget target = chosen_->target;
+        // A later job never overwrites an earlier job's file.
+        if (target.toFile) target.file = nextNumberedFile(*chosen_);
+        return TargetGraphics(std::move(target));
     }
 
     QString errorText() const override { return error_; }
@@ -107,13 +86,7 @@ public:
 
 private:
     struct Chosen {
-        QPrinter::OutputFormat format;
-        QString printerName;
-        QString fileName;
-        QPageLayout layout;
-        int copies;
-        QPrinter::DuplexMode duplex;
-        QPrinter::ColorMode color;
+        PrintTarget target;  // with the file chosen in the dialog, for a file
         int nextNumber = 2;  // of the next job's file beside the one chosen
     };
 
@@ -123,7 +96,7 @@ private:
     // has a number of its own, so a job that fails is named as the file it was writing.
     static QString nextNumberedFile(Chosen& c)
     {
-        const QFileInfo file(c.fileName);
+        const QFileInfo file(c.target.file);
         QString base = file.completeBaseName();
         QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
         if (base.isEmpty()) {  // a name such as ".pdf"
@@ -151,11 +124,7 @@ private:
         return false;
     }
 
-    void remember(const QPrinter& p)
-    {
-        chosen_ = Chosen{p.outputFormat(), p.printerName(), p.outputFileName(), p.pageLayout(),
-                         p.copyCount(), p.duplex(), p.colorMode()};
-    }
+    void remember(QPrinter& p) { chosen_ = Chosen{TargetOf(p)}; }
 
     // The dialog's file name, or a file in the folder it names (the dialog offers a bare
     // folder where it has no name to propose), never an existing file that was not chosen.

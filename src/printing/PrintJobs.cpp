@@ -4,6 +4,8 @@
 #include "platform/PrintQueues.h"
 #include "printing/PrintLookout.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QSet>
 #include <QThread>
 
@@ -34,9 +36,12 @@ std::unique_ptr<PageGraphics> CurrentPrinter(const QString& unprinted)
     return g;
 }
 
-bool FinishPrintJob(PageGraphics& g, const QString& unprinted)
+namespace {
+
+// Says what FinishPrintJob says of a job that has ended.
+bool sayEnded(PageGraphics& g, bool ok, const QString& unprinted)
 {
-    if (g.end()) {
+    if (ok) {
         const QString note = g.noteText();
         if (!note.isEmpty() && PrintRun::firstTime(note)) MsgBox(note, MsgIcon::Note);
         return true;
@@ -44,6 +49,118 @@ bool FinishPrintJob(PageGraphics& g, const QString& unprinted)
     if (g.queueFull() && PrintRun::waitsForFullQueues()) return false;
     tell(g.errorText(), unprinted);
     return false;
+}
+
+} // namespace
+
+bool FinishPrintJob(PageGraphics& g, const QString& unprinted)
+{
+    return sayEnded(g, g.end(), unprinted);
+}
+
+namespace {
+
+// The thread print jobs are sent from, with a connection of its own and a limit on each answer.
+// It lives until the application ends.
+class PrintSender {
+public:
+    static PrintSender& instance()
+    {
+        if (!running()) {
+            running() = new PrintSender;
+            qAddPostRoutine([] {
+                delete running();
+                running() = nullptr;
+            });
+        }
+        return *running();
+    }
+    static PrintSender*& running()
+    {
+        static PrintSender* sender = nullptr;
+        return sender;
+    }
+
+    void send(const QueueJob& job, std::function<void(const QueueJobAnswer&)> answered)
+    {
+        ++pending_;
+        const QString server = CurrentPrintServer();
+        PrintLookout* lookout = lookout_;
+        QObject* home = home_;
+        QMetaObject::invokeMethod(
+            lookout,
+            [this, lookout, home, server, job, answered = std::move(answered)] {
+                const QueueJobAnswer answer = lookout->send(server, job);
+                QMetaObject::invokeMethod(
+                    home,
+                    [this, answer, answered] {
+                        --pending_;
+                        silent_ = answer.noAnswer;
+                        answered(answer);
+                    },
+                    Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    }
+
+    int pending() const { return pending_; }
+
+private:
+    PrintSender() : home_(new QObject), thread_(new QThread), lookout_(new PrintLookout)
+    {
+        thread_->setObjectName(QStringLiteral("Print sending"));
+        lookout_->moveToThread(thread_);
+        QObject::connect(thread_, &QThread::finished, lookout_, &QObject::deleteLater);
+        thread_->start();
+        QMetaObject::invokeMethod(
+            lookout_, [this] { requests_ = ThisThreadsPrintRequests(); }, Qt::BlockingQueuedConnection);
+    }
+
+    ~PrintSender()
+    {
+        delete home_;
+        // A job on its way to a print system that answers is sent whole; one that does not
+        // answer is not waited for.
+        if (silent_) StopPrintRequests(requests_);
+        QMetaObject::invokeMethod(lookout_, [] { QThread::currentThread()->quit(); }, Qt::QueuedConnection);
+        thread_->wait();
+        delete thread_;
+    }
+
+    QObject* home_;
+    QThread* thread_;
+    PrintLookout* lookout_;
+    std::shared_ptr<PrintRequestsStop> requests_;
+    int pending_ = 0;
+    bool silent_ = false;
+};
+
+} // namespace
+
+void FinishPrintJobLater(std::unique_ptr<PageGraphics> g, const QString& unprinted, QObject* context,
+                         std::function<void(PageGraphics&, bool)> then)
+{
+    const bool ok = g->endLater();
+    const QueueJob* job = g->jobToSend();
+    if (!job) {
+        const bool said = sayEnded(*g, ok, unprinted);
+        if (then) then(*g, said);
+        return;
+    }
+    const QPointer<QObject> to(context);
+    std::shared_ptr<PageGraphics> held(std::move(g));
+    PrintSender::instance().send(*job, [held, unprinted, to, hasContext = context != nullptr,
+                                        then = std::move(then)](const QueueJobAnswer& answer) {
+        if (hasContext && !to) return;
+        const bool ok = held->sent(answer);
+        const bool said = sayEnded(*held, ok, unprinted);
+        if (then) then(*held, said);
+    });
+}
+
+int PrintJobsBeingSent()
+{
+    return PrintSender::running() ? PrintSender::running()->pending() : 0;
 }
 
 namespace {
@@ -189,6 +306,12 @@ LookAnswer PrintLookout::look(const QString& server, const std::vector<LookedJob
     for (auto r = reported_.begin(); r != reported_.end();)
         r = asked.contains(r.key()) || r.key() > newest ? std::next(r) : reported_.erase(r);
     return answer;
+}
+
+QueueJobAnswer PrintLookout::send(const QString& server, const QueueJob& job)
+{
+    useServer(server);
+    return SendToPrintQueue(job);
 }
 
 std::pair<PrintQueueState, qsizetype> PrintLookout::askQueue(const QString& server, const QString& queue)

@@ -25,6 +25,15 @@ std::unique_ptr<PageGraphics> CurrentPrinter(const QString& unprinted);
 // its pages do not come out, except inside a run of receipts (see PrintRun). A job refused by a
 // queue that is full while it prints is not said inside a run that waits for it (see PrintRun).
 bool FinishPrintJob(PageGraphics& g, const QString& unprinted);
+// Ends the job as FinishPrintJob does, and says the same, but a job for a print queue is sent
+// from a thread of its own, so that a print system that does not answer never holds the screen:
+// `then` hears on the event loop whether the job went through, once the print system has
+// answered (at once when nothing was to be sent); never once `context` has gone. A print system
+// that does not answer in time fails the job (it may have been taken all the same).
+void FinishPrintJobLater(std::unique_ptr<PageGraphics> g, const QString& unprinted, QObject* context,
+                         std::function<void(PageGraphics&, bool ok)> then);
+// Jobs handed to the sending thread and not answered yet.
+int PrintJobsBeingSent();
 // A run of receipts printed as one (a batch, the receipt queue file), for as long as the object
 // lives: a paused queue is said once for the whole run, not at every receipt of it.
 class PrintRun {
@@ -169,4 +178,5 @@ private:
     QObject* home_;          // on the event loop: where the answers arrive
     QThread* thread_;
     PrintLookout* lookout_;  // lives on thread_
+    std::shared_ptr<PrintRequestsStop> requests_;  // the thread's, to cut short at the end
 };

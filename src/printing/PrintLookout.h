@@ -44,6 +44,7 @@ public:
     // Called on the lookout's thread.
     LookAnswer look(const QString& server, const std::vector<LookedJob>& jobs);
     std::pair<PrintQueueState, qsizetype> askQueue(const QString& server, const QString& queue);
+    QueueJobAnswer send(const QString& server, const QueueJob& job);
     void endWatch();
 
 private:

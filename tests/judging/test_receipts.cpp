@@ -66,7 +66,13 @@ protected:
     }
 
     // Three judges, the first highest and the third lowest (both dropped).
-    void scoreThree(const QString& id) { score(id, {{"40", "40", "40"}, {"30", "30", "30"}, {"20", "20", "20"}}); }
+    // The receipt printed as the card is taken is answered on the print system's own thread: the
+    // test goes on once the answer is in.
+    void scoreThree(const QString& id)
+    {
+        score(id, {{"40", "40", "40"}, {"30", "30", "30"}, {"20", "20", "20"}});
+        EXPECT_TRUE(PumpUntil([this] { return !J().sendingReceipts(); }));
+    }
     QString mark(const QString& id) const
     {
         const int r = rowWithId(Judged().JudgedList, JudgedCol::ID, id);

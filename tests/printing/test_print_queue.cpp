@@ -55,11 +55,14 @@ TEST_F(PrintQueueTest, AQueueThatRejectsJobsIsToldAndGetsNone)
     EXPECT_EQ(AskPrintQueue(queue).error, QString());
     EXPECT_TRUE(AskPrintQueue(queue).acceptingJobs);
 
-    // Rejecting before the job: no printer to draw on, and the queue's reason.
+    // Rejecting before the job: a job without the dialog asks nothing before it is sent, and its
+    // end gives the queue's reason; after the dialog nothing is drawn for it.
     cups_.reject(QStringLiteral("Out of paper"));
     EXPECT_FALSE(AskPrintQueue(queue).acceptingJobs);
-    EXPECT_EQ(Printers().currentPrinter(), nullptr);
-    EXPECT_EQ(Printers().errorText(), QStringLiteral("The printer AuditionPDF is not accepting jobs: Out of paper."));
+    std::unique_ptr<PageGraphics> early = job(QStringLiteral("Refused early"));
+    ASSERT_NE(early, nullptr);
+    EXPECT_FALSE(early->end());
+    EXPECT_EQ(early->errorText(), QStringLiteral("The printer AuditionPDF is not accepting jobs: Out of paper."));
     AnswerNextPrintDialog(true);
     EXPECT_EQ(Printers().printerDialog(), nullptr) << "chosen in the print dialog, the same";
     EXPECT_EQ(Printers().errorText(), QStringLiteral("The printer AuditionPDF is not accepting jobs: Out of paper."));
@@ -151,10 +154,12 @@ TEST_F(PrintQueueTest, AQueueRemovedOrASchedulerStoppedAfterTheDialogIsSaidAsGon
         EXPECT_FALSE(g->end());
         EXPECT_EQ(g->errorText(), c.said);
         EXPECT_TRUE(g->printerGone());
-        // The next job for the printer chosen says the same before anything is drawn.
-        EXPECT_EQ(Printers().currentPrinter(), nullptr);
-        EXPECT_EQ(Printers().errorText(), c.said);
-        EXPECT_TRUE(Printers().printerGone());
+        // The next job for the printer chosen says the same at its end.
+        std::unique_ptr<PageGraphics> next = job(QStringLiteral("Next"));
+        ASSERT_NE(next, nullptr);
+        EXPECT_FALSE(next->end());
+        EXPECT_EQ(next->errorText(), c.said);
+        EXPECT_TRUE(next->printerGone());
     }
 }
 

@@ -116,9 +116,13 @@ TEST_F(SystemPrinters, AnotherPrintoutsFileIsNeverWhereReceiptsGo)
     ASSERT_TRUE(g->end()) << g->errorText().toStdString();
     ASSERT_TRUE(QFileInfo::exists(QDir(home_.path()).filePath(QStringLiteral("Tessivar.pdf"))));
 
-    // No printer has been chosen for receipts: there is none to print one to without a dialog.
-    EXPECT_EQ(Printers().currentPrinter(), nullptr);
-    EXPECT_FALSE(Printers().errorText().isEmpty());
+    // No printer has been chosen for receipts: one printed without a dialog goes to the system's
+    // default printer, and there is none.
+    std::unique_ptr<PageGraphics> receipt = Printers().currentPrinter();
+    ASSERT_NE(receipt, nullptr);
+    receipt->drawText(QStringLiteral("Receipt"), 40, 40);
+    EXPECT_FALSE(receipt->end());
+    EXPECT_EQ(receipt->errorText(), QStringLiteral("No printer has been chosen, and this computer has no default printer."));
     EXPECT_EQ(QDir(home_.path()).entryList(QDir::Files), QStringList{QStringLiteral("Tessivar.pdf")});
 }
 
@@ -134,9 +138,11 @@ TEST_F(SystemPrinters, PrintingToAFileKeepsEveryJobInAFileOfItsOwn)
     if (!QPrinterInfo::availablePrinterNames().isEmpty())
         GTEST_SKIP() << "this machine has printers: the dialog would choose one of them";
 
-    // Without printers there is no current printer until one is chosen.
-    EXPECT_EQ(Printers().currentPrinter(), nullptr);
-    EXPECT_FALSE(Printers().errorText().isEmpty());
+    // Without printers a job for the current printer has nowhere to go until one is chosen.
+    std::unique_ptr<PageGraphics> none = Printers().currentPrinter();
+    ASSERT_NE(none, nullptr);
+    none->drawText(QStringLiteral("Nowhere"), 40, 40);
+    EXPECT_FALSE(none->end());
 
     // The dialog proposes printing to a file in the home folder.
     answerDialog(true, true);
