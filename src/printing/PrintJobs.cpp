@@ -118,13 +118,14 @@ private:
 
     ~PrintSender()
     {
-        delete home_;
         // A job on its way to a print system that answers is sent whole; one that does not
         // answer is not waited for.
         if (silent_) StopPrintRequests(requests_);
         QMetaObject::invokeMethod(lookout_, [] { QThread::currentThread()->quit(); }, Qt::QueuedConnection);
         thread_->wait();
         delete thread_;
+        // Answers the thread posted before it ended find no one (they go with their receiver).
+        delete home_;
     }
 
     QObject* home_;
@@ -359,6 +360,8 @@ QueuedJobs::QueuedJobs() : home_(new QObject), thread_(new QThread), lookout_(ne
     lookout_->moveToThread(thread_);
     QObject::connect(thread_, &QThread::finished, lookout_, &QObject::deleteLater);
     thread_->start();
+    QMetaObject::invokeMethod(
+        lookout_, [this] { requests_ = ThisThreadsPrintRequests(); }, Qt::BlockingQueuedConnection);
     // Often, so that a job dropped is learnt soon; one request a queue while nothing changed.
     // (A job printed just before its queue went is known from the print system's report on it.)
     timer_.setInterval(kLookMs);
@@ -368,9 +371,11 @@ QueuedJobs::QueuedJobs() : home_(new QObject), thread_(new QThread), lookout_(ne
 QueuedJobs::~QueuedJobs()
 {
     timer_.stop();
-    // Answers still on their way find no one.
-    delete home_;
-    // The watch ends after any question still with the print system, and the thread with it.
+    // The watch ends after any question still with the print system, and the thread with it. A
+    // question the print system has not answered yet is cut short: the window that followed the
+    // jobs is rebuilt (another event, the end) at once, not when the print system gets round to
+    // it. (The watch then lapses by itself on the print system.)
+    if (asking() || silent_) StopPrintRequests(requests_);
     PrintLookout* lookout = lookout_;
     QMetaObject::invokeMethod(
         lookout,
@@ -381,6 +386,8 @@ QueuedJobs::~QueuedJobs()
         Qt::QueuedConnection);
     thread_->wait();
     delete thread_;
+    // Answers the thread posted before it ended find no one (they go with their receiver).
+    delete home_;
 }
 
 void QueuedJobs::follow(const PageGraphics& job, const std::vector<Carried>& carries)

@@ -37,6 +37,8 @@
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QPointer>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -1868,6 +1870,137 @@ TEST_F(ReceiptTest, APrintSystemThatDoesNotAnswerNeverHoldsTheStation)
     EXPECT_FALSE(J().AdjustmentMsg.text().startsWith(notAnswering)) << J().AdjustmentMsg.text().toStdString();
     EXPECT_EQ(mark(a), QStringLiteral("p"));
     EXPECT_EQ(dialogs().pending(), 0);
+}
+
+// Sending a receipt asks the print system too (whether the queue takes jobs, the job itself):
+// a print system that takes the connection and never answers holds nothing but the sending.
+// The station goes on taking keys while the receipt waits; once the answer is overdue the
+// organiser is told the receipt has not been printed, its mark stays off, and the printer stays
+// chosen (its dialog would ask the silent print system too). A run stops at such a receipt and
+// says so. Once the print system answers again, the missing receipts print.
+TEST_F(ReceiptTest, AReceiptSentToAPrintSystemThatDoesNotAnswerNeverHoldsTheStation)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    const QString a = plainId(1), b = plainId(2), c = plainId(3);
+    // The printer is chosen at the first receipt, which prints.
+    J().PrintEach.setValue(true);
+    AnswerNextPrintDialog(true);
+    scoreThree(a);
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
+    ASSERT_EQ(mark(a), QStringLiteral("p"));
+    scoreQuietly(c);
+
+    // Accepts every connection and reads nothing back.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    std::vector<QTcpSocket*> connections;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* s = silent.nextPendingConnection()) connections.push_back(s);
+    });
+    const int limit = QueuedJobs::answerLimit();
+    QueuedJobs::setAnswerLimit(3000);
+    const auto restore = qScopeGuard([&] {
+        QueuedJobs::setAnswerLimit(limit);
+        UsePrintServer(cups.server());
+    });
+    UsePrintServer(QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()));
+
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(100);
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start();
+    const QString notGiven =
+        QStringLiteral("The printer \"AuditionPDF\" could not be given the job: the print system does not answer. "
+                       "The receipt has not been printed.");
+    int ticksSaid = -1;
+    dialogs().answer(notGiven, QStringLiteral("OK"), [&] { ticksSaid = ticks; });
+    J().PrintEach.setValue(true);
+    score(b, {{"40", "40", "40"}, {"30", "30", "30"}, {"20", "20", "20"}});
+    // The receipt is with the silent print system.
+    ASSERT_TRUE(PumpUntil([&] { return !connections.empty() && J().sendingReceipts(); }));
+    const int ticksSent = ticks;
+    J().ID.clear();
+    J().ID.setFocus();
+    for (const char k : {'4', '2'}) {
+        const QString text{QLatin1Char(k)};
+        QCoreApplication::postEvent(&J().ID, new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + (k - '0'), Qt::NoModifier, text));
+        QCoreApplication::postEvent(&J().ID, new QKeyEvent(QEvent::KeyRelease, Qt::Key_0 + (k - '0'), Qt::NoModifier, text));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return J().ID.text() == QStringLiteral("42"); }));
+    EXPECT_TRUE(J().sendingReceipts()) << "the keys were taken only once the print system had been given up";
+    ASSERT_TRUE(PumpUntil([&] { return !J().sendingReceipts() && dialogs().pending() == 0; }));
+    EXPECT_GE(ticksSaid - ticksSent, 10) << "a 100 ms timer over an answer that took at least 3 s";
+    EXPECT_EQ(mark(b), QString()) << "a receipt the print system was not given is missing";
+    EXPECT_TRUE(J().PrinterSet) << "the printer stays chosen: its dialog would ask the silent print system";
+
+    // A run stops at the first receipt not given, says so, and counts none.
+    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+    dialogs().answer(notGiven);
+    dialogs().answer(QStringLiteral("0 Receipts have been printed."));
+    J().PrintMissingReceipts.push();
+    ASSERT_TRUE(PumpUntil([&] { return !J().receiptRunning() && dialogs().pending() == 0; }));
+    EXPECT_EQ(mark(b), QString());
+    EXPECT_EQ(mark(c), QString());
+
+    // The print system answers again: the missing receipts print, each once (the printer asked
+    // for again, as after every run).
+    UsePrintServer(cups.server());
+    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+    AnswerNextPrintDialog(true);
+    dialogs().answer(QStringLiteral("2 Receipts have been printed."));
+    J().PrintMissingReceipts.push();
+    ASSERT_TRUE(PumpUntil([&] { return !J().receiptRunning() && dialogs().pending() == 0; }));
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
+    EXPECT_EQ(mark(b), QStringLiteral("p"));
+    EXPECT_EQ(mark(c), QStringLiteral("p"));
+}
+
+// The station's window goes (another event opened, the program quitting) without waiting for
+// a question the print system has taken and not answered: the question is cut short.
+TEST_F(ReceiptTest, TheStationGoesWithoutWaitingForAPrintSystemThatDoesNotAnswer)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    cups.pause();
+    J().PrintEach.setValue(true);
+    AnswerNextPrintDialog(true);
+    dialogs().answer(kPausedNote);
+    scoreThree(plainId(1));
+    ASSERT_TRUE(J().followingReceiptJobs());
+
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    std::vector<QTcpSocket*> connections;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* s = silent.nextPendingConnection()) connections.push_back(s);
+    });
+    // Far longer than the test may take: only a question cut short lets the window go in time.
+    const int limit = QueuedJobs::answerLimit();
+    const int patience = 600000;
+    QueuedJobs::setAnswerLimit(patience);
+    const auto restore = qScopeGuard([&] {
+        QueuedJobs::setAnswerLimit(limit);
+        UsePrintServer(cups.server());
+    });
+    UsePrintServer(QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()));
+    ASSERT_TRUE(PumpUntil([&] { return !connections.empty() && J().askingPrintSystem(); }));
+
+    QElapsedTimer took;
+    took.start();
+    QPointer<JudgeWindow> station(&J());
+    // As File > New and Open do: every window closed and made anew.
+    App().CloseOpenAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(station.isNull());
+    EXPECT_LT(took.elapsed(), patience / 2) << "the window waited for the print system's answer";
 }
 
 // A queue that prints but keeps no more jobs (the print system's limit reached) is waited for:
