@@ -55,8 +55,6 @@ public:
                                 QPageLayout::Point);
         if (use == PrinterUse::Receipts)
             remember(*printer);
-        if (!takesJobs(*printer))
-            return nullptr;
         const PageRange range =
             choice == PageRangeChoice::Offered ? ChosenPageRange(*printer) : PageRange{};
         return PrinterGraphics(std::move(printer), range);
@@ -109,19 +107,6 @@ private:
             candidate = folder.filePath(base + QLatin1Char(' ') + QString::number(c.nextNumber++) + suffix);
         while (PathTaken(candidate));
         return candidate;
-    }
-
-    // A queue that refuses jobs now is said before anything is drawn for it (the job's end asks
-    // again, and the print system has the last word on the job itself).
-    bool takesJobs(const QPrinter& p)
-    {
-        if (p.outputFormat() != QPrinter::NativeFormat)
-            return true;
-        const PrintQueueState state = AskPrintQueue(p.printerName());
-        if (!state.error.isEmpty() || state.acceptingJobs)
-            return true;
-        error_ = NotAcceptingJobsText(p.printerName(), state);
-        return false;
     }
 
     void remember(QPrinter& p) { chosen_ = Chosen{TargetOf(p)}; }

@@ -111,14 +111,16 @@ void TessivarApp::PrintLabels()
     };
     if (DrawLabels(*g, sheet)) {
         ImportFromEmails().close();
-        FinishPrintJob(*g, unprinted);
+        FinishPrintJobLater(std::move(g), unprinted, nullptr, {});
         return;
     }
     // What was drawn still prints; the organiser is told where it ends.
     const int total = sheet.roster->rowCount();
-    // A job that did not go through has been said as such: nothing was printed to count.
-    if (!FinishPrintJob(*g, unprinted)) return;
-    MsgBox(QStringLiteral("Escape stopped the labels after %1 of %2.").arg(drawn).arg(total) + kEol + kEol +
-               QStringLiteral("To print them all, print the labels again."),
-           MsgIcon::Caution);
+    FinishPrintJobLater(std::move(g), unprinted, nullptr, [drawn, total](PageGraphics&, bool ok) {
+        // A job that did not go through has been said as such: nothing was printed to count.
+        if (!ok) return;
+        MsgBox(QStringLiteral("Escape stopped the labels after %1 of %2.").arg(drawn).arg(total) + kEol + kEol +
+                   QStringLiteral("To print them all, print the labels again."),
+               MsgIcon::Caution);
+    });
 }

@@ -122,7 +122,7 @@ void PrintListPrintout(const ListPrintout& p)
     std::unique_ptr<PageGraphics> g = AskForPrinter(unprinted);
     if (!g) return;
     DrawListPrintout(*g, p, Printers().defaultPageWidth());
-    FinishPrintJob(*g, unprinted);
+    FinishPrintJobLater(std::move(g), unprinted, nullptr, {});
 }
 
 void DrawPosting(PageGraphics& g, const PostingPrintout& p, double W)
@@ -190,5 +190,5 @@ void PrintPosting(const PostingPrintout& p)
     std::unique_ptr<PageGraphics> g = AskForPrinter(unprinted);
     if (!g) return;
     DrawPosting(*g, p, Printers().defaultPageWidth());
-    FinishPrintJob(*g, unprinted);
+    FinishPrintJobLater(std::move(g), unprinted, nullptr, {});
 }

@@ -198,7 +198,7 @@ void NoShowsWindow::PrintListbox()
         for (int c = 0; c < MissingCol::Count; ++c) DrawInColumn(*g, Missing.cell(r, c), x[size_t(c)], widths[size_t(c)], y);
         y += lineHeight;
     }
-    FinishPrintJob(*g, unprinted);
+    FinishPrintJobLater(std::move(g), unprinted, nullptr, {});
 }
 
 NoShowsWindow& NoShows() { return windowInstance<NoShowsWindow>(); }

@@ -14,10 +14,15 @@
 #include "support/CupsScheduler.h"
 #include "support/PdfReadBack.h"
 #include "printing/IDsTimesWindow.h"
+#include "printing/PrintJobs.h"
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QTcpSocket>
+#include <QTcpServer>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -64,8 +69,11 @@ TEST_F(PrintQueueTest, AQueueThatRejectsJobsIsToldAndGetsNone)
     EXPECT_FALSE(early->end());
     EXPECT_EQ(early->errorText(), QStringLiteral("The printer AuditionPDF is not accepting jobs: Out of paper."));
     AnswerNextPrintDialog(true);
-    EXPECT_EQ(Printers().printerDialog(), nullptr) << "chosen in the print dialog, the same";
-    EXPECT_EQ(Printers().errorText(), QStringLiteral("The printer AuditionPDF is not accepting jobs: Out of paper."));
+    std::unique_ptr<PageGraphics> chosen = Printers().printerDialog();
+    ASSERT_NE(chosen, nullptr) << Printers().errorText().toStdString();
+    chosen->drawText(QStringLiteral("Refused from the dialog"), 40, 40);
+    EXPECT_FALSE(chosen->end()) << "chosen in the print dialog, the same";
+    EXPECT_EQ(chosen->errorText(), QStringLiteral("The printer AuditionPDF is not accepting jobs: Out of paper."));
 
     // Rejecting while the pages are drawn: the job's end says so, and nothing reaches the queue.
     cups_.accept();
@@ -262,6 +270,7 @@ protected:
         dialogs().onModal(QStringLiteral("IDsTimes"), [](Window& w) { static_cast<IDsTimesWindow&>(w).PushButton1.push(); });
         AnswerNextPrintDialog(true);
         App().dispatchCommand(QStringLiteral("FilePrint"));
+        sent();
     }
     // The results list (every row, with scores), through the results print dialog and the
     // print dialog; `then` runs as soon as the print dialog has been answered.
@@ -271,7 +280,11 @@ protected:
         AnswerPrintResults(dialogs(), 0, true, false);
         AnswerNextPrintDialog(true, nullptr, std::move(then));
         App().dispatchCommand(QStringLiteral("FilePrint"));
+        sent();
     }
+    // The printout's job is sent from a thread of its own: what the print system answered is
+    // said once the answer is in.
+    static void sent() { EXPECT_TRUE(PumpUntil([] { return PrintJobsBeingSent() == 0; })); }
 
     CupsScheduler cups_;
     std::optional<SystemPrintersWhileHere> system_;
@@ -303,6 +316,49 @@ TEST_F(QueuePrintoutTest, AListForAQueueThatWentAfterTheDialogSaysSo)
     dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" is no longer available. The list has not been printed."));
     printResults([this] { ASSERT_TRUE(cups_.removeQueue()); });
     EXPECT_EQ(dialogs().pending(), 0);
+}
+
+// A print system that takes the connection and never answers, met as a list is sent after its
+// dialog: the screen goes on while the list waits, and the organiser is told the list has not
+// been printed once the answer is overdue.
+TEST_F(QueuePrintoutTest, AListSentToAPrintSystemThatDoesNotAnswerLeavesTheScreenFree)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    std::vector<QTcpSocket*> connections;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* s = silent.nextPendingConnection()) connections.push_back(s);
+    });
+    const int limit = QueuedJobs::answerLimit();
+    QueuedJobs::setAnswerLimit(3000);
+    const auto restore = qScopeGuard([&] {
+        QueuedJobs::setAnswerLimit(limit);
+        UsePrintServer(cups_.server());
+    });
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(100);
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start();
+    int ticksSaid = -1;
+    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" could not be given the job: the print system does not "
+                                    "answer. The list has not been printed."),
+                     QStringLiteral("OK"), [&] { ticksSaid = ticks; });
+    int ticksChosen = -1;
+    Results().show();
+    AnswerPrintResults(dialogs(), 0, true, false);
+    // The print system falls silent once the dialog has chosen its queue.
+    AnswerNextPrintDialog(true, nullptr, [&] {
+        UsePrintServer(QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()));
+        ticksChosen = ticks;
+    });
+    App().dispatchCommand(QStringLiteral("FilePrint"));
+    // The command has returned with the list still on its way.
+    EXPECT_EQ(PrintJobsBeingSent(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return PrintJobsBeingSent() == 0 && dialogs().pending() == 0; }));
+    EXPECT_FALSE(connections.empty());
+    EXPECT_GE(ticksSaid - ticksChosen, 10) << "a 100 ms timer over an answer that took at least 3 s";
+    EXPECT_EQ(cups_.jobs(QStringLiteral("all")), QStringList());
 }
 
 } // namespace
