@@ -38,7 +38,7 @@ std::unique_ptr<PageGraphics> CurrentPrinter(const QString& unprinted)
 
 namespace {
 
-// Says what FinishPrintJob says of a job that has ended.
+// Says what the organiser should know of a job that has ended (see FinishPrintJobLater).
 bool sayEnded(PageGraphics& g, bool ok, const QString& unprinted)
 {
     if (ok) {
@@ -52,11 +52,6 @@ bool sayEnded(PageGraphics& g, bool ok, const QString& unprinted)
 }
 
 } // namespace
-
-bool FinishPrintJob(PageGraphics& g, const QString& unprinted)
-{
-    return sayEnded(g, g.end(), unprinted);
-}
 
 namespace {
 

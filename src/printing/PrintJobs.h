@@ -20,16 +20,15 @@ std::unique_ptr<PageGraphics> AskForPrinter(const QString& unprinted, PageRangeC
                                             PrinterUse use = PrinterUse::OnePrintout);
 // The printer chosen last for receipts, without a dialog; nothing (and said) when there is none.
 std::unique_ptr<PageGraphics> CurrentPrinter(const QString& unprinted);
-// Ends the job; false (and said) when the printer or file failed or the print system refused
-// the job. A job that went through into a paused queue is noted: every printout says so, as
-// its pages do not come out, except inside a run of receipts (see PrintRun). A job refused by a
-// queue that is full while it prints is not said inside a run that waits for it (see PrintRun).
-bool FinishPrintJob(PageGraphics& g, const QString& unprinted);
-// Ends the job as FinishPrintJob does, and says the same, but a job for a print queue is sent
-// from a thread of its own, so that a print system that does not answer never holds the screen:
-// `then` hears on the event loop whether the job went through, once the print system has
-// answered (at once when nothing was to be sent); never once `context` has gone. A print system
-// that does not answer in time fails the job (it may have been taken all the same).
+// Ends the job, and sends a job for a print queue from a thread of its own, so that a print
+// system that does not answer never holds the screen: `then` hears on the event loop whether the
+// job went through, once the print system has answered (at once for a file, or a job that failed
+// before it was sent); never once `context` has gone. A job that failed (the printer or file
+// failed, the print system refused the job or did not answer in time, when the job may have
+// been taken all the same) is said, with `unprinted` after the reason. A job that went through
+// into a paused queue is noted: every printout says so, as its pages do not come out, except
+// inside a run of receipts (see PrintRun). A job refused by a queue that is full while it prints
+// is not said inside a run that waits for it (see PrintRun).
 void FinishPrintJobLater(std::unique_ptr<PageGraphics> g, const QString& unprinted, QObject* context,
                          std::function<void(PageGraphics&, bool ok)> then);
 // Jobs handed to the sending thread and not answered yet.
