@@ -2543,3 +2543,148 @@ TEST_F(ReceiptQueueTest, TheQueueFileStaysInTheDataFolderWhateverTheEventName)
 }
 
 } // namespace
+
+#include "datafile/Backup.h"
+
+#include <QDialog>
+#include <QSemaphore>
+
+namespace {
+
+// Holds each backup's worker before it writes, until the test lets it go.
+QSemaphore backupGate;
+void waitAtBackupGate()
+{
+    backupGate.acquire();
+}
+
+// A receipt whose job is dropped while a box is up keeps its mark until the box has gone (the
+// organiser is told then, not over it). Meanwhile every backup still has it printed: the job's
+// line beside the event is all that puts that right after a crash, and stays until a backup
+// begun after the mark was taken back has been written.
+class ReceiptLostBehindABoxTest : public ReceiptTest {
+protected:
+    void TearDown() override
+    {
+        box_.reset();
+        backupGate.release(100);
+        App().waitForBackup(120000);
+        BackupTask::setBeforeWriteForTests(nullptr);
+        backupGate.acquire(backupGate.available());
+        ReceiptTest::TearDown();
+    }
+    static bool backedUp() { return !App().backupRunning() && !Judge().MissedBackup; }
+    // Whether the jobs kept beside the event have the job, with the student's ID.
+    static bool keptJob(int job, const QString& id)
+    {
+        const QStringList lines =
+            QString::fromUtf8(ReadFileBytes(ReceiptJobsPath()).value_or(QByteArray())).split(QLatin1Char('\n'));
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+            const QStringList parts = line.split(QLatin1Char('\t'));
+            return parts.size() == 3 && parts[1] == QString::number(job) && parts[2].split(QLatin1Char(',')).contains(id);
+        });
+    }
+    // A window of the program's that holds everything else while it is up, as a box does.
+    void putUpABox()
+    {
+        box_ = std::make_unique<QDialog>();
+        box_->setWindowModality(Qt::ApplicationModal);
+        box_->show();
+        ASSERT_EQ(QApplication::activeModalWidget(), box_.get());
+    }
+    // a's receipt waits in the paused queue, printed in the backup; its job is then cancelled
+    // while a box is up, and a backup is begun and written after that was learnt.
+    void loseTheReceiptBehindABox(CupsScheduler& cups)
+    {
+        ASSERT_TRUE(App().AutoSave);
+        a = plainId(1);
+        cups.pause();
+        J().PrintEach.setValue(true);
+        AnswerNextPrintDialog(true);
+        dialogs().answer(kPausedNote);
+        scoreThree(a);
+        ASSERT_EQ(mark(a), QStringLiteral("p"));
+        ASSERT_TRUE(PumpUntil(backedUp));
+        ASSERT_EQ(backedUpMark(a), QStringLiteral("p"));
+        const QList<int> jobs = cups.jobNumbers(QStringLiteral("not-completed"));
+        ASSERT_EQ(jobs.size(), 1);
+        job = jobs.first();
+        ASSERT_TRUE(keptJob(job, a));
+
+        putUpABox();
+        ASSERT_TRUE(cups.cancelJob(job));
+        ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJob(job); }));
+        EXPECT_EQ(mark(a), QStringLiteral("p")) << "taken back once the box has gone";
+        J().RunBackupThread();
+        ASSERT_TRUE(PumpUntil(backedUp));
+        ASSERT_EQ(backedUpMark(a), QStringLiteral("p"));
+        EXPECT_TRUE(keptJob(job, a)) << "the backup has him printed: the line must stay";
+    }
+    QString a;
+    int job = 0;
+    std::unique_ptr<QDialog> box_;
+};
+
+// The program crashes with the box still up: the backup opened has him printed, and the job
+// kept beside the event makes him missing again, named.
+TEST_F(ReceiptLostBehindABoxTest, ACrashBeforeTheBoxWentLeavesHimMissingOnceTheBackupIsOpened)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    loseTheReceiptBehindABox(cups);
+    if (HasFatalFailure()) return;
+    const QString backup = AutoBackupPath(App().eventName(), Now().date());
+    const QDir desktop = QFileInfo(backup).dir();
+    for (const QString& other : desktop.entryList({QStringLiteral("AutoBackup--*")}, QDir::Files))
+        if (desktop.filePath(other) != backup) ASSERT_TRUE(QFile::remove(desktop.filePath(other)));
+
+    ResetApp();
+    box_.reset();
+    ASSERT_TRUE(App().startUp());
+    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" did not print these receipts"));
+    App().Event_OpenDocument(backup);
+    ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0 && !J().followingReceiptJobs(); }))
+        << dialogs().pendingDescriptions().join('\n').toStdString();
+    EXPECT_TRUE(dialogs().messages.last().contains(a)) << dialogs().messages.last().toStdString();
+    EXPECT_EQ(mark(a), QString());
+    EXPECT_FALSE(J().HasThisIDAlreadyBeenPrinted(a));
+}
+
+// The box goes while a backup begun with the box up (him printed) is being written: the mark is
+// taken back and said, the line stays past that backup, and goes with the next, which has him
+// missing.
+TEST_F(ReceiptLostBehindABoxTest, TheLineStaysUntilABackupBegunAfterTheMarkWentIsWritten)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    loseTheReceiptBehindABox(cups);
+    if (HasFatalFailure()) return;
+
+    BackupTask::setBeforeWriteForTests(waitAtBackupGate);
+    J().RunBackupThread();
+    ASSERT_TRUE(App().backupRunning());
+    const quint64 underWay = App().backups().started();
+    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" did not print these receipts"));
+    box_.reset();
+    ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0; }));
+    EXPECT_TRUE(dialogs().messages.last().contains(a)) << dialogs().messages.last().toStdString();
+    EXPECT_EQ(mark(a), QString());
+
+    // The backup under way, copied before the mark went, is written; the next one begins.
+    backupGate.release(1);
+    ASSERT_TRUE(PumpUntil([&] { return App().backups().started() > underWay; }));
+    EXPECT_EQ(backedUpMark(a), QStringLiteral("p"));
+    EXPECT_TRUE(keptJob(job, a)) << "the backup written has him printed";
+
+    backupGate.release(1);
+    ASSERT_TRUE(PumpUntil(backedUp));
+    EXPECT_EQ(backedUpMark(a), QString());
+    EXPECT_FALSE(keptJob(job, a));
+    EXPECT_FALSE(QFileInfo::exists(ReceiptJobsPath()));
+}
+
+} // namespace
