@@ -2688,3 +2688,141 @@ TEST_F(ReceiptLostBehindABoxTest, TheLineStaysUntilABackupBegunAfterTheMarkWentI
 }
 
 } // namespace
+
+namespace {
+
+// An event with more plain students than a run of receipts needs to go on past a printer's
+// failure.
+class LongReceiptRunTest : public ReceiptTest {
+protected:
+    FullEventSize eventSize() const override
+    {
+        FullEventSize size = smallSize();
+        size.plainStudents = 40;
+        return size;
+    }
+    // Plain students of the three-judge categories, in roster order.
+    static QStringList plainStudents(int count)
+    {
+        const ListBox& roster = Students().StudentList;
+        QStringList ids;
+        for (int r = 0; r < roster.rowCount() && ids.size() < count; ++r) {
+            const int category = IntVal(roster.cell(r, StudentCol::Category));
+            if (category >= 1 && category <= 7 && RecordKind(roster, r).isEmpty()) ids << roster.cell(r, StudentCol::ID);
+        }
+        return ids;
+    }
+};
+
+// Print All Missing Receipts for 24 students; part-way the printer's device fails, and the print
+// system stops every job it holds then (they never go on by themselves); the device works again
+// for the rest of the run. The closing message names the stopped students and its count leaves
+// them out, their marks are off (in the backup too), and Print All Missing Receipts would print
+// them. Sent on, the stopped jobs print and the marks come back; one cancelled instead stays
+// missing, and is the one receipt Print All Missing Receipts prints.
+TEST_F(LongReceiptRunTest, JobsStoppedPartWayAreNamedLeftOutOfTheCountAndMarkedOnceTheyPrint)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    const QStringList ids = plainStudents(24);
+    ASSERT_EQ(ids.size(), 24);
+    for (const QString& id : ids) scoreQuietly(id);
+    const auto backedUp = [] { return !App().backupRunning() && !Judge().MissedBackup; };
+    ASSERT_TRUE(PumpUntil(backedUp));
+
+    // The first receipts wait in the paused queue. Some way into the run (nothing else happens
+    // meanwhile) the device fails and the queue goes on: the scheduler stops each of them. The
+    // device then works again, and the rest of the run prints.
+    cups.pause();
+    const QString queue = QString::fromLatin1(CupsScheduler::kQueue);
+    QList<int> stopped;
+    AnswerNextPrintDialog(true);
+    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+    dialogs().answer(kPausedNote);
+    QString closing;
+    dialogs().answer(QStringLiteral("Receipts have been printed."), QStringLiteral("OK"),
+                     [&] { closing = dialogs().messages.last(); });
+    J().PrintMissingReceipts.push();
+    ASSERT_TRUE(PumpUntil([&] { return J().ProgressBar1.value() >= 6 || !J().receiptRunning(); }));
+    ASSERT_TRUE(J().receiptRunning());
+    // The run prints the students in the Results list's order as it began (by school), a job
+    // each; the list is arranged again once it has ended.
+    QStringList order;
+    for (int r = 0; r < results().rowCount(); ++r)
+        if (ids.contains(results().cell(r, ResultsCol::ID))) order << results().cell(r, ResultsCol::ID);
+    ASSERT_TRUE(cups.breakDevice());
+    cups.resume();
+    UnfinishedJobs held;
+    QDeadlineTimer ceiling(60000);
+    do {
+        held = AskUnfinishedJobs(queue);
+        std::sort(held.jobs.begin(), held.jobs.end());
+        std::sort(held.stopped.begin(), held.stopped.end());
+        if (!held.jobs.isEmpty() && held.jobs == held.stopped) break;
+        QThread::msleep(20);
+    } while (!ceiling.hasExpired());
+    ASSERT_FALSE(held.jobs.isEmpty());
+    ASSERT_EQ(held.stopped, held.jobs) << "every job the queue held is stopped";
+    stopped = held.stopped;
+    ASSERT_GE(stopped.size(), 6);
+    ASSERT_TRUE(cups.mendDevice());
+    ASSERT_TRUE(RunEnded());
+    ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    // The jobs sent after the device worked again print; the stopped ones stay stopped.
+    ceiling.setRemainingTime(60000);
+    const auto unfinished = [&] {
+        QList<int> jobs = AskUnfinishedJobs(queue).jobs;
+        std::sort(jobs.begin(), jobs.end());
+        return jobs;
+    };
+    while (unfinished() != stopped && !ceiling.hasExpired()) QThread::msleep(20);
+    ASSERT_EQ(unfinished(), stopped);
+
+    // Whose jobs were stopped.
+    QList<int> jobs = cups.jobNumbers(QStringLiteral("completed")) + stopped;
+    std::sort(jobs.begin(), jobs.end());
+    ASSERT_EQ(jobs.size(), order.size());
+    QStringList stoppedIds;
+    for (int job : stopped) stoppedIds << order[jobs.indexOf(job)];
+
+    EXPECT_TRUE(closing.startsWith(QStringLiteral("%1 Receipts have been printed.").arg(24 - stopped.size())))
+        << closing.toStdString();
+    EXPECT_TRUE(closing.contains(QStringLiteral("The printer \"AuditionPDF\" stopped these receipts' jobs")))
+        << closing.toStdString();
+    for (const QString& id : ids) {
+        SCOPED_TRACE(id.toStdString());
+        const bool isStopped = stoppedIds.contains(id);
+        EXPECT_EQ(closing.contains(id), isStopped) << closing.toStdString();
+        EXPECT_EQ(mark(id), isStopped ? QString() : QStringLiteral("p"));
+    }
+    ASSERT_TRUE(PumpUntil(backedUp));
+    for (const QString& id : stoppedIds) EXPECT_EQ(backedUpMark(id), QString()) << id.toStdString();
+
+    // Sent on, they print, all but one cancelled instead: nothing more is said.
+    const QString cancelled = stoppedIds.last();
+    ASSERT_TRUE(cups.cancelJob(stopped.last()));
+    for (int job : stopped.mid(0, stopped.size() - 1)) ASSERT_TRUE(cups.restartJob(job));
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs() && backedUp(); }));
+    EXPECT_EQ(dialogs().pending(), 0);
+    for (const QString& id : stoppedIds) {
+        SCOPED_TRACE(id.toStdString());
+        const QString expected = id == cancelled ? QString() : QStringLiteral("p");
+        EXPECT_EQ(mark(id), expected);
+        EXPECT_EQ(backedUpMark(id), expected);
+    }
+
+    J().PrinterSet = true;
+    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("1 Receipt has been printed."));
+    J().PrintMissingReceipts.push();
+    ASSERT_TRUE(RunEnded());
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
+    for (const QString& id : ids) EXPECT_EQ(mark(id), QStringLiteral("p")) << id.toStdString();
+}
+
+} // namespace
