@@ -360,6 +360,9 @@ public:
         const auto jobs = receiptJobs_.followed();
         return std::any_of(jobs.begin(), jobs.end(), [&](const QueuedJobs::Followed& f) { return f.number == number; });
     }
+    // Some receipts are known lost whose marks still stand: they go once no box is up and no
+    // other run holds the lists, and the organiser is told then.
+    bool receiptMarksDueBack() const { return !marksDueBack_.isEmpty(); }
     // A question about them is with the print system, not answered yet.
     bool askingPrintSystem() const { return receiptJobs_.asking(); }
     // A run holds the station (see platform/RunHold.h): no card is read, nothing is typed in.

@@ -2593,8 +2593,9 @@ protected:
         ASSERT_EQ(QApplication::activeModalWidget(), box_.get());
     }
     // a's receipt waits in the paused queue, printed in the backup; its job is then cancelled
-    // while a box is up, and a backup is begun and written after that was learnt.
-    void loseTheReceiptBehindABox(CupsScheduler& cups)
+    // while a box is up (`stoppedFirst`: after the print system stopped it, which was learnt
+    // behind the box too), and a backup is begun and written after that was learnt.
+    void loseTheReceiptBehindABox(CupsScheduler& cups, bool stoppedFirst = false)
     {
         ASSERT_TRUE(App().AutoSave);
         a = plainId(1);
@@ -2612,6 +2613,11 @@ protected:
         ASSERT_TRUE(keptJob(job, a));
 
         putUpABox();
+        if (stoppedFirst) {
+            ASSERT_TRUE(cups.breakDevice());
+            cups.resume();
+            ASSERT_TRUE(PumpUntil([&] { return J().receiptMarksDueBack(); }));
+        }
         ASSERT_TRUE(cups.cancelJob(job));
         ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJob(job); }));
         EXPECT_EQ(mark(a), QStringLiteral("p")) << "taken back once the box has gone";
@@ -2620,6 +2626,7 @@ protected:
         ASSERT_EQ(backedUpMark(a), QStringLiteral("p"));
         EXPECT_TRUE(keptJob(job, a)) << "the backup has him printed: the line must stay";
     }
+    void crashBehindTheBoxAndOpenTheBackup(bool stoppedFirst);
     QString a;
     int job = 0;
     std::unique_ptr<QDialog> box_;
@@ -2627,13 +2634,13 @@ protected:
 
 // The program crashes with the box still up: the backup opened has him printed, and the job
 // kept beside the event makes him missing again, named.
-TEST_F(ReceiptLostBehindABoxTest, ACrashBeforeTheBoxWentLeavesHimMissingOnceTheBackupIsOpened)
+void ReceiptLostBehindABoxTest::crashBehindTheBoxAndOpenTheBackup(bool stoppedFirst)
 {
     CupsScheduler cups;
     QString why;
     if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
     const SystemPrintersWhileHere system;
-    loseTheReceiptBehindABox(cups);
+    loseTheReceiptBehindABox(cups, stoppedFirst);
     if (HasFatalFailure()) return;
     const QString backup = AutoBackupPath(App().eventName(), Now().date());
     const QDir desktop = QFileInfo(backup).dir();
@@ -2650,6 +2657,16 @@ TEST_F(ReceiptLostBehindABoxTest, ACrashBeforeTheBoxWentLeavesHimMissingOnceTheB
     EXPECT_TRUE(dialogs().messages.last().contains(a)) << dialogs().messages.last().toStdString();
     EXPECT_EQ(mark(a), QString());
     EXPECT_FALSE(J().HasThisIDAlreadyBeenPrinted(a));
+}
+
+TEST_F(ReceiptLostBehindABoxTest, ACrashBeforeTheBoxWentLeavesHimMissingOnceTheBackupIsOpened)
+{
+    crashBehindTheBoxAndOpenTheBackup(false);
+}
+
+TEST_F(ReceiptLostBehindABoxTest, ACrashAfterAStoppedJobWasCancelledBehindTheBoxLeavesHimMissing)
+{
+    crashBehindTheBoxAndOpenTheBackup(true);
 }
 
 // The box goes while a backup begun with the box up (him printed) is being written: the mark is
@@ -2684,6 +2701,46 @@ TEST_F(ReceiptLostBehindABoxTest, TheLineStaysUntilABackupBegunAfterTheMarkWentI
     ASSERT_TRUE(PumpUntil(backedUp));
     EXPECT_EQ(backedUpMark(a), QString());
     EXPECT_FALSE(keptJob(job, a));
+    EXPECT_FALSE(QFileInfo::exists(ReceiptJobsPath()));
+}
+
+// The device fails while a box is up: the job's stop is learnt and waits for the box. The job
+// is then sent on and prints, still behind the box. Once the box goes the stop is said, and the
+// mark the receipt set stands: it came out. (The stop taken into the marks after the print had
+// set them again took the mark away for good.)
+TEST_F(ReceiptLostBehindABoxTest, AJobStoppedAndThenPrintedBehindTheBoxKeepsItsMark)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    a = plainId(1);
+    cups.pause();
+    J().PrintEach.setValue(true);
+    AnswerNextPrintDialog(true);
+    dialogs().answer(kPausedNote);
+    scoreThree(a);
+    const QList<int> jobs = cups.jobNumbers(QStringLiteral("not-completed"));
+    ASSERT_EQ(jobs.size(), 1);
+    job = jobs.first();
+
+    putUpABox();
+    ASSERT_TRUE(cups.breakDevice());
+    cups.resume();
+    ASSERT_TRUE(PumpUntil([&] { return J().receiptMarksDueBack(); }));
+    EXPECT_EQ(mark(a), QStringLiteral("p"));
+    ASSERT_TRUE(cups.mendDevice());
+    ASSERT_TRUE(cups.restartJob(job));
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJob(job); }));
+
+    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" stopped these receipts' jobs"));
+    box_.reset();
+    ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0 && !J().followingReceiptJobs(); }));
+    EXPECT_EQ(mark(a), QStringLiteral("p"));
+    EXPECT_FALSE(J().receiptMarksDueBack());
+    ASSERT_TRUE(PumpUntil(backedUp));
+    EXPECT_EQ(backedUpMark(a), QStringLiteral("p"));
     EXPECT_FALSE(QFileInfo::exists(ReceiptJobsPath()));
 }
 
