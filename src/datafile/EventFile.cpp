@@ -18,9 +18,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -243,7 +246,18 @@ qint64 msecsOf(const QString& path)
     return QFileInfo(path).lastModified().toMSecsSinceEpoch();
 }
 
+std::function<void(const QString& copy, const QString& path)>& beforeCopyTakesItsName()
+{
+    static std::function<void(const QString&, const QString&)> hook;
+    return hook;
+}
+
 } // namespace
+
+void SetBeforeRecoveredCopyTakesItsNameForTests(std::function<void(const QString& copy, const QString& path)> hook)
+{
+    beforeCopyTakesItsName() = std::move(hook);
+}
 
 bool RecoverCutWrite(const QString& path)
 {
@@ -261,15 +275,32 @@ bool RecoverCutWrite(const QString& path)
             break;
         }
     }
-    bool replaced = false;
-    if (!chosen.isEmpty()) {
-        // The file it replaces is kept in the trash; where there is no trash (some memory sticks)
-        // it is replaced as the write would have replaced it.
-        if (fileThere) MoveToTrash(path);
-        replaced = std::rename(QFile::encodeName(chosen).constData(), QFile::encodeName(path).constData()) == 0;
+    if (chosen.isEmpty()) {
+        DiscardLeftoverCopies(path);
+        return false;
     }
+    // The file stays in its place until the copy takes its name in one step (a rename over it),
+    // so that no failure or crash on the way leaves the place empty. What it held is kept first
+    // under its own name in a folder of its own beside it (a second name for the same bytes, or
+    // a copy where the disk has no such names), and goes to the trash once the copy is in
+    // place; where there is no trash (some memory sticks) it is replaced as the write would
+    // have replaced it. Nothing kept: nothing is done, and the next opening tries again.
+    std::optional<QTemporaryDir> aside;
+    QString kept;
+    if (fileThere) {
+        const QFileInfo file(path);
+        aside.emplace(file.absoluteDir().filePath(QStringLiteral(".Tessivar recovery-XXXXXX")));
+        if (!aside->isValid()) return false;
+        kept = aside->filePath(file.fileName());
+        if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) != 0 &&
+            !QFile::copy(path, kept))
+            return false;
+    }
+    if (beforeCopyTakesItsName()) beforeCopyTakesItsName()(chosen, path);
+    if (std::rename(QFile::encodeName(chosen).constData(), QFile::encodeName(path).constData()) != 0) return false;
+    if (fileThere) MoveToTrash(kept);
     DiscardLeftoverCopies(path);
-    return replaced;
+    return true;
 }
 
 void RecoverCutBackups()

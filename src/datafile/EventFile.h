@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The writer of both kinds of save. A normal save asks for the file (a name not ending in
 // ".tvd" gets ".TVd"), writes it whole or not at all, and records it as the working file, in
 // the recent files and in the file dates; a backup writes the dated backup file. Every failure
@@ -41,6 +43,9 @@ bool WriteBackupFile(const QString& path, const QByteArray& bytes, QString* erro
 // leftover of it (a copy cut off part-way, one older than the file) goes to the trash. Nothing
 // is done while this program is writing the file. Answers whether a copy became the file.
 bool RecoverCutWrite(const QString& path);
+// Tests: runs `hook` just before the chosen copy takes the file's name (to look at the folder
+// then, or to make that step fail); none with an empty one.
+void SetBeforeRecoveredCopyTakesItsNameForTests(std::function<void(const QString& copy, const QString& path)> hook);
 // The same for every automatic backup on the desktop, of any event and day: the start and every
 // offer of a newer backup see the newest backup under its own name.
 void RecoverCutBackups();

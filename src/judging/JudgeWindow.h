@@ -31,8 +31,10 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -359,6 +361,15 @@ public:
     bool receiptRunning() const { return receiptRun_ != nullptr; }
     // Some receipt job that a print queue took is not yet known to have been printed.
     bool followingReceiptJobs() const { return receiptJobs_.following(); }
+    // That print job (its queue's number) is still followed: not known to have ended.
+    bool followingReceiptJob(int number) const
+    {
+        const auto jobs = receiptJobs_.followed();
+        return std::any_of(jobs.begin(), jobs.end(), [&](const QueuedJobs::Followed& f) { return f.number == number; });
+    }
+    // Some receipts are known lost whose marks still stand: they go once no box is up and no
+    // other run holds the lists, and the organiser is told then.
+    bool receiptMarksDueBack() const { return !marksDueBack_.isEmpty(); }
     // A question about them is with the print system, not answered yet.
     bool askingPrintSystem() const { return receiptJobs_.asking(); }
     // A receipt's job is with the print system, its answer not yet in.
@@ -529,11 +540,22 @@ private:
     // what a backup does not hold yet: opened again after a crash, the event gets those marks
     // back, and the print system is asked about each job once more.
     void keepReceiptJobs(const QueuedJobs::Followed* added = nullptr, const std::vector<QueuedJobs::Followed>& ended = {});
+    // A job lost with marks not yet taken back stays whatever is written: the backup still has
+    // them set, and only the kept line puts that right after a crash.
     struct EndedJob {
         QueuedJobs::Followed job;
-        quint64 backupsBefore;  // backups begun when it ended
+        quint64 backupsBefore;  // backups begun when what it came to was last set in the marks
     };
+    static constexpr quint64 kMarksNotYetTakenBack = std::numeric_limits<quint64>::max();
     std::vector<EndedJob> endedNotBackedUp_;
+    // Prints (printKey) learnt lost whose marks still stand: the organiser was not told yet (a
+    // box was up, or another run held the lists), and the marks go once he is.
+    QSet<QString> marksDueBack_;
+    // The kept jobs that carried any of these prints: what they came to is set in the marks
+    // from now on (their lines go once a backup begun after this has been written), or not yet.
+    void restampEndedJobs(const QSet<QString>& prints, bool marksSet);
+    // Whether the job carried a mark of any of these prints.
+    static bool carriesAnyPrint(const std::vector<QueuedJobs::Carried>& carried, const QSet<QString>& prints);
     bool keptJobsFailureSaid_ = false;
 public:
     // The event was opened: the jobs followed until now were another event's (or this one's

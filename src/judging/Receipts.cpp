@@ -287,12 +287,23 @@ QString keptJobLine(const QueuedJobs::Followed& f)
 
 } // namespace
 
+bool JudgeWindow::carriesAnyPrint(const std::vector<QueuedJobs::Carried>& carried, const QSet<QString>& prints)
+{
+    return std::any_of(carried.begin(), carried.end(), [&](const QueuedJobs::Carried& c) {
+        return c.marks && prints.contains(printKey(c.print, c.id));
+    });
+}
+
 void JudgeWindow::keepReceiptJobs(const QueuedJobs::Followed* added, const std::vector<QueuedJobs::Followed>& ended)
 {
     const QString path = ReceiptJobsPath();
     // Without backups there is nothing for the file to make up for once a job has ended.
+    // A job whose loss is known but whose marks still stand (see takeBackLostReceipts) is not
+    // made up for by any backup until they are taken back.
     if (App().AutoSave && !App().eventName().isEmpty())
-        for (const QueuedJobs::Followed& f : ended) endedNotBackedUp_.push_back({f, App().backups().started()});
+        for (const QueuedJobs::Followed& f : ended)
+            endedNotBackedUp_.push_back({f, carriesAnyPrint(f.carries, marksDueBack_) ? kMarksNotYetTakenBack
+                                                                                      : App().backups().started()});
     QString error;
     bool written = true;
     if (added) {
@@ -330,6 +341,14 @@ void JudgeWindow::keepReceiptJobs(const QueuedJobs::Followed* added, const std::
            MsgIcon::Caution);
 }
 
+void JudgeWindow::restampEndedJobs(const QSet<QString>& prints, bool marksSet)
+{
+    if (prints.isEmpty()) return;
+    const quint64 stamp = marksSet ? App().backups().started() : kMarksNotYetTakenBack;
+    for (EndedJob& e : endedNotBackedUp_)
+        if (carriesAnyPrint(e.job.carries, prints)) e.backupsBefore = stamp;
+}
+
 void JudgeWindow::receiptsBackedUp(quint64 write)
 {
     const auto before = endedNotBackedUp_.size();
@@ -343,6 +362,7 @@ void JudgeWindow::followKeptReceiptJobs()
     ++receiptEvent_;
     receiptJobs_.forget();
     endedNotBackedUp_.clear();
+    marksDueBack_.clear();
     droppedPrints_.clear();
     stoppedPrints_.clear();
     bool restored = false;
@@ -505,13 +525,23 @@ void JudgeWindow::takeBackReceiptsLostWithTheirQueue()
 bool JudgeWindow::takeBackLostReceipts(const std::vector<QueuedJobs::Lost>& lost)
 {
     const bool inRun = receiptRun_ && receiptRun_->hold;
+    QSet<QString> prints;
+    for (const QueuedJobs::Lost& with : lost)
+        for (const QueuedJobs::Carried& c : with.carried)
+            if (c.marks) prints.insert(printKey(c.print, c.id));  // a reprint: his earlier receipt stands
     // Another run reads (or rebuilds) the judged cards: the marks are taken back once it has
     // ended. A box or dialog up: the organiser is told once it has gone, not over it.
-    if (!inRun && (RunHold::active() || QApplication::activeModalWidget())) return false;
+    // Meanwhile a backup still has the marks set: the jobs' lines stay beside the event, so
+    // that a crash before they are taken back and backed up is put right at the next opening.
+    if (!inRun && (RunHold::active() || QApplication::activeModalWidget())) {
+        marksDueBack_ += prints;
+        restampEndedJobs(prints, false);
+        return false;
+    }
     ListBox& judged = Judged().JudgedList;
     for (const QueuedJobs::Lost& with : lost)
         for (const QueuedJobs::Carried& c : with.carried) {
-            if (!c.marks) continue;  // a reprint: his earlier receipt stands
+            if (!c.marks) continue;
             const QString key = printKey(c.print, c.id);
             if (with.stopped)
                 ++stoppedPrints_[key];
@@ -519,6 +549,10 @@ bool JudgeWindow::takeBackLostReceipts(const std::vector<QueuedJobs::Lost>& lost
                 droppedPrints_.insert(key);
             for (int row : lookups.judgedById.rows(judged, c.id)) judged.setCellTag(row, JudgedTag::PrintedMark, QString());
         }
+    // Taken back now: a backup begun from here on holds it, and the jobs' lines go once one has
+    // been written (one under way may have the marks still set).
+    marksDueBack_ -= prints;
+    restampEndedJobs(prints, true);
     // A change to the event like any other: the backup keeps the receipts as missing.
     RunBackupThread();
     if (inRun) {
@@ -532,7 +566,11 @@ bool JudgeWindow::takeBackLostReceipts(const std::vector<QueuedJobs::Lost>& lost
 bool JudgeWindow::stoppedReceiptsEnded(const std::vector<QueuedJobs::Carried>& carried, bool printed)
 {
     if (!(receiptRun_ && receiptRun_->hold) && RunHold::active()) return false;
+    // Its stop not yet taken into the marks (declined while a box was up): what it came to
+    // follows once that has been, or the mark set again here would be taken away after it.
+    if (carriesAnyPrint(carried, marksDueBack_)) return false;
     bool marked = false;
+    QSet<QString> remarked;
     for (const QueuedJobs::Carried& c : carried) {
         if (!c.marks) continue;
         const QString key = printKey(c.print, c.id);
@@ -546,8 +584,11 @@ bool JudgeWindow::stoppedReceiptsEnded(const std::vector<QueuedJobs::Carried>& c
         if (stoppedPrints_.contains(key) || droppedPrints_.contains(key) || HasThisIDAlreadyBeenPrinted(c.id)) continue;
         if (lookups.judgedById.first(Judged().JudgedList, c.id) < 0) continue;
         MarkAsPrinted(c.id);
+        remarked.insert(key);
         marked = true;
     }
+    // The job's line stays until a backup holds the mark set again.
+    restampEndedJobs(remarked, true);
     if (marked) RunBackupThread();
     return true;
 }

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -624,4 +625,54 @@ TEST_F(BackupTest, ASaveCutOffAsItTookItsNameIsTheFileOpenedAfterwards)
         EXPECT_EQ(filesIn(QFileInfo(file).absolutePath()), QStringList{QStringLiteral("Spring.TVd")});
         EXPECT_EQ(trashed(c.taken ? fileBytes : c.copy).isEmpty(), false);
     }
+}
+
+// The leftover copy takes the file's name in one step: up to that moment the file is in its
+// place as it was, and a copy that cannot take the name (gone meanwhile: another program, a
+// failing disk) leaves it there, whole, with nothing of it anywhere else. The next try takes the
+// copy, the file it replaces going to the trash, and nothing is left beside it.
+TEST_F(BackupTest, TheFileStaysInItsPlaceUntilTheRecoveredCopyHasTakenItsName)
+{
+    const QDateTime saved(QDate(2009, 3, 7), QTime(9, 10));
+    const QString file = path(QStringLiteral("Files/Spring.TVd"));
+    const QString folder = QFileInfo(file).absolutePath();
+    App().AutoSave = false;
+    SetTestClock(saved);
+    Students().StudentList.addRow({QStringLiteral("1001"), QStringLiteral("Ann")});
+    ASSERT_EQ(saveTo(file), SaveOutcome::Saved);
+    const QByteArray fileBytes = bytesOf(file);
+    Students().StudentList.addRow({QStringLiteral("1002"), QStringLiteral("Ben")});
+    const QByteArray cutBytes = WriteEventData(dump());
+    const QString copy = leftoverOf(file, cutBytes, saved.addSecs(60));
+    const QString away = path(QStringLiteral("Elsewhere/copy"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(away).absolutePath()));
+    const auto noHook = qScopeGuard([] { SetBeforeRecoveredCopyTakesItsNameForTests({}); });
+    // What the trash holds already (earlier tests' files among them).
+    const QDir trash(QDir(home()).filePath(QStringLiteral("Trash")));
+    const QStringList inTheTrash = trash.entryList(QDir::Files | QDir::Hidden);
+
+    bool looked = false;
+    SetBeforeRecoveredCopyTakesItsNameForTests([&](const QString& chosen, const QString& target) {
+        looked = true;
+        EXPECT_EQ(target, file);
+        EXPECT_EQ(bytesOf(target), fileBytes) << "the file is not in its place";
+        EXPECT_TRUE(QFile::rename(chosen, away));
+    });
+    EXPECT_FALSE(RecoverCutWrite(file));
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(bytesOf(file), fileBytes);
+    EXPECT_EQ(trash.entryList(QDir::Files | QDir::Hidden), inTheTrash);
+    EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("Spring.TVd")});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+    SetBeforeRecoveredCopyTakesItsNameForTests({});
+    ASSERT_TRUE(QFile::rename(away, copy));
+    EXPECT_TRUE(RecoverCutWrite(file));
+    EXPECT_EQ(bytesOf(file), cutBytes);
+    QStringList added = trash.entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : inTheTrash) added.removeOne(name);
+    ASSERT_EQ(added.size(), 1) << added.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(bytesOf(trash.filePath(added.first())), fileBytes);
+    EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("Spring.TVd")});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }

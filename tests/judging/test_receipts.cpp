@@ -2682,3 +2682,343 @@ TEST_F(ReceiptQueueTest, TheQueueFileStaysInTheDataFolderWhateverTheEventName)
 }
 
 } // namespace
+
+#include "datafile/Backup.h"
+
+#include <QDialog>
+#include <QSemaphore>
+
+namespace {
+
+// Holds each backup's worker before it writes, until the test lets it go.
+QSemaphore backupGate;
+void waitAtBackupGate()
+{
+    backupGate.acquire();
+}
+
+// A receipt whose job is dropped while a box is up keeps its mark until the box has gone (the
+// organiser is told then, not over it). Meanwhile every backup still has it printed: the job's
+// line beside the event is all that puts that right after a crash, and stays until a backup
+// begun after the mark was taken back has been written.
+class ReceiptLostBehindABoxTest : public ReceiptTest {
+protected:
+    void TearDown() override
+    {
+        box_.reset();
+        backupGate.release(100);
+        App().waitForBackup(120000);
+        BackupTask::setBeforeWriteForTests(nullptr);
+        backupGate.acquire(backupGate.available());
+        ReceiptTest::TearDown();
+    }
+    static bool backedUp() { return !App().backupRunning() && !Judge().MissedBackup; }
+    // Whether the jobs kept beside the event have the job, with the student's ID.
+    static bool keptJob(int job, const QString& id)
+    {
+        const QStringList lines =
+            QString::fromUtf8(ReadFileBytes(ReceiptJobsPath()).value_or(QByteArray())).split(QLatin1Char('\n'));
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+            const QStringList parts = line.split(QLatin1Char('\t'));
+            return parts.size() == 3 && parts[1] == QString::number(job) && parts[2].split(QLatin1Char(',')).contains(id);
+        });
+    }
+    // A window of the program's that holds everything else while it is up, as a box does.
+    void putUpABox()
+    {
+        box_ = std::make_unique<QDialog>();
+        box_->setWindowModality(Qt::ApplicationModal);
+        box_->show();
+        ASSERT_EQ(QApplication::activeModalWidget(), box_.get());
+    }
+    // a's receipt waits in the paused queue, printed in the backup; its job is then cancelled
+    // while a box is up (`stoppedFirst`: after the print system stopped it, which was learnt
+    // behind the box too), and a backup is begun and written after that was learnt.
+    void loseTheReceiptBehindABox(CupsScheduler& cups, bool stoppedFirst = false)
+    {
+        ASSERT_TRUE(App().AutoSave);
+        a = plainId(1);
+        cups.pause();
+        J().PrintEach.setValue(true);
+        AnswerNextPrintDialog(true);
+        dialogs().answer(kPausedNote);
+        scoreThree(a);
+        ASSERT_EQ(mark(a), QStringLiteral("p"));
+        ASSERT_TRUE(PumpUntil(backedUp));
+        ASSERT_EQ(backedUpMark(a), QStringLiteral("p"));
+        const QList<int> jobs = cups.jobNumbers(QStringLiteral("not-completed"));
+        ASSERT_EQ(jobs.size(), 1);
+        job = jobs.first();
+        ASSERT_TRUE(keptJob(job, a));
+
+        putUpABox();
+        if (stoppedFirst) {
+            ASSERT_TRUE(cups.breakDevice());
+            cups.resume();
+            ASSERT_TRUE(PumpUntil([&] { return J().receiptMarksDueBack(); }));
+        }
+        ASSERT_TRUE(cups.cancelJob(job));
+        ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJob(job); }));
+        EXPECT_EQ(mark(a), QStringLiteral("p")) << "taken back once the box has gone";
+        J().RunBackupThread();
+        ASSERT_TRUE(PumpUntil(backedUp));
+        ASSERT_EQ(backedUpMark(a), QStringLiteral("p"));
+        EXPECT_TRUE(keptJob(job, a)) << "the backup has him printed: the line must stay";
+    }
+    void crashBehindTheBoxAndOpenTheBackup(bool stoppedFirst);
+    QString a;
+    int job = 0;
+    std::unique_ptr<QDialog> box_;
+};
+
+// The program crashes with the box still up: the backup opened has him printed, and the job
+// kept beside the event makes him missing again, named.
+void ReceiptLostBehindABoxTest::crashBehindTheBoxAndOpenTheBackup(bool stoppedFirst)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    loseTheReceiptBehindABox(cups, stoppedFirst);
+    if (HasFatalFailure()) return;
+    const QString backup = AutoBackupPath(App().eventName(), Now().date());
+    const QDir desktop = QFileInfo(backup).dir();
+    for (const QString& other : desktop.entryList({QStringLiteral("AutoBackup--*")}, QDir::Files))
+        if (desktop.filePath(other) != backup) ASSERT_TRUE(QFile::remove(desktop.filePath(other)));
+
+    ResetApp();
+    box_.reset();
+    ASSERT_TRUE(App().startUp());
+    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" did not print these receipts"));
+    App().Event_OpenDocument(backup);
+    ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0 && !J().followingReceiptJobs(); }))
+        << dialogs().pendingDescriptions().join('\n').toStdString();
+    EXPECT_TRUE(dialogs().messages.last().contains(a)) << dialogs().messages.last().toStdString();
+    EXPECT_EQ(mark(a), QString());
+    EXPECT_FALSE(J().HasThisIDAlreadyBeenPrinted(a));
+}
+
+TEST_F(ReceiptLostBehindABoxTest, ACrashBeforeTheBoxWentLeavesHimMissingOnceTheBackupIsOpened)
+{
+    crashBehindTheBoxAndOpenTheBackup(false);
+}
+
+TEST_F(ReceiptLostBehindABoxTest, ACrashAfterAStoppedJobWasCancelledBehindTheBoxLeavesHimMissing)
+{
+    crashBehindTheBoxAndOpenTheBackup(true);
+}
+
+// The box goes while a backup begun with the box up (him printed) is being written: the mark is
+// taken back and said, the line stays past that backup, and goes with the next, which has him
+// missing.
+TEST_F(ReceiptLostBehindABoxTest, TheLineStaysUntilABackupBegunAfterTheMarkWentIsWritten)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    loseTheReceiptBehindABox(cups);
+    if (HasFatalFailure()) return;
+
+    BackupTask::setBeforeWriteForTests(waitAtBackupGate);
+    J().RunBackupThread();
+    ASSERT_TRUE(App().backupRunning());
+    const quint64 underWay = App().backups().started();
+    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" did not print these receipts"));
+    box_.reset();
+    ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0; }));
+    EXPECT_TRUE(dialogs().messages.last().contains(a)) << dialogs().messages.last().toStdString();
+    EXPECT_EQ(mark(a), QString());
+
+    // The backup under way, copied before the mark went, is written; the next one begins.
+    backupGate.release(1);
+    ASSERT_TRUE(PumpUntil([&] { return App().backups().started() > underWay; }));
+    EXPECT_EQ(backedUpMark(a), QStringLiteral("p"));
+    EXPECT_TRUE(keptJob(job, a)) << "the backup written has him printed";
+
+    backupGate.release(1);
+    ASSERT_TRUE(PumpUntil(backedUp));
+    EXPECT_EQ(backedUpMark(a), QString());
+    EXPECT_FALSE(keptJob(job, a));
+    EXPECT_FALSE(QFileInfo::exists(ReceiptJobsPath()));
+}
+
+// The device fails while a box is up: the job's stop is learnt and waits for the box. The job
+// is then sent on and prints, still behind the box. Once the box goes the stop is said, and the
+// mark the receipt set stands: it came out. (The stop taken into the marks after the print had
+// set them again took the mark away for good.)
+TEST_F(ReceiptLostBehindABoxTest, AJobStoppedAndThenPrintedBehindTheBoxKeepsItsMark)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    a = plainId(1);
+    cups.pause();
+    J().PrintEach.setValue(true);
+    AnswerNextPrintDialog(true);
+    dialogs().answer(kPausedNote);
+    scoreThree(a);
+    const QList<int> jobs = cups.jobNumbers(QStringLiteral("not-completed"));
+    ASSERT_EQ(jobs.size(), 1);
+    job = jobs.first();
+
+    putUpABox();
+    ASSERT_TRUE(cups.breakDevice());
+    cups.resume();
+    ASSERT_TRUE(PumpUntil([&] { return J().receiptMarksDueBack(); }));
+    EXPECT_EQ(mark(a), QStringLiteral("p"));
+    ASSERT_TRUE(cups.mendDevice());
+    ASSERT_TRUE(cups.restartJob(job));
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJob(job); }));
+
+    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" stopped these receipts' jobs"));
+    box_.reset();
+    ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0 && !J().followingReceiptJobs(); }));
+    EXPECT_EQ(mark(a), QStringLiteral("p"));
+    EXPECT_FALSE(J().receiptMarksDueBack());
+    ASSERT_TRUE(PumpUntil(backedUp));
+    EXPECT_EQ(backedUpMark(a), QStringLiteral("p"));
+    EXPECT_FALSE(QFileInfo::exists(ReceiptJobsPath()));
+}
+
+} // namespace
+
+namespace {
+
+// An event with more plain students than a run of receipts needs to go on past a printer's
+// failure.
+class LongReceiptRunTest : public ReceiptTest {
+protected:
+    FullEventSize eventSize() const override
+    {
+        FullEventSize size = smallSize();
+        size.plainStudents = 40;
+        return size;
+    }
+    // Plain students of the three-judge categories, in roster order.
+    static QStringList plainStudents(int count)
+    {
+        const ListBox& roster = Students().StudentList;
+        QStringList ids;
+        for (int r = 0; r < roster.rowCount() && ids.size() < count; ++r) {
+            const int category = IntVal(roster.cell(r, StudentCol::Category));
+            if (category >= 1 && category <= 7 && RecordKind(roster, r).isEmpty()) ids << roster.cell(r, StudentCol::ID);
+        }
+        return ids;
+    }
+};
+
+// Print All Missing Receipts for 24 students; part-way the printer's device fails, and the print
+// system stops every job it holds then (they never go on by themselves); the device works again
+// for the rest of the run. The closing message names the stopped students and its count leaves
+// them out, their marks are off (in the backup too), and Print All Missing Receipts would print
+// them. Sent on, the stopped jobs print and the marks come back; one cancelled instead stays
+// missing, and is the one receipt Print All Missing Receipts prints.
+TEST_F(LongReceiptRunTest, JobsStoppedPartWayAreNamedLeftOutOfTheCountAndMarkedOnceTheyPrint)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    const QStringList ids = plainStudents(24);
+    ASSERT_EQ(ids.size(), 24);
+    for (const QString& id : ids) scoreQuietly(id);
+    const auto backedUp = [] { return !App().backupRunning() && !Judge().MissedBackup; };
+    ASSERT_TRUE(PumpUntil(backedUp));
+
+    // The first receipts wait in the paused queue. Some way into the run (nothing else happens
+    // meanwhile) the device fails and the queue goes on: the scheduler stops each of them. The
+    // device then works again, and the rest of the run prints.
+    cups.pause();
+    const QString queue = QString::fromLatin1(CupsScheduler::kQueue);
+    QList<int> stopped;
+    AnswerNextPrintDialog(true);
+    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+    dialogs().answer(kPausedNote);
+    QString closing;
+    dialogs().answer(QStringLiteral("Receipts have been printed."), QStringLiteral("OK"),
+                     [&] { closing = dialogs().messages.last(); });
+    J().PrintMissingReceipts.push();
+    ASSERT_TRUE(PumpUntil([&] { return J().ProgressBar1.value() >= 6 || !J().receiptRunning(); }));
+    ASSERT_TRUE(J().receiptRunning());
+    // The run prints the students in the Results list's order as it began (by school), a job
+    // each; the list is arranged again once it has ended.
+    QStringList order;
+    for (int r = 0; r < results().rowCount(); ++r)
+        if (ids.contains(results().cell(r, ResultsCol::ID))) order << results().cell(r, ResultsCol::ID);
+    ASSERT_TRUE(cups.breakDevice());
+    cups.resume();
+    UnfinishedJobs held;
+    QDeadlineTimer ceiling(60000);
+    do {
+        held = AskUnfinishedJobs(queue);
+        std::sort(held.jobs.begin(), held.jobs.end());
+        std::sort(held.stopped.begin(), held.stopped.end());
+        if (!held.jobs.isEmpty() && held.jobs == held.stopped) break;
+        QThread::msleep(20);
+    } while (!ceiling.hasExpired());
+    ASSERT_FALSE(held.jobs.isEmpty());
+    ASSERT_EQ(held.stopped, held.jobs) << "every job the queue held is stopped";
+    stopped = held.stopped;
+    ASSERT_GE(stopped.size(), 6);
+    ASSERT_TRUE(cups.mendDevice());
+    ASSERT_TRUE(RunEnded());
+    ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    // The jobs sent after the device worked again print; the stopped ones stay stopped.
+    ceiling.setRemainingTime(60000);
+    const auto unfinished = [&] {
+        QList<int> jobs = AskUnfinishedJobs(queue).jobs;
+        std::sort(jobs.begin(), jobs.end());
+        return jobs;
+    };
+    while (unfinished() != stopped && !ceiling.hasExpired()) QThread::msleep(20);
+    ASSERT_EQ(unfinished(), stopped);
+
+    // Whose jobs were stopped.
+    QList<int> jobs = cups.jobNumbers(QStringLiteral("completed")) + stopped;
+    std::sort(jobs.begin(), jobs.end());
+    ASSERT_EQ(jobs.size(), order.size());
+    QStringList stoppedIds;
+    for (int job : stopped) stoppedIds << order[jobs.indexOf(job)];
+
+    EXPECT_TRUE(closing.startsWith(QStringLiteral("%1 Receipts have been printed.").arg(24 - stopped.size())))
+        << closing.toStdString();
+    EXPECT_TRUE(closing.contains(QStringLiteral("The printer \"AuditionPDF\" stopped these receipts' jobs")))
+        << closing.toStdString();
+    for (const QString& id : ids) {
+        SCOPED_TRACE(id.toStdString());
+        const bool isStopped = stoppedIds.contains(id);
+        EXPECT_EQ(closing.contains(id), isStopped) << closing.toStdString();
+        EXPECT_EQ(mark(id), isStopped ? QString() : QStringLiteral("p"));
+    }
+    ASSERT_TRUE(PumpUntil(backedUp));
+    for (const QString& id : stoppedIds) EXPECT_EQ(backedUpMark(id), QString()) << id.toStdString();
+
+    // Sent on, they print, all but one cancelled instead: nothing more is said.
+    const QString cancelled = stoppedIds.last();
+    ASSERT_TRUE(cups.cancelJob(stopped.last()));
+    for (int job : stopped.mid(0, stopped.size() - 1)) ASSERT_TRUE(cups.restartJob(job));
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs() && backedUp(); }));
+    EXPECT_EQ(dialogs().pending(), 0);
+    for (const QString& id : stoppedIds) {
+        SCOPED_TRACE(id.toStdString());
+        const QString expected = id == cancelled ? QString() : QStringLiteral("p");
+        EXPECT_EQ(mark(id), expected);
+        EXPECT_EQ(backedUpMark(id), expected);
+    }
+
+    J().PrinterSet = true;
+    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("1 Receipt has been printed."));
+    J().PrintMissingReceipts.push();
+    ASSERT_TRUE(RunEnded());
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
+    for (const QString& id : ids) EXPECT_EQ(mark(id), QStringLiteral("p")) << id.toStdString();
+}
+
+} // namespace
