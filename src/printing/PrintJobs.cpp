@@ -82,13 +82,15 @@ public:
         const QString server = CurrentPrintServer();
         PrintLookout* lookout = lookout_;
         QObject* home = home_;
+        // The callback (and the page graphics it holds) passes on whole to the event loop: none
+        // of it is left to be released on this thread.
         QMetaObject::invokeMethod(
             lookout,
-            [this, lookout, home, server, job, answered = std::move(answered)] {
+            [this, lookout, home, server, job, answered = std::move(answered)]() mutable {
                 const QueueJobAnswer answer = lookout->send(server, job);
                 QMetaObject::invokeMethod(
                     home,
-                    [this, answer, answered] {
+                    [this, answer, answered = std::move(answered)] {
                         --pending_;
                         silent_ = answer.noAnswer;
                         answered(answer);
