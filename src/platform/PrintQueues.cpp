@@ -578,6 +578,11 @@ QString SilentQueueText(const QString& queue)
         .arg(queue.isEmpty() ? QStringLiteral("(default)") : queue);
 }
 
+QString SilentDialogText()
+{
+    return QStringLiteral("The print system does not answer: the print dialog cannot be shown until it does.");
+}
+
 QString NoDefaultPrinterText()
 {
     return QStringLiteral("No printer has been chosen, and this computer has no default printer.");

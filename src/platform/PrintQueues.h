@@ -127,6 +127,8 @@ QString NoPrintSystemText(const QString& queue);
 QString SilentPrintSystemText();
 // A job not sent whole, as the print system did not answer in time.
 QString SilentQueueText(const QString& queue);
+// The print dialog not opened, as the print system does not answer.
+QString SilentDialogText();
 // No queue was named and the print system names no default one.
 QString NoDefaultPrinterText();
 // Why a job cannot go to the queue at all, from its state: the queue is gone or no print

@@ -22,8 +22,33 @@ void tell(const QString& reason, const QString& unprinted)
 
 } // namespace
 
+namespace {
+
+bool& lastSilent()
+{
+    static bool silent = false;
+    return silent;
+}
+
+void heardFromPrintSystem(bool silent);
+
+} // namespace
+
+bool PrintSystemSilent()
+{
+    return lastSilent();
+}
+
 std::unique_ptr<PageGraphics> AskForPrinter(const QString& unprinted, PageRangeChoice range, PrinterUse use)
 {
+    // The print dialog asks the print system itself, on the screen's thread and with no limit of
+    // its own: while the print system is known not to answer, it is not opened (it would hold the
+    // screen) and that is said instead. The print system is asked again meanwhile, in the
+    // background, so that the dialog opens once it answers.
+    if (PrintSystemSilent()) {
+        tell(SilentDialogText(), unprinted);
+        return nullptr;
+    }
     std::unique_ptr<PageGraphics> g = Printers().printerDialog(range, use);
     if (!g) tell(Printers().errorText(), unprinted);
     return g;
@@ -93,6 +118,7 @@ public:
                     [this, answer, answered = std::move(answered)] {
                         --pending_;
                         silent_ = answer.noAnswer;
+                        heardFromPrintSystem(answer.noAnswer);
                         answered(answer);
                     },
                     Qt::QueuedConnection);
@@ -102,9 +128,42 @@ public:
 
     int pending() const { return pending_; }
 
+    // Asks the print system something, again and again while it does not answer, until it does.
+    void probe()
+    {
+        if (probing_) return;
+        probing_ = true;
+        const QString server = CurrentPrintServer();
+        PrintLookout* lookout = lookout_;
+        QObject* home = home_;
+        QMetaObject::invokeMethod(
+            lookout,
+            [this, lookout, home, server] {
+                const bool silent = lookout->askQueue(server, QString()).first.noAnswer;
+                QMetaObject::invokeMethod(
+                    home,
+                    [this, silent] {
+                        probing_ = false;
+                        heardFromPrintSystem(silent);
+                    },
+                    Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    }
+    // Asked again a little later (not at once: a print system that refuses connections answers
+    // at once, and one that takes them and says nothing takes the answer limit).
+    void probeLater()
+    {
+        if (probing_ || probeTimer_.isActive()) return;
+        probeTimer_.start();
+    }
+
 private:
     PrintSender() : home_(new QObject), thread_(new QThread), lookout_(new PrintLookout)
     {
+        probeTimer_.setSingleShot(true);
+        probeTimer_.setInterval(QueuedJobs::kLookMs);
+        QObject::connect(&probeTimer_, &QTimer::timeout, home_, [this] { probe(); });
         thread_->setObjectName(QStringLiteral("Print sending"));
         lookout_->moveToThread(thread_);
         QObject::connect(thread_, &QThread::finished, lookout_, &QObject::deleteLater);
@@ -131,7 +190,15 @@ private:
     std::shared_ptr<PrintRequestsStop> requests_;
     int pending_ = 0;
     bool silent_ = false;
+    bool probing_ = false;
+    QTimer probeTimer_;
 };
+
+void heardFromPrintSystem(bool silent)
+{
+    lastSilent() = silent;
+    if (silent) PrintSender::instance().probeLater();
+}
 
 } // namespace
 
@@ -475,6 +542,7 @@ void QueuedJobs::askQueue(const QString& queue, std::function<void(const PrintQu
 
 void QueuedJobs::heard(bool silent)
 {
+    heardFromPrintSystem(silent);
     if (silent == silent_) return;
     silent_ = silent;
     if (silence_) silence_(silent ? SilentPrintSystemText() : QString());

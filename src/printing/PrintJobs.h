@@ -15,7 +15,8 @@
 #include <vector>
 
 // The printer dialog; nothing when cancelled or when no printer could be had (then said, with
-// `unprinted` after the reason: "The list has not been printed.").
+// `unprinted` after the reason: "The list has not been printed."). Not opened while the print
+// system is known not to answer (see PrintSystemSilent): that is said instead.
 std::unique_ptr<PageGraphics> AskForPrinter(const QString& unprinted, PageRangeChoice range = PageRangeChoice::NotOffered,
                                             PrinterUse use = PrinterUse::OnePrintout);
 // The printer chosen last for receipts, without a dialog; nothing (and said) when there is none.
@@ -33,6 +34,9 @@ void FinishPrintJobLater(std::unique_ptr<PageGraphics> g, const QString& unprint
                          std::function<void(PageGraphics&, bool ok)> then);
 // Jobs handed to the sending thread and not answered yet.
 int PrintJobsBeingSent();
+// The print system did not answer the last question put to it (a job sent, the jobs followed):
+// it is asked again in the background until it answers.
+bool PrintSystemSilent();
 // A run of receipts printed as one (a batch, the receipt queue file), for as long as the object
 // lives: a paused queue is said once for the whole run, not at every receipt of it.
 class PrintRun {

@@ -19,6 +19,7 @@
 #include "results/PrintResultsWindow.h"
 #include "results/ResultsWindow.h"
 #include "schedule/LinkTags.h"
+#include "printing/PrintJobs.h"
 #include "support/CupsScheduler.h"
 #include "support/PdfReadBack.h"
 #include "support/headless/EventWait.h"
@@ -1947,11 +1948,24 @@ TEST_F(ReceiptTest, AReceiptSentToAPrintSystemThatDoesNotAnswerNeverHoldsTheStat
     EXPECT_EQ(mark(b), QString());
     EXPECT_EQ(mark(c), QString());
 
-    // The print system answers again: the missing receipts print, each once (the printer asked
-    // for again, as after every run).
-    UsePrintServer(cups.server());
+    // The printer is asked for again after a run; while the print system is known not to answer,
+    // its dialog (which would ask it, on the screen's thread) is not opened, and that is said.
+    EXPECT_TRUE(PrintSystemSilent());
+    int dialogsShown = 0;
+    AnswerNextPrintDialog(true, &dialogsShown);
     dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
-    AnswerNextPrintDialog(true);
+    dialogs().answer(QStringLiteral("The print system does not answer: the print dialog cannot be shown until it does. "
+                                    "The receipt has not been printed."));
+    dialogs().answer(QStringLiteral("0 Receipts have been printed."));
+    J().PrintMissingReceipts.push();
+    ASSERT_TRUE(PumpUntil([&] { return !J().receiptRunning() && dialogs().pending() == 0; }));
+    EXPECT_EQ(dialogsShown, 0);
+
+    // The print system answers again, as it is asked in the background: the missing receipts
+    // print, each once (the printer asked for again in its dialog, as after every run).
+    UsePrintServer(cups.server());
+    ASSERT_TRUE(PumpUntil([] { return !PrintSystemSilent(); }));
+    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
     dialogs().answer(QStringLiteral("2 Receipts have been printed."));
     J().PrintMissingReceipts.push();
     ASSERT_TRUE(PumpUntil([&] { return !J().receiptRunning() && dialogs().pending() == 0; }));
@@ -1959,6 +1973,7 @@ TEST_F(ReceiptTest, AReceiptSentToAPrintSystemThatDoesNotAnswerNeverHoldsTheStat
     ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
     EXPECT_EQ(mark(b), QStringLiteral("p"));
     EXPECT_EQ(mark(c), QStringLiteral("p"));
+    EXPECT_EQ(dialogsShown, 1);
 }
 
 // The station's window goes (another event opened, the program quitting) without waiting for
