@@ -574,8 +574,9 @@ QString SilentPrintSystemText()
 
 QString SilentQueueText(const QString& queue)
 {
-    return QStringLiteral("The printer \"%1\" could not be given the job: the print system does not answer.")
-        .arg(queue.isEmpty() ? QStringLiteral("(default)") : queue);
+    const QString printer =
+        queue.isEmpty() ? QStringLiteral("The default printer") : QStringLiteral("The printer \"%1\"").arg(queue);
+    return printer + QStringLiteral(" could not be given the job: the print system does not answer.");
 }
 
 QString SilentDialogText()
