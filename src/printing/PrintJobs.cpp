@@ -20,6 +20,23 @@ void tell(const QString& reason, const QString& unprinted)
     if (!reason.isEmpty()) MsgBox(reason + QLatin1Char(' ') + unprinted, MsgIcon::Caution);
 }
 
+// Asks on the lookout's thread (`ask` gets the lookout) and hands the answer to `then` on the
+// event loop, through `home`: an answer that finds `home` gone is dropped with it. Both functions
+// pass on whole (what `then` holds is released on the event loop, never on the lookout's thread).
+template <class Ask, class Then>
+void askOnLookout(PrintLookout* lookout, QObject* home, Ask ask, Then then)
+{
+    QMetaObject::invokeMethod(
+        lookout,
+        [lookout, home, ask = std::move(ask), then = std::move(then)]() mutable {
+            auto answer = ask(*lookout);
+            QMetaObject::invokeMethod(
+                home, [answer = std::move(answer), then = std::move(then)]() mutable { then(answer); },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace
 
 namespace {
@@ -105,25 +122,14 @@ public:
     {
         ++pending_;
         const QString server = CurrentPrintServer();
-        PrintLookout* lookout = lookout_;
-        QObject* home = home_;
-        // The callback (and the page graphics it holds) passes on whole to the event loop: none
-        // of it is left to be released on this thread.
-        QMetaObject::invokeMethod(
-            lookout,
-            [this, lookout, home, server, job, answered = std::move(answered)]() mutable {
-                const QueueJobAnswer answer = lookout->send(server, job);
-                QMetaObject::invokeMethod(
-                    home,
-                    [this, answer, answered = std::move(answered)] {
-                        --pending_;
-                        silent_ = answer.noAnswer;
-                        heardFromPrintSystem(answer.noAnswer);
-                        answered(answer);
-                    },
-                    Qt::QueuedConnection);
-            },
-            Qt::QueuedConnection);
+        askOnLookout(
+            lookout_, home_, [server, job](PrintLookout& lookout) { return lookout.send(server, job); },
+            [this, answered = std::move(answered)](const QueueJobAnswer& answer) {
+                --pending_;
+                silent_ = answer.noAnswer;
+                heardFromPrintSystem(answer.noAnswer);
+                answered(answer);
+            });
     }
 
     int pending() const { return pending_; }
@@ -134,21 +140,12 @@ public:
         if (probing_) return;
         probing_ = true;
         const QString server = CurrentPrintServer();
-        PrintLookout* lookout = lookout_;
-        QObject* home = home_;
-        QMetaObject::invokeMethod(
-            lookout,
-            [this, lookout, home, server] {
-                const bool silent = lookout->askQueue(server, QString()).first.noAnswer;
-                QMetaObject::invokeMethod(
-                    home,
-                    [this, silent] {
-                        probing_ = false;
-                        heardFromPrintSystem(silent);
-                    },
-                    Qt::QueuedConnection);
-            },
-            Qt::QueuedConnection);
+        askOnLookout(
+            lookout_, home_, [server](PrintLookout& lookout) { return lookout.askQueue(server, QString()).first.noAnswer; },
+            [this](bool silent) {
+                probing_ = false;
+                heardFromPrintSystem(silent);
+            });
     }
     // Asked again a little later (not at once: a print system that refuses connections answers
     // at once, and one that takes them and says nothing takes the answer limit).
@@ -507,37 +504,22 @@ void QueuedJobs::look()
     for (const Job& j : jobs_) asked.push_back({j.queue, j.number});
     looking_ = true;
     const QString server = CurrentPrintServer();
-    PrintLookout* lookout = lookout_;
-    QObject* home = home_;
-    QMetaObject::invokeMethod(
-        lookout,
-        [this, lookout, home, server, asked] {
-            const LookAnswer answer = lookout->look(server, asked);
-            QMetaObject::invokeMethod(home, [this, answer] { looked(answer); }, Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    askOnLookout(
+        lookout_, home_, [server, asked](PrintLookout& lookout) { return lookout.look(server, asked); },
+        [this](const LookAnswer& answer) { looked(answer); });
 }
 
 void QueuedJobs::askQueue(const QString& queue, std::function<void(const PrintQueueState&, qsizetype)> answer)
 {
     ++queueAsks_;
     const QString server = CurrentPrintServer();
-    PrintLookout* lookout = lookout_;
-    QObject* home = home_;
-    QMetaObject::invokeMethod(
-        lookout,
-        [this, lookout, home, server, queue, answer = std::move(answer)] {
-            const auto [state, unfinished] = lookout->askQueue(server, queue);
-            QMetaObject::invokeMethod(
-                home,
-                [this, state, unfinished, answer] {
-                    --queueAsks_;
-                    heard(state.noAnswer);
-                    answer(state, unfinished);
-                },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    askOnLookout(
+        lookout_, home_, [server, queue](PrintLookout& lookout) { return lookout.askQueue(server, queue); },
+        [this, answer = std::move(answer)](const std::pair<PrintQueueState, qsizetype>& asked) {
+            --queueAsks_;
+            heard(asked.first.noAnswer);
+            answer(asked.first, asked.second);
+        });
 }
 
 void QueuedJobs::heard(bool silent)

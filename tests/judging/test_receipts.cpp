@@ -1824,19 +1824,9 @@ TEST_F(ReceiptTest, APrintSystemThatDoesNotAnswerNeverHoldsTheStation)
     ASSERT_TRUE(J().followingReceiptJobs());
 
     // Accepts every connection and reads nothing back.
-    QTcpServer silent;
-    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
-    std::vector<QTcpSocket*> connections;
-    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
-        while (QTcpSocket* s = silent.nextPendingConnection()) connections.push_back(s);
-    });
-    const int limit = QueuedJobs::answerLimit();
-    QueuedJobs::setAnswerLimit(3000);
-    const auto restore = qScopeGuard([&] {
-        QueuedJobs::setAnswerLimit(limit);
-        UsePrintServer(cups.server());
-    });
-    UsePrintServer(QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()));
+    const SilentPrintServer silent(cups.server(), 3000);
+    ASSERT_TRUE(silent.listening());
+    silent.use();
 
     int ticks = 0;
     QTimer tick;
@@ -1844,7 +1834,7 @@ TEST_F(ReceiptTest, APrintSystemThatDoesNotAnswerNeverHoldsTheStation)
     QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
     tick.start();
     // The question is with the silent server.
-    ASSERT_TRUE(PumpUntil([&] { return !connections.empty() && J().askingPrintSystem(); }));
+    ASSERT_TRUE(PumpUntil([&] { return silent.asked() && J().askingPrintSystem(); }));
     const int ticksAsked = ticks;
     // Keys come in as the organiser types them, while the question waits.
     J().ID.clear();
@@ -1896,19 +1886,9 @@ TEST_F(ReceiptTest, AReceiptSentToAPrintSystemThatDoesNotAnswerNeverHoldsTheStat
     scoreQuietly(c);
 
     // Accepts every connection and reads nothing back.
-    QTcpServer silent;
-    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
-    std::vector<QTcpSocket*> connections;
-    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
-        while (QTcpSocket* s = silent.nextPendingConnection()) connections.push_back(s);
-    });
-    const int limit = QueuedJobs::answerLimit();
-    QueuedJobs::setAnswerLimit(3000);
-    const auto restore = qScopeGuard([&] {
-        QueuedJobs::setAnswerLimit(limit);
-        UsePrintServer(cups.server());
-    });
-    UsePrintServer(QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()));
+    const SilentPrintServer silent(cups.server(), 3000);
+    ASSERT_TRUE(silent.listening());
+    silent.use();
 
     int ticks = 0;
     QTimer tick;
@@ -1923,7 +1903,7 @@ TEST_F(ReceiptTest, AReceiptSentToAPrintSystemThatDoesNotAnswerNeverHoldsTheStat
     J().PrintEach.setValue(true);
     score(b, {{"40", "40", "40"}, {"30", "30", "30"}, {"20", "20", "20"}});
     // The receipt is with the silent print system.
-    ASSERT_TRUE(PumpUntil([&] { return !connections.empty() && J().sendingReceipts(); }));
+    ASSERT_TRUE(PumpUntil([&] { return silent.asked() && J().sendingReceipts(); }));
     const int ticksSent = ticks;
     J().ID.clear();
     J().ID.setFocus();
@@ -1991,22 +1971,12 @@ TEST_F(ReceiptTest, TheStationGoesWithoutWaitingForAPrintSystemThatDoesNotAnswer
     scoreThree(plainId(1));
     ASSERT_TRUE(J().followingReceiptJobs());
 
-    QTcpServer silent;
-    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
-    std::vector<QTcpSocket*> connections;
-    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
-        while (QTcpSocket* s = silent.nextPendingConnection()) connections.push_back(s);
-    });
     // Far longer than the test may take: only a question cut short lets the window go in time.
-    const int limit = QueuedJobs::answerLimit();
     const int patience = 600000;
-    QueuedJobs::setAnswerLimit(patience);
-    const auto restore = qScopeGuard([&] {
-        QueuedJobs::setAnswerLimit(limit);
-        UsePrintServer(cups.server());
-    });
-    UsePrintServer(QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()));
-    ASSERT_TRUE(PumpUntil([&] { return !connections.empty() && J().askingPrintSystem(); }));
+    const SilentPrintServer silent(cups.server(), patience);
+    ASSERT_TRUE(silent.listening());
+    silent.use();
+    ASSERT_TRUE(PumpUntil([&] { return silent.asked() && J().askingPrintSystem(); }));
 
     QElapsedTimer took;
     took.start();

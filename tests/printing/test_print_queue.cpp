@@ -323,18 +323,8 @@ TEST_F(QueuePrintoutTest, AListForAQueueThatWentAfterTheDialogSaysSo)
 // been printed once the answer is overdue.
 TEST_F(QueuePrintoutTest, AListSentToAPrintSystemThatDoesNotAnswerLeavesTheScreenFree)
 {
-    QTcpServer silent;
-    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
-    std::vector<QTcpSocket*> connections;
-    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
-        while (QTcpSocket* s = silent.nextPendingConnection()) connections.push_back(s);
-    });
-    const int limit = QueuedJobs::answerLimit();
-    QueuedJobs::setAnswerLimit(3000);
-    const auto restore = qScopeGuard([&] {
-        QueuedJobs::setAnswerLimit(limit);
-        UsePrintServer(cups_.server());
-    });
+    const SilentPrintServer silent(cups_.server(), 3000);
+    ASSERT_TRUE(silent.listening());
     int ticks = 0;
     QTimer tick;
     tick.setInterval(100);
@@ -349,14 +339,14 @@ TEST_F(QueuePrintoutTest, AListSentToAPrintSystemThatDoesNotAnswerLeavesTheScree
     AnswerPrintResults(dialogs(), 0, true, false);
     // The print system falls silent once the dialog has chosen its queue.
     AnswerNextPrintDialog(true, nullptr, [&] {
-        UsePrintServer(QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()));
+        silent.use();
         ticksChosen = ticks;
     });
     App().dispatchCommand(QStringLiteral("FilePrint"));
     // The command has returned with the list still on its way.
     EXPECT_EQ(PrintJobsBeingSent(), 1);
     ASSERT_TRUE(PumpUntil([&] { return PrintJobsBeingSent() == 0 && dialogs().pending() == 0; }));
-    EXPECT_FALSE(connections.empty());
+    EXPECT_TRUE(silent.asked());
     EXPECT_GE(ticksSaid - ticksChosen, 10) << "a 100 ms timer over an answer that took at least 3 s";
     EXPECT_EQ(cups_.jobs(QStringLiteral("all")), QStringList());
 }

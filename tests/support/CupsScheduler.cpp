@@ -1,6 +1,7 @@
 #include "support/CupsScheduler.h"
 
 #include "platform/PrintQueues.h"
+#include "printing/PrintJobs.h"
 #include "support/headless/EventWait.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QPrintDialog>
 #include <QStandardPaths>
 #include <QPointer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -352,4 +354,25 @@ QStringList CupsScheduler::jobs(const QString& which) const
 bool CupsScheduler::waitUntilDone() const
 {
     return WaitUntil([&] { return jobs(QStringLiteral("not-completed")).isEmpty(); }, 60000);
+}
+
+SilentPrintServer::SilentPrintServer(const QString& restore, int answerMs)
+    : restore_(restore), limit_(QueuedJobs::answerLimit())
+{
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+        while (QTcpSocket* s = server_.nextPendingConnection()) connections_.push_back(s);
+    });
+    QueuedJobs::setAnswerLimit(answerMs);
+}
+
+SilentPrintServer::~SilentPrintServer()
+{
+    QueuedJobs::setAnswerLimit(limit_);
+    UsePrintServer(restore_);
+}
+
+void SilentPrintServer::use() const
+{
+    UsePrintServer(QStringLiteral("127.0.0.1:%1").arg(server_.serverPort()));
 }

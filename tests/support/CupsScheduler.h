@@ -9,11 +9,13 @@
 
 #include <QProcess>
 #include <QString>
+#include <QTcpServer>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CupsScheduler {
 public:
@@ -95,4 +97,28 @@ void AnswerNextPrintDialogToFile(const QString& path, int* shown = nullptr);
 struct SystemPrintersWhileHere {
     std::unique_ptr<PrinterProvider> scripted = SetPrinterProvider(nullptr);
     ~SystemPrintersWhileHere() { SetPrinterProvider(std::move(scripted)); }
+};
+
+// A print server on 127.0.0.1 that takes every connection and never answers, as a print system
+// that has hung does. While it lives the program waits `answerMs` for an answer (the sending and
+// following threads' limit); at its end this thread's print calls go to `restore` again and the
+// limit is as it was.
+class SilentPrintServer {
+public:
+    SilentPrintServer(const QString& restore, int answerMs);
+    ~SilentPrintServer();
+    SilentPrintServer(const SilentPrintServer&) = delete;
+    SilentPrintServer& operator=(const SilentPrintServer&) = delete;
+    bool listening() const { return server_.isListening(); }
+    // Points this thread's print calls (and so the program's threads, which ask where this
+    // thread does) at it.
+    void use() const;
+    // Some print call has connected to it.
+    bool asked() const { return !connections_.empty(); }
+
+private:
+    QTcpServer server_;
+    std::vector<QTcpSocket*> connections_;
+    QString restore_;
+    int limit_;
 };
