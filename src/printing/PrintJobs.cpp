@@ -20,6 +20,19 @@ void tell(const QString& reason, const QString& unprinted)
     if (!reason.isEmpty()) MsgBox(reason + QLatin1Char(' ') + unprinted, MsgIcon::Caution);
 }
 
+// Starts the lookout on its own thread; the thread's print requests, to be cut short at the end.
+std::shared_ptr<PrintRequestsStop> startLookout(QThread* thread, PrintLookout* lookout, const QString& name)
+{
+    thread->setObjectName(name);
+    lookout->moveToThread(thread);
+    QObject::connect(thread, &QThread::finished, lookout, &QObject::deleteLater);
+    thread->start();
+    std::shared_ptr<PrintRequestsStop> requests;
+    QMetaObject::invokeMethod(
+        lookout, [&requests] { requests = ThisThreadsPrintRequests(); }, Qt::BlockingQueuedConnection);
+    return requests;
+}
+
 // Asks on the lookout's thread (`ask` gets the lookout) and hands the answer to `then` on the
 // event loop, through `home`: an answer that finds `home` gone is dropped with it. Both functions
 // pass on whole (what `then` holds is released on the event loop, never on the lookout's thread).
@@ -161,12 +174,7 @@ private:
         probeTimer_.setSingleShot(true);
         probeTimer_.setInterval(QueuedJobs::kLookMs);
         QObject::connect(&probeTimer_, &QTimer::timeout, home_, [this] { probe(); });
-        thread_->setObjectName(QStringLiteral("Print sending"));
-        lookout_->moveToThread(thread_);
-        QObject::connect(thread_, &QThread::finished, lookout_, &QObject::deleteLater);
-        thread_->start();
-        QMetaObject::invokeMethod(
-            lookout_, [this] { requests_ = ThisThreadsPrintRequests(); }, Qt::BlockingQueuedConnection);
+        requests_ = startLookout(thread_, lookout_, QStringLiteral("Print sending"));
     }
 
     ~PrintSender()
@@ -417,12 +425,7 @@ int QueuedJobs::answerLimit()
 
 QueuedJobs::QueuedJobs() : home_(new QObject), thread_(new QThread), lookout_(new PrintLookout)
 {
-    thread_->setObjectName(QStringLiteral("Print jobs"));
-    lookout_->moveToThread(thread_);
-    QObject::connect(thread_, &QThread::finished, lookout_, &QObject::deleteLater);
-    thread_->start();
-    QMetaObject::invokeMethod(
-        lookout_, [this] { requests_ = ThisThreadsPrintRequests(); }, Qt::BlockingQueuedConnection);
+    requests_ = startLookout(thread_, lookout_, QStringLiteral("Print jobs"));
     // Often, so that a job dropped is learnt soon; one request a queue while nothing changed.
     // (A job printed just before its queue went is known from the print system's report on it.)
     timer_.setInterval(kLookMs);
