@@ -260,7 +260,7 @@ WholeFile readWhole(const QString& path)
 // Event names are one event's when they differ only in letter case and outer spaces.
 bool sameEvent(const QString& a, const QString& b)
 {
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    return CiEquals(a.trimmed(), b.trimmed());
 }
 
 QDateTime modifiedAt(const QString& path)

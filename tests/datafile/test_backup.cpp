@@ -95,6 +95,24 @@ protected:
         dateFile(copy, time);
         return copy;
     }
+    // The event saved to "Files/Spring.TVd" at `saved` with one student, then a second one added
+    // and not saved: the file, its bytes and what a save of the event would write now.
+    struct SavedThenChanged {
+        QString file;
+        QByteArray fileBytes, changedBytes;
+    };
+    SavedThenChanged saveThenChange(const QDateTime& saved)
+    {
+        SavedThenChanged s{path(QStringLiteral("Files/Spring.TVd")), {}, {}};
+        App().AutoSave = false;
+        SetTestClock(saved);
+        Students().StudentList.addRow({QStringLiteral("1001"), QStringLiteral("Ann")});
+        EXPECT_EQ(saveTo(s.file), SaveOutcome::Saved);
+        s.fileBytes = bytesOf(s.file);
+        Students().StudentList.addRow({QStringLiteral("1002"), QStringLiteral("Ben")});
+        s.changedBytes = WriteEventData(dump());
+        return s;
+    }
     // The names of the files in a folder.
     static QStringList filesIn(const QString& folder)
     {
@@ -605,15 +623,8 @@ TEST_F(BackupTest, ABackupCutOffAsItTookItsNameIsTheBackupOfferedAfterwards)
 TEST_F(BackupTest, ASaveCutOffAsItTookItsNameIsTheFileOpenedAfterwards)
 {
     const QDateTime saved(QDate(2009, 3, 7), QTime(9, 10)), later = saved.addSecs(60);
-    const QString file = path(QStringLiteral("Files/Spring.TVd"));
+    const auto [file, fileBytes, cutBytes] = saveThenChange(saved);
     const QString folder = QFileInfo(file).absolutePath();
-    App().AutoSave = false;
-    SetTestClock(saved);
-    Students().StudentList.addRow({QStringLiteral("1001"), QStringLiteral("Ann")});
-    ASSERT_EQ(saveTo(file), SaveOutcome::Saved);
-    const QByteArray fileBytes = bytesOf(file);
-    Students().StudentList.addRow({QStringLiteral("1002"), QStringLiteral("Ben")});
-    const QByteArray cutBytes = WriteEventData(dump());
     ::Setup().Groups.setCell(0, 1, QStringLiteral("Autumn Recital"));
     const QByteArray otherEvent = WriteEventData(dump());
     const QString cutOff = QStringLiteral("The last save of \"%1\" was cut off as it finished (the program or the "
@@ -693,15 +704,8 @@ TEST_F(BackupTest, ASaveCutOffAsItTookItsNameIsTheFileOpenedAfterwards)
 TEST_F(BackupTest, TheFileStaysInItsPlaceUntilTheRecoveredCopyHasTakenItsName)
 {
     const QDateTime saved(QDate(2009, 3, 7), QTime(9, 10));
-    const QString file = path(QStringLiteral("Files/Spring.TVd"));
+    const auto [file, fileBytes, cutBytes] = saveThenChange(saved);
     const QString folder = QFileInfo(file).absolutePath();
-    App().AutoSave = false;
-    SetTestClock(saved);
-    Students().StudentList.addRow({QStringLiteral("1001"), QStringLiteral("Ann")});
-    ASSERT_EQ(saveTo(file), SaveOutcome::Saved);
-    const QByteArray fileBytes = bytesOf(file);
-    Students().StudentList.addRow({QStringLiteral("1002"), QStringLiteral("Ben")});
-    const QByteArray cutBytes = WriteEventData(dump());
     const QString copy = leftoverOf(file, cutBytes, saved.addSecs(60));
     const QString away = path(QStringLiteral("Elsewhere/copy"));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(away).absolutePath()));
@@ -747,16 +751,9 @@ TEST_F(BackupTest, TheFileStaysInItsPlaceUntilTheRecoveredCopyHasTakenItsName)
 TEST_F(BackupTest, AFileTheTrashCannotTakeIsKeptBesideItAndSaid)
 {
     const QDateTime saved(QDate(2009, 3, 7), QTime(9, 10));
-    const QString file = path(QStringLiteral("Files/Spring.TVd"));
+    const auto [file, fileBytes, cutBytes] = saveThenChange(saved);
     const QString folder = QFileInfo(file).absolutePath();
     const QString trash = QDir(home()).filePath(QStringLiteral("Trash"));
-    App().AutoSave = false;
-    SetTestClock(saved);
-    Students().StudentList.addRow({QStringLiteral("1001"), QStringLiteral("Ann")});
-    ASSERT_EQ(saveTo(file), SaveOutcome::Saved);
-    const QByteArray fileBytes = bytesOf(file);
-    Students().StudentList.addRow({QStringLiteral("1002"), QStringLiteral("Ben")});
-    const QByteArray cutBytes = WriteEventData(dump());
     const QString kept = QDir(folder).filePath(QStringLiteral("Spring (saved 2009-03-07 09.10.00).TVd"));
 
     for (const char* command : {"FileOpen", "FileImportSetupData"}) {
@@ -793,14 +790,8 @@ TEST_F(BackupTest, AFileTheTrashCannotTakeIsKeptBesideItAndSaid)
 TEST_F(BackupTest, ACutSaveThatCannotBePutInPlaceIsSaid)
 {
     const QDateTime saved(QDate(2009, 3, 7), QTime(9, 10));
-    const QString file = path(QStringLiteral("Files/Spring.TVd"));
-    App().AutoSave = false;
-    SetTestClock(saved);
-    Students().StudentList.addRow({QStringLiteral("1001"), QStringLiteral("Ann")});
-    ASSERT_EQ(saveTo(file), SaveOutcome::Saved);
-    const QByteArray fileBytes = bytesOf(file);
-    Students().StudentList.addRow({QStringLiteral("1002"), QStringLiteral("Ben")});
-    const QString copy = leftoverOf(file, WriteEventData(dump()), saved.addSecs(60));
+    const auto [file, fileBytes, changedBytes] = saveThenChange(saved);
+    const QString copy = leftoverOf(file, changedBytes, saved.addSecs(60));
     ResetApp();
     ASSERT_TRUE(App().startUp());
     ReadOnlyMount readOnly(QFileInfo(file).absolutePath());

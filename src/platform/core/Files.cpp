@@ -134,6 +134,22 @@ bool syncToDisk(QFileDevice& file)
     return true;
 }
 
+// Writes all the bytes to a file opened unbuffered and syncs them to the disk; why not, in the
+// system's words, when the disk refuses them.
+std::optional<QString> writeWhole(QFileDevice& file, const QByteArray& data)
+{
+    // A disk that takes part of a write says why only when asked for the rest.
+    for (qsizetype done = 0; done < data.size();) {
+        const qint64 written = file.write(data.constData() + done, data.size() - done);
+        if (written <= 0) return reasonOf(file);
+        done += written;
+    }
+    // A disk that took the bytes into memory may still refuse them on the way to the disk
+    // (network folders, quotas).
+    if (!syncToDisk(file)) return systemReason(errno);
+    return std::nullopt;
+}
+
 // The notes of the writes this program has under way at this moment (absolute paths): their
 // copies are not cut off. Writes run on several threads (a backup's worker beside the main
 // thread).
@@ -388,21 +404,20 @@ bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error,
     const QString copyPath = copyNameOfNote(notePath);
     const WriteMark underWay(notePath);
     QFile note(notePath);
-    if (!note.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (!note.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
         setError(error, path, openRefusal(targetPath, note));
         return false;
     }
     const QByteArray noteText = kNoteHeading + "\nfile\t" + target.fileName().toUtf8() + "\ncopy\t" +
                                 QFileInfo(copyPath).fileName().toUtf8() + "\nbegun\t" +
                                 QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() + "\n";
-    const bool noted = note.write(noteText) == noteText.size() && note.flush() && syncToDisk(note);
-    const QString noteReason = noted ? QString() : reasonOf(note);
-    note.close();
-    if (!noted) {
+    if (const std::optional<QString> refused = writeWhole(note, noteText)) {
+        note.close();
         QFile::remove(notePath);
-        setError(error, path, noteReason);
+        setError(error, path, *refused);
         return false;
     }
+    note.close();
     // Unbuffered, so that every byte reaches the system in the loop below and a refusal is seen
     // there with its reason.
     QFile file(copyPath);
@@ -428,15 +443,7 @@ bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error,
     } else if (target.exists()) {
         file.setPermissions(target.permissions());
     }
-    // A disk that takes part of a write says why only when asked for the rest.
-    for (qsizetype done = 0; done < data.size();) {
-        const qint64 written = file.write(data.constData() + done, data.size() - done);
-        if (written <= 0) return fail(reasonOf(file));
-        done += written;
-    }
-    // A disk that took the bytes into memory may still refuse them on the way to the disk
-    // (network folders, quotas).
-    if (!syncToDisk(file)) return fail(systemReason(errno));
+    if (const std::optional<QString> refused = writeWhole(file, data)) return fail(*refused);
     file.close();
     if (file.error() != QFileDevice::NoError) return fail(reasonOf(file));
     if (beforeCopyTakesItsName() && !beforeCopyTakesItsName()(copyPath, targetPath)) {
