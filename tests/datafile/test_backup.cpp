@@ -809,3 +809,27 @@ TEST_F(BackupTest, ACutSaveThatCannotBePutInPlaceIsSaid)
     EXPECT_EQ(bytesOf(file), fileBytes);
     EXPECT_TRUE(QFileInfo::exists(copy));
 }
+
+// Copies the organiser keeps beside the event's file and beside its backup, under names a
+// temporary copy could once have had, are his: neither a save nor a backup reads, moves or
+// removes them.
+TEST_F(BackupTest, NoSaveOrBackupTouchesTheOrganisersCopiesBesideItsFile)
+{
+    const QDateTime saved(QDate(2009, 3, 7), QTime(9, 10));
+    const auto [file, fileBytes, changedBytes] = saveThenChange(saved);
+    const QString backup = backupOf(QStringLiteral("Spring Honors"));
+    QStringList copies;
+    for (const QString& target : {file, backup})
+        for (const char* tail : {".OLDONE", ".backup", ".before"}) copies << target + QString::fromLatin1(tail);
+    for (const QString& copy : copies) writeBytes(copy, changedBytes);
+    ASSERT_TRUE(QFile::setPermissions(copies.first(), QFileDevice::ReadOwner));
+
+    App().AutoSave = true;
+    ASSERT_EQ(saveTo(file), SaveOutcome::Saved);
+    Judge().RunBackupThread();
+    ASSERT_TRUE(waitFor([] { return green() && !App().backupRunning(); }));
+    EXPECT_EQ(backupContents(file).Students.StudentList.rows.size(), 2u);
+    EXPECT_EQ(backupContents(backup).Students.StudentList.rows.size(), 2u);
+    for (const QString& copy : copies) EXPECT_EQ(bytesOf(copy), changedBytes) << copy.toStdString();
+    EXPECT_EQ(QFileInfo(copies.first()).permissions() & QFileDevice::WriteOwner, 0);
+}
