@@ -18,6 +18,7 @@
 #include "platform/core/Text.h"
 #include "roster/StudentsWindow.h"
 #include "setup/SetupWindow.h"
+#include "support/headless/CutOffWrite.h"
 #include "support/headless/FileSizeLimit.h"
 #include "support/headless/ReadOnlyMount.h"
 
@@ -85,13 +86,8 @@ protected:
     // with the writer's note of it: made by the writer itself, stopped as a kill would stop it.
     static QString leftoverOf(const QString& file, const QByteArray& bytes, const QDateTime& time)
     {
-        QString copy;
-        SetBeforeCopyTakesItsNameForTests([&](const QString& c, const QString&) {
-            copy = c;
-            return false;
-        });
-        EXPECT_FALSE(WriteFileBytes(file, bytes));
-        SetBeforeCopyTakesItsNameForTests({});
+        const QString copy = CutOffWrite(file, bytes);
+        EXPECT_FALSE(copy.isEmpty());
         dateFile(copy, time);
         return copy;
     }

@@ -1,5 +1,6 @@
 #include "platform/core/Files.h"
 
+#include "support/headless/CutOffWrite.h"
 #include "support/headless/FileSizeLimit.h"
 #include "support/headless/ReadOnlyMount.h"
 
@@ -399,20 +400,10 @@ TEST_F(FilesTest, AWriteClearsAwayOnlyTheCopiesItsOwnCutOffWritesLeft)
     const QString path = workPath("results.txt");
     writeBytes(path, "the last good copy\n");
     // Writes cut off as a killed program's would be, by the writer itself.
-    auto cutWrite = [](const QString& file, const QString& text) {
-        QString copy;
-        SetBeforeCopyTakesItsNameForTests([&](const QString& c, const QString&) {
-            copy = c;
-            return false;
-        });
-        EXPECT_FALSE(WriteTextFile(file, text));
-        SetBeforeCopyTakesItsNameForTests({});
-        return copy;
-    };
-    const QString whole = cutWrite(path, "the copy the cut write made, whole\n");
-    const QString partial = cutWrite(path, "the copy of a write cut off part-way\n");
+    const QString whole = CutOffWrite(path, "the copy the cut write made, whole\n");
+    const QString partial = CutOffWrite(path, "the copy of a write cut off part-way\n");
     ASSERT_TRUE(QFile::resize(partial, 20));
-    const QString otherFiles = cutWrite(workPath("other.txt"), "another file's write\n");
+    const QString otherFiles = CutOffWrite(workPath("other.txt"), "another file's write\n");
     ASSERT_EQ(CutWritesOf(path).size(), 2u);
 
     const QStringList usersFiles{"results.txt.backup", "results.txt.OLDONE", "results.txt.Friday",
