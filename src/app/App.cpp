@@ -151,7 +151,7 @@ void TessivarApp::Event_Open()
     }
     // A backup whose write was cut off as it took its name (the program or the computer stopped
     // at that moment) is put in place, so that the newest backup is the one found and offered.
-    RecoverCutBackups();
+    const QString recovered = RecoverCutBackups();
     // A download helper left behind by an update is cleared away in the background.
     dld::DeleteFileMethod(dld::UpdateFolder() + QStringLiteral("/Merravine.app"));
     if (frame_) frame_->showMaximized();
@@ -162,6 +162,7 @@ void TessivarApp::Event_Open()
     FileDts().hide();
     FileDts().LoadFDates();
     if (!lockNotMade_.isEmpty()) MsgBox(lockNotMade_, MsgIcon::Caution);
+    if (!recovered.isEmpty()) MsgBox(recovered, MsgIcon::Caution);
 }
 
 bool TessivarApp::PrevInstance()

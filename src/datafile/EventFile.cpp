@@ -231,25 +231,171 @@ SaveOutcome WriteEventFile(SaveKind kind)
 
 namespace {
 
-// Whether the file reads as an event file to its end (one from a newer program counts: it is
-// whole, and the open says what it needs).
-bool wholeEventFile(const QString& path)
+// The event name a read gave.
+QString eventNameOf(const EventRead& read)
+{
+    const auto& rows = read.event.Setup.Groups.rows;
+    if (rows.size() <= size_t(GroupsRow::EventName) || rows[GroupsRow::EventName].size() <= size_t(GroupsCol::Name))
+        return {};
+    return rows[GroupsRow::EventName][GroupsCol::Name].text;
+}
+
+// What an event file holds, as far as telling a cut write's copy goes: whether it reads to its
+// end (one from a newer program counts: it is whole, and the open says what it needs), and the
+// event it is of (none when a newer program wrote it).
+struct WholeFile {
+    bool whole = false;
+    std::optional<QString> event;
+};
+
+WholeFile readWhole(const QString& path)
 {
     const FileRead file = ReadBoundedFile(path, kMostEventFileBytes);
-    if (!file.ok()) return false;
+    if (!file.ok()) return {};
     const EventRead read = ReadEventData(file.bytes, {EventReadMode::Full, path, ProgramFileVersion()});
-    return read.ok() || read.status == EventRead::Status::Newer;
+    if (read.ok()) return {true, eventNameOf(read)};
+    return {read.status == EventRead::Status::Newer, std::nullopt};
+}
+
+// Event names are one event's when they differ only in letter case and outer spaces.
+bool sameEvent(const QString& a, const QString& b)
+{
+    return CiEquals(a.trimmed(), b.trimmed());
+}
+
+QDateTime modifiedAt(const QString& path)
+{
+    return QFileInfo(path).lastModified();
 }
 
 qint64 msecsOf(const QString& path)
 {
-    return QFileInfo(path).lastModified().toMSecsSinceEpoch();
+    return modifiedAt(path).toMSecsSinceEpoch();
+}
+
+QString shown(const QString& path)
+{
+    return ShownText(QDir::toNativeSeparators(path));
+}
+
+// A plain name beside `path` for a file kept there: its own name with `words` and a time in it.
+QString plainNameBeside(const QString& path, const QString& words, const QDateTime& time)
+{
+    const QFileInfo info(path);
+    const QString tail = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString base = info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
+    return UnusedPath(info.absolutePath(),
+                      base + QStringLiteral(" (") + words + QLatin1Char(' ') +
+                          time.toString(QStringLiteral("yyyy-MM-dd hh.mm.ss")) + QLatin1Char(')'),
+                      info.completeBaseName().isEmpty() ? QString() : tail);
+}
+
+QString cutOff(const QString& path)
+{
+    return QStringLiteral("The last save of \"%1\" was cut off as it finished (the program or the computer stopped "
+                          "at that moment).")
+        .arg(shown(path));
+}
+
+// The words for a whole copy that could not take the file's name: the file is as it was.
+QString notPutInPlace(const CutWrite& cut, const QString& reason)
+{
+    const bool fileThere = QFileInfo(cut.file).isFile();
+    return cutOff(cut.file) + QLatin1Char(' ') +
+           QStringLiteral("Its new copy \"%1\", written at %2, is whole, but it cannot be put in the file's place: %3.")
+               .arg(shown(cut.copy), SqlDateTime(modifiedAt(cut.copy)), reason) +
+           kEol + kEol +
+           (fileThere ? QStringLiteral("The file is left as it was saved at %1, and nothing was moved. ")
+                            .arg(SqlDateTime(modifiedAt(cut.file)))
+                      : QStringLiteral("Nothing was moved. ")) +
+           QStringLiteral("To use the later work, copy \"%1\" to a folder you can write to and open it there.")
+               .arg(shown(cut.copy));
+}
+
+// A whole copy of another event than the file's (a Save As over another event's file, cut off):
+// it does not replace that file, and is kept beside it under a plain name.
+QString setAsideOtherEvent(const CutWrite& cut, const QString& copyEvent, const QString& fileEvent)
+{
+    const QString words = cutOff(cut.file) + QLatin1Char(' ') +
+                          QStringLiteral("Its new copy, written at %1, holds the event \"%2\", not the event \"%3\" "
+                                         "that the file holds, so it was not put in the file's place.")
+                              .arg(SqlDateTime(modifiedAt(cut.copy)), ShownText(copyEvent), ShownText(fileEvent));
+    const QString kept = plainNameBeside(cut.file, QStringLiteral("unfinished save"), modifiedAt(cut.copy));
+    if (std::rename(QFile::encodeName(cut.copy).constData(), QFile::encodeName(kept).constData()) != 0)
+        return words + QLatin1Char(' ') +
+               QStringLiteral("It is left where it is, as \"%1\" (%2).").arg(shown(cut.copy), qt_error_string(errno));
+    QFile::remove(cut.note);
+    return words + QLatin1Char(' ') + QStringLiteral("It is kept beside the file as \"%1\".").arg(shown(kept));
 }
 
 std::function<void(const QString& copy, const QString& path)>& beforeCopyTakesItsName()
 {
     static std::function<void(const QString&, const QString&)> hook;
     return hook;
+}
+
+// Puts the chosen copy in the file's place, in one step (a rename over it), so that no failure or
+// crash on the way leaves the place empty. What the file held is kept first under a second name
+// in a folder of its own beside it (a second name for the same bytes, or a copy where the disk
+// has no such names); once the copy is in place it goes to the trash, or, where the trash cannot
+// take it, stays beside the file under a plain name. Answers the words for the organiser.
+QString putInPlace(const CutWrite& cut, bool& taken)
+{
+    const QString& path = cut.file;
+    const QFileInfo file(path);
+    const bool fileThere = file.isFile();
+    const QDateTime savedAt = modifiedAt(path);
+    QString aside, kept;
+    auto clearAside = [&] {
+        if (!kept.isEmpty()) QFile::remove(kept);
+        if (!aside.isEmpty()) QDir().rmdir(aside);
+    };
+    if (fileThere) {
+        QTemporaryDir dir(file.absoluteDir().filePath(QStringLiteral(".Tessivar recovery-XXXXXX")));
+        if (!dir.isValid()) return notPutInPlace(cut, dir.errorString());
+        dir.setAutoRemove(false);
+        aside = dir.path();
+        kept = dir.filePath(file.fileName());
+        if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) != 0 &&
+            (!QFile::copy(path, kept) || QFileInfo(kept).size() != file.size())) {
+            const QString reason = QStringLiteral("the file as it was could not be kept first");
+            clearAside();
+            return notPutInPlace(cut, reason);
+        }
+    }
+    if (beforeCopyTakesItsName()) beforeCopyTakesItsName()(cut.copy, path);
+    if (std::rename(QFile::encodeName(cut.copy).constData(), QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
+        clearAside();
+        // A copy gone meanwhile (another program, a failing disk) is nothing to say: the file is
+        // as it was, and the note is cleared away the next time.
+        if (!PathTaken(cut.copy)) return {};
+        return notPutInPlace(cut, qt_error_string(error));
+    }
+    QFile::remove(cut.note);
+    taken = true;
+    QString words = cutOff(path) + QLatin1Char(' ') +
+                    QStringLiteral("Its new copy, written at %1, is whole and is now the file.")
+                        .arg(SqlDateTime(modifiedAt(path)));
+    if (!fileThere) return words;
+    words += kEol + kEol;
+    QString inTrash;
+    if (MoveToTrash(kept, &inTrash)) {
+        words += QStringLiteral("The file as it was before, saved at %1, is in the trash as \"%2\".")
+                     .arg(SqlDateTime(savedAt), shown(inTrash));
+    } else {
+        const QString beside = plainNameBeside(path, QStringLiteral("saved"), savedAt);
+        if (std::rename(QFile::encodeName(kept).constData(), QFile::encodeName(beside).constData()) == 0)
+            words += QStringLiteral("The file as it was before, saved at %1, could not go to the trash: it is kept "
+                                    "beside the file as \"%2\".")
+                         .arg(SqlDateTime(savedAt), shown(beside));
+        else
+            return words + QStringLiteral("The file as it was before, saved at %1, could not go to the trash: it is "
+                                          "kept as \"%2\".")
+                               .arg(SqlDateTime(savedAt), shown(kept));
+    }
+    QDir().rmdir(aside);
+    return words;
 }
 
 } // namespace
@@ -259,76 +405,56 @@ void SetBeforeRecoveredCopyTakesItsNameForTests(std::function<void(const QString
     beforeCopyTakesItsName() = std::move(hook);
 }
 
-bool RecoverCutWrite(const QString& path)
+CutWriteRecovery RecoverCutWrite(const QString& path)
 {
-    if (WriteUnderWay(path)) return false;
-    const QStringList copies = LeftoverCopiesOf(path);
-    if (copies.isEmpty()) return false;
+    CutWriteRecovery result;
+    const std::vector<CutWrite> cuts = CutWritesOf(path);
+    if (cuts.empty()) return result;
     const bool fileThere = QFileInfo(path).isFile();
     const qint64 fileTime = fileThere ? msecsOf(path) : 0;
-    // The newest copy first: the first whole one newer than the file is the write that was cut.
-    QString chosen;
-    for (const QString& copy : copies) {
-        if (fileThere && msecsOf(copy) <= fileTime) break;
-        if (wholeEventFile(copy)) {
-            chosen = copy;
-            break;
+    // Only a whole file tells its event; one that does not read is replaced by the write's copy.
+    const WholeFile file = fileThere ? readWhole(path) : WholeFile{};
+    QStringList said;
+    const CutWrite* chosen = nullptr;
+    // The newest copy first: the first whole one newer than the file, of the file's event, is the
+    // write that was cut. The others (cut off part-way, older than the file) are this program's
+    // unfinished copies and are cleared away.
+    for (const CutWrite& cut : cuts) {
+        const QFileInfo copy(cut.copy);
+        const bool candidate =
+            !chosen && copy.isFile() && !copy.isSymLink() && !(fileThere && msecsOf(cut.copy) <= fileTime);
+        const WholeFile read = candidate ? readWhole(cut.copy) : WholeFile{};
+        if (!read.whole) {
+            DiscardCutWrite(cut);
+        } else if (file.event && read.event && !sameEvent(*file.event, *read.event)) {
+            said << setAsideOtherEvent(cut, *read.event, *file.event);
+        } else {
+            chosen = &cut;
         }
     }
-    if (chosen.isEmpty()) {
-        DiscardLeftoverCopies(path);
-        return false;
-    }
-    // The file stays in its place until the copy takes its name in one step (a rename over it),
-    // so that no failure or crash on the way leaves the place empty. What it held is kept first
-    // under its own name in a folder of its own beside it (a second name for the same bytes, or
-    // a copy where the disk has no such names), and goes to the trash once the copy is in
-    // place; where there is no trash (some memory sticks) it is replaced as the write would
-    // have replaced it. Nothing kept: nothing is done, and the next opening tries again.
-    std::optional<QTemporaryDir> aside;
-    QString kept;
-    if (fileThere) {
-        const QFileInfo file(path);
-        aside.emplace(file.absoluteDir().filePath(QStringLiteral(".Tessivar recovery-XXXXXX")));
-        if (!aside->isValid()) return false;
-        kept = aside->filePath(file.fileName());
-        if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) != 0 &&
-            !QFile::copy(path, kept))
-            return false;
-    }
-    if (beforeCopyTakesItsName()) beforeCopyTakesItsName()(chosen, path);
-    if (std::rename(QFile::encodeName(chosen).constData(), QFile::encodeName(path).constData()) != 0) return false;
-    if (fileThere) MoveToTrash(kept);
-    DiscardLeftoverCopies(path);
-    return true;
+    if (chosen) said << putInPlace(*chosen, result.taken);
+    said.removeAll(QString());
+    result.said = said.join(kEol + kEol);
+    return result;
 }
 
-void RecoverCutBackups()
+QString RecoverCutBackups()
 {
-    static const QRegularExpression backupCopy(
-        QStringLiteral("^(AutoBackup--Tessivar Data--.*--\\d{4}\\.\\d{2}\\.\\d{2}\\.TVd)\\.[A-Za-z]{6}$"));
-    const QDir desktop(DesktopFolder());
-    QStringList targets;
-    for (const QString& name : desktop.entryList(QDir::Files | QDir::Hidden)) {
-        const QRegularExpressionMatch m = backupCopy.match(name);
-        if (m.hasMatch() && !targets.contains(m.captured(1))) targets << m.captured(1);
+    static const QRegularExpression backupName(
+        QStringLiteral("^AutoBackup--Tessivar Data--.*--\\d{4}\\.\\d{2}\\.\\d{2}\\.TVd$"));
+    QStringList said;
+    for (const QString& file : FilesWithCutWritesIn(DesktopFolder())) {
+        if (!backupName.match(QFileInfo(file).fileName()).hasMatch()) continue;
+        const CutWriteRecovery r = RecoverCutWrite(file);
+        if (!r.said.isEmpty()) said << r.said;
     }
-    for (const QString& target : targets) RecoverCutWrite(desktop.filePath(target));
+    return said.join(kEol + kEol);
 }
 
 
 // --- A newer backup of the event being opened ---------------------------------------------------
 
 namespace {
-
-// The event name a read gave.
-QString eventNameOf(const EventRead& read)
-{
-    const auto& rows = read.event.Setup.Groups.rows;
-    if (rows.size() <= size_t(GroupsRow::EventName) || rows[GroupsRow::EventName].size() <= size_t(GroupsCol::Name))
-        return {};
-    return rows[GroupsRow::EventName][GroupsCol::Name].text;
-}
 
 // A file's modification time to the second: the program dates its saves and backups by its own
 // clock, to the second.
@@ -375,7 +501,7 @@ bool offerNewerBackup(const QString& path, const QByteArray& fileBytes, EventRea
     // A backup being written finishes first: it is the one compared. One whose write was cut
     // off (the program stopped as it put it in place) is put in place first.
     app.waitForBackup();
-    RecoverCutBackups();
+    if (const QString said = RecoverCutBackups(); !said.isEmpty()) MsgBox(said, MsgIcon::Caution);
     const QString backup = newestBackupOf(eventName);
     if (backup.isEmpty() || QFileInfo(backup) == QFileInfo(path) || secondsOf(backup) <= secondsOf(path)) return true;
     const FileRead backupFile = ReadBoundedFile(backup, kMostEventFileBytes);
@@ -467,7 +593,7 @@ bool TessivarApp::OpenAll()
     const QString shownPath = QDir::toNativeSeparators(path);
     // The last save of the file may have been cut off as its new copy took the file's name (the
     // program or the computer stopped at that moment): that copy is the file the save made.
-    RecoverCutWrite(path);
+    if (const CutWriteRecovery r = RecoverCutWrite(path); !r.said.isEmpty()) MsgBox(r.said, MsgIcon::Caution);
     const FileRead file = ReadBoundedFile(path, kMostEventFileBytes);
     EventRead read;
     if (file.ok()) read = ReadEventData(file.bytes, {mode, shownPath, ProgramFileVersion()});

@@ -36,19 +36,26 @@ QString EventNameThatFits(const QString& eventName);
 // naming the file and the reason.
 bool WriteBackupFile(const QString& path, const QByteArray& bytes, QString* error, const QDateTime& taken = {});
 
-// An event file or backup whose last write was cut off after the new copy was written and
-// before it took the file's name (see LeftoverCopiesOf): the newest leftover copy that reads as
-// a whole event file and is newer than the file (or stands where there is no file) becomes the
-// file, as the write would have made it; the file it replaces goes to the trash. Every other
-// leftover of it (a copy cut off part-way, one older than the file) goes to the trash. Nothing
-// is done while this program is writing the file. Answers whether a copy became the file.
-bool RecoverCutWrite(const QString& path);
+// An event file or backup whose last write was cut off after its new copy was written and
+// before that copy took the file's name (see CutWritesOf): only a copy that this program's own
+// write of this very file left is looked at. The newest one that reads as a whole event file,
+// is newer than the file (or stands where there is no file) and is of the file's event becomes
+// the file, as the write would have made it; the file it replaces goes to the trash, or stays
+// beside it under a plain name where the trash cannot take it. A whole copy of another event is
+// kept beside the file under a plain name and does not replace it. Every other copy (cut off
+// part-way, older than the file) goes to the trash. A write of the file under way in this
+// program is left alone.
+struct CutWriteRecovery {
+    bool taken = false;  // a copy became the file
+    QString said;        // what was taken, kept or could not be done, for the organiser; empty when nothing
+};
+CutWriteRecovery RecoverCutWrite(const QString& path);
 // Tests: runs `hook` just before the chosen copy takes the file's name (to look at the folder
 // then, or to make that step fail); none with an empty one.
 void SetBeforeRecoveredCopyTakesItsNameForTests(std::function<void(const QString& copy, const QString& path)> hook);
 // The same for every automatic backup on the desktop, of any event and day: the start and every
-// offer of a newer backup see the newest backup under its own name.
-void RecoverCutBackups();
+// offer of a newer backup see the newest backup under its own name. Answers what is to be said.
+QString RecoverCutBackups();
 
 // The file dialogs' filter: event files, ".tvd" in any letter case.
 QString EventFileFilter();

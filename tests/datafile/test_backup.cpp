@@ -13,10 +13,14 @@
 #include "judging/JudgeWindow.h"
 #include "platform/Menu.h"
 #include "platform/core/Clock.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Files.h"
 #include "platform/core/Text.h"
 #include "roster/StudentsWindow.h"
 #include "setup/SetupWindow.h"
+#include "support/headless/CutOffWrite.h"
 #include "support/headless/FileSizeLimit.h"
+#include "support/headless/ReadOnlyMount.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,7 +28,6 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSemaphore>
-#include <QTemporaryFile>
 #include <QTimer>
 
 #include <functional>
@@ -80,16 +83,31 @@ protected:
         ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
     }
     // The copy that a write of `file` cut off before it took the file's name leaves beside it,
-    // named as the writer names it (the file's name, a dot, six letters drawn the same way).
+    // with the writer's note of it: made by the writer itself, stopped as a kill would stop it.
     static QString leftoverOf(const QString& file, const QByteArray& bytes, const QDateTime& time)
     {
-        QTemporaryFile copy(file + QStringLiteral(".XXXXXX"));
-        copy.setAutoRemove(false);
-        EXPECT_TRUE(copy.open());
-        copy.write(bytes);
-        copy.close();
-        dateFile(copy.fileName(), time);
-        return copy.fileName();
+        const QString copy = CutOffWrite(file, bytes);
+        EXPECT_FALSE(copy.isEmpty());
+        dateFile(copy, time);
+        return copy;
+    }
+    // The event saved to "Files/Spring.TVd" at `saved` with one student, then a second one added
+    // and not saved: the file, its bytes and what a save of the event would write now.
+    struct SavedThenChanged {
+        QString file;
+        QByteArray fileBytes, changedBytes;
+    };
+    SavedThenChanged saveThenChange(const QDateTime& saved)
+    {
+        SavedThenChanged s{path(QStringLiteral("Files/Spring.TVd")), {}, {}};
+        App().AutoSave = false;
+        SetTestClock(saved);
+        Students().StudentList.addRow({QStringLiteral("1001"), QStringLiteral("Ann")});
+        EXPECT_EQ(saveTo(s.file), SaveOutcome::Saved);
+        s.fileBytes = bytesOf(s.file);
+        Students().StudentList.addRow({QStringLiteral("1002"), QStringLiteral("Ben")});
+        s.changedBytes = WriteEventData(dump());
+        return s;
     }
     // The names of the files in a folder.
     static QStringList filesIn(const QString& folder)
@@ -553,8 +571,16 @@ TEST_F(BackupTest, ABackupCutOffAsItTookItsNameIsTheBackupOfferedAfterwards)
         if (restart) ResetApp();
         const QString whole = leftoverOf(backup, cutBytes, cut);
         const QString partial = leftoverOf(backup, cutBytes.left(cutBytes.size() / 2), cutPartWay);
+        // What was taken, of when, and where the backup it replaced went, in words.
+        dialogs().answer(QStringLiteral("The last save of \"%1\" was cut off as it finished (the program or the "
+                                        "computer stopped at that moment). Its new copy, written at %2, is whole and "
+                                        "is now the file.\n\nThe file as it was before, saved at 2009-03-07 09:12:00, "
+                                        "is in the trash as \"%3/")
+                             .arg(QDir::toNativeSeparators(backup), SqlDateTime(cut),
+                                  QDir::toNativeSeparators(QDir(home()).filePath(QStringLiteral("Trash")))));
         if (restart) {
             ASSERT_TRUE(App().startUp());
+            ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(bytesOf(backup), cutBytes);
             EXPECT_EQ(filesIn(desktop()), QStringList{QFileInfo(backup).fileName()});
             EXPECT_FALSE(trashed(backupBytes).isEmpty());
@@ -583,47 +609,87 @@ TEST_F(BackupTest, ABackupCutOffAsItTookItsNameIsTheBackupOfferedAfterwards)
 }
 
 // The program stopped as a save's new copy was about to take the event file's name. Opening the
-// file takes that copy when it is whole and newer than the file: it is what the save made, and it
-// becomes the file (the older file goes to the trash). A copy cut off part-way, or one older than
-// the file, is never taken: it goes to the trash and the file opens as it is.
+// file takes that copy when the writer's note shows it is this program's write of this file, and
+// it is whole, newer than the file and of the same event: it is what the save made, and it
+// becomes the file (the older file goes to the trash), which is said. A copy cut off part-way, or
+// one older than the file, is never taken: it is the program's own and goes to the trash. A whole
+// copy of another event (a Save As over another event's file, cut off) is kept beside the file
+// under a plain name and said. Copies the organiser keeps by hand under names like the writer's
+// old temporary names are his: they stay as they are, unread, and the file opens as it is.
 TEST_F(BackupTest, ASaveCutOffAsItTookItsNameIsTheFileOpenedAfterwards)
 {
-    const QDateTime saved(QDate(2009, 3, 7), QTime(9, 10));
-    const QString file = path(QStringLiteral("Files/Spring.TVd"));
-    App().AutoSave = false;
-    SetTestClock(saved);
-    Students().StudentList.addRow({QStringLiteral("1001"), QStringLiteral("Ann")});
-    ASSERT_EQ(saveTo(file), SaveOutcome::Saved);
-    const QByteArray fileBytes = bytesOf(file);
-    Students().StudentList.addRow({QStringLiteral("1002"), QStringLiteral("Ben")});
-    const QByteArray cutBytes = WriteEventData(dump());
+    const QDateTime saved(QDate(2009, 3, 7), QTime(9, 10)), later = saved.addSecs(60);
+    const auto [file, fileBytes, cutBytes] = saveThenChange(saved);
+    const QString folder = QFileInfo(file).absolutePath();
+    ::Setup().Groups.setCell(0, 1, QStringLiteral("Autumn Recital"));
+    const QByteArray otherEvent = WriteEventData(dump());
+    const QString cutOff = QStringLiteral("The last save of \"%1\" was cut off as it finished (the program or the "
+                                          "computer stopped at that moment).")
+                               .arg(QDir::toNativeSeparators(file));
 
+    enum class Left { Taken, Trashed, Untouched, KeptBeside };
     const struct {
         const char* what;
         QByteArray copy;
         QDateTime time;
-        bool taken;
+        const char* byHand;  // the name of a copy the organiser made, or none for a cut write
+        Left left;
     } cases[] = {
-        {"whole and newer", cutBytes, saved.addSecs(60), true},
-        {"cut off part-way", cutBytes.left(cutBytes.size() - 40), saved.addSecs(60), false},
-        {"whole but older than the file", cutBytes, saved.addSecs(-60), false},
+        {"whole and newer", cutBytes, later, nullptr, Left::Taken},
+        {"cut off part-way", cutBytes.left(cutBytes.size() - 40), later, nullptr, Left::Trashed},
+        {"whole but older than the file", cutBytes, saved.addSecs(-60), nullptr, Left::Trashed},
+        {"whole, newer, of another event", otherEvent, later, nullptr, Left::KeptBeside},
+        {"kept by hand as Spring.TVd.OLDONE", cutBytes, later, "Spring.TVd.OLDONE", Left::Untouched},
+        {"kept by hand as Spring.TVd.backup", cutBytes, later, "Spring.TVd.backup", Left::Untouched},
+        {"another event copied in as Spring.TVd.Friday", otherEvent, later, "Spring.TVd.Friday", Left::Untouched},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ResetApp();
+        QDir(folder).removeRecursively();
         writeBytes(file, fileBytes);
         dateFile(file, saved);
-        const QString copy = leftoverOf(file, c.copy, c.time);
+        QString copy;
+        if (c.byHand) {
+            copy = QDir(folder).filePath(QString::fromLatin1(c.byHand));
+            writeBytes(copy, c.copy);
+            dateFile(copy, c.time);
+        } else {
+            copy = leftoverOf(file, c.copy, c.time);
+        }
+        const QString kept = QDir(folder).filePath(QStringLiteral("Spring (unfinished save 2009-03-07 09.11.00).TVd"));
+        if (c.left == Left::Taken)
+            dialogs().answer(cutOff + QStringLiteral(" Its new copy, written at 2009-03-07 09:11:00, is whole and is "
+                                                     "now the file.\n\nThe file as it was before, saved at "
+                                                     "2009-03-07 09:10:00, is in the trash as"));
+        if (c.left == Left::KeptBeside)
+            dialogs().answer(cutOff + QStringLiteral(" Its new copy, written at 2009-03-07 09:11:00, holds the event "
+                                                     "\"Autumn Recital\", not the event \"Spring Honors\" that the file "
+                                                     "holds, so it was not put in the file's place. It is kept beside "
+                                                     "the file as \"%1\".")
+                                          .arg(QDir::toNativeSeparators(kept)));
         ASSERT_TRUE(App().startUp());
         // Nothing is done at the start: the event's file is found when it is opened.
         ASSERT_TRUE(QFileInfo::exists(copy));
         App().Event_OpenDocument(file);
         ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(Students().StudentList.rowCount(), c.taken ? 2 : 1);
+        EXPECT_EQ(Students().StudentList.rowCount(), c.left == Left::Taken ? 2 : 1);
+        EXPECT_EQ(App().eventName(), QStringLiteral("Spring Honors"));
         EXPECT_EQ(App().CurrentFile, file);
-        EXPECT_EQ(bytesOf(file), c.taken ? c.copy : fileBytes);
-        EXPECT_EQ(filesIn(QFileInfo(file).absolutePath()), QStringList{QStringLiteral("Spring.TVd")});
-        EXPECT_EQ(trashed(c.taken ? fileBytes : c.copy).isEmpty(), false);
+        EXPECT_EQ(bytesOf(file), c.left == Left::Taken ? c.copy : fileBytes);
+        QStringList there{QStringLiteral("Spring.TVd")};
+        if (c.left == Left::Untouched) there << QString::fromLatin1(c.byHand);
+        if (c.left == Left::KeptBeside) there << QFileInfo(kept).fileName();
+        there.sort();
+        EXPECT_EQ(filesIn(folder), there);
+        if (c.left == Left::Untouched) {
+            EXPECT_EQ(bytesOf(copy), c.copy);
+            EXPECT_EQ(QFileInfo(copy).lastModified(), c.time);
+        }
+        if (c.left == Left::KeptBeside) EXPECT_EQ(bytesOf(kept), c.copy);
+        EXPECT_EQ(trashed(fileBytes).isEmpty(), c.left != Left::Taken);
+        EXPECT_EQ(trashed(c.copy).isEmpty(), c.left != Left::Trashed);
+        QDir(QDir(home()).filePath(QStringLiteral("Trash"))).removeRecursively();
     }
 }
 
@@ -634,15 +700,8 @@ TEST_F(BackupTest, ASaveCutOffAsItTookItsNameIsTheFileOpenedAfterwards)
 TEST_F(BackupTest, TheFileStaysInItsPlaceUntilTheRecoveredCopyHasTakenItsName)
 {
     const QDateTime saved(QDate(2009, 3, 7), QTime(9, 10));
-    const QString file = path(QStringLiteral("Files/Spring.TVd"));
+    const auto [file, fileBytes, cutBytes] = saveThenChange(saved);
     const QString folder = QFileInfo(file).absolutePath();
-    App().AutoSave = false;
-    SetTestClock(saved);
-    Students().StudentList.addRow({QStringLiteral("1001"), QStringLiteral("Ann")});
-    ASSERT_EQ(saveTo(file), SaveOutcome::Saved);
-    const QByteArray fileBytes = bytesOf(file);
-    Students().StudentList.addRow({QStringLiteral("1002"), QStringLiteral("Ben")});
-    const QByteArray cutBytes = WriteEventData(dump());
     const QString copy = leftoverOf(file, cutBytes, saved.addSecs(60));
     const QString away = path(QStringLiteral("Elsewhere/copy"));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(away).absolutePath()));
@@ -658,16 +717,20 @@ TEST_F(BackupTest, TheFileStaysInItsPlaceUntilTheRecoveredCopyHasTakenItsName)
         EXPECT_EQ(bytesOf(target), fileBytes) << "the file is not in its place";
         EXPECT_TRUE(QFile::rename(chosen, away));
     });
-    EXPECT_FALSE(RecoverCutWrite(file));
+    const CutWriteRecovery first = RecoverCutWrite(file);
+    EXPECT_FALSE(first.taken);
+    EXPECT_EQ(first.said, QString());
     EXPECT_TRUE(looked);
     EXPECT_EQ(bytesOf(file), fileBytes);
     EXPECT_EQ(trash.entryList(QDir::Files | QDir::Hidden), inTheTrash);
-    EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("Spring.TVd")});
+    // The writer's note stays, and tells of the copy if it comes back.
+    ASSERT_EQ(CutWritesOf(file).size(), 1u);
+    EXPECT_EQ(filesIn(folder), QStringList({QFileInfo(CutWritesOf(file).front().note).fileName(), QStringLiteral("Spring.TVd")}));
     EXPECT_EQ(QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 
     SetBeforeRecoveredCopyTakesItsNameForTests({});
     ASSERT_TRUE(QFile::rename(away, copy));
-    EXPECT_TRUE(RecoverCutWrite(file));
+    EXPECT_TRUE(RecoverCutWrite(file).taken);
     EXPECT_EQ(bytesOf(file), cutBytes);
     QStringList added = trash.entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : inTheTrash) added.removeOne(name);
@@ -675,4 +738,94 @@ TEST_F(BackupTest, TheFileStaysInItsPlaceUntilTheRecoveredCopyHasTakenItsName)
     EXPECT_EQ(bytesOf(trash.filePath(added.first())), fileBytes);
     EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("Spring.TVd")});
     EXPECT_EQ(QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// Putting a cut save's copy in place never loses the file it replaces: where the trash cannot take
+// it (here a plain file stands where the trash should be), it stays beside the file under a plain
+// name, and that is said. The same by File > Open and by File > Import Setup Data, which reads
+// last year's file the same way.
+TEST_F(BackupTest, AFileTheTrashCannotTakeIsKeptBesideItAndSaid)
+{
+    const QDateTime saved(QDate(2009, 3, 7), QTime(9, 10));
+    const auto [file, fileBytes, cutBytes] = saveThenChange(saved);
+    const QString folder = QFileInfo(file).absolutePath();
+    const QString trash = QDir(home()).filePath(QStringLiteral("Trash"));
+    const QString kept = QDir(folder).filePath(QStringLiteral("Spring (saved 2009-03-07 09.10.00).TVd"));
+
+    for (const char* command : {"FileOpen", "FileImportSetupData"}) {
+        SCOPED_TRACE(command);
+        ResetApp();
+        ASSERT_TRUE(App().startUp());
+        QDir(folder).removeRecursively();
+        writeBytes(file, fileBytes);
+        dateFile(file, saved);
+        leftoverOf(file, cutBytes, saved.addSecs(60));
+        QDir(trash).removeRecursively();
+        writeBytes(trash, "a plain file where the trash should be");
+        dialogs().chooseFile(file);
+        dialogs().answer(QStringLiteral("The last save of \"%1\" was cut off as it finished (the program or the computer "
+                                        "stopped at that moment). Its new copy, written at 2009-03-07 09:11:00, is "
+                                        "whole and is now the file.\n\nThe file as it was before, saved at 2009-03-07 "
+                                        "09:10:00, could not go to the trash: it is kept beside the file as \"%2\".")
+                             .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(kept)));
+        App().dispatchCommand(QString::fromLatin1(command));
+        ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(waitFor([] { return green() && !App().backupRunning(); }));
+        EXPECT_EQ(App().eventName(), QStringLiteral("Spring Honors"));
+        EXPECT_EQ(bytesOf(file), cutBytes);
+        EXPECT_EQ(bytesOf(kept), fileBytes);
+        EXPECT_EQ(filesIn(folder), QStringList({QFileInfo(kept).fileName(), QStringLiteral("Spring.TVd")}));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        ASSERT_TRUE(QFile::remove(trash));
+    }
+}
+
+// A whole newer copy in a folder that cannot be written (a locked memory stick, a disk the system
+// made read-only) cannot be put in place: the file opens as it was, and the organiser is told
+// which copy holds the later work.
+TEST_F(BackupTest, ACutSaveThatCannotBePutInPlaceIsSaid)
+{
+    const QDateTime saved(QDate(2009, 3, 7), QTime(9, 10));
+    const auto [file, fileBytes, changedBytes] = saveThenChange(saved);
+    const QString copy = leftoverOf(file, changedBytes, saved.addSecs(60));
+    ResetApp();
+    ASSERT_TRUE(App().startUp());
+    ReadOnlyMount readOnly(QFileInfo(file).absolutePath());
+    if (!readOnly.ok()) GTEST_SKIP() << "a folder cannot be made read-only here (mounting needs root)";
+
+    dialogs().answer(QStringLiteral("The last save of \"%1\" was cut off as it finished (the program or the computer "
+                                    "stopped at that moment). Its new copy \"%2\", written at 2009-03-07 09:11:00, is "
+                                    "whole, but it cannot be put in the file's place: Read-only file system.\n\nThe "
+                                    "file is left as it was saved at 2009-03-07 09:10:00, and nothing was moved. To use "
+                                    "the later work, copy \"%2\" to a folder you can write to and open it there.")
+                         .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(copy)));
+    App().Event_OpenDocument(file);
+    ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Students().StudentList.rowCount(), 1);
+    EXPECT_EQ(bytesOf(file), fileBytes);
+    EXPECT_TRUE(QFileInfo::exists(copy));
+}
+
+// Copies the organiser keeps beside the event's file and beside its backup, under names a
+// temporary copy could once have had, are his: neither a save nor a backup reads, moves or
+// removes them.
+TEST_F(BackupTest, NoSaveOrBackupTouchesTheOrganisersCopiesBesideItsFile)
+{
+    const QDateTime saved(QDate(2009, 3, 7), QTime(9, 10));
+    const auto [file, fileBytes, changedBytes] = saveThenChange(saved);
+    const QString backup = backupOf(QStringLiteral("Spring Honors"));
+    QStringList copies;
+    for (const QString& target : {file, backup})
+        for (const char* tail : {".OLDONE", ".backup", ".before"}) copies << target + QString::fromLatin1(tail);
+    for (const QString& copy : copies) writeBytes(copy, changedBytes);
+    ASSERT_TRUE(QFile::setPermissions(copies.first(), QFileDevice::ReadOwner));
+
+    App().AutoSave = true;
+    ASSERT_EQ(saveTo(file), SaveOutcome::Saved);
+    Judge().RunBackupThread();
+    ASSERT_TRUE(waitFor([] { return green() && !App().backupRunning(); }));
+    EXPECT_EQ(backupContents(file).Students.StudentList.rows.size(), 2u);
+    EXPECT_EQ(backupContents(backup).Students.StudentList.rows.size(), 2u);
+    for (const QString& copy : copies) EXPECT_EQ(bytesOf(copy), changedBytes) << copy.toStdString();
+    EXPECT_EQ(QFileInfo(copies.first()).permissions() & QFileDevice::WriteOwner, 0);
 }

@@ -1,5 +1,6 @@
 #include "platform/core/Files.h"
 
+#include "support/headless/CutOffWrite.h"
 #include "support/headless/FileSizeLimit.h"
 #include "support/headless/ReadOnlyMount.h"
 
@@ -362,7 +363,9 @@ TEST_F(FilesTest, MoveToTrashUnderTheTestHome)
 
     // A second file of the same name does not replace the first.
     writeBytes(a, "second");
-    ASSERT_TRUE(MoveToTrash(a));
+    QString where;
+    ASSERT_TRUE(MoveToTrash(a, &where));
+    EXPECT_EQ(where, homePath("Trash/backup 2.txt"));
     EXPECT_EQ(readBytes(homePath("Trash/backup.txt")), "first");
     EXPECT_EQ(readBytes(homePath("Trash/backup 2.txt")), "second");
 
@@ -373,52 +376,66 @@ TEST_F(FilesTest, MoveToTrashUnderTheTestHome)
     EXPECT_TRUE(QFileInfo(homePath("Trash/folder/sub")).isDir());
 
     EXPECT_FALSE(MoveToTrash(workPath("nothing here")));
+
+    // A trash that cannot take the file (here a plain file stands where it should be) leaves it
+    // in its place.
+    ASSERT_TRUE(QDir(homePath("Trash")).removeRecursively());
+    writeBytes(homePath("Trash"), "not a folder");
+    writeBytes(a, "third");
+    EXPECT_FALSE(MoveToTrash(a));
+    EXPECT_EQ(readBytes(a), "third");
 }
 
 } // namespace
 
 // A write cut off between writing its new copy and giving it the file's name (the program
-// killed, the power gone at that moment) leaves that copy beside the file, named as the writer
-// names it: the file's name, a dot and six letters. The next write of the file puts every such
-// copy in the trash once its own file is in place, and a failed write leaves them (one may be
-// the newest whole copy). Files of the user's that only look alike are left where they are.
-TEST_F(FilesTest, TheNextWriteOfAFileTrashesTheCopiesACutWriteLeftBesideIt)
+// killed, the power gone at that moment) leaves its note and its copy beside the file. The next
+// write of the file clears those away once its own file is in place (the copy to the trash), and
+// a failed write leaves them (one may be the newest whole copy). Everything else beside the file
+// is the organiser's, however much it looks like a copy: copies kept by hand under names a
+// temporary copy could have, notes of writes of other files, a look-alike note that is not the
+// program's. None of it is read, moved or removed.
+TEST_F(FilesTest, AWriteClearsAwayOnlyTheCopiesItsOwnCutOffWritesLeft)
 {
-    const QString path = workPath("roster.txt");
+    const QString path = workPath("results.txt");
     writeBytes(path, "the last good copy\n");
-    // Made as the writer makes its copy, the name drawn the same way.
-    auto leftover = [&](const QByteArray& bytes) {
-        QTemporaryFile copy(path + ".XXXXXX");
-        copy.setAutoRemove(false);
-        EXPECT_TRUE(copy.open());
-        copy.write(bytes);
-        return QFileInfo(copy.fileName()).fileName();
-    };
-    const QString whole = leftover("the copy the cut write made, whole\n");
-    const QString partial = leftover("the copy of a write cut off part-w");
-    const QStringList usersFiles{"roster.txt.backup1", "roster.txt.bak", "roster.txt.Ab3dEf", "roster.txt.AbCdEf.txt",
-                                 "xroster.txt.AbCdEf", "Roster.txt.AbCdEf", "other.txt.AbCdEf"};
+    // Writes cut off as a killed program's would be, by the writer itself.
+    const QString whole = CutOffWrite(path, "the copy the cut write made, whole\n");
+    const QString partial = CutOffWrite(path, "the copy of a write cut off part-way\n");
+    ASSERT_TRUE(QFile::resize(partial, 20));
+    const QString otherFiles = CutOffWrite(workPath("other.txt"), "another file's write\n");
+    ASSERT_EQ(CutWritesOf(path).size(), 2u);
+
+    const QStringList usersFiles{"results.txt.backup", "results.txt.OLDONE", "results.txt.Friday",
+                                 "results.txt.before", "results.txt.AbCdEf", "Results.txt.AbCdEf",
+                                 ".results.txt-AbCdEf.tessivar-note", ".results.txt-AbCdEf.tessivar-copy"};
     for (const QString& name : usersFiles) writeBytes(workPath(name), name.toUtf8());
-    ASSERT_TRUE(QDir().mkpath(workPath("roster.txt.FolDer")));
-    const QStringList before = QDir(work_.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_TRUE(QFile::setPermissions(workPath("results.txt.OLDONE"), QFileDevice::ReadOwner));
+    auto folder = [&] { return QDir(work_.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot); };
+    const QStringList before = folder();
+    const std::vector<CutWrite> cuts = CutWritesOf(path);
 
     {
         FileSizeLimit limit(4);
         ASSERT_TRUE(limit.ok());
         EXPECT_FALSE(WriteTextFile(path, "a write the disk cannot take\n"));
     }
-    EXPECT_EQ(QDir(work_.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).join(" ").toStdString(),
-              before.join(" ").toStdString());
+    EXPECT_EQ(folder(), before);
 
     QString error;
-    ASSERT_TRUE(WriteTextFile(path, "the new roster\n", &error)) << error.toStdString();
-    EXPECT_EQ(readBytes(path), QByteArray("the new roster\n"));
+    ASSERT_TRUE(WriteTextFile(path, "the new results\n", &error)) << error.toStdString();
+    EXPECT_EQ(readBytes(path), QByteArray("the new results\n"));
     QStringList left = before;
-    left.removeOne(whole);
-    left.removeOne(partial);
-    EXPECT_EQ(QDir(work_.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).join(" ").toStdString(),
-              left.join(" ").toStdString());
-    EXPECT_EQ(readBytes(homePath("Trash/" + whole)), QByteArray("the copy the cut write made, whole\n"));
-    EXPECT_EQ(readBytes(homePath("Trash/" + partial)), QByteArray("the copy of a write cut off part-w"));
-    for (const QString& name : usersFiles) EXPECT_EQ(readBytes(workPath(name)), name.toUtf8());
+    for (const CutWrite& cut : cuts) {
+        left.removeOne(QFileInfo(cut.note).fileName());
+        left.removeOne(QFileInfo(cut.copy).fileName());
+    }
+    EXPECT_EQ(folder(), left);
+    EXPECT_EQ(readBytes(homePath("Trash/" + QFileInfo(whole).fileName())), QByteArray("the copy the cut write made, whole\n"));
+    EXPECT_EQ(readBytes(homePath("Trash/" + QFileInfo(partial).fileName())), QByteArray("the copy of a write cut off part-way\n").left(20));
+    for (const QString& name : usersFiles) EXPECT_EQ(readBytes(workPath(name)), name.toUtf8()) << name.toStdString();
+    EXPECT_EQ(QFileInfo(workPath("results.txt.OLDONE")).permissions() & QFileDevice::WriteOwner, 0);
+    EXPECT_TRUE(CutWritesOf(path).empty());
+    ASSERT_EQ(CutWritesOf(workPath("other.txt")).size(), 1u);
+    EXPECT_EQ(CutWritesOf(workPath("other.txt")).front().copy, otherFiles);
 }

@@ -6,14 +6,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <limits>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -74,7 +76,7 @@ QString reasonOf(const QFileDevice& file)
 
 // Why a file could not be opened for writing. The file or its folder that the system will not
 // let be written says so in the system's words ("Read-only file system", "Permission denied"):
-// QSaveFile's own text for it names the file a second time.
+// Qt's own text for it names the file a second time.
 QString openRefusal(const QString& path, const QFileDevice& file)
 {
 #ifdef Q_OS_UNIX
@@ -131,46 +133,125 @@ bool syncToDisk(QFileDevice& file)
     return true;
 }
 
-// The files being written by this program at this moment (their absolute paths), each with the
-// number of writes of it under way: their copies are not leftovers. Writes run on several
-// threads (a backup's worker beside the main thread).
-QMutex writesMutex;
-QHash<QString, int> writesUnderWay;
-
-QString writeKey(const QString& path)
+// Writes all the bytes to a file opened unbuffered and syncs them to the disk; why not, in the
+// system's words, when the disk refuses them.
+std::optional<QString> writeWhole(QFileDevice& file, const QByteArray& data)
 {
-    return QFileInfo(path).absoluteFilePath();
+    // A disk that takes part of a write says why only when asked for the rest.
+    for (qsizetype done = 0; done < data.size();) {
+        const qint64 written = file.write(data.constData() + done, data.size() - done);
+        if (written <= 0) return reasonOf(file);
+        done += written;
+    }
+    // A disk that took the bytes into memory may still refuse them on the way to the disk
+    // (network folders, quotas).
+    if (!syncToDisk(file)) return systemReason(errno);
+    return std::nullopt;
 }
 
-// Marks a write of the path as under way for as long as it lives.
+// The notes of the writes this program has under way at this moment (absolute paths): their
+// copies are not cut off. Writes run on several threads (a backup's worker beside the main
+// thread).
+QMutex writesMutex;
+QSet<QString> notesUnderWay;
+
+const QString kNoteTail = QStringLiteral(".tessivar-note");
+const QString kCopyTail = QStringLiteral(".tessivar-copy");
+const QByteArray kNoteHeading = QByteArrayLiteral("Tessivar write in progress");
+// A note is a few lines; anything longer is not one.
+constexpr qint64 kMostNoteBytes = 4096;
+
+std::function<bool(const QString&, const QString&)>& beforeCopyTakesItsName()
+{
+    static std::function<bool(const QString&, const QString&)> hook;
+    return hook;
+}
+
+// The note's name for a write of `fileName` drawn as `letters`: the file's name is cut as far as
+// the whole has to be to be a file name (the note names the file whole).
+QString noteName(const QString& fileName, const QString& letters)
+{
+    return FitFileName(QStringLiteral("."), fileName, QLatin1Char('-') + letters + kNoteTail);
+}
+
+// The copy's name (or path) that goes with a note's.
+QString copyNameOfNote(const QString& note)
+{
+    return note.left(note.size() - kNoteTail.size()) + kCopyTail;
+}
+
+QString sixLetters()
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    QString text;
+    for (int i = 0; i < 6; ++i) text += QLatin1Char(letters[QRandomGenerator::global()->bounded(52)]);
+    return text;
+}
+
+// Marks a write's note as under way for as long as it lives.
 class WriteMark {
 public:
-    explicit WriteMark(const QString& path) : key_(writeKey(path))
+    explicit WriteMark(const QString& note) : note_(note)
     {
         const QMutexLocker lock(&writesMutex);
-        ++writesUnderWay[key_];
+        notesUnderWay.insert(note_);
     }
     ~WriteMark()
     {
         const QMutexLocker lock(&writesMutex);
-        if (--writesUnderWay[key_] <= 0) writesUnderWay.remove(key_);
+        notesUnderWay.remove(note_);
     }
     WriteMark(const WriteMark&) = delete;
     WriteMark& operator=(const WriteMark&) = delete;
 
 private:
-    QString key_;
+    QString note_;
 };
 
-// Moves the leftover copies of the path to the trash unless more writes of it than the caller's
-// own (`own`, 0 or 1) are under way: another thread may be putting its copy in place.
-void discardLeftovers(const QString& path, int own)
+// The cut write a file in `folder` tells of, when it is one of this program's notes: named as a
+// note, beginning with the notes' heading, naming a file and the copy whose name goes with the
+// note's own. Nothing else is opened.
+std::optional<CutWrite> readNote(const QDir& folder, const QString& name)
 {
+    if (!name.startsWith(u'.') || !name.endsWith(kNoteTail)) return std::nullopt;
+    const QFileInfo info(folder.filePath(name));
+    if (info.isSymLink() || !info.isFile() || info.size() > kMostNoteBytes) return std::nullopt;
     {
         const QMutexLocker lock(&writesMutex);
-        if (writesUnderWay.value(writeKey(path)) > own) return;
+        if (notesUnderWay.contains(info.absoluteFilePath())) return std::nullopt;
     }
-    for (const QString& copy : LeftoverCopiesOf(path)) MoveToTrash(copy);
+    QFile file(info.absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QList<QByteArray> lines = file.read(kMostNoteBytes).split('\n');
+    if (lines.isEmpty() || lines.first() != kNoteHeading) return std::nullopt;
+    CutWrite cut;
+    cut.note = info.absoluteFilePath();
+    QString fileName, copyName;
+    for (const QByteArray& line : lines) {
+        const qsizetype tab = line.indexOf('\t');
+        if (tab < 0) continue;
+        const QByteArray key = line.left(tab);
+        const QString value = QString::fromUtf8(line.mid(tab + 1));
+        if (key == "file") fileName = value;
+        else if (key == "copy") copyName = value;
+        else if (key == "begun") cut.begun = QDateTime::fromString(value, Qt::ISODateWithMs);
+    }
+    if (fileName.isEmpty() || fileName.contains(u'/') || fileName == QLatin1String(".") ||
+        fileName == QLatin1String("..") || copyName != copyNameOfNote(name))
+        return std::nullopt;
+    cut.file = folder.absoluteFilePath(fileName);
+    cut.copy = folder.absoluteFilePath(copyName);
+    return cut;
+}
+
+std::vector<CutWrite> cutWritesIn(const QString& folderPath)
+{
+    const QDir folder(folderPath);
+    std::vector<CutWrite> found;
+    // The names are sifted before any file is looked at: a desktop may hold many files.
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (std::optional<CutWrite> cut = readNote(folder, name)) found.push_back(std::move(*cut));
+    return found;
 }
 
 } // namespace
@@ -298,89 +379,84 @@ bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error,
         setError(error, path, QStringLiteral("a folder of that name is in the way"));
         return false;
     }
-    // Unbuffered, so that every byte reaches the system in the loop below and a refusal is seen
-    // there with its reason: a buffered write holds a small file until commit(), which does not
-    // report a failure of that last write and renames the cut file over the old one.
-    const WriteMark underWay(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        setError(error, path, openRefusal(path, file));
+    // A link is followed: the file it points at is the one replaced, and the link stays.
+    const QFileInfo target(info.isSymLink() && info.exists() ? info.canonicalFilePath() : info.absoluteFilePath());
+    const QString targetPath = target.absoluteFilePath();
+    const QDir folder = target.absoluteDir();
+#ifdef Q_OS_UNIX
+    // A file that may not be written is not replaced behind the system's back.
+    if (target.exists() && ::access(QFile::encodeName(targetPath).constData(), W_OK) != 0) {
+        setError(error, path, systemReason(errno));
         return false;
     }
-    // Whatever goes wrong from here, the temporary file goes with the QSaveFile and the old
-    // file stays as it was.
+#endif
+    // The note first, synced, so that a copy found beside the file later is known for this
+    // program's, made by a write of this file. A name already taken, by anything, is not used.
+    QString notePath;
+    for (int tries = 0; notePath.isEmpty() || PathTaken(notePath) || PathTaken(copyNameOfNote(notePath)); ++tries) {
+        if (tries == 100) {
+            setError(error, path, QStringLiteral("no free name for its temporary copy"));
+            return false;
+        }
+        notePath = folder.filePath(noteName(target.fileName(), sixLetters()));
+    }
+    const QString copyPath = copyNameOfNote(notePath);
+    const WriteMark underWay(notePath);
+    QFile note(notePath);
+    if (!note.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        setError(error, path, openRefusal(targetPath, note));
+        return false;
+    }
+    const QByteArray noteText = kNoteHeading + "\nfile\t" + target.fileName().toUtf8() + "\ncopy\t" +
+                                QFileInfo(copyPath).fileName().toUtf8() + "\nbegun\t" +
+                                QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() + "\n";
+    if (const std::optional<QString> refused = writeWhole(note, noteText)) {
+        note.close();
+        QFile::remove(notePath);
+        setError(error, path, *refused);
+        return false;
+    }
+    note.close();
+    // Unbuffered, so that every byte reaches the system in the loop below and a refusal is seen
+    // there with its reason.
+    QFile file(copyPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        const QString reason = openRefusal(targetPath, file);
+        QFile::remove(notePath);
+        setError(error, path, reason);
+        return false;
+    }
+    // Whatever goes wrong from here, the copy and the note go and the old file stays as it was.
     auto fail = [&](const QString& reason) {
-        file.cancelWriting();
+        file.close();
+        QFile::remove(copyPath);
+        QFile::remove(notePath);
         setError(error, path, reason);
         return false;
     };
     // Set on the new file before a byte is written: it replaces the old file whole, so no
-    // moment exists in which others could read what it holds.
-    if (access == FileAccess::OwnerOnly &&
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return fail(reasonOf(file));
-    // A disk that takes part of a write says why only when asked for the rest.
-    for (qsizetype done = 0; done < data.size();) {
-        const qint64 written = file.write(data.constData() + done, data.size() - done);
-        if (written <= 0) return fail(reasonOf(file));
-        done += written;
+    // moment exists in which others could read what it holds. A file replaced keeps who may
+    // read it.
+    if (access == FileAccess::OwnerOnly) {
+        if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return fail(reasonOf(file));
+    } else if (target.exists()) {
+        file.setPermissions(target.permissions());
     }
-    // A disk that took the bytes into memory may still refuse them on the way to the disk
-    // (network folders, quotas). commit() syncs too but ignores a failure and renames all the
-    // same; its sync then finds little left to write (a few milliseconds a file).
-    if (!syncToDisk(file)) return fail(systemReason(errno));
-    if (!file.commit()) {
-        setError(error, path, reasonOf(file));
+    if (const std::optional<QString> refused = writeWhole(file, data)) return fail(*refused);
+    file.close();
+    if (file.error() != QFileDevice::NoError) return fail(reasonOf(file));
+    if (beforeCopyTakesItsName() && !beforeCopyTakesItsName()(copyPath, targetPath)) {
+        setError(error, path, QStringLiteral("the write was stopped before its copy took the file's name"));
         return false;
     }
-    // A copy an earlier write left beside the file is older than the file now in place. (After
-    // a failure they stay: one of them may be the newest whole copy there is.)
-    discardLeftovers(path, 1);
+    // One step: up to here the old file is whole in its place, from here on the new one is.
+    if (std::rename(QFile::encodeName(copyPath).constData(), QFile::encodeName(targetPath).constData()) != 0)
+        return fail(systemReason(errno));
+    QFile::remove(notePath);
+    // A copy an earlier cut-off write of this file left is older than the file now in place.
+    // (After a failure they stay: one of them may be the newest whole copy.)
+    for (const CutWrite& cut : CutWritesOf(targetPath)) DiscardCutWrite(cut);
     return true;
-}
-
-bool IsLeftoverCopyName(const QString& name, const QString& fileName)
-{
-    // The temporary copy's name: the file's name, "." and six letters A-Z or a-z.
-    if (fileName.isEmpty() || name.size() != fileName.size() + 7 || !name.startsWith(fileName) ||
-        name[fileName.size()] != u'.')
-        return false;
-    for (qsizetype i = fileName.size() + 1; i < name.size(); ++i) {
-        const char16_t c = name[i].unicode();
-        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))) return false;
-    }
-    return true;
-}
-
-QStringList LeftoverCopiesOf(const QString& path)
-{
-    const QFileInfo target(path);
-    const QString fileName = target.fileName();
-    const QDir folder = target.absoluteDir();
-    QFileInfoList found;
-    // Hidden too: the copy of a file whose name begins with a dot begins with one as well. The
-    // names are sifted before any file is looked at: a desktop may hold many files.
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!IsLeftoverCopyName(name, fileName)) continue;
-        const QFileInfo f(folder.filePath(name));
-        if (!f.isSymLink() && f.isFile()) found << f;
-    }
-    std::sort(found.begin(), found.end(),
-              [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() > b.lastModified(); });
-    QStringList paths;
-    for (const QFileInfo& f : found) paths << f.absoluteFilePath();
-    return paths;
-}
-
-bool WriteUnderWay(const QString& path)
-{
-    const QMutexLocker lock(&writesMutex);
-    return writesUnderWay.value(writeKey(path)) > 0;
-}
-
-void DiscardLeftoverCopies(const QString& path)
-{
-    discardLeftovers(path, 0);
 }
 
 bool AppendTextFile(const QString& path, const QString& text, QString* error)
@@ -398,16 +474,63 @@ bool AppendTextFile(const QString& path, const QString& text, QString* error)
     return WriteTextFile(path, whole, error);
 }
 
-bool MoveToTrash(const QString& path)
+std::vector<CutWrite> CutWritesOf(const QString& path)
+{
+    const QFileInfo target(path);
+    std::vector<CutWrite> found;
+    for (CutWrite& cut : cutWritesIn(target.absolutePath()))
+        if (QFileInfo(cut.file).fileName() == target.fileName()) found.push_back(std::move(cut));
+    auto timeOf = [](const CutWrite& c) {
+        const QFileInfo copy(c.copy);
+        return copy.isFile() ? copy.lastModified().toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    };
+    std::stable_sort(found.begin(), found.end(),
+                     [&](const CutWrite& a, const CutWrite& b) { return timeOf(a) > timeOf(b); });
+    return found;
+}
+
+QStringList FilesWithCutWritesIn(const QString& folder)
+{
+    QStringList files;
+    for (const CutWrite& cut : cutWritesIn(folder))
+        if (!files.contains(cut.file)) files << cut.file;
+    return files;
+}
+
+bool DiscardCutWrite(const CutWrite& cut)
+{
+    if (PathTaken(cut.copy) && !MoveToTrash(cut.copy)) return false;
+    return QFile::remove(cut.note) || !PathTaken(cut.note);
+}
+
+void SetBeforeCopyTakesItsNameForTests(std::function<bool(const QString& copy, const QString& path)> hook)
+{
+    beforeCopyTakesItsName() = std::move(hook);
+}
+
+
+bool MoveToTrash(const QString& path, QString* where)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return false;
-    if (homeOverride().isEmpty())
-        return QFile::moveToTrash(path);
-
-    const QString target = UnusedFilePath(TrashFolder(), info.fileName());
-    if (info.isDir() && !info.isSymLink())
-        return QDir().rename(info.absoluteFilePath(), target);
-    return QFile::rename(info.absoluteFilePath(), target);
+    const bool plainFile = info.isFile() && !info.isSymLink();
+    const qint64 size = plainFile ? info.size() : -1;
+    QString moved;
+    if (homeOverride().isEmpty()) {
+        if (!QFile::moveToTrash(path, &moved)) return false;
+    } else {
+        // A rename only: one that would have to copy (the trash on another disk) is refused, as a
+        // copy on a full disk could be cut short.
+        moved = UnusedFilePath(TrashFolder(), info.fileName());
+        if (std::rename(QFile::encodeName(info.absoluteFilePath()).constData(), QFile::encodeName(moved).constData()) != 0)
+            return false;
+    }
+    // Taken only once the trash holds it whole and it has left its place.
+    const QFileInfo there(moved);
+    if (moved.isEmpty() || PathTaken(info.absoluteFilePath()) || !PathTaken(moved) ||
+        (plainFile && there.size() != size))
+        return false;
+    if (where) *where = there.absoluteFilePath();
+    return true;
 }

@@ -10,10 +10,13 @@
 // TESSIVAR_PROGRAM_DIR names another.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 QString DesktopFolder();
 QString PreferencesFolder();
@@ -69,23 +72,32 @@ bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString* error
 // given, a sentence naming the file and the reason.
 bool WriteTextFile(const QString& path, const QString& text, QString* error = nullptr);
 
-// A write that was cut off between writing the new copy and putting it in place (the program
-// killed, the computer switched off at that moment) leaves that copy beside the file, under
-// the name every writer here gives it: the file's own name, a dot and six letters
-// ("roster.txt.EOtmAE"). File dialogs filter such names out, so nobody would find it.
-//
-// Whether `name` is such a copy's name for a file named `fileName`.
-bool IsLeftoverCopyName(const QString& name, const QString& fileName);
-// The leftover copies of `path` in its folder (plain files only), the newest first.
-QStringList LeftoverCopiesOf(const QString& path);
-// Moves the leftover copies of `path` to the trash. A name of that form could still be a file
-// of the user's, so nothing is deleted outright; one that cannot be moved stays where it is.
-// A copy that a write of `path` under way in this program is making is left alone. Every
-// writer here calls it once its new file is in place: a copy left over by an earlier write is
-// older than that file.
-void DiscardLeftoverCopies(const QString& path);
-// Whether a write of `path` is under way in this program (its copy is not a leftover).
-bool WriteUnderWay(const QString& path);
+// A write in progress leaves two files of its own beside the file it replaces, until its new
+// copy has taken the file's name: first a note, ".<name>-<six letters>.tessivar-note", which
+// names the file and the copy and is made (and synced) before the copy, then the copy itself,
+// ".<name>-<the same six letters>.tessivar-copy". The note goes once the copy has taken the
+// name. A write cut off on the way (the program killed, the computer switched off) leaves them,
+// and the note is what shows that the copy is this program's, made by a write of that very file:
+// a file named otherwise, however much it looks like a copy, is never read, moved or removed.
+struct CutWrite {
+    QString note;     // absolute path of the note
+    QString copy;     // absolute path of the copy the note names (it may not be there)
+    QString file;     // absolute path of the file the write was replacing
+    QDateTime begun;  // when the write began, by the computer's clock
+};
+// The cut writes of `path` beside it, the newest copy first; a write of it under way in this
+// program is not among them.
+std::vector<CutWrite> CutWritesOf(const QString& path);
+// The files in the folder that have a cut write beside them (absolute paths).
+QStringList FilesWithCutWritesIn(const QString& folder);
+// Clears a cut write away: its copy goes to the trash and its note is removed. When the trash
+// cannot take the copy both stay, so that the copy is still known for what it is. True when
+// nothing of it is left beside the file.
+bool DiscardCutWrite(const CutWrite& cut);
+// Tests: runs `hook` once a write's copy is whole, just before it takes the file's name; a hook
+// that answers false stops the write there, as a program killed at that moment would, leaving
+// the note and the copy (the write answers false). None with an empty one.
+void SetBeforeCopyTakesItsNameForTests(std::function<bool(const QString& copy, const QString& path)> hook);
 
 // Adds text at the end of a file (created when missing), as WriteTextFile does:
 // the file is read, extended and written whole, so it stays one encoding.
@@ -93,5 +105,7 @@ bool AppendTextFile(const QString& path, const QString& text, QString* error = n
 
 // Moves a file or folder into the trash. Under TESSIVAR_HOME it goes into
 // TrashFolder(), under a new name ("name 2.ext", ...) when the name is taken.
-// Returns false when there is nothing at the path or the move fails.
-bool MoveToTrash(const QString& path);
+// Returns false when there is nothing at the path or the move fails (a full or read-only trash,
+// one on another disk, none at all); true only once the trash holds it whole and nothing is
+// left at the path. `where`, when given, gets its path in the trash.
+bool MoveToTrash(const QString& path, QString* where = nullptr);
