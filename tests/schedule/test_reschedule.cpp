@@ -252,6 +252,47 @@ TEST_F(RescheduleTest, RefusedWhenTheGroupsWouldNeedIdsPastTheLast)
     EXPECT_TRUE(::Setup().MustReschedule.value());
 }
 
+// Oboe, a primary category, unticked and applied: its students stay, unplaced and named, as
+// plain records without cards in Oboe's linked categories (no card of a category that is not
+// auditioned is numbered or counted); English Horn's groups are made again as they were.
+TEST_F(RescheduleTest, AnUntickedPrimaryCategoryKeepsItsStudentsWithoutCards)
+{
+    SetupWindow& setup = ::Setup();
+    const int oboe = setup.categoryRowOf(ref(QStringLiteral("Oboe")));
+    std::map<QString, QString> oboeIds;
+    for (const auto& [who, id] : studentIds())
+        if (who.endsWith(ref(QStringLiteral("Oboe")))) oboeIds[who] = id;
+    ASSERT_FALSE(oboeIds.empty());
+    auto cardsOf = [&](const QString& name) {
+        int n = 0;
+        for (int r = 0; r < secondaries().rowCount(); ++r) n += secondaries().cell(r, StudentCol::Category) == ref(name);
+        return n;
+    };
+    const int englishHornCards = cardsOf(QStringLiteral("Card 06")) + cardsOf(QStringLiteral("Card 07"));
+    ASSERT_GT(englishHornCards, 0);
+
+    setup.Category.setCellCheck(oboe, CategoryCol::Active, false);
+    setup.Category.CellAction(oboe, CategoryCol::Active);
+    dialogs().answer(QStringLiteral("Error: No match was found."));
+    setup.ApplyToSchedule.push();
+
+    const QString told = dialogs().messages.last();
+    for (const auto& [who, id] : oboeIds) {
+        const int r = rowOf(roster(), id);
+        ASSERT_GE(r, 0) << who.toStdString();
+        EXPECT_TRUE(RecordKind(roster(), r).isEmpty()) << who.toStdString();
+        EXPECT_TRUE(roster().cell(r, StudentCol::Jdg).isEmpty()) << who.toStdString();
+        EXPECT_TRUE(told.contains(QLatin1Char('\n') + id + QLatin1Char(' '))) << who.toStdString();
+    }
+    EXPECT_EQ(cardsOf(QStringLiteral("Card 04")) + cardsOf(QStringLiteral("Card 05")), 0);
+    EXPECT_EQ(cardsOf(QStringLiteral("Card 06")) + cardsOf(QStringLiteral("Card 07")), englishHornCards);
+    for (const QString& card : {QStringLiteral("Card 04"), QStringLiteral("Card 05")})
+        EXPECT_TRUE(setup.Category.cell(setup.categoryRowOf(ref(card)), CategoryCol::Registered).isEmpty());
+    EXPECT_EQ(setup.StudentsOutOfStep(), 0);
+    EXPECT_TRUE(LinksAreConsistent());
+    EXPECT_TRUE(SlotsAreDistinct());
+}
+
 // An import's pass over a roster that already holds linked records, some of them hidden: the
 // groups are made again, none lost or doubled, every record keeps its ID, and the new student
 // and his cards get the next free IDs.
@@ -399,8 +440,11 @@ TEST_F(WizardRescheduleTest, NoKeepsTheStudentsAndTheOrganiserOnTheSchedulingPag
     ASSERT_GT(s.StudentsOutOfStep(), 0);
 
     // Return takes the default, No: nothing moves, the page stays, and so does the warning.
+    // The warning says what the reschedule does to students it cannot place.
     dialogs().pressReturn(kReschedule);
     s.Next2.push();
+    EXPECT_TRUE(dialogs().messages.last().contains(QStringLiteral("No student is deleted")))
+        << dialogs().messages.last().toStdString();
     EXPECT_EQ(page(), SetupWindow::Scheduling);
     EXPECT_EQ(s.TabNum.text(), QString::number(SetupWindow::Scheduling));
     EXPECT_EQ(s.Next2.caption(), QStringLiteral("Next"));
