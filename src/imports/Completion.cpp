@@ -43,12 +43,13 @@ bool CompleteImportOrTakeItBack(int rosterBefore, int directorsBefore)
     return false;
 }
 
-bool RebuildIdsFit(bool skipIDs, const std::function<bool(const QString& category)>& keeps, SecondaryIds kept)
+bool RebuildIdsFit(bool skipIDs, SecondaryIds kept)
 {
     StudentsWindow& students = Students();
     const ListBox& roster = students.StudentList;
     const ListBox& primary = Links().Primary;
     SetupWindow& setup = Setup();
+    const JudgeRooms rooms;
     // The records a rebuild starts from: everything but the secondary records, hidden primary
     // records included. New IDs come above them and above every kept secondary ID; a card
     // that keeps its ID needs none.
@@ -56,7 +57,6 @@ bool RebuildIdsFit(bool skipIDs, const std::function<bool(const QString& categor
     qint64 needed = 0;
     auto count = [&](const ListModel& list, int r) {
         const QString category = list.cell(r, StudentCol::Category);
-        if (keeps && !keeps(category)) return;
         const QString id = list.cell(r, StudentCol::ID);
         if (id.isEmpty()) {
             // A record without an ID is neither numbered nor linked when IDs are kept.
@@ -64,7 +64,9 @@ bool RebuildIdsFit(bool skipIDs, const std::function<bool(const QString& categor
             ++needed;
         }
         highest = std::max<qint64>(highest, IntVal(id));
-        for (int s : SecondaryCategoryRows(setup.categoryRowOf(category)))
+        // Counted by the reference the pass gives him (see AssignJudPosTime).
+        const QString held = rooms.held(category);
+        for (int s : SecondaryCategoryRows(setup.categoryRowOf(held.isEmpty() ? category : held)))
             if (id.isEmpty() || kept.take(id, s).isEmpty()) ++needed;
     };
     for (int r = 0; r < roster.rowCount(); ++r)
@@ -106,7 +108,7 @@ bool ImportFromEmailsWindow::completeFiles(bool skipIDs)
 
 bool ImportFromEmailsWindow::completeFiles(bool skipIDs, SecondaryIds kept)
 {
-    if (!RebuildIdsFit(skipIDs, {}, kept)) return false;
+    if (!RebuildIdsFit(skipIDs, kept)) return false;
     ClearLinksForRebuild();
     if (!skipIDs) AssignIDs(kept);
     AssignJudPosTime();
@@ -156,9 +158,17 @@ void ImportFromEmailsWindow::AssignJudPosTime()
 
     // A category that is not active, or has no room, gives none, as a name of no category:
     // every student left so is named, all in one message.
+    // A student whose category has become active since he came (made active, or its name
+    // typed right) takes that category's own reference as an import would give it: the
+    // registration counts and the linked cards go by its number.
     const JudgeRooms rooms;
+    const SetupWindow& setup = Setup();
     QStringList roomless;
     for (int r = 0; r < n; ++r) {
+        const QString category = roster.cell(r, StudentCol::Category);
+        const QString held = rooms.held(category);
+        if (!held.isEmpty() && setup.categoryRowOf(category) != setup.categoryRowOf(held))
+            roster.setCell(r, StudentCol::Category, held);
         QString why;
         const QString room = rooms.of(roster.cell(r, StudentCol::Category), &why);
         if (room.isEmpty()) roomless << NoJudgeRoomLine(roster, r, why);

@@ -15,8 +15,11 @@
 //         records only and no student is lost or doubled;
 //       * given the rows without an ID the next free IDs in roster order (unless skipIDs);
 //         existing IDs never change;
-//       * looked up each row's judge room from its category (a category of no set-up name
-//         leaves Jdg empty, and the organiser is told once per pass), sorted the roster by
+//       * given each row whose category name is an active category's that category's own
+//         reference ("Trumpet" becomes "12-Trumpet"), so that it is counted and linked;
+//       * looked up each row's judge room from its category (a category that is not active,
+//         has no room or is no set-up name leaves Jdg empty: the student stays, and the
+//         organiser is told, naming him, once per pass), sorted the roster by
 //         judge room in schedule order (Students.Sort is "Schedule" afterwards), numbered
 //         each room's records from slot 000 and computed their times;
 //       * made every link group again, the kinds the organiser has hidden staying hidden:
@@ -34,8 +37,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 [[nodiscard]] bool CompleteImportedStudents(bool skipIDs);
 // The same for a caller that took the secondary records out itself: kept holds their IDs,
 // collected before (SecondaryIds::Collect).
@@ -46,11 +47,9 @@
 // rows taken out again so that the event is as it was. Answers what the pass answered.
 [[nodiscard]] bool CompleteImportOrTakeItBack(int rosterBefore, int directorsBefore);
 
-// Whether the new IDs a rebuild of the roster needs all stay within 9999. Only the records
-// for which keeps (when given) answers true, by their category reference, are counted: the
-// reschedule drops the others first. The cards in kept keep their IDs and need none. Tells
-// the organiser when they do not fit; changes nothing.
-bool RebuildIdsFit(bool skipIDs, const std::function<bool(const QString& category)>& keeps, SecondaryIds kept);
+// Whether the new IDs a rebuild of the roster needs all stay within 9999. The cards in kept
+// keep their IDs and need none. Tells the organiser when they do not fit; changes nothing.
+bool RebuildIdsFit(bool skipIDs, SecondaryIds kept);
 
 // Gets the roster ready to be relinked: hidden primary records listed again (the flags stay
 // as they are), every secondary record out of the roster, both Links lists emptied, every

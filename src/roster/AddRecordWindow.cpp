@@ -387,6 +387,7 @@ JudgeRooms::JudgeRooms()
     for (int c = category.rowCount() - 1; c >= 0; --c) {
         const QString name = category.cell(c, CategoryCol::Name).toCaseFolded();
         const bool active = category.cellCheck(c, CategoryCol::Active);
+        if (active) held_.insert(name, Setup().categoryReference(c));
         if (active && IntVal(category.cell(c, CategoryCol::JudgeRoom)) >= 1) {
             room_.insert(name, AddRecordWindow::JudgeRoomOf(c));
             why_.remove(name);
@@ -405,6 +406,11 @@ QString JudgeRooms::of(const QString& reference, QString* whyNone) const
     if (it != room_.cend()) return it.value();
     if (whyNone) *whyNone = why_.value(name, QStringLiteral("no category has that name"));
     return QString();
+}
+
+QString JudgeRooms::held(const QString& reference) const
+{
+    return held_.value(AddRecordWindow::CategoryNameOf(reference).toCaseFolded());
 }
 
 QString NoJudgeRoomLine(const ListModel& list, int row, const QString& whyNone)

@@ -33,9 +33,14 @@ public:
     // after its first hyphen, letter case ignored; the first active category of the name with
     // a room decides. Empty when there is none, with why in whyNone.
     QString of(const QString& reference, QString* whyNone = nullptr) const;
+    // The reference a student of that category holds while a category of its name is active:
+    // the first such category's own ("12-Trumpet" for "Trumpet", "7-Trumpet" or "12-trumpet"),
+    // room or none. Empty when no active category has the name.
+    QString held(const QString& reference) const;
 
 private:
     QHash<QString, QString> room_;  // by the name folded
+    QHash<QString, QString> held_;  // active categories' references, by the name folded
     QHash<QString, QString> why_;   // names with no room: why
 };
 

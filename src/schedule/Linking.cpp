@@ -24,6 +24,9 @@ std::vector<int> SecondaryCategoryRows(int row)
     const ListBox& category = setup.Category;
     std::vector<int> rows;
     if (row < 0 || row >= category.rowCount() || !setup.isPrimaryCategory(row)) return rows;
+    // An unticked category is not auditioned: its students stay unplaced, without cards in
+    // the categories it was linked to (they would be counted and numbered there).
+    if (!category.cellCheck(row, CategoryCol::Active)) return rows;
     for (int t = CategoryLinkTag::FirstLinked; t < category.columnCount() && int(rows.size()) < LinkTag::kMaxSecondaries; ++t) {
         const QVariant tag = category.cellTag(row, t);
         if (ListModel::tagText(tag).isEmpty()) break;

@@ -7,8 +7,8 @@
 #include <vector>
 
 // The rows of the secondary categories linked to category row `row`, in link order: empty when
-// the row is no primary category. Tags naming rows the category table does not have are
-// skipped, and at most four are taken.
+// the row is no primary category or is not active. Tags naming rows the category table does
+// not have are skipped, and at most four are taken.
 std::vector<int> SecondaryCategoryRows(int row);
 
 // Writes the given columns of roster row `row` into every other copy of its link group: the

@@ -12,12 +12,12 @@
 #include "platform/ListView.h"
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
+#include "roster/AddRecordWindow.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/CardLinkWindow.h"
 #include "schedule/LinkTags.h"
 #include "schedule/LinksWindow.h"
 
-#include <QHash>
 #include <QPainter>
 #include <QPointer>
 #include <QSet>
@@ -248,7 +248,7 @@ void SetupWindow::Category_CellAction(int row, int column)
         categoryNameEditRow = -1;
         categoryNameBeforeEdit.clear();
         // Students carry their category by name: renaming theirs would leave them without one,
-        // and the next rescheduling would delete them.
+        // and so without a room at the next rescheduling.
         if (!before.isEmpty() && !CiEquals(name, before) && studentsRegisteredIn(before)) {
             Category.setCell(row, CategoryCol::Name, before);
             MsgBox(QStringLiteral("Students are registered in the category \"") + before +
@@ -373,45 +373,25 @@ bool SetupWindow::CheckCategories2()
     return true;
 }
 
-std::function<bool(const QString& reference)> SetupWindow::StaysInRoster() const
-{
-    QSet<QString> active;
-    for (int r = 0; r < Category.rowCount(); ++r)
-        if (Category.cellCheck(r, CategoryCol::Active)) active.insert(Category.cell(r, CategoryCol::Name).toCaseFolded());
-    return [active](const QString& reference) { return active.contains(referenceName(reference).toCaseFolded()); };
-}
-
 int SetupWindow::StudentsOutOfStep() const
 {
-    const auto stays = StaysInRoster();
-    // Each category name's judge room, as the scheduling gives it: the first category of a
-    // name deciding.
-    QHash<QString, int> roomOf;
-    for (int c = Category.rowCount() - 1; c >= 0; --c)
-        roomOf.insert(Category.cell(c, CategoryCol::Name).toCaseFolded(), IntVal(Category.cell(c, CategoryCol::JudgeRoom)));
+    const JudgeRooms rooms;
     // A student counts once, whichever of his records (the roster's row, a hidden master copy)
     // shows it.
     QSet<QString> out;
     for (const ListBox* list : {&Students().StudentList, &Links().Primary, &Links().Secondary}) {
         for (int r = 0; r < list->rowCount(); ++r) {
             const QString category = list->cell(r, StudentCol::Category);
-            bool wrong = !stays(category);
             // A secondary record sits in its primary's room, not in one of its own category.
-            if (!wrong && !IsSecondaryRecord(*list, r))
-                wrong = IntVal(list->cell(r, StudentCol::Jdg)) != roomOf.value(referenceName(category).toCaseFolded());
+            // Any other record is in step in the room his category gives, and, when it gives
+            // none, without one: the reschedule can place him no better, and has named him.
+            const bool wrong = IsSecondaryRecord(*list, r)
+                                   ? rooms.held(category).isEmpty()
+                                   : IntVal(list->cell(r, StudentCol::Jdg)) != IntVal(rooms.of(category));
             if (wrong) out.insert(list->cell(r, StudentCol::ID));
         }
     }
     return int(out.size());
-}
-
-void SetupWindow::DeleteStudentsWithNoCategory()
-{
-    const auto stays = StaysInRoster();
-    ListBox& roster = Students().StudentList;
-    std::vector<char> drop(size_t(roster.rowCount()), 0);
-    for (int r = 0; r < roster.rowCount(); ++r) drop[size_t(r)] = !stays(roster.cell(r, StudentCol::Category));
-    roster.removeRows(drop);
 }
 
 // --- Rescheduling ----------------------------------------------------------------------------
@@ -435,7 +415,7 @@ void SetupWindow::Reschedule()
     SecondaryIds kept = SecondaryIds::Collect();
     // Refused before anything changes when the secondary records made again would need IDs
     // past the last one.
-    if (!RebuildIdsFit(true, StaysInRoster(), kept)) return;
+    if (!RebuildIdsFit(true, kept)) return;
     // Hidden primary records are listed again first: the Links lists are emptied below, and
     // they would be lost with them.
     ClearLinksForRebuild();
@@ -443,7 +423,10 @@ void SetupWindow::Reschedule()
     for (int r = 0; r < roster.rowCount(); ++r)
         for (int c : {StudentCol::Time, StudentCol::PLc, StudentCol::Jdg}) roster.setCell(r, c, QString());
 
-    DeleteStudentsWithNoCategory();
+    // Nobody is dropped, whatever became of his category: a student whose category gives no
+    // room (unticked, removed, linked as a secondary) stays unplaced, and the completion pass
+    // names him, as it names such a student after an import. He goes only when the organiser
+    // deletes him.
     // Every slot is free again.
     Students().redimTime(jc);
     // Its own check finds the same IDs available as the one above.

@@ -319,8 +319,9 @@ bool SetupWindow::CheckEntireSchedule(bool checkEndTime)
         const Answer a = AskYesNo(
             QStringLiteral("WARNING!!! Student IDs and schedules are about to change. Previously printed data will "
                            "be invalid. Because you've made changes to the setup, it will be necessary to "
-                           "reschedule the event. If you have unchecked categories, students in those categories "
-                           "will be deleted. I hope you've backed up your data! If you're here by accident, exit "
+                           "reschedule the event. No student is deleted: students whose category is not active "
+                           "or has no judge room are kept without a judge room or time, and their names are shown "
+                           "afterwards. I hope you've backed up your data! If you're here by accident, exit "
                            "Tessivar without saving, ignoring warnings, then reopen your file. If you intended to "
                            "make this change but you do not allow Tessivar to reschedule, it may be become "
                            "unstable. OK to proceed?"),

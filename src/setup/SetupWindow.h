@@ -204,14 +204,14 @@ public:
     void cTag_Action() {}
     // True when the category table is not acceptable (a message was shown).
     bool CheckCategories2();
-    void DeleteStudentsWithNoCategory();
-    // Whether a student of the category reference stays in the roster through a reschedule:
-    // his category is an active one.
-    std::function<bool(const QString& reference)> StaysInRoster() const;
+    // Gives every student his room, slot and time again from the set-up as it stands. No
+    // student leaves the roster: one whose category gives no room (not active, no room, no
+    // such name) stays without room, slot or time, and the organiser is told his name.
     void Reschedule();
-    // The number of students whose records no longer match the set-up: in a category that is
-    // not active (or not in the table any more), or, for a record with a room of its own, in
-    // another judge room than his category's. Rescheduling puts every one of them right.
+    // The number of students whose records no longer match the set-up: a record with a room
+    // of its own in another judge room than his category gives (none, for a category that
+    // is not active or not in the table any more), or a secondary record of a category that
+    // is not active. Rescheduling puts every one of them right.
     int StudentsOutOfStep() const;
     // Done on the Scoring page while students are out of step: says so, and takes the wizard
     // back to the Scheduling page with the reschedule warning due there. True when refused.

@@ -134,17 +134,25 @@ TEST_F(CompletionTest, EveryStudentLeftWithoutARoomIsNamedInOneMessage)
     }
     EXPECT_EQ(slotOf(QStringLiteral("Di")), QStringLiteral("04 000 8:00 AM"));
 
-    // The reschedule takes out the students of no active category and names the one left.
+    // The reschedule keeps them all, unplaced, and names them again in the same words.
     dialogs().messages.clear();
     dialogs().answer(kNoMatch);
     ::Setup().Reschedule();
     dialogs_->verify();
     ASSERT_EQ(dialogs().messages.size(), 1);
-    EXPECT_TRUE(dialogs().messages.at(0).contains(QStringLiteral("This student has no judge room")))
-        << dialogs().messages.at(0).toStdString();
-    EXPECT_TRUE(dialogs().messages.at(0).contains(QStringLiteral("1002 Bo Lee, School 001: \"%1\" (it has no judge room)").arg(secondaryRef)));
-    EXPECT_EQ(roster().rowCount(), 2);
-    EXPECT_EQ(cellOf(QStringLiteral("Bo"), StudentCol::Jdg), QString());
+    // The roster now stands by room, so they may be named in another order.
+    auto lines = [](const QString& message) {
+        QStringList l = message.split(QLatin1Char('\n'));
+        l.sort();
+        return l;
+    };
+    EXPECT_EQ(lines(dialogs().messages.at(0)), lines(told));
+    EXPECT_EQ(roster().rowCount(), 4);
+    for (const char* first : {"Ann", "Bo", "Cy"}) {
+        EXPECT_EQ(cellOf(QString::fromLatin1(first), StudentCol::Jdg), QString()) << first;
+        EXPECT_EQ(cellOf(QString::fromLatin1(first), StudentCol::Time), QString()) << first;
+    }
+    EXPECT_EQ(slotOf(QStringLiteral("Di")), QStringLiteral("04 000 8:00 AM"));
 }
 
 TEST_F(CompletionTest, IdsForARosterWithoutAnyAndNoneWhenKept)

@@ -252,6 +252,47 @@ TEST_F(RescheduleTest, RefusedWhenTheGroupsWouldNeedIdsPastTheLast)
     EXPECT_TRUE(::Setup().MustReschedule.value());
 }
 
+// Oboe, a primary category, unticked and applied: its students stay, unplaced and named, as
+// plain records without cards in Oboe's linked categories (no card of a category that is not
+// auditioned is numbered or counted); English Horn's groups are made again as they were.
+TEST_F(RescheduleTest, AnUntickedPrimaryCategoryKeepsItsStudentsWithoutCards)
+{
+    SetupWindow& setup = ::Setup();
+    const int oboe = setup.categoryRowOf(ref(QStringLiteral("Oboe")));
+    std::map<QString, QString> oboeIds;
+    for (const auto& [who, id] : studentIds())
+        if (who.endsWith(ref(QStringLiteral("Oboe")))) oboeIds[who] = id;
+    ASSERT_FALSE(oboeIds.empty());
+    auto cardsOf = [&](const QString& name) {
+        int n = 0;
+        for (int r = 0; r < secondaries().rowCount(); ++r) n += secondaries().cell(r, StudentCol::Category) == ref(name);
+        return n;
+    };
+    const int englishHornCards = cardsOf(QStringLiteral("Card 06")) + cardsOf(QStringLiteral("Card 07"));
+    ASSERT_GT(englishHornCards, 0);
+
+    setup.Category.setCellCheck(oboe, CategoryCol::Active, false);
+    setup.Category.CellAction(oboe, CategoryCol::Active);
+    dialogs().answer(QStringLiteral("Error: No match was found."));
+    setup.ApplyToSchedule.push();
+
+    const QString told = dialogs().messages.last();
+    for (const auto& [who, id] : oboeIds) {
+        const int r = rowOf(roster(), id);
+        ASSERT_GE(r, 0) << who.toStdString();
+        EXPECT_TRUE(RecordKind(roster(), r).isEmpty()) << who.toStdString();
+        EXPECT_TRUE(roster().cell(r, StudentCol::Jdg).isEmpty()) << who.toStdString();
+        EXPECT_TRUE(told.contains(QLatin1Char('\n') + id + QLatin1Char(' '))) << who.toStdString();
+    }
+    EXPECT_EQ(cardsOf(QStringLiteral("Card 04")) + cardsOf(QStringLiteral("Card 05")), 0);
+    EXPECT_EQ(cardsOf(QStringLiteral("Card 06")) + cardsOf(QStringLiteral("Card 07")), englishHornCards);
+    for (const QString& card : {QStringLiteral("Card 04"), QStringLiteral("Card 05")})
+        EXPECT_TRUE(setup.Category.cell(setup.categoryRowOf(ref(card)), CategoryCol::Registered).isEmpty());
+    EXPECT_EQ(setup.StudentsOutOfStep(), 0);
+    EXPECT_TRUE(LinksAreConsistent());
+    EXPECT_TRUE(SlotsAreDistinct());
+}
+
 // An import's pass over a roster that already holds linked records, some of them hidden: the
 // groups are made again, none lost or doubled, every record keeps its ID, and the new student
 // and his cards get the next free IDs.
@@ -295,6 +336,14 @@ protected:
     SetupWindow& setup() { return ::Setup(); }
     int page() { return ::Setup().TabPanel1.value(); }
     // The roster rows of a category.
+    // The IDs of the roster rows of a category.
+    QStringList idsIn(const QString& name)
+    {
+        QStringList ids;
+        for (int r = 0; r < roster().rowCount(); ++r)
+            if (roster().cell(r, StudentCol::Category) == ref(name)) ids << roster().cell(r, StudentCol::ID);
+        return ids;
+    }
     int inCategory(const QString& name)
     {
         int n = 0;
@@ -348,11 +397,27 @@ protected:
             ASSERT_EQ(links.cell(r, CategoryScoringCol::Set), QStringLiteral("1")) << r;
         }
     }
-    // After the reschedule: nobody in Bassoon, English Horn's students in the shared room, its
-    // count taken, the roster in step with the set-up.
-    void expectRescheduled()
+    // The reschedule's Yes, with the message that names the students it could not place.
+    void answerYesAndNameTheUnplaced()
     {
-        EXPECT_EQ(inCategory(QStringLiteral("Bassoon")), 0);
+        dialogs().answer(kReschedule, QStringLiteral("Yes"));
+        dialogs().answer(QStringLiteral("Error: No match was found."));
+    }
+    // After the reschedule: Bassoon's students all kept, without a room, each named; English
+    // Horn's students in the shared room, its count taken, the roster in step with the set-up.
+    void expectRescheduled(const QStringList& bassoon)
+    {
+        ASSERT_FALSE(bassoon.isEmpty());
+        const QString told = dialogs().messages.last();
+        EXPECT_TRUE(told.startsWith(QStringLiteral("Error: No match was found."))) << told.toStdString();
+        for (const QString& id : bassoon) {
+            const int r = rowOf(roster(), id);
+            ASSERT_GE(r, 0) << id.toStdString();
+            EXPECT_EQ(roster().cell(r, StudentCol::Category), ref(QStringLiteral("Bassoon")));
+            EXPECT_TRUE(roster().cell(r, StudentCol::Jdg).isEmpty()) << id.toStdString();
+            EXPECT_TRUE(roster().cell(r, StudentCol::Time).isEmpty()) << id.toStdString();
+            EXPECT_TRUE(told.contains(QLatin1Char('\n') + id + QLatin1Char(' '))) << id.toStdString();
+        }
         EXPECT_FALSE(setup().MustReschedule.value());
         EXPECT_EQ(setup().StudentsOutOfStep(), 0);
         const QString shared = roomOf(QStringLiteral("Flute"));
@@ -368,15 +433,18 @@ protected:
 
 TEST_F(WizardRescheduleTest, NoKeepsTheStudentsAndTheOrganiserOnTheSchedulingPage)
 {
-    ASSERT_GT(inCategory(QStringLiteral("Bassoon")), 0);
+    const QStringList bassoon = idsIn(QStringLiteral("Bassoon"));
     const QStringList before = everything();
     changeTheSetupOnTheWay();
     SetupWindow& s = setup();
     ASSERT_GT(s.StudentsOutOfStep(), 0);
 
     // Return takes the default, No: nothing moves, the page stays, and so does the warning.
+    // The warning says what the reschedule does to students it cannot place.
     dialogs().pressReturn(kReschedule);
     s.Next2.push();
+    EXPECT_TRUE(dialogs().messages.last().contains(QStringLiteral("No student is deleted")))
+        << dialogs().messages.last().toStdString();
     EXPECT_EQ(page(), SetupWindow::Scheduling);
     EXPECT_EQ(s.TabNum.text(), QString::number(SetupWindow::Scheduling));
     EXPECT_EQ(s.Next2.caption(), QStringLiteral("Next"));
@@ -396,14 +464,67 @@ TEST_F(WizardRescheduleTest, NoKeepsTheStudentsAndTheOrganiserOnTheSchedulingPag
     EXPECT_EQ(everything(), before);
 
     // Yes reschedules, and the wizard goes on.
-    dialogs().answer(kReschedule, QStringLiteral("Yes"));
+    answerYesAndNameTheUnplaced();
     s.Next2.push();
     ASSERT_EQ(page(), SetupWindow::Scoring);
-    expectRescheduled();
+    expectRescheduled(bassoon);
     chooseTheSets();
     s.Next2.push();
     EXPECT_FALSE(s.isVisible());
     EXPECT_EQ(page(), SetupWindow::Grouping);
+}
+
+// A student sent as a bare "Trumpet" while Trumpet was not active, as an import leaves him:
+// unplaced and named. Trumpet made active on the Categories page, and Apply to Schedule: he
+// takes Trumpet's own reference and its room, Reg and Cnt count him, and Adjust Time works
+// out the minutes per audition with him.
+TEST_F(WizardRescheduleTest, ACategoryMadeActiveTakesItsStudents)
+{
+    SetupWindow& s = setup();
+    const int trumpet = s.categoryRowOf(ref(QStringLiteral("Trumpet")));
+    ASSERT_FALSE(s.Category.cellCheck(trumpet, CategoryCol::Active));
+    roster().addRow({QString(), QStringLiteral("Tom"), QStringLiteral("Bell"), QStringLiteral("Trumpet"),
+                     QStringLiteral("School 001"), QStringLiteral("10")});
+    dialogs().answer(QStringLiteral("(it is not active)"));
+    ASSERT_TRUE(CompleteImportedStudents(false));
+    const QString tom = roster().cell(rowOfStudent(roster(), QStringLiteral("Tom"), QStringLiteral("Trumpet")), 0);
+    ASSERT_FALSE(tom.isEmpty());
+
+    s.show();
+    s.Next2.push();
+    ASSERT_EQ(page(), SetupWindow::Categories);
+    s.Category.setCellCheck(trumpet, CategoryCol::Active, true);
+    s.Category.CellAction(trumpet, CategoryCol::Active);
+    s.Category.setCell(trumpet, CategoryCol::Judges, QStringLiteral("3"));
+    s.Next2.push();
+    ASSERT_EQ(page(), SetupWindow::Judges);
+    s.Next2.push();
+    ASSERT_EQ(page(), SetupWindow::Scheduling);
+    ASSERT_TRUE(s.MustReschedule.value());
+    const int room = IntVal(s.Category.cell(trumpet, CategoryCol::JudgeRoom));
+    ASSERT_GE(room, 1);
+    // Trumpet's room is new: it gets its times, the others keep theirs (8:00a to 5:30p, lunch
+    // of 45 minutes, 3 to 6 minutes an audition); no bounds in Trumpet's room.
+    const QStringList times{QStringLiteral("4"), QStringLiteral("8:00a"), QStringLiteral("9:00a"), QStringLiteral("0"),
+                            QStringLiteral("0")};
+    for (int c = ScheduleCol::Minutes; c <= ScheduleCol::MaxMinutes; ++c)
+        typeInSchedule(room - 1, c, times[c - ScheduleCol::Minutes]);
+
+    // Apply to Schedule, then Adjust Time, as the organiser goes on.
+    s.ApplyToSchedule.push();
+    EXPECT_FALSE(s.MustReschedule.value());
+    s.AdjustTime.push();
+    const int r = rowOf(roster(), tom);
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(roster().cell(r, StudentCol::Category), s.categoryReference(trumpet));
+    EXPECT_EQ(roster().cell(r, StudentCol::Category), QStringLiteral("12-Trumpet"));
+    EXPECT_EQ(IntVal(roster().cell(r, StudentCol::Jdg)), room);
+    EXPECT_EQ(roster().cell(r, StudentCol::Time), QStringLiteral("8:00 AM"));
+    EXPECT_EQ(s.Category.cell(trumpet, CategoryCol::Registered), QStringLiteral("1"));
+    EXPECT_EQ(s.Schedule.cell(room - 1, ScheduleCol::Count), QStringLiteral("1"));
+    // One hour for one student.
+    EXPECT_EQ(s.Schedule.cell(room - 1, ScheduleCol::Minutes), QStringLiteral("60"));
+    EXPECT_EQ(s.StudentsOutOfStep(), 0);
 }
 
 // An event saved while the warning's No stood, with the Setup window closed on the Scheduling
@@ -411,6 +532,7 @@ TEST_F(WizardRescheduleTest, NoKeepsTheStudentsAndTheOrganiserOnTheSchedulingPag
 // organiser on, and Done refuses in words and takes him back there.
 TEST_F(WizardRescheduleTest, DoneIsRefusedWhileStudentsWaitInAChangedSetup)
 {
+    const QStringList bassoon = idsIn(QStringLiteral("Bassoon"));
     changeTheSetupOnTheWay();
     dialogs().answer(kReschedule, QStringLiteral("No"));
     setup().Next2.push();
@@ -445,10 +567,10 @@ TEST_F(WizardRescheduleTest, DoneIsRefusedWhileStudentsWaitInAChangedSetup)
     EXPECT_EQ(s.Next2.caption(), QStringLiteral("Next"));
     EXPECT_EQ(everything(), opened);
 
-    dialogs().answer(kReschedule, QStringLiteral("Yes"));
+    answerYesAndNameTheUnplaced();
     s.Next2.push();
     ASSERT_EQ(page(), SetupWindow::Scoring);
-    expectRescheduled();
+    expectRescheduled(bassoon);
     s.Next2.push();
     EXPECT_FALSE(s.isVisible());
 }

@@ -616,30 +616,76 @@ TEST_F(SetupPagesTest, CheckCategoriesRefusesRepeatedAndBlankNamesAndANoActiveTa
     }
 }
 
-TEST_F(SetupPagesTest, StudentsWithoutAnActiveCategoryAreDeletedWhateverTheirReferenceWidth)
+// Apply to Schedule over students of every kind of category reference: nobody leaves the
+// roster; a student whose category name is an active category's takes that category's own
+// reference (so that Reg and Cnt count him) and its room; one whose category gives no room
+// stays unplaced and is named, all in one message.
+TEST_F(SetupPagesTest, RescheduleKeepsEveryStudentAndGivesTheActiveCategorysReference)
 {
     cat().setCellCheck(3, CategoryCol::Active, true);   // Flute
     cat().setCellCheck(7, CategoryCol::Active, true);   // Bass Clarinet
     cat().setCellCheck(13, CategoryCol::Active, true);  // French Horn
     const int eb = addCategory(QStringLiteral("Eb-Contra"), true);
     ASSERT_EQ(eb, 34);
+    const int rooms[][2] = {{3, 1}, {7, 2}, {13, 3}, {34, 4}};
+    for (const auto& [row, room] : rooms) {
+        cat().setCell(row, CategoryCol::JudgeRoom, QString::number(room));
+        S().Schedule.addRow({S().categoryReference(row), QString(), QStringLiteral("5"), QStringLiteral("9:00a")});
+    }
+    S().jc = 4;
     struct Case {
         const char* id;
         const char* reference;
-        bool stays;
+        const char* holds;  // the category afterwards
+        const char* room;   // empty: named as having none
     } cases[] = {
-        {"1001", "03-Flute", true},        {"1002", "3-Flute", true},     {"1003", "3-FLUTE", true},
-        {"1004", "7-Bass Clarinet", true}, {"1005", "13-French Horn", true}, {"1006", "12-Trumpet", false},
-        {"1007", "40-Nothing", false},     {"1008", "03-Oboe", false},    {"1009", "34-Eb-Contra", true},
-        {"1010", "", false},               {"1011", "Flute", true},       {"1012", "03-Flute ", false},
+        {"1001", "03-Flute", "03-Flute", "01"},
+        {"1002", "3-Flute", "3-Flute", "01"},
+        {"1003", "3-FLUTE", "3-FLUTE", "01"},
+        {"1004", "7-Bass Clarinet", "7-Bass Clarinet", "02"},
+        {"1005", "13-French Horn", "13-French Horn", "03"},
+        {"1006", "12-Trumpet", "12-Trumpet", ""},
+        {"1007", "40-Nothing", "40-Nothing", ""},
+        {"1008", "00-Oboe", "00-Oboe", ""},
+        {"1009", "34-Eb-Contra", "34-Eb-Contra", "04"},
+        {"1010", "", "", ""},
+        {"1011", "Flute", "03-Flute", "01"},
+        {"1012", " Flute", " Flute", ""},
+        {"1013", "07-Flute", "03-Flute", "01"},
+        {"1014", "bass clarinet", "07-Bass Clarinet", "02"},
     };
-    QStringList kept;
+    QStringList unplaced;
     for (const Case& k : cases) {
         addStudent(QString::fromLatin1(k.id), QString::fromLatin1(k.reference));
-        if (k.stays) kept << QString::fromLatin1(k.id);
+        if (!*k.room) unplaced << QString::fromLatin1(k.id);
     }
-    S().DeleteStudentsWithNoCategory();
-    EXPECT_EQ(rosterIds(), kept);
+    dialogs().answer(QStringLiteral("Error: No match was found."));
+    S().ApplyToSchedule.push();
+
+    const ListBox& l = Students().StudentList;
+    ASSERT_EQ(l.rowCount(), int(std::size(cases)));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.id);
+        int r = 0;
+        while (r < l.rowCount() && l.cell(r, StudentCol::ID) != QLatin1String(k.id)) ++r;
+        ASSERT_LT(r, l.rowCount());
+        EXPECT_EQ(l.cell(r, StudentCol::Category), QString::fromLatin1(k.holds));
+        EXPECT_EQ(l.cell(r, StudentCol::Jdg), QString::fromLatin1(k.room));
+    }
+    // The one message names every student left without a room, and only those.
+    const QString told = dialogs().messages.last();
+    EXPECT_TRUE(told.contains(QStringLiteral("These %1 students have no judge room").arg(unplaced.size())))
+        << told.toStdString();
+    for (const Case& k : cases)
+        EXPECT_EQ(told.contains(QLatin1String(k.id) + QStringLiteral(" Ann Lee")), !*k.room) << k.id;
+    // Flute counts its five, Bass Clarinet its two, in Reg and in their rooms' Cnt.
+    EXPECT_EQ(cat().cell(3, CategoryCol::Registered), QStringLiteral("5"));
+    EXPECT_EQ(cat().cell(7, CategoryCol::Registered), QStringLiteral("2"));
+    EXPECT_EQ(S().Schedule.cell(0, ScheduleCol::Count), QStringLiteral("5"));
+    EXPECT_EQ(S().Schedule.cell(1, ScheduleCol::Count), QStringLiteral("2"));
+    // Done has nothing left to reschedule: the unplaced students are where the set-up puts them.
+    EXPECT_EQ(S().StudentsOutOfStep(), 0);
+    EXPECT_FALSE(S().MustReschedule.value());
 }
 
 // --- Rescheduling ----------------------------------------------------------------------------
@@ -680,13 +726,15 @@ protected:
 
 TEST_F(SetupRescheduleTest, RescheduleClearsEveryStudentsPlaceAndRecountsTheRooms)
 {
+    dialogs().answer(QStringLiteral("Error: No match was found."));
     S().Reschedule();
 
     const ListBox& l = Students().StudentList;
-    // The secondary record and the student of an inactive category are gone; IDs are kept, and
-    // the students stand by judge room, each room's slots numbered from 000 with their times.
-    EXPECT_EQ(rosterIds(), (QStringList{"1001", "1005", "1002"}));
-    const QStringList places{"9:00 AM 000 01", "9:05 AM 001 01", "9:00 AM 000 02"};
+    // The secondary record is gone, made again in the Links lists; IDs are kept, and the
+    // students stand by judge room, each room's slots numbered from 000 with their times. The
+    // student of an inactive category stays, at the end without room or time, and is named.
+    EXPECT_EQ(rosterIds(), (QStringList{"1001", "1005", "1002", "1004"}));
+    const QStringList places{"9:00 AM 000 01", "9:05 AM 001 01", "9:00 AM 000 02", " 000 "};
     for (int r = 0; r < l.rowCount(); ++r) {
         EXPECT_EQ(l.cell(r, StudentCol::Time) + QLatin1Char(' ') + l.cell(r, StudentCol::PLc) + QLatin1Char(' ') +
                       l.cell(r, StudentCol::Jdg),
@@ -704,7 +752,9 @@ TEST_F(SetupRescheduleTest, RescheduleClearsEveryStudentsPlaceAndRecountsTheRoom
     EXPECT_EQ(S().Schedule.cell(0, ScheduleCol::Count), QStringLiteral("2"));
     EXPECT_EQ(S().Schedule.cell(1, ScheduleCol::Count), QStringLiteral("1"));
     EXPECT_FALSE(S().MustReschedule.value());
-    EXPECT_TRUE(dialogs().messages.isEmpty());
+    ASSERT_EQ(dialogs().messages.size(), 1);
+    EXPECT_TRUE(dialogs().messages[0].startsWith(QStringLiteral("Error: No match was found.")));
+    EXPECT_TRUE(dialogs().messages[0].contains(QStringLiteral("1004 Ann Lee, North: \"12-Trumpet\" (it is not active)")));
 }
 
 TEST_F(SetupRescheduleTest, RescheduleOfAnEmptyRosterOnlyRecountsAndClearsTheFlag)
