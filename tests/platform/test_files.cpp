@@ -395,6 +395,41 @@ TEST_F(FilesTest, MoveToTrashUnderTheTestHome)
 // is the organiser's, however much it looks like a copy: copies kept by hand under names a
 // temporary copy could have, notes of writes of other files, a look-alike note that is not the
 // program's. None of it is read, moved or removed.
+// A program killed just after making a write's note, before its lines were written, leaves the
+// note empty (or holding their beginning) and no copy. Such a note is cleared away by the next
+// write of its file; a file of the same kind of name holding anything else stays.
+TEST_F(FilesTest, ANoteCutOffBeforeItsCopyIsClearedAwayByTheNextWrite)
+{
+    const QString path = workPath("results.txt");
+    writeBytes(path, "the last good copy\n");
+    const QByteArray heading = "Tessivar write in progress\nfile\tresults.txt\ncopy\t.results.txt-QwErTy.tessivar-copy\n";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool cleared;
+    } cases[] = {
+        {".results.txt-AbCdEf.tessivar-note", "", true},
+        {".results.txt-GhIjKl.tessivar-note", "Tessivar wri", true},
+        {".results.txt-QwErTy.tessivar-note", heading, true},
+        {".results.txt-MnOpQr.tessivar-note", "my own notes", false},
+        {".results.txt-StUvWx.tessivar-note", heading, false},  // names another write's copy
+        {".results.txt-12345a.tessivar-note", "", false},
+        {".other.txt-AbCdEf.tessivar-note", "", false},
+    };
+    for (const auto& c : cases) writeBytes(workPath(c.name), c.bytes);
+    // An empty note whose copy is there is not one cut before its copy.
+    writeBytes(workPath(".results.txt-YzAbCd.tessivar-note"), "");
+    writeBytes(workPath(".results.txt-YzAbCd.tessivar-copy"), "somebody's");
+
+    QString error;
+    ASSERT_TRUE(WriteTextFile(path, "the new results\n", &error)) << error.toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(QFileInfo::exists(workPath(c.name)), !c.cleared) << c.name;
+    EXPECT_TRUE(QFileInfo::exists(workPath(".results.txt-YzAbCd.tessivar-note")));
+    EXPECT_EQ(readBytes(workPath(".results.txt-YzAbCd.tessivar-copy")), QByteArray("somebody's"));
+    EXPECT_EQ(readBytes(workPath(".other.txt-AbCdEf.tessivar-note")), QByteArray());
+}
+
 TEST_F(FilesTest, AWriteClearsAwayOnlyTheCopiesItsOwnCutOffWritesLeft)
 {
     const QString path = workPath("results.txt");

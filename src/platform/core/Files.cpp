@@ -208,6 +208,30 @@ private:
     QString note_;
 };
 
+// A note whose own writing was cut off (the program killed between making the note and writing
+// its few lines): empty, or the beginning of the note a write of the file its name gives would
+// have written, before the time it began. No copy was made after such a note, so it tells of a
+// write with nothing to recover, and holds nothing anyone could miss. Anything else is not one.
+std::optional<CutWrite> cutNote(const QDir& folder, const QString& name, const QByteArray& text)
+{
+    // ".<file>-<six letters>.tessivar-note"
+    const qsizetype tail = 1 + 6 + kNoteTail.size();
+    if (name.size() <= 1 + tail || name.at(name.size() - tail) != u'-') return std::nullopt;
+    const QString fileName = name.mid(1, name.size() - 1 - tail);
+    const QStringView letters = QStringView(name).mid(name.size() - tail + 1, 6);
+    if (fileName == QLatin1String(".") || fileName == QLatin1String("..") ||
+        !std::all_of(letters.begin(), letters.end(), [](QChar c) { return c.isLetter() && c.unicode() < 128; }))
+        return std::nullopt;
+    const QString copyName = copyNameOfNote(name);
+    const QByteArray begun = kNoteHeading + "\nfile\t" + fileName.toUtf8() + "\ncopy\t" + copyName.toUtf8() + "\nbegun\t";
+    if (!begun.startsWith(text) || PathTaken(folder.absoluteFilePath(copyName))) return std::nullopt;
+    CutWrite cut;
+    cut.note = folder.absoluteFilePath(name);
+    cut.file = folder.absoluteFilePath(fileName);
+    cut.copy = folder.absoluteFilePath(copyName);
+    return cut;
+}
+
 // The cut write a file in `folder` tells of, when it is one of this program's notes: named as a
 // note, beginning with the notes' heading, naming a file and the copy whose name goes with the
 // note's own. Nothing else is opened.
@@ -222,8 +246,9 @@ std::optional<CutWrite> readNote(const QDir& folder, const QString& name)
     }
     QFile file(info.absoluteFilePath());
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QList<QByteArray> lines = file.read(kMostNoteBytes).split('\n');
-    if (lines.isEmpty() || lines.first() != kNoteHeading) return std::nullopt;
+    const QByteArray text = file.read(kMostNoteBytes);
+    const QList<QByteArray> lines = text.split('\n');
+    if (lines.isEmpty() || lines.first() != kNoteHeading) return cutNote(folder, name, text);
     CutWrite cut;
     cut.note = info.absoluteFilePath();
     QString fileName, copyName;
