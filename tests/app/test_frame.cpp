@@ -160,15 +160,15 @@ protected:
             EXPECT_TRUE(area()->viewport()->rect().contains(sub->geometry()))
                 << "sub-window at " << sub->geometry().x() << "," << sub->geometry().y() << " size "
                 << sub->width() << "x" << sub->height();
-            EXPECT_EQ(area()->activeSubWindow(), sub);
+            EXPECT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == sub; }));
             EXPECT_EQ(area()->subWindowList(QMdiArea::StackingOrder).last(), sub);
         } else {
             ASSERT_TRUE(placedByTheWindowManager(w));
             EXPECT_TRUE(App().frame()->geometry().contains(w.geometry()));
             // A window manager activates it when it gets to it.
-            EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 60000));
+            EXPECT_TRUE(WaitForFocus([&] { return QApplication::activeWindow() == &w; }));
         }
-        EXPECT_EQ(Window::frontWindow(), &w);
+        EXPECT_TRUE(WaitForFocus([&] { return Window::frontWindow() == &w; }));
     }
 
     // The window stands, not maximised, wholly inside the area: at that place and size, or, when
@@ -244,9 +244,10 @@ TEST_F(FrameTest, EveryWindowOfTheMenusOpensWholeInsideTheFrameAndInFront)
             continue;
         }
         App().menuBar().choose(*item);
+        ASSERT_TRUE(WaitForFocus([&] {
+            return Window::frontWindow() && Window::frontWindow()->className() == QString::fromLatin1(className);
+        })) << command;
         Window* front = Window::frontWindow();
-        ASSERT_NE(front, nullptr) << command;
-        EXPECT_EQ(front->className(), QString::fromLatin1(className)) << command;
         expectShownWhole(*front);
         if (design.isValid()) {
             EXPECT_GE(front->width(), design.width()) << command;
@@ -276,8 +277,9 @@ TEST_F(FrameTest, SetupsButtonsShowTheirWindowsWhole)
     s.TabNum.setText(QString::number(SetupWindow::Scoring));
     s.TabPanel1.setValue(SetupWindow::Scoring);
     QTest::mouseClick(&s.RankTieBrk, Qt::LeftButton);
-    ASSERT_NE(Window::frontWindow(), nullptr);
-    EXPECT_EQ(Window::frontWindow()->className(), QStringLiteral("RankTieBreakers"));
+    ASSERT_TRUE(WaitForFocus([] {
+        return Window::frontWindow() && Window::frontWindow()->className() == QStringLiteral("RankTieBreakers");
+    }));
     expectShownWhole(*Window::frontWindow());
     picture(QStringLiteral("setup-ranktiebreakers"));
 
@@ -286,8 +288,9 @@ TEST_F(FrameTest, SetupsButtonsShowTheirWindowsWhole)
     s.TabPanel1.setValue(SetupWindow::Categories);
     s.show();
     QTest::mouseClick(&s.ShowLinks, Qt::LeftButton);
-    ASSERT_NE(Window::frontWindow(), nullptr);
-    EXPECT_EQ(Window::frontWindow()->className(), QStringLiteral("AllLinks"));
+    ASSERT_TRUE(WaitForFocus([] {
+        return Window::frontWindow() && Window::frontWindow()->className() == QStringLiteral("AllLinks");
+    }));
     expectShownWhole(*Window::frontWindow());
     picture(QStringLiteral("setup-alllinks"));
 }
@@ -331,8 +334,8 @@ TEST_F(FrameTest, ModalWindowsOpenWholeInFrontAndBlockSetup)
         Students().show();
         Pump(20);
         EXPECT_EQ(QApplication::activeModalWidget(), &w);
-        EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 60000));
-        EXPECT_EQ(Window::frontWindow(), &w);
+        EXPECT_TRUE(WaitForFocus([&] { return QApplication::activeWindow() == &w; }));
+        EXPECT_TRUE(WaitForFocus([&] { return Window::frontWindow() == &w; }));
         // The window itself takes input.
         QTest::keyClicks(&CompanionFile().EventCode, QStringLiteral("SPRG"));
         EXPECT_EQ(CompanionFile().EventCode.text(), QStringLiteral("SPRG"));
@@ -385,8 +388,8 @@ TEST_F(FrameTest, ModalWindowsOpenWholeInFrontAndBlockSetup)
 TEST_F(FrameTest, ClosingAWindowAtTheRightEdgeLeavesTheAreaUnscrolled)
 {
     App().menuBar().choose(*App().menuBar().find(QStringLiteral("ShowStudents")));
+    ASSERT_TRUE(WaitForFocus([] { return Window::frontWindow() == &Students(); }));
     Window* students = Window::frontWindow();
-    ASSERT_NE(students, nullptr);
     QMdiSubWindow* sub = subWindowOf(*students);
     ASSERT_NE(sub, nullptr);
     // The organiser drags it half out at the right and scrolls the area to see its edge.
@@ -486,17 +489,17 @@ TEST_F(FrameTest, DialogsComeUpAtTheirOwnSizeAndLeaveTheirOpenerAsItWas)
                 if (QMdiSubWindow* own = subWindowOf(w)) {
                     EXPECT_FALSE(own->isMaximized());
                     EXPECT_TRUE(area()->viewport()->rect().contains(own->geometry()));
-                    EXPECT_EQ(area()->activeSubWindow(), own);
+                    EXPECT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == own; }));
                 } else {
                     ASSERT_TRUE(placedByTheWindowManager(w));
                     EXPECT_TRUE(App().frame()->geometry().contains(w.geometry()));
                 }
-                EXPECT_EQ(Window::frontWindow(), &w);
+                EXPECT_TRUE(WaitForFocus([&] { return Window::frontWindow() == &w; }));
                 // It is the active window, with the focus in it: what the organiser types goes there.
-                EXPECT_TRUE(WaitUntil([&] {
+                EXPECT_TRUE(WaitForFocus([&] {
                     QWidget* focus = QApplication::focusWidget();
                     return QApplication::activeWindow() == w.window() && focus && w.isAncestorOf(focus);
-                }, 60000)) << "the focus is in "
+                })) << "the focus is in "
                           << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
                                                           : std::string("nothing"));
                 // The opener waits behind it as it was.
@@ -510,20 +513,19 @@ TEST_F(FrameTest, DialogsComeUpAtTheirOwnSizeAndLeaveTheirOpenerAsItWas)
                 c.open();
             } else {
                 c.open();
+                ASSERT_TRUE(WaitForFocus([&] { return Window::frontWindow() && Window::frontWindow()->className() == c.className; }));
                 Window* front = Window::frontWindow();
-                ASSERT_NE(front, nullptr);
-                ASSERT_EQ(front->className(), c.className);
                 check(*front);
             }
             EXPECT_TRUE(came);
             Pump(20);
             // Once a modal window is done, the frame is active again (after a window that is not
             // modal, that is the window manager's choice).
-            if (c.modal) EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
+            if (c.modal) EXPECT_TRUE(WaitForFocus([] { return QApplication::activeWindow() == App().frame(); }));
             EXPECT_EQ(sub->isMaximized(), maximised);
             EXPECT_EQ(sub->geometry(), place);
-            EXPECT_EQ(area()->activeSubWindow(), sub);
-            EXPECT_EQ(Window::frontWindow(), &opener);
+            EXPECT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == sub; }));
+            EXPECT_TRUE(WaitForFocus([&] { return Window::frontWindow() == &opener; }));
             if (maximised) sub->showNormal();
             Pump(20);
         }
@@ -549,30 +551,30 @@ TEST_F(FrameTest, FilePrintPrintsTheWindowInFront)
         ++resultsDialogs;
         // The organiser answers it once it is up: on a desktop, once the window manager has
         // activated it.
-        EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == w.window(); }, 60000));
+        EXPECT_TRUE(WaitForFocus([&] { return QApplication::activeWindow() == w.window(); }));
         static_cast<PrintResultsWindow&>(w).Abort.push();
     });
 
     // The area's own activation.
     area()->setActiveSubWindow(subWindowOf(Students()));
-    EXPECT_EQ(Window::frontWindow(), &Students());
+    EXPECT_TRUE(WaitForFocus([&] { return Window::frontWindow() == &Students(); }));
     printsRoster();
 
     // A click on a window's title bar.
     QTest::mouseClick(subWindowOf(Results()), Qt::LeftButton, {}, QPoint(200, 10));
     Pump(20);
-    EXPECT_EQ(area()->activeSubWindow(), subWindowOf(Results()));
-    EXPECT_EQ(Window::frontWindow(), &Results());
+    EXPECT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(Results()); }));
+    EXPECT_TRUE(WaitForFocus([&] { return Window::frontWindow() == &Results(); }));
     // Print Results is a window of its own: once it is gone the frame is active again (on a
     // desktop when the window manager gets to it), and the organiser goes on from there.
-    const auto frameActive = [] { return WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000); };
+    const auto frameActive = [] { return WaitForFocus([] { return QApplication::activeWindow() == App().frame(); }); };
     choose("FilePrint");
     EXPECT_EQ(resultsDialogs, 1);
     // Once Print Results is gone, the results are in front again, and print again.
     EXPECT_TRUE(frameActive());
     Pump(20);
-    EXPECT_EQ(area()->activeSubWindow(), subWindowOf(Results()));
-    EXPECT_EQ(Window::frontWindow(), &Results());
+    EXPECT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(Results()); }));
+    EXPECT_TRUE(WaitForFocus([&] { return Window::frontWindow() == &Results(); }));
     choose("FilePrint");
     EXPECT_EQ(resultsDialogs, 2);
     EXPECT_TRUE(frameActive());
@@ -582,13 +584,13 @@ TEST_F(FrameTest, FilePrintPrintsTheWindowInFront)
     ASSERT_NE(roster, nullptr);
     QTest::mouseClick(roster->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
     Pump(20);
-    EXPECT_EQ(area()->activeSubWindow(), subWindowOf(Students()));
-    EXPECT_EQ(Window::frontWindow(), &Students());
+    EXPECT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(Students()); }));
+    EXPECT_TRUE(WaitForFocus([&] { return Window::frontWindow() == &Students(); }));
     printsRoster();
 
     // The View menu.
     choose("ViewJudge");
-    EXPECT_EQ(Window::frontWindow(), &Judge());
+    EXPECT_TRUE(WaitForFocus([&] { return Window::frontWindow() == &Judge(); }));
     dialogs().answer(QStringLiteral("No printing files available."));
     choose("FilePrint");
     EXPECT_EQ(dialogs().pending(), 0) << "the judging station was not the print target";
@@ -720,7 +722,7 @@ TEST_F(FrameTest, TheGradeFilterOverMaximisedWindowsLeavesTheResultsInSight)
     };
     filterStands();
     resultsUsable();
-    EXPECT_EQ(Window::frontWindow(), &f);
+    EXPECT_TRUE(WaitForFocus([&] { return Window::frontWindow() == &f; }));
     picture(QStringLiteral("maximised-filter-open"));
 
     QTest::keyClicks(&f.GradesToTrans, grade);
@@ -736,8 +738,8 @@ TEST_F(FrameTest, TheGradeFilterOverMaximisedWindowsLeavesTheResultsInSight)
     QTableView* list = ListViewForTests(Results().rList);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(30, 10));
     Pump(20);
-    EXPECT_EQ(area()->activeSubWindow(), results);
-    EXPECT_EQ(Window::frontWindow(), &Results());
+    EXPECT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == results; }));
+    EXPECT_TRUE(WaitForFocus([&] { return Window::frontWindow() == &Results(); }));
     filterStands();
     resultsUsable();
     // Ctrl+Tab goes from one window to the other and back.
@@ -748,10 +750,10 @@ TEST_F(FrameTest, TheGradeFilterOverMaximisedWindowsLeavesTheResultsInSight)
         Pump(20);
     };
     ctrlTab();
-    EXPECT_TRUE(WaitUntil([&] { return Window::frontWindow() == &f; }, 60000));
+    EXPECT_TRUE(WaitForFocus([&] { return Window::frontWindow() == &f; }));
     filterStands();
     ctrlTab();
-    EXPECT_TRUE(WaitUntil([&] { return Window::frontWindow() == &Results(); }, 60000));
+    EXPECT_TRUE(WaitForFocus([&] { return Window::frontWindow() == &Results(); }));
     filterStands();
     resultsUsable();
 
@@ -762,7 +764,7 @@ TEST_F(FrameTest, TheGradeFilterOverMaximisedWindowsLeavesTheResultsInSight)
     ASSERT_TRUE(App().menuBar().find(QStringLiteral("ViewFileDates"))->enabled());
     choose("ViewFileDates");
     Pump(20);
-    EXPECT_EQ(Window::frontWindow(), &FileDts());
+    EXPECT_TRUE(WaitForFocus([&] { return Window::frontWindow() == &FileDts(); }));
     QTest::mouseClick(&FileDts().CloseMe, Qt::LeftButton);
     Pump(20);
     EXPECT_FALSE(FileDts().visible());
@@ -774,9 +776,9 @@ TEST_F(FrameTest, TheGradeFilterOverMaximisedWindowsLeavesTheResultsInSight)
     Pump(20);
     EXPECT_FALSE(App().FilterOpen);
     EXPECT_TRUE(Students().visible());
-    EXPECT_EQ(Window::frontWindow(), &Results());
+    EXPECT_TRUE(WaitForFocus([&] { return Window::frontWindow() == &Results(); }));
     EXPECT_TRUE(results->isMaximized());
-    EXPECT_EQ(area()->activeSubWindow(), results);
+    EXPECT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == results; }));
     picture(QStringLiteral("maximised-filter-off"));
 }
 
@@ -815,12 +817,12 @@ TEST_F(FrameTest, AWindowOpenedFromAModalWindowStandsOverItsOpenerAndGivesItBack
     dialogs().onModal(QStringLiteral("SendMailWindow"), [&](Window& smtp) {
         smtpCame = true;
         Window& email = EmailResults();
-        EXPECT_TRUE(WaitUntil([&] {
+        EXPECT_TRUE(WaitForFocus([&] {
             QWidget* focus = QApplication::focusWidget();
             return QApplication::activeWindow() == &smtp && focus && smtp.isAncestorOf(focus);
-        }, 60000)) << "the SMTP settings are not the active window";
+        })) << "the SMTP settings are not the active window";
         EXPECT_EQ(QApplication::activeModalWidget(), &smtp);
-        EXPECT_EQ(Window::frontWindow(), &smtp);
+        EXPECT_TRUE(WaitForFocus([&] { return Window::frontWindow() == &smtp; }));
         ASSERT_NE(smtp.windowHandle(), nullptr);
         EXPECT_EQ(smtp.windowHandle()->transientParent(), email.windowHandle()) << "it does not belong to its opener";
         // Centred over its opener, wholly on the frame, once the window manager has placed it:
@@ -839,7 +841,7 @@ TEST_F(FrameTest, AWindowOpenedFromAModalWindowStandsOverItsOpenerAndGivesItBack
     });
     dialogs().onModal(QStringLiteral("EmailResults"), [&](Window& email) {
         emailCame = true;
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &email; }, 60000));
+        ASSERT_TRUE(WaitForFocus([&] { return QApplication::activeWindow() == &email; }));
         // The organiser moves it aside, to the frame's lower right corner.
         const QRect frame = App().frame()->geometry();
         const QPoint aside = frame.bottomRight() - QPoint(email.frameGeometry().width(), email.frameGeometry().height()) +
@@ -850,21 +852,21 @@ TEST_F(FrameTest, AWindowOpenedFromAModalWindowStandsOverItsOpenerAndGivesItBack
         QTest::mouseClick(&EmailResults().ChangeSMTP, Qt::LeftButton);
         EXPECT_TRUE(smtpCame);
         // Back in the e-mail window, active with the focus in it: what is typed goes there.
-        EXPECT_TRUE(WaitUntil([&] {
+        EXPECT_TRUE(WaitForFocus([&] {
             QWidget* focus = QApplication::focusWidget();
             return QApplication::activeWindow() == &email && focus && email.isAncestorOf(focus);
-        }, 60000)) << "the active window is "
+        })) << "the active window is "
                   << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString()
                                                    : std::string("none"));
         EXPECT_EQ(QApplication::activeModalWidget(), &email);
-        EXPECT_EQ(Window::frontWindow(), &email);
+        EXPECT_TRUE(WaitForFocus([&] { return Window::frontWindow() == &email; }));
         QTest::mouseClick(&EmailResults().Close11, Qt::LeftButton);
     });
     QTest::mouseClick(&Results().EmailResultsBtn, Qt::LeftButton);
     EXPECT_TRUE(emailCame);
-    EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
-    EXPECT_EQ(Window::frontWindow(), &Results());
-    EXPECT_EQ(area()->activeSubWindow(), subWindowOf(Results()));
+    EXPECT_TRUE(WaitForFocus([] { return QApplication::activeWindow() == App().frame(); }));
+    EXPECT_TRUE(WaitForFocus([&] { return Window::frontWindow() == &Results(); }));
+    EXPECT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(Results()); }));
 }
 
 // Keeps the window manager's focus changes (X11 FocusIn and FocusOut) from reaching Qt while it
@@ -895,28 +897,28 @@ TEST_F(FrameTest, AModalWindowGoneLeavesItsOpenerActiveThoughQtMissedTheActivati
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a desktop's window manager";
     buildEvent();
     Students().show();
-    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
+    ASSERT_TRUE(WaitForFocus([] { return QApplication::activeWindow() == App().frame(); }));
     QTableView* roster = ListViewForTests(Students().StudentList);
     ASSERT_NE(roster, nullptr);
     roster->setFocus();
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == roster; }, 60000));
+    ASSERT_TRUE(WaitForFocus([&] { return QApplication::focusWidget() == roster; }));
     std::unique_ptr<FocusChangesUnheard> unheard;
     bool came = false;
     dialogs().onModal(QStringLiteral("SecondarySort"), [&](Window& w) {
         came = true;
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 60000));
+        ASSERT_TRUE(WaitForFocus([&] { return QApplication::activeWindow() == &w; }));
         unheard = std::make_unique<FocusChangesUnheard>();
         w.hide();
     });
     SecondarySort().showModal();
     ASSERT_TRUE(came);
-    EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000))
+    EXPECT_TRUE(WaitForFocus([] { return QApplication::activeWindow() == App().frame(); }))
         << "the active window is "
         << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : std::string("none"))
         << "; Qt's focus window is "
         << (QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->title().toStdString() : std::string("none"));
-    EXPECT_EQ(QApplication::focusWidget(), roster);
-    EXPECT_EQ(Window::frontWindow(), &Students());
+    EXPECT_TRUE(WaitForFocus([&] { return QApplication::focusWidget() == roster; }));
+    EXPECT_TRUE(WaitForFocus([&] { return Window::frontWindow() == &Students(); }));
     unheard.reset();
 }
 
@@ -943,7 +945,7 @@ TEST_F(FrameTest, TheLinksOverviewAfterLinkIsTheActiveWindow)
         came = true;
         auto& link = static_cast<CardLinkWindow&>(w);
         // The organiser works in it once it is the active window.
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 60000));
+        ASSERT_TRUE(WaitForFocus([&] { return QApplication::activeWindow() == &w; }));
         ASSERT_GE(link.Links.rowCount(), 2);
         for (int i = 0; i < link.Links.rowCount(); ++i) link.Links.setSelected(i, i < 2);
         QTest::mouseClick(&link.Link, Qt::LeftButton);
@@ -959,29 +961,31 @@ TEST_F(FrameTest, TheLinksOverviewAfterLinkIsTheActiveWindow)
     QPointer<AllLinksWindow> overview = existingWindow<AllLinksWindow>();
     ASSERT_NE(overview, nullptr);
     EXPECT_TRUE(overview->Links.text().startsWith(primary + QStringLiteral(" (Primary)")));
-    EXPECT_EQ(Window::frontWindow(), overview.data());
+    EXPECT_TRUE(WaitForFocus([&] { return Window::frontWindow() == overview.data(); }));
     const auto activeName = [] {
         QWidget* active = QApplication::activeWindow();
         return active ? active->windowTitle().toStdString() : std::string("none");
     };
     // Active once the desktop gets to it, and it stays so: nothing hands the activation on.
-    EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == overview; }, 60000))
+    EXPECT_TRUE(WaitForFocus([&] { return QApplication::activeWindow() == overview; }))
         << "the active window is " << activeName();
     EXPECT_FALSE(WaitUntil([&] { return QApplication::activeWindow() != overview; }, 1500))
         << "the active window became " << activeName();
-    QWidget* focus = QApplication::focusWidget();
-    EXPECT_TRUE(focus && focus->window() == overview) << "typed keys go to "
-                                                       << (focus ? focus->objectName().toStdString() : std::string("nothing"));
+    EXPECT_TRUE(WaitForFocus([&] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && focus->window() == overview;
+    })) << "typed keys go to "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string("nothing"));
     picture(QStringLiteral("links-overview-after-link"));
 
     QTest::mouseClick(&overview->Close2, Qt::LeftButton);
     EXPECT_TRUE(WaitUntil([&] { return !overview; }, 60000));
     // A desktop's window manager gives the activation back to the frame (without one, nothing does).
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000))
+        EXPECT_TRUE(WaitForFocus([] { return QApplication::activeWindow() == App().frame(); }))
             << "the active window is " << activeName();
-    EXPECT_EQ(Window::frontWindow(), &s);
-    EXPECT_EQ(area()->activeSubWindow(), subWindowOf(s));
+    EXPECT_TRUE(WaitForFocus([&] { return Window::frontWindow() == &s; }));
+    EXPECT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(s); }));
 }
 
 // Keys as typed: they go to the control with the focus, else to the active window.
@@ -1048,7 +1052,7 @@ TEST_F(FrameTest, ReturnAndEscapePushTheButtonsADialogMeans)
         bool came = false;
         dialogs().onModal(c.className, [&](Window& w) {
             came = true;
-            ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 60000)) << "not active";
+            ASSERT_TRUE(WaitForFocus([&] { return QApplication::activeWindow() == &w; })) << "not active";
             for (PushButton* b : w.findChildren<PushButton*>()) {
                 b->Action = [&pushed, b, action = b->Action] {
                     pushed = b->objectName();
@@ -1064,7 +1068,7 @@ TEST_F(FrameTest, ReturnAndEscapePushTheButtonsADialogMeans)
         ASSERT_TRUE(came);
         // The frame active again, as the window manager leaves it, before the next dialog.
         if (QGuiApplication::platformName() == QLatin1String("offscreen")) App().frame()->activateWindow();
-        ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
+        ASSERT_TRUE(WaitForFocus([] { return QApplication::activeWindow() == App().frame(); }));
     }
 }
 
@@ -1077,16 +1081,16 @@ TEST_F(FrameTest, TheLinksOverviewClosesWithReturnEscapeOrSpace)
         SCOPED_TRACE(QKeySequence(key).toString().toStdString());
         QPointer<AllLinksWindow> overview = &AllLinks();
         overview->show();
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == overview; }, 60000));
-        ASSERT_TRUE(WaitUntil([&] {
+        ASSERT_TRUE(WaitForFocus([&] { return QApplication::activeWindow() == overview; }));
+        ASSERT_TRUE(WaitForFocus([&] {
             QWidget* f = QApplication::focusWidget();
             return f && f->window() == overview;
-        }, 60000)) << "the focus is in " << focusName().toStdString();
+        })) << "the focus is in " << focusName().toStdString();
         pressKey(key);
         EXPECT_TRUE(WaitUntil([&] { return !overview; }, 60000)) << "still up; the focus is in " << focusName().toStdString();
         if (overview) overview->close();
         if (QGuiApplication::platformName() == QLatin1String("offscreen")) App().frame()->activateWindow();
-        ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
+        ASSERT_TRUE(WaitForFocus([] { return QApplication::activeWindow() == App().frame(); }));
     }
 }
 
@@ -1101,7 +1105,7 @@ TEST_F(FrameTest, TheLabelStyleColoursAreReachedWithTabAndTakenWithSpace)
     dialogs().onModal(QStringLiteral("TwoOrThree"), [&](Window& w) {
         came = true;
         auto& style = static_cast<TwoOrThreeWindow&>(w);
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 60000));
+        ASSERT_TRUE(WaitForFocus([&] { return QApplication::activeWindow() == &w; }));
         if (!QApplication::focusWidget()) style.Two.setFocus();
         const std::vector<QWidget*> round = tabRound();
         for (const auto& swatch : style.Clr) {
@@ -1142,7 +1146,7 @@ TEST_F(FrameTest, SmtpSettingsAndEmailResultsFromTheKeyboard)
         smtpCame = true;
         auto& smtp = static_cast<SendMailWindowClass&>(w);
         EXPECT_EQ(QApplication::activeModalWidget(), &w);
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &smtp.serverFld; }, 60000))
+        ASSERT_TRUE(WaitForFocus([&] { return QApplication::focusWidget() == &smtp.serverFld; }))
             << "the focus is in " << focusName().toStdString();
         smtp.serverFld.selectAll();
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("mail.example.org"));
@@ -1166,7 +1170,7 @@ TEST_F(FrameTest, SmtpSettingsAndEmailResultsFromTheKeyboard)
     dialogs().onModal(QStringLiteral("EmailResults"), [&](Window& w) {
         emailCame = true;
         auto& email = static_cast<EmailResultsWindow&>(w);
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &email.BodyMessage; }, 60000))
+        ASSERT_TRUE(WaitForFocus([&] { return QApplication::focusWidget() == &email.BodyMessage; }))
             << "the focus is in " << focusName().toStdString();
         const QString heading = email.BodyMessage.text();
         for (const bool back : {false, true}) {
@@ -1184,7 +1188,7 @@ TEST_F(FrameTest, SmtpSettingsAndEmailResultsFromTheKeyboard)
         email.ChangeSMTP.setFocus();
         pressKey(Qt::Key_Space);
         EXPECT_TRUE(smtpCame);
-        EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &email.BodyMessage; }, 60000))
+        EXPECT_TRUE(WaitForFocus([&] { return QApplication::focusWidget() == &email.BodyMessage; }))
             << "after the settings the focus is in " << focusName().toStdString();
         picture(QStringLiteral("email-results-keyboard"));
         pressKey(Qt::Key_Escape);
@@ -1204,21 +1208,21 @@ TEST_F(FrameTest, FindStudentTakesTheTypingAndLeavesTheFoundRowInSight)
     ListBox& roster = Students().StudentList;
     ASSERT_GE(roster.rowCount(), 4);
     App().frame()->activateWindow();
-    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
+    ASSERT_TRUE(WaitForFocus([] { return QApplication::activeWindow() == App().frame(); }));
     for (const bool maximised : {false, true}) {
         SCOPED_TRACE(maximised ? "maximised roster" : "normal roster");
         Students().show();
         QMdiSubWindow* rosterSub = subWindowOf(Students());
         ASSERT_NE(rosterSub, nullptr);
         if (maximised) rosterSub->showMaximized();
-        ASSERT_TRUE(WaitUntil([&] { return rosterSub->isMaximized() == maximised && area()->activeSubWindow() == rosterSub; }, 60000));
+        ASSERT_TRUE(WaitForFocus([&] { return rosterSub->isMaximized() == maximised && area()->activeSubWindow() == rosterSub; }));
         const int target = roster.rowCount() - 1;
         const QString last = roster.cell(target, StudentCol::LastName);
         ASSERT_FALSE(last.isEmpty());
         roster.setListIndex(-1);
         pressKey(Qt::Key_F, Qt::ControlModifier);
         FindAStudentWindow& find = FindAStudent();
-        ASSERT_TRUE(WaitUntil([&] { return find.isVisible() && QApplication::focusWidget() == &find.ToFind; }, 60000))
+        ASSERT_TRUE(WaitForFocus([&] { return find.isVisible() && QApplication::focusWidget() == &find.ToFind; }))
             << "the focus is in " << focusName().toStdString();
         find.PopupMenu1.setListIndex(StudentCol::LastName);
         // It comes up with the text of the search before selected, so typing replaces it.
@@ -1255,7 +1259,7 @@ TEST_F(FrameTest, EveryMenuOfTheBarOpensWithAnAltLetterOfItsOwn)
 {
     buildEvent();
     Students().show();
-    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
+    ASSERT_TRUE(WaitForFocus([] { return QApplication::activeWindow() == App().frame(); }));
     std::set<QChar> letters;
     for (const auto& menu : App().menuBar().children()) {
         const QString text = menu->text();
@@ -1266,10 +1270,10 @@ TEST_F(FrameTest, EveryMenuOfTheBarOpensWithAnAltLetterOfItsOwn)
         const QChar letter = text.at(amp + 1).toUpper();
         EXPECT_TRUE(letters.insert(letter).second) << "the letter is another menu's";
         pressKey(Qt::Key(letter.unicode()), Qt::AltModifier);
-        EXPECT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == menu->menu(); }, 60000))
+        EXPECT_TRUE(WaitForFocus([&] { return QApplication::activePopupWidget() == menu->menu(); }))
             << "Alt+" << QString(letter).toStdString() << " did not open it";
         if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
-        ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() == nullptr; }, 60000));
+        ASSERT_TRUE(WaitForFocus([] { return QApplication::activePopupWidget() == nullptr; }));
         // Escape leaves the bar itself in keyboard mode; once more gives the keys back.
         if (QApplication::focusWidget() == App().menuBar().qmenuBar()) pressKey(Qt::Key_Escape);
     }
@@ -1308,8 +1312,8 @@ TEST_F(FrameTest, AMinimisedWindowComesBackByItsViewCommandWholeInTheArea)
         QMdiSubWindow* sub = subWindowOf(w);
         EXPECT_FALSE(sub->isMinimized());
         EXPECT_TRUE(sub->isVisible());
-        EXPECT_EQ(area()->activeSubWindow(), sub);
-        EXPECT_EQ(Window::frontWindow(), &w);
+        EXPECT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == sub; }));
+        EXPECT_TRUE(WaitForFocus([&] { return Window::frontWindow() == &w; }));
     };
     for (const bool maximised : {false, true}) {
         SCOPED_TRACE(maximised ? "maximised" : "normal");
@@ -1401,7 +1405,7 @@ TEST_F(FrameTest, AWindowMinimisedWhileMaximisedComesBackAsTheOthersAreNow)
         QTest::keyClick(App().frame(), Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
         Pump(20);
         ASSERT_FALSE(station->isMinimized());
-        EXPECT_EQ(area()->activeSubWindow(), station);
+        EXPECT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == station; }));
         if (others == Others::BackAtTheirSize) expectAtItsSize(Judge(), place);
         else EXPECT_TRUE(station->isMaximized());
         picture(QStringLiteral("minimised-maximised-back-") + QString::number(int(others)));
@@ -1439,7 +1443,7 @@ TEST_F(FrameTest, FileDatesIsPutAwayByItsCloseButtonItsCloseBoxOrEscape)
             sub->close();
         } else {
             dates.FDates.setFocus();
-            ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() && dates.isAncestorOf(QApplication::focusWidget()); }, 60000));
+            ASSERT_TRUE(WaitForFocus([&] { return QApplication::focusWidget() && dates.isAncestorOf(QApplication::focusWidget()); }));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         }
         Pump(20);
@@ -1458,14 +1462,14 @@ TEST_F(FrameTest, AWindowCalledUpByItsShortcutTakesTheTypingFromAButtonOfAnother
     // The organiser is on the Directors window's Add button, as after adding a director.
     choose("DirectorData");
     Director().Add.setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(WaitUntil([] { return QApplication::focusWidget() == &Director().Add; }, 60000));
+    ASSERT_TRUE(WaitForFocus([] { return QApplication::focusWidget() == &Director().Add; }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
-    ASSERT_TRUE(WaitUntil([] { return App().frame()->area()->activeSubWindow() == subWindowOf(Students()); }, 60000));
+    ASSERT_TRUE(WaitForFocus([] { return App().frame()->area()->activeSubWindow() == subWindowOf(Students()); }));
     // The keys typed next go into the roster window, not nowhere.
-    EXPECT_TRUE(WaitUntil([] {
+    EXPECT_TRUE(WaitForFocus([] {
         QWidget* f = QApplication::focusWidget();
         return f && Students().isAncestorOf(f);
-    }, 60000)) << "the keys go to " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    })) << "the keys go to " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
 }
 
 // Setup called up by its shortcut takes the typing at once, in its first field: the event's name.
@@ -1475,13 +1479,13 @@ TEST_F(FrameTest, SetupCalledUpByItsShortcutTakesTheTypingInItsFirstField)
     // A new event, the welcome window gone, as the organiser starts.
     Welcome().close();
     App().frame()->activateWindow();
-    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
+    ASSERT_TRUE(WaitForFocus([] { return QApplication::activeWindow() == App().frame(); }));
     SetupWindow& s = ::Setup();
     ASSERT_FALSE(s.isVisible());
     pressKey(Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
-    ASSERT_TRUE(WaitUntil([&] { return s.isVisible() && area()->activeSubWindow() == subWindowOf(s); }, 60000));
+    ASSERT_TRUE(WaitForFocus([&] { return s.isVisible() && area()->activeSubWindow() == subWindowOf(s); }));
     ASSERT_EQ(s.TabPanel1.value(), SetupWindow::Grouping);
-    EXPECT_TRUE(WaitUntil([&] { return s.Groups.hasFocus(); }, 60000)) << "the focus is in " << focusName().toStdString();
+    EXPECT_TRUE(WaitForFocus([&] { return s.Groups.hasFocus(); })) << "the focus is in " << focusName().toStdString();
     const auto type = [](const QString& text) {
         for (const QChar ch : text) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
     };
@@ -1495,7 +1499,7 @@ TEST_F(FrameTest, SetupCalledUpByItsShortcutTakesTheTypingInItsFirstField)
     // Round the page's controls with Tab and back into the list: the typing goes into a name.
     const std::vector<QWidget*> round = tabRound();
     ASSERT_GT(round.size(), 1u);
-    ASSERT_TRUE(s.Groups.hasFocus()) << "the focus is in " << focusName().toStdString();
+    ASSERT_TRUE(WaitForFocus([&] { return s.Groups.hasFocus(); })) << "the focus is in " << focusName().toStdString();
     const int row = s.Groups.keyRow();
     ASSERT_GE(row, 0);
     const QString label = s.Groups.cell(row, GroupsCol::Label);
@@ -1541,7 +1545,7 @@ TEST_F(FrameTest, SetupCalledUpAgainOrOverAMaximisedWindowTakesTheTyping)
     choose("FileOpen");
     ASSERT_EQ(dialogs().pending(), 0);
     App().frame()->activateWindow();
-    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
+    ASSERT_TRUE(WaitForFocus([] { return QApplication::activeWindow() == App().frame(); }));
     SetupWindow& s = ::Setup();
     ASSERT_FALSE(s.isVisible());
     const auto type = [](const QString& text) {
@@ -1550,15 +1554,15 @@ TEST_F(FrameTest, SetupCalledUpAgainOrOverAMaximisedWindowTakesTheTyping)
     int n = 0;
     for (const bool maximised : {true, false}) {
         choose("ShowStudents");
-        ASSERT_TRUE(WaitUntil([this] { return area()->activeSubWindow() == subWindowOf(Students()); }, 60000));
+        ASSERT_TRUE(WaitForFocus([this] { return area()->activeSubWindow() == subWindowOf(Students()); }));
         if (maximised) subWindowOf(Students())->showMaximized();
         for (int call = 1; call <= 2; ++call) {
             SCOPED_TRACE(std::string(maximised ? "over a maximised roster" : "over a roster at its own size") +
                          ", call " + std::to_string(call));
             pressKey(Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
-            ASSERT_TRUE(WaitUntil([&] { return s.isVisible() && area()->activeSubWindow() == subWindowOf(s); }, 60000));
+            ASSERT_TRUE(WaitForFocus([&] { return s.isVisible() && area()->activeSubWindow() == subWindowOf(s); }));
             Pump(50);
-            EXPECT_TRUE(WaitUntil([&] { return s.Groups.hasFocus(); }, 60000)) << "the focus is in " << focusName().toStdString();
+            EXPECT_TRUE(WaitForFocus([&] { return s.Groups.hasFocus(); })) << "the focus is in " << focusName().toStdString();
             // The name goes into the row the list stands on; no button is pushed by the space.
             const int row = s.Groups.keyRow();
             ASSERT_GE(row, 0);
@@ -1735,8 +1739,8 @@ TEST_F(FrameTest, TheGradeFilterGivesBackAMinimisedWindowMinimised)
         EXPECT_TRUE(area()->viewport()->rect().contains(station->geometry()));
         EXPECT_TRUE(Judge().visible());
         EXPECT_TRUE(subWindowOf(Students())->isVisible());
-        EXPECT_EQ(area()->activeSubWindow(), results);
-        EXPECT_EQ(Window::frontWindow(), &Results());
+        EXPECT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == results; }));
+        EXPECT_TRUE(WaitForFocus([&] { return Window::frontWindow() == &Results(); }));
         EXPECT_EQ(results->isMaximized(), maximised);
         picture(QStringLiteral("filter-off-station-minimised-") + (maximised ? "maximised" : "normal"));
 
@@ -1744,7 +1748,7 @@ TEST_F(FrameTest, TheGradeFilterGivesBackAMinimisedWindowMinimised)
         choose("ViewJudge");
         Pump(20);
         EXPECT_FALSE(station->isMinimized());
-        EXPECT_EQ(area()->activeSubWindow(), station);
+        EXPECT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == station; }));
         for (QMdiSubWindow* sub : area()->subWindowList())
             if (sub->isMaximized()) sub->showNormal();
         Pump(20);
@@ -1800,7 +1804,7 @@ TEST_F(FrameTest, MinimisingAModalWindowLeavesTheProgramInSight)
         auto& smtp = static_cast<SendMailWindowClass&>(w);
         ASSERT_TRUE(placedByTheWindowManager(w));
         EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint)) << "it offers a minimise button";
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &w; }, 60000)) << keysAt();
+        ASSERT_TRUE(WaitForFocus([&] { return QApplication::activeWindow() == &w; })) << keysAt();
         // The window manager's word that SMTP Settings, or the frame with it, is an icon is noted as it
         // comes: the program may bring them back before the test looks.
         bool iconified = false;
@@ -1816,12 +1820,12 @@ TEST_F(FrameTest, MinimisingAModalWindowLeavesTheProgramInSight)
         if (onX) RealMinimise(&w);
         else w.showMinimized();
         ASSERT_TRUE(WaitUntil([&] { return iconified; }, 60000)) << "it was never made an icon";
-        EXPECT_TRUE(WaitUntil([&] {
+        EXPECT_TRUE(WaitForFocus([&] {
             return frame->isVisible() && !frame->isMinimized() && w.isVisible() && !w.isMinimized() &&
                    QApplication::activeWindow() == &w && (!onX || RealHasTheKeyboard(&w));
-        }, 60000)) << "frame " << (frame->isMinimized() ? "minimised" : "not minimised") << ", SMTP Settings "
+        })) << "frame " << (frame->isMinimized() ? "minimised" : "not minimised") << ", SMTP Settings "
                   << (w.isMinimized() ? "minimised" : w.isVisible() ? "shown" : "hidden") << "; " << keysAt();
-        ASSERT_TRUE(WaitUntil([&] { return focusInside(w); }, 60000)) << keysAt();
+        ASSERT_TRUE(WaitForFocus([&] { return focusInside(w); })) << keysAt();
         picture(QStringLiteral("modal-minimised"));
         smtp.serverFld.setFocus();
         smtp.serverFld.selectAll();
@@ -1832,8 +1836,8 @@ TEST_F(FrameTest, MinimisingAModalWindowLeavesTheProgramInSight)
     choose("ViewSMTP");
     ASSERT_TRUE(came);
     EXPECT_FALSE(frame->isMinimized());
-    EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == frame; }, 60000)) << keysAt();
-    EXPECT_EQ(area()->activeSubWindow(), subWindowOf(Students()));
+    EXPECT_TRUE(WaitForFocus([&] { return QApplication::activeWindow() == frame; })) << keysAt();
+    EXPECT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(Students()); }));
 }
 
 // Ctrl+Tab onto a minimised window brings it out of its icon, as its View command does: whole,
@@ -1857,16 +1861,16 @@ TEST_F(FrameTest, CtrlTabOntoAMinimisedWindowBringsItOutForTyping)
         // Worked in the roster meanwhile.
         Students().show();
         if (maximised) roster->showMaximized();
-        ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == roster && roster->isMaximized() == maximised; }, 60000));
-        ASSERT_TRUE(WaitUntil([&] { return focusInside(Students()); }, 60000)) << keysAt();
+        ASSERT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == roster && roster->isMaximized() == maximised; }));
+        ASSERT_TRUE(WaitForFocus([&] { return focusInside(Students()); })) << keysAt();
 
         pressKey(Qt::Key_Tab, Qt::ControlModifier);
-        EXPECT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == station && !station->isMinimized(); }, 60000))
+        EXPECT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == station && !station->isMinimized(); }))
             << "the station is " << (station->isMinimized() ? "an icon" : "out of its icon") << "; " << keysAt();
         EXPECT_EQ(station->isMaximized(), maximised);
         if (!maximised) expectAtItsSize(Judge(), {}, Judge().designSize());
-        EXPECT_TRUE(WaitUntil([&] { return focusInside(Judge()); }, 60000)) << keysAt();
-        EXPECT_EQ(Window::frontWindow(), &Judge());
+        EXPECT_TRUE(WaitForFocus([&] { return focusInside(Judge()); })) << keysAt();
+        EXPECT_TRUE(WaitForFocus([&] { return Window::frontWindow() == &Judge(); }));
         picture(QStringLiteral("ctrl-tab-out-of-the-icon-") + (maximised ? "maximised" : "normal"));
         for (QMdiSubWindow* sub : area()->subWindowList())
             if (sub->isMaximized()) sub->showNormal();
@@ -1887,15 +1891,15 @@ TEST_F(FrameTest, MinimisingTheMaximisedWindowLeavesTheOneBeforeItMaximisedAndAc
     ASSERT_NE(station, nullptr);
     ASSERT_NE(results, nullptr);
     station->showMaximized();
-    ASSERT_TRUE(WaitUntil([&] { return station->isMaximized() && area()->activeSubWindow() == station; }, 60000));
+    ASSERT_TRUE(WaitForFocus([&] { return station->isMaximized() && area()->activeSubWindow() == station; }));
     pushMenuBarButton(QStyle::SC_MdiMinButton);
     ASSERT_TRUE(WaitUntil([&] { return station->isMinimized(); }, 60000));
-    EXPECT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == results && results->isMaximized(); }, 60000))
+    EXPECT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == results && results->isMaximized(); }))
         << "the results are " << (results->isMaximized() ? "maximised" : "not maximised") << ", the area's active window "
         << (area()->activeSubWindow() ? area()->activeSubWindow()->windowTitle().toStdString() : std::string("none"));
-    EXPECT_TRUE(WaitUntil([&] { return focusInside(Results()) && QApplication::activeWindow() == App().frame(); }, 60000))
+    EXPECT_TRUE(WaitForFocus([&] { return focusInside(Results()) && QApplication::activeWindow() == App().frame(); }))
         << keysAt();
-    EXPECT_EQ(Window::frontWindow(), &Results());
+    EXPECT_TRUE(WaitForFocus([&] { return Window::frontWindow() == &Results(); }));
     EXPECT_TRUE(station->isMinimized());
     picture(QStringLiteral("maximised-window-minimised"));
 }
@@ -1920,11 +1924,11 @@ TEST_F(FrameTest, TheRestoreButtonLeavesTheStationsIdBoxTakingTheTyping)
         } else {
             station->showMaximized();
         }
-        ASSERT_TRUE(WaitUntil([&] { return station->isMaximized() && QApplication::focusWidget() == &Judge().ID; }, 60000))
+        ASSERT_TRUE(WaitForFocus([&] { return station->isMaximized() && QApplication::focusWidget() == &Judge().ID; }))
             << keysAt();
         pushMenuBarButton(QStyle::SC_MdiNormalButton);
         ASSERT_TRUE(WaitUntil([&] { return !station->isMaximized(); }, 60000));
-        EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &Judge().ID; }, 60000)) << keysAt();
+        EXPECT_TRUE(WaitForFocus([&] { return QApplication::focusWidget() == &Judge().ID; })) << keysAt();
         Judge().ID.clear();
         pressKey(Qt::Key_1);
         pressKey(Qt::Key_0);

@@ -159,7 +159,7 @@ protected:
     static void frameActive()
     {
         if (QGuiApplication::platformName() == QLatin1String("offscreen")) App().frame()->activateWindow();
-        ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
+        ASSERT_TRUE(WaitForFocus([] { return QApplication::activeWindow() == App().frame(); }));
     }
     // A key typed by the organiser goes to the control with the focus.
     static void press(Qt::Key key)
@@ -265,7 +265,7 @@ TEST_F(KeysTest, ReturnPushesTheButtonThatHasTheFocus)
     frameActive();
     const int page = setup.TabPanel1.value();
     setup.Next2.setFocus();
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &setup.Next2; }, 60000));
+    ASSERT_TRUE(WaitForFocus([&] { return QApplication::focusWidget() == &setup.Next2; }));
     press(Qt::Key_Return);
     EXPECT_EQ(setup.TabPanel1.value(), page + 1) << "Return on Next did not turn the page";
     setup.hide();
@@ -280,7 +280,7 @@ TEST_F(KeysTest, ReturnPushesTheButtonThatHasTheFocus)
     download->ServerDirectory.setText(QString());
     frameActive();
     download->Close.setFocus();
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &download->Close; }, 60000));
+    ASSERT_TRUE(WaitForFocus([&] { return QApplication::focusWidget() == &download->Close; }));
     press(Qt::Key_Return);
     EXPECT_TRUE(!download || download->isClosed()) << "Return on Close did not close the window";
     EXPECT_TRUE(dialogs().messages.isEmpty()) << dialogs().messages.join(QLatin1Char('|')).toStdString();
@@ -384,7 +384,7 @@ TEST_F(KeysTest, KeysTypedRightAfterAnAnswerAllReachTheControlBehindInOrder)
         SCOPED_TRACE(std::string("a question answered with ") + a.name);
         j.ID.setText(QString());
         j.ID.setFocus();
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &j.ID; }, 60000));
+        ASSERT_TRUE(WaitForFocus([&] { return QApplication::focusWidget() == &j.ID; }));
         bool stayed = false;
         whileUp<QMessageBox>([] { AskYesNo(QStringLiteral("Go on?"), MsgIcon::Question, Answer::No); },
                              [&](QMessageBox&) {
@@ -487,7 +487,7 @@ TEST_F(KeysTest, AKeyHeldNeverAnswersTheBoxOrTheWindowItBroughtUp)
         const QString id = Judged().JudgedList.cell(0, JudgedCol::ID);
         j.ID.setText(id);
         j.ID.setFocus();
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &j.ID; }, 60000));
+        ASSERT_TRUE(WaitForFocus([&] { return QApplication::focusWidget() == &j.ID; }));
         const PressesTaken presses(Qt::Key_Return);
         enum { Coming, Up, Answered } state = Coming;
         int upAt = 0;
@@ -509,14 +509,14 @@ TEST_F(KeysTest, AKeyHeldNeverAnswersTheBoxOrTheWindowItBroughtUp)
         });
         watch.start(10);
         RealKey(kReturn, true);
-        EXPECT_TRUE(WaitUntil([&] { return state == Answered && !QApplication::activeModalWidget(); }, 60000));
+        EXPECT_TRUE(WaitForFocus([&] { return state == Answered && !QApplication::activeModalWidget(); }));
         watch.stop();
         if (state != Answered) RealKey(kReturn, false);
         ASSERT_TRUE(RealKeysTaken(60000));
         EXPECT_TRUE(came) << "the question did not come up";
         EXPECT_TRUE(stayed) << "the held Return answered the question";
         // Kept: the station is ready for the next ID.
-        EXPECT_TRUE(WaitUntil([&] { return j.ID.isEnabled() && QApplication::focusWidget() == &j.ID; }, 60000));
+        EXPECT_TRUE(WaitForFocus([&] { return j.ID.isEnabled() && QApplication::focusWidget() == &j.ID; }));
         EXPECT_EQ(Judged().JudgedList.cell(0, JudgedCol::ID), id);
     }
     {
@@ -525,17 +525,17 @@ TEST_F(KeysTest, AKeyHeldNeverAnswersTheBoxOrTheWindowItBroughtUp)
         ChooseMenuCommand("ViewResults");
         ASSERT_TRUE(r.EmailResultsBtn.isEnabled());
         r.EmailResultsBtn.setFocus();
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &r.EmailResultsBtn; }, 60000));
+        ASSERT_TRUE(WaitForFocus([&] { return QApplication::focusWidget() == &r.EmailResultsBtn; }));
         const PressesTaken presses(Qt::Key_Return);
         bool came = false;
         QString heading, typed;
         dialogs().onModal(QStringLiteral("EmailResults"), [&](Window& w) {
             came = true;
             auto& email = static_cast<EmailResultsWindow&>(w);
-            ASSERT_TRUE(WaitUntil([&] {
+            ASSERT_TRUE(WaitForFocus([&] {
                 QWidget* focus = QApplication::focusWidget();
                 return QApplication::activeWindow() == &email && focus && email.isAncestorOf(focus);
-            }, 60000));
+            }));
             heading = email.BodyMessage.text();
             const int upAt = presses.count;
             EXPECT_TRUE(WaitUntil([&] { return presses.count >= upAt + kRepeats; }, 60000)) << "Return did not repeat";
@@ -675,7 +675,7 @@ TEST_F(KeysTest, KeysTypedRightAfterDeleteStudentIsAnsweredReachTheListNotTheGre
     for (const Case& c : cases) {
         c.window.show();
         frameActive();
-        ASSERT_TRUE(WaitUntil([&] { return Window::frontWindow() == &c.window; }, 60000));
+        ASSERT_TRUE(WaitForFocus([&] { return Window::frontWindow() == &c.window; }));
         c.window.Event_Activate();
         const QString list = ListViewForTests(c.list)->objectName();
         for (const int row : {0, 2}) {
@@ -687,7 +687,7 @@ TEST_F(KeysTest, KeysTypedRightAfterDeleteStudentIsAnsweredReachTheListNotTheGre
             c.list.setListIndex(row);
             ASSERT_TRUE(c.button.isEnabled());
             c.button.setFocus();
-            ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &c.button; }, 60000));
+            ASSERT_TRUE(WaitForFocus([&] { return QApplication::focusWidget() == &c.button; }));
             qApp->installEventFilter(&watch);
             // Each question answered once it is up and active, the digits typed right after the
             // last answer; a question still up half a minute later is taken down unanswered.
@@ -826,13 +826,13 @@ TEST_F(KeysTest, ReturnPushesTheFocusedButtonInWindowsThatGiveReturnAMeaningOfTh
         ASSERT_TRUE(button.isVisible() && button.isEnabled());
         if (window.isWindow()) {
             window.activateWindow();
-            ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &window; }, 60000));
+            ASSERT_TRUE(WaitForFocus([&] { return QApplication::activeWindow() == &window; }));
         } else {
             frameActive();
         }
         const PushCount count(window);
         button.setFocus();
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &button; }, 60000));
+        ASSERT_TRUE(WaitForFocus([&] { return QApplication::focusWidget() == &button; }));
         press(Qt::Key_Return);
         EXPECT_EQ(count.pushes(), (std::map<QString, int>{{button.objectName(), 1}}));
     };

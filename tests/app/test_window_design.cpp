@@ -185,7 +185,7 @@ TEST_F(WindowDesignTest, TabGoesThroughTheWindowsWithRowsOfButtonsAsTheyRead)
     Welcome().close();
     QWidget* frame = App().frame();
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) frame->activateWindow();
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == frame; }, 60000));
+    ASSERT_TRUE(WaitForFocus([&] { return QApplication::activeWindow() == frame; }));
     struct Case {
         Window& window;
         ListBox& list;
@@ -200,7 +200,7 @@ TEST_F(WindowDesignTest, TabGoesThroughTheWindowsWithRowsOfButtonsAsTheyRead)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window.className().toStdString());
         c.window.show();
-        ASSERT_TRUE(WaitUntil([&] { return Window::frontWindow() == &c.window; }, 60000));
+        ASSERT_TRUE(WaitForFocus([&] { return Window::frontWindow() == &c.window; }));
         c.window.Event_Activate();
         // A row chosen: the buttons for the chosen row take part.
         c.list.setListIndex(0);

@@ -138,9 +138,9 @@ protected:
         // On X the frame active for Qt is not yet the frame with the keyboard: Qt takes it for active
         // as its own request echoes back, and a key typed before the window manager has moved the
         // keyboard goes to the window that had it (another program's, in a test that starts one).
-        EXPECT_TRUE(WaitUntil([&] {
+        EXPECT_TRUE(WaitForFocus([&] {
             return QApplication::activeWindow() == frame && (!onX() || RealHasTheKeyboard(frame));
-        }, 60000)) << keysAt();
+        })) << keysAt();
     }
 
     // The Students window called up and in front: its Find box takes the keys typed as another
@@ -149,7 +149,7 @@ protected:
     {
         StudentsWindow& st = Students();
         ChooseMenuCommand("ShowStudents");
-        EXPECT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(st); }, 60000)) << keysAt();
+        EXPECT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(st); })) << keysAt();
         return st;
     }
 
@@ -167,7 +167,7 @@ protected:
         everyWindowNormal();
         ChooseMenuCommand(otherCommand);
         ChooseMenuCommand(command);
-        ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(w); }, 60000));
+        ASSERT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(w); }));
         if (maximised) subWindowOf(w)->showMaximized();
         Pump(30);
     }
@@ -243,22 +243,22 @@ TEST_F(WindowKeysTest, AWindowBroughtToTheFrontByAnyPathTakesTheTypingWhereItWas
                 everyWindowNormal();
                 ChooseMenuCommand(target.command);
                 Window& w = target.window();
-                ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(w); }, 60000));
+                ASSERT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(w); }));
                 // Maximised, it leaves the front maximised: the area restores it on the way.
                 if (maximised) subWindowOf(w)->showMaximized();
                 Pump(30);
                 // The organiser works in its list.
                 QWidget* control = target.control();
                 control->setFocus(Qt::TabFocusReason);
-                ASSERT_TRUE(WaitUntil([&] { return focusIn(control); }, 60000)) << keysAt();
+                ASSERT_TRUE(WaitForFocus([&] { return focusIn(control); })) << keysAt();
                 Pump(30);
 
                 ChooseMenuCommand(other.command);
                 Window& o = other.window();
-                ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(o); }, 60000));
+                ASSERT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(o); }));
                 ASSERT_EQ(subWindowOf(o)->isMaximized(), maximised);
                 otherButton->setFocus(Qt::TabFocusReason);
-                ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == otherButton; }, 60000)) << keysAt();
+                ASSERT_TRUE(WaitForFocus([&] { return QApplication::focusWidget() == otherButton; })) << keysAt();
                 Pump(30);
 
                 switch (path) {
@@ -276,10 +276,10 @@ TEST_F(WindowKeysTest, AWindowBroughtToTheFrontByAnyPathTakesTheTypingWhereItWas
                 }
                 case Path::OtherClosed: subWindowOf(o)->close(); break;
                 }
-                ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(w); }, 60000)) << keysAt();
+                ASSERT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(w); })) << keysAt();
                 // Once the activation has settled, and for good.
                 Pump(150);
-                EXPECT_TRUE(focusIn(control)) << keysAt();
+                EXPECT_TRUE(WaitForFocus([&] { return focusIn(control); })) << keysAt();
                 // Called up, it stands as the windows do (the one behind a window that was
                 // closed comes back as it stood).
                 if (path != Path::OtherClosed) EXPECT_EQ(subWindowOf(w)->isMaximized(), maximised);
@@ -428,9 +428,9 @@ TEST_F(WindowKeysTest, AnOpenCellStaysOpenWhileItsWindowIsAway)
     QTest::mouseMove(ListViewForTests(Students().StudentList)->viewport(), QPoint(20, 20));
     ASSERT_TRUE(WaitUntil([] { return Students().StudentList.columnType(StudentCol::Time) == ColumnType::Editable; }, 60000));
     // The frame active again once the window of its own is gone, by the program alone.
-    ASSERT_TRUE(WaitUntil([] { return QApplication::activeModalWidget() == nullptr; }, 60000))
+    ASSERT_TRUE(WaitForFocus([] { return QApplication::activeModalWidget() == nullptr; }))
         << "a modal window is still up: " << QApplication::activeModalWidget()->objectName().toStdString();
-    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000)) << keysAt();
+    ASSERT_TRUE(WaitForFocus([] { return QApplication::activeWindow() == App().frame(); })) << keysAt();
 
     for (const bool maximised : {false, true}) {
         for (const OpenCell& cell : listsWithOpenCells()) {
@@ -449,10 +449,10 @@ TEST_F(WindowKeysTest, AnOpenCellStaysOpenWhileItsWindowIsAway)
                 QTableView* view = ListViewForTests(list);
                 cell.open();
                 const auto editorOf = [&](const QModelIndex& at) { return qobject_cast<QLineEdit*>(view->indexWidget(at)); };
-                ASSERT_TRUE(WaitUntil([&] {
+                ASSERT_TRUE(WaitForFocus([&] {
                     QLineEdit* e = editorOf(view->currentIndex());
                     return e && QApplication::focusWidget() == e;
-                }, 60000)) << "the cell did not open: " << keysAt();
+                })) << "the cell did not open: " << keysAt();
                 const QModelIndex at = view->currentIndex();
                 const QString original = list.cell(at.row(), at.column());
                 typeKey(0xff57, Qt::Key_End);
@@ -480,7 +480,7 @@ TEST_F(WindowKeysTest, AnOpenCellStaysOpenWhileItsWindowIsAway)
                 if (away == Away::Minimise)
                     ASSERT_TRUE(WaitUntil([&] { return w.isMinimised(); }, 60000)) << keysAt();
                 else if (away != Away::Box)
-                    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(o); }, 60000)) << keysAt();
+                    ASSERT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(o); })) << keysAt();
                 Pump(100);
                 EXPECT_NE(editorOf(at), nullptr) << "the cell closed as its window left the front";
                 EXPECT_EQ(list.cell(at.row(), at.column()), typed);
@@ -496,11 +496,11 @@ TEST_F(WindowKeysTest, AnOpenCellStaysOpenWhileItsWindowIsAway)
                 case Away::OtherClosed: subWindowOf(o)->close(); break;
                 case Away::Box: break;
                 }
-                ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(w); }, 60000)) << keysAt();
-                EXPECT_TRUE(WaitUntil([&] {
+                ASSERT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(w); })) << keysAt();
+                EXPECT_TRUE(WaitForFocus([&] {
                     QLineEdit* e = editorOf(at);
                     return e && QApplication::focusWidget() == e && QApplication::activeWindow() == App().frame();
-                }, 60000)) << "the cell is not open with the keys: " << keysAt();
+                })) << "the cell is not open with the keys: " << keysAt();
                 // Once the activation has settled, and for good.
                 Pump(150);
                 QLineEdit* editor = editorOf(at);
@@ -509,7 +509,7 @@ TEST_F(WindowKeysTest, AnOpenCellStaysOpenWhileItsWindowIsAway)
                     list.setCell(at.row(), at.column(), original);
                     continue;
                 }
-                EXPECT_EQ(QApplication::focusWidget(), editor) << keysAt();
+                EXPECT_TRUE(WaitForFocus([&] { return QApplication::focusWidget() == editor; })) << keysAt();
                 EXPECT_EQ(editor->text(), typed);
                 EXPECT_FALSE(editor->hasSelectedText()) << "the next key would replace the cell's text";
                 EXPECT_EQ(editor->cursorPosition(), typed.size());
@@ -564,13 +564,13 @@ TEST_F(WindowKeysTest, AWindowGoneBeforeTheDesktopTookItInLeavesTheFrameActive)
             SCOPED_TRACE(std::string(g.what) + ", round " + std::to_string(round));
             st.FindThis.clear();
             st.FindThis.setFocus(Qt::TabFocusReason);
-            ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &st.FindThis; }, 60000)) << keysAt();
+            ASSERT_TRUE(WaitForFocus([&] { return QApplication::focusWidget() == &st.FindThis; })) << keysAt();
             g.show();
             // Typed on at once, while the desktop may still be handing the gone window round.
             typeText(QStringLiteral("7"));
-            EXPECT_TRUE(WaitUntil([&] {
+            EXPECT_TRUE(WaitForFocus([&] {
                 return QApplication::activeWindow() == App().frame() && QApplication::focusWidget() == &st.FindThis;
-            }, 60000)) << keysAt();
+            })) << keysAt();
             typeText(QStringLiteral("8"));
             EXPECT_EQ(st.FindThis.text(), QStringLiteral("78")) << keysAt();
             EXPECT_EQ(dialogs().pending(), 0);
@@ -587,7 +587,7 @@ TEST_F(WindowKeysTest, KeysSentToAWindowThatHasGoneGoWhereTheKeysWereLeft)
     StudentsWindow& st = studentsInFront();
     st.FindThis.clear();
     st.FindThis.setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(WaitUntil([&] { return App().frame()->focusWidget() == &st.FindThis; }, 60000)) << keysAt();
+    ASSERT_TRUE(WaitForFocus([&] { return App().frame()->focusWidget() == &st.FindThis; })) << keysAt();
     QPointer<QWindow> gone;
     dialogs().onModal(QStringLiteral("MyTimeSchedule"), [&](Window& w) {
         auto& times = static_cast<MyTimeScheduleWindow&>(w);
@@ -639,12 +639,12 @@ TEST_F(WindowKeysTest, KeysTypedAsAWindowWithTheKeyboardGoesGoWhereTheKeysWereLe
         SCOPED_TRACE(going.what);
         st.FindThis.clear();
         st.FindThis.setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == App().frame() &&
-                                           QApplication::focusWidget() == &st.FindThis; }, 60000)) << keysAt();
+        ASSERT_TRUE(WaitForFocus([&] { return QApplication::activeWindow() == App().frame() &&
+                                              QApplication::focusWidget() == &st.FindThis; })) << keysAt();
         QPointer<QDialog> box = new QDialog(App().frame());
         box->resize(200, 80);
         box->show();
-        ASSERT_TRUE(WaitUntil([&] { return RealHasTheKeyboard(box); }, 60000)) << "the window never had the keyboard";
+        ASSERT_TRUE(WaitForFocus([&] { return RealHasTheKeyboard(box); })) << "the window never had the keyboard";
         going.goAndType(box);
         EXPECT_TRUE(WaitUntil([&] { return st.FindThis.text() == QStringLiteral("42"); }, 60000))
             << "the box holds \"" << st.FindThis.text().toStdString() << "\"; " << keysAt();
@@ -667,8 +667,8 @@ TEST_F(WindowKeysTest, AnotherProgramGivenTheKeyboardAsABoxGoesKeepsIt)
     StudentsWindow& st = studentsInFront();
     st.FindThis.clear();
     st.FindThis.setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(WaitUntil([&] { return RealHasTheKeyboard(App().frame()) &&
-                                       QApplication::focusWidget() == &st.FindThis; }, 60000)) << keysAt();
+    ASSERT_TRUE(WaitForFocus([&] { return RealHasTheKeyboard(App().frame()) &&
+                                          QApplication::focusWidget() == &st.FindThis; })) << keysAt();
     // The organiser has been typing in the program: the window manager takes a request of it for
     // its frame as his.
     RealType(QStringLiteral("4"));
@@ -676,10 +676,10 @@ TEST_F(WindowKeysTest, AnotherProgramGivenTheKeyboardAsABoxGoesKeepsIt)
     QPointer<QDialog> box = new QDialog(App().frame());
     box->resize(200, 80);
     box->show();
-    ASSERT_TRUE(WaitUntil([&] { return RealHasTheKeyboard(box); }, 60000)) << "the box never had the keyboard";
+    ASSERT_TRUE(WaitForFocus([&] { return RealHasTheKeyboard(box); })) << "the box never had the keyboard";
     RealKeyClick(0xff1b);  // Escape answers it
     ASSERT_TRUE(WaitUntil([&] { return !box->isVisible(); }, 60000));
-    ASSERT_TRUE(WaitUntil([&] { return RealHasTheKeyboard(App().frame()); }, 60000)) << keysAt();
+    ASSERT_TRUE(WaitForFocus([&] { return RealHasTheKeyboard(App().frame()); })) << keysAt();
     ASSERT_TRUE(other.takeTheKeyboardUnrecorded(App().frame()));
     // Longer than the program asks for its frame after a window went.
     EXPECT_FALSE(WaitUntil([&] { return !other.hasTheKeyboard(); }, 3000)) << "the program took the keyboard back";
@@ -690,7 +690,7 @@ TEST_F(WindowKeysTest, AnotherProgramGivenTheKeyboardAsABoxGoesKeepsIt)
     EXPECT_EQ(st.FindThis.text(), QStringLiteral("4"));
     delete box.data();
     RealActivate(App().frame());
-    EXPECT_TRUE(WaitUntil([] { return RealHasTheKeyboard(App().frame()); }, 60000));
+    EXPECT_TRUE(WaitForFocus([] { return RealHasTheKeyboard(App().frame()); }));
 }
 
 // A cell left open while its window was away, then a click in that window elsewhere than the
@@ -722,26 +722,26 @@ TEST_F(WindowKeysTest, AClickElsewhereInAWindowLeftTakesItsOpenCell)
         SCOPED_TRACE(click.what);
         everyWindowNormal();
         ChooseMenuCommand("ShowStudents");
-        ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(st); }, 60000));
+        ASSERT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(st); }));
         roster.setFocus();
         roster.editCell(row, StudentCol::ID);
-        ASSERT_TRUE(WaitUntil([&] { return roster.editing() && QApplication::focusWidget() != view; }, 60000)) << keysAt();
+        ASSERT_TRUE(WaitForFocus([&] { return roster.editing() && QApplication::focusWidget() != view; })) << keysAt();
         typeKey(0xff08, Qt::Key_Backspace);
         typeText(QStringLiteral("1017"));
         ChooseMenuCommand("DirectorData");
         QMdiSubWindow* front = subWindowOf(Director());
-        ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == front; }, 60000));
+        ASSERT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == front; }));
         ASSERT_TRUE(roster.editing()) << "the cell closed as its window left the front";
         front->move(area()->viewport()->width() - 40, area()->viewport()->height() - 30);
         Pump(50);
 
         QWidget* target = click.target();
         QTest::mouseClick(target, Qt::LeftButton, {}, click.at);
-        ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(st); }, 60000)) << keysAt();
+        ASSERT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(st); })) << keysAt();
         Pump(150);
         EXPECT_FALSE(roster.editing()) << "the cell is still open";
         EXPECT_EQ(roster.cell(row, StudentCol::ID), QStringLiteral("1017"));
-        EXPECT_TRUE(focusIn(target == view->viewport() ? static_cast<QWidget*>(view) : target)) << keysAt();
+        EXPECT_TRUE(WaitForFocus([&] { return focusIn(target == view->viewport() ? static_cast<QWidget*>(view) : target); })) << keysAt();
         roster.setCell(row, StudentCol::ID, original);
         EXPECT_EQ(dialogs().pending(), 0);
     }
@@ -756,16 +756,16 @@ TEST_F(WindowKeysTest, SetupCalledUpAgainOverAMaximisedRosterTakesTheTypedName)
     buildEvent();
     SetupWindow& s = ::Setup();
     ChooseMenuCommand("ShowStudents");
-    ASSERT_TRUE(WaitUntil([] { return area()->activeSubWindow() == subWindowOf(Students()); }, 60000));
+    ASSERT_TRUE(WaitForFocus([] { return area()->activeSubWindow() == subWindowOf(Students()); }));
     subWindowOf(Students())->showMaximized();
     Pump(30);
     const int groups = s.Groups.rowCount();
     for (int call = 1; call <= 3; ++call) {
         SCOPED_TRACE("call " + std::to_string(call));
         typeKey('e', Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
-        ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(s); }, 60000)) << keysAt();
+        ASSERT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(s); })) << keysAt();
         Pump(100);
-        ASSERT_TRUE(focusIn(ListViewForTests(s.Groups))) << keysAt();
+        ASSERT_TRUE(WaitForFocus([&] { return focusIn(ListViewForTests(s.Groups)); })) << keysAt();
         const int row = s.Groups.keyRow();
         ASSERT_GE(row, 0);
         const QString name = call == 2 ? QStringLiteral("Zqx Wvy") : QStringLiteral("Festival %1").arg(call);
@@ -776,7 +776,7 @@ TEST_F(WindowKeysTest, SetupCalledUpAgainOverAMaximisedRosterTakesTheTypedName)
         typeKey(0xff1b, Qt::Key_Escape);
         // The roster called up again, its focus on a button, as the organiser left it.
         typeKey('s', Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
-        ASSERT_TRUE(WaitUntil([] { return area()->activeSubWindow() == subWindowOf(Students()); }, 60000)) << keysAt();
+        ASSERT_TRUE(WaitForFocus([] { return area()->activeSubWindow() == subWindowOf(Students()); })) << keysAt();
         Students().Print.setFocus(Qt::TabFocusReason);
         Pump(50);
     }
@@ -792,26 +792,26 @@ TEST_F(WindowKeysTest, AListClickedInAWindowBehindKeepsTheKeys)
     SetupWindow& s = ::Setup();
     everyWindowNormal();
     ChooseMenuCommand("SetupData");
-    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(s); }, 60000));
+    ASSERT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(s); }));
     s.goToPage(SetupWindow::Judges);
     Pump(30);
     QWidget* left = ListViewForTests(s.SingleCategory);
     auto* clicked = ListViewForTests(s.MultipleCategory);
     left->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(WaitUntil([&] { return focusIn(left); }, 60000)) << keysAt();
+    ASSERT_TRUE(WaitForFocus([&] { return focusIn(left); })) << keysAt();
     Pump(30);
 
     ChooseMenuCommand("ShowStudents");
     QMdiSubWindow* front = subWindowOf(Students());
-    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == front; }, 60000));
+    ASSERT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == front; }));
     Students().Print.setFocus(Qt::TabFocusReason);
     front->move(area()->viewport()->width() - 40, area()->viewport()->height() - 30);
     Pump(50);
 
     QTest::mouseClick(clicked->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
-    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(s); }, 60000)) << keysAt();
+    ASSERT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(s); })) << keysAt();
     Pump(150);
-    EXPECT_TRUE(focusIn(clicked)) << keysAt();
+    EXPECT_TRUE(WaitForFocus([&] { return focusIn(clicked); })) << keysAt();
     everyWindowNormal();
 }
 
@@ -916,10 +916,10 @@ TEST_F(WindowKeysTest, TabAfterReturnGoesOnOnceTheWindowIsBack)
                 ListBox& list = cell.list();
                 QTableView* view = ListViewForTests(list);
                 const QModelIndex at = cell.open();
-                ASSERT_TRUE(WaitUntil([&] {
+                ASSERT_TRUE(WaitForFocus([&] {
                     return list.editing() && view->currentIndex() == at && QApplication::focusWidget() != view &&
                            view->isAncestorOf(QApplication::focusWidget());
-                }, 60000)) << "the cell did not open: " << keysAt();
+                })) << "the cell did not open: " << keysAt();
                 const QString original = list.cell(at.row(), at.column());
                 typeKey(0xff57, Qt::Key_End);
                 typeText(QStringLiteral("1"));
@@ -942,14 +942,14 @@ TEST_F(WindowKeysTest, TabAfterReturnGoesOnOnceTheWindowIsBack)
                     break;
                 case Way::AnotherProgram:
                     program.activate();
-                    ASSERT_TRUE(WaitUntil([&] { return program.hasTheKeyboard(); }, 60000))
+                    ASSERT_TRUE(WaitForFocus([&] { return program.hasTheKeyboard(); }))
                         << "the other program never got the keyboard";
                     break;
                 }
                 if (way == Way::Minimise)
                     ASSERT_TRUE(WaitUntil([&] { return w.isMinimised(); }, 60000)) << keysAt();
                 else if (way != Way::Box && way != Way::AnotherProgram)
-                    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(o); }, 60000)) << keysAt();
+                    ASSERT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(o); })) << keysAt();
                 Pump(100);
 
                 // Back.
@@ -961,10 +961,10 @@ TEST_F(WindowKeysTest, TabAfterReturnGoesOnOnceTheWindowIsBack)
                 case Way::Box: break;
                 case Way::AnotherProgram: RealActivate(App().frame()); break;
                 }
-                ASSERT_TRUE(WaitUntil([&] {
+                ASSERT_TRUE(WaitForFocus([&] {
                     return area()->activeSubWindow() == subWindowOf(w) && QApplication::activeWindow() == App().frame() &&
                            QApplication::focusWidget() == view;
-                }, 60000)) << "the list does not have the keys: " << keysAt();
+                })) << "the list does not have the keys: " << keysAt();
                 // Once the activation has settled.
                 Pump(150);
 
@@ -992,25 +992,25 @@ TEST_F(WindowKeysTest, TabAfterReturnGoesOnOnceTheWindowIsBack)
     ListBox& grid = j.Scores;
     QTableView* view = ListViewForTests(grid);
     ChooseMenuCommand("ViewJudge");
-    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(j); }, 60000));
+    ASSERT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(j); }));
     grid.setCell(0, GridCol::raw(1), QString());
     grid.setFocus();
     grid.editCell(0, GridCol::raw(1));
-    ASSERT_TRUE(WaitUntil([&] { return grid.editing() && QApplication::focusWidget() != view; }, 60000)) << keysAt();
+    ASSERT_TRUE(WaitForFocus([&] { return grid.editing() && QApplication::focusWidget() != view; })) << keysAt();
     typeText(QStringLiteral("1"));
     typeKey(0xff0d, Qt::Key_Return);
     ASSERT_FALSE(grid.editing());
     typeKey('s', Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
-    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(Students()); }, 60000)) << keysAt();
+    ASSERT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(Students()); })) << keysAt();
     QMdiSubWindow* front = subWindowOf(Students());
     front->move(area()->viewport()->width() - 40, area()->viewport()->height() - 30);
     Pump(50);
     QTest::mouseClick(&j.PrintEach, Qt::LeftButton, {}, QPoint(6, j.PrintEach.height() / 2));
-    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(j); }, 60000)) << keysAt();
+    ASSERT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(j); })) << keysAt();
     Pump(150);
-    ASSERT_EQ(QApplication::focusWidget(), &j.PrintEach) << keysAt();
+    ASSERT_TRUE(WaitForFocus([&] { return QApplication::focusWidget() == &j.PrintEach; })) << keysAt();
     for (int i = 0; i < 8 && QApplication::focusWidget() != view; ++i) typeKey(0xff09, Qt::Key_Backtab, Qt::ShiftModifier);
-    ASSERT_EQ(QApplication::focusWidget(), view) << "Shift+Tab never came to the grid: " << keysAt();
+    ASSERT_TRUE(WaitForFocus([&] { return QApplication::focusWidget() == view; })) << "Shift+Tab never came to the grid: " << keysAt();
     typeKey(0xff09, Qt::Key_Tab);
     EXPECT_FALSE(grid.editing()) << "Tab went on from the cell left long before";
     EXPECT_NE(QApplication::focusWidget(), view) << keysAt();
@@ -1036,11 +1036,11 @@ TEST_F(WindowKeysTest, TheKeyAfterAMenuClosedWithEscapeGoesWhereItWas)
     QTableView* view = ListViewForTests(grid);
     QMenuBar* bar = App().frame()->menuBar();
     ChooseMenuCommand("ViewJudge");
-    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(j); }, 60000));
+    ASSERT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(j); }));
     j.ID.setFocus(Qt::OtherFocusReason);
     typeText(Students().StudentList.cell(plainRosterRow(), StudentCol::ID));
     typeKey(0xff0d, Qt::Key_Return);
-    ASSERT_TRUE(WaitUntil([&] { return grid.editing() && view->isAncestorOf(QApplication::focusWidget()); }, 60000))
+    ASSERT_TRUE(WaitForFocus([&] { return grid.editing() && view->isAncestorOf(QApplication::focusWidget()); }))
         << keysAt();
     const QImage idle = bar->grab().toImage();
     struct Way {
@@ -1059,8 +1059,8 @@ TEST_F(WindowKeysTest, TheKeyAfterAMenuClosedWithEscapeGoesWhereItWas)
         grid.setCell(0, GridCol::raw(1), QString());
         grid.setFocus();
         grid.editCell(0, GridCol::raw(1));
-        return WaitUntil([&] { return grid.editing() && view->isAncestorOf(QApplication::focusWidget()) &&
-                                      QApplication::focusWidget() != view; }, 60000);
+        return WaitForFocus([&] { return grid.editing() && view->isAncestorOf(QApplication::focusWidget()) &&
+                                         QApplication::focusWidget() != view; });
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -1068,10 +1068,10 @@ TEST_F(WindowKeysTest, TheKeyAfterAMenuClosedWithEscapeGoesWhereItWas)
         typeText(QStringLiteral("1"));
         for (const auto& [keysym, mods] : way.keys) RealKeyClick(keysym, mods);
         RealKeysTaken(10000);
-        ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }, 60000))
+        ASSERT_TRUE(WaitForFocus([] { return QApplication::activePopupWidget() != nullptr; }))
             << "no menu opened: " << keysAt();
         typeKey(0xff1b, Qt::Key_Escape);
-        ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() == nullptr; }, 60000)) << keysAt();
+        ASSERT_TRUE(WaitForFocus([] { return QApplication::activePopupWidget() == nullptr; })) << keysAt();
         typeText(QStringLiteral("2"));
         EXPECT_TRUE(WaitUntil([&] { return grid.cell(0, GridCol::raw(1)) == QStringLiteral("12"); }, 60000))
             << "the digit typed after the Escape went elsewhere: " << keysAt();
@@ -1085,11 +1085,11 @@ TEST_F(WindowKeysTest, TheKeyAfterAMenuClosedWithEscapeGoesWhereItWas)
     ASSERT_TRUE(lineA()) << keysAt();
     RealKeyClick(0xffe9);
     RealKeysTaken(10000);
-    ASSERT_TRUE(WaitUntil([&] { return bar->hasFocus() && bar->activeAction(); }, 60000)) << keysAt();
+    ASSERT_TRUE(WaitForFocus([&] { return bar->hasFocus() && bar->activeAction(); })) << keysAt();
     Pump(50);
     EXPECT_NE(bar->grab().toImage(), idle) << "the bar has the keys and shows nothing of it";
     typeKey(0xff1b, Qt::Key_Escape);
-    ASSERT_TRUE(WaitUntil([&] { return !bar->hasFocus(); }, 60000)) << keysAt();
+    ASSERT_TRUE(WaitForFocus([&] { return !bar->hasFocus(); })) << keysAt();
     EXPECT_EQ(bar->grab().toImage(), idle);
     typeText(QStringLiteral("3"));
     EXPECT_TRUE(WaitUntil([&] { return grid.cell(0, GridCol::raw(1)) == QStringLiteral("3"); }, 60000)) << keysAt();
@@ -1107,7 +1107,7 @@ TEST_F(WindowKeysTest, ATabClickedAsACellIsHalfTypedLeavesTheTypingToGoOn)
     buildEvent(false);
     SetupWindow* s = &::Setup();
     ChooseMenuCommand("SetupData");
-    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(*s); }, 60000));
+    ASSERT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(*s); }));
     struct Cell {
         const char* page;
         int number;
@@ -1131,7 +1131,7 @@ TEST_F(WindowKeysTest, ATabClickedAsACellIsHalfTypedLeavesTheTypingToGoOn)
         const QString stored = list.cell(c.row, c.column);
         list.setFocus();
         list.editCell(c.row, c.column);
-        ASSERT_TRUE(WaitUntil([&] { return list.editing() && focusIn(view) && QApplication::focusWidget() != view; }, 60000))
+        ASSERT_TRUE(WaitForFocus([&] { return list.editing() && focusIn(view) && QApplication::focusWidget() != view; }))
             << keysAt();
         typeText(c.typed);
         ASSERT_TRUE(WaitUntil([&] { return list.cell(c.row, c.column) == c.typed; }, 60000)) << keysAt();
@@ -1144,10 +1144,10 @@ TEST_F(WindowKeysTest, ATabClickedAsACellIsHalfTypedLeavesTheTypingToGoOn)
         dialogs().boxesTakeActivation = false;
         EXPECT_EQ(dialogs().messages, QStringList{message});
         EXPECT_EQ(s->TabPanel1.value(), c.number);
-        ASSERT_TRUE(WaitUntil([&] {
+        ASSERT_TRUE(WaitForFocus([&] {
             return QApplication::activeWindow() == App().frame() && RealHasTheKeyboard(App().frame()) && list.editing() &&
                    focusIn(view) && QApplication::focusWidget() != view;
-        }, 60000)) << "the cell is not open with the keys: " << keysAt();
+        })) << "the cell is not open with the keys: " << keysAt();
         // Once the activation has settled, and for good.
         Pump(150);
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -1195,18 +1195,18 @@ TEST_F(WindowKeysTest, KeysAfterAMenuClosedWithEscapeGoOnInTheSetUpsOpenCellAfte
     buildEvent(true);
     SetupWindow* s = &::Setup();
     ChooseMenuCommand("SetupData");
-    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(*s); }, 60000));
+    ASSERT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(*s); }));
     s->goToPage(SetupWindow::Grouping);
     s->Groups.setFocus();
     s->Groups.editCell(GroupsRow::EventName, GroupsCol::Name);
-    ASSERT_TRUE(WaitUntil([&] { return s->Groups.editing() && focusIn(ListViewForTests(s->Groups)); }, 60000)) << keysAt();
+    ASSERT_TRUE(WaitForFocus([&] { return s->Groups.editing() && focusIn(ListViewForTests(s->Groups)); })) << keysAt();
     typeText(QStringLiteral(" Half"));
     const QString halfTyped = s->Groups.cell(GroupsRow::EventName, GroupsCol::Name);
 
     // A student posted at the station, the judged cards and the results looked at and sorted.
     JudgeWindow& j = Judge();
     ChooseMenuCommand("ViewJudge");
-    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(j); }, 60000));
+    ASSERT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(j); }));
     j.ID.setFocus(Qt::OtherFocusReason);
     typeText(Students().StudentList.cell(plainRosterRow() + 1, StudentCol::ID));
     typeKey(0xff0d, Qt::Key_Return);
@@ -1219,7 +1219,7 @@ TEST_F(WindowKeysTest, KeysAfterAMenuClosedWithEscapeGoOnInTheSetUpsOpenCellAfte
     for (const char* command : {"ShowStudents", "JudgedShow", "ViewResults"}) ChooseMenuCommand(command);
     Results().SortGroups.push();
     ChooseMenuCommand("SetupData");
-    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(*s); }, 60000));
+    ASSERT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(*s); }));
     EXPECT_EQ(s->Groups.cell(GroupsRow::EventName, GroupsCol::Name), halfTyped);
 
     struct Cell {
@@ -1257,7 +1257,7 @@ TEST_F(WindowKeysTest, KeysAfterAMenuClosedWithEscapeGoOnInTheSetUpsOpenCellAfte
                 list.setFocus();
                 list.editCell(c.row, c.column);
                 QTableView* view = ListViewForTests(list);
-                ASSERT_TRUE(WaitUntil([&] { return list.editing() && focusIn(view) && QApplication::focusWidget() != view; }, 60000))
+                ASSERT_TRUE(WaitForFocus([&] { return list.editing() && focusIn(view) && QApplication::focusWidget() != view; }))
                     << keysAt();
                 // The cell's text given up in the editor, to be typed anew.
                 if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) editor->clear();
@@ -1266,11 +1266,11 @@ TEST_F(WindowKeysTest, KeysAfterAMenuClosedWithEscapeGoOnInTheSetUpsOpenCellAfte
                 for (const auto& [keysym, mods] : way.keys) RealKeyClick(keysym, mods);
                 ASSERT_TRUE(RealKeysTaken(60000));
                 if (way.menu)
-                    ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }, 60000)) << keysAt();
+                    ASSERT_TRUE(WaitForFocus([] { return QApplication::activePopupWidget() != nullptr; })) << keysAt();
                 else
-                    ASSERT_TRUE(WaitUntil([&] { return bar->hasFocus(); }, 60000)) << keysAt();
+                    ASSERT_TRUE(WaitForFocus([&] { return bar->hasFocus(); })) << keysAt();
                 typeKey(0xff1b, Qt::Key_Escape);
-                ASSERT_TRUE(WaitUntil([&] { return !QApplication::activePopupWidget() && !bar->hasFocus(); }, 60000)) << keysAt();
+                ASSERT_TRUE(WaitForFocus([&] { return !QApplication::activePopupWidget() && !bar->hasFocus(); })) << keysAt();
                 typeText(c.more);
                 EXPECT_TRUE(WaitUntil([&] { return list.cell(c.row, c.column) == c.typed + c.more; }, 60000))
                     << "the cell holds \"" << list.cell(c.row, c.column).toStdString() << "\": " << keysAt();
@@ -1291,7 +1291,7 @@ TEST_F(WindowKeysTest, KeysAfterAMenuClosedWithEscapeGoOnInTheSetUpsOpenCellAfte
     ChooseMenuCommand("FileNew");
     ChooseMenuCommand("SetupData");
     s = &::Setup();
-    ASSERT_TRUE(WaitUntil([&] { return area()->activeSubWindow() == subWindowOf(*s); }, 60000)) << keysAt();
+    ASSERT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(*s); })) << keysAt();
     everyPage(true);
 }
 

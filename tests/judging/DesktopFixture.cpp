@@ -15,7 +15,7 @@ void DesktopTest::SetUp()
     JudgingTest::SetUp();
     Judge().hide();
     App().frame()->activateWindow();
-    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000))
+    ASSERT_TRUE(WaitForFocus([] { return QApplication::activeWindow() == App().frame(); }))
         << "the frame never became active";
 }
 
@@ -114,14 +114,14 @@ void DesktopTest::desk(const QString& picture, Window& working)
         QWidget* a = QApplication::activeWindow();
         return a ? a->windowTitle().toStdString() : std::string("none");
     };
+    const auto inFront = [&] { return Window::frontWindow() == &working; };
     if (QMdiSubWindow* sub = subOf(working); sub && !working.isModalShowing()) {
-        EXPECT_TRUE(WaitUntil([&] { return area->activeSubWindow() == sub && QApplication::activeWindow() == App().frame(); }, 60000))
+        EXPECT_TRUE(WaitForFocus([&] { return area->activeSubWindow() == sub && QApplication::activeWindow() == App().frame() && inFront(); }))
             << working.className().toStdString() << " is not active; the active window is " << activeName()
             << ", the area's " << (area->activeSubWindow() ? area->activeSubWindow()->windowTitle().toStdString() : std::string("none"));
     } else {
-        EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == working.window(); }, 60000))
+        EXPECT_TRUE(WaitForFocus([&] { return QApplication::activeWindow() == working.window() && inFront(); }))
             << working.className().toStdString() << " is not active; the active window is " << activeName();
     }
-    EXPECT_EQ(Window::frontWindow(), &working);
     SaveScreen(picture);
 }

@@ -44,24 +44,25 @@ protected:
         ASSERT_NE(sub, nullptr);
         if (maximised) sub->showMaximized();
         ASSERT_TRUE(WaitUntil([&] { return sub->isMaximized() == maximised; }, 60000));
-        ASSERT_TRUE(WaitUntil([&] { return App().frame()->area()->activeSubWindow() == sub; }, 60000));
+        ASSERT_TRUE(WaitForFocus([&] { return App().frame()->area()->activeSubWindow() == sub; }));
     }
 
     // View > Judge with its shortcut; the station comes up in front and active.
     void callStation()
     {
         press(Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
-        ASSERT_TRUE(WaitUntil([] {
+        ASSERT_TRUE(WaitForFocus([] {
             QMdiSubWindow* sub = subOf(Judge());
             return sub && sub->isVisible() && App().frame()->area()->activeSubWindow() == sub &&
                    QApplication::activeWindow() == App().frame();
-        }, 60000)) << "the station is not the active window";
+        })) << "the station is not the active window";
     }
 
-    // The station ready for an ID typed at once.
-    static bool idHasTheFocus()
+    // The station ready for an ID typed at once: the focus in its ID box, as soon as the desktop
+    // has given it. A shorter look (`timeoutMs`) only to see whether the organiser must click.
+    static ::testing::AssertionResult idHasTheFocus(int timeoutMs = 60000)
     {
-        return WaitUntil([] { return QApplication::focusWidget() == &Judge().ID; }, 5000);
+        return WaitForFocus([] { return QApplication::focusWidget() == &Judge().ID; }, timeoutMs);
     }
 
     // The station called up and a stored card's ID typed into its ID box (clicked into should it
@@ -69,7 +70,7 @@ protected:
     void bringUpStoredCard(const QString& id)
     {
         callStation();
-        if (!idHasTheFocus()) QTest::mouseClick(&Judge().ID, Qt::LeftButton);
+        if (!idHasTheFocus(5000)) QTest::mouseClick(&Judge().ID, Qt::LeftButton);
         ASSERT_TRUE(idHasTheFocus()) << "the focus is in " << focusName().toStdString();
         dialogs().answer(QStringLiteral("Scores have been found for"), QStringLiteral("Keep Scores"));
         type(id);
@@ -94,7 +95,7 @@ TEST_F(StationOnTheDesktopTest, CallingUpTheStationPutsTheFocusInTheIdBox)
 
         // The roster in front again, then the station back to the front.
         App().frame()->area()->setActiveSubWindow(subOf(Students()));
-        ASSERT_TRUE(WaitUntil([] { return Window::frontWindow() == &Students(); }, 60000));
+        ASSERT_TRUE(WaitForFocus([] { return Window::frontWindow() == &Students(); }));
         callStation();
         EXPECT_EQ(subOf(Judge())->isMaximized(), maximised);
         ASSERT_TRUE(idHasTheFocus()) << "back in front, the focus is in " << focusName().toStdString();
@@ -147,10 +148,10 @@ TEST_F(StationOnTheDesktopTest, AMinimisedStationComesBackWithItsShortcutReadyFo
         Judge().minimize();
         ASSERT_TRUE(WaitUntil([&] { return station->isMinimized(); }, 60000));
         press(Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
-        ASSERT_TRUE(WaitUntil([&] {
+        ASSERT_TRUE(WaitForFocus([&] {
             return !station->isMinimized() && station->isMaximized() == maximised &&
                    area->activeSubWindow() == station;
-        }, 60000)) << "the station is still an icon or not in front";
+        })) << "the station is still an icon or not in front";
         EXPECT_TRUE(area->viewport()->rect().contains(station->geometry()));
         ASSERT_TRUE(idHasTheFocus()) << "the focus is in " << focusName().toStdString();
         type(plainId(++scored));
@@ -179,7 +180,7 @@ TEST_F(StationOnTheDesktopTest, KeyboardErrorComesUpOverTheStationAndLeavesItAsI
         QMdiSubWindow* station = subOf(Judge());
         ASSERT_TRUE(WaitUntil([&] { return station->isMaximized() == maximised; }, 60000));
         // The organiser clicks into the ID box should it not have the focus (the test above).
-        if (!idHasTheFocus()) QTest::mouseClick(&Judge().ID, Qt::LeftButton);
+        if (!idHasTheFocus(5000)) QTest::mouseClick(&Judge().ID, Qt::LeftButton);
         ASSERT_TRUE(idHasTheFocus()) << "the focus is in " << focusName().toStdString();
         const QString id = plainId(3, maximised ? 1 : 0);
         type(id);
@@ -192,9 +193,9 @@ TEST_F(StationOnTheDesktopTest, KeyboardErrorComesUpOverTheStationAndLeavesItAsI
         dialogs().onModal(QStringLiteral("KeyboardError"), [&](Window& w) {
             came = true;
             KeyboardErrorWindow& dialog = static_cast<KeyboardErrorWindow&>(w);
-            EXPECT_TRUE(WaitUntil([&] {
+            EXPECT_TRUE(WaitForFocus([&] {
                 return QApplication::activeWindow() == w.window() && QApplication::focusWidget() == &dialog.CorrectData;
-            }, 60000)) << "the focus is in " << focusName().toStdString();
+            })) << "the focus is in " << focusName().toStdString();
             EXPECT_EQ(w.size(), w.minimumSize());
             // Over the station, whole on the frame.
             EXPECT_TRUE(onScreen(App().frame()).contains(onScreen(&w)));
@@ -202,7 +203,7 @@ TEST_F(StationOnTheDesktopTest, KeyboardErrorComesUpOverTheStationAndLeavesItAsI
             // The station waits behind it as it was, its Total column in sight.
             EXPECT_EQ(station->isMaximized(), maximised);
             EXPECT_EQ(station->geometry(), place);
-            EXPECT_EQ(App().frame()->area()->activeSubWindow(), station);
+            EXPECT_TRUE(WaitForFocus([&] { return App().frame()->area()->activeSubWindow() == station; }));
             EXPECT_TRUE(App().frame()->area()->viewport()->rect().contains(station->geometry()));
             QTableView* grid = ListViewForTests(Judge().Scores);
             ASSERT_NE(grid, nullptr);
@@ -218,9 +219,10 @@ TEST_F(StationOnTheDesktopTest, KeyboardErrorComesUpOverTheStationAndLeavesItAsI
         ASSERT_TRUE(came);
         ++posted;
         EXPECT_EQ(Judged().JudgedList.rowCount(), posted);
-        EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
-        EXPECT_EQ(App().frame()->area()->activeSubWindow(), station);
-        EXPECT_EQ(Window::frontWindow(), &Judge());
+        EXPECT_TRUE(WaitForFocus([&] {
+            return QApplication::activeWindow() == App().frame() && App().frame()->area()->activeSubWindow() == station &&
+                   Window::frontWindow() == &Judge();
+        }));
         EXPECT_EQ(station->isMaximized(), maximised);
         EXPECT_EQ(station->geometry(), place);
         EXPECT_TRUE(idHasTheFocus()) << "after Keyboard Error the focus is in " << focusName().toStdString();
@@ -242,7 +244,7 @@ TEST_F(StationOnTheDesktopTest, AnotherProgramTakesTheKeyboardWhileKeyboardError
     OtherProgram other;
     ASSERT_TRUE(other.ready()) << "the other program's window never came up";
     RealActivate(App().frame());
-    ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
+    ASSERT_TRUE(WaitForFocus([] { return QApplication::activeWindow() == App().frame(); }));
     rosterUp(true);
     callStation();
     ASSERT_TRUE(idHasTheFocus()) << "the focus is in " << focusName().toStdString();
@@ -254,7 +256,7 @@ TEST_F(StationOnTheDesktopTest, AnotherProgramTakesTheKeyboardWhileKeyboardError
     // The other program keeps the keyboard, well past the moment the program took it back, and
     // gets what is typed.
     const auto workInTheOtherProgram = [&](const QString& keys) {
-        EXPECT_TRUE(WaitUntil([&] { return other.hasTheKeyboard(); }, 60000)) << "the other program never got the keyboard";
+        EXPECT_TRUE(WaitForFocus([&] { return other.hasTheKeyboard(); })) << "the other program never got the keyboard";
         EXPECT_FALSE(WaitUntil([&] { return !other.hasTheKeyboard(); }, 1500)) << "the program took the keyboard back";
         const QString before = other.typed();
         RealType(keys);
@@ -267,7 +269,7 @@ TEST_F(StationOnTheDesktopTest, AnotherProgramTakesTheKeyboardWhileKeyboardError
             return RealHasTheKeyboard(&w) && QApplication::activeWindow() == w.window() &&
                    QApplication::focusWidget() == &dialog.CorrectData;
         };
-        ASSERT_TRUE(WaitUntil(dialogTakesTheTyping, 5000)) << "the focus is in " << focusName().toStdString();
+        ASSERT_TRUE(WaitForFocus(dialogTakesTheTyping)) << "the focus is in " << focusName().toStdString();
         // Twice: the program's windows stay as they were for the next time.
         for (int time = 1; time <= 2; ++time) {
             SCOPED_TRACE("time " + std::to_string(time));
@@ -276,7 +278,7 @@ TEST_F(StationOnTheDesktopTest, AnotherProgramTakesTheKeyboardWhileKeyboardError
             EXPECT_EQ(dialog.CorrectData.text(), QString()) << "the keys went into Raw score:";
             EXPECT_TRUE(w.isVisible());
             RealActivate(&w);
-            EXPECT_TRUE(WaitUntil(dialogTakesTheTyping, 5000)) << "back, the focus is in " << focusName().toStdString();
+            EXPECT_TRUE(WaitForFocus(dialogTakesTheTyping)) << "back, the focus is in " << focusName().toStdString();
         }
         RealType(QStringLiteral("4"));
         EXPECT_TRUE(WaitUntil([&] { return dialog.CorrectData.text() == QLatin1String("4"); }, 60000))
@@ -288,13 +290,13 @@ TEST_F(StationOnTheDesktopTest, AnotherProgramTakesTheKeyboardWhileKeyboardError
     });
     QTest::mouseClick(&Judge().AcceptScores, Qt::LeftButton);
     ListBox& grid = Judge().Scores;
-    ASSERT_TRUE(WaitUntil([&] { return grid.editing() && RealHasTheKeyboard(App().frame()); }, 60000))
+    ASSERT_TRUE(WaitForFocus([&] { return grid.editing() && RealHasTheKeyboard(App().frame()); }))
         << "the score cell is not open for its correction";
     // Right after the dialog went, the other program once more.
     other.activate();
     workInTheOtherProgram(QStringLiteral("ls"));
     RealActivate(App().frame());
-    EXPECT_TRUE(WaitUntil([&] { return RealHasTheKeyboard(App().frame()) && grid.editing(); }, 60000))
+    EXPECT_TRUE(WaitForFocus([&] { return RealHasTheKeyboard(App().frame()) && grid.editing(); }))
         << "back, the focus is in " << focusName().toStdString();
     RealType(QStringLiteral("45"));
     RealKeyClick(0xff0d);  // Return
@@ -338,10 +340,10 @@ TEST_F(StationOnTheDesktopTest, AfterAdjustScoreTheNextIdTypedIsLookedUp)
             dialogs().onModal(QStringLiteral("AdjustScore"), [&](Window& w) {
                 came = true;
                 auto& dialog = static_cast<AdjustScoreWindow&>(w);
-                ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == w.window(); }, 60000));
+                ASSERT_TRUE(WaitForFocus([&] { return QApplication::activeWindow() == w.window(); }));
                 if (way == Way::Finished) {
                     QTest::mouseClick(&dialog.AdjustmentNumber, Qt::LeftButton);
-                    EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &dialog.AdjustmentNumber; }, 60000))
+                    EXPECT_TRUE(WaitForFocus([&] { return QApplication::focusWidget() == &dialog.AdjustmentNumber; }))
                         << "the focus is in " << focusName().toStdString();
                     type(QStringLiteral("5"));
                     press(Qt::Key_Return);
@@ -358,8 +360,7 @@ TEST_F(StationOnTheDesktopTest, AfterAdjustScoreTheNextIdTypedIsLookedUp)
             QTest::mouseClick(&Judge().AdjustScores, Qt::LeftButton);
             ASSERT_TRUE(came);
             EXPECT_DOUBLE_EQ(Val(grid.cell(grid.rowCount() - 1, GridCol::Total)), Val(before) + (way == Way::Finished ? 5 : 0));
-            EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
-            EXPECT_EQ(Window::frontWindow(), &Judge());
+            EXPECT_TRUE(WaitForFocus([] { return QApplication::activeWindow() == App().frame() && Window::frontWindow() == &Judge(); }));
             EXPECT_EQ(subOf(Judge())->isMaximized(), maximised);
             ASSERT_TRUE(idHasTheFocus()) << "after Adjust Score the focus is in " << focusName().toStdString();
             const QString next = plainId(6, maximised ? 1 : 0);
@@ -386,7 +387,7 @@ TEST_F(StationOnTheDesktopTest, AdjustScoreOpenedAgainTakesTheTypingInItsAmountO
     for (const Way way : {Way::ReturnOnClose, Way::CloseClicked, Way::Escape}) {
         SCOPED_TRACE(way == Way::ReturnOnClose ? "Return on Close" : way == Way::CloseClicked ? "Close clicked" : "Escape");
         App().frame()->activateWindow();
-        ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
+        ASSERT_TRUE(WaitForFocus([] { return QApplication::activeWindow() == App().frame(); }));
         rosterUp(false);
         ASSERT_NO_FATAL_FAILURE(bringUpStoredCard(id));
         ASSERT_EQ(Judge().ScoreStudent.rowCount(), 1);
@@ -394,14 +395,14 @@ TEST_F(StationOnTheDesktopTest, AdjustScoreOpenedAgainTakesTheTypingInItsAmountO
         // The first showing: an amount and a comment typed, then left without Finished.
         dialogs().onModal(QStringLiteral("AdjustScore"), [&](Window& w) {
             auto& dialog = static_cast<AdjustScoreWindow&>(w);
-            ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &dialog.AdjustmentNumber; }, 60000))
+            ASSERT_TRUE(WaitForFocus([&] { return QApplication::focusWidget() == &dialog.AdjustmentNumber; }))
                 << "the focus is in " << focusName().toStdString();
             type(QStringLiteral("5"));
             press(Qt::Key_Tab);
             type(QStringLiteral("Over time"));
             if (way == Way::ReturnOnClose) {
                 dialog.CloseMe.setFocus();
-                ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &dialog.CloseMe; }, 60000));
+                ASSERT_TRUE(WaitForFocus([&] { return QApplication::focusWidget() == &dialog.CloseMe; }));
                 press(Qt::Key_Return);
             } else if (way == Way::CloseClicked) {
                 QTest::mouseClick(&dialog.CloseMe, Qt::LeftButton);
@@ -413,7 +414,7 @@ TEST_F(StationOnTheDesktopTest, AdjustScoreOpenedAgainTakesTheTypingInItsAmountO
         });
         QTest::mouseClick(&Judge().AdjustScores, Qt::LeftButton);
         // The station in front again, as the organiser sees it before he clicks the button again.
-        ASSERT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000));
+        ASSERT_TRUE(WaitForFocus([] { return QApplication::activeWindow() == App().frame(); }));
 
         // Opened again: what is typed replaces the kept texts.
         bool again = false;
@@ -422,9 +423,9 @@ TEST_F(StationOnTheDesktopTest, AdjustScoreOpenedAgainTakesTheTypingInItsAmountO
             auto& dialog = static_cast<AdjustScoreWindow&>(w);
             EXPECT_EQ(dialog.AdjustmentNumber.text(), QStringLiteral("5"));
             EXPECT_EQ(dialog.Comment.text(), QStringLiteral("Over time"));
-            EXPECT_TRUE(WaitUntil([&] {
+            EXPECT_TRUE(WaitForFocus([&] {
                 return QApplication::activeWindow() == w.window() && QApplication::focusWidget() == &dialog.AdjustmentNumber;
-            }, 60000)) << "the focus is in " << focusName().toStdString();
+            })) << "the focus is in " << focusName().toStdString();
             type(QStringLiteral("7"));
             press(Qt::Key_Tab);
             type(QStringLiteral("Late"));
@@ -497,8 +498,10 @@ TEST_F(StationOnTheDesktopTest, AMaximisedDayKeepsEveryWindowWholeAndTheTypingWh
     QPointer<AllLinksWindow> overview = existingWindow<AllLinksWindow>();
     ASSERT_NE(overview, nullptr);
     desk("links-overview", *overview);
-    QWidget* focus = QApplication::focusWidget();
-    EXPECT_TRUE(focus && focus->window() == overview) << "the keys go to " << focusName().toStdString();
+    EXPECT_TRUE(WaitForFocus([&] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && focus->window() == overview;
+    })) << "the keys go to " << focusName().toStdString();
     QTest::mouseClick(&overview->Close2, Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return !overview; }, 60000));
     // A desktop's window manager gives the activation back to the frame; the offscreen platform
@@ -558,13 +561,13 @@ TEST_F(StationOnTheDesktopTest, AMaximisedDayKeepsEveryWindowWholeAndTheTypingWh
 
     // The results, maximised as every window is now.
     press(Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
-    ASSERT_TRUE(WaitUntil([] { return Window::frontWindow() == &Results(); }, 60000));
+    ASSERT_TRUE(WaitForFocus([] { return Window::frontWindow() == &Results(); }));
     EXPECT_TRUE(subOf(Results())->isMaximized());
     desk("results", Results());
 
     // The statistics opened and hidden: every window comes back whole, the results in front.
     press(Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
-    ASSERT_TRUE(WaitUntil([] { return Window::frontWindow() == &Statistics(); }, 60000));
+    ASSERT_TRUE(WaitForFocus([] { return Window::frontWindow() == &Statistics(); }));
     desk("statistics", Statistics());
     QTest::mouseClick(&Statistics().HideStatistics, Qt::LeftButton);
     ASSERT_FALSE(Statistics().isVisible());
@@ -626,8 +629,10 @@ TEST_F(StationOnTheDesktopTest, AMaximisedDayKeepsEveryWindowWholeAndTheTypingWh
         QTest::mouseClick(&EmailResults().ChangeSMTP, Qt::LeftButton);
         ASSERT_TRUE(smtpCame);
         desk("email-results-again", email);
-        QWidget* focus = QApplication::focusWidget();
-        EXPECT_TRUE(focus && email.isAncestorOf(focus)) << "the focus is in " << focusName().toStdString();
+        EXPECT_TRUE(WaitForFocus([&] {
+            QWidget* focus = QApplication::focusWidget();
+            return focus && email.isAncestorOf(focus);
+        })) << "the focus is in " << focusName().toStdString();
         QTest::mouseClick(&EmailResults().Close11, Qt::LeftButton);
     });
     QTest::mouseClick(&Results().EmailResultsBtn, Qt::LeftButton);

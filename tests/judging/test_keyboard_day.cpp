@@ -61,7 +61,7 @@ protected:
             QWidget* f = QApplication::focusWidget();
             return f && (f == &where || where.isAncestorOf(f)) && QApplication::activeWindow() == where.window();
         };
-        if (WaitUntil(there, 3000)) return true;
+        if (WaitForFocus(there)) return true;
         ADD_FAILURE() << step << ": the keys go to " << focusName().toStdString() << ", not to "
                       << where.objectName().toStdString() << " in \"" << where.window()->windowTitle().toStdString()
                       << "\"";
@@ -111,7 +111,7 @@ protected:
     static void shortcut(Qt::Key key, Window& window, const char* step)
     {
         press(key, Qt::ControlModifier | Qt::AltModifier);
-        if (!WaitUntil([&] { return window.isVisible() && Window::frontWindow() == &window; }, 5000))
+        if (!WaitForFocus([&] { return window.isVisible() && Window::frontWindow() == &window; }))
             ADD_FAILURE() << step << ": the shortcut did not bring " << window.className().toStdString()
                           << " to the front; in front is "
                           << (Window::frontWindow() ? Window::frontWindow()->className().toStdString() : "nothing");
@@ -178,7 +178,7 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
     press(Qt::Key_N, Qt::ControlModifier);
     ASSERT_EQ(dialogs().pending(), 0) << "Ctrl+N did not start a new event";
     ASSERT_EQ(Students().StudentList.rowCount(), 0);
-    EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000))
+    EXPECT_TRUE(WaitForFocus([] { return QApplication::activeWindow() == App().frame(); }))
         << "new event: the frame is not active, the shortcuts go nowhere";
 
     // --- The set-up, page by page, typed -----------------------------------------------------------
@@ -300,7 +300,7 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
 
     pushByKeys(setup.Next2, "setup: Done");
     ASSERT_FALSE(setup.isVisible()) << "Done did not finish the wizard";
-    EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000))
+    EXPECT_TRUE(WaitForFocus([] { return QApplication::activeWindow() == App().frame(); }))
         << "after Done the frame is not active";
     everyWindowWhole(picture("setup-done"));
     for (const int row : kCategoryRows) EXPECT_EQ(setup.Category.cell(row, CategoryCol::ScoreSet), QStringLiteral("1"));
@@ -406,7 +406,7 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
     ASSERT_EQ(dialogs().pending(), 0) << "Ctrl+O did not open the event";
     ASSERT_EQ(Students().StudentList.rowCount(), int(std::size(newStudents)));
     everyWindowWhole(picture("opened"));
-    EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000))
+    EXPECT_TRUE(WaitForFocus([] { return QApplication::activeWindow() == App().frame(); }))
         << "opened: the frame is not active, the shortcuts go nowhere";
     SaveScreen(picture("opened"));
 
@@ -425,7 +425,7 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
         if (page < 4) ASSERT_EQ(opened.TabPanel1.value(), page + 1) << step << ": Next did not move on";
     }
     ASSERT_FALSE(opened.isVisible()) << "Done did not finish the wizard";
-    EXPECT_TRUE(WaitUntil([] { return QApplication::activeWindow() == App().frame(); }, 60000))
+    EXPECT_TRUE(WaitForFocus([] { return QApplication::activeWindow() == App().frame(); }))
         << "after Done the frame is not active";
 
     // --- A student judged with the scores typed -----------------------------------------------
@@ -537,7 +537,7 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
     });
     press(Qt::Key_V, Qt::AltModifier);
     QMenu* view = App().menuBar().find(QStringLiteral("ViewMenu"))->menu();
-    if (!WaitUntil([&] { return QApplication::activePopupWidget() == view; }, 3000)) {
+    if (!WaitForFocus([&] { return QApplication::activePopupWidget() == view; })) {
         ADD_FAILURE() << "Alt+V did not open the View menu; the keys go to " << focusName().toStdString();
         App().menuBar().choose(*App().menuBar().find(QStringLiteral("ViewSMTP")));
     } else {
@@ -580,10 +580,10 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
         auto& email = static_cast<EmailResultsWindow&>(w);
         desk(picture("email-results"), w);
         // The keys go into a field of its own: the return address or the body heading.
-        if (!WaitUntil([&] {
+        if (!WaitForFocus([&] {
                 QWidget* f = QApplication::focusWidget();
                 return f == &email.ReturnAddress || f == &email.BodyMessage;
-            }, 3000)) {
+            })) {
             ADD_FAILURE() << "email results shown: the keys go to " << focusName().toStdString()
                           << ", not to a field of E-mail Results";
         }
@@ -677,7 +677,7 @@ TEST_F(KeyboardDayTest, ADayByKeyboardAloneKeepsTheTypingWhereItGoes)
     ASSERT_TRUE(WaitUntil([&] { return station->isMinimized(); }, 60000));
     SaveScreen(picture("judge-minimised"));
     press(Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_TRUE(WaitUntil([&] { return !station->isMinimized() && area->activeSubWindow() == station; }, 60000))
+    EXPECT_TRUE(WaitForFocus([&] { return !station->isMinimized() && area->activeSubWindow() == station; }))
         << "Ctrl+Alt+J did not bring the minimised station back";
     if (station->isMinimized()) station->showNormal();
     desk(picture("judge-back"), Judge());

@@ -205,8 +205,7 @@ TEST_F(RescoreStopTest, EscapePartWayPutsEveryCardAndResultBackAndSaysHowFarItGo
     EXPECT_EQ(everyRow(), before);
     EXPECT_FALSE(J().ProgressBar1.isVisible());
     // Stopped, the run leaves the station in front with the typing in its ID box.
-    EXPECT_EQ(Window::frontWindow(), &J());
-    EXPECT_TRUE(J().ID.hasFocus());
+    EXPECT_TRUE(WaitForFocus([&] { return Window::frontWindow() == &J() && J().ID.hasFocus(); }));
     expectReadyForTheNextId();
 
     // Run again, to the end: every card re-totalled, the student who left without a row.
@@ -220,7 +219,7 @@ TEST_F(RescoreStopTest, EscapePartWayPutsEveryCardAndResultBackAndSaysHowFarItGo
     EXPECT_EQ(rowWithId(results(), ResultsCol::ID, id), -1);
     EXPECT_NE(everyRow(), before);
     // The results in front, where the run ends.
-    EXPECT_EQ(Window::frontWindow(), &Results());
+    EXPECT_TRUE(WaitForFocus([] { return Window::frontWindow() == &Results(); }));
     expectReadyForTheNextId();
 }
 

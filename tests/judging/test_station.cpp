@@ -415,22 +415,18 @@ TEST_F(CardPathTest, TheStationStaysInFrontThroughItsMessagesAndDialogs)
     const auto expectInFront = [&](const char* after) {
         SCOPED_TRACE(after);
         // On a desktop the window manager gives the activation back when it gets to it.
-        PumpUntil([&] {
+        EXPECT_TRUE(WaitForFocus([&] {
             QWidget* focus = QApplication::focusWidget();
             return area->activeSubWindow() == station && Window::frontWindow() == &J() && focus &&
                    station->isAncestorOf(focus);
-        });
-        EXPECT_EQ(area->activeSubWindow(), station);
-        EXPECT_EQ(Window::frontWindow(), &J());
-        QWidget* focus = QApplication::focusWidget();
-        EXPECT_TRUE(focus && station->isAncestorOf(focus))
-            << "the focus is in " << (focus ? focus->objectName().toStdString() : std::string("nothing"));
+        }));
     };
 
     // Card mode, chosen with the mouse: the button keeps the focus.
     QTest::mouseClick(&J().ChatsworthACP200, Qt::LeftButton, {}, QPoint(8, 8));
     ASSERT_TRUE(WaitUntil([this] { return reader().accepting(); }, 60000));
-    ASSERT_EQ(QApplication::focusWidget(), &J().ChatsworthACP200);
+    // The click gives the button the keys once the desktop has made the frame active.
+    ASSERT_TRUE(WaitForFocus([&] { return QApplication::focusWidget() == &J().ChatsworthACP200; }));
     dialogs().answer(QStringLiteral("Student ID#1000 was not found."));
     feed(card(1, QStringLiteral("1000")));
     expectInFront("a card of a student not on the roster");

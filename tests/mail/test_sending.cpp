@@ -1312,7 +1312,7 @@ TEST_F(MailSendTest, OnlyAnEscapeMeantForTheRunStopsIt)
          [] {
              QMenu* file = App().menuBar().find(QStringLiteral("FileQuit"))->parent()->menu();
              file->popup(QPoint(0, 0));
-             ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == file; }, 60000));
+             ASSERT_TRUE(WaitForFocus([&] { return QApplication::activePopupWidget() == file; }));
              QTest::keyClick(file, Qt::Key_Escape);
              EXPECT_FALSE(file->isVisible());
          }},
@@ -1402,20 +1402,20 @@ TEST_F(MailOnTheDesktopTest, AnEscapeThatClosesAPopupOfTheRunsWindowDoesNotStopI
     OpenEmailResults();
     w().ReturnAddress.setText("chair@example.org");
     w().SchoolsList.setListIndex(0);
-    ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == &w(); }));
+    ASSERT_TRUE(WaitForFocus([&] { return QApplication::activeWindow() == &w(); }));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.popup);
         const qsizetype before = server.delivered().size();
         w().SendNow.push();
         ASSERT_TRUE(WaitUntil([&] { return server.holding(); }, 60000));
         c.control->setFocus();
-        ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == c.control; }));
+        ASSERT_TRUE(WaitForFocus([&] { return QApplication::focusWidget() == c.control; }));
         RealKeyClick(c.key, c.modifiers);
         ASSERT_TRUE(RealKeysTaken());
-        ASSERT_TRUE(PumpUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+        ASSERT_TRUE(WaitForFocus([] { return QApplication::activePopupWidget() != nullptr; }));
         RealKeyClick(0xff1b);
         ASSERT_TRUE(RealKeysTaken());
-        ASSERT_TRUE(PumpUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+        ASSERT_TRUE(WaitForFocus([] { return QApplication::activePopupWidget() == nullptr; }));
         server.release();
         ASSERT_TRUE(runEnds());
         EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
@@ -1437,7 +1437,7 @@ TEST_F(MailSendTest, ReturnAfterAWholeRunSendsNothing)
     w().SchoolsList.setListIndex(0);
     // Send Now with the keys, as the organiser does: Tab to it and press Return.
     w().SendNow.setFocus();
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == &w().SendNow; }, 60000));
+    ASSERT_TRUE(WaitForFocus([&] { return QApplication::focusWidget() == &w().SendNow; }));
     QTest::keyClick(&w().SendNow, Qt::Key_Return);
     ASSERT_TRUE(w().running());
     ASSERT_TRUE(runEnds());

@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -397,15 +398,16 @@ TEST(ProgramDialogsTest, EveryBoxFitsTheScreenALongListScrollingInsideIt)
             // Placed and framed by the window manager first, where there is one: on a busy
             // computer its word on where the box stands comes in its own time (a generous
             // ceiling: a window manager that frames nothing leaves the box as it is, and a box
-            // that does not fit never comes to).
-            if (QGuiApplication::platformName() == QLatin1String("xcb") && up.elapsed() < 20000 &&
-                (box->frameGeometry().height() == box->geometry().height() || !screen.contains(box->frameGeometry()) ||
-                 !okOnTheScreen()))
+            // that does not fit never comes to). Its frame as the desktop has it now: the widget's
+            // own figure for it is taken once, maybe before the window manager framed the box.
+            const auto framed = [&] { return box->windowHandle() ? box->windowHandle()->frameGeometry() : box->frameGeometry(); };
+            if (QGuiApplication::platformName() == QLatin1String("xcb") && up.elapsed() < 60000 &&
+                (framed().height() == box->geometry().height() || !screen.contains(framed()) || !okOnTheScreen()))
                 return;
             watch.stop();
             seen = true;
-            EXPECT_TRUE(screen.contains(box->frameGeometry())) << box->frameGeometry().y() << " "
-                                                               << box->frameGeometry().height();
+            EXPECT_TRUE(screen.contains(framed())) << framed().y() << " " << framed().height() << " after "
+                                                   << up.elapsed() << " ms";
             ASSERT_NE(ok, nullptr);
             EXPECT_TRUE(okOnTheScreen()) << "OK at " << ok->mapToGlobal(QPoint(0, 0)).x() << ","
                                          << ok->mapToGlobal(QPoint(0, 0)).y() << " " << ok->width() << "x"

@@ -3,6 +3,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/KeyMonitor.h"
+#include "support/AppFixture.h"
 #include "support/RealKeys.h"
 #include "support/ScriptedDialogs.h"
 #include "support/headless/EventWait.h"
@@ -228,7 +229,7 @@ protected:
         ASSERT_TRUE(RealKeysAvailable()) << "the X server takes no test keys";
         window_.show();
         window_.activateWindow();
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &window_ && RealHasTheKeyboard(&window_); }, 60000));
+        ASSERT_TRUE(WaitForFocus([&] { return QApplication::activeWindow() == &window_ && RealHasTheKeyboard(&window_); }));
         window_.setFocus();
     }
     void TearDown() override
@@ -270,13 +271,13 @@ TEST_F(KeyMonitorOnTheDesktopTest, AnEscapeThatClosedAMessageBoxIsNotHeldThoughT
     // Qt takes the box for active as its own request echoes back, before the window manager has
     // given it the keyboard: Escape pressed then went to the box all the same, and the window
     // behind, which had the keyboard all along, never heard that it was active again.
-    ASSERT_TRUE(WaitUntil([&] { return box && QApplication::activeWindow() == box && RealHasTheKeyboard(box); }, 60000));
+    ASSERT_TRUE(WaitForFocus([&] { return box && QApplication::activeWindow() == box && RealHasTheKeyboard(box); }));
     RealEscape(true);
     ASSERT_TRUE(WaitUntil([&] { return box.isNull() || !box->isVisible(); }, 60000)) << "the box did not take Escape";
     EXPECT_FALSE(k.escapeHeld()) << "the box's press";
     RealEscape(false);
     EXPECT_FALSE(k.escapeHeld());
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &window_; }, 60000));
+    ASSERT_TRUE(WaitForFocus([&] { return QApplication::activeWindow() == &window_; }));
     RealEscape(true);
     EXPECT_TRUE(k.escapeHeld()) << "a new press";
 }

@@ -38,9 +38,9 @@ void type(const QString& text)
 }
 
 // On a desktop a window takes the keys once the window manager has activated it.
-bool keysInAField()
+::testing::AssertionResult keysInAField()
 {
-    return WaitUntil([] { return qobject_cast<QLineEdit*>(focused()) != nullptr; }, 60000);
+    return WaitForFocus([] { return qobject_cast<QLineEdit*>(focused()) != nullptr; });
 }
 
 bool isOpen(const QString& className)
@@ -103,7 +103,7 @@ TEST_F(FormKeysTest, AFilledStudentFormAsksBeforeItsTypingGoes)
     // Escape in the middle of a field: the field keeps what was typed in it.
     d().Input.editCell(1, InputCol::Value);
     Pump();
-    ASSERT_NE(qobject_cast<QLineEdit*>(focused()), nullptr);
+    ASSERT_TRUE(keysInAField());
     press(Qt::Key_End);
     type(QStringLiteral("son"));
     dialogs().pressReturn(kThrowAway);
@@ -186,14 +186,14 @@ TEST_F(FormKeysTest, ChangeRecordsAsksOnlyForAChange)
     press(Qt::Key_Down);
     d().Input.editCell(1, InputCol::Value);
     Pump();
-    ASSERT_NE(qobject_cast<QLineEdit*>(focused()), nullptr);
+    ASSERT_TRUE(keysInAField());
     press(Qt::Key_Return);
     const int row = roster().listIndex();
     ASSERT_GE(row, 0) << "Return in a field added no student";
     EXPECT_EQ(roster().cell(row, StudentCol::LastName), QStringLiteral("Lee"));
     ASSERT_TRUE(isOpen(QStringLiteral("AddRecord")));
     const int asked = int(dialogs().requests.size());
-    ASSERT_NE(qobject_cast<QLineEdit*>(focused()), nullptr);
+    ASSERT_TRUE(keysInAField());
     EXPECT_TRUE(value(0).isEmpty());
     press(Qt::Key_Escape);
     EXPECT_FALSE(isOpen(QStringLiteral("AddRecord")));
@@ -559,7 +559,7 @@ TEST_F(FormKeysTest, StudentsTabFollowsTheLayout)
     ASSERT_TRUE(s.Add.isEnabled());
     ASSERT_TRUE(s.ChangeStudent.isEnabled());
     s.StudentList.setFocus();
-    ASSERT_TRUE(WaitUntil([&] { return s.StudentList.hasFocus() && focused(); }, 60000));
+    ASSERT_TRUE(WaitForFocus([&] { return s.StudentList.hasFocus() && focused(); }));
     const QStringList expected = {
         "EmailRegistration", "UseMyTimes", "ScrambleIDs", "ScrambleSchedule", "ChangeAnID", "Add",
         "FindThis", "PushButton1",

@@ -8,9 +8,12 @@
 #include "platform/Window.h"
 #include "setup/SetupWindow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTableView>
 #include <QTest>
 #include <QThread>
@@ -48,6 +51,35 @@ Waited PumpUntil(const std::function<bool()>& done, int timeoutMs)
         QThread::msleep(1);
     }
     return Waited::met(t.elapsed());
+}
+
+namespace {
+// A widget as a failure names it: its name or its class, and its window's title.
+std::string Described(const QWidget* w)
+{
+    if (!w) return "none";
+    QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    if (const QWidget* window = w->window(); window && window != w && !window->windowTitle().isEmpty())
+        name += QStringLiteral(" in \"%1\"").arg(window->windowTitle());
+    else if (!w->windowTitle().isEmpty())
+        name += QStringLiteral(" \"%1\"").arg(w->windowTitle());
+    return name.toStdString();
+}
+} // namespace
+
+::testing::AssertionResult WaitForFocus(const std::function<bool()>& state, int timeoutMs)
+{
+    const Waited waited = WaitUntil(state, timeoutMs);
+    ::testing::AssertionResult result(waited);
+    if (!waited) {
+        const Window* front = Window::frontWindow();
+        result << "; the focus on " << Described(QApplication::focusWidget()) << ", the active window "
+               << Described(QApplication::activeWindow()) << ", the front window "
+               << (front ? front->title().toStdString() : std::string("none"));
+        if (const Frame* frame = Frame::instance())
+            result << ", the area's active window " << Described(frame->area()->activeSubWindow());
+    }
+    return result;
 }
 
 void ClearTheQuit()

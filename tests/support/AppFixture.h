@@ -43,6 +43,13 @@ void Pump(int ms = 0);
 // events, so met means it holds as the wait returns. The ceiling is generous: it only keeps a
 // fault from hanging the test, and a sanitizer build on a busy machine is many times slower.
 Waited PumpUntil(const std::function<bool()>& done, int timeoutMs = 60000);
+// Waits, as WaitUntil does, until a state of the keyboard focus, the active window or the
+// front window holds. The window system hands them on in its own time: on a desktop the window
+// manager activates a window a moment after it is shown, raised or another one goes, later on a
+// busy machine, and the organiser's next key meets the state as it is by then. Each such check
+// waits for it and fails only when it never comes; the failure says where the focus, the active
+// window and the front window were at the end.
+::testing::AssertionResult WaitForFocus(const std::function<bool()>& state, int timeoutMs = 60000);
 // Types the text over a cell of the list in its editor, as the organiser does (the cell's text
 // selected first); Return commits it unless `commit` is false, and the cell stays open.
 void TypeIntoCell(ListBox& list, int row, int column, const QString& text, bool commit = true);

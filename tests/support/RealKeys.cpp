@@ -272,20 +272,25 @@ bool OtherProgram::takeTheKeyboardUnrecorded(const QWidget* stillRecorded)
     };
     // Given again when a request the program sent before (for its frame, while it had no active
     // window) reached the window manager after this one: this program had not yet got it then.
-    // The program's event loop does not run meanwhile.
+    // The program's event loop does not run meanwhile, so it sends nothing new: on a busy machine
+    // the window manager may still be working through such earlier requests when the moment has
+    // been made, and it is made again until it holds.
     const QDeadlineTimer deadline(60000);
-    while (recorded() != window_) {
-        if (deadline.hasExpired()) return false;
-        if (!focusWithin(c, window_)) {
-            xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window_, XCB_CURRENT_TIME);
-            xcb_flush(c);
-        }
-        QThread::msleep(5);
-    }
     const auto program = xcb_window_t(stillRecorded->window()->winId());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, active, XCB_ATOM_WINDOW, 32, 1, &program);
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    return focusWithin(c, window_) && recorded() == program;
+    for (;;) {
+        while (recorded() != window_) {
+            if (deadline.hasExpired()) return false;
+            if (!focusWithin(c, window_)) {
+                xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window_, XCB_CURRENT_TIME);
+                xcb_flush(c);
+            }
+            QThread::msleep(5);
+        }
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, active, XCB_ATOM_WINDOW, 32, 1, &program);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        if (focusWithin(c, window_) && recorded() == program) return true;
+        if (deadline.hasExpired()) return false;
+    }
 }
 
 bool OtherProgram::hasTheKeyboard()
