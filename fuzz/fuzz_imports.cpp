@@ -6,7 +6,8 @@
 //     never a half: only a registration carries a director and students;
 //   - a registration has fifteen director fields, every student as many extra values as the
 //     others, and every value came from a line of its own (the values and the 24 lines
-//     around them fit in the file), and empty lines and lines of blanks after it change nothing;
+//     around them fit in the file), and empty lines and lines of blanks after it, and the
+//     end-of-file mark (Ctrl+Z) after those, change nothing;
 //   - no value and no field holds a line end; no field holds a tab or blanks at its ends;
 //   - a table is as wide as its widest record and no wider than the bound, one row a line
 //     (fewer only where quoted fields hold line breaks);
@@ -63,10 +64,11 @@ QString remoteBreach(QByteArrayView bytes, qsizetype lineCount, RemoteFileReadin
             if (holdsLineEnd(v))
                 return QStringLiteral("a student value holds a line end");
     }
-    // Empty lines and lines of blanks after the closing line are nothing: the same file with
-    // more of them, in its own encoding, reads as the same registration.
+    // Empty lines and lines of blanks after the closing line are nothing, and so is the
+    // end-of-file mark after them: the same file with more of them, in its own encoding, reads
+    // as the same registration.
     if (bytes.size() % 2 == 0 || !(bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))) {
-        const QString padding = QStringLiteral("\n \n\t\n\n");
+        const QString padding = QStringLiteral("\n \n\t\n\n\x1A");
         QByteArray padded = bytes.toByteArray();
         if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
             const bool little = bytes.startsWith("\xFF\xFE");
@@ -81,7 +83,7 @@ QString remoteBreach(QByteArrayView bytes, qsizetype lineCount, RemoteFileReadin
         const RemoteFileReading again = ReadRemoteRegistration(padded, QStringLiteral("Spring Festival 2025"));
         if (again.outcome != O::Registration || again.registration.director != reg.director ||
             again.registration.students.size() != reg.students.size())
-            return QStringLiteral("blank lines after the closing line changed the registration");
+            return QStringLiteral("blank lines and Ctrl+Z after the closing line changed the registration");
     }
     return QString();
 }
