@@ -10,7 +10,9 @@
 //     end-of-file mark (Ctrl+Z) after those, change nothing;
 //   - no value and no field holds a line end; no field holds a tab or blanks at its ends;
 //   - a table is as wide as its widest record and no wider than the bound, one row a line
-//     (fewer only where quoted fields hold line breaks);
+//     (fewer only where quoted fields hold line breaks, and never in a text that shows no
+//     spreadsheet quoting: no doubled quote, no quote opening a field that a later quote on
+//     its line could close);
 //     a refused table is empty; dropping its blank rows leaves the rows with text, in order.
 //
 // The mutation test (tests/importfiles) runs the same checks in the ordinary test build.
@@ -88,6 +90,28 @@ QString remoteBreach(QByteArrayView bytes, qsizetype lineCount, RemoteFileReadin
     return QString();
 }
 
+// Whether the text may show a spreadsheet's quoting: a doubled quote, or a field opening with a
+// quote that a later quote on its own line could close. Without either, no line is joined.
+bool showsSpreadsheetQuoting(QByteArrayView bytes)
+{
+    const QString text = DecodeText(bytes.toByteArray());
+    if (text.contains(QStringLiteral("\"\"")))
+        return true;
+    for (const QString& line : SplitLines(text)) {
+        qsizetype start = 0;
+        for (const QString& field : line.split(u'\t')) {
+            const QString bare = field.trimmed();
+            if (bare.startsWith(u'"')) {
+                const qsizetype open = start + field.indexOf(u'"');
+                if (line.indexOf(u'"', open + 1) >= 0)
+                    return true;
+            }
+            start += field.size() + 1;
+        }
+    }
+    return false;
+}
+
 QString tabBreach(QByteArrayView bytes, qsizetype lineCount)
 {
     const TabFileReading r = ReadTabBytes(bytes);
@@ -99,6 +123,8 @@ QString tabBreach(QByteArrayView bytes, qsizetype lineCount)
     const qsizetype lines = std::max<qsizetype>(1, lineCount);
     if (quotes ? t.rowCount() > lines || t.rowCount() < 1 : t.rowCount() != lines)
         return QStringLiteral("%1 rows for %2 lines").arg(t.rowCount()).arg(lineCount);
+    if (!showsSpreadsheetQuoting(bytes) && t.rowCount() != lines)
+        return QStringLiteral("%1 rows for %2 lines of a text quoted by hand").arg(t.rowCount()).arg(lineCount);
     // Each record read over several lines is named by the lines it stands on, in file order,
     // and the rows and the lines they cover add up.
     qsizetype covered = t.rowCount();
