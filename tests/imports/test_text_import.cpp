@@ -59,17 +59,22 @@ protected:
     {
         run([&](Wizard& w) {
             open(w, path);
-            type(w, numbers);
-            dialogs().answer(QStringLiteral("Continue anyway?"), QStringLiteral("Yes"));
-            w.Next2.push();
-            w.Data2.click();
-            w.Next2.push();
-            w.TextFileCategories.setCell(0, 0, QStringLiteral("3"));
-            w.Next2.push();
-            w.Next2.push();
-            EXPECT_EQ(w.c.text(), QStringLiteral("6"));
-            w.Abort.push();
+            importOpenedAsClarinets(w, numbers);
         });
+    }
+    // The same from step 2 on, the file already read.
+    void importOpenedAsClarinets(Wizard& w, const std::map<int, QString>& numbers)
+    {
+        type(w, numbers);
+        dialogs().answer(QStringLiteral("Continue anyway?"), QStringLiteral("Yes"));
+        w.Next2.push();
+        w.Data2.click();
+        w.Next2.push();
+        w.TextFileCategories.setCell(0, 0, QStringLiteral("3"));
+        w.Next2.push();
+        w.Next2.push();
+        EXPECT_EQ(w.c.text(), QStringLiteral("6"));
+        w.Abort.push();
     }
     QStringList studentsByName()
     {
@@ -510,16 +515,7 @@ TEST_F(TextImportTest, ANicknamesQuoteAndAnInchMarkOnTheNextLineKeepTwoStudents)
         dialogs_->verify();
         EXPECT_TRUE(shown);
         ASSERT_EQ(w.TextFileData.rowCount(), 2);
-        type(w, {{2, "1"}, {FieldRow::FirstName, "2"}, {FieldRow::LastName, "3"}, {FieldRow::Category, "4"}});
-        dialogs().answer(QStringLiteral("Continue anyway?"), QStringLiteral("Yes"));
-        w.Next2.push();
-        w.Data2.click();
-        w.Next2.push();
-        w.TextFileCategories.setCell(0, 0, QStringLiteral("3"));
-        w.Next2.push();
-        w.Next2.push();
-        EXPECT_EQ(w.c.text(), QStringLiteral("6"));
-        w.Abort.push();
+        importOpenedAsClarinets(w, {{2, "1"}, {FieldRow::FirstName, "2"}, {FieldRow::LastName, "3"}, {FieldRow::Category, "4"}});
     });
     EXPECT_EQ(studentsByName(), (QStringList{"Bo | Smith | 03-Clarinet | Lakeside Regional High School | 00 |  |  | ",
                                              "Cara | Lee | 03-Clarinet | Lakeside Regional High School | 00 |  |  | "}));
