@@ -6,10 +6,13 @@
 //     never a half: only a registration carries a director and students;
 //   - a registration has fifteen director fields, every student as many extra values as the
 //     others, and every value came from a line of its own (the values and the 24 lines
-//     around them fit in the file), and empty lines and lines of blanks after it change nothing;
+//     around them fit in the file), and empty lines and lines of blanks after it, and the
+//     end-of-file mark (Ctrl+Z) after those, change nothing;
 //   - no value and no field holds a line end; no field holds a tab or blanks at its ends;
 //   - a table is as wide as its widest record and no wider than the bound, one row a line
-//     (fewer only where quoted fields hold line breaks);
+//     (fewer only where quoted fields hold line breaks, and never in a text that shows no
+//     spreadsheet quoting: no doubled quote, no quote opening a field that a later quote on
+//     its line could close);
 //     a refused table is empty; dropping its blank rows leaves the rows with text, in order.
 //
 // The mutation test (tests/importfiles) runs the same checks in the ordinary test build.
@@ -63,10 +66,11 @@ QString remoteBreach(QByteArrayView bytes, qsizetype lineCount, RemoteFileReadin
             if (holdsLineEnd(v))
                 return QStringLiteral("a student value holds a line end");
     }
-    // Empty lines and lines of blanks after the closing line are nothing: the same file with
-    // more of them, in its own encoding, reads as the same registration.
+    // Empty lines and lines of blanks after the closing line are nothing, and so is the
+    // end-of-file mark after them: the same file with more of them, in its own encoding, reads
+    // as the same registration.
     if (bytes.size() % 2 == 0 || !(bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))) {
-        const QString padding = QStringLiteral("\n \n\t\n\n");
+        const QString padding = QStringLiteral("\n \n\t\n\n\x1A");
         QByteArray padded = bytes.toByteArray();
         if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
             const bool little = bytes.startsWith("\xFF\xFE");
@@ -81,9 +85,31 @@ QString remoteBreach(QByteArrayView bytes, qsizetype lineCount, RemoteFileReadin
         const RemoteFileReading again = ReadRemoteRegistration(padded, QStringLiteral("Spring Festival 2025"));
         if (again.outcome != O::Registration || again.registration.director != reg.director ||
             again.registration.students.size() != reg.students.size())
-            return QStringLiteral("blank lines after the closing line changed the registration");
+            return QStringLiteral("blank lines and Ctrl+Z after the closing line changed the registration");
     }
     return QString();
+}
+
+// Whether the text may show a spreadsheet's quoting: a doubled quote, or a field opening with a
+// quote that a later quote on its own line could close. Without either, no line is joined.
+bool showsSpreadsheetQuoting(QByteArrayView bytes)
+{
+    const QString text = DecodeText(bytes.toByteArray());
+    if (text.contains(QStringLiteral("\"\"")))
+        return true;
+    for (const QString& line : SplitLines(text)) {
+        qsizetype start = 0;
+        for (const QString& field : line.split(u'\t')) {
+            const QString bare = field.trimmed();
+            if (bare.startsWith(u'"')) {
+                const qsizetype open = start + field.indexOf(u'"');
+                if (line.indexOf(u'"', open + 1) >= 0)
+                    return true;
+            }
+            start += field.size() + 1;
+        }
+    }
+    return false;
 }
 
 QString tabBreach(QByteArrayView bytes, qsizetype lineCount)
@@ -97,6 +123,8 @@ QString tabBreach(QByteArrayView bytes, qsizetype lineCount)
     const qsizetype lines = std::max<qsizetype>(1, lineCount);
     if (quotes ? t.rowCount() > lines || t.rowCount() < 1 : t.rowCount() != lines)
         return QStringLiteral("%1 rows for %2 lines").arg(t.rowCount()).arg(lineCount);
+    if (!showsSpreadsheetQuoting(bytes) && t.rowCount() != lines)
+        return QStringLiteral("%1 rows for %2 lines of a text quoted by hand").arg(t.rowCount()).arg(lineCount);
     // Each record read over several lines is named by the lines it stands on, in file order,
     // and the rows and the lines they cover add up.
     qsizetype covered = t.rowCount();

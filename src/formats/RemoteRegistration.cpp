@@ -65,6 +65,13 @@ bool holdsNumber(const QString& line)
     return i < line.size() && digit(line.at(i));
 }
 
+// "1 student", "3 students": a count of students as a reason says it.
+QString studentCount(qint64 students)
+{
+    return QStringLiteral("%1 %2").arg(students).arg(students == 1 ? QStringLiteral("student")
+                                                                   : QStringLiteral("students"));
+}
+
 // A count line's text as a reason quotes it: every character shown plainly, and bounded, so
 // that a long line does not fill the message.
 QString quotedCount(const QString& line)
@@ -80,6 +87,25 @@ bool isMarkerLine(const QString& line)
     while (k < line.size() && line.at(k).unicode() >= 256)
         ++k;
     return CiEquals(line.sliced(k), QLatin1String(kRemoteRegistrationMarker));
+}
+
+// The text without the end-of-file mark (Ctrl+Z) that an old editor or a copy in text mode
+// writes after the last line: the mark ends the file, and blanks and line ends after it are
+// nothing. A mark with text after it is no end: it stays a character of its line, so that a
+// file never loses lines without a word.
+QString withoutEndOfFileMark(QString text)
+{
+    qsizetype mark = -1;
+    for (qsizetype k = text.size(); k > 0; --k) {
+        const QChar c = text.at(k - 1);
+        if (c == QChar(u'\x1A'))
+            mark = k - 1;
+        else if (!c.isSpace())
+            break;
+    }
+    if (mark >= 0)
+        text.truncate(mark);
+    return text;
 }
 
 bool startsWithMarker(QByteArrayView bytes)
@@ -156,17 +182,18 @@ RemoteFileReading readDataFile(QStringList& lines, const QString& eventName)
     // students x valuesEach <= valueRows, asked without forming a product that may overflow.
     const qint64 valueRows = dataRows - kFirstValueRow;
     if (students > 0 && valuesEach > valueRows / students)
-        return damaged(QStringLiteral("it ends before the values of its %1 students").arg(students));
+        return damaged(QStringLiteral("it ends before the values of its %1").arg(studentCount(students)));
     // The counts must also take up every value: lines with text between the values counted
     // and the closing line are values the counts leave out (a count too small, or a student
     // more than counted).
     const qint64 extra = valueRows - students * valuesEach;
     if (extra > 0)
-        return damaged(QStringLiteral("it has %1 more %2 than its %3 students of %4 values each take up")
+        return damaged(QStringLiteral("it has %1 more %2 than its %3 of %4 values %5")
                            .arg(extra)
                            .arg(extra == 1 ? QStringLiteral("value") : QStringLiteral("values"))
-                           .arg(students)
-                           .arg(valuesEach));
+                           .arg(studentCount(students))
+                           .arg(valuesEach)
+                           .arg(students == 1 ? QStringLiteral("takes up") : QStringLiteral("each take up")));
 
     RemoteFileReading result = outcome(RemoteFileReading::Outcome::Registration);
     RemoteRegistration& reg = result.registration;
@@ -199,7 +226,7 @@ RemoteFileReading readDataFile(QStringList& lines, const QString& eventName)
 
 RemoteFileReading ReadRemoteRegistration(QByteArrayView bytes, const QString& eventName)
 {
-    QStringList lines = SplitLines(DecodeText(bytes.toByteArray()));
+    QStringList lines = SplitLines(withoutEndOfFileMark(DecodeText(bytes.toByteArray())));
     if (lines.isEmpty() || !isMarkerLine(lines.first()))
         return outcome(RemoteFileReading::Outcome::NotDataFile);
     RemoteFileReading result = readDataFile(lines, eventName);

@@ -43,25 +43,26 @@ bool isPadding(QChar c) { return c != u'\t' && !isLineBreak(c) && c.isSpace(); }
 // a line end or the end. Without such a close, before any other odd run, the field is read as
 // it stands on its line, quotes and all, as a file that was never quoted is.
 //
-// A close on a later line whose field would hold tabs as well joins lines that, on their own,
-// look like records: a hand-typed `"Bud` and an inch mark `12"` two lines further down read
-// so would swallow the student between them. Such a field is read over its lines only when
-// joinTabbedLines is set, which the caller does once the file has shown that it was written
-// with a spreadsheet's quotes (quotingShown); otherwise it is read as it stands on its line.
+// A close on a later line joins lines that, on their own, may well be records: a hand-typed
+// `"Bud` at the end of one line and an inch mark `6'2"` ending the next line's first field read
+// so would make one student of two. Such a field is read over its lines only when joinLines is
+// set, which the caller does once the file has shown that it was written with a spreadsheet's
+// quotes (quotingShown); otherwise it is read as it stands on its line.
 class TabReader {
 public:
-    TabReader(const QString& text, bool joinTabbedLines)
-        : text_(text), n_(text.size()), joinTabbedLines_(joinTabbedLines)
-    {
-    }
+    TabReader(const QString& text, bool joinLines) : text_(text), n_(text.size()), joinLines_(joinLines) {}
 
-    // Whether a field read so far shows the spreadsheet's quoting: a quoted field on one line
-    // holding a tab, or any quoted field holding a doubled quote. A hand-typed file has
-    // neither.
+    // Whether a field read so far shows the spreadsheet's quoting: a whole field in quotes that
+    // close on its own line, or a doubled quote inside quotes. A file typed by hand with a stray
+    // quote or an inch mark has neither.
     bool quotingShown() const { return quotingShown_; }
     // How many fields so far were read as they stand on their line although a quote on a later
-    // line could have closed them, because they would have held tabs over lines.
-    qsizetype tabbedJoinsRefused() const { return tabbedJoinsRefused_; }
+    // line could have closed them.
+    qsizetype joinsRefused() const { return joinsRefused_; }
+    // Whether the field read last was read over several lines, or was read as it stands on its
+    // line although a later line could have closed its quote.
+    bool fieldSpanned() const { return fieldSpanned_; }
+    bool fieldRefused() const { return fieldRefused_; }
 
     bool atEnd() const { return at_ >= n_; }
     // The file line the reader stands on, from 1.
@@ -72,6 +73,8 @@ public:
     // The next field of the record; ended tells whether it was the record's last.
     QString field(bool& ended)
     {
+        fieldSpanned_ = false;
+        fieldRefused_ = false;
         qsizetype p = at_;
         while (p < n_ && isPadding(text_.at(p)))
             ++p;
@@ -129,13 +132,17 @@ private:
         if (after < n_ && text_.at(after) != u'\t' && !isLineBreak(text_.at(after)))
             return false;
         const bool overLines = nextOf(breakMark_, open + 1, isLineBreak) < closing;
-        const bool holdsTab = nextOf(tabMark_, open + 1, [](QChar c) { return c == u'\t'; }) < closing;
-        if (overLines && holdsTab && !joinTabbedLines_) {
-            ++tabbedJoinsRefused_;
+        if (overLines && !joinLines_) {
+            ++joinsRefused_;
+            fieldRefused_ = true;
+            // A quote between the two is a doubled quote of the text: a spreadsheet wrote it.
+            if (nextOf(quoteMark_, open + 1, [](QChar c) { return c == u'"'; }) < closing)
+                quotingShown_ = true;
             return false;
         }
-        if (holdsTab && !overLines)
+        if (!overLines)
             quotingShown_ = true;
+        fieldSpanned_ = overLines;
 
         value.reserve(closing - open);
         qsizetype breaks = 0;
@@ -143,7 +150,6 @@ private:
             const QChar c = text_.at(k);
             if (c == u'"') {
                 value += c;
-                quotingShown_ = true;
                 ++k;  // the second quote of the pair
             } else if (c == u'\t') {
                 // A cell holds neither a tab nor a line break: each stands as one blank.
@@ -209,11 +215,13 @@ private:
 
     const QString& text_;
     const qsizetype n_;
-    const bool joinTabbedLines_;
+    const bool joinLines_;
     bool quotingShown_ = false;
-    qsizetype tabbedJoinsRefused_ = 0;
+    qsizetype joinsRefused_ = 0;
+    bool fieldSpanned_ = false;
+    bool fieldRefused_ = false;
     Mark breakMark_;
-    Mark tabMark_;
+    Mark quoteMark_;
     qsizetype at_ = 0;
     qsizetype line_ = 1;
     qsizetype recordEnd_ = 1;
@@ -225,19 +233,25 @@ private:
 
 namespace {
 
-TabFileReading readTabText(const QString& text, bool joinTabbedLines, bool* quotingShown, bool* joinRefused)
+TabFileReading readTabText(const QString& text, bool joinLines, bool* quotingShown, bool* joinRefused)
 {
     TabFileReading result;
     TabTable& table = result.table;
-    TabReader reader(text, joinTabbedLines);
+    TabReader reader(text, joinLines);
     // An empty text is one empty line; a line end at the very end makes no record after it.
     do {
         const qsizetype firstLine = reader.line();
-        const qsizetype refusedBefore = reader.tabbedJoinsRefused();
         QStringList fields;
         qsizetype fieldCount = 0;
+        // The first field read over lines, and the first whose quote was read as it stands.
+        qsizetype spannedField = -1;
+        qsizetype refusedField = -1;
         for (bool ended = false; !ended;) {
             QString field = reader.field(ended);
+            if (reader.fieldSpanned() && spannedField < 0)
+                spannedField = fieldCount;
+            if (reader.fieldRefused() && refusedField < 0)
+                refusedField = fieldCount;
             // Counted on, but no longer kept, beyond the bound: the message says how wide it is.
             if (++fieldCount <= kTabFileMaxFields)
                 fields.append(std::move(field));
@@ -247,6 +261,9 @@ TabFileReading readTabText(const QString& text, bool joinTabbedLines, bool* quot
             result.table = TabTable();
             result.spanned.clear();
             result.unjoined.clear();
+            // Read over joined lines, the refused record may stand on other lines.
+            *quotingShown = reader.quotingShown();
+            *joinRefused = reader.joinsRefused() > 0;
             result.error = (lastLine > firstLine
                                 ? QStringLiteral("the record on lines %1 to %2 has").arg(firstLine).arg(lastLine)
                                 : QStringLiteral("line %1 has").arg(firstLine)) +
@@ -257,13 +274,13 @@ TabFileReading readTabText(const QString& text, bool joinTabbedLines, bool* quot
         while (!fields.isEmpty() && fields.constLast().isEmpty())
             fields.removeLast();
         if (reader.recordEnd() > firstLine)
-            result.spanned.append(TabSpannedRecord{table.rows.size(), firstLine, reader.recordEnd()});
-        if (reader.tabbedJoinsRefused() > refusedBefore)
-            result.unjoined.append(TabSpannedRecord{table.rows.size(), firstLine, reader.recordEnd()});
+            result.spanned.append(TabSpannedRecord{table.rows.size(), firstLine, reader.recordEnd(), spannedField});
+        if (refusedField >= 0)
+            result.unjoined.append(TabSpannedRecord{table.rows.size(), firstLine, reader.recordEnd(), refusedField});
         table.rows.append(std::move(fields));
     } while (!reader.atEnd());
     *quotingShown = reader.quotingShown();
-    *joinRefused = reader.tabbedJoinsRefused() > 0;
+    *joinRefused = reader.joinsRefused() > 0;
     return result;
 }
 
@@ -274,8 +291,9 @@ TabFileReading ReadTabText(const QString& text)
     bool quotingShown = false;
     bool joinRefused = false;
     TabFileReading result = readTabText(text, false, &quotingShown, &joinRefused);
-    // A file that quotes as a spreadsheet does elsewhere may hold a cell with both tabs and
-    // line breaks: read again, such a cell is one field as the spreadsheet wrote it.
+    // A file that quotes as a spreadsheet does elsewhere may hold a cell with line breaks (and
+    // tabs): read again, such a cell is one field as the spreadsheet wrote it. A file that
+    // never quotes so keeps every line a record of its own, whatever its quotes hold.
     if (joinRefused && quotingShown)
         result = readTabText(text, true, &quotingShown, &joinRefused);
     return result;

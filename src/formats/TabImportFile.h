@@ -15,14 +15,14 @@
 //   but blanks up to a tab, a line end or the end) is read as it stands on its line, as from a
 //   file that was never quoted: "Lakeside" High keeps its quotes (see UnquoteField).
 // - A quote closed on a later line joins lines into one record only where the file shows it
-//   was quoted that way. A field that would hold tabs as well as line breaks would swallow
-//   lines that are records of their own (a stray `"Bud` and an inch mark `12"` two lines
-//   further down), so it is read as it stands on its line, unless the file elsewhere quotes
-//   as a spreadsheet does: a quoted field on one line holding a tab, or a doubled quote
-//   inside quotes. Every record that is read over several lines is listed in `spanned`, and
-//   every record whose quote was read as it stands on its line although a later line could
-//   have closed it in `unjoined`, so that the wizard names them before anything is imported:
-//   a stray quote joins nothing, and a spreadsheet's cell read apart is seen.
+//   was quoted that way: somewhere a whole field stands in quotes that close on its own line,
+//   or a doubled quote stands inside quotes. A file typed by hand never joins lines,
+//   whatever its quotes hold: a stray `"Bud` at the end of one line and an inch mark `6'2"`
+//   ending the next line's first field would otherwise make one student of two. Every record
+//   that is read over several lines is listed in `spanned`, and every record whose quote was
+//   read as it stands on its line although a later line could have closed it in `unjoined`,
+//   each with the field that holds the quote, so that the wizard names them before anything
+//   is imported: a stray quote joins nothing, and a spreadsheet's cell read apart is seen.
 // - Every field is stored trimmed of white space at both ends, inside the quotes as well.
 // - Records keep their own number of fields; the table is as wide as the widest record.
 // - Row k is record k: one line of the file, or more where a quoted field holds line breaks.
@@ -53,11 +53,13 @@ struct TabTable {
     bool isBlankRow(qsizetype row) const;
 };
 
-// A record read over several lines of the file, its quoted line breaks read as blanks.
+// A record read over several lines of the file, its quoted line breaks read as blanks (or one
+// whose quote was read as it stands on its line).
 struct TabSpannedRecord {
     qsizetype row = 0;        // its row of the table, before blank rows are dropped
     qsizetype firstLine = 0;  // the file lines it stands on, from 1
     qsizetype lastLine = 0;
+    qsizetype column = 0;     // the field that holds the quote, from 0 (the first such field)
 
     friend bool operator==(const TabSpannedRecord&, const TabSpannedRecord&) = default;
 };
@@ -68,8 +70,8 @@ struct TabFileReading {
     // The records read over several lines, in file order; empty after an error.
     QList<TabSpannedRecord> spanned;
     // The records holding a quote read as it stands on its line although a quote on a later
-    // line could have closed it (the field would have held tabs over lines, in a file that
-    // shows no spreadsheet quoting), in file order; empty after an error.
+    // line could have closed it (in a file that shows no spreadsheet quoting), in file order;
+    // empty after an error.
     QList<TabSpannedRecord> unjoined;
 
     bool ok() const { return error.isEmpty(); }

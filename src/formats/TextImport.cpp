@@ -295,16 +295,21 @@ QString UngradedStudentsMessage(const QStringList& students)
 
 namespace {
 
-// The records named by their file lines and first fields, kSpannedNamed of them at the most,
-// the others counted.
+// The records named by their file lines and the field that holds the quote, by its column of
+// list box #1 (from 0, as the organiser numbers them) and its text: the quote is in sight
+// wherever the field stands in its record. kSpannedNamed of them at the most, the others
+// counted.
 QString namedRecords(const TabTable& table, const QList<TabSpannedRecord>& records)
 {
     QStringList named;
     for (const TabSpannedRecord& s : records.mid(0, kSpannedNamed)) {
-        const QString fields = ShownText(table.rows.value(s.row).join(QStringLiteral(" | ")), 80);
-        named << (s.lastLine > s.firstLine ? QStringLiteral("lines %1 to %2: %3").arg(s.firstLine).arg(s.lastLine)
-                                           : QStringLiteral("line %1: %2").arg(s.firstLine))
-                     .arg(fields);
+        const QString lines = s.lastLine > s.firstLine
+                                  ? QStringLiteral("lines %1 to %2").arg(s.firstLine).arg(s.lastLine)
+                                  : QStringLiteral("line %1").arg(s.firstLine);
+        named << QStringLiteral("%1, column %2: %3")
+                     .arg(lines)
+                     .arg(s.column)
+                     .arg(ShownText(table.cell(s.row, s.column), kQuotedFieldShown));
     }
     QString told = named.join(kEol);
     if (records.size() > kSpannedNamed)
@@ -333,9 +338,8 @@ QString UnjoinedQuotesMessage(const TabTable& table, const QList<TabSpannedRecor
     return QStringLiteral("In these records of the file a quote opens a field that a quote on a later line "
                           "could close; each was read as it stands on its line, the quote as part of the text:") +
            kEol + kEol + namedRecords(table, unjoined) + kEol + kEol +
-           QStringLiteral("If a quote there was meant to hold tabs and line breaks of one cell together, the "
-                          "record's later columns are out of place: press Close, correct the file and import it "
-                          "again.");
+           QStringLiteral("If a quote there was meant to hold the lines of one cell together, the record's "
+                          "later columns are out of place: press Close, correct the file and import it again.");
 }
 
 QHash<QString, QString> EarlyLateRequestsByValue(const QList<EarlyLateCoding>& codes)

@@ -123,13 +123,18 @@ QString UngradedStudentsMessage(const QStringList& students);
 
 // The most records SpannedRecordsMessage names; the others are counted.
 inline constexpr int kSpannedNamed = 20;
+// The most characters of a quoted field the two messages below show: any field of a student
+// is shown whole, and only a quote that ran far through the file is cut.
+inline constexpr int kQuotedFieldShown = 300;
 // Told when the file is read, before anything is imported, when records of table stand on
-// several lines of the file: each is named by its lines and its first fields, so that the
-// organiser sees a quote that joined lines it should not have. Empty when there is none.
+// several lines of the file: each is named by its lines and the field whose quote held them
+// together, so that the organiser sees a quote that joined lines it should not have. Empty
+// when there is none.
 QString SpannedRecordsMessage(const TabTable& table, const QList<TabSpannedRecord>& spanned);
 // Told as well when records of table hold a quote that a quote on a later line could have
-// closed but that was read as it stands on its line (see TabFileReading::unjoined): a stray
-// quote in a typed file, or a spreadsheet's cell read apart. Empty when there is none.
+// closed but that was read as it stands on its line (see TabFileReading::unjoined), each named
+// by its line and the field holding the quote: a stray quote in a typed file, or a
+// spreadsheet's cell read apart. Empty when there is none.
 QString UnjoinedQuotesMessage(const TabTable& table, const QList<TabSpannedRecord>& unjoined);
 
 // The organiser's codes for the early/late values: value as listed, code as chosen.

@@ -209,7 +209,8 @@ void TextFileImportWindow::Next2_Action()
     // The move to the next step.
     if (s == QLatin1String("1")) {
         QString why;
-        if (!ImportFile(&why)) {
+        QStringList notes;
+        if (!ImportFile(&why, &notes)) {
             MsgBox((why.isEmpty() ? QString() : why + kEol + kEol) +
                    QStringLiteral("Sorry, your import was unsuccessful. Start again."));
             close();
@@ -217,6 +218,9 @@ void TextFileImportWindow::Next2_Action()
         }
         RemoveBlankText();
         App().columnize(TextFileData);
+        // Told over list #1 as it stays: the lines named are found there without blank rows,
+        // in columns wide enough to read.
+        for (const QString& note : std::as_const(notes)) MsgBox(note);
         AdvanceC();
         UpdateInstructions();
         Load2ForMatching();
@@ -261,7 +265,7 @@ void TextFileImportWindow::Abort_Action()
     close();
 }
 
-bool TextFileImportWindow::ImportFile(QString* why)
+bool TextFileImportWindow::ImportFile(QString* why, QStringList* notes)
 {
     const QString path = Dialogs().openFileIn(DesktopFolder(), QStringLiteral("Open Tab Delimited Text File"), QString());
     if (path.isEmpty()) return false;
@@ -279,10 +283,10 @@ bool TextFileImportWindow::ImportFile(QString* why)
     for (int col = 0; col < TextFileData.columnCount(); ++col) TextFileData.setColumnSortDirection(col, 0);
     // A quote that held lines together is named before anything is imported: a stray one
     // would have made several students one row.
-    if (!reading.spanned.isEmpty()) MsgBox(SpannedRecordsMessage(reading.table, reading.spanned));
+    if (notes && !reading.spanned.isEmpty()) *notes << SpannedRecordsMessage(reading.table, reading.spanned);
     // So is a quote read as it stands on its line that could have held lines together: a stray
     // one is harmless, a spreadsheet's cell read apart leaves its record's columns out of place.
-    if (!reading.unjoined.isEmpty()) MsgBox(UnjoinedQuotesMessage(reading.table, reading.unjoined));
+    if (notes && !reading.unjoined.isEmpty()) *notes << UnjoinedQuotesMessage(reading.table, reading.unjoined);
     return true;
 }
 

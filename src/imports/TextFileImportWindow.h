@@ -48,7 +48,8 @@ public:
 
     // Step 1: the file into list #1. False when no file was chosen or the chosen one could not
     // be read; `why` then says which file and why (empty when the dialog was cancelled).
-    bool ImportFile(QString* why = nullptr);
+    // `notes` are what the organiser is told of the file's quotes, once list #1 is laid out.
+    bool ImportFile(QString* why = nullptr, QStringList* notes = nullptr);
     void RemoveBlankText();
     void Load2ForMatching();
     // Step 3 passed: the file's categories into list #3, the event's into list #4.

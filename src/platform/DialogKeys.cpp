@@ -241,8 +241,9 @@ QPushButton* escapeButton(Window& w)
 QStringList WithAccessKeys(const QStringList& captions)
 {
     // The standard answers keep their own letters whatever comes before them (Yes Y, No N, Cancel
-    // C, OK O); any other button takes its first letter where that is free, else the first letter
-    // of a later word, else any letter of it not taken.
+    // C, OK O, and a record form's Close - No Save C, so that Alt+C never saves in one form what it
+    // throws away in another); any other button takes its first letter where that is free, else
+    // the first letter of a later word, else any letter of it not taken.
     QStringList shown(captions.size(), QString());
     QString taken;
     // The positions in a caption where its letter may be, best first.
@@ -269,7 +270,7 @@ QStringList WithAccessKeys(const QStringList& captions)
         }
     };
     const auto standard = [](const QString& caption) {
-        for (const char* word : {"Yes", "No", "Cancel", "OK"})
+        for (const char* word : {"Yes", "No", "Cancel", "OK", "Close - No Save"})
             if (caption.trimmed().compare(QLatin1String(word), Qt::CaseInsensitive) == 0) return true;
         return false;
     };

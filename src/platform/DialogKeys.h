@@ -16,7 +16,8 @@
 //   questions, and its own windows standing alone (Keyboard Error's Done and Abort). Each button
 //   of such a window gets a letter of its caption, none twice in the window, whenever the window
 //   is shown standing alone (the buttons choose in the order the window reads, top to bottom and
-//   left to right); shown in the frame, among the menus' letters, it has none.
+//   left to right, after the standard answers, which keep their letters: Yes Y, No N, Cancel C,
+//   OK O, Close - No Save C); shown in the frame, among the menus' letters, it has none.
 // - A button's letter pushes it at once, as Return and a click do: Qt shows the button pressed
 //   for a moment first, and the box kept the keys typed meanwhile, which went nowhere.
 //

@@ -21,28 +21,47 @@ bool DrawLabels(PageGraphics& g, const LabelSheet& s)
     const int firstLineX[3] = {12, n == 2 ? 312 : 204, 408};
     // A label's text ends where its label does, 12 points in from its edge: 24 points before
     // the next label's first line; the last label across ends at the printable area's edge (a
-    // point short of it, for the fraction a whole-point width leaves out). Longer text is cut
-    // there rather than run on into the next label or off the sheet.
+    // point short of it, for the fraction a whole-point width leaves out). Text run on into
+    // the next label could be read by neither.
     const auto labelEnd = [&](int l) { return l + 1 < n ? firstLineX[l + 1] - 24 : WholePoints(DefaultPageWidth()) - 1; };
-    const auto drawLine = [&](const QString& text, int l, int x, double y) {
-        DrawInColumn(g, text, x, labelEnd(l) - x, y);
+    // A line too long for its label is set smaller, a point at a time down to kLeastLabelSize,
+    // so that it is printed whole inside its label rather than cut. Answers whether it fits.
+    const auto fitSize = [&](const QString& text, int room) {
+        for (int size = kLabelSize; size >= kLeastLabelSize; --size) {
+            g.setSize(size);
+            if (WholeWidth(g, text) <= room) return true;
+        }
+        return false;
     };
-    // The first line, the ID and the name; a name too long for its label keeps part of both the
-    // first and the last name, the longer of the two giving way first.
-    const auto nameLine = [&](int row, int room) {
+    // Only a line too long even at the least size is cut with "…".
+    const auto drawLine = [&](const QString& text, int l, int x, double y) {
+        fitSize(text, labelEnd(l) - x);
+        DrawInColumn(g, text, x, labelEnd(l) - x, y);
+        g.setSize(kLabelSize);
+    };
+    // The first line, the ID and the name, made smaller as other lines are; a name too long
+    // for its label even so keeps part of both the first and the last name, the longer of the
+    // two giving way first.
+    const auto drawNameLine = [&](int row, int l, double y) {
+        const int x = firstLineX[l];
+        const int room = labelEnd(l) - x;
         const QString lead = QStringLiteral("ID# ") + roster.cell(row, StudentCol::ID).left(4) + QStringLiteral(" - ");
         const QString first = roster.cell(row, StudentCol::FirstName);
         const QString last = roster.cell(row, StudentCol::LastName);
-        const QString whole = lead + first + QLatin1Char(' ') + last;
-        if (WholeWidth(g, whole) <= room) return whole;
-        const int readable = ReadableColumnWidth(g);
-        const std::vector<int> names = FitColumnWidths({WholeWidth(g, first), WholeWidth(g, last)}, {readable, readable},
-                                                       room - WholeWidth(g, lead) - WholeWidth(g, QStringLiteral(" ")));
-        return lead + ElidedToWidth(g, first, names[0]) + QLatin1Char(' ') + ElidedToWidth(g, last, names[1]);
+        QString line = lead + first + QLatin1Char(' ') + last;
+        if (!fitSize(line, room)) {
+            const int readable = ReadableColumnWidth(g);
+            const std::vector<int> names =
+                FitColumnWidths({WholeWidth(g, first), WholeWidth(g, last)}, {readable, readable},
+                                room - WholeWidth(g, lead) - WholeWidth(g, QStringLiteral(" ")));
+            line = lead + ElidedToWidth(g, first, names[0]) + QLatin1Char(' ') + ElidedToWidth(g, last, names[1]);
+        }
+        DrawInColumn(g, line, x, room, y);
+        g.setSize(kLabelSize);
     };
     g.setFont(n == 2 ? QStringLiteral("Times New Roman") : QStringLiteral("Arial Narrow"));
     g.setColor(s.color);
-    g.setSize(12);
+    g.setSize(kLabelSize);
     g.setBold(false);
     const int h = g.textHeight();
     const PageRange range = g.pageRange();
@@ -67,7 +86,7 @@ bool DrawLabels(PageGraphics& g, const LabelSheet& s)
         for (int l = 0; l < labels; ++l) {
             const int row = i + l;
             g.setBold(true);
-            drawLine(nameLine(row, labelEnd(l) - firstLineX[l]), l, firstLineX[l], y);
+            drawNameLine(row, l, y);
             g.setBold(false);
         }
         for (int l = 0; l < labels; ++l) {

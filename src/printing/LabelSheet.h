@@ -8,6 +8,11 @@
 
 class ListModel;
 
+// A label's text is 12 points; a line too long for its label is set smaller, down to 7 points,
+// and only a line too long even then is cut with "…".
+inline constexpr int kLabelSize = 12;
+inline constexpr int kLeastLabelSize = 7;
+
 struct LabelSheet {
     const ListModel* roster = nullptr;
     int across = 2;                      // 2: 1 x 4 inch labels; 3: 1 x 2-5/8 inch

@@ -277,6 +277,14 @@ TEST(RemoteRegistration, CountsTheValuesDoNotBearOutDamageTheFile)
         {"a line of one blank after the closing line", [](QStringList& l) { l << QStringLiteral(" "); }, 3, ""},
         {"lines of blanks and tabs between empty lines after the closing line",
          [](QStringList& l) { l << QString() << QStringLiteral(" \t ") << QString() << QStringLiteral("  "); }, 3, ""},
+        // The end-of-file mark an old editor writes after the last line ends the file.
+        {"Ctrl+Z right after the closing line", [](QStringList& l) { l.last() += QChar(0x1A); }, 3, ""},
+        {"Ctrl+Z on a line of its own, blank lines around it",
+         [](QStringList& l) { l << QString() << QStringLiteral("\x1A") << QStringLiteral(" ") << QStringLiteral("\x1A"); },
+         3, ""},
+        // A mark with text after it ends nothing: the text is no value the counts take up.
+        {"Ctrl+Z with a line after it", [](QStringList& l) { l << QStringLiteral("\x1A") << QStringLiteral("P.S."); },
+         -1, "it has 2 more values than its 3 students"},
         // A count line without a number, one student's values after it.
         {"N many", count(kStudentsLine, "many", firstStudentOnly), -1,
          "number of students is \"many\", not a number"},
@@ -298,6 +306,13 @@ TEST(RemoteRegistration, CountsTheValuesDoNotBearOutDamageTheFile)
          -1, "it has 1 more value than its 3 students"},
         {"a value too many", [](QStringList& l) { l.insert(kValuesLine + 1, QStringLiteral("Zoe")); }, -1,
          "it has 1 more value than"},
+        // One student is one, not "1 students".
+        {"N 1 with three students after it", count(kStudentsLine, "1"), -1,
+         "it has 14 more values than its 1 student of 7 values takes up"},
+        {"N 1 with a value missing", count(kStudentsLine, "1", [](QStringList& l) {
+             l.remove(kValuesLine + 1, 2 * 7 + 1);
+         }),
+         -1, "it ends before the values of its 1 student"},
         // Values the counts miss.
         {"N one over", count(kStudentsLine, "4"), -1, "it ends before the values of its 4 students"},
         {"a value missing", [](QStringList& l) { l.removeAt(kValuesLine + 1); }, -1,

@@ -108,6 +108,10 @@ TEST(TabImportFile, WidthsBlankLinesAndEncodings)
         {"UTF-16 with its mark", QByteArray(utf16.encode(QString::fromUtf8("Café\tx\r\n"))), 2,
          {{QString::fromUtf8("Café"), "x"}}},
         {"UTF-8 with its mark", "\xEF\xBB\xBFSchool\tx\n", 2, {{"School", "x"}}},
+        // Two schools' files joined: each line in its own encoding, whatever its line end.
+        {"UTF-8 lines and a Windows line", "Jos\xC3\xA9 Mu\xC3\xB1oz\tLincoln\r\nO\x92Neill\tCaf\xE9\rZo\xC3\xAB\t\xE2\x82\xAC\n", 2,
+         {{QString::fromUtf8("José Muñoz"), "Lincoln"}, {QString::fromUtf8("O’Neill"), QString::fromUtf8("Café")},
+          {QString::fromUtf8("Zoë"), QString::fromUtf8("€")}}},
     };
     for (const Case& c : cases) {
         const TabFileReading reading = ReadTabBytes(c.bytes);
@@ -160,7 +164,8 @@ TEST(TabImportFile, AQuotedFieldIsOneFieldOverTabsAndLineBreaks)
 {
     // A spreadsheet saves a cell holding a tab or a line break in quotes. The field is read
     // whole, its tabs and line breaks as blanks, and the fields after it keep their columns;
-    // the rows are the table before the blank rows are dropped.
+    // the rows are the table before the blank rows are dropped. Each file quotes a whole field
+    // on one line somewhere, as a spreadsheet's does (see the next test for files that don't).
     struct Case {
         const char* what;
         QByteArray bytes;
@@ -169,20 +174,20 @@ TEST(TabImportFile, AQuotedFieldIsOneFieldOverTabsAndLineBreaks)
     const Case cases[] = {
         {"a tab inside", "Lincoln\t\"Tab\tInside\"\tDoe\t10\tFlute\n",
          {{"Lincoln", "Tab Inside", "Doe", "10", "Flute"}}},
-        {"a line break in a notes cell", "Lincoln\tAna\t\"plays\nlate\"\tFlute\nAdams\tBo\t\tTuba\n",
+        {"a line break in a notes cell", "\"Lincoln\"\tAna\t\"plays\nlate\"\tFlute\nAdams\tBo\t\tTuba\n",
          {{"Lincoln", "Ana", "plays late", "Flute"}, {"Adams", "Bo", "", "Tuba"}}},
-        {"CRLF inside, in a CRLF file", "Lincoln\tAna\t\"plays\r\nlate\"\tFlute\r\nAdams\tBo\t\tTuba\r\n",
+        {"CRLF inside, in a CRLF file", "\"Lincoln\"\tAna\t\"plays\r\nlate\"\tFlute\r\nAdams\tBo\t\tTuba\r\n",
          {{"Lincoln", "Ana", "plays late", "Flute"}, {"Adams", "Bo", "", "Tuba"}}},
-        {"a lone CR inside", "Lincoln\tAna\t\"plays\rlate\"\tFlute\rAdams\tBo\r",
+        {"a lone CR inside", "\"Lincoln\"\tAna\t\"plays\rlate\"\tFlute\rAdams\tBo\r",
          {{"Lincoln", "Ana", "plays late", "Flute"}, {"Adams", "Bo"}}},
-        {"an empty line inside, and a break at either end", "a\t\"\none\n\ntwo\n\"\tb\n",
+        {"an empty line inside, and a break at either end", "\"a\"\t\"\none\n\ntwo\n\"\tb\n",
          {{"a", "one  two", "b"}}},
         {"doubled quotes beside a break", "\"say \"\"hi\"\"\nthere\"\tx\n", {{"say \"hi\" there", "x"}}},
         {"doubled quotes before a tab", "\"6\"\"\tby 8\"\tx\n", {{"6\" by 8", "x"}}},
-        {"two fields over three lines", "\"a\nb\"\t\"c\nd\"\te\nf\n", {{"a b", "c d", "e"}, {"f"}}},
+        {"two fields over three lines", "\"a\nb\"\t\"c\nd\"\te\n\"f\"\n", {{"a b", "c d", "e"}, {"f"}}},
         {"blanks around the quotes", "  \"a\tb\"  \tc\n", {{"a b", "c"}}},
-        {"a quoted field at the end without a line end", "x\t\"a\nb\"", {{"x", "a b"}}},
-        {"a blank line after a spanning record stays a row", "\"a\nb\"\n\nc\n", {{"a b"}, {}, {"c"}}},
+        {"a quoted field at the end without a line end", "\"x\"\t\"a\nb\"", {{"x", "a b"}}},
+        {"a blank line after a spanning record stays a row", "\"a\nb\"\n\n\"c\"\n", {{"a b"}, {}, {"c"}}},
         // A quote that no quote closes is text of its line: nothing after it is swallowed.
         {"an opening quote never closed", "\"Ana\tRuiz\nBo\tKim\n", {{"\"Ana", "Ruiz"}, {"Bo", "Kim"}}},
         {"quoted words inside a field", "\"Lakeside\" High\tx\n\"Second\tline\"\ty\n",
@@ -196,10 +201,11 @@ TEST(TabImportFile, AQuotedFieldIsOneFieldOverTabsAndLineBreaks)
     }
 }
 
-// A quote closed on a later line joins lines only where the file shows it was quoted so: a
-// field that would hold tabs as well as line breaks would swallow lines that are records of
-// their own, unless the file quotes as a spreadsheet does elsewhere. Every record read over
-// several lines is named by its lines.
+// A quote closed on a later line joins lines only where the file shows it was quoted as a
+// spreadsheet quotes: a whole field in quotes closed on its own line, or a doubled quote inside
+// quotes. A file typed by hand keeps every line a record of its own, whatever its quotes hold.
+// Every record read over several lines, and every one whose quote a later line could have
+// closed, is named by its lines and the field holding the quote.
 TEST(TabImportFile, AQuoteLeftOpenNeverJoinsRecordsOfTheirOwn)
 {
     struct Case {
@@ -212,47 +218,59 @@ TEST(TabImportFile, AQuoteLeftOpenNeverJoinsRecordsOfTheirOwn)
     };
     const QByteArray cara = "Lakeside\tCara\tLee\tOboe\n";
     const Case cases[] = {
+        {"a nickname's opening quote ending a line, an inch mark ending the next line's first field",
+         "5'11\"\tLakeside\tBo\tSmith\t\"Bud\n6'2\"\tLakeside\tCara\tLee\n",
+         {{"5'11\"", "Lakeside", "Bo", "Smith", "\"Bud"}, {"6'2\"", "Lakeside", "Cara", "Lee"}},
+         {},
+         {{0, 1, 1, 4}}},
         {"a stray quote in a middle column, an inch mark two lines down",
          "Lakeside\t\"Bud\tSmith\tFlute\n" + cara + "Hillcrest\tDan\tEng\tCello 3/4 12\"\n",
          {{"Lakeside", "\"Bud", "Smith", "Flute"}, {"Lakeside", "Cara", "Lee", "Oboe"},
           {"Hillcrest", "Dan", "Eng", "Cello 3/4 12\""}},
          {},
-         {{0, 1, 1}}},
+         {{0, 1, 1, 1}}},
         {"a stray quote in the last column, where the joined record would fill every cell",
          "Lakeside\tBud\tSmith\t\"Flute\n" + cara + "Hillcrest\tDan\tEng\tCello 12\"\n",
          {{"Lakeside", "Bud", "Smith", "\"Flute"}, {"Lakeside", "Cara", "Lee", "Oboe"}, {"Hillcrest", "Dan", "Eng", "Cello 12\""}},
          {},
-         {{0, 1, 1}}},
-        {"a stray quote before a spreadsheet's quoted line break further down",
-         "Lakeside\t\"Bud\tFlute\n" + cara + "Hillcrest\tDan\t\"plays\nlate\"\n",
-         {{"Lakeside", "\"Bud", "Flute"}, {"Lakeside", "Cara", "Lee", "Oboe"}, {"Hillcrest", "Dan", "plays late"}},
-         {{2, 3, 4}},
+         {{0, 1, 1, 3}}},
+        {"a notes cell over two lines in a file that quotes nothing else",
+         "Lincoln\tAna\t\"plays\nlate\"\tFlute\nAdams\tBo\n",
+         {{"Lincoln", "Ana", "\"plays"}, {"late\"", "Flute"}, {"Adams", "Bo"}},
+         {},
+         {{0, 1, 1, 2}}},
+        {"a cell with a tab and a line break in a file that quotes nothing else",
+         "Ana\t\"a\tb\nc\"\ty\n",
+         {{"Ana", "\"a", "b"}, {"c\"", "y"}},
+         {},
+         {{0, 1, 1, 1}}},
+        // The file quotes as a spreadsheet does: its cells over several lines are one field.
+        {"a notes cell over two lines, the file quoting a school", "\"Lincoln\"\tAna\t\"plays\nlate\"\tFlute\nAdams\tBo\n",
+         {{"Lincoln", "Ana", "plays late", "Flute"}, {"Adams", "Bo"}},
+         {{0, 1, 2, 2}},
          {}},
-        // A cell holding a tab and a line break is one field where the file quotes as a
-        // spreadsheet does elsewhere: a tab in quotes on one line, or a doubled quote.
+        {"a stray quote before a quoted line break further down, the file quoting a school",
+         "Lakeside\t\"Bud\tFlute\n" + cara + "\"Hillcrest\"\tDan\t\"plays\nlate\"\n",
+         {{"Lakeside", "\"Bud", "Flute"}, {"Lakeside", "Cara", "Lee", "Oboe"}, {"Hillcrest", "Dan", "plays late"}},
+         {{2, 3, 4, 2}},
+         {}},
         {"a cell with a tab and a line break, the file quoting a tab elsewhere",
          "\"Tab\tInside\"\tx\nAna\t\"a\tb\nc\"\ty\nBo\tz\n",
          {{"Tab Inside", "x"}, {"Ana", "a b c", "y"}, {"Bo", "z"}},
-         {{1, 2, 3}},
+         {{1, 2, 3, 1}},
          {}},
         {"a cell with a tab and a line break, the file doubling a quote elsewhere",
          "Ana\t\"a\tb\nc\"\ty\n\"O\"\"Neil\"\tz\n",
          {{"Ana", "a b c", "y"}, {"O\"Neil", "z"}},
-         {{0, 1, 2}},
+         {{0, 1, 2, 1}},
          {}},
-        {"a cell with a tab and a line break in a file that shows no quoting",
-         "Ana\t\"a\tb\nc\"\ty\n",
-         {{"Ana", "\"a", "b"}, {"c\"", "y"}},
-         {},
-         {{0, 1, 1}}},
-        // Without tabs in it the field is one over its lines, and named.
-        {"a line break in a notes cell", "Lincoln\tAna\t\"plays\nlate\"\tFlute\nAdams\tBo\n",
-         {{"Lincoln", "Ana", "plays late", "Flute"}, {"Adams", "Bo"}},
-         {{0, 1, 2}},
+        {"a doubled quote in the very cell over two lines", "Ana\t\"say \"\"hi\"\"\nthere\"\tx\n",
+         {{"Ana", "say \"hi\" there", "x"}},
+         {{0, 1, 2, 1}},
          {}},
-        {"two spanning records, a blank line between", "\"a\n\nb\"\n\nx\t\"c\r\nd\"\n",
+        {"two spanning records, a blank line between", "\"a\n\nb\"\n\n\"x\"\t\"c\r\nd\"\n",
          {{"a  b"}, {}, {"x", "c d"}},
-         {{0, 1, 3}, {2, 5, 6}},
+         {{0, 1, 3, 0}, {2, 5, 6, 1}},
          {}},
     };
     for (const Case& c : cases) {
@@ -268,11 +286,11 @@ TEST(TabImportFile, ARefusedRecordIsNamedByItsFileLines)
 {
     const QByteArray wide = QByteArray("x") + QByteArray("\tx").repeated(kTabFileMaxFields);
     // Lines 1 and 2 are one record; the wide line is the file's line 3, the list's row 2.
-    TabFileReading r = ReadTabBytes("\"a\nb\"\tc\n" + wide + "\n");
+    TabFileReading r = ReadTabBytes("\"a\nb\"\t\"c\"\n" + wide + "\n");
     EXPECT_EQ(r.error, "line 3 has 1001 fields, more than 1000");
     EXPECT_EQ(r.table.rowCount(), 0);
     // A wide record over lines 2 to 4.
-    r = ReadTabBytes("a\n\"b\n\nc\"\t" + wide + "\nd\n");
+    r = ReadTabBytes("\"a\"\n\"b\n\nc\"\t" + wide + "\nd\n");
     EXPECT_EQ(r.error, "the record on lines 2 to 4 has 1002 fields, more than 1000");
 }
 

@@ -59,17 +59,22 @@ protected:
     {
         run([&](Wizard& w) {
             open(w, path);
-            type(w, numbers);
-            dialogs().answer(QStringLiteral("Continue anyway?"), QStringLiteral("Yes"));
-            w.Next2.push();
-            w.Data2.click();
-            w.Next2.push();
-            w.TextFileCategories.setCell(0, 0, QStringLiteral("3"));
-            w.Next2.push();
-            w.Next2.push();
-            EXPECT_EQ(w.c.text(), QStringLiteral("6"));
-            w.Abort.push();
+            importOpenedAsClarinets(w, numbers);
         });
+    }
+    // The same from step 2 on, the file already read.
+    void importOpenedAsClarinets(Wizard& w, const std::map<int, QString>& numbers)
+    {
+        type(w, numbers);
+        dialogs().answer(QStringLiteral("Continue anyway?"), QStringLiteral("Yes"));
+        w.Next2.push();
+        w.Data2.click();
+        w.Next2.push();
+        w.TextFileCategories.setCell(0, 0, QStringLiteral("3"));
+        w.Next2.push();
+        w.Next2.push();
+        EXPECT_EQ(w.c.text(), QStringLiteral("6"));
+        w.Abort.push();
     }
     QStringList studentsByName()
     {
@@ -460,7 +465,7 @@ TEST_F(TextImportTest, AStrayQuoteAndAnInchMarkSwallowNoStudent)
         dialogs().chooseFile(tabFixture(QStringLiteral("stray-quote.txt")));
         dialogs().answer(QStringLiteral("In these records of the file a quote opens a field that a quote on a "
                                         "later line could close; each was read as it stands on its line, the quote "
-                                        "as part of the text:\n\nline 2: Lakeside | \"Bud | Smith | Flute\n\n"));
+                                        "as part of the text:\n\nline 2, column 1: \"Bud\n\n"));
         w.Next2.push();
         dialogs_->verify();
         EXPECT_EQ(w.TextFileData.rowCount(), 4);
@@ -484,15 +489,48 @@ TEST_F(TextImportTest, AStrayQuoteAndAnInchMarkSwallowNoStudent)
     EXPECT_EQ(students, (QStringList{"\"Bud Smith, Lakeside", "Cara Lee, Lakeside", "Dan Eng, Hillcrest"}));
 }
 
+// A nickname typed with its opening quote only, ending one line, and an inch mark ending the
+// next line's first field: two students, as typed, in a file that nowhere quotes as a
+// spreadsheet does. The quote is named with its field, however far along the line it stands,
+// and the message comes up over list #1 as it stays: no blank row, no column squeezed.
+TEST_F(TextImportTest, ANicknamesQuoteAndAnInchMarkOnTheNextLineKeepTwoStudents)
+{
+    const QString path = file({"5'11\"\tLakeside Regional High School\tBo\tSmith\tClarinet\tplays the bass clarinet "
+                               "and the alto saxophone in the jazz band\t\"Bud",
+                               "", "6'2\"\tLakeside Regional High School\tCara\tLee\tClarinet"});
+    bool shown = false;
+    run([&](Wizard& w) {
+        dialogs().chooseFile(path);
+        dialogs().answer(QStringLiteral("line 1, column 6: \"Bud\n\n"), QStringLiteral("OK"), [&] {
+            shown = true;
+            EXPECT_EQ(w.TextFileData.rowCount(), 2) << "the blank line is a row while the message is up";
+            QTableView* view = ListViewForTests(w.TextFileData);
+            ASSERT_NE(view, nullptr);
+            for (int r = 0; r < w.TextFileData.rowCount(); ++r)
+                for (int c = 0; c < w.TextFileData.columnCount(); ++c)
+                    EXPECT_GE(view->columnWidth(c), view->fontMetrics().horizontalAdvance(w.TextFileData.cell(r, c)))
+                        << "column " << c << " squeezed while the message is up";
+        });
+        w.Next2.push();
+        dialogs_->verify();
+        EXPECT_TRUE(shown);
+        ASSERT_EQ(w.TextFileData.rowCount(), 2);
+        importOpenedAsClarinets(w, {{2, "1"}, {FieldRow::FirstName, "2"}, {FieldRow::LastName, "3"}, {FieldRow::Category, "4"}});
+    });
+    EXPECT_EQ(studentsByName(), (QStringList{"Bo | Smith | 03-Clarinet | Lakeside Regional High School | 00 |  |  | ",
+                                             "Cara | Lee | 03-Clarinet | Lakeside Regional High School | 00 |  |  | "}));
+}
+
 // A quote that holds lines together is named, with the lines it joined, when the file is read:
 // before any step, so that a wrong join is seen before anything is imported.
 TEST_F(TextImportTest, ARecordReadOverSeveralLinesIsNamedWhenTheFileIsRead)
 {
-    const QString path = file({"Adams\tKim\tPark\t\"Clarinet", "Oboe\"", "Lincoln\tLee\tChen\tClarinet"});
+    // The school in quotes shows the file was written with a spreadsheet's quotes.
+    const QString path = file({"Adams\tKim\tPark\t\"Clarinet", "Oboe\"", "\"Lincoln\"\tLee\tChen\tClarinet"});
     run([&](Wizard& w) {
         dialogs().chooseFile(path);
         dialogs().answer(QStringLiteral("These records of the file are each read over several lines, since a field in "
-                                        "quotes holds line breaks:\n\nlines 1 to 2: Adams | Kim | Park | Clarinet Oboe"));
+                                        "quotes holds line breaks:\n\nlines 1 to 2, column 3: Clarinet Oboe\n\n"));
         w.Next2.push();
         dialogs_->verify();
         EXPECT_EQ(w.TextFileData.rowCount(), 2);

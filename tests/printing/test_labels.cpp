@@ -153,6 +153,52 @@ TEST(LabelSheet, OffsetRangeCancelAndLongIds)
     }
 }
 
+// A line too long for its label is set smaller until it fits, so that a name is printed whole;
+// only a line too long even at the least size is cut with "…". No line runs into the next
+// label or off the sheet. (The recording printer's letters are half their size wide.)
+TEST(LabelSheet, ALongLineIsSetSmallerToStayWholeInsideItsLabel)
+{
+    auto list = roster(3);
+    list->setCell(0, StudentCol::FirstName, QString::fromUtf8("Robert \u201CBobby\u201D"));
+    list->setCell(0, StudentCol::LastName, QString::fromUtf8("Smith\u2013Johnson"));
+    list->setCell(0, StudentCol::School, QStringLiteral("Lakeside Regional Arts Academy"));
+    list->setCell(1, StudentCol::School, QStringLiteral("Wide").repeated(20));
+    list->setCell(2, StudentCol::FirstName, QStringLiteral("A").repeated(40));
+    list->setCell(2, StudentCol::LastName, QStringLiteral("B").repeated(40));
+    LabelRun run(*list, 3);
+    struct Want {
+        QString prefix;
+        QString text;  // empty: cut, ending with "…"
+        int size;
+    };
+    const std::vector<Want> want = {
+        {"ID# 1001", QString::fromUtf8("ID# 1001 - Robert \u201CBobby\u201D Smith\u2013Johnson"), 8},
+        {"Lakeside", "Lakeside Regional Arts Academy", 10},
+        {"07-Trumpet", "07-Trumpet", 12},
+        {"ID# 1002", "ID# 1002 - F1 L1", 12},
+        {"WideWide", "", kLeastLabelSize},
+        {"ID# 1003", "", kLeastLabelSize},
+    };
+    for (const Want& w : want) {
+        SCOPED_TRACE(w.prefix.toStdString());
+        const DrawnText* d = run.at(w.prefix);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->style.size, w.size);
+        if (w.text.isEmpty())
+            EXPECT_TRUE(d->text.endsWith(QChar(0x2026))) << d->text.toStdString();
+        else
+            EXPECT_EQ(d->text, w.text);
+    }
+    // The cut name keeps part of both names.
+    EXPECT_TRUE(run.at("ID# 1003")->text.contains(QStringLiteral("AAA")));
+    EXPECT_TRUE(run.at("ID# 1003")->text.contains(QStringLiteral("BBB")));
+    const int ends[3] = {180, 384, int(DefaultPageWidth()) - 1};
+    for (const DrawnText& d : run.job->drawn) {
+        const int label = d.x < 204 ? 0 : d.x < 408 ? 1 : 2;
+        EXPECT_LE(d.x + d.text.size() * d.style.size * FixedMetrics{}.charWidth, ends[label] + 1) << d.text.toStdString();
+    }
+}
+
 class LabelRunTest : public AppTest {
 protected:
     void SetUp() override

@@ -545,6 +545,74 @@ TEST_F(FormKeysTest, AltAAddsAndKeepsTheFormAndAltRAddsAndClosesInBothAddForms)
     EXPECT_EQ(directors.DirectorList.rowCount(), before + 2);
 }
 
+// Alt+C is "Close - No Save" in all four forms, whatever button stands above it: in Change
+// Director Records it pushed "Change Director Information", and an e-mail address typed to be
+// thrown away was saved.
+TEST_F(FormKeysTest, AltCClosesWithoutSavingInEveryForm)
+{
+    const QString closeNoSave = QStringLiteral("&Close - No Save");
+    S().Add.push();
+    ASSERT_TRUE(keysInAField());
+    EXPECT_EQ(d().Close2.text(), closeNoSave) << "Add Records";
+    press(Qt::Key_C, Qt::AltModifier);
+    EXPECT_FALSE(isOpen(QStringLiteral("AddRecord"))) << "Alt+C left an empty Add Records open";
+
+    typeAStudent();
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), &d().Schools);
+    press(Qt::Key_Down);
+    press(Qt::Key_R, Qt::AltModifier);
+    ASSERT_FALSE(isOpen(QStringLiteral("AddRecord")));
+    const int row = roster().listIndex();
+    ASSERT_GE(row, 0) << "Alt+R added no student";
+    const QString first = roster().cell(row, StudentCol::FirstName);
+    S().ChangeStudent.push();
+    ASSERT_TRUE(keysInAField());
+    EXPECT_EQ(d().Close2.text(), closeNoSave) << "Change Records";
+    type(QStringLiteral("xyz"));
+    dialogs().answer(kThrowAway, QStringLiteral("Yes"));
+    press(Qt::Key_C, Qt::AltModifier);
+    dialogs_->verify();
+    EXPECT_FALSE(isOpen(QStringLiteral("AddRecord")));
+    EXPECT_EQ(roster().cell(row, StudentCol::FirstName), first) << "Alt+C saved the typing in Change Records";
+
+    DirectorWindow& directors = Director();
+    directors.show();
+    ListBox& list = directors.DirectorList;
+    ASSERT_GT(list.rowCount(), 0);
+    const QString email = list.cell(0, DirectorCol::Email);
+    QStringList captions;
+    dialogs().onModal(QStringLiteral("DirectorAddRecord"), [&](Window& w) {
+        auto& form = static_cast<DirectorAddRecordWindow&>(w);
+        ASSERT_TRUE(keysInAField());
+        captions << form.Close2.text();
+        press(Qt::Key_C, Qt::AltModifier);
+    });
+    directors.Add.push();
+    Pump();
+    EXPECT_FALSE(isOpen(QStringLiteral("DirectorAddRecord"))) << "Alt+C left an empty Add Director Records open";
+
+    list.setListIndex(0);
+    dialogs().onModal(QStringLiteral("DirectorAddRecord"), [&](Window& w) {
+        auto& form = static_cast<DirectorAddRecordWindow&>(w);
+        ASSERT_TRUE(keysInAField());
+        captions << form.Close2.text();
+        form.Input.setCell(DirectorCol::Email, InputCol::Value, QStringLiteral("typo@school.example"));
+        dialogs().answer(kThrowAway, QStringLiteral("Yes"));
+        const QPointer<DirectorAddRecordWindow> up(&form);
+        press(Qt::Key_C, Qt::AltModifier);
+        if (up && up->isVisible()) {
+            ADD_FAILURE() << "Alt+C left Change Director Records open";
+            up->hide();
+        }
+    });
+    directors.ChangeDirector.push();
+    Pump();
+    dialogs_->verify();
+    EXPECT_EQ(captions, QStringList({closeNoSave, closeNoSave}));
+    EXPECT_EQ(list.cell(0, DirectorCol::Email), email) << "Alt+C saved the e-mail typed in Change Director Records";
+}
+
 // Tab goes through the Students window as it reads: the roster, then the first row of buttons
 // left to right, the search box, then the second and third rows.
 TEST_F(FormKeysTest, StudentsTabFollowsTheLayout)

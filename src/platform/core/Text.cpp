@@ -481,10 +481,24 @@ QString DecodeText(QByteArray bytes)
         return utf16(QStringDecoder::Utf16BE);
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        return DecodeWindowsText(bytes);
+    if (QByteArrayView(bytes).isValidUtf8())
+        return WindowsMarksForControls(QString::fromUtf8(bytes));
+    // Two files joined (one school's UTF-8, another's from a Windows editor) need each line
+    // read in its own encoding: read whole as the code page, every UTF-8 letter of the first
+    // would turn into two wrong ones ("José" as "JosÃ©"). Line end bytes are the same in both.
+    QString text;
+    text.reserve(bytes.size());
+    const qsizetype n = bytes.size();
+    for (qsizetype start = 0; start < n;) {
+        qsizetype end = start;
+        while (end < n && bytes.at(end) != '\n' && bytes.at(end) != '\r')
+            ++end;
+        const QByteArrayView line = QByteArrayView(bytes).sliced(start, end - start);
+        text += line.isValidUtf8() ? QString::fromUtf8(line) : DecodeWindowsText(line);
+        while (end < n && (bytes.at(end) == '\n' || bytes.at(end) == '\r'))
+            text += QChar(char16_t(bytes.at(end++)));
+        start = end;
+    }
     return WindowsMarksForControls(std::move(text));
 }
 

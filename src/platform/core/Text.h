@@ -59,9 +59,10 @@ int CiCompare(const QString& a, const QString& b); // -1, 0 or 1
 
 // The text of a file's bytes. A byte-order mark decides the encoding: EF BB BF is UTF-8,
 // FF FE UTF-16 little-endian, FE FF UTF-16 big-endian (the mark itself is dropped). Without
-// one, and after a UTF-8 mark, the bytes are UTF-8 when they are valid UTF-8 and the Windows
-// office code page otherwise (DecodeWindowsText), so a file from an older system or a Windows
-// editor never fails to read. In whatever encoding, the controls U+0080 to U+009F, which no
+// one, and after a UTF-8 mark, the bytes are UTF-8 when they are valid UTF-8; otherwise each
+// line is UTF-8 where it is valid UTF-8 and the Windows office code page where not
+// (DecodeWindowsText), so a file from an older system or a Windows editor never fails to read,
+// and one joined from both keeps the letters of each. In whatever encoding, the controls U+0080 to U+009F, which no
 // organiser's text holds, read as the code page's marks they stand for in a Windows file that a
 // converter took for Latin-1 ("O\u0092Neill" reads "O’Neill"). Line ends are left as they are
 // (see SplitLines).
