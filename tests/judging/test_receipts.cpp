@@ -106,6 +106,18 @@ protected:
         for (int col = 0; col < cards.columnCount(); ++col) cells << cards.cell(card, col);
         cards.addRow(cells);
     }
+    // "42" typed into the station's ID field, key by key as the organiser types; the keys are
+    // posted, and taken only when the event loop runs.
+    void postKeysToId()
+    {
+        J().ID.clear();
+        J().ID.setFocus();
+        for (const char k : {'4', '2'}) {
+            const QString text{QLatin1Char(k)};
+            QCoreApplication::postEvent(&J().ID, new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + (k - '0'), Qt::NoModifier, text));
+            QCoreApplication::postEvent(&J().ID, new QKeyEvent(QEvent::KeyRelease, Qt::Key_0 + (k - '0'), Qt::NoModifier, text));
+        }
+    }
     static inline const QString kPausedNote =
         QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed.");
     static inline const QString kMissingQuestion = QStringLiteral("for everyone who has not had one printed");
@@ -1838,13 +1850,7 @@ TEST_F(ReceiptTest, APrintSystemThatDoesNotAnswerNeverHoldsTheStation)
     ASSERT_TRUE(PumpUntil([&] { return silent.asked() && J().askingPrintSystem(); }));
     const int ticksAsked = ticks;
     // Keys come in as the organiser types them, while the question waits.
-    J().ID.clear();
-    J().ID.setFocus();
-    for (const char c : {'4', '2'}) {
-        const QString text{QLatin1Char(c)};
-        QCoreApplication::postEvent(&J().ID, new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + (c - '0'), Qt::NoModifier, text));
-        QCoreApplication::postEvent(&J().ID, new QKeyEvent(QEvent::KeyRelease, Qt::Key_0 + (c - '0'), Qt::NoModifier, text));
-    }
+    postKeysToId();
     ASSERT_TRUE(PumpUntil([&] { return J().ID.text() == QStringLiteral("42"); }));
     EXPECT_TRUE(J().askingPrintSystem()) << "the keys were taken only once the print system had been given up";
     // Said on the station once the answer is overdue, the timer firing all the while.
@@ -1906,13 +1912,7 @@ TEST_F(ReceiptTest, AReceiptSentToAPrintSystemThatDoesNotAnswerNeverHoldsTheStat
     // The receipt is with the silent print system.
     ASSERT_TRUE(PumpUntil([&] { return silent.asked() && J().sendingReceipts(); }));
     const int ticksSent = ticks;
-    J().ID.clear();
-    J().ID.setFocus();
-    for (const char k : {'4', '2'}) {
-        const QString text{QLatin1Char(k)};
-        QCoreApplication::postEvent(&J().ID, new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + (k - '0'), Qt::NoModifier, text));
-        QCoreApplication::postEvent(&J().ID, new QKeyEvent(QEvent::KeyRelease, Qt::Key_0 + (k - '0'), Qt::NoModifier, text));
-    }
+    postKeysToId();
     ASSERT_TRUE(PumpUntil([&] { return J().ID.text() == QStringLiteral("42"); }));
     EXPECT_TRUE(J().sendingReceipts()) << "the keys were taken only once the print system had been given up";
     ASSERT_TRUE(PumpUntil([&] { return !J().sendingReceipts() && dialogs().pending() == 0; }));
@@ -2017,13 +2017,7 @@ TEST_F(ReceiptTest, APrintDialogOverASilentPrintSystemLeavesTheStationFree)
     EXPECT_GE(scored.ticksWhileAsking, 10);
     EXPECT_GE(rowWithId(Judged().JudgedList, JudgedCol::ID, a), 0) << "the scores stay posted";
     EXPECT_EQ(mark(a), QString()) << "nothing was printed";
-    J().ID.clear();
-    J().ID.setFocus();
-    for (const char k : {'4', '2'}) {
-        const QString text{QLatin1Char(k)};
-        QCoreApplication::postEvent(&J().ID, new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + (k - '0'), Qt::NoModifier, text));
-        QCoreApplication::postEvent(&J().ID, new QKeyEvent(QEvent::KeyRelease, Qt::Key_0 + (k - '0'), Qt::NoModifier, text));
-    }
+    postKeysToId();
     EXPECT_TRUE(PumpUntil([&] { return J().ID.text() == QStringLiteral("42"); }));
     EXPECT_EQ(dialogs().pending(), 0);
 }
