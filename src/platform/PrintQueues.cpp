@@ -5,10 +5,12 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
+#include <QSizeF>
 
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -243,6 +245,84 @@ JobFate AskJobFate(const QString& queue, int job)
     case IPP_JSTATE_ABORTED: return JobFate::Dropped;
     default: return JobFate::MayStillPrint;
     }
+}
+
+PrintQueueList AskPrintQueues()
+{
+    PrintQueueList list;
+    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char* const wanted[] = {"printer-name", "printer-info", "printer-is-accepting-jobs", "printer-state",
+                                         "media-supported", "media-default", "sides-supported", "sides-default",
+                                         "print-color-mode-supported"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)), nullptr,
+                  wanted);
+    const IppResponse response = ask(request, list.state);
+    if (!response) {
+        // A print system without a single queue answers "not found".
+        if (list.state.gone) list.state = PrintQueueState{};
+        return list;
+    }
+    const auto strings = [](ipp_attribute_t* a) {
+        QStringList values;
+        for (int i = 0; i < ippGetCount(a); ++i) values << QString::fromUtf8(ippGetString(a, i, nullptr));
+        return values;
+    };
+    // One group a queue.
+    PrintQueueOffer queue;
+    const auto endOfQueue = [&] {
+        if (!queue.name.isEmpty()) list.queues << queue;
+        queue = PrintQueueOffer{};
+    };
+    for (ipp_attribute_t* a = ippFirstAttribute(response.get()); a; a = ippNextAttribute(response.get())) {
+        const char* name = ippGetName(a);
+        if (!name) {
+            endOfQueue();
+            continue;
+        }
+        if (ippGetGroupTag(a) != IPP_TAG_PRINTER) continue;
+        const QByteArray n(name);
+        if (n == "printer-name")
+            queue.name = QString::fromUtf8(ippGetString(a, 0, nullptr));
+        else if (n == "printer-info")
+            queue.info = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
+        else if (n == "printer-is-accepting-jobs")
+            queue.acceptingJobs = ippGetBoolean(a, 0) != 0;
+        else if (n == "printer-state")
+            queue.paused = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
+        else if (n == "media-supported")
+            queue.media = strings(a);
+        else if (n == "media-default")
+            queue.mediaDefault = QString::fromUtf8(ippGetString(a, 0, nullptr));
+        else if (n == "sides-supported")
+            queue.sides = strings(a);
+        else if (n == "sides-default")
+            queue.sidesDefault = QString::fromUtf8(ippGetString(a, 0, nullptr));
+        else if (n == "print-color-mode-supported")
+            queue.colour = strings(a).contains(QStringLiteral("color"));
+    }
+    endOfQueue();
+    // The default as the user set it (lpoptions, the environment), else the print system's.
+    bool none = false;
+    http_t* http = connection(&none);
+    if (!none) {
+        QElapsedTimer took;
+        took.start();
+        if (const char* name = cupsGetDefault2(http))
+            list.defaultQueue = QString::fromUtf8(name);
+        else if (closeAfterNoAnswer(http, took))
+            list.state.noAnswer = true;
+    }
+    return list;
+}
+
+QPageSize PaperOfMedia(const QString& media)
+{
+    const pwg_media_t* pwg = pwgMediaForPWG(media.toUtf8().constData());
+    if (!pwg || pwg->width <= 0 || pwg->length <= 0) return QPageSize();
+    // Hundredths of a millimetre; a size close to a standard one is taken as that one.
+    return QPageSize(QSizeF(pwg->width / 100.0, pwg->length / 100.0), QPageSize::Millimeter, QString(),
+                     QPageSize::FuzzyMatch);
 }
 
 namespace {
@@ -577,11 +657,6 @@ QString SilentQueueText(const QString& queue)
     const QString printer =
         queue.isEmpty() ? QStringLiteral("The default printer") : QStringLiteral("The printer \"%1\"").arg(queue);
     return printer + QStringLiteral(" could not be given the job: the print system does not answer.");
-}
-
-QString SilentDialogText()
-{
-    return QStringLiteral("The print system does not answer: the print dialog cannot be shown until it does.");
 }
 
 QString NoDefaultPrinterText()

@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPageSize>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <utility>
@@ -60,6 +62,32 @@ int WatchFinishedJobs();
 // server asked is no longer the one the watch was started on; nothing when it could not be asked.
 QList<FinishedJob> FinishedJobsSince(int watch, int& next, bool* gone);
 void EndWatch(int watch);
+
+// A queue as the print dialog offers it, with the choices it takes (as the print system names
+// them: media "na_letter_8.5x11in", sides "two-sided-long-edge").
+struct PrintQueueOffer {
+    QString name;
+    QString info;                 // the queue's own description, if any
+    bool acceptingJobs = true;
+    bool paused = false;
+    QStringList media;            // the papers it takes; empty when it names none
+    QString mediaDefault;
+    QStringList sides;            // one-sided and the two-sided ways it takes
+    QString sidesDefault;
+    bool colour = false;          // it prints in colour, and can be asked for grey
+};
+struct PrintQueueList {
+    PrintQueueState state;        // the print system could not be asked: `queues` is empty
+    QList<PrintQueueOffer> queues;
+    QString defaultQueue;         // empty when the print system names none
+};
+// Every queue of the print system, for the print dialog. Asked on the thread it is called on
+// (the sending thread, with its limit on each answer: see LimitPrintAnswers).
+PrintQueueList AskPrintQueues();
+
+// The paper the print system names so ("na_letter_8.5x11in", "iso_a4_210x297mm"); an invalid
+// size for a name it does not know.
+QPageSize PaperOfMedia(const QString& media);
 
 // Hands a PDF document to the queue as one job with the given options (name and value, as
 // the print system spells them). Answers the job's number, or 0 with the print system's
@@ -127,8 +155,6 @@ QString NoPrintSystemText(const QString& queue);
 QString SilentPrintSystemText();
 // A job not sent whole, as the print system did not answer in time.
 QString SilentQueueText(const QString& queue);
-// The print dialog not opened, as the print system does not answer.
-QString SilentDialogText();
 // No queue was named and the print system names no default one.
 QString NoDefaultPrinterText();
 // Why a job cannot go to the queue at all, from its state: the queue is gone or no print

@@ -1,6 +1,7 @@
 #include "platform/Printers.h"
 
 #include "platform/Dialogs.h"
+#include "platform/PrintDialog.h"
 #include "platform/PrintQueues.h"
 #include "platform/Window.h"
 #include "platform/core/Files.h"
@@ -8,25 +9,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPointer>
 
 #include <algorithm>
 #include <optional>
 
-PageRange ChosenPageRange(const QPrinter& printer)
-{
-    if (printer.printRange() != QPrinter::PageRange || printer.fromPage() < 1)
-        return {};
-    return {printer.fromPage(), std::max(printer.fromPage(), printer.toPage())};
-}
-
 namespace {
 
 const QString kDocName = QStringLiteral("Tessivar");
 
-// The system's printers through Qt's print dialog. The printer chosen in a receipt's dialog
+// The system's printers through the program's print dialog. The printer chosen in a receipt's dialog
 // stays the current printer for the receipts that follow without a dialog.
 class SystemPrinters : public PrinterProvider {
 public:
@@ -34,30 +26,26 @@ public:
     {
         error_.clear();
         gone_ = false;
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        SetUpPage(*printer);
-        printer->setDocName(kDocName);
-        // Made on the heap: should the window it belongs to go while it shows, the dialog goes
-        // with it, and nothing is printed.
-        QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), DialogOwner());
-        dialog->setOption(QAbstractPrintDialog::PrintPageRange, choice == PageRangeChoice::Offered);
-        dialog->setOption(QAbstractPrintDialog::PrintSelection, false);
-        dialog->setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-        const bool accepted = dialog->exec() == QDialog::Accepted;
-        if (!dialog) return nullptr;
-        delete dialog.data();
-        if (!accepted)
-            return nullptr;
-        if (printer->outputFormat() == QPrinter::PdfFormat)
-            printer->setOutputFileName(fileTarget(printer->outputFileName()));
-        // Whatever paper the dialog chose, the origin stays inside the same margins.
-        printer->setPageMargins(QMarginsF(kPageMargin, kPageMargin, kPageMargin, kPageMargin),
-                                QPageLayout::Point);
-        if (use == PrinterUse::Receipts)
-            remember(*printer);
-        const PageRange range =
-            choice == PageRangeChoice::Offered ? ChosenPageRange(*printer) : PageRange{};
-        return PrinterGraphics(std::move(printer), range);
+        // A dialog of our own, which asks the print system nothing on the screen's thread (see
+        // PrintDialogWindow). Made on the heap: should the window it belongs to go while it
+        // shows, the dialog goes with it, and nothing is printed.
+        QPointer<PrintDialogWindow> dialog = new PrintDialogWindow(choice == PageRangeChoice::Offered);
+        QPointer<QWidget> owner = DialogOwner();
+        QMetaObject::Connection ownerGone;
+        if (owner)
+            ownerGone = QObject::connect(owner, &QObject::destroyed, dialog, [dialog] {
+                if (dialog) dialog->hide();
+            });
+        const bool ownerWasThere = !owner.isNull();
+        std::optional<PrintDialogWindow::Choice> chosen = dialog->ask();
+        QObject::disconnect(ownerGone);
+        if (dialog) dialog->deleteLater();
+        if (!chosen || (ownerWasThere && !owner)) return nullptr;
+        PrintTarget target = std::move(chosen->target);
+        if (target.toFile) target.file = fileTarget(target.file);
+        if (use == PrinterUse::Receipts) chosen_ = Chosen{target};
+        const PageRange range = choice == PageRangeChoice::Offered ? chosen->range : PageRange{};
+        return TargetGraphics(std::move(target), range);
     }
 
     // Nothing is asked of the print system here: the receipts go out one after another without a
@@ -108,8 +96,6 @@ private:
         while (PathTaken(candidate));
         return candidate;
     }
-
-    void remember(QPrinter& p) { chosen_ = Chosen{TargetOf(p)}; }
 
     // The dialog's file name, or a file in the folder it names (the dialog offers a bare
     // folder where it has no name to propose), never an existing file that was not chosen.

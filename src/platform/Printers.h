@@ -1,14 +1,12 @@
 #pragma once
 // Where printouts get their page graphics: the printer dialog, or the printer chosen last
-// without a dialog. The program's provider uses Qt's print dialog and the system's printers;
+// without a dialog. The program's provider uses its own print dialog and the system's printers;
 // tests put their own in its place (a PDF file per job, or a recording of every drawing).
 
 #include "platform/PageGraphics.h"
 
 #include <QString>
 #include <memory>
-
-class QPrinter;
 
 // Whether the printer dialog lets the user choose a page range. Only printouts that honour
 // the range offer it; the others print every page.
@@ -47,8 +45,3 @@ public:
 PrinterProvider& Printers();
 // Replaces the provider (tests); returns the previous one. Passing null restores the system's.
 std::unique_ptr<PrinterProvider> SetPrinterProvider(std::unique_ptr<PrinterProvider> p);
-
-// The page range a printer was given by Qt's print dialog: all pages, or its first to its
-// last page (a dialog that takes several ranges gives the first page of the first and the
-// last page of the last).
-PageRange ChosenPageRange(const QPrinter& printer);

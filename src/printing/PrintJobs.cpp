@@ -1,6 +1,7 @@
 #include "printing/PrintJobs.h"
 
 #include "platform/Dialogs.h"
+#include "platform/PrintDialog.h"
 #include "platform/PrintQueues.h"
 #include "printing/PrintLookout.h"
 
@@ -71,14 +72,6 @@ bool PrintSystemSilent()
 
 std::unique_ptr<PageGraphics> AskForPrinter(const QString& unprinted, PageRangeChoice range, PrinterUse use)
 {
-    // The print dialog asks the print system itself, on the screen's thread and with no limit of
-    // its own: while the print system is known not to answer, it is not opened (it would hold the
-    // screen) and that is said instead. The print system is asked again meanwhile, in the
-    // background, so that the dialog opens once it answers.
-    if (PrintSystemSilent()) {
-        tell(SilentDialogText(), unprinted);
-        return nullptr;
-    }
     std::unique_ptr<PageGraphics> g = Printers().printerDialog(range, use);
     if (!g) tell(Printers().errorText(), unprinted);
     return g;
@@ -147,6 +140,19 @@ public:
 
     int pending() const { return pending_; }
 
+    // The print system's queues, for the print dialog; asked after the jobs handed over before.
+    void askQueues(QObject* context, std::function<void(const PrintQueueList&)> answered)
+    {
+        const QString server = CurrentPrintServer();
+        const QPointer<QObject> to(context);
+        askOnLookout(
+            lookout_, home_, [server](PrintLookout& lookout) { return lookout.listQueues(server); },
+            [to, answered = std::move(answered)](const PrintQueueList& list) {
+                heardFromPrintSystem(list.state.noAnswer);
+                if (to) answered(list);
+            });
+    }
+
     // Asks the print system something, again and again while it does not answer, until it does.
     void probe()
     {
@@ -204,6 +210,14 @@ void heardFromPrintSystem(bool silent)
     lastSilent() = silent;
     if (silent) PrintSender::instance().probeLater();
 }
+
+// The print dialog's printers are asked for on the sending thread.
+[[maybe_unused]] const bool queuesAskedBySender = [] {
+    SetPrintQueueAsker([](QObject* context, std::function<void(const PrintQueueList&)> answered) {
+        PrintSender::instance().askQueues(context, std::move(answered));
+    });
+    return true;
+}();
 
 } // namespace
 
@@ -382,6 +396,12 @@ QueueJobAnswer PrintLookout::send(const QString& server, const QueueJob& job)
 {
     useServer(server);
     return SendToPrintQueue(job);
+}
+
+PrintQueueList PrintLookout::listQueues(const QString& server)
+{
+    useServer(server);
+    return AskPrintQueues();
 }
 
 std::pair<PrintQueueState, qsizetype> PrintLookout::askQueue(const QString& server, const QString& queue)

@@ -15,8 +15,9 @@
 #include <vector>
 
 // The printer dialog; nothing when cancelled or when no printer could be had (then said, with
-// `unprinted` after the reason: "The list has not been printed."). Not opened while the print
-// system is known not to answer (see PrintSystemSilent): that is said instead.
+// `unprinted` after the reason: "The list has not been printed."). The dialog asks the print
+// system for its printers on the sending thread (see PrintDialogWindow), so that one that does
+// not answer never holds the screen.
 std::unique_ptr<PageGraphics> AskForPrinter(const QString& unprinted, PageRangeChoice range = PageRangeChoice::NotOffered,
                                             PrinterUse use = PrinterUse::OnePrintout);
 // The printer chosen last for receipts, without a dialog; nothing (and said) when there is none.

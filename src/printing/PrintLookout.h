@@ -45,6 +45,7 @@ public:
     LookAnswer look(const QString& server, const std::vector<LookedJob>& jobs);
     std::pair<PrintQueueState, qsizetype> askQueue(const QString& server, const QString& queue);
     QueueJobAnswer send(const QString& server, const QueueJob& job);
+    PrintQueueList listQueues(const QString& server);
     void endWatch();
 
 private:

@@ -10,6 +10,7 @@
 #include "formats/EventData.h"
 #include "platform/Frame.h"
 #include "platform/Menu.h"
+#include "platform/PrintDialog.h"
 #include "platform/PrintQueues.h"
 #include "platform/core/Files.h"
 #include "printing/ReceiptQueue.h"
@@ -104,6 +105,18 @@ protected:
         QStringList cells;
         for (int col = 0; col < cards.columnCount(); ++col) cells << cards.cell(card, col);
         cards.addRow(cells);
+    }
+    // "42" typed into the station's ID field, key by key as the organiser types; the keys are
+    // posted, and taken only when the event loop runs.
+    void postKeysToId()
+    {
+        J().ID.clear();
+        J().ID.setFocus();
+        for (const char k : {'4', '2'}) {
+            const QString text{QLatin1Char(k)};
+            QCoreApplication::postEvent(&J().ID, new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + (k - '0'), Qt::NoModifier, text));
+            QCoreApplication::postEvent(&J().ID, new QKeyEvent(QEvent::KeyRelease, Qt::Key_0 + (k - '0'), Qt::NoModifier, text));
+        }
     }
     static inline const QString kPausedNote =
         QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed.");
@@ -1837,13 +1850,7 @@ TEST_F(ReceiptTest, APrintSystemThatDoesNotAnswerNeverHoldsTheStation)
     ASSERT_TRUE(PumpUntil([&] { return silent.asked() && J().askingPrintSystem(); }));
     const int ticksAsked = ticks;
     // Keys come in as the organiser types them, while the question waits.
-    J().ID.clear();
-    J().ID.setFocus();
-    for (const char c : {'4', '2'}) {
-        const QString text{QLatin1Char(c)};
-        QCoreApplication::postEvent(&J().ID, new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + (c - '0'), Qt::NoModifier, text));
-        QCoreApplication::postEvent(&J().ID, new QKeyEvent(QEvent::KeyRelease, Qt::Key_0 + (c - '0'), Qt::NoModifier, text));
-    }
+    postKeysToId();
     ASSERT_TRUE(PumpUntil([&] { return J().ID.text() == QStringLiteral("42"); }));
     EXPECT_TRUE(J().askingPrintSystem()) << "the keys were taken only once the print system had been given up";
     // Said on the station once the answer is overdue, the timer firing all the while.
@@ -1905,13 +1912,7 @@ TEST_F(ReceiptTest, AReceiptSentToAPrintSystemThatDoesNotAnswerNeverHoldsTheStat
     // The receipt is with the silent print system.
     ASSERT_TRUE(PumpUntil([&] { return silent.asked() && J().sendingReceipts(); }));
     const int ticksSent = ticks;
-    J().ID.clear();
-    J().ID.setFocus();
-    for (const char k : {'4', '2'}) {
-        const QString text{QLatin1Char(k)};
-        QCoreApplication::postEvent(&J().ID, new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + (k - '0'), Qt::NoModifier, text));
-        QCoreApplication::postEvent(&J().ID, new QKeyEvent(QEvent::KeyRelease, Qt::Key_0 + (k - '0'), Qt::NoModifier, text));
-    }
+    postKeysToId();
     ASSERT_TRUE(PumpUntil([&] { return J().ID.text() == QStringLiteral("42"); }));
     EXPECT_TRUE(J().sendingReceipts()) << "the keys were taken only once the print system had been given up";
     ASSERT_TRUE(PumpUntil([&] { return !J().sendingReceipts() && dialogs().pending() == 0; }));
@@ -1928,23 +1929,24 @@ TEST_F(ReceiptTest, AReceiptSentToAPrintSystemThatDoesNotAnswerNeverHoldsTheStat
     EXPECT_EQ(mark(b), QString());
     EXPECT_EQ(mark(c), QString());
 
-    // The printer is asked for again after a run; while the print system is known not to answer,
-    // its dialog (which would ask it, on the screen's thread) is not opened, and that is said.
+    // The printer is asked for again after a run; while the print system does not answer, its
+    // dialog says so (its printers are asked for away from the screen), and is cancelled.
     EXPECT_TRUE(PrintSystemSilent());
     int dialogsShown = 0;
-    AnswerNextPrintDialog(true, &dialogsShown);
+    SilentDialogWatch watch;
+    WatchPrintDialogOnSilence(watch, [](PrintDialogWindow& dialog) { dialog.Cancel.push(); });
     dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
-    dialogs().answer(QStringLiteral("The print system does not answer: the print dialog cannot be shown until it does. "
-                                    "The receipt has not been printed."));
     dialogs().answer(QStringLiteral("0 Receipts have been printed."));
     J().PrintMissingReceipts.push();
     ASSERT_TRUE(PumpUntil([&] { return !J().receiptRunning() && dialogs().pending() == 0; }));
-    EXPECT_EQ(dialogsShown, 0);
+    EXPECT_TRUE(watch.answered);
+    EXPECT_TRUE(watch.keysTakenWhileAsking);
 
     // The print system answers again, as it is asked in the background: the missing receipts
     // print, each once (the printer asked for again in its dialog, as after every run).
     UsePrintServer(cups.server());
     ASSERT_TRUE(PumpUntil([] { return !PrintSystemSilent(); }));
+    AnswerNextPrintDialog(true, &dialogsShown);
     dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
     dialogs().answer(QStringLiteral("2 Receipts have been printed."));
     J().PrintMissingReceipts.push();
@@ -1954,6 +1956,70 @@ TEST_F(ReceiptTest, AReceiptSentToAPrintSystemThatDoesNotAnswerNeverHoldsTheStat
     EXPECT_EQ(mark(b), QStringLiteral("p"));
     EXPECT_EQ(mark(c), QStringLiteral("p"));
     EXPECT_EQ(dialogsShown, 1);
+}
+
+// The print dialog asks the print system for its printers away from the screen: one that takes
+// the connection and never answers holds nothing, whichever way the dialog is met. Print All
+// Missing Receipts before anything was known of the print system: the dialog says it is asking,
+// takes keys while a timer fires, says the print system does not answer, and the receipts go to
+// the PDF file chosen there. Accept Scores with Print when Scored and no printer chosen: the
+// dialog is cancelled with Escape, the scores stay posted, and the station takes the next ID.
+TEST_F(ReceiptTest, APrintDialogOverASilentPrintSystemLeavesTheStationFree)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    const QString a = plainId(1), b = plainId(2), c = plainId(3);
+    scoreQuietly(b);
+    scoreQuietly(c);
+    const SilentPrintServer silent(cups.server(), 3000);
+    ASSERT_TRUE(silent.listening());
+    silent.use();
+    ASSERT_FALSE(PrintSystemSilent());
+
+    const QString pdf = QDir(home()).filePath(QStringLiteral("Missing receipts.pdf"));
+    SilentDialogWatch missing;
+    WatchPrintDialogOnSilence(missing, [pdf](PrintDialogWindow& dialog) {
+        dialog.Printer.setListIndex(dialog.pdfRow());
+        dialog.File.setText(pdf);
+        dialog.Print.push();
+    });
+    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("2 Receipts have been printed."));
+    J().PrintMissingReceipts.push();
+    ASSERT_TRUE(PumpUntil([&] { return !J().receiptRunning() && !J().sendingReceipts() && dialogs().pending() == 0; }));
+    EXPECT_TRUE(missing.sawAsking);
+    EXPECT_TRUE(missing.keysTakenWhileAsking) << "the keys were taken only once the print system had been given up";
+    EXPECT_TRUE(missing.saidSilent);
+    EXPECT_GE(missing.ticksWhileAsking, 10) << "a 100 ms timer over an answer that took at least 3 s";
+    EXPECT_EQ(mark(b), QStringLiteral("p"));
+    EXPECT_EQ(mark(c), QStringLiteral("p"));
+    // One file a receipt: the one chosen, then numbered beside it.
+    QStringList pages;
+    for (const QString& file : {pdf, QDir(home()).filePath(QStringLiteral("Missing receipts 2.pdf"))}) {
+        ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+        ASSERT_EQ(PdfPageCount(file), 1);
+        pages << PdfPageLines(file).front().join(QLatin1Char(' '));
+    }
+    EXPECT_EQ(pages.filter(b).size(), 1) << pages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(pages.filter(c).size(), 1) << pages.join(QLatin1Char('|')).toStdString();
+
+    SilentDialogWatch scored;
+    WatchPrintDialogOnSilence(scored, [](PrintDialogWindow& dialog) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, Qt::Key_Escape);
+    });
+    J().PrintEach.setValue(true);
+    score(a, {{"40", "40", "40"}, {"30", "30", "30"}, {"20", "20", "20"}});
+    ASSERT_TRUE(PumpUntil([&] { return scored.answered && !J().sendingReceipts(); }));
+    EXPECT_TRUE(scored.sawAsking);
+    EXPECT_TRUE(scored.keysTakenWhileAsking);
+    EXPECT_GE(scored.ticksWhileAsking, 10);
+    EXPECT_GE(rowWithId(Judged().JudgedList, JudgedCol::ID, a), 0) << "the scores stay posted";
+    EXPECT_EQ(mark(a), QString()) << "nothing was printed";
+    postKeysToId();
+    EXPECT_TRUE(PumpUntil([&] { return J().ID.text() == QStringLiteral("42"); }));
+    EXPECT_EQ(dialogs().pending(), 0);
 }
 
 // The station's window goes (another event opened, the program quitting) without waiting for

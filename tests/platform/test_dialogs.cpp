@@ -5,6 +5,7 @@
 
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/PrintDialog.h"
 #include "platform/Printers.h"
 #include "platform/Window.h"
 #include "support/headless/EventWait.h"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
-#include <QPrintDialog>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -234,9 +234,9 @@ TEST(ProgramDialogsTest, ANameTypedWithDoubleQuotesIsSavedAsTyped)
 
 TEST(ProgramDialogsTest, APrinterDialogWhoseWindowGoesPrintsNothing)
 {
-    SetPrinterProvider(nullptr);  // the system's printers through Qt's dialog
+    SetPrinterProvider(nullptr);  // the system's printers through the program's dialog
     bool printed = true;
-    closeOwnerUnder<QPrintDialog>([&] { printed = Printers().printerDialog() != nullptr; });
+    closeOwnerUnder<PrintDialogWindow>([&] { printed = Printers().printerDialog() != nullptr; });
     EXPECT_FALSE(printed);
     EXPECT_EQ(Printers().errorText(), QString());
 }

@@ -9,6 +9,7 @@
 
 #include "app/App.h"
 #include "platform/PageGraphics.h"
+#include "platform/PrintDialog.h"
 #include "platform/PrintQueues.h"
 #include "platform/Printers.h"
 #include "support/CupsScheduler.h"
@@ -95,6 +96,46 @@ TEST_F(PrintQueueTest, AQueueThatRejectsJobsIsToldAndGetsNone)
     EXPECT_EQ(cups_.jobs(QStringLiteral("completed")).size(), 1);
     ASSERT_EQ(PdfPageCount(cups_.deviceFile()), 1);
     EXPECT_EQ(PdfPageLines(cups_.deviceFile()).front(), QStringList{QStringLiteral("Accepted")});
+}
+
+// The print dialog offers the scheduler's queue, proposed as its default, with the papers it
+// takes; the paper and copies chosen there go with the job to the queue, and the pages are of
+// that paper.
+TEST_F(PrintQueueTest, TheDialogOffersTheQueuesChoicesAndSendsThemWithTheJob)
+{
+    QString proposed;
+    QStringList papers;
+    DriveNextPrintDialog([&](PrintDialogWindow& dialog) {
+        if (dialog.asking()) {
+            EXPECT_FALSE(dialog.Print.isEnabled()) << "no printer to print to yet";
+            return false;
+        }
+        proposed = dialog.Printer.text();
+        for (int i = 0; i < dialog.Paper.listCount(); ++i) papers << dialog.Paper.list(i);
+        dialog.Paper.setListIndex(int(papers.indexOf(QStringLiteral("A4"))));
+        dialog.Copies.setText(QStringLiteral("2"));
+        dialog.Print.push();
+        return true;
+    });
+    std::unique_ptr<PageGraphics> g = Printers().printerDialog();
+    ASSERT_NE(g, nullptr) << Printers().errorText().toStdString();
+    EXPECT_TRUE(proposed.startsWith(queue)) << proposed.toStdString();
+    EXPECT_EQ(papers, (QStringList{QStringLiteral("A4"), QStringLiteral("Letter / ANSI A")}));
+    g->drawText(QStringLiteral("Chosen"), 40, 40);
+    ASSERT_TRUE(g->endLater()) << g->errorText().toStdString();
+    const QueueJob* sending = g->jobToSend();
+    ASSERT_NE(sending, nullptr);
+    EXPECT_EQ(sending->queue, queue);
+    const auto option = [&](const QByteArray& name) {
+        for (const auto& [n, v] : sending->options)
+            if (n == name) return QString::fromUtf8(v);
+        return QString();
+    };
+    EXPECT_EQ(option("media"), QStringLiteral("iso_a4_210x297mm"));
+    EXPECT_EQ(option("copies"), QStringLiteral("2"));
+    EXPECT_TRUE(g->sent(SendToPrintQueue(*sending))) << g->errorText().toStdString();
+    ASSERT_TRUE(cups_.waitUntilDone());
+    EXPECT_EQ(PdfPageSize(cups_.deviceFile()), QSizeF(595, 842));
 }
 
 TEST_F(PrintQueueTest, TheDialogsPaperSizeReachesThePages)
@@ -319,36 +360,45 @@ TEST_F(QueuePrintoutTest, AListForAQueueThatWentAfterTheDialogSaysSo)
 }
 
 // A print system that takes the connection and never answers, met as a list is sent after its
-// dialog: the screen goes on while the list waits, and the organiser is told the list has not
-// been printed once the answer is overdue.
+// dialog, whether it fell silent once Print was pressed or before (the dialog then has its
+// printers, and Print asks nothing more of the print system): the screen goes on while the list
+// waits, and the organiser is told the list has not been printed once the answer is overdue.
 TEST_F(QueuePrintoutTest, AListSentToAPrintSystemThatDoesNotAnswerLeavesTheScreenFree)
 {
-    const SilentPrintServer silent(cups_.server(), 3000);
-    ASSERT_TRUE(silent.listening());
-    int ticks = 0;
-    QTimer tick;
-    tick.setInterval(100);
-    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-    tick.start();
-    int ticksSaid = -1;
-    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" could not be given the job: the print system does not "
-                                    "answer. The list has not been printed."),
-                     QStringLiteral("OK"), [&] { ticksSaid = ticks; });
-    int ticksChosen = -1;
-    Results().show();
-    AnswerPrintResults(dialogs(), 0, true, false);
-    // The print system falls silent once the dialog has chosen its queue.
-    AnswerNextPrintDialog(true, nullptr, [&] {
-        silent.use();
-        ticksChosen = ticks;
-    });
-    App().dispatchCommand(QStringLiteral("FilePrint"));
-    // The command has returned with the list still on its way.
-    EXPECT_EQ(PrintJobsBeingSent(), 1);
-    ASSERT_TRUE(PumpUntil([&] { return PrintJobsBeingSent() == 0 && dialogs().pending() == 0; }));
-    EXPECT_TRUE(silent.asked());
-    EXPECT_GE(ticksSaid - ticksChosen, 10) << "a 100 ms timer over an answer that took at least 3 s";
-    EXPECT_EQ(cups_.jobs(QStringLiteral("all")), QStringList());
+    for (const bool silentBeforePrint : {false, true}) {
+        SCOPED_TRACE(silentBeforePrint ? "silent before Print" : "silent after Print");
+        const SilentPrintServer silent(cups_.server(), 3000);
+        ASSERT_TRUE(silent.listening());
+        int ticks = 0;
+        QTimer tick;
+        tick.setInterval(100);
+        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start();
+        int ticksSaid = -1;
+        dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" could not be given the job: the print system does not "
+                                        "answer. The list has not been printed."),
+                         QStringLiteral("OK"), [&] { ticksSaid = ticks; });
+        int ticksChosen = -1;
+        Results().show();
+        AnswerPrintResults(dialogs(), 0, true, false);
+        DriveNextPrintDialog([&](PrintDialogWindow& dialog) {
+            if (dialog.asking() || !dialog.Print.isEnabled()) return false;
+            if (silentBeforePrint) silent.use();
+            ticksChosen = ticks;
+            dialog.Print.push();
+            if (!silentBeforePrint) silent.use();
+            return true;
+        });
+        App().dispatchCommand(QStringLiteral("FilePrint"));
+        // The command has returned with the list still on its way.
+        EXPECT_EQ(PrintJobsBeingSent(), 1);
+        ASSERT_TRUE(PumpUntil([&] { return PrintJobsBeingSent() == 0 && dialogs().pending() == 0; }));
+        EXPECT_TRUE(silent.asked());
+        EXPECT_GE(ticksSaid - ticksChosen, 10) << "a 100 ms timer over an answer that took at least 3 s";
+        EXPECT_EQ(cups_.jobs(QStringLiteral("all")), QStringList());
+        UsePrintServer(cups_.server());
+        ASSERT_TRUE(PumpUntil([] { return !PrintSystemSilent(); }));
+    }
 }
 
 } // namespace

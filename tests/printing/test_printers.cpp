@@ -1,16 +1,19 @@
-// Page ranges from the printer dialog, and the system's printers behind Qt's print dialog.
+// Page ranges, and the system's printers behind the program's print dialog.
 
 #include "platform/Printers.h"
+#include "platform/PrintDialog.h"
+#include "platform/core/Files.h"
+#include "support/CupsScheduler.h"
 #include "support/PdfReadBack.h"
+#include "support/ScriptedDialogs.h"
 #include "support/ScriptedPrinters.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -42,27 +45,8 @@ TEST(PageRanges, AllPagesRunToNoLimitAndTheNextPageNeverOverflows)
     EXPECT_FALSE((PageRange{2, PageRange::NoLimit}).isAll());
 }
 
-TEST(PageRanges, TheDialogsChoiceBecomesFirstAndLastPage)
-{
-    QPrinter printer;
-    EXPECT_EQ(ChosenPageRange(printer), PageRange{}) << "nothing chosen: every page";
-
-    printer.setPrintRange(QPrinter::PageRange);
-    printer.setFromTo(2, 2);
-    EXPECT_EQ(ChosenPageRange(printer), (PageRange{2, 2}));
-
-    QPageRanges several;
-    several.addRange(3, 4);
-    several.addPage(9);
-    printer.setPageRanges(several);
-    EXPECT_EQ(ChosenPageRange(printer), (PageRange{3, 9}));
-
-    printer.setPrintRange(QPrinter::AllPages);
-    EXPECT_EQ(ChosenPageRange(printer), PageRange{}) << "all pages wins over a range left behind";
-}
-
 // Puts the system's printers in place (a fresh provider) and HOME in a temporary folder, so
-// that the dialog's print-to-file choice lands there.
+// that the file the dialog proposes is in a folder of the test's own.
 class SystemPrinters : public ::testing::Test {
 protected:
     void SetUp() override
@@ -70,36 +54,41 @@ protected:
         ASSERT_TRUE(home_.isValid());
         oldHome_ = qgetenv("HOME");
         qputenv("HOME", QFile::encodeName(home_.path()));
+        oldProgramHome_ = qgetenv("TESSIVAR_HOME");
+        qputenv("TESSIVAR_HOME", QFile::encodeName(home_.path()));
         previous_ = SetPrinterProvider(nullptr);
     }
     void TearDown() override
     {
         SetPrinterProvider(std::move(previous_));
         qputenv("HOME", oldHome_);
+        qputenv("TESSIVAR_HOME", oldProgramHome_);
     }
 
-    // Answers the next print dialog: checks what it offers, then accepts or cancels it.
+    // Answers the next print dialog: checks what it offers, then prints to the file it proposes
+    // (this machine has no printers) or cancels it.
     void answerDialog(bool accept, bool rangeOffered)
     {
-        auto* timer = new QTimer(qApp);
-        QObject::connect(timer, &QTimer::timeout, timer, [=] {
-            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            timer->stop();
-            timer->deleteLater();
-            EXPECT_EQ(dialog->parentWidget(), nullptr) << "the dialog has no parent window";
-            EXPECT_EQ(dialog->testOption(QAbstractPrintDialog::PrintPageRange), rangeOffered);
-            if (accept)
-                dialog->accept();
-            else
-                dialog->reject();
+        DriveNextPrintDialog([=, this](PrintDialogWindow& dialog) {
+            EXPECT_EQ(dialog.parentWidget(), nullptr) << "the dialog has no parent window";
+            EXPECT_EQ(dialog.SomePages.isVisibleTo(&dialog), rangeOffered);
+            if (!accept) {
+                dialog.Cancel.push();
+                return true;
+            }
+            dialog.Printer.setListIndex(dialog.pdfRow());
+            proposed_ = dialog.File.text();
+            dialog.Print.push();
+            return true;
         });
-        timer->start(20);
     }
+    // The file the dialog proposed, in the organiser's documents folder, and its folder.
+    QString proposed_;
+    QDir proposedFolder() const { return QFileInfo(proposed_).dir(); }
 
     QTemporaryDir home_;
     QByteArray oldHome_;
+    QByteArray oldProgramHome_;
     std::unique_ptr<PrinterProvider> previous_;
 };
 
@@ -114,7 +103,8 @@ TEST_F(SystemPrinters, AnotherPrintoutsFileIsNeverWhereReceiptsGo)
     ASSERT_NE(g, nullptr) << Printers().errorText().toStdString();
     g->drawText(QStringLiteral("List"), 40, 40);
     ASSERT_TRUE(g->end()) << g->errorText().toStdString();
-    ASSERT_TRUE(QFileInfo::exists(QDir(home_.path()).filePath(QStringLiteral("Tessivar.pdf"))));
+    EXPECT_EQ(proposed_, QDir(DocumentsFolder()).filePath(QStringLiteral("Tessivar.pdf")));
+    ASSERT_TRUE(QFileInfo::exists(proposed_));
 
     // No printer has been chosen for receipts: one printed without a dialog goes to the system's
     // default printer, and there is none.
@@ -123,7 +113,7 @@ TEST_F(SystemPrinters, AnotherPrintoutsFileIsNeverWhereReceiptsGo)
     receipt->drawText(QStringLiteral("Receipt"), 40, 40);
     EXPECT_FALSE(receipt->end());
     EXPECT_EQ(receipt->errorText(), QStringLiteral("No printer has been chosen, and this computer has no default printer."));
-    EXPECT_EQ(QDir(home_.path()).entryList(QDir::Files), QStringList{QStringLiteral("Tessivar.pdf")});
+    EXPECT_EQ(proposedFolder().entryList(QDir::Files), QStringList{QStringLiteral("Tessivar.pdf")});
 }
 
 TEST_F(SystemPrinters, ACancelledDialogGivesNothingAndSaysNothing)
@@ -151,7 +141,7 @@ TEST_F(SystemPrinters, PrintingToAFileKeepsEveryJobInAFileOfItsOwn)
     EXPECT_TRUE(g->pageRange().isAll());
     g->drawText(QStringLiteral("First"), 40, 40);
     ASSERT_TRUE(g->end()) << g->errorText().toStdString();
-    const QString first = QDir(home_.path()).filePath(QStringLiteral("Tessivar.pdf"));
+    const QString first = proposed_;
     ASSERT_TRUE(QFileInfo::exists(first));
 
     // The next receipt goes to the same printer without a dialog, and never over the first file.
@@ -159,12 +149,43 @@ TEST_F(SystemPrinters, PrintingToAFileKeepsEveryJobInAFileOfItsOwn)
     ASSERT_NE(g, nullptr) << Printers().errorText().toStdString();
     g->drawText(QStringLiteral("Second"), 40, 40);
     ASSERT_TRUE(g->end()) << g->errorText().toStdString();
-    const QString second = QDir(home_.path()).filePath(QStringLiteral("Tessivar 2.pdf"));
+    const QString second = proposedFolder().filePath(QStringLiteral("Tessivar 2.pdf"));
     ASSERT_TRUE(QFileInfo::exists(second));
     EXPECT_EQ(PdfPageLines(first).front(), QStringList{QStringLiteral("First")});
     EXPECT_EQ(PdfPageLines(second).front(), QStringList{QStringLiteral("Second")});
     // Both on the fixed page set-up: the origin inside the margins.
     EXPECT_NEAR(PdfWords(second).front().xMin, 40 + kPageMargin, 0.05);
+}
+
+// The page range is offered only where the printout honours it, and a range that is no range
+// is said, the dialog staying up to be mended.
+TEST_F(SystemPrinters, ThePageRangeChosenIsThePrintoutsAndIsCheckedFirst)
+{
+    DialogScript script;
+    script->answer(QStringLiteral("Type the first and the last page to print"));
+    int tries = 0;
+    DriveNextPrintDialog([&](PrintDialogWindow& dialog) {
+        EXPECT_TRUE(dialog.SomePages.isVisibleTo(&dialog));
+        dialog.Printer.setListIndex(dialog.pdfRow());
+        ++tries;
+        // Typing into the range chooses it.
+        dialog.FromPage.setFocus();
+        QTest::keyClicks(&dialog.FromPage, QStringLiteral("3"));
+        EXPECT_TRUE(dialog.SomePages.value());
+        dialog.ToPage.setText(tries == 1 ? QStringLiteral("2") : QStringLiteral("5"));
+        dialog.Print.push();
+        if (tries == 1) {
+            EXPECT_TRUE(dialog.isVisible()) << "a range from 3 to 2 is not taken";
+            dialog.FromPage.clear();
+            return false;
+        }
+        return true;
+    });
+    std::unique_ptr<PageGraphics> g = Printers().printerDialog(PageRangeChoice::Offered);
+    ASSERT_NE(g, nullptr) << Printers().errorText().toStdString();
+    EXPECT_EQ(g->pageRange(), (PageRange{3, 5}));
+    EXPECT_EQ(tries, 2);
+    script.verify();
 }
 
 } // namespace

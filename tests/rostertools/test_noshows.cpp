@@ -7,9 +7,13 @@
 #include "results/ResultsWindow.h"
 #include "rostertools/NoShowsWindow.h"
 #include "platform/PageGraphics.h"
+#include "platform/PrintDialog.h"
+#include "printing/PrintJobs.h"
+#include "support/CupsScheduler.h"
 #include "support/PdfReadBack.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -211,6 +215,38 @@ TEST_F(NoShowsPrintTest, FortyFiveRowsAPageUnderADatedHeader)
     const auto line = PdfLineStarting(words, w.Missing.cell(0, MissingCol::ID));
     ASSERT_FALSE(line.empty());
     EXPECT_NEAR(line[0].xMin, 50 + 18, 0.5);
+}
+
+// Print over a print system that takes the connection and never answers: the dialog asks for
+// its printers away from the screen, takes keys while a timer fires, says the print system does
+// not answer, and the list goes to the PDF file chosen there.
+TEST_F(NoShowsPrintTest, APrintDialogOverASilentPrintSystemLeavesTheScreenFree)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    const SilentPrintServer silent(cups.server(), 3000);
+    ASSERT_TRUE(silent.listening());
+    silent.use();
+    addPupils(3, ref(QStringLiteral("Flute")), QStringLiteral("School 002"), QStringLiteral("Lee"));
+    NoShowsWindow& w = open();
+    choose(entryOf(QStringLiteral("Flute")));
+    const QString pdf = dir + QStringLiteral("/No shows.pdf");
+    SilentDialogWatch watch;
+    WatchPrintDialogOnSilence(watch, [pdf](PrintDialogWindow& dialog) {
+        dialog.Printer.setListIndex(dialog.pdfRow());
+        dialog.File.setText(pdf);
+        dialog.Print.push();
+    });
+    w.PrintList.push();
+    ASSERT_TRUE(PumpUntil([&] { return watch.answered && PrintJobsBeingSent() == 0; }));
+    EXPECT_TRUE(watch.sawAsking);
+    EXPECT_TRUE(watch.keysTakenWhileAsking) << "the keys were taken only once the print system had been given up";
+    EXPECT_GE(watch.ticksWhileAsking, 10) << "a 100 ms timer over an answer that took at least 3 s";
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_EQ(PdfPageLines(pdf).front().filter(QStringLiteral("Pupil")).size(), 3);
+    EXPECT_EQ(dialogs().pending(), 0);
 }
 
 // Print before a category is chosen asks for one and prints nothing; an empty list prints one

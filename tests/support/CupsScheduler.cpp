@@ -1,5 +1,6 @@
 #include "support/CupsScheduler.h"
 
+#include "platform/PrintDialog.h"
 #include "platform/PrintQueues.h"
 #include "printing/PrintJobs.h"
 #include "support/headless/EventWait.h"
@@ -9,9 +10,10 @@
 #include <QLineEdit>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QProcessEnvironment>
-#include <QPrintDialog>
 #include <QStandardPaths>
 #include <QPointer>
 #include <QTcpSocket>
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include <grp.h>
 #include <pwd.h>
@@ -208,50 +211,94 @@ void CupsScheduler::stop()
     UsePrintServer(QString());
 }
 
-void AnswerNextPrintDialog(bool print, int* shown, std::function<void()> then)
+void DriveNextPrintDialog(std::function<bool(PrintDialogWindow&)> step)
 {
     auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, print, shown, then] {
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
+    auto up = std::make_shared<QElapsedTimer>();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, step, up] {
+        auto* dialog = qobject_cast<PrintDialogWindow*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        if (!up->isValid()) up->start();
+        // Stopped first: the step may press a button, whose box or next dialog runs a loop.
         timer->stop();
-        timer->deleteLater();
-        if (shown) ++*shown;
-        if (print)
-            dialog->accept();
-        else
-            dialog->reject();
-        // The dialog's own loop ends only once this returns.
-        if (then) then();
+        if (step(*dialog)) {
+            timer->deleteLater();
+            return;
+        }
+        // A dialog that never comes to what the step waits for fails the test, not hangs it.
+        if (up->elapsed() > 90000) {
+            ADD_FAILURE() << "the print dialog never came to what the test waited for; it says: "
+                          << dialog->Status.text().toStdString();
+            timer->deleteLater();
+            dialog->Cancel.push();
+            return;
+        }
+        timer->start();
     });
     pendingAnswers().push_back(timer);
     timer->start(20);
 }
 
+void AnswerNextPrintDialog(bool print, int* shown, std::function<void()> then)
+{
+    auto counted = std::make_shared<bool>(false);
+    DriveNextPrintDialog([=](PrintDialogWindow& dialog) {
+        if (!*counted && shown) ++*shown;
+        *counted = true;
+        if (!print) {
+            dialog.Cancel.push();
+        } else {
+            // As the organiser does: once the printers are in, Print on the one proposed.
+            if (dialog.asking() || !dialog.Print.isEnabled()) return false;
+            dialog.Print.push();
+        }
+        // The dialog's own loop ends only once this returns.
+        if (then) then();
+        return true;
+    });
+}
+
+void WatchPrintDialogOnSilence(SilentDialogWatch& watch, std::function<void(PrintDialogWindow&)> answer)
+{
+    auto ticks = std::make_shared<int>(0);
+    auto* tick = new QTimer(qApp);
+    QObject::connect(tick, &QTimer::timeout, tick, [ticks] { ++*ticks; });
+    auto seen = std::make_shared<bool>(false);
+    DriveNextPrintDialog([&watch, answer, ticks, tick, seen](PrintDialogWindow& dialog) {
+        if (!*seen) {
+            *seen = true;
+            watch.sawAsking = dialog.asking() && dialog.Status.text() == PrintDialogWindow::askingText();
+            tick->start(100);
+            // Typed as the organiser types, while the printers are asked for.
+            dialog.Copies.clear();
+            dialog.Copies.setFocus();
+            QCoreApplication::postEvent(&dialog.Copies, new QKeyEvent(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, QStringLiteral("3")));
+            QCoreApplication::postEvent(&dialog.Copies, new QKeyEvent(QEvent::KeyRelease, Qt::Key_3, Qt::NoModifier, QStringLiteral("3")));
+            return false;
+        }
+        if (dialog.Copies.text() == QLatin1String("3") && dialog.Status.text() == PrintDialogWindow::askingText())
+            watch.keysTakenWhileAsking = true;
+        if (dialog.Status.text() != PrintDialogWindow::silentText()) return false;
+        watch.saidSilent = true;
+        watch.ticksWhileAsking = *ticks;
+        tick->deleteLater();
+        watch.answered = true;
+        answer(dialog);
+        return true;
+    });
+}
+
 void AnswerNextPrintDialogToFile(const QString& path, int* shown)
 {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, path, shown] {
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        timer->stop();
-        timer->deleteLater();
+    DriveNextPrintDialog([=](PrintDialogWindow& dialog) {
         if (shown) ++*shown;
-        // As the organiser does: "Print to File (PDF)", the last of the printers offered, and
+        // As the organiser does: "Print to a PDF file", the last of the printers offered, and
         // the file's name.
-        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-        auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
-        if (!printers || !file) {
-            ADD_FAILURE() << "the print dialog offers no printer list or file name";
-            dialog->reject();
-            return;
-        }
-        printers->setCurrentIndex(printers->count() - 1);
-        file->setText(path);
-        dialog->accept();
+        dialog.Printer.setListIndex(dialog.pdfRow());
+        dialog.File.setText(path);
+        dialog.Print.push();
+        return true;
     });
-    pendingAnswers().push_back(timer);
-    timer->start(20);
 }
 
 bool CupsScheduler::tool(const QString& program, const QStringList& args, QString* output) const

@@ -85,11 +85,29 @@ private:
     bool pointedAt_ = false;
 };
 
-// Answers the next print dialog of the system's printers when it comes (Print, or Cancel), and
+class PrintDialogWindow;
+// Drives the next print dialog when it comes: `step` runs every 20 ms while it is up, until it
+// answers true (it has answered the dialog).
+void DriveNextPrintDialog(std::function<bool(PrintDialogWindow&)> step);
+// Answers the next print dialog of the system's printers when it comes (Print on the printer it
+// proposes once its printers are in, or Cancel), and
 // counts it in `shown` when given (which must outlive the dialog). `then` runs once it has been
 // answered, before the program goes on from it.
 void AnswerNextPrintDialog(bool print, int* shown = nullptr, std::function<void()> then = {});
-// Answers the next print dialog with "Print to File (PDF)" and the file `path`.
+// What the next print dialog showed while its printers were asked of a print system that does
+// not answer (see WatchPrintDialogOnSilence).
+struct SilentDialogWatch {
+    bool sawAsking = false;          // it said it was asking as it came up
+    bool keysTakenWhileAsking = false;  // a number typed into it arrived while it still asked
+    int ticksWhileAsking = 0;        // of a 100 ms timer, between its coming up and its word
+    bool saidSilent = false;         // it said the print system does not answer
+    bool answered = false;
+};
+// Watches the next print dialog: types a number of copies into it as it comes up, keeps a timer
+// ticking, and once it says the print system does not answer, `answer` answers it (Cancel, or a
+// PDF file).
+void WatchPrintDialogOnSilence(SilentDialogWatch& watch, std::function<void(PrintDialogWindow&)> answer);
+// Answers the next print dialog with "Print to a PDF file" and the file `path`.
 void AnswerNextPrintDialogToFile(const QString& path, int* shown = nullptr);
 
 // The system's printers (and so the scheduler's queue) in place of the tests' scripted ones

@@ -174,6 +174,9 @@ QString ScriptedDialogs::selectFolder(const QString& caption)
 bool ScriptedDialogs::driveModal(Window& window)
 {
     auto it = drivers_.find(window.className());
+    // The print dialog of the system's printers runs its own loop, answered from a timer as the
+    // organiser does (AnswerNextPrintDialog): its printers come in while it shows.
+    if (it == drivers_.end() && window.className() == QLatin1String("PrintDialog")) return false;
     if (it == drivers_.end()) {
         ADD_FAILURE() << "Unexpected modal window " << window.className().toStdString();
         window.hide();

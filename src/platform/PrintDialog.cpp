@@ -1,0 +1,281 @@
+#include "platform/PrintDialog.h"
+
+#include "platform/Dialogs.h"
+#include "platform/core/Files.h"
+
+#include <QPointer>
+
+namespace {
+
+PrintQueueAsker& queueAsker()
+{
+    static PrintQueueAsker asker;
+    return asker;
+}
+
+const QString kDocName = QStringLiteral("Tessivar");
+
+// The papers offered for a PDF file, Letter first: every printout is laid out on it.
+const QStringList kFilePapers = {QStringLiteral("na_letter_8.5x11in"), QStringLiteral("na_legal_8.5x14in"),
+                                 QStringLiteral("iso_a4_210x297mm")};
+
+QString sidesCaption(const QString& keyword)
+{
+    if (keyword == QLatin1String("one-sided")) return QStringLiteral("Off");
+    if (keyword == QLatin1String("two-sided-long-edge")) return QStringLiteral("Long edge");
+    if (keyword == QLatin1String("two-sided-short-edge")) return QStringLiteral("Short edge");
+    return keyword;
+}
+
+// A whole number typed into a field, or 0 when it is none.
+int typedNumber(const EditField& field)
+{
+    bool ok = false;
+    const int n = field.text().trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+} // namespace
+
+void SetPrintQueueAsker(PrintQueueAsker asker)
+{
+    queueAsker() = std::move(asker);
+}
+
+QString PrintDialogWindow::askingText()
+{
+    return QStringLiteral("Asking the print system for its printers\u2026");
+}
+
+QString PrintDialogWindow::silentText()
+{
+    return QStringLiteral("The print system does not answer. You can print to a PDF file, or cancel and print "
+                          "later; the printers appear here once it answers.");
+}
+
+PrintDialogWindow::PrintDialogWindow(bool offerRange)
+    : Window(QStringLiteral("PrintDialog"), QStringLiteral("Print"), 470, 316, Window::Kind::Dialog),
+      PrinterLabel(this, QStringLiteral("PrinterLabel"), 20, 20, 75, 20, QStringLiteral("Printer:")),
+      Printer(this, QStringLiteral("Printer"), 100, 18, 350, 24),
+      Status(this, QStringLiteral("Status"), 100, 46, 350, 56, QString(), true),
+      FileLabel(this, QStringLiteral("FileLabel"), 20, 110, 75, 20, QStringLiteral("File:")),
+      File(this, QStringLiteral("File"), 100, 108, 255, 24),
+      ChooseFile(this, QStringLiteral("ChooseFile"), 362, 108, 88, 24, QStringLiteral("Choose\u2026")),
+      PaperLabel(this, QStringLiteral("PaperLabel"), 20, 142, 75, 20, QStringLiteral("Paper:")),
+      Paper(this, QStringLiteral("Paper"), 100, 140, 170, 24),
+      Orientation(this, QStringLiteral("Orientation"), 280, 140, 170, 24),
+      SidesLabel(this, QStringLiteral("SidesLabel"), 20, 174, 75, 20, QStringLiteral("Two-sided:")),
+      Sides(this, QStringLiteral("Sides"), 100, 172, 170, 24),
+      Grey(this, QStringLiteral("Grey"), 280, 174, 170, 20, QStringLiteral("Grey only")),
+      CopiesLabel(this, QStringLiteral("CopiesLabel"), 20, 206, 75, 20, QStringLiteral("Copies:")),
+      Copies(this, QStringLiteral("Copies"), 100, 204, 60, 24, QStringLiteral("1")),
+      Collate(this, QStringLiteral("Collate"), 170, 206, 100, 20, QStringLiteral("Collate"), true),
+      AllPages(this, QStringLiteral("AllPages"), 20, 238, 100, 20, QStringLiteral("All pages"), true),
+      SomePages(this, QStringLiteral("SomePages"), 130, 238, 70, 20, QStringLiteral("Pages")),
+      FromPage(this, QStringLiteral("FromPage"), 200, 236, 60, 24),
+      ToLabel(this, QStringLiteral("ToLabel"), 266, 238, 24, 20, QStringLiteral("to")),
+      ToPage(this, QStringLiteral("ToPage"), 290, 236, 60, 24),
+      Cancel(this, QStringLiteral("Cancel"), 262, 278, 88, 26, QStringLiteral("Cancel")),
+      Print(this, QStringLiteral("Print"), 362, 278, 88, 26, QStringLiteral("Print")),
+      offerRange_(offerRange)
+{
+    Cancel.setCancel(true);
+    Print.setDefault(true);
+    Status.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Status.setWordWrap(true);
+    // Until the print system has answered, the first row stands for the queues it is asked for.
+    Printer.addRow(QStringLiteral("(asking the print system\u2026)"));
+    Printer.addRow(QStringLiteral("Print to a PDF file"));
+    Printer.setListIndex(0);
+    Orientation.addRow(QStringLiteral("Portrait"));
+    Orientation.addRow(QStringLiteral("Landscape"));
+    Orientation.setListIndex(0);
+    File.setText(UnusedFilePath(DocumentsFolder(), kDocName + QStringLiteral(".pdf")));
+    for (QWidget* w : std::initializer_list<QWidget*>{&AllPages, &SomePages, &FromPage, &ToLabel, &ToPage})
+        w->setVisible(offerRange_);
+    const auto typedIntoRange = [this] {
+        if (!SomePages.value()) SomePages.setValue(true);
+    };
+    FromPage.TextChange = typedIntoRange;
+    ToPage.TextChange = typedIntoRange;
+    Printer.Change = [this] { printerChanged(); };
+    ChooseFile.Action = [this] { chooseFile(); };
+    Cancel.Action = [this] { hide(); };
+    Print.Action = [this] { print(); };
+    printerChanged();
+    Printer.setFocus();
+    askQueues();
+}
+
+std::optional<PrintDialogWindow::Choice> PrintDialogWindow::ask()
+{
+    chosen_.reset();
+    showModal();
+    return chosen_;
+}
+
+void PrintDialogWindow::askQueues()
+{
+    Status.setText(askingText());
+    if (!queueAsker()) {
+        Status.setText(QStringLiteral("The print system cannot be asked. You can print to a PDF file."));
+        return;
+    }
+    asking_ = true;
+    const QPointer<PrintDialogWindow> self(this);
+    queueAsker()(this, [self](const PrintQueueList& list) {
+        if (self) self->answered(list);
+    });
+}
+
+void PrintDialogWindow::answered(const PrintQueueList& list)
+{
+    asking_ = false;
+    if (list.state.noAnswer || !list.state.error.isEmpty()) {
+        if (heard_) return;  // the queues heard before stay offered
+        if (list.state.noAnswer) {
+            // Asked again (the sending thread waits its limit each time) until it answers.
+            Status.setText(silentText());
+            asking_ = true;
+            const QPointer<PrintDialogWindow> self(this);
+            queueAsker()(this, [self](const PrintQueueList& again) {
+                if (self) self->answered(again);
+            });
+        } else {
+            Status.setText(QStringLiteral("The print system cannot be reached (%1). You can print to a PDF file.")
+                               .arg(list.state.error));
+        }
+        Printer.setItemText(0, QStringLiteral("(no printer)"));
+        return;
+    }
+    heard_ = true;
+    queues_ = list.queues;
+    // What the organiser chose meanwhile (a PDF file) stays chosen.
+    const bool toFile = Printer.listIndex() == pdfRow();
+    const QSignalBlocker quiet(Printer);
+    Printer.deleteAllRows();
+    int chosen = -1;
+    for (const PrintQueueOffer& q : queues_) {
+        if (q.name == list.defaultQueue) chosen = Printer.listCount();
+        Printer.addRow(q.info.isEmpty() || q.info == q.name ? q.name : q.name + QStringLiteral(" (") + q.info + QLatin1Char(')'));
+    }
+    if (queues_.isEmpty()) Printer.addRow(QStringLiteral("(no printer)"));
+    Printer.addRow(QStringLiteral("Print to a PDF file"));
+    if (toFile) chosen = pdfRow();
+    else if (chosen < 0) chosen = 0;
+    Printer.setListIndex(chosen);
+    printerChanged();
+}
+
+const PrintQueueOffer* PrintDialogWindow::chosenQueue() const
+{
+    const int row = Printer.listIndex();
+    return heard_ && row >= 0 && row < queues_.size() ? &queues_[row] : nullptr;
+}
+
+void PrintDialogWindow::fillPapers(const QStringList& media, const QString& chosen)
+{
+    const QString before = papers_.value(Paper.listIndex());
+    Paper.deleteAllRows();
+    papers_.clear();
+    for (const QString& m : media) {
+        const QPageSize size = PaperOfMedia(m);
+        if (!size.isValid()) continue;
+        papers_ << m;
+        Paper.addRow(size.name());
+    }
+    qsizetype at = papers_.indexOf(before);
+    if (at < 0) at = papers_.indexOf(chosen);
+    Paper.setListIndex(int(std::max<qsizetype>(at, 0)));
+    Paper.setEnabled(!papers_.isEmpty());
+}
+
+void PrintDialogWindow::printerChanged()
+{
+    const bool toFile = Printer.listIndex() == pdfRow();
+    const PrintQueueOffer* q = chosenQueue();
+    File.setEnabled(toFile);
+    ChooseFile.setEnabled(toFile);
+    Print.setEnabled(toFile || q);
+    if (toFile) {
+        fillPapers(kFilePapers, kFilePapers.first());
+    } else if (q) {
+        fillPapers(q->media, q->mediaDefault);
+        if (!asking_) {
+            QString state = q->info;
+            if (q->paused) state = QStringLiteral("This printer is paused: what it is given waits until it is resumed.");
+            if (!q->acceptingJobs) state = QStringLiteral("This printer takes no jobs now.");
+            Status.setText(state);
+        }
+    }
+    Sides.deleteAllRows();
+    const QStringList sides = q ? q->sides : QStringList();
+    for (const QString& s : sides) Sides.addRow(sidesCaption(s));
+    Sides.setListIndex(int(std::max<qsizetype>(sides.indexOf(q ? q->sidesDefault : QString()), 0)));
+    Sides.setEnabled(sides.size() > 1);
+    Grey.setEnabled(q && q->colour);
+    Copies.setEnabled(!toFile);
+    Collate.setEnabled(!toFile);
+}
+
+void PrintDialogWindow::chooseFile()
+{
+    const QString path = AskSaveFile(QStringLiteral("Print to a PDF file"), File.text(),
+                                     QStringLiteral("PDF files (*.pdf)"), QStringLiteral(".pdf"));
+    if (!path.isEmpty()) File.setText(path);
+}
+
+std::optional<PrintDialogWindow::Choice> PrintDialogWindow::choice() const
+{
+    Choice c;
+    PrintTarget& t = c.target;
+    t.title = kDocName;
+    const QPageSize paper = papers_.isEmpty() ? QPageSize(QPageSize::Letter) : PaperOfMedia(papers_.value(Paper.listIndex()));
+    t.layout = QPageLayout(paper, Orientation.listIndex() == 1 ? QPageLayout::Landscape : QPageLayout::Portrait,
+                           QMarginsF(kPageMargin, kPageMargin, kPageMargin, kPageMargin), QPageLayout::Point);
+    if (Printer.listIndex() == pdfRow()) {
+        t.toFile = true;
+        t.file = File.text().trimmed();
+    } else {
+        const PrintQueueOffer* q = chosenQueue();
+        if (!q) return std::nullopt;
+        t.queue = q->name;
+        const auto add = [&](const QByteArray& name, const QString& value) { t.options.append({name, value.toUtf8()}); };
+        if (!papers_.isEmpty()) add("media", papers_.value(Paper.listIndex()));
+        if (!q->sides.isEmpty()) add("sides", q->sides.value(Sides.listIndex()));
+        if (q->colour && Grey.value()) add("print-color-mode", QStringLiteral("monochrome"));
+        const int copies = typedNumber(Copies);
+        if (copies > 1) {
+            add("copies", QString::number(copies));
+            add("Collate", Collate.value() ? QStringLiteral("True") : QStringLiteral("False"));
+        }
+    }
+    if (offerRange_ && SomePages.value()) {
+        const int first = typedNumber(FromPage), last = typedNumber(ToPage);
+        c.range = {first, last};
+    }
+    return c;
+}
+
+void PrintDialogWindow::print()
+{
+    const bool toFile = Printer.listIndex() == pdfRow();
+    if (!toFile) {
+        const int copies = typedNumber(Copies);
+        if (copies < 1 || copies > 999) {
+            MsgBox(QStringLiteral("Type a number of copies from 1 to 999."));
+            Copies.setFocus();
+            return;
+        }
+    }
+    if (offerRange_ && SomePages.value()) {
+        const int first = typedNumber(FromPage), last = typedNumber(ToPage);
+        if (first < 1 || last < first) {
+            MsgBox(QStringLiteral("Type the first and the last page to print, the first no later than the last."));
+            FromPage.setFocus();
+            return;
+        }
+    }
+    chosen_ = choice();
+    if (chosen_) hide();
+}
