@@ -12,8 +12,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintEngine>
-#include <QPrinter>
 
 #include <cmath>
 #include <mutex>
@@ -138,12 +136,6 @@ double DefaultPageWidth()
     return DefaultPageLayout().paintRect(QPageLayout::Point).width();
 }
 
-void SetUpPage(QPrinter& printer)
-{
-    printer.setFullPage(false);
-    printer.setPageLayout(DefaultPageLayout());
-}
-
 void SetUpPrintFonts()
 {
     static std::once_flag once;
@@ -154,10 +146,6 @@ void SetUpPrintFonts()
 }
 
 namespace {
-
-// The key under which Qt's print dialog leaves the print system's options it collected on a
-// printer of the system (its "Options" tab), as pairs of name and value.
-const auto kDialogQueueOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 // Draws with a QPainter in the printer's own units; every position and size is converted from
 // points on the way. The pages are made as a PDF document in memory, with the target's page
@@ -306,51 +294,9 @@ private:
 
 } // namespace
 
-PrintTarget TargetOf(QPrinter& printer)
-{
-    PrintTarget t;
-    t.title = printer.docName();
-    t.layout = printer.pageLayout();
-    t.resolution = printer.resolution();
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        t.toFile = true;
-        t.file = printer.outputFileName();
-        return t;
-    }
-    t.queue = printer.printerName();
-    // What the printer dialog chose, as the print system's job options.
-    const auto add = [&](const QByteArray& name, const QByteArray& value) { t.options.append({name, value}); };
-    const QStringList chosen = printer.printEngine()->property(kDialogQueueOptions).toStringList();
-    for (qsizetype i = 0; i + 1 < chosen.size(); i += 2) {
-        // The printouts honour the page range themselves: their document holds only the pages
-        // chosen, which the queue must not pick from again.
-        if (chosen[i] == QLatin1String("page-ranges")) continue;
-        add(chosen[i].toUtf8(), chosen[i + 1].toUtf8());
-    }
-    const QByteArray media = printer.pageLayout().pageSize().key().toUtf8();
-    if (!media.isEmpty()) add("media", media);
-    if (printer.copyCount() > 1) {
-        add("copies", QByteArray::number(printer.copyCount()));
-        add("Collate", printer.collateCopies() ? "True" : "False");
-    }
-    switch (printer.duplex()) {
-    case QPrinter::DuplexNone: add("sides", "one-sided"); break;
-    case QPrinter::DuplexLongSide: add("sides", "two-sided-long-edge"); break;
-    case QPrinter::DuplexShortSide: add("sides", "two-sided-short-edge"); break;
-    case QPrinter::DuplexAuto: break;
-    }
-    if (printer.colorMode() == QPrinter::GrayScale) add("print-color-mode", "monochrome");
-    return t;
-}
-
 std::unique_ptr<PageGraphics> TargetGraphics(PrintTarget target, PageRange range)
 {
     return std::make_unique<QPainterGraphics>(std::move(target), range);
-}
-
-std::unique_ptr<PageGraphics> PrinterGraphics(std::unique_ptr<QPrinter> printer, PageRange range)
-{
-    return TargetGraphics(TargetOf(*printer), range);
 }
 
 std::unique_ptr<PageGraphics> PdfFileGraphics(const QString& path, PageRange range)

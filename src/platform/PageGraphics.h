@@ -18,7 +18,6 @@
 #include <memory>
 #include <optional>
 
-class QPrinter;
 
 // The pages a job is asked to produce, from the printer dialog. "All pages" is 1 to NoLimit.
 struct PageRange {
@@ -158,8 +157,6 @@ constexpr double kPageMargin = 18;
 QPageLayout DefaultPageLayout();
 // The width of the printable area of that default set-up (612 - 2 x 18 = 576 points).
 double DefaultPageWidth();
-// Puts the default set-up on a printer.
-void SetUpPage(QPrinter& printer);
 
 // The families the printouts name are not free fonts; the metric-compatible Liberation
 // families stand in for them ("Times New Roman" -> "Liberation Serif", "Arial Narrow" ->
@@ -177,14 +174,9 @@ struct PrintTarget {
     int resolution = 1200;
     QList<std::pair<QByteArray, QByteArray>> options;  // the print system's job options
 };
-// What a printer was set to: its output, page set-up and the dialog's choices. (A printer of
-// the system is asked about nothing here.)
-PrintTarget TargetOf(QPrinter& printer);
 
 // Page graphics over a QPainter, scaled to points, whose pages go to the target at the end.
 // Nothing is asked of the print system before the job is sent.
 std::unique_ptr<PageGraphics> TargetGraphics(PrintTarget target, PageRange range = {});
-// Page graphics over a QPainter on the printer, scaled to points.
-std::unique_ptr<PageGraphics> PrinterGraphics(std::unique_ptr<QPrinter> printer, PageRange range = {});
 // Page graphics whose job is written as a PDF file at path, on the default set-up.
 std::unique_ptr<PageGraphics> PdfFileGraphics(const QString& path, PageRange range = {});
