@@ -2006,6 +2006,10 @@ TEST_F(ReceiptTest, OpenAndNewWaitForTheReceiptsBeingSentAndSaveTheirMarks)
         ASSERT_EQ(mark(id), QString());
         dialogs().answer(c.question, QStringLiteral("Yes"));
         dialogs().saveAs(file);
+        // No backup of the event (earlier tests' among them) is offered in the file's place.
+        const QDir desktop = QFileInfo(AutoBackupPath(App().eventName(), Now().date())).dir();
+        for (const QString& other : desktop.entryList({QStringLiteral("AutoBackup--*")}, QDir::Files))
+            QFile::remove(desktop.filePath(other));
         c.go();
         EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
         EXPECT_EQ(PrintJobsBeingSent(), 0);
