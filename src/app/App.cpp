@@ -14,6 +14,8 @@
 #include "mail/EmailResultsWindow.h"
 #include "mail/SendMailWindowClass.h"
 #include "platform/Dialogs.h"
+#include "platform/PrintQueues.h"
+#include "printing/PrintJobs.h"
 #include "platform/DialogKeys.h"
 #include "platform/RunHold.h"
 #include "platform/core/Files.h"
@@ -239,6 +241,26 @@ bool TessivarApp::waitForBackup(int timeoutMs)
     return !backupRunning();
 }
 
+void TessivarApp::waitForPrintJobsBeingSent()
+{
+    if (PrintJobsBeingSent() == 0) return;
+    // Jobs queued behind one the print system did not answer are answered at once: the wait is
+    // one answer limit at most, whatever the number of jobs.
+    const int limitMs = QueuedJobs::answerLimit() + 5000;
+    const QString said = WaitingForPrintJobsText(limitMs);
+    const QString before = Judge().AdjustmentMsg.text();
+    Judge().AdjustmentMsg.setText(said);
+    QDeadlineTimer deadline(limitMs);
+    while (PrintJobsBeingSent() > 0 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(5);
+    }
+    if (Judge().AdjustmentMsg.text() == said) Judge().AdjustmentMsg.setText(before);
+    if (PrintJobsBeingSent() > 0) MsgBox(UnansweredPrintJobsText(), MsgIcon::Caution);
+    // The marks the answers set are backed up before the event goes.
+    waitForBackup();
+}
+
 bool TessivarApp::Event_CancelClose()
 {
     if (FilterOpen) {
@@ -267,6 +289,7 @@ bool TessivarApp::Event_CancelClose()
         resumeQuitAfterRuns();
         return true;
     }
+    waitForPrintJobsBeingSent();
     QPointer<DownloadWebDataWindow> download = OpenDownloadWebData();
     const QString backupMessage =
         QStringLiteral("An Auto-Backup is in progress. Please wait a second or two and try "
@@ -414,6 +437,8 @@ SaveOutcome TessivarApp::SaveAll(SaveKind kind)
     ExitSave = false;
     const SaveOutcome outcome = WriteEventFile(kind);
     BlockFromMultipleSaves = false;
+    // Saved under another file: the receipt jobs kept for the event are that file's now.
+    if (outcome == SaveOutcome::Saved) Judge().keptJobsFollowTheFile();
     if (outcome == SaveOutcome::Cancelled) ExitSave = true;
     return outcome;
 }
@@ -472,6 +497,7 @@ bool TessivarApp::holdsAnEvent() const
 bool TessivarApp::WouldYouLikeToSave()
 {
     if (!holdsAnEvent()) return true;
+    waitForPrintJobsBeingSent();
     Answer a = AskYesNoCancel(QStringLiteral("Would you like to save before opening a different event?"),
                               MsgIcon::Caution, Answer::Cancel);
     if (a == Answer::Cancel) return false;
@@ -749,6 +775,7 @@ bool TessivarApp::_FileNew_Action()
 {
     if (RefusedWhileEventHeld(QStringLiteral("New"))) return true;
     if (StoppedForWaitingStudent(QStringLiteral("New"))) return true;
+    waitForPrintJobsBeingSent();
     ExitSave = false;
     Answer a = AskYesNoCancel(QStringLiteral("Would you like to save before opening a new event?"),
                               MsgIcon::Caution, Answer::Cancel);

@@ -75,6 +75,11 @@ public:
     bool hasQuit() const { return quit_; }
     // Waits (in the event loop, bounded) while a backup is being written.
     bool waitForBackup(int timeoutMs = 15000);
+    // Before the event goes (a quit, New, an open): waits (in the event loop, bounded by the
+    // print system's answer limit, and said on the station) for the print jobs still being
+    // sent, so that the receipts' marks are set as their answers say before the event is saved,
+    // then for the backup those marks start.
+    void waitForPrintJobsBeingSent();
     bool backupRunning() const;
     // The background backup: the event is copied now, on this thread, and written by a
     // worker; the backup light is red until the write ends.

@@ -42,6 +42,7 @@ void BackupTask::start()
     app.BlockFromMultipleSaves = true;
 
     outcome_ = std::make_shared<Outcome>();
+    outcome_->path = path;
     auto outcome = outcome_;
     thread_ = QThread::create([snapshot, path, taken, outcome]() mutable {
         const QByteArray bytes = WriteEventData(EventFromSnapshot(*snapshot));
@@ -72,7 +73,7 @@ void BackupTask::finished()
     if (outcome.ok) {
         failureSaid_.clear();
         // Whatever the receipts noted until this write began is on disk now.
-        Judge().receiptsBackedUp(ended_);
+        Judge().receiptsBackedUp(ended_, outcome.path);
     } else if (outcome.error != failureSaid_) {
         failureSaid_ = outcome.error;
         MsgBox(outcome.error, MsgIcon::Caution);

@@ -46,6 +46,7 @@ private:
     struct Outcome {
         bool ok = false;
         QString error;
+        QString path;
     };
     void finished();
 

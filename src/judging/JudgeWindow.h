@@ -557,12 +557,31 @@ private:
     // Whether the job carried a mark of any of these prints.
     static bool carriesAnyPrint(const std::vector<QueuedJobs::Carried>& carried, const QSet<QString>& prints);
     bool keptJobsFailureSaid_ = false;
+    // The kept jobs belong to the event's own file, not to its name (events of one name are many,
+    // and a name may be half typed): written under the owner they were last written for, and
+    // moved with the event when it is saved under another file.
+    QString keptUnder_;
+    bool readingKeptJobs_ = false;  // the file is written once they are all followed again
+    // A new event, not yet saved to a file of its own: its jobs are its own for this window's life.
+    mutable QString newEventOwner_;
+    // The event's last backup written whole (its path, time and size as on disk): a backup of
+    // this event opened by itself after a crash is shown to be this event's by it.
+    struct BackupWritten {
+        QString path;
+        qint64 modifiedMs = 0;
+        qint64 size = 0;
+    } lastBackup_;
+    QString keptJobsHeader() const;
 public:
+    // Whose the kept jobs are: the absolute path of the event's own file, or a new event's mark.
+    QString keptJobsOwner() const;
     // The event was opened: the jobs followed until now were another event's (or this one's
     // before the program stopped); this event's kept jobs are followed again.
     void followKeptReceiptJobs();
-    // The backup numbered `write` (BackupTask::started()) is written whole.
-    void receiptsBackedUp(quint64 write);
+    // The backup numbered `write` (BackupTask::started()) is written whole, at `path`.
+    void receiptsBackedUp(quint64 write, const QString& path = QString());
+    // The event was saved: its kept jobs go with it when it was saved under another file.
+    void keptJobsFollowTheFile();
 private:
     // An answer on the full queue the run waits for.
     void fullQueueAnswered(const PrintQueueState& state, qsizetype unfinished);

@@ -28,6 +28,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QUuid>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -94,7 +96,8 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
     ReceiptContext rc;
     rc.started = Now();
     rc.width = Printers().defaultPageWidth();
-    rc.eventName = Setup().Groups.cell(0, 1);
+    // Never a name half typed in the set-up.
+    rc.eventName = App().eventName();
     if (ScoreStudent.rowCount() == 0) return ReceiptOutcome::NothingPrinted;
     const QString kind = recordKind(ScoreStudent);
     if (CiEquals(kind, kSecondaryKind)) {
@@ -232,8 +235,20 @@ void JudgeWindow::beginReceiptPrint()
     markedBeforePrint_.clear();
 }
 
-QString JudgeWindow::lostReceiptsText(const std::vector<QueuedJobs::Lost>& lost)
+QString JudgeWindow::lostReceiptsText(const std::vector<QueuedJobs::Lost>& learnt)
 {
+    // Learnt a few at a time (a run gathers them look by look): one sentence for each queue and
+    // what became of its jobs, then every student it concerns.
+    std::vector<QueuedJobs::Lost> lost;
+    for (const QueuedJobs::Lost& l : learnt) {
+        const auto same = std::find_if(lost.begin(), lost.end(), [&](const QueuedJobs::Lost& o) {
+            return o.queue == l.queue && o.queueGone == l.queueGone && o.stopped == l.stopped;
+        });
+        if (same == lost.end())
+            lost.push_back(l);
+        else
+            same->carried.insert(same->carried.end(), l.carried.begin(), l.carried.end());
+    }
     QStringList said;
     for (const QueuedJobs::Lost& with : lost) {
         // Each student once, those whose marks went apart from the reprints.
@@ -274,7 +289,8 @@ QString JudgeWindow::lostReceiptsText(const std::vector<QueuedJobs::Lost>& lost)
 
 namespace {
 
-// A kept job's line: its queue, its number, and the IDs whose marks it set (none: no line).
+// A kept job's line: its queue, its number, the IDs whose marks it set (none: no line), and what
+// shows the print system's job of that number is this one (see JobIdentity).
 QString keptJobLine(const QueuedJobs::Followed& f)
 {
     QStringList ids;
@@ -282,7 +298,7 @@ QString keptJobLine(const QueuedJobs::Followed& f)
         if (c.marks && !ids.contains(c.id)) ids << c.id;
     if (ids.isEmpty()) return QString();
     return f.queue + QLatin1Char('\t') + QString::number(f.number) + QLatin1Char('\t') + ids.join(QLatin1Char(',')) +
-           QLatin1Char('\n');
+           QLatin1Char('\t') + f.identity + QLatin1Char('\n');
 }
 
 } // namespace
@@ -294,9 +310,39 @@ bool JudgeWindow::carriesAnyPrint(const std::vector<QueuedJobs::Carried>& carrie
     });
 }
 
+QString JudgeWindow::keptJobsOwner() const
+{
+    const QString file = App().CurrentFile;
+    if (!file.isEmpty()) return QFileInfo(file).absoluteFilePath();
+    if (newEventOwner_.isEmpty()) newEventOwner_ = QStringLiteral("new event ") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return newEventOwner_;
+}
+
+namespace {
+
+const QString kOwnerLine = QStringLiteral("#event\t");
+const QString kBackupLine = QStringLiteral("#backup\t");
+
+} // namespace
+
+QString JudgeWindow::keptJobsHeader() const
+{
+    // Queue names never hold "#": a line that begins with it is no job.
+    QString header = kOwnerLine + keptJobsOwner() + QLatin1Char('\n');
+    if (!lastBackup_.path.isEmpty())
+        header += kBackupLine + lastBackup_.path + QLatin1Char('\t') + QString::number(lastBackup_.modifiedMs) +
+                  QLatin1Char('\t') + QString::number(lastBackup_.size) + QLatin1Char('\n');
+    return header;
+}
+
 void JudgeWindow::keepReceiptJobs(const QueuedJobs::Followed* added, const std::vector<QueuedJobs::Followed>& ended)
 {
-    const QString path = ReceiptJobsPath();
+    if (readingKeptJobs_) return;
+    const QString owner = keptJobsOwner();
+    const QString path = ReceiptJobsPathFor(owner);
+    // Written before under another owner (the event since saved under another file): the file
+    // is written whole for its new owner, and the old one goes once it is.
+    const QString before = keptUnder_.isEmpty() || keptUnder_ == owner ? QString() : ReceiptJobsPathFor(keptUnder_);
     // Without backups there is nothing for the file to make up for once a job has ended.
     // A job whose loss is known but whose marks still stand (see takeBackLostReceipts) is not
     // made up for by any backup until they are taken back.
@@ -306,7 +352,7 @@ void JudgeWindow::keepReceiptJobs(const QueuedJobs::Followed* added, const std::
                                                                                       : App().backups().started()});
     QString error;
     bool written = true;
-    if (added) {
+    if (added && before.isEmpty() && keptUnder_ == owner && QFileInfo::exists(path)) {
         // A job more is a line more: a run into a paused queue costs the same at its last
         // receipt as at its first.
         const QString line = keptJobLine(*added);
@@ -318,17 +364,22 @@ void JudgeWindow::keepReceiptJobs(const QueuedJobs::Followed* added, const std::
             error = QStringLiteral("Could not write the file \"%1\": %2.")
                         .arg(QDir::toNativeSeparators(path), file.errorString());
     } else {
-        // Jobs ended (learnt at most twice a second): the file is written again whole.
+        // Jobs ended (learnt at most twice a second), the first job, or a new owner: the file is
+        // written again whole.
         QString text;
         for (const EndedJob& e : endedNotBackedUp_) text += keptJobLine(e.job);
         for (const QueuedJobs::Followed& f : receiptJobs_.followed()) text += keptJobLine(f);
         if (text.isEmpty()) {
             QFile::remove(path);
+            if (!before.isEmpty()) QFile::remove(before);
+            keptUnder_ = owner;
             return;
         }
-        written = WriteTextFile(path, text, &error);
+        written = WriteTextFile(path, keptJobsHeader() + text, &error);
     }
     if (written) {
+        if (!before.isEmpty()) QFile::remove(before);
+        keptUnder_ = owner;
         keptJobsFailureSaid_ = false;
         return;
     }
@@ -341,6 +392,11 @@ void JudgeWindow::keepReceiptJobs(const QueuedJobs::Followed* added, const std::
            MsgIcon::Caution);
 }
 
+void JudgeWindow::keptJobsFollowTheFile()
+{
+    if (!keptUnder_.isEmpty() && keptUnder_ != keptJobsOwner()) keepReceiptJobs();
+}
+
 void JudgeWindow::restampEndedJobs(const QSet<QString>& prints, bool marksSet)
 {
     if (prints.isEmpty()) return;
@@ -349,12 +405,47 @@ void JudgeWindow::restampEndedJobs(const QSet<QString>& prints, bool marksSet)
         if (carriesAnyPrint(e.job.carries, prints)) e.backupsBefore = stamp;
 }
 
-void JudgeWindow::receiptsBackedUp(quint64 write)
+void JudgeWindow::receiptsBackedUp(quint64 write, const QString& path)
 {
+    bool changed = false;
+    if (!path.isEmpty()) {
+        const QFileInfo backup(path);
+        lastBackup_ = {backup.absoluteFilePath(), backup.lastModified().toMSecsSinceEpoch(), backup.size()};
+        changed = !endedNotBackedUp_.empty() || receiptJobs_.following();
+    }
     const auto before = endedNotBackedUp_.size();
     std::erase_if(endedNotBackedUp_, [&](const EndedJob& e) { return e.backupsBefore < write; });
-    if (endedNotBackedUp_.size() != before) keepReceiptJobs();
+    if (endedNotBackedUp_.size() != before || changed) keepReceiptJobs();
 }
+
+namespace {
+
+// The kept jobs' lines of a file, when its first line names `owner`; or, with `backup` given,
+// when it names that file as its event's last backup, unchanged since.
+std::optional<QStringList> keptJobLines(const QString& path, const QString& owner, const QString& backup = QString())
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    bool ours = false;
+    for (const QString& line : lines) {
+        if (backup.isEmpty() && line == kOwnerLine + owner) ours = true;
+        if (!backup.isEmpty() && line.startsWith(kBackupLine)) {
+            const QStringList parts = line.split(QLatin1Char('\t'));
+            const QFileInfo info(backup);
+            ours = parts.size() == 4 && parts[1] == info.absoluteFilePath() &&
+                   parts[2] == QString::number(info.lastModified().toMSecsSinceEpoch()) &&
+                   parts[3] == QString::number(info.size());
+        }
+    }
+    if (!ours) return std::nullopt;
+    QStringList jobs;
+    for (const QString& line : lines)
+        if (!line.startsWith(QLatin1Char('#'))) jobs << line;
+    return jobs;
+}
+
+} // namespace
 
 void JudgeWindow::followKeptReceiptJobs()
 {
@@ -366,13 +457,22 @@ void JudgeWindow::followKeptReceiptJobs()
     droppedPrints_.clear();
     stoppedPrints_.clear();
     bool restored = false;
-    QFile file(ReceiptJobsPath());
-    if (file.open(QIODevice::ReadOnly)) {
-        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        for (const QString& line : lines) {
+    // The event's own kept jobs; a backup opened by itself finds its event's by the backup.
+    const QString owner = keptJobsOwner();
+    std::optional<QStringList> lines = keptJobLines(ReceiptJobsPathFor(owner), owner);
+    for (const QString& other : AllReceiptJobsFiles()) {
+        if (lines) break;
+        lines = keptJobLines(other, QString(), owner);
+    }
+    keptUnder_ = owner;
+    readingKeptJobs_ = true;
+    if (lines) {
+        for (const QString& line : *lines) {
+            // A line without the job's identity (an older program's) is followed all the same:
+            // no job can be shown to be it, so its receipts count as not printed.
             const QStringList parts = line.split(QLatin1Char('\t'));
             bool ok = false;
-            const int number = parts.size() == 3 ? parts[1].toInt(&ok) : 0;
+            const int number = parts.size() == 3 || parts.size() == 4 ? parts[1].toInt(&ok) : 0;
             if (!ok || number <= 0 || parts[0].isEmpty()) continue;
             // A mark the event opened lacks was set after its last backup (the program stopped
             // before the next): it is set again, and the print system asked, like every other
@@ -387,9 +487,10 @@ void JudgeWindow::followKeptReceiptJobs()
                 }
                 carried.push_back({id, receiptPrint_, true});
             }
-            receiptJobs_.follow(parts[0], number, carried);
+            receiptJobs_.follow(parts[0], number, parts.value(3), carried);
         }
     }
+    readingKeptJobs_ = false;
     if (restored) RunBackupThread();
     keepReceiptJobs();
     receiptJobs_.lookNow();

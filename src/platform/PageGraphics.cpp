@@ -80,6 +80,8 @@ bool PageGraphics::sent(const QueueJobAnswer& answer)
     toSend_.reset();
     if (answer.job > 0) {
         takenBy(answer.queue, answer.job);
+        queueJobIdentity_ = answer.identity;
+        queueJobSentAt_ = answer.askedAtMs;
         if (!answer.note.isEmpty()) note(answer.note);
         return true;
     }

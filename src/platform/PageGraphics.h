@@ -102,6 +102,9 @@ public:
     // be lost (a queue removed drops the jobs it holds).
     QString queue() const { return queue_; }
     int queueJob() const { return queueJob_; }
+    // What shows the job is this one (see JobIdentity), and when its sending began (PrintClockMs).
+    QString queueJobIdentity() const { return queueJobIdentity_; }
+    qint64 queueJobSentAt() const { return queueJobSentAt_; }
     // The job failed because the queue, printing, holds as many jobs as the print system keeps
     // at once: the same job may go through once it has printed some of them.
     bool queueFull() const { return queueFull_; }
@@ -146,6 +149,8 @@ private:
     bool queueFull_ = false;
     QString queue_;
     int queueJob_ = 0;
+    QString queueJobIdentity_;
+    qint64 queueJobSentAt_ = 0;
     bool later_ = false;
     std::optional<QueueJob> toSend_;
     bool silent_ = false;

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <chrono>
 #include <iterator>
 #include <memory>
 
@@ -48,6 +49,35 @@ ipp_t* queueRequest(ipp_op_t operation, const QString& queue)
     ipp_t* request = ippNewRequest(operation);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     return request;
+}
+
+// The parts of a job's identity, gathered from its attributes as they come.
+struct IdentityParts {
+    QString uuid;
+    int createdAt = 0;
+    QString name;
+    void take(ipp_attribute_t* a)
+    {
+        const char* attribute = ippGetName(a);
+        if (!attribute) return;
+        if (qstrcmp(attribute, "job-uuid") == 0 && ippGetValueTag(a) == IPP_TAG_URI)
+            uuid = QString::fromUtf8(ippGetString(a, 0, nullptr));
+        else if (qstrcmp(attribute, "time-at-creation") == 0 && ippGetValueTag(a) == IPP_TAG_INTEGER)
+            createdAt = ippGetInteger(a, 0);
+        else if (qstrcmp(attribute, "job-name") == 0 &&
+                 (ippGetValueTag(a) == IPP_TAG_NAME || ippGetValueTag(a) == IPP_TAG_NAMELANG))
+            name = QString::fromUtf8(ippGetString(a, 0, nullptr));
+    }
+    QString text() const { return JobIdentity(uuid, createdAt, name); }
+};
+
+// The identity of the job a Get-Job-Attributes answer is about.
+QString identityOf(ipp_t* response)
+{
+    IdentityParts parts;
+    for (ipp_attribute_t* a = ippFirstAttribute(response); a; a = ippNextAttribute(response))
+        if (ippGetGroupTag(a) == IPP_TAG_JOB) parts.take(a);
+    return parts.text();
 }
 
 } // namespace
@@ -189,20 +219,23 @@ UnfinishedJobs AskUnfinishedJobs(const QString& queue)
     UnfinishedJobs unfinished;
     ipp_t* request = queueRequest(IPP_OP_GET_JOBS, queue);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
-    static const char* const wanted[] = {"job-id", "job-state"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+    static const char* const wanted[] = {"job-id", "job-state", "job-uuid", "time-at-creation", "job-name"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 5, nullptr, wanted);
     const IppResponse response = ask(request, unfinished.state);
     if (!response) return unfinished;
-    // One group a job: its number, then (or before) its state.
+    // One group a job: its number, its state and what identifies it, in any order.
     int job = 0;
     bool stopped = false;
+    IdentityParts identity;
     const auto endOfJob = [&] {
         if (job > 0) {
             unfinished.jobs << job;
             if (stopped) unfinished.stopped << job;
+            unfinished.identities.insert(job, identity.text());
         }
         job = 0;
         stopped = false;
+        identity = IdentityParts{};
     };
     for (ipp_attribute_t* a = ippFirstAttribute(response.get()); a; a = ippNextAttribute(response.get())) {
         const char* name = ippGetName(a);
@@ -215,28 +248,36 @@ UnfinishedJobs AskUnfinishedJobs(const QString& queue)
             job = ippGetInteger(a, 0);
         else if (qstrcmp(name, "job-state") == 0 && ippGetValueTag(a) == IPP_TAG_ENUM)
             stopped = ippGetInteger(a, 0) == IPP_JSTATE_STOPPED;
+        else
+            identity.take(a);
     }
     endOfJob();
     return unfinished;
 }
 
-JobFate AskJobFate(const QString& queue, int job)
+JobFate AskJobFate(const QString& queue, int job, const QString& identity, bool* unknown)
 {
+    if (unknown) *unknown = false;
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", job);
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-    static const char* const wanted[] = {"job-state", "job-printer-uri"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+    static const char* const wanted[] = {"job-state", "job-printer-uri", "job-uuid", "time-at-creation", "job-name"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 5, nullptr, wanted);
     PrintQueueState state;
     const IppResponse response = ask(request, state);
-    if (!response) return state.gone ? JobFate::Dropped : JobFate::NoAnswer;
+    if (!response) {
+        if (unknown) *unknown = state.gone;
+        return state.gone ? JobFate::Dropped : JobFate::NoAnswer;
+    }
     // A number the print system gave again, to a job of another queue, is not our job.
     if (ipp_attribute_t* a = ippFindAttribute(response.get(), "job-printer-uri", IPP_TAG_URI)) {
         const QString printer = QString::fromUtf8(ippGetString(a, 0, nullptr));
         if (printer.section(QLatin1Char('/'), -1).compare(QString::fromUtf8(queueName(queue)), Qt::CaseInsensitive) != 0)
             return JobFate::Dropped;
     }
+    // Nor is one the print system gave again, started afresh, to a job of the same queue.
+    if (!identity.isEmpty() && identityOf(response.get()) != identity) return JobFate::Dropped;
     ipp_attribute_t* a = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
     if (!a) return JobFate::NoAnswer;
     switch (ippGetInteger(a, 0)) {
@@ -495,10 +536,47 @@ int SubmitPdfJob(const QString& queue, const QString& title, const QByteArray& p
     return job;
 }
 
+namespace {
+
+QString askJobIdentity(int job)
+{
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", job);
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    static const char* const wanted[] = {"job-uuid", "time-at-creation", "job-name"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+    PrintQueueState state;
+    const IppResponse response = ask(request, state);
+    return response ? identityOf(response.get()) : QString();
+}
+
+} // namespace
+
+qint64 PrintClockMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+QString JobIdentity(const QString& uuid, int createdAt, const QString& name)
+{
+    // Kept on one line of a text file, a field among others.
+    const auto oneField = [](QString text) {
+        for (QChar& ch : text)
+            if (ch.unicode() < 0x20) ch = QLatin1Char(' ');
+        return text.trimmed();
+    };
+    if (!uuid.trimmed().isEmpty()) return oneField(uuid);
+    if (createdAt <= 0) return QString();
+    return QStringLiteral("created %1 %2").arg(createdAt).arg(oneField(name));
+}
+
 QueueJobAnswer SendToPrintQueue(const QueueJob& job)
 {
     QueueJobAnswer answer;
     answer.queue = job.queue;
+    answer.askedAtMs = PrintClockMs();
     const auto silent = [&] {
         answer.noAnswer = true;
         answer.error = SilentQueueText(answer.queue);
@@ -551,7 +629,9 @@ QueueJobAnswer SendToPrintQueue(const QueueJob& job)
         }
         return answer;
     }
-    // Taken: a paused queue holds it. (No answer to this question leaves the job taken.)
+    // Taken: what shows it is this job later, whatever the print system numbers anew, and whether
+    // a paused queue holds it. (No answer to these questions leaves the job taken.)
+    answer.identity = askJobIdentity(answer.job);
     const PrintQueueState after = AskPrintQueue(queue);
     if (after.error.isEmpty() && after.paused) answer.note = PausedQueueText(queue);
     return answer;
@@ -657,6 +737,18 @@ QString SilentQueueText(const QString& queue)
     const QString printer =
         queue.isEmpty() ? QStringLiteral("The default printer") : QStringLiteral("The printer \"%1\"").arg(queue);
     return printer + QStringLiteral(" could not be given the job: the print system does not answer.");
+}
+
+QString WaitingForPrintJobsText(int limitMs)
+{
+    return QStringLiteral("Waiting for the print system to take the print jobs being sent (at most %1 seconds).")
+        .arg((limitMs + 999) / 1000);
+}
+
+QString UnansweredPrintJobsText()
+{
+    return QStringLiteral("The print system did not say whether it took the print jobs still being sent: receipts "
+                          "among them count as not printed, and Print All Missing Receipts prints them.");
 }
 
 QString NoDefaultPrinterText()

@@ -4,6 +4,7 @@
 // engine sends a job and says nothing of either, so printing to a queue comes through here.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPageSize>
 #include <QString>
@@ -31,6 +32,7 @@ struct UnfinishedJobs {
     PrintQueueState state;
     QList<int> jobs;
     QList<int> stopped;  // of those, the ones the print system stopped (they wait for someone)
+    QHash<int, QString> identities;  // each one's identity (see JobIdentity)
 };
 UnfinishedJobs AskUnfinishedJobs(const QString& queue);
 
@@ -43,7 +45,17 @@ enum class JobFate {
                     // none of the old ones
     NoAnswer        // the print system could not be asked
 };
-JobFate AskJobFate(const QString& queue, int job);
+// With `identity` (see JobIdentity), a job known under that number with another identity is
+// another's job (the print system gave the number again after it was started afresh): Dropped.
+// `unknown`, when given, says the print system knows no job of that number at all.
+JobFate AskJobFate(const QString& queue, int job, const QString& identity = QString(), bool* unknown = nullptr);
+
+// A steady clock in milliseconds, the same on every thread: what was sent before what.
+qint64 PrintClockMs();
+
+// What shows a job is the one that was sent, whatever number the print system gives later jobs:
+// its job-uuid; failing that, its creation time and name. Empty when the print system gave none.
+QString JobIdentity(const QString& uuid, int createdAt, const QString& name);
 
 // A watch on the jobs the print system finishes: from its start, each job that ends (printed,
 // cancelled, aborted) is reported once, even after the print system has forgotten the job (a
@@ -108,6 +120,8 @@ struct QueueJob {
 struct QueueJobAnswer {
     QString queue;          // the queue asked (the default queue's name, once known)
     int job = 0;            // the queue took the job under this number; 0: it did not
+    QString identity;       // the job's identity (see JobIdentity); empty when it could not be had
+    qint64 askedAtMs = 0;   // when the sending began (PrintClockMs): the job is no older
     QString error;          // why it did not, as the organiser is told
     QString note;           // what the organiser should know of a job taken (a paused queue holds it)
     bool gone = false;      // the queue, or the print system, is gone
@@ -155,6 +169,10 @@ QString NoPrintSystemText(const QString& queue);
 QString SilentPrintSystemText();
 // A job not sent whole, as the print system did not answer in time.
 QString SilentQueueText(const QString& queue);
+// The program waits, before the event goes, for the print jobs still being sent (at most so long).
+QString WaitingForPrintJobsText(int limitMs);
+// Print jobs that were still being sent when the program stopped waiting for them.
+QString UnansweredPrintJobsText();
 // No queue was named and the print system names no default one.
 QString NoDefaultPrinterText();
 // Why a job cannot go to the queue at all, from its state: the queue is gone or no print

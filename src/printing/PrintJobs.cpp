@@ -129,7 +129,8 @@ public:
         ++pending_;
         const QString server = CurrentPrintServer();
         askOnLookout(
-            lookout_, home_, [server, job](PrintLookout& lookout) { return lookout.send(server, job); },
+            lookout_, home_,
+            [server, job, handed = PrintClockMs()](PrintLookout& lookout) { return lookout.send(server, job, handed); },
             [this, answered = std::move(answered)](const QueueJobAnswer& answer) {
                 --pending_;
                 silent_ = answer.noAnswer;
@@ -303,7 +304,20 @@ void PrintLookout::readReports()
     // printed once is printed.
     for (const FinishedJob& f : FinishedJobsSince(watch_, nextReport_, &gone))
         reported_.insert(f.job, reported_.value(f.job, false) || f.printed);
-    if (gone) watch_ = 0;  // the print system restarted: a new watch at the next look
+    if (gone) {
+        // The print system restarted: a new watch at the next look, and numbers seen so far
+        // may be given to others' jobs now.
+        watch_ = 0;
+        confirmed_.clear();
+    }
+}
+
+bool PrintLookout::reportsAbout(const LookedJob& job) const
+{
+    // A report names a job by its number alone.
+    if (watch_ > 0 && job.sentAtMs > 0 && job.sentAtMs >= watchStartedMs_) return true;
+    const auto seen = confirmed_.constFind(job.number);
+    return seen != confirmed_.constEnd() && seen.value() == job.identity;
 }
 
 LookAnswer PrintLookout::look(const QString& server, const std::vector<LookedJob>& jobs)
@@ -314,8 +328,10 @@ LookAnswer PrintLookout::look(const QString& server, const std::vector<LookedJob
     // From now on the print system reports each job it finishes, and the report outlives the
     // job: a queue removed right after printing leaves its receipts known as printed.
     if (watch_ <= 0) {
+        watchStartedMs_ = PrintClockMs();
         watch_ = WatchFinishedJobs();
         nextReport_ = 1;
+        confirmed_.clear();
         if (LastPrintRequestUnanswered()) {
             answer.silent = true;
             return answer;
@@ -329,7 +345,7 @@ LookAnswer PrintLookout::look(const QString& server, const std::vector<LookedJob
     const auto verdict = [&](const LookedJob& j, LookedFate fate, bool queueGone = false) {
         answer.verdicts.push_back({j.queue, j.number, fate, queueGone});
     };
-    // Jobs that seem dropped, kept until the print system's reports have been read once more:
+    // Jobs the print system no longer knows, kept until its reports have been read once more:
     // one finished just as it was asked about may have been forgotten in between.
     std::vector<std::pair<LookedJob, bool>> unknown;
     QStringList queues;
@@ -348,18 +364,31 @@ LookAnswer PrintLookout::look(const QString& server, const std::vector<LookedJob
         const QSet<int> stopped(asked.stopped.begin(), asked.stopped.end());
         for (const LookedJob& j : jobs) {
             if (j.queue != queue) continue;
+            // A job is ours only when the print system shows it is: a print system started
+            // afresh numbers others' jobs from 1 again, and its reports name jobs by number.
+            if (j.identity.isEmpty()) {
+                verdict(j, LookedFate::Dropped);
+                continue;
+            }
             if (unfinished.contains(j.number)) {
+                if (asked.identities.value(j.number) != j.identity) {
+                    verdict(j, LookedFate::Dropped);
+                    continue;
+                }
+                if (watch_ > 0) confirmed_.insert(j.number, j.identity);
                 verdict(j, stopped.contains(j.number) ? LookedFate::Stopped : LookedFate::Waiting);
                 continue;
             }
-            // No longer waiting: what it came to, as the print system reported or knows it.
-            if (const auto r = reported_.constFind(j.number); r != reported_.constEnd()) {
-                verdict(j, r.value() ? LookedFate::Printed : LookedFate::Dropped, asked.state.gone);
-                continue;
-            }
-            switch (AskJobFate(queue, j.number)) {
+            // No longer waiting: what it came to, as the print system knows it or reported it.
+            bool forgotten = false;
+            switch (AskJobFate(queue, j.number, j.identity, &forgotten)) {
             case JobFate::Printed: verdict(j, LookedFate::Printed); break;
-            case JobFate::Dropped: unknown.emplace_back(j, asked.state.gone); break;
+            case JobFate::Dropped:
+                if (forgotten)
+                    unknown.emplace_back(j, asked.state.gone);
+                else
+                    verdict(j, LookedFate::Dropped, asked.state.gone);
+                break;
             case JobFate::MayStillPrint: verdict(j, LookedFate::Waiting); break;
             case JobFate::NoAnswer:
                 if (LastPrintRequestUnanswered()) {
@@ -377,7 +406,8 @@ LookAnswer PrintLookout::look(const QString& server, const std::vector<LookedJob
             return answer;
         }
         for (const auto& [j, queueGone] : unknown)
-            verdict(j, reported_.value(j.number, false) ? LookedFate::Printed : LookedFate::Dropped, queueGone);
+            verdict(j, reportsAbout(j) && reported_.value(j.number, false) ? LookedFate::Printed : LookedFate::Dropped,
+                    queueGone);
     }
     // Reports on jobs no longer followed (or never: other programs' jobs) are of no more use;
     // those on jobs newer than any asked about may be on jobs followed since.
@@ -392,10 +422,19 @@ LookAnswer PrintLookout::look(const QString& server, const std::vector<LookedJob
     return answer;
 }
 
-QueueJobAnswer PrintLookout::send(const QString& server, const QueueJob& job)
+QueueJobAnswer PrintLookout::send(const QString& server, const QueueJob& job, qint64 handedAtMs)
 {
     useServer(server);
-    return SendToPrintQueue(job);
+    if (handedAtMs < silentAtMs_) {
+        QueueJobAnswer answer;
+        answer.queue = job.queue;
+        answer.noAnswer = true;
+        answer.error = SilentQueueText(job.queue);
+        return answer;
+    }
+    QueueJobAnswer answer = SendToPrintQueue(job);
+    if (answer.noAnswer) silentAtMs_ = PrintClockMs();
+    return answer;
 }
 
 PrintQueueList PrintLookout::listQueues(const QString& server)
@@ -408,9 +447,15 @@ std::pair<PrintQueueState, qsizetype> PrintLookout::askQueue(const QString& serv
 {
     useServer(server);
     PrintQueueState state = AskPrintQueue(queue);
-    if (!state.error.isEmpty()) return {state, 0};
+    if (!state.error.isEmpty()) {
+        if (state.noAnswer) silentAtMs_ = PrintClockMs();
+        return {state, 0};
+    }
     const UnfinishedJobs unfinished = AskUnfinishedJobs(queue);
-    if (unfinished.state.noAnswer) state.noAnswer = true;
+    if (unfinished.state.noAnswer) {
+        state.noAnswer = true;
+        silentAtMs_ = PrintClockMs();
+    }
     return {state, unfinished.jobs.size()};
 }
 
@@ -477,24 +522,26 @@ QueuedJobs::~QueuedJobs()
 void QueuedJobs::follow(const PageGraphics& job, const std::vector<Carried>& carries)
 {
     if (job.queueJob() <= 0) return;
-    follow(job.queue(), job.queueJob(), carries);
+    follow(Followed{job.queue(), job.queueJob(), job.queueJobIdentity(), carries, job.queueJobSentAt()});
 }
 
-void QueuedJobs::follow(const QString& queue, int number, const std::vector<Carried>& carries)
+void QueuedJobs::follow(const QString& queue, int number, const QString& identity, const std::vector<Carried>& carries)
 {
-    if (number <= 0 || carries.empty()) return;
-    jobs_.push_back({queue, number, carries});
-    if (changed_) {
-        const Followed added{queue, number, carries};
-        changed_(&added, {});
-    }
+    follow(Followed{queue, number, identity, carries, 0});
+}
+
+void QueuedJobs::follow(Followed job)
+{
+    if (job.number <= 0 || job.carries.empty()) return;
+    jobs_.push_back({job});
+    if (changed_) changed_(&job, {});
     if (!timer_.isActive()) timer_.start();
 }
 
 std::vector<QueuedJobs::Followed> QueuedJobs::followed() const
 {
     std::vector<Followed> all;
-    for (const Job& j : jobs_) all.push_back({j.queue, j.number, j.carries});
+    for (const Job& j : jobs_) all.push_back(j.sent);
     return all;
 }
 
@@ -524,7 +571,7 @@ void QueuedJobs::look()
         return;
     }
     std::vector<LookedJob> asked;
-    for (const Job& j : jobs_) asked.push_back({j.queue, j.number});
+    for (const Job& j : jobs_) asked.push_back({j.sent.queue, j.sent.number, j.sent.identity, j.sent.sentAtMs});
     looking_ = true;
     const QString server = CurrentPrintServer();
     askOnLookout(
@@ -559,20 +606,20 @@ void QueuedJobs::looked(const LookAnswer& answer)
     heard(answer.silent);
     const auto lose = [&](const Job& j, bool queueGone, bool stopped) {
         const auto same = std::find_if(lost_.begin(), lost_.end(), [&](const Lost& l) {
-            return l.queue == j.queue && l.queueGone == queueGone && l.stopped == stopped;
+            return l.queue == j.sent.queue && l.queueGone == queueGone && l.stopped == stopped;
         });
         if (same != lost_.end())
-            same->carried.insert(same->carried.end(), j.carries.begin(), j.carries.end());
+            same->carried.insert(same->carried.end(), j.sent.carries.begin(), j.sent.carries.end());
         else
-            lost_.push_back({j.queue, j.carries, queueGone, stopped});
+            lost_.push_back({j.sent.queue, j.sent.carries, queueGone, stopped});
     };
     // By job number: a paused queue may hold thousands, each answered for at every look.
     QHash<int, const LookedVerdict*> verdicts;
     for (const LookedVerdict& v : answer.verdicts) verdicts.insert(v.number, &v);
     std::vector<Followed> gone;
     const auto ended = std::remove_if(jobs_.begin(), jobs_.end(), [&](Job& job) {
-        const LookedVerdict* v = verdicts.value(job.number);
-        if (!v || v->queue != job.queue) return false;
+        const LookedVerdict* v = verdicts.value(job.sent.number);
+        if (!v || v->queue != job.sent.queue) return false;
         switch (v->fate) {
         case LookedFate::Waiting: return false;
         case LookedFate::Stopped:
@@ -581,15 +628,15 @@ void QueuedJobs::looked(const LookAnswer& answer)
             job.saidStopped = true;
             return false;
         case LookedFate::Printed:
-            if (job.saidStopped) ended_.emplace_back(job.carries, true);
-            gone.push_back({job.queue, job.number, job.carries});
+            if (job.saidStopped) ended_.emplace_back(job.sent.carries, true);
+            gone.push_back(job.sent);
             return true;
         case LookedFate::Dropped:
             if (job.saidStopped)
-                ended_.emplace_back(job.carries, false);
+                ended_.emplace_back(job.sent.carries, false);
             else
                 lose(job, v->queueGone, false);
-            gone.push_back({job.queue, job.number, job.carries});
+            gone.push_back(job.sent);
             return true;
         }
         return false;

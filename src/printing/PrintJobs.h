@@ -98,8 +98,9 @@ public:
     };
     // The job, when it went to a print queue (nothing for a file, or a job that did not go).
     void follow(const PageGraphics& job, const std::vector<Carried>& carries);
-    // A job known by its queue and number (one sent before the program last stopped).
-    void follow(const QString& queue, int number, const std::vector<Carried>& carries);
+    // A job known by its queue, number and identity (one sent before the program last stopped):
+    // it counts as ours only while the print system shows that job under that number.
+    void follow(const QString& queue, int number, const QString& identity, const std::vector<Carried>& carries);
     // What went with jobs that will not print, by queue.
     struct Lost {
         QString queue;
@@ -142,7 +143,9 @@ public:
     struct Followed {
         QString queue;
         int number = 0;
+        QString identity;  // see JobIdentity
         std::vector<Carried> carries;
+        qint64 sentAtMs = 0;  // when its sending began, in this run of the program (0: before)
     };
     std::vector<Followed> followed() const;
     // Forgets every job (another event is opened: the jobs stay in the file kept beside their
@@ -157,11 +160,10 @@ public:
 
 private:
     struct Job {
-        QString queue;
-        int number;
-        std::vector<Carried> carries;
+        Followed sent;
         bool saidStopped = false;
     };
+    void follow(Followed job);
     void look();
     void looked(const LookAnswer& answer);
     void heard(bool silent);

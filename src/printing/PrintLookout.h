@@ -12,10 +12,13 @@
 
 #include <vector>
 
-// A job to ask about: its queue and number.
+// A job to ask about: its queue and number, what shows it is ours (see JobIdentity), and when
+// its sending began (PrintClockMs; 0 for a job sent before the program last started).
 struct LookedJob {
     QString queue;
     int number = 0;
+    QString identity;
+    qint64 sentAtMs = 0;
 };
 
 // What a job has come to.
@@ -44,17 +47,26 @@ public:
     // Called on the lookout's thread.
     LookAnswer look(const QString& server, const std::vector<LookedJob>& jobs);
     std::pair<PrintQueueState, qsizetype> askQueue(const QString& server, const QString& queue);
-    QueueJobAnswer send(const QString& server, const QueueJob& job);
+    // A job handed over (PrintClockMs) before a send or question that the print system did not
+    // answer ended is not sent: it fails at once as that one did, so that jobs queued behind a
+    // silent print system are not each held for the answer limit.
+    QueueJobAnswer send(const QString& server, const QueueJob& job, qint64 handedAtMs);
     PrintQueueList listQueues(const QString& server);
     void endWatch();
 
 private:
     void useServer(const QString& server);
     void readReports();
+    // Whether the reports of the watch may be taken as about this job: it was sent after the
+    // watch began, or seen as ours while the watch went on.
+    bool reportsAbout(const LookedJob& job) const;
     int answerMs_ = 0;
+    qint64 silentAtMs_ = 0;  // when the last request that got no answer ended
     bool started_ = false;
     QString server_;
     QHash<int, bool> reported_;
     int watch_ = 0;
     int nextReport_ = 1;
+    qint64 watchStartedMs_ = 0;
+    QHash<int, QString> confirmed_;  // numbers seen as ours during the watch, with their identity
 };

@@ -18,6 +18,7 @@
 #include "printing/ReceiptQueue.h"
 #include "setup/SetupWindow.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,7 +34,7 @@ namespace {
 QString eventFileNamePart()
 {
     QString name;
-    for (const QChar ch : Setup().Groups.cell(0, 1))
+    for (const QChar ch : App().eventName())
         name += (ch.unicode() < 0x20 || ch == QLatin1Char('/') || ch == QLatin1Char('\\') || ch == QLatin1Char(':') ||
                  ch.unicode() == 0x7f)
                     ? QLatin1Char('_')
@@ -53,8 +54,23 @@ QString ReceiptQueuePath()
 
 QString ReceiptJobsPath()
 {
-    return DataFolder() + QLatin1Char('/') +
-           FitFileName(QStringLiteral("Receipt jobs--"), eventFileNamePart(), QStringLiteral(".txt"));
+    return ReceiptJobsPathFor(Judge().keptJobsOwner());
+}
+
+QString ReceiptJobsPathFor(const QString& owner)
+{
+    // Named by a digest: the owner is a whole path, and events of one name are many.
+    const QByteArray digest = QCryptographicHash::hash(owner.toUtf8(), QCryptographicHash::Sha256).toHex().left(20);
+    return DataFolder() + QStringLiteral("/Receipt jobs of event ") + QString::fromLatin1(digest) + QStringLiteral(".txt");
+}
+
+QStringList AllReceiptJobsFiles()
+{
+    const QDir folder(DataFolder());
+    QStringList files;
+    for (const QString& name : folder.entryList({QStringLiteral("Receipt jobs of event *.txt")}, QDir::Files))
+        files << folder.filePath(name);
+    return files;
 }
 
 QString ReceiptQueueLineId(const QString& line)

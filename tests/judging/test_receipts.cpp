@@ -46,6 +46,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 
 namespace {
@@ -59,9 +60,9 @@ protected:
         // Arranged out of card order: the receipt names each row by the line it holds.
         setScoreSet(0, {{"Intonation", "10", 'C'}, {"Tone", "25", 'A'}, {"Rhythm", "15", 'B'}});
         for (int c = 1; c <= 9; ++c) setCategory(c, c <= 7 ? 3 : 1, true);
-        // The receipt jobs an earlier test of the same event kept (on its own print scheduler)
-        // are none of this one's.
-        QFile::remove(ReceiptJobsPath());
+        // The receipt jobs earlier tests kept (on their own print schedulers) are none of this
+        // one's.
+        for (const QString& kept : AllReceiptJobsFiles()) QFile::remove(kept);
     }
     void TearDown() override
     {
@@ -1817,6 +1818,267 @@ TEST_F(ReceiptRestartTest, AfterASaveAndQuitTheFileOpenedAsksWhatBecameOfItsQueu
     stopWithJobsQueuedAndOpenAgain(true);
 }
 
+// A print system started afresh (its spool cleared) numbers jobs from 1 again: others' jobs that
+// print under the numbers the receipts had are not the receipts. Reopened, the event names every
+// student whose receipt waited, none keeps his mark, and Print All Missing Receipts prints them.
+TEST_F(ReceiptRestartTest, JobsOfThePrintSystemStartedAfreshUnderTheSameNumbersAreNotTheReceipts)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("Receipts.TVd"));
+    QStringList ids;
+    for (int n = 1; n <= 3; ++n) ids << plainId(n);
+    for (const QString& id : ids) scoreQuietly(id);
+    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+
+    cups.pause();
+    AnswerNextPrintDialog(true);
+    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+    dialogs().answer(kPausedNote);
+    dialogs().answer(QStringLiteral("3 Receipts have been printed."));
+    J().PrintMissingReceipts.push();
+    ASSERT_TRUE(RunEnded());
+    const QList<int> ours = cups.jobNumbers(QStringLiteral("not-completed"));
+    ASSERT_EQ(ours.size(), 3);
+    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+    dialogs().saveAs(file);
+    ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+    for (const QString& id : ids) ASSERT_EQ(mark(id), QStringLiteral("p"));
+
+    // The program quits; the print system is started afresh, and others' jobs print under the
+    // receipts' numbers.
+    ResetApp();
+    ASSERT_TRUE(cups.restartAfresh(&why)) << why.toStdString();
+    QList<int> others;
+    while (others.isEmpty() || others.last() < ours.last()) {
+        const int job = cups.printOthersJob(QStringLiteral("Someone else's"));
+        ASSERT_GT(job, 0);
+        others << job;
+    }
+    for (int job : ours) ASSERT_TRUE(others.contains(job)) << job;
+    ASSERT_TRUE(cups.waitUntilDone());
+    for (int job : ours) ASSERT_TRUE(cups.jobNumbers(QStringLiteral("completed")).contains(job)) << job;
+
+    ASSERT_TRUE(App().startUp());
+    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" did not print these receipts"));
+    App().Event_OpenDocument(file);
+    ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0 && !J().followingReceiptJobs(); }))
+        << dialogs().pendingDescriptions().join('\n').toStdString();
+    const QString said = dialogs().messages.last();
+    for (const QString& id : ids) {
+        EXPECT_TRUE(said.contains(id)) << id.toStdString() << ": " << said.toStdString();
+        EXPECT_EQ(mark(id), QString()) << id.toStdString();
+    }
+
+    AnswerNextPrintDialog(true);
+    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("3 Receipts have been printed."));
+    J().PrintMissingReceipts.push();
+    ASSERT_TRUE(RunEnded());
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
+    for (const QString& id : ids) EXPECT_EQ(mark(id), QStringLiteral("p")) << id.toStdString();
+}
+
+// A receipt printed while the event's name is being typed in the set-up carries the name as it
+// was committed, never the half-typed one.
+TEST_F(ReceiptTest, AReceiptCarriesTheCommittedEventNameNotAHalfTypedOne)
+{
+    const QString id = plainId(1);
+    scoreQuietly(id);
+    const QString name = App().eventName();
+    ASSERT_FALSE(name.isEmpty());
+    ShowSetupPage(SetupWindow::Grouping);
+    ListBox& groups = ::Setup().Groups;
+    TypeIntoCell(groups, GroupsRow::EventName, GroupsCol::Name, QStringLiteral("Spr"), false);
+    ASSERT_EQ(groups.cell(GroupsRow::EventName, GroupsCol::Name), QStringLiteral("Spr"));
+    printers().print();
+    J().PrintNow.push();
+    ASSERT_TRUE(PumpUntil([this] { return !J().sendingReceipts(); }));
+    ASSERT_EQ(printers().jobs.size(), 1u);
+    bool named = false;
+    for (const DrawnText& t : printers().jobs[0]->drawn) {
+        EXPECT_NE(t.text, QStringLiteral("Spr")) << "the half-typed name was printed";
+        EXPECT_FALSE(t.text.contains(QStringLiteral("Spr "))) << t.text.toStdString();
+        named = named || t.text.contains(name);
+    }
+    EXPECT_TRUE(named) << "the committed name is on the receipt";
+    EXPECT_EQ(mark(id), QStringLiteral("p"));
+}
+
+// The receipt jobs kept for an event are its file's: another event file of the same name
+// (last year's, say) takes none of them as its own, and a rename of the event, or a half-typed
+// name, does not lose them: the file opened again still names the receipts its queue dropped.
+TEST_F(ReceiptRestartTest, KeptJobsBelongToTheEventFileNotToItsName)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString lastYear = folder.filePath(QStringLiteral("Last year.TVd"));
+    const QString thisYear = folder.filePath(QStringLiteral("This year.TVd"));
+    QStringList ids;
+    for (int n = 1; n <= 2; ++n) ids << plainId(n);
+    for (const QString& id : ids) scoreQuietly(id);
+    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+    dialogs().saveAs(lastYear);
+    ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+    dialogs().saveAs(thisYear);
+    ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+
+    // This year's receipts wait in the paused queue while the event's name is being changed.
+    cups.pause();
+    AnswerNextPrintDialog(true);
+    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+    dialogs().answer(kPausedNote);
+    dialogs().answer(QStringLiteral("2 Receipts have been printed."));
+    J().PrintMissingReceipts.push();
+    ASSERT_TRUE(RunEnded());
+    const QString name = App().eventName();
+    ShowSetupPage(SetupWindow::Grouping);
+    ListBox& groups = ::Setup().Groups;
+    TypeIntoCell(groups, GroupsRow::EventName, GroupsCol::Name, QStringLiteral("Spr"), false);
+    ASSERT_EQ(groups.cell(GroupsRow::EventName, GroupsCol::Name), QStringLiteral("Spr"));
+    ASSERT_EQ(App().eventName(), name);
+    TypeIntoCell(groups, GroupsRow::EventName, GroupsCol::Name, name + QStringLiteral(" Spring"), true);
+    ASSERT_EQ(App().eventName(), name + QStringLiteral(" Spring"));
+    dialogs().saveAs(thisYear);
+    ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+
+    // The program stops; the queue drops this year's receipts, and is resumed.
+    ResetApp();
+    ASSERT_TRUE(App().startUp());
+    ASSERT_TRUE(cups.cancelAll());
+    cups.resume();
+    ASSERT_TRUE(cups.waitUntilDone());
+
+    // Last year's file, of the name this year's had: nothing of this year's is its own.
+    const qsizetype before = dialogs().messages.size();
+    App().Event_OpenDocument(lastYear);
+    ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0 && !J().followingReceiptJobs(); }));
+    EXPECT_EQ(dialogs().messages.size(), before) << dialogs().messages.join('\n').toStdString();
+    for (const QString& id : ids) EXPECT_EQ(mark(id), QString()) << id.toStdString();
+
+    // This year's file, renamed since: its receipts are named, and missing.
+    dialogs().answer(QStringLiteral("Would you like to save before opening a different event?"), QStringLiteral("No"));
+    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" did not print these receipts"));
+    App().Event_OpenDocument(thisYear);
+    ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0 && !J().followingReceiptJobs(); }))
+        << dialogs().pendingDescriptions().join('\n').toStdString();
+    const QString said = dialogs().messages.last();
+    for (const QString& id : ids) {
+        EXPECT_TRUE(said.contains(id)) << id.toStdString() << ": " << said.toStdString();
+        EXPECT_EQ(mark(id), QString()) << id.toStdString();
+    }
+}
+
+// The event goes (another opened, a new one) only once the receipts still with the sending
+// thread have their answers: the marks they set are in the file saved before it goes, so that
+// nothing prints twice.
+TEST_F(ReceiptTest, OpenAndNewWaitForTheReceiptsBeingSentAndSaveTheirMarks)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("Sending.TVd"));
+    const auto markInFile = [&](const QString& id) {
+        const EventRead read = ReadEventData(ReadFileBytes(file).value_or(QByteArray()));
+        if (!read.ok()) return QStringLiteral("<not read: %1>").arg(read.error);
+        for (const DataRow& card : read.event.Judged.JudgedList.rows)
+            if (card[JudgedCol::ID].text == id) return card[JudgedTag::PrintedMark].tag;
+        return QStringLiteral("<no card>");
+    };
+    const struct {
+        const char* what;
+        QString question;
+        std::function<void()> go;
+    } cases[] = {
+        {"Open", QStringLiteral("Would you like to save before opening a different event?"),
+         [&] { App().Event_OpenDocument(file); }},
+        {"New", QStringLiteral("Would you like to save before opening a new event?"), [] { ChooseMenuCommand("FileNew"); }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString id = plainId(++n);
+        scoreQuietly(id);
+        AnswerNextPrintDialog(true);
+        J().PrintNow.push();
+        // Handed to the sending thread; its answer has not come back yet.
+        ASSERT_GT(PrintJobsBeingSent(), 0);
+        ASSERT_EQ(mark(id), QString());
+        dialogs().answer(c.question, QStringLiteral("Yes"));
+        dialogs().saveAs(file);
+        // No backup of the event (earlier tests' among them) is offered in the file's place.
+        const QDir desktop = QFileInfo(AutoBackupPath(App().eventName(), Now().date())).dir();
+        for (const QString& other : desktop.entryList({QStringLiteral("AutoBackup--*")}, QDir::Files))
+            QFile::remove(desktop.filePath(other));
+        c.go();
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+        EXPECT_EQ(PrintJobsBeingSent(), 0);
+        EXPECT_EQ(markInFile(id), QStringLiteral("p"));
+    }
+}
+
+// A quit while receipts are being sent to a print system that has just fallen silent waits for
+// it once, not once for every receipt queued behind the first, and says on the station what it
+// waits for.
+TEST_F(ReceiptTest, AQuitWaitsForASilentPrintSystemOnceNotOnceAReceipt)
+{
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    J().PrintEach.setValue(true);
+    AnswerNextPrintDialog(true);
+    scoreThree(plainId(1));
+    ASSERT_EQ(mark(plainId(1)), QStringLiteral("p"));
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
+
+    constexpr int kLimitMs = 3000;
+    std::optional<SilentPrintServer> silent;
+    silent.emplace(cups.server(), kLimitMs);
+    ASSERT_TRUE(silent->listening());
+    silent->use();
+    const QStringList ids = {plainId(2), plainId(3), plainId(4), plainId(5)};
+    for (const QString& id : ids) score(id, {{"40", "40", "40"}, {"30", "30", "30"}, {"20", "20", "20"}});
+    ASSERT_EQ(PrintJobsBeingSent(), int(ids.size()));
+    bool waitSaid = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        waitSaid = waitSaid || J().AdjustmentMsg.text().startsWith(QStringLiteral("Waiting for the print system"));
+    });
+    watch.start(10);
+    // Each receipt the print system did not take is said; the quit then asks to save.
+    for (qsizetype k = 0; k < ids.size(); ++k)
+        dialogs().answer(QStringLiteral("could not be given the job: the print system does not answer"));
+    dialogs().answer(QStringLiteral("Would you like to save before quitting?"), QStringLiteral("No"));
+    QElapsedTimer took;
+    took.start();
+    EXPECT_FALSE(App().Event_CancelClose());
+    const qint64 ms = took.elapsed();
+    watch.stop();
+    EXPECT_EQ(PrintJobsBeingSent(), 0);
+    EXPECT_TRUE(waitSaid);
+    // Once the limit, not four times: a generous margin for a loaded machine all the same.
+    EXPECT_LT(ms, 3 * kLimitMs) << "the quit waited " << ms << " ms";
+    for (const QString& id : ids) EXPECT_EQ(mark(id), QString()) << id.toStdString();
+    // The print system answers again before the next test prints.
+    silent.reset();
+    EXPECT_TRUE(PumpUntil([] { return !PrintSystemSilent(); }));
+}
+
 // A print system that takes the connection and never answers holds only the thread that asks
 // it: while the receipt's job is asked about, the station's timers fire and its keys are typed,
 // the organiser is told on the station that the print system does not answer, and once it
@@ -2771,7 +3033,8 @@ protected:
             QString::fromUtf8(ReadFileBytes(ReceiptJobsPath()).value_or(QByteArray())).split(QLatin1Char('\n'));
         return std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
             const QStringList parts = line.split(QLatin1Char('\t'));
-            return parts.size() == 3 && parts[1] == QString::number(job) && parts[2].split(QLatin1Char(',')).contains(id);
+            return parts.size() == 4 && parts[1] == QString::number(job) && parts[2].split(QLatin1Char(',')).contains(id) &&
+                   !parts[3].isEmpty();
         });
     }
     // A window of the program's that holds everything else while it is up, as a box does.
@@ -3036,7 +3299,8 @@ TEST_F(LongReceiptRunTest, JobsStoppedPartWayAreNamedLeftOutOfTheCountAndMarkedO
 
     EXPECT_TRUE(closing.startsWith(QStringLiteral("%1 Receipts have been printed.").arg(24 - stopped.size())))
         << closing.toStdString();
-    EXPECT_TRUE(closing.contains(QStringLiteral("The printer \"AuditionPDF\" stopped these receipts' jobs")))
+    // One sentence, then the students, however many looks it took to learn of them.
+    EXPECT_EQ(closing.count(QStringLiteral("The printer \"AuditionPDF\" stopped these receipts' jobs")), 1)
         << closing.toStdString();
     for (const QString& id : ids) {
         SCOPED_TRACE(id.toStdString());

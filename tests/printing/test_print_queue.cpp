@@ -279,6 +279,56 @@ TEST_F(PrintQueueTest, AJobIsKnownByWhatBecameOfItAndTheReportsOutliveIt)
     EXPECT_FALSE(gone);
 }
 
+// A job is known by what the print system gave it, not by its number: once the print system is
+// started afresh (its spool cleared), another's job of the same number is not it, whether still
+// waiting or printed.
+TEST_F(PrintQueueTest, AJobIsKnownByItsIdentityNotByItsNumber)
+{
+    std::unique_ptr<PageGraphics> g = job(QStringLiteral("Ours"));
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(g->end()) << g->errorText().toStdString();
+    const int ours = g->queueJob();
+    const QString identity = g->queueJobIdentity();
+    ASSERT_GT(ours, 0);
+    ASSERT_FALSE(identity.isEmpty());
+    ASSERT_TRUE(cups_.waitUntilDone());
+    EXPECT_EQ(AskJobFate(queue, ours, identity), JobFate::Printed);
+
+    QString why;
+    ASSERT_TRUE(cups_.restartAfresh(&why)) << why.toStdString();
+    cups_.pause();
+    int others = 0;
+    while (others < ours) {
+        others = cups_.printOthersJob(QStringLiteral("Someone else's"));
+        ASSERT_GT(others, 0);
+    }
+    ASSERT_EQ(others, ours) << "the print system numbers its jobs from 1 again";
+    const UnfinishedJobs waiting = AskUnfinishedJobs(queue);
+    ASSERT_TRUE(waiting.jobs.contains(ours));
+    EXPECT_FALSE(waiting.identities.value(ours).isEmpty());
+    EXPECT_NE(waiting.identities.value(ours), identity);
+    EXPECT_EQ(AskJobFate(queue, ours), JobFate::MayStillPrint) << "by its number alone it would seem ours";
+    EXPECT_EQ(AskJobFate(queue, ours, identity), JobFate::Dropped);
+    cups_.resume();
+    ASSERT_TRUE(cups_.waitUntilDone());
+    EXPECT_EQ(AskJobFate(queue, ours), JobFate::Printed) << "by its number alone it would seem printed";
+    EXPECT_EQ(AskJobFate(queue, ours, identity), JobFate::Dropped);
+    bool unknown = false;
+    EXPECT_EQ(AskJobFate(queue, ours + 100, identity, &unknown), JobFate::Dropped);
+    EXPECT_TRUE(unknown) << "no job of that number";
+}
+
+// What identifies a job without the print system's own identifier: its creation time and name,
+// on one line.
+TEST(JobIdentityTest, TheUuidOrElseTheCreationTimeAndName)
+{
+    EXPECT_EQ(JobIdentity(QStringLiteral("urn:uuid:1b4e28ba"), 1700000000, QStringLiteral("x")),
+              QStringLiteral("urn:uuid:1b4e28ba"));
+    EXPECT_EQ(JobIdentity(QString(), 1700000000, QStringLiteral("Receipt\t1042\n")),
+              QStringLiteral("created 1700000000 Receipt 1042"));
+    EXPECT_EQ(JobIdentity(QString(), 0, QStringLiteral("Receipt")), QString()) << "nothing shows it is the job";
+}
+
 } // namespace
 
 namespace {

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <memory>
 
+#include <csignal>
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -100,6 +101,7 @@ bool CupsScheduler::start(QString* why, const QString& paper)
     if (!QFileInfo::exists(QStringLiteral("/usr/lib/cups/daemon/cups-exec")))
         return fail(QStringLiteral("the scheduler's helper /usr/lib/cups/daemon/cups-exec is missing"));
     if (!dir_.isValid()) return fail(QStringLiteral("no temporary folder"));
+    paper_ = paper;
     const QString root = dir_.path();
     // Run as root the scheduler starts its filters as the user lp, who must reach them.
     const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
@@ -165,6 +167,50 @@ bool CupsScheduler::start(QString* why, const QString& paper)
     return true;
 }
 
+bool CupsScheduler::freeze() const
+{
+    return running_ && cupsd_.processId() > 0 && ::kill(pid_t(cupsd_.processId()), SIGSTOP) == 0;
+}
+
+bool CupsScheduler::thaw() const
+{
+    return running_ && cupsd_.processId() > 0 && ::kill(pid_t(cupsd_.processId()), SIGCONT) == 0;
+}
+
+bool CupsScheduler::restartAfresh(QString* why)
+{
+    halt();
+    // The jobs' control and data files, and the cache the next job number is kept in.
+    const QString root = dir_.path();
+    for (const QString& folder : {root + QStringLiteral("/spool"), root + QStringLiteral("/cache")}) {
+        QDir dir(folder);
+        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            if (!dir.remove(name)) {
+                if (why) *why = QStringLiteral("could not clear ") + dir.filePath(name);
+                return false;
+            }
+    }
+    return start(why, paper_);
+}
+
+int CupsScheduler::printOthersJob(const QString& title) const
+{
+    // The queue's filter hands any document on: a small PDF of its own is enough.
+    const QString document = dir_.filePath(QStringLiteral("other.pdf"));
+    if (!QFileInfo::exists(document) &&
+        !writeFile(document, QByteArrayLiteral("%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+                                                "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+                                                "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]>>endobj\n"
+                                                "trailer<</Root 1 0 R>>\n%%EOF\n")))
+        return 0;
+    QString out;
+    if (!tool(QStringLiteral("lp"), {QStringLiteral("-d"), QLatin1String(kQueue), QStringLiteral("-t"), title, document}, &out))
+        return 0;
+    // "request id is AuditionPDF-12 (1 file(s))"
+    const QString id = out.section(QStringLiteral("request id is "), 1).section(QLatin1Char(' '), 0, 0);
+    return id.section(QLatin1Char('-'), -1).toInt();
+}
+
 bool CupsScheduler::addQueue(QString* output) const
 {
     return tool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QLatin1String(kQueue), QStringLiteral("-v"),
@@ -183,6 +229,7 @@ void CupsScheduler::halt()
 {
     if (!running_) return;
     running_ = false;
+    if (cupsd_.processId() > 0) ::kill(pid_t(cupsd_.processId()), SIGCONT);  // a frozen one hears the terminate
     cupsd_.terminate();
     if (!cupsd_.waitForFinished(5000)) {
         cupsd_.kill();

@@ -38,6 +38,17 @@ public:
     // program's print calls still ask for it.
     void halt();
 
+    // The scheduler held (kill -STOP), as a print system that has hung: its socket takes
+    // connections, and nothing answers; and let go again.
+    bool freeze() const;
+    bool thaw() const;
+    // The scheduler stopped and started again with its spool cleared (as after a clean-up, or on
+    // another computer): it forgets every job, and numbers new ones from 1 again.
+    bool restartAfresh(QString* why);
+    // A job of someone else's (a one-page PDF sent with lp) into the queue; its number, 0 when
+    // it was not taken.
+    int printOthersJob(const QString& title) const;
+
     // Removes the queue (its pending jobs go with it), and adds it again as the default.
     bool removeQueue() const;
     bool addQueue(QString* output = nullptr) const;
@@ -83,6 +94,7 @@ private:
     bool running_ = false;
     int maxJobs_ = 0;
     bool pointedAt_ = false;
+    QString paper_ = QStringLiteral("Letter");
 };
 
 class PrintDialogWindow;
