@@ -51,6 +51,17 @@
 
 namespace {
 
+// Takes the event's automatic backups off the desktop (earlier tests' among them), but `keep`,
+// so that none is offered in place of the file a test opens. True when every one went.
+bool RemoveBackupsBut(const QString& keep = {})
+{
+    const QDir desktop(DesktopFolder());
+    bool removed = true;
+    for (const QString& other : desktop.entryList({QStringLiteral("AutoBackup--*")}, QDir::Files))
+        if (desktop.filePath(other) != keep) removed = QFile::remove(desktop.filePath(other)) && removed;
+    return removed;
+}
+
 class ReceiptTest : public JudgingTest {
 protected:
     void SetUp() override
@@ -1770,9 +1781,7 @@ TEST_F(ReceiptRestartTest, AfterACrashBeforeTheBackupCaughtUpThePrintedReceiptsK
     ASSERT_TRUE(PumpUntil(backedUp));
     const QString backup = AutoBackupPath(App().eventName(), Now().date());
     // No other backup of the event (earlier tests' among them) is newer than the one opened.
-    const QDir desktop = QFileInfo(backup).dir();
-    for (const QString& other : desktop.entryList({QStringLiteral("AutoBackup--*")}, QDir::Files))
-        if (desktop.filePath(other) != backup) ASSERT_TRUE(QFile::remove(desktop.filePath(other)));
+    ASSERT_TRUE(RemoveBackupsBut(backup));
     {
         const FileSizeLimit full{4096};
         ASSERT_TRUE(full.ok());
@@ -1863,6 +1872,8 @@ TEST_F(ReceiptRestartTest, JobsOfThePrintSystemStartedAfreshUnderTheSameNumbersA
     ASSERT_TRUE(cups.waitUntilDone());
     for (int job : ours) ASSERT_TRUE(cups.jobNumbers(QStringLiteral("completed")).contains(job)) << job;
 
+    // No backup of the event (earlier tests' among them) is offered in the file's place.
+    ASSERT_TRUE(RemoveBackupsBut());
     ASSERT_TRUE(App().startUp());
     dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" did not print these receipts"));
     App().Event_OpenDocument(file);
@@ -2020,9 +2031,7 @@ TEST_F(ReceiptTest, OpenAndNewWaitForTheReceiptsBeingSentAndSaveTheirMarks)
         dialogs().answer(c.question, QStringLiteral("Yes"));
         dialogs().saveAs(file);
         // No backup of the event (earlier tests' among them) is offered in the file's place.
-        const QDir desktop = QFileInfo(AutoBackupPath(App().eventName(), Now().date())).dir();
-        for (const QString& other : desktop.entryList({QStringLiteral("AutoBackup--*")}, QDir::Files))
-            QFile::remove(desktop.filePath(other));
+        ASSERT_TRUE(RemoveBackupsBut());
         c.go();
         EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
         EXPECT_EQ(PrintJobsBeingSent(), 0);
@@ -3096,9 +3105,7 @@ void ReceiptLostBehindABoxTest::crashBehindTheBoxAndOpenTheBackup(bool stoppedFi
     loseTheReceiptBehindABox(cups, stoppedFirst);
     if (HasFatalFailure()) return;
     const QString backup = AutoBackupPath(App().eventName(), Now().date());
-    const QDir desktop = QFileInfo(backup).dir();
-    for (const QString& other : desktop.entryList({QStringLiteral("AutoBackup--*")}, QDir::Files))
-        if (desktop.filePath(other) != backup) ASSERT_TRUE(QFile::remove(desktop.filePath(other)));
+    ASSERT_TRUE(RemoveBackupsBut(backup));
 
     ResetApp();
     box_.reset();
