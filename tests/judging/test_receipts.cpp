@@ -133,6 +133,19 @@ protected:
     static inline const QString kPausedNote =
         QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed.");
     static inline const QString kMissingQuestion = QStringLiteral("for everyone who has not had one printed");
+
+    // Print All Missing Receipts into the scheduler's queue, paused first: `count` receipts are
+    // sent and wait there. True once the run has ended.
+    bool printMissingIntoAPausedQueue(CupsScheduler& cups, int count)
+    {
+        cups.pause();
+        AnswerNextPrintDialog(true);
+        dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+        dialogs().answer(kPausedNote);
+        dialogs().answer(QStringLiteral("%1 Receipts have been printed.").arg(count));
+        J().PrintMissingReceipts.push();
+        return RunEnded();
+    }
 };
 
 struct Expected {
@@ -1506,13 +1519,7 @@ TEST_F(ReceiptTest, AStudentsSecondPageCancelledTakesHisMarkBack)
     scoreQuietly(a);
     scoreQuietly(b);
     secondCard(a);
-    cups.pause();
-    AnswerNextPrintDialog(true);
-    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
-    dialogs().answer(kPausedNote);
-    dialogs().answer(QStringLiteral("2 Receipts have been printed."));
-    J().PrintMissingReceipts.push();
-    ASSERT_TRUE(RunEnded());
+    ASSERT_TRUE(printMissingIntoAPausedQueue(cups, 2));
     ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
     ASSERT_EQ(mark(a), QStringLiteral("p"));
     // His pages went one after the other; b's page before or after them.
@@ -1705,13 +1712,7 @@ void ReceiptRestartTest::stopWithJobsQueuedAndOpenAgain(bool saved)
     dialogs().saveAs(file);
     ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
 
-    cups.pause();
-    AnswerNextPrintDialog(true);
-    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
-    dialogs().answer(kPausedNote);
-    dialogs().answer(QStringLiteral("4 Receipts have been printed."));
-    J().PrintMissingReceipts.push();
-    ASSERT_TRUE(RunEnded());
+    ASSERT_TRUE(printMissingIntoAPausedQueue(cups, 4));
     ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
     ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
     for (const QString& id : ids) ASSERT_EQ(backedUpMark(id), QStringLiteral("p"));
@@ -1844,13 +1845,7 @@ TEST_F(ReceiptRestartTest, JobsOfThePrintSystemStartedAfreshUnderTheSameNumbersA
     for (const QString& id : ids) scoreQuietly(id);
     ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
 
-    cups.pause();
-    AnswerNextPrintDialog(true);
-    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
-    dialogs().answer(kPausedNote);
-    dialogs().answer(QStringLiteral("3 Receipts have been printed."));
-    J().PrintMissingReceipts.push();
-    ASSERT_TRUE(RunEnded());
+    ASSERT_TRUE(printMissingIntoAPausedQueue(cups, 3));
     const QList<int> ours = cups.jobNumbers(QStringLiteral("not-completed"));
     ASSERT_EQ(ours.size(), 3);
     ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
@@ -1945,13 +1940,7 @@ TEST_F(ReceiptRestartTest, KeptJobsBelongToTheEventFileNotToItsName)
     ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
 
     // This year's receipts wait in the paused queue while the event's name is being changed.
-    cups.pause();
-    AnswerNextPrintDialog(true);
-    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
-    dialogs().answer(kPausedNote);
-    dialogs().answer(QStringLiteral("2 Receipts have been printed."));
-    J().PrintMissingReceipts.push();
-    ASSERT_TRUE(RunEnded());
+    ASSERT_TRUE(printMissingIntoAPausedQueue(cups, 2));
     const QString name = App().eventName();
     ShowSetupPage(SetupWindow::Grouping);
     ListBox& groups = ::Setup().Groups;
