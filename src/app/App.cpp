@@ -248,14 +248,13 @@ void TessivarApp::waitForPrintJobsBeingSent()
     // one answer limit at most, whatever the number of jobs.
     const int limitMs = QueuedJobs::answerLimit() + 5000;
     const QString said = WaitingForPrintJobsText(limitMs);
-    const QString before = Judge().AdjustmentMsg.text();
-    Judge().AdjustmentMsg.setText(said);
+    Judge().sayWaitingForPrintJobs(said);
     QDeadlineTimer deadline(limitMs);
     while (PrintJobsBeingSent() > 0 && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(5);
     }
-    if (Judge().AdjustmentMsg.text() == said) Judge().AdjustmentMsg.setText(before);
+    Judge().sayWaitingForPrintJobs(QString());
     if (PrintJobsBeingSent() > 0) MsgBox(UnansweredPrintJobsText(), MsgIcon::Caution);
     // The marks the answers set are backed up before the event goes.
     waitForBackup();

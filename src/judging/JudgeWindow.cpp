@@ -108,6 +108,7 @@ JudgeWindow::JudgeWindow()
     receiptJobs_.whenSilence([this](const QString& text) { printSystemSilence(text); });
     receiptJobs_.whenChanged([this](const QueuedJobs::Followed* added, const std::vector<QueuedJobs::Followed>& ended) {
         keepReceiptJobs(added, ended);
+        if (!ended.empty()) receiptJobsEnded(ended);
     });
 
     ScoreStudent.setBounds(20, 87, 849, 46);

@@ -374,6 +374,12 @@ public:
     bool askingPrintSystem() const { return receiptJobs_.asking(); }
     // A receipt's job is with the print system, its answer not yet in.
     bool sendingReceipts() const { return receiptsSending_ > 0; }
+    // Said below the scores while the print jobs being sent are waited for (empty: no more).
+    void sayWaitingForPrintJobs(const QString& line)
+    {
+        jobsWaitLine_ = line;
+        showStandingLine();
+    }
     // A run holds the station (see platform/RunHold.h): no card is read, nothing is typed in.
     bool stationHeld() const { return held_; }
     // A student is part-way at the station: his scores typed at the keyboard and not yet
@@ -530,6 +536,19 @@ private:
     // The print system stopped answering (text), or answers again (empty): said on the station.
     void printSystemSilence(const QString& text);
     QString silenceSaid_;
+    // The line below the scores whenever no adjustment note is there (it is never a student's
+    // note, and never printed on a receipt): the first that holds of the wait for the jobs
+    // being sent, a print system that does not answer, a run waiting for a full queue, and
+    // receipts waiting in a paused queue. Shown again after each change of any of them.
+    void showStandingLine();
+    QString jobsWaitLine_;
+    // A receipt printed at the station (not in a run) that went into a paused queue: said in a
+    // box, naming the student, only when no receipt of the station waits in that queue yet; the
+    // rest are counted on the standing line. `paused` false: the queue took a receipt unpaused.
+    void receiptIntoQueue(const QString& queue, bool paused, const std::vector<QueuedJobs::Carried>& carried);
+    // By queue: the IDs of the station's receipts that wait in it, paused, until their jobs end.
+    QHash<QString, QStringList> pausedWaiting_;
+    void receiptJobsEnded(const std::vector<QueuedJobs::Followed>& ended);
     // The receipt jobs that set marks and are not yet known to have printed are kept in a small
     // file beside the event (ReceiptJobsPath), rewritten as they change: after a crash or a
     // quit, the event opened again follows them again, and a mark whose job the print system

@@ -185,7 +185,8 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
                             --receiptsSending_;
                             *answered = lastReceiptSent_ = receiptSent(job, ok, drawn, carried, event);
                             receiptAnswered();
-                        });
+                        },
+                        PausedNote::LeftToCaller);
     return answered->value_or(ReceiptOutcome::Sending);
 }
 
@@ -223,6 +224,8 @@ JudgeWindow::ReceiptOutcome JudgeWindow::receiptSent(PageGraphics& job, bool ok,
         }
     }
     receiptJobs_.follow(job, carried);
+    if (job.queueJob() > 0 && (job.noteText().isEmpty() || !PrintRun::running()))
+        receiptIntoQueue(job.queue(), !job.noteText().isEmpty(), carried);
     // A mark is a change like any other: a crash in the middle of a receipt run must not leave a
     // backup that prints these receipts again.
     if (marked) RunBackupThread();
@@ -452,6 +455,8 @@ void JudgeWindow::followKeptReceiptJobs()
     // Answers on receipts sent from the event before are of no more use.
     ++receiptEvent_;
     receiptJobs_.forget();
+    pausedWaiting_.clear();
+    showStandingLine();
     endedNotBackedUp_.clear();
     marksDueBack_.clear();
     droppedPrints_.clear();
@@ -697,12 +702,68 @@ bool JudgeWindow::stoppedReceiptsEnded(const std::vector<QueuedJobs::Carried>& c
 void JudgeWindow::printSystemSilence(const QString& text)
 {
     // A line on the station, not a box: the desk goes on while the print system is asked again.
-    if (!text.isEmpty()) {
-        AdjustmentMsg.setText(text);
-    } else if (!silenceSaid_.isEmpty() && AdjustmentMsg.text() == silenceSaid_) {
-        AdjustmentMsg.setText(receiptRun_ && receiptRun_->waiting ? FullQueueWaitText(fullQueue_) : QString());
-    }
     silenceSaid_ = text;
+    showStandingLine();
+}
+
+namespace {
+
+QString pausedReceiptsLine(const QString& queue, qsizetype students)
+{
+    return students == 1
+               ? QStringLiteral("The printer %1 is paused: the receipt of 1 student waits in its queue.").arg(queue)
+               : QStringLiteral("The printer %1 is paused: the receipts of %2 students wait in its queue.")
+                     .arg(queue)
+                     .arg(students);
+}
+
+} // namespace
+
+void JudgeWindow::showStandingLine()
+{
+    QString line = jobsWaitLine_;
+    if (line.isEmpty()) line = silenceSaid_;
+    if (line.isEmpty() && receiptRun_ && receiptRun_->waiting) line = FullQueueWaitText(fullQueue_);
+    for (auto q = pausedWaiting_.constBegin(); line.isEmpty() && q != pausedWaiting_.constEnd(); ++q)
+        line = pausedReceiptsLine(q.key(), q.value().size());
+    AdjustmentMsg.setStandingText(line);
+}
+
+void JudgeWindow::receiptIntoQueue(const QString& queue, bool paused, const std::vector<QueuedJobs::Carried>& carried)
+{
+    if (!paused) {
+        // Printing again: what waited in it prints too.
+        if (pausedWaiting_.remove(queue)) showStandingLine();
+        return;
+    }
+    // Posting students one after another into a paused queue, the organiser hears it once, not
+    // at every student with the reader stopped until each box is answered.
+    const bool first = !pausedWaiting_.contains(queue);
+    QStringList& waiting = pausedWaiting_[queue];
+    QStringList named;
+    for (const QueuedJobs::Carried& c : carried) {
+        if (!waiting.contains(c.id)) waiting << c.id;
+        const QString who = receiptSubject(c.id);
+        if (!named.contains(who)) named << who;
+    }
+    showStandingLine();
+    if (first)
+        MsgBox(PausedQueueText(queue) +
+                   QStringLiteral(" While it stays paused, the receipts printed here are counted below the scores.") +
+                   kEol + kEol + QStringLiteral("Waiting in its queue:") + kEol + named.join(kEol),
+               MsgIcon::Note);
+}
+
+void JudgeWindow::receiptJobsEnded(const std::vector<QueuedJobs::Followed>& ended)
+{
+    bool changed = false;
+    for (const QueuedJobs::Followed& f : ended) {
+        const auto waiting = pausedWaiting_.find(f.queue);
+        if (waiting == pausedWaiting_.end()) continue;
+        for (const QueuedJobs::Carried& c : f.carries) changed = waiting->removeAll(c.id) > 0 || changed;
+        if (waiting->isEmpty()) pausedWaiting_.erase(waiting);
+    }
+    if (changed) showStandingLine();
 }
 
 void JudgeWindow::EndReceiptRun::operator()(ReceiptRun* run) const
@@ -813,12 +874,15 @@ void JudgeWindow::receiptRunStep()
                 // What the queue holds is learnt from its first answer.
                 run.queueHeld = -1;
                 run.queueMoved = false;
-                AdjustmentMsg.setText(FullQueueWaitText(fullQueue_));
+                showStandingLine();
                 QTimer::singleShot(QueuedJobs::kLookMs, this, [this] { receiptRunStep(); });
                 return;
             }
             got.printed = got.printed || run.studentPrinted;
-            run.waiting = false;
+            if (run.waiting) {
+                run.waiting = false;
+                showStandingLine();
+            }
             run.queueMoved = false;
             run.cardsDone = 0;
             run.studentPrinted = false;
@@ -850,13 +914,13 @@ void JudgeWindow::receiptRunStep()
         return;
     }
     if (run.waiting) {
-        AdjustmentMsg.setText(QString());
         if (run.studentPrinted) {
             // Stopped while waiting for his last cards: the pages that came out count.
             ++report.printed;
             run.printed.push_back(run.next);
         }
         run.waiting = false;
+        showStandingLine();
     }
     if (!run.lost.empty()) {
         // A student whose receipt went with a removed queue is not among those printed.
@@ -882,6 +946,7 @@ void JudgeWindow::receiptRunStep()
     const ReceiptRunEnded then = std::move(run.ended);
     if (then) then(ended, printed);
     receiptRun_.reset();
+    showStandingLine();
 }
 
 // --- The batch -------------------------------------------------------------------------------

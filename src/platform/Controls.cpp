@@ -20,11 +20,28 @@ void PlaceControl(QWidget* w, const QString& name, int left, int top, int width,
 
 StaticText::StaticText(QWidget* parent, const QString& name, int left, int top, int width,
                        int height, const QString& text, bool multiline)
-    : QLabel(text, parent)
+    : QLabel(text, parent), text_(text)
 {
     PlaceControl(this, name, left, top, width, height);
     setWordWrap(multiline);
     setAlignment(multiline ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void StaticText::setText(const QString& t)
+{
+    text_ = t;
+    showLine();
+}
+
+void StaticText::setStandingText(const QString& t)
+{
+    standing_ = t;
+    showLine();
+}
+
+void StaticText::showLine()
+{
+    QLabel::setText(text_.isEmpty() ? standing_ : text_);
 }
 
 void StaticText::setTextColor(const QColor& c)

@@ -31,11 +31,23 @@ class StaticText : public QLabel {
 public:
     StaticText(QWidget* parent, const QString& name, int left, int top, int width, int height,
                const QString& text = {}, bool multiline = false);
-    QString text() const { return QLabel::text(); }
-    void setText(const QString& t) { QLabel::setText(t); }
+    // The text the program set (never the standing line).
+    QString text() const { return text_; }
+    void setText(const QString& t);
+    // A line shown whenever the control has no text of its own: a state that outlasts what is
+    // written over it and emptied (the text takes the place while it is there).
+    void setStandingText(const QString& t);
+    QString standingText() const { return standing_; }
+    // What the control shows now.
+    QString shownText() const { return QLabel::text(); }
     void setTextColor(const QColor& c);
     void setBold(bool b);
     void setTextSize(int points);
+
+private:
+    void showLine();
+    QString text_;
+    QString standing_;
 };
 
 class PushButton : public QPushButton {

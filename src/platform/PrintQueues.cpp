@@ -135,10 +135,15 @@ http_t* connection(bool* none)
     const QByteArray server = cupsServer();
     if (c.http && (c.server != server || c.port != ippPort())) c.close();
     if (!c.http) {
+        QElapsedTimer took;
+        took.start();
         http_t* http = httpConnect2(server.constData(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, c.answerMs, nullptr);
         c.server = server;
         c.port = ippPort();
         if (!http) {
+            // A connection that is neither taken nor refused within the limit (a print system
+            // whose waiting connections are full) is one that does not answer.
+            c.unanswered = took.elapsed() >= c.answerMs;
             *none = true;
             return nullptr;
         }
@@ -177,7 +182,8 @@ IppResponse ask(ipp_t* request, PrintQueueState& state)
     if (none) {
         ippDelete(request);
         state.error = QStringLiteral("the print system cannot be reached");
-        state.noPrintSystem = true;
+        state.noAnswer = own().unanswered;
+        state.noPrintSystem = !state.noAnswer;
         return nullptr;
     }
     QElapsedTimer took;

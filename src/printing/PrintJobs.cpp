@@ -87,11 +87,12 @@ std::unique_ptr<PageGraphics> CurrentPrinter(const QString& unprinted)
 namespace {
 
 // Says what the organiser should know of a job that has ended (see FinishPrintJobLater).
-bool sayEnded(PageGraphics& g, bool ok, const QString& unprinted)
+bool sayEnded(PageGraphics& g, bool ok, const QString& unprinted, PausedNote pausedNote = PausedNote::Said)
 {
     if (ok) {
         const QString note = g.noteText();
-        if (!note.isEmpty() && PrintRun::firstTime(note)) MsgBox(note, MsgIcon::Note);
+        const bool ours = pausedNote == PausedNote::Said || PrintRun::running();
+        if (ours && !note.isEmpty() && PrintRun::firstTime(note)) MsgBox(note, MsgIcon::Note);
         return true;
     }
     if (g.queueFull() && PrintRun::waitsForFullQueues()) return false;
@@ -223,22 +224,22 @@ void heardFromPrintSystem(bool silent)
 } // namespace
 
 void FinishPrintJobLater(std::unique_ptr<PageGraphics> g, const QString& unprinted, QObject* context,
-                         std::function<void(PageGraphics&, bool)> then)
+                         std::function<void(PageGraphics&, bool)> then, PausedNote pausedNote)
 {
     const bool ok = g->endLater();
     const QueueJob* job = g->jobToSend();
     if (!job) {
-        const bool said = sayEnded(*g, ok, unprinted);
+        const bool said = sayEnded(*g, ok, unprinted, pausedNote);
         if (then) then(*g, said);
         return;
     }
     const QPointer<QObject> to(context);
     std::shared_ptr<PageGraphics> held(std::move(g));
-    PrintSender::instance().send(*job, [held, unprinted, to, hasContext = context != nullptr,
-                                        then = std::move(then)](const QueueJobAnswer& answer) {
+    PrintSender::instance().send(*job, [held, unprinted, to, hasContext = context != nullptr, then = std::move(then),
+                                        pausedNote](const QueueJobAnswer& answer) {
         if (hasContext && !to) return;
         const bool ok = held->sent(answer);
-        const bool said = sayEnded(*held, ok, unprinted);
+        const bool said = sayEnded(*held, ok, unprinted, pausedNote);
         if (then) then(*held, said);
     });
 }
@@ -275,6 +276,11 @@ bool PrintRun::firstTime(const QString& note)
     if (run->said_.contains(note)) return false;
     run->said_ << note;
     return true;
+}
+
+bool PrintRun::running()
+{
+    return currentRun() != nullptr;
 }
 
 bool PrintRun::waitsForFullQueues()
@@ -440,7 +446,11 @@ QueueJobAnswer PrintLookout::send(const QString& server, const QueueJob& job, qi
 PrintQueueList PrintLookout::listQueues(const QString& server)
 {
     useServer(server);
-    return AskPrintQueues();
+    PrintQueueList list = AskPrintQueues();
+    // The print dialog asks again and again while it is up: a job handed meanwhile is not held
+    // for a second answer limit behind this one.
+    if (list.state.noAnswer) silentAtMs_ = PrintClockMs();
+    return list;
 }
 
 std::pair<PrintQueueState, qsizetype> PrintLookout::askQueue(const QString& server, const QString& queue)

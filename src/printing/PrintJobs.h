@@ -30,9 +30,11 @@ std::unique_ptr<PageGraphics> CurrentPrinter(const QString& unprinted);
 // been taken all the same) is said, with `unprinted` after the reason. A job that went through
 // into a paused queue is noted: every printout says so, as its pages do not come out, except
 // inside a run of receipts (see PrintRun). A job refused by a queue that is full while it prints
-// is not said inside a run that waits for it (see PrintRun).
+// is not said inside a run that waits for it (see PrintRun). With `pausedNote` LeftToCaller, a
+// job into a paused queue outside a run is not noted here: `then` reads PageGraphics::noteText().
+enum class PausedNote { Said, LeftToCaller };
 void FinishPrintJobLater(std::unique_ptr<PageGraphics> g, const QString& unprinted, QObject* context,
-                         std::function<void(PageGraphics&, bool ok)> then);
+                         std::function<void(PageGraphics&, bool ok)> then, PausedNote pausedNote = PausedNote::Said);
 // Jobs handed to the sending thread and not answered yet.
 int PrintJobsBeingSent();
 // The print system did not answer the last question put to it (a job sent, the jobs followed):
@@ -50,6 +52,8 @@ public:
     // Whether the note has not yet been given in the run in progress (and from now on has);
     // always true outside a run.
     static bool firstTime(const QString& note);
+    // A run is in progress.
+    static bool running();
 
     // The run waits for a queue that is full while it prints and sends the job again (see
     // PageGraphics::queueFull()): such a refusal is not said.

@@ -148,6 +148,30 @@ protected:
     }
 };
 
+// The receipt tests that print to a CUPS scheduler of their own, with the system's printers
+// (and so its queue) in place of the scripted ones; skipped where no scheduler can run.
+class ReceiptSchedulerTest : public ReceiptTest {
+protected:
+    void SetUp() override
+    {
+        ReceiptTest::SetUp();
+        QString why;
+        if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+        system_.emplace();
+    }
+    void TearDown() override
+    {
+        // As the test's own would go at its end: the printers first, then the scheduler.
+        system_.reset();
+        cups.stop();
+        ReceiptTest::TearDown();
+    }
+    CupsScheduler cups;
+
+private:
+    std::optional<SystemPrintersWhileHere> system_;
+};
+
 struct Expected {
     QString text;
     double x, y;
@@ -1165,12 +1189,8 @@ TEST_F(ReceiptTest, AnIdThatBeginsAsAnothersIsNotHis)
         << dialogs().messages.last().toStdString();
 }
 
-TEST_F(ReceiptTest, ReceiptsAQueueRefusesStayMissingAndPrintLater)
+TEST_F(ReceiptSchedulerTest, ReceiptsAQueueRefusesStayMissingAndPrintLater)
 {
-    CupsScheduler cups;
-    QString why;
-    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
-    const SystemPrintersWhileHere system;
     const QString a = plainId(1), b = plainId(2), c = plainId(3);
     // A printer chosen earlier: each receipt goes to the current printer, the default queue.
     J().PrinterSet = true;
@@ -1183,16 +1203,19 @@ TEST_F(ReceiptTest, ReceiptsAQueueRefusesStayMissingAndPrintLater)
 
     cups.accept();
     cups.pause();
-    // Each receipt into the paused queue says so: none of them comes out. After the refusal
-    // the first of them asks for the printer again.
-    for (int i = 0; i < 2; ++i)
-        dialogs().answer(QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed."));
+    // The first receipt into the paused queue says so, and whose it is; the next is counted
+    // below the scores. After the refusal the first of them asks for the printer again.
+    dialogs().answer(kPausedNote);
     int shown = 0;
     AnswerNextPrintDialog(true, &shown);
     scoreThree(b);
     EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(dialogs().messages.last().split(kEol).last().startsWith(b + QLatin1Char(' ')))
+        << "ends naming b: " << dialogs().messages.last().toStdString();
     scoreThree(c);
     EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(J().AdjustmentMsg.shownText(),
+              QStringLiteral("The printer AuditionPDF is paused: the receipts of 2 students wait in its queue."));
     EXPECT_EQ(mark(b), QStringLiteral("p")) << "taken by the queue";
     EXPECT_EQ(mark(c), QStringLiteral("p"));
     EXPECT_EQ(cups.jobs(QStringLiteral("not-completed")).size(), 2);
@@ -1209,12 +1232,8 @@ TEST_F(ReceiptTest, ReceiptsAQueueRefusesStayMissingAndPrintLater)
     EXPECT_TRUE(PdfPageLines(cups.deviceFile()).front().join(QLatin1Char(' ')).contains(a)) << "the last job is a's receipt";
 }
 
-TEST_F(ReceiptTest, APausedQueueIsSaidOnceForARunOfReceipts)
+TEST_F(ReceiptSchedulerTest, APausedQueueIsSaidOnceForARunOfReceipts)
 {
-    CupsScheduler cups;
-    QString why;
-    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
-    const SystemPrintersWhileHere system;
     const QString a = plainId(1), b = plainId(2), c = plainId(3);
     for (const QString& id : {a, b, c}) scoreQuietly(id);
     J().PrinterSet = true;
@@ -1245,6 +1264,125 @@ TEST_F(ReceiptTest, APausedQueueIsSaidOnceForARunOfReceipts)
     EXPECT_TRUE(RunEnded());
     EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(cups.jobs(QStringLiteral("not-completed")).size(), 5);
+}
+
+// Students posted one after another at the station into a paused queue: the organiser is told
+// once, with whose receipt waits, and the station goes on, counting below the scores the
+// receipts that wait; the count goes once they have printed, and a queue paused again is said
+// again.
+TEST_F(ReceiptSchedulerTest, APausedQueueIsSaidOnceAtTheStationWhileItStaysPaused)
+{
+    QStringList ids;
+    for (int c = 1; c <= 6; ++c) ids << plainId(c);
+    const auto waitingLine = [](int students) {
+        return students == 1 ? QStringLiteral("The printer AuditionPDF is paused: the receipt of 1 student waits in its queue.")
+                             : QStringLiteral("The printer AuditionPDF is paused: the receipts of %1 students wait in its "
+                                              "queue.")
+                                   .arg(students);
+    };
+    J().PrintEach.setValue(true);
+    cups.pause();
+
+    AnswerNextPrintDialog(true);
+    dialogs().answer(kPausedNote);
+    scoreThree(ids[0]);
+    ASSERT_EQ(dialogs().pending(), 0);
+    EXPECT_TRUE(dialogs().messages.last().split(kEol).last().startsWith(ids[0] + QLatin1Char(' ')))
+        << "ends naming the student: " << dialogs().messages.last().toStdString();
+    EXPECT_EQ(J().AdjustmentMsg.shownText(), waitingLine(1));
+    const qsizetype boxes = dialogs().messages.size();
+    for (int i = 1; i < 5; ++i) {
+        scoreThree(ids[i]);
+        EXPECT_EQ(J().AdjustmentMsg.shownText(), waitingLine(i + 1));
+    }
+    EXPECT_EQ(dialogs().messages.size(), boxes) << "no box after the first: " << dialogs().messages.last().toStdString();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(mark(ids[i]), QStringLiteral("p")) << "taken by the queue";
+    EXPECT_EQ(cups.jobs(QStringLiteral("not-completed")).size(), 5);
+    // The next student looked up keeps the count in view.
+    go(ids[5]);
+    EXPECT_EQ(J().AdjustmentMsg.shownText(), waitingLine(5));
+    EXPECT_EQ(J().AdjustmentMsg.text(), QString()) << "the line is no adjustment note of his";
+    J().AbortScoring.push();
+
+    // Resumed, the queue prints them, and the line goes once that is known.
+    cups.resume();
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
+    EXPECT_EQ(J().AdjustmentMsg.shownText(), QString());
+
+    // Paused again: said again.
+    cups.pause();
+    dialogs().answer(kPausedNote);
+    scoreThree(ids[5]);
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(J().AdjustmentMsg.shownText(), waitingLine(1));
+    cups.resume();
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return J().AdjustmentMsg.shownText().isEmpty(); }));
+}
+
+// A print system that stops answering (its scheduler held, as one that has hung) is said below
+// the scores for as long as it does not answer: looking up the next student, posting his scores
+// and a run of receipts leave the line, and no receipt ever prints it as its note. Once it
+// answers again, the line goes.
+TEST_F(ReceiptSchedulerTest, ASilentPrintSystemIsSaidOnTheStationUntilItAnswersAndNeverOnAReceipt)
+{
+    const QString a = plainId(1), b = plainId(2);
+    // a's receipt waits in a paused queue, and is followed.
+    cups.pause();
+    J().PrintEach.setValue(true);
+    AnswerNextPrintDialog(true);
+    dialogs().answer(kPausedNote);
+    scoreThree(a);
+    ASSERT_TRUE(J().followingReceiptJobs());
+
+    const PrintAnswerLimitWhileHere limit(3000);
+    ASSERT_TRUE(cups.freeze());
+    auto thaw = qScopeGuard([&] { cups.thaw(); });
+    const QString notAnswering = QStringLiteral("The print system does not answer");
+    const auto said = [&] { return J().AdjustmentMsg.shownText().startsWith(notAnswering); };
+    ASSERT_TRUE(PumpUntil(said));
+
+    // a's receipt again, to a PDF file: its foot is the receipt's own.
+    const QString again = QDir(home()).filePath(QStringLiteral("again.pdf"));
+    AnswerNextPrintDialogToFile(again);
+    J().PrintNow.push();
+    ASSERT_TRUE(PumpUntil([&] { return QFileInfo::exists(again) && !J().sendingReceipts(); }));
+    const QString foot = PdfPageLines(again).front().join(QLatin1Char(' '));
+    EXPECT_TRUE(foot.contains(QStringLiteral("Scores do not necessarily reflect chair or rank positions."))) << foot.toStdString();
+    EXPECT_FALSE(foot.contains(notAnswering)) << foot.toStdString();
+    EXPECT_TRUE(said());
+
+    // The next student looked up and posted.
+    J().PrintEach.setValue(false);
+    go(b);
+    EXPECT_TRUE(said()) << J().AdjustmentMsg.shownText().toStdString();
+    setRaws({{"40", "40", "40"}, {"30", "30", "30"}, {"20", "20", "20"}});
+    J().AcceptScores.push();
+    EXPECT_TRUE(said()) << J().AdjustmentMsg.shownText().toStdString();
+
+    // A run of receipts, to a PDF file, from start to end.
+    const QString run = QDir(home()).filePath(QStringLiteral("run.pdf"));
+    AnswerNextPrintDialogToFile(run);
+    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("1 Receipt has been printed."));
+    J().PrintMissingReceipts.push();
+    EXPECT_TRUE(RunEnded());
+    EXPECT_TRUE(PdfPageLines(run).front().join(QLatin1Char(' ')).contains(b));
+    EXPECT_TRUE(said()) << J().AdjustmentMsg.shownText().toStdString();
+
+    // Let go: it answers, and the line gives way to a's receipt still waiting in the paused
+    // queue, until that has printed.
+    thaw.dismiss();
+    ASSERT_TRUE(cups.thaw());
+    ASSERT_TRUE(PumpUntil([&] { return !said(); }));
+    EXPECT_EQ(J().AdjustmentMsg.shownText(),
+              QStringLiteral("The printer AuditionPDF is paused: the receipt of 1 student waits in its queue."));
+    cups.resume();
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
+    EXPECT_EQ(J().AdjustmentMsg.shownText(), QString());
+    EXPECT_EQ(mark(a), QStringLiteral("p"));
 }
 
 // A paused queue holds only so many jobs: the receipt it refuses is said as such, the run stops
@@ -1297,12 +1435,8 @@ TEST_F(ReceiptTest, APausedQueueThatHoldsNoMoreStopsTheRunAndTheRestPrintAfter)
     EXPECT_TRUE(PdfPageLines(cups.deviceFile()).front().join(QLatin1Char(' ')).contains(missing[0])) << "the last job is the refused receipt";
 }
 
-TEST_F(ReceiptTest, PrintWhenScoredAsksForAnotherPrinterOnceItsPrinterIsGone)
+TEST_F(ReceiptSchedulerTest, PrintWhenScoredAsksForAnotherPrinterOnceItsPrinterIsGone)
 {
-    CupsScheduler cups;
-    QString why;
-    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
-    const SystemPrintersWhileHere system;
     const QString a = plainId(1), b = plainId(2), c = plainId(3), d = plainId(4);
     J().PrintEach.setValue(true);
     int dialogsShown = 0;
@@ -1345,12 +1479,8 @@ TEST_F(ReceiptTest, PrintWhenScoredAsksForAnotherPrinterOnceItsPrinterIsGone)
 // A paused printer removed during a run takes the receipts it held with it (the print system
 // drops them with the queue): none of them is counted or marked as printed, the closing message
 // names whose they were, and Print All Missing Receipts prints them once there is a printer again.
-TEST_F(ReceiptTest, ReceiptsLostWithARemovedQueueAreNotCountedAsPrinted)
+TEST_F(ReceiptSchedulerTest, ReceiptsLostWithARemovedQueueAreNotCountedAsPrinted)
 {
-    CupsScheduler cups;
-    QString why;
-    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
-    const SystemPrintersWhileHere system;
     const QStringList ids = {plainId(1), plainId(2), plainId(3)};
     for (const QString& id : ids) scoreQuietly(id);
     cups.pause();
@@ -1397,12 +1527,8 @@ TEST_F(ReceiptTest, ReceiptsLostWithARemovedQueueAreNotCountedAsPrinted)
 // name, take their marks back as soon as the program learns it, with no other receipt printed
 // and without a receipt finding the printer gone; the organiser is told whose receipts to print
 // again, the backup keeps them missing, and Print All Missing Receipts prints them.
-TEST_F(ReceiptTest, ReceiptsTheQueueDropsLoseTheirMarksAsSoonAsThatIsLearnt)
+TEST_F(ReceiptSchedulerTest, ReceiptsTheQueueDropsLoseTheirMarksAsSoonAsThatIsLearnt)
 {
-    CupsScheduler cups;
-    QString why;
-    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
-    const SystemPrintersWhileHere system;
     ASSERT_TRUE(App().AutoSave);
     const QString a = plainId(1), b = plainId(2), c = plainId(3), d = plainId(4), e = plainId(5), f = plainId(6);
     const QString paused = QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed.");
@@ -1421,9 +1547,9 @@ TEST_F(ReceiptTest, ReceiptsTheQueueDropsLoseTheirMarksAsSoonAsThatIsLearnt)
     ASSERT_TRUE(cups.waitUntilDone());
     ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
 
-    // b's and c's wait in the paused queue; a backup has them printed.
+    // b's and c's wait in the paused queue (said once); a backup has them printed.
     cups.pause();
-    for (int i = 0; i < 2; ++i) dialogs().answer(paused);
+    dialogs().answer(paused);
     scoreThree(b);
     scoreThree(c);
     ASSERT_EQ(mark(b), QStringLiteral("p"));
@@ -1449,7 +1575,8 @@ TEST_F(ReceiptTest, ReceiptsTheQueueDropsLoseTheirMarksAsSoonAsThatIsLearnt)
 
     // d's and e's wait in the paused queue; the printer is removed and set up again under the
     // same name (as one unplugged and plugged in again), and f's receipt prints on it.
-    for (int i = 0; i < 2; ++i) dialogs().answer(paused);
+    // (Said again: the receipts that waited are gone.)
+    dialogs().answer(paused);
     scoreThree(d);
     scoreThree(e);
     ASSERT_TRUE(cups.removeQueue());
@@ -1479,12 +1606,8 @@ TEST_F(ReceiptTest, ReceiptsTheQueueDropsLoseTheirMarksAsSoonAsThatIsLearnt)
 // The print system forgets a removed queue's finished jobs with it: a receipt that came out just
 // before its printer was removed, before the program had looked at the queue again, is still
 // known as printed, and nothing is said.
-TEST_F(ReceiptTest, AReceiptThatCameOutJustBeforeItsPrinterWasRemovedStaysPrinted)
+TEST_F(ReceiptSchedulerTest, AReceiptThatCameOutJustBeforeItsPrinterWasRemovedStaysPrinted)
 {
-    CupsScheduler cups;
-    QString why;
-    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
-    const SystemPrintersWhileHere system;
     const QString a = plainId(1), b = plainId(2);
     J().PrintEach.setValue(true);
     AnswerNextPrintDialog(true);
@@ -1509,12 +1632,8 @@ TEST_F(ReceiptTest, AReceiptThatCameOutJustBeforeItsPrinterWasRemovedStaysPrinte
 // Every page of a receipt is followed, not only the one that set the mark: a student whose
 // second page is cancelled in the queue, his first printed, counts as not printed again, is
 // named, and Print All Missing Receipts prints him whole.
-TEST_F(ReceiptTest, AStudentsSecondPageCancelledTakesHisMarkBack)
+TEST_F(ReceiptSchedulerTest, AStudentsSecondPageCancelledTakesHisMarkBack)
 {
-    CupsScheduler cups;
-    QString why;
-    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
-    const SystemPrintersWhileHere system;
     const QString a = plainId(1), b = plainId(2);
     scoreQuietly(a);
     scoreQuietly(b);
@@ -1582,7 +1701,7 @@ TEST_F(ReceiptTest, APageCancelledWhileTheRunWaitsForAFullQueueKeepsItsStudentMi
     dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
     dialogs().answer(QStringLiteral("2 Receipts have been printed."));
     J().PrintMissingReceipts.push();
-    ASSERT_TRUE(PumpUntil([&] { return J().AdjustmentMsg.text() == waiting; }));
+    ASSERT_TRUE(PumpUntil([&] { return J().AdjustmentMsg.shownText() == waiting; }));
     const QString second = J().ID.text();
     ASSERT_TRUE(ids.contains(second)) << second.toStdString();
     const QList<int> held = cups.jobNumbers(QStringLiteral("not-completed"));
@@ -1612,12 +1731,8 @@ TEST_F(ReceiptTest, APageCancelledWhileTheRunWaitsForAFullQueueKeepsItsStudentMi
 // Receipts printed again from Results for students whose receipts came out are followed too:
 // sent into a paused queue that is then removed, they are named, and the students keep their
 // marks (their earlier receipts came out).
-TEST_F(ReceiptTest, ReprintsLostWithTheirQueueAreNamedAndTheEarlierReceiptsStand)
+TEST_F(ReceiptSchedulerTest, ReprintsLostWithTheirQueueAreNamedAndTheEarlierReceiptsStand)
 {
-    CupsScheduler cups;
-    QString why;
-    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
-    const SystemPrintersWhileHere system;
     QStringList ids;
     for (int c = 1; c <= 5; ++c) ids << plainId(c);
     for (const QString& id : ids) scoreQuietly(id);
@@ -1652,12 +1767,8 @@ TEST_F(ReceiptTest, ReprintsLostWithTheirQueueAreNamedAndTheEarlierReceiptsStand
 // A job the print system stopped (its device unusable) never goes on by itself: its receipt is
 // said not printed at once and loses its mark; sent on once the device works again, it prints
 // after all and the mark comes back.
-TEST_F(ReceiptTest, AReceiptWhoseJobThePrintSystemStoppedIsNotPrintedUntilItComesOut)
+TEST_F(ReceiptSchedulerTest, AReceiptWhoseJobThePrintSystemStoppedIsNotPrintedUntilItComesOut)
 {
-    CupsScheduler cups;
-    QString why;
-    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
-    const SystemPrintersWhileHere system;
     const QString a = plainId(1);
     ASSERT_TRUE(cups.breakDevice());
     J().PrintEach.setValue(true);
@@ -1959,7 +2070,9 @@ TEST_F(ReceiptRestartTest, KeptJobsBelongToTheEventFileNotToItsName)
     cups.resume();
     ASSERT_TRUE(cups.waitUntilDone());
 
-    // Last year's file, of the name this year's had: nothing of this year's is its own.
+    // Last year's file, of the name this year's had: nothing of this year's is its own. (The
+    // backups written before the stop are taken away: they would be offered in its place.)
+    ASSERT_TRUE(RemoveBackupsBut());
     const qsizetype before = dialogs().messages.size();
     App().Event_OpenDocument(lastYear);
     ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0 && !J().followingReceiptJobs(); }));
@@ -1982,12 +2095,8 @@ TEST_F(ReceiptRestartTest, KeptJobsBelongToTheEventFileNotToItsName)
 // The event goes (another opened, a new one) only once the receipts still with the sending
 // thread have their answers: the marks they set are in the file saved before it goes, so that
 // nothing prints twice.
-TEST_F(ReceiptTest, OpenAndNewWaitForTheReceiptsBeingSentAndSaveTheirMarks)
+TEST_F(ReceiptSchedulerTest, OpenAndNewWaitForTheReceiptsBeingSentAndSaveTheirMarks)
 {
-    CupsScheduler cups;
-    QString why;
-    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
-    const SystemPrintersWhileHere system;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString file = folder.filePath(QStringLiteral("Sending.TVd"));
@@ -2031,12 +2140,8 @@ TEST_F(ReceiptTest, OpenAndNewWaitForTheReceiptsBeingSentAndSaveTheirMarks)
 // A quit while receipts are being sent to a print system that has just fallen silent waits for
 // it once, not once for every receipt queued behind the first, and says on the station what it
 // waits for.
-TEST_F(ReceiptTest, AQuitWaitsForASilentPrintSystemOnceNotOnceAReceipt)
+TEST_F(ReceiptSchedulerTest, AQuitWaitsForASilentPrintSystemOnceNotOnceAReceipt)
 {
-    CupsScheduler cups;
-    QString why;
-    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
-    const SystemPrintersWhileHere system;
     J().PrintEach.setValue(true);
     AnswerNextPrintDialog(true);
     scoreThree(plainId(1));
@@ -2055,7 +2160,7 @@ TEST_F(ReceiptTest, AQuitWaitsForASilentPrintSystemOnceNotOnceAReceipt)
     bool waitSaid = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        waitSaid = waitSaid || J().AdjustmentMsg.text().startsWith(QStringLiteral("Waiting for the print system"));
+        waitSaid = waitSaid || J().AdjustmentMsg.shownText().startsWith(QStringLiteral("Waiting for the print system"));
     });
     watch.start(10);
     // Each receipt the print system did not take is said; the quit then asks to save.
@@ -2081,12 +2186,8 @@ TEST_F(ReceiptTest, AQuitWaitsForASilentPrintSystemOnceNotOnceAReceipt)
 // it: while the receipt's job is asked about, the station's timers fire and its keys are typed,
 // the organiser is told on the station that the print system does not answer, and once it
 // answers again the job is followed on and its receipt counts as printed when it comes out.
-TEST_F(ReceiptTest, APrintSystemThatDoesNotAnswerNeverHoldsTheStation)
+TEST_F(ReceiptSchedulerTest, APrintSystemThatDoesNotAnswerNeverHoldsTheStation)
 {
-    CupsScheduler cups;
-    QString why;
-    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
-    const SystemPrintersWhileHere system;
     const QString a = plainId(1);
     cups.pause();
     J().PrintEach.setValue(true);
@@ -2115,7 +2216,7 @@ TEST_F(ReceiptTest, APrintSystemThatDoesNotAnswerNeverHoldsTheStation)
     EXPECT_TRUE(J().askingPrintSystem()) << "the keys were taken only once the print system had been given up";
     // Said on the station once the answer is overdue, the timer firing all the while.
     const QString notAnswering = QStringLiteral("The print system does not answer");
-    ASSERT_TRUE(PumpUntil([&] { return J().AdjustmentMsg.text().startsWith(notAnswering); }));
+    ASSERT_TRUE(PumpUntil([&] { return J().AdjustmentMsg.shownText().startsWith(notAnswering); }));
     EXPECT_GE(ticks - ticksAsked, 10) << "a 100 ms timer over an answer that took at least 3 s";
     EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_EQ(mark(a), QStringLiteral("p")) << "no answer is no news: the receipt may still print";
@@ -2125,7 +2226,7 @@ TEST_F(ReceiptTest, APrintSystemThatDoesNotAnswerNeverHoldsTheStation)
     cups.resume();
     ASSERT_TRUE(cups.waitUntilDone());
     ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
-    EXPECT_FALSE(J().AdjustmentMsg.text().startsWith(notAnswering)) << J().AdjustmentMsg.text().toStdString();
+    EXPECT_FALSE(J().AdjustmentMsg.shownText().startsWith(notAnswering)) << J().AdjustmentMsg.shownText().toStdString();
     EXPECT_EQ(mark(a), QStringLiteral("p"));
     EXPECT_EQ(dialogs().pending(), 0);
 }
@@ -2136,12 +2237,8 @@ TEST_F(ReceiptTest, APrintSystemThatDoesNotAnswerNeverHoldsTheStation)
 // organiser is told the receipt has not been printed, its mark stays off, and the printer stays
 // chosen (its dialog would ask the silent print system too). A run stops at such a receipt and
 // says so. Once the print system answers again, the missing receipts print.
-TEST_F(ReceiptTest, AReceiptSentToAPrintSystemThatDoesNotAnswerNeverHoldsTheStation)
+TEST_F(ReceiptSchedulerTest, AReceiptSentToAPrintSystemThatDoesNotAnswerNeverHoldsTheStation)
 {
-    CupsScheduler cups;
-    QString why;
-    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
-    const SystemPrintersWhileHere system;
     const QString a = plainId(1), b = plainId(2), c = plainId(3);
     // The printer is chosen at the first receipt, which prints.
     J().PrintEach.setValue(true);
@@ -2224,12 +2321,8 @@ TEST_F(ReceiptTest, AReceiptSentToAPrintSystemThatDoesNotAnswerNeverHoldsTheStat
 // takes keys while a timer fires, says the print system does not answer, and the receipts go to
 // the PDF file chosen there. Accept Scores with Print when Scored and no printer chosen: the
 // dialog is cancelled with Escape, the scores stay posted, and the station takes the next ID.
-TEST_F(ReceiptTest, APrintDialogOverASilentPrintSystemLeavesTheStationFree)
+TEST_F(ReceiptSchedulerTest, APrintDialogOverASilentPrintSystemLeavesTheStationFree)
 {
-    CupsScheduler cups;
-    QString why;
-    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
-    const SystemPrintersWhileHere system;
     const QString a = plainId(1), b = plainId(2), c = plainId(3);
     scoreQuietly(b);
     scoreQuietly(c);
@@ -2284,12 +2377,8 @@ TEST_F(ReceiptTest, APrintDialogOverASilentPrintSystemLeavesTheStationFree)
 
 // The station's window goes (another event opened, the program quitting) without waiting for
 // a question the print system has taken and not answered: the question is cut short.
-TEST_F(ReceiptTest, TheStationGoesWithoutWaitingForAPrintSystemThatDoesNotAnswer)
+TEST_F(ReceiptSchedulerTest, TheStationGoesWithoutWaitingForAPrintSystemThatDoesNotAnswer)
 {
-    CupsScheduler cups;
-    QString why;
-    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
-    const SystemPrintersWhileHere system;
     cups.pause();
     J().PrintEach.setValue(true);
     AnswerNextPrintDialog(true);
@@ -2339,7 +2428,7 @@ TEST_F(ReceiptTest, ARunWaitsForAFullQueueThatIsPrintingAndGoesOnWhenItTakesJobs
     }
     J().PrinterSet = true;
     const QString waiting = QStringLiteral("The printer AuditionPDF is full: waiting until it has printed some. Escape stops.");
-    const auto waitingForTheQueue = [&] { return J().AdjustmentMsg.text() == waiting; };
+    const auto waitingForTheQueue = [&] { return J().AdjustmentMsg.shownText() == waiting; };
     const int watch = WatchFinishedJobs();
     ASSERT_GT(watch, 0);
     int next = 1;
@@ -2394,12 +2483,8 @@ TEST_F(ReceiptTest, ARunWaitsForAFullQueueThatIsPrintingAndGoesOnWhenItTakesJobs
 // Whatever the printer or file chosen for the receipts does with a receipt it cannot take, the
 // next receipt shows the print dialog, so that another can be chosen; a numbered receipt file
 // that cannot be written is named as the file it was.
-TEST_F(ReceiptTest, AfterARefusedReceiptTheNextShowsThePrintDialog)
+TEST_F(ReceiptSchedulerTest, AfterARefusedReceiptTheNextShowsThePrintDialog)
 {
-    CupsScheduler cups;
-    QString why;
-    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
-    const SystemPrintersWhileHere system;
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString folder = QDir(home.path()).filePath(QStringLiteral("receipts"));

@@ -16,6 +16,7 @@
 #include "support/PdfReadBack.h"
 #include "printing/IDsTimesWindow.h"
 #include "printing/PrintJobs.h"
+#include "printing/PrintLookout.h"
 #include "results/ResultsWindow.h"
 #include "roster/StudentsWindow.h"
 
@@ -24,7 +25,14 @@
 #include <QTimer>
 #include <QTcpSocket>
 #include <QTcpServer>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -449,6 +457,89 @@ TEST_F(QueuePrintoutTest, AListSentToAPrintSystemThatDoesNotAnswerLeavesTheScree
         UsePrintServer(cups_.server());
         ASSERT_TRUE(PumpUntil([] { return !PrintSystemSilent(); }));
     }
+}
+
+// A print system that took a question and never answered it (the print dialog's list of
+// printers, or the question asked again in the background) has shown it does not answer: a job
+// handed over while that question waited is not sent into the same silence for another whole
+// wait, but said at once as not given.
+TEST(PrintLookoutTest, AJobHandedWhileAQuestionWentUnansweredIsNotSentIntoTheSilence)
+{
+    const QString before = CurrentPrintServer();
+    SilentPrintServer silent(before, 1000);
+    ASSERT_TRUE(silent.listening());
+    silent.use();
+    const QString server = CurrentPrintServer();
+    // This thread's own connection with a limit, for the lookout's calls here; none after.
+    const auto unlimited = qScopeGuard([] { LimitPrintAnswers(0); });
+    PrintLookout lookout;
+    QueueJob job;
+    job.queue = QStringLiteral("AuditionPDF");
+    job.title = QStringLiteral("Receipt");
+    job.pdf = QByteArrayLiteral("%PDF-1.4\n%%EOF\n");
+    const std::vector<std::pair<const char*, std::function<bool()>>> questions = {
+        {"the print dialog's printers", [&] { return lookout.listQueues(server).state.noAnswer; }},
+        {"a queue asked again", [&] { return lookout.askQueue(server, job.queue).first.noAnswer; }},
+    };
+    for (const auto& [what, unanswered] : questions) {
+        SCOPED_TRACE(what);
+        const qint64 handed = PrintClockMs();
+        const int made = silent.connectionsMade();
+        ASSERT_TRUE(unanswered());
+        ASSERT_EQ(silent.connectionsMade(), made + 1);
+        const QueueJobAnswer answer = lookout.send(server, job, handed);
+        EXPECT_TRUE(answer.noAnswer);
+        EXPECT_EQ(answer.error, SilentQueueText(job.queue));
+        EXPECT_EQ(silent.connectionsMade(), made + 1) << "the job went to the silent print system as well";
+    }
+    // One handed after is sent, and meets the silence itself.
+    const int made = silent.connectionsMade();
+    const QueueJobAnswer answer = lookout.send(server, job, PrintClockMs());
+    EXPECT_TRUE(answer.noAnswer);
+    EXPECT_EQ(silent.connectionsMade(), made + 1);
+}
+
+// A print system so far behind that it takes no more connections (its queue of waiting ones is
+// full) neither takes the question nor refuses it: that is a print system that does not answer,
+// not one that is not running.
+TEST(PrintLookoutTest, AConnectionNeitherTakenNorRefusedIsAPrintSystemThatDoesNotAnswer)
+{
+    // A listening socket that never takes a connection, its queue filled.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    const auto closeAll = qScopeGuard([&] { ::close(listener); });
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    socklen_t length = sizeof at;
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &length), 0);
+    std::vector<int> waiting;
+    const auto closeWaiting = qScopeGuard([&] {
+        for (const int fd : waiting) ::close(fd);
+    });
+    // Connections complete while the queue has room; the first that does not shows it full.
+    for (int i = 0; i < 16; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ASSERT_GE(fd, 0);
+        waiting.push_back(fd);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0) continue;
+        ASSERT_EQ(errno, EINPROGRESS);
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, 200) == 0) break;  // not completed: the queue is full
+    }
+
+    const QString before = CurrentPrintServer();
+    const auto restore = qScopeGuard([&] {
+        LimitPrintAnswers(0);
+        UsePrintServer(before);
+    });
+    UsePrintServer(QStringLiteral("127.0.0.1:%1").arg(ntohs(at.sin_port)));
+    LimitPrintAnswers(1000);
+    const PrintQueueState state = AskPrintQueue(QStringLiteral("AuditionPDF"));
+    EXPECT_TRUE(state.noAnswer) << state.error.toStdString();
+    EXPECT_FALSE(state.noPrintSystem);
 }
 
 } // namespace

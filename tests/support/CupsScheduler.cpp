@@ -450,6 +450,16 @@ bool CupsScheduler::waitUntilDone() const
     return WaitUntil([&] { return jobs(QStringLiteral("not-completed")).isEmpty(); }, 60000);
 }
 
+PrintAnswerLimitWhileHere::PrintAnswerLimitWhileHere(int ms) : before_(QueuedJobs::answerLimit())
+{
+    QueuedJobs::setAnswerLimit(ms);
+}
+
+PrintAnswerLimitWhileHere::~PrintAnswerLimitWhileHere()
+{
+    QueuedJobs::setAnswerLimit(before_);
+}
+
 SilentPrintServer::SilentPrintServer(const QString& restore, int answerMs)
     : restore_(restore), limit_(QueuedJobs::answerLimit())
 {
@@ -464,6 +474,15 @@ SilentPrintServer::~SilentPrintServer()
 {
     QueuedJobs::setAnswerLimit(limit_);
     UsePrintServer(restore_);
+}
+
+int SilentPrintServer::connectionsMade()
+{
+    // A connection a call has made is waiting to be taken on the listening socket by then.
+    while (server_.waitForNewConnection(0)) {
+        while (QTcpSocket* s = server_.nextPendingConnection()) connections_.push_back(s);
+    }
+    return int(connections_.size());
 }
 
 void SilentPrintServer::use() const

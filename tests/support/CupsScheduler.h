@@ -129,6 +129,18 @@ struct SystemPrintersWhileHere {
     ~SystemPrintersWhileHere() { SetPrinterProvider(std::move(scripted)); }
 };
 
+// The program waits `ms` for each answer of the print system while it lives.
+class PrintAnswerLimitWhileHere {
+public:
+    explicit PrintAnswerLimitWhileHere(int ms);
+    ~PrintAnswerLimitWhileHere();
+    PrintAnswerLimitWhileHere(const PrintAnswerLimitWhileHere&) = delete;
+    PrintAnswerLimitWhileHere& operator=(const PrintAnswerLimitWhileHere&) = delete;
+
+private:
+    int before_;
+};
+
 // A print server on 127.0.0.1 that takes every connection and never answers, as a print system
 // that has hung does. While it lives the program waits `answerMs` for an answer (the sending and
 // following threads' limit); at its end this thread's print calls go to `restore` again and the
@@ -145,6 +157,9 @@ public:
     void use() const;
     // Some print call has connected to it.
     bool asked() const { return !connections_.empty(); }
+    // How many connections print calls have made to it so far (each made is counted, whether
+    // or not the event loop has run since).
+    int connectionsMade();
 
 private:
     QTcpServer server_;
