@@ -134,6 +134,20 @@ protected:
         QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed.");
     static inline const QString kMissingQuestion = QStringLiteral("for everyone who has not had one printed");
 
+    // Print All Missing Receipts on the printer the dialog proposes: `count` receipts; once the
+    // queue has printed them and the program knows it, every one of `ids` is marked.
+    void printMissingAndSeeThemOut(CupsScheduler& cups, const QStringList& ids, int count)
+    {
+        AnswerNextPrintDialog(true);
+        dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+        dialogs().answer(QStringLiteral("%1 Receipts have been printed.").arg(count));
+        J().PrintMissingReceipts.push();
+        ASSERT_TRUE(RunEnded());
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+        ASSERT_TRUE(cups.waitUntilDone());
+        ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
+        for (const QString& id : ids) EXPECT_EQ(mark(id), QStringLiteral("p")) << id.toStdString();
+    }
     // Print All Missing Receipts into the scheduler's queue, paused first: `count` receipts are
     // sent and wait there. True once the run has ended.
     bool printMissingIntoAPausedQueue(CupsScheduler& cups, int count)
@@ -1865,15 +1879,7 @@ void ReceiptRestartTest::stopWithJobsQueuedAndOpenAgain(bool saved)
     }
     EXPECT_EQ(named, 2) << said.toStdString();
 
-    AnswerNextPrintDialog(true);
-    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
-    dialogs().answer(QStringLiteral("2 Receipts have been printed."));
-    J().PrintMissingReceipts.push();
-    ASSERT_TRUE(RunEnded());
-    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
-    ASSERT_TRUE(cups.waitUntilDone());
-    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
-    for (const QString& id : ids) EXPECT_EQ(mark(id), QStringLiteral("p")) << id.toStdString();
+    printMissingAndSeeThemOut(cups, ids, 2);
 }
 
 // A crash in the middle of a receipt run whose backups had not caught up with it (here none of
@@ -1991,15 +1997,7 @@ TEST_F(ReceiptRestartTest, JobsOfThePrintSystemStartedAfreshUnderTheSameNumbersA
         EXPECT_EQ(mark(id), QString()) << id.toStdString();
     }
 
-    AnswerNextPrintDialog(true);
-    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
-    dialogs().answer(QStringLiteral("3 Receipts have been printed."));
-    J().PrintMissingReceipts.push();
-    ASSERT_TRUE(RunEnded());
-    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
-    ASSERT_TRUE(cups.waitUntilDone());
-    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
-    for (const QString& id : ids) EXPECT_EQ(mark(id), QStringLiteral("p")) << id.toStdString();
+    printMissingAndSeeThemOut(cups, ids, 3);
 }
 
 // A receipt printed while the event's name is being typed in the set-up carries the name as it
