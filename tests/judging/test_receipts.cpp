@@ -1815,7 +1815,7 @@ TEST_F(ReceiptSchedulerTest, AReceiptWhoseJobThePrintSystemStoppedIsNotPrintedUn
 // backup, which had them marked, opened in the file's place) and after a save and quit, with the
 // queue partly cleared while the program was down, the cleared ones are named and missing,
 // those printed meanwhile stay printed, and Print All Missing Receipts prints exactly the rest.
-class ReceiptRestartTest : public ReceiptTest {
+class ReceiptRestartTest : public ReceiptSchedulerTest {
 protected:
     // saved: the marks saved before the program stopped (else a crash: the backup has them).
     void stopWithJobsQueuedAndOpenAgain(bool saved);
@@ -1823,10 +1823,6 @@ protected:
 
 void ReceiptRestartTest::stopWithJobsQueuedAndOpenAgain(bool saved)
 {
-    CupsScheduler cups;
-    QString why;
-    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
-    const SystemPrintersWhileHere system;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString file = folder.filePath(QStringLiteral("Receipts.TVd"));
@@ -1888,10 +1884,6 @@ void ReceiptRestartTest::stopWithJobsQueuedAndOpenAgain(bool saved)
 // printed twice; once a backup holds the marks, nothing is kept beside the event any more.
 TEST_F(ReceiptRestartTest, AfterACrashBeforeTheBackupCaughtUpThePrintedReceiptsKeepTheirMarks)
 {
-    CupsScheduler cups;
-    QString why;
-    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
-    const SystemPrintersWhileHere system;
     QStringList ids;
     for (int n = 1; n <= 4; ++n) ids << plainId(n);
     for (const QString& id : ids) scoreQuietly(id);
@@ -1950,10 +1942,7 @@ TEST_F(ReceiptRestartTest, AfterASaveAndQuitTheFileOpenedAsksWhatBecameOfItsQueu
 // student whose receipt waited, none keeps his mark, and Print All Missing Receipts prints them.
 TEST_F(ReceiptRestartTest, JobsOfThePrintSystemStartedAfreshUnderTheSameNumbersAreNotTheReceipts)
 {
-    CupsScheduler cups;
     QString why;
-    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
-    const SystemPrintersWhileHere system;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString file = folder.filePath(QStringLiteral("Receipts.TVd"));
@@ -2031,10 +2020,6 @@ TEST_F(ReceiptTest, AReceiptCarriesTheCommittedEventNameNotAHalfTypedOne)
 // name, does not lose them: the file opened again still names the receipts its queue dropped.
 TEST_F(ReceiptRestartTest, KeptJobsBelongToTheEventFileNotToItsName)
 {
-    CupsScheduler cups;
-    QString why;
-    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
-    const SystemPrintersWhileHere system;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString lastYear = folder.filePath(QStringLiteral("Last year.TVd"));
@@ -3282,7 +3267,7 @@ namespace {
 
 // An event with more plain students than a run of receipts needs to go on past a printer's
 // failure.
-class LongReceiptRunTest : public ReceiptTest {
+class LongReceiptRunTest : public ReceiptSchedulerTest {
 protected:
     FullEventSize eventSize() const override
     {
@@ -3311,10 +3296,6 @@ protected:
 // missing, and is the one receipt Print All Missing Receipts prints.
 TEST_F(LongReceiptRunTest, JobsStoppedPartWayAreNamedLeftOutOfTheCountAndMarkedOnceTheyPrint)
 {
-    CupsScheduler cups;
-    QString why;
-    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
-    const SystemPrintersWhileHere system;
     const QStringList ids = plainStudents(24);
     ASSERT_EQ(ids.size(), 24);
     for (const QString& id : ids) scoreQuietly(id);
