@@ -547,7 +547,7 @@ private:
     // rest are counted on the standing line. `paused` false: the queue took a receipt unpaused.
     void receiptIntoQueue(const QString& queue, bool paused, const std::vector<QueuedJobs::Carried>& carried);
     // By queue: the IDs of the station's receipts that wait in it, paused, until their jobs end.
-    QHash<QString, QStringList> pausedWaiting_;
+    QHash<QString, QSet<QString>> pausedWaiting_;
     void receiptJobsEnded(const std::vector<QueuedJobs::Followed>& ended);
     // The receipt jobs that set marks and are not yet known to have printed are kept in a small
     // file beside the event (ReceiptJobsPath), rewritten as they change: after a crash or a

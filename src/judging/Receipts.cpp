@@ -224,8 +224,9 @@ JudgeWindow::ReceiptOutcome JudgeWindow::receiptSent(PageGraphics& job, bool ok,
         }
     }
     receiptJobs_.follow(job, carried);
-    if (job.queueJob() > 0 && (job.noteText().isEmpty() || !PrintRun::running()))
-        receiptIntoQueue(job.queue(), !job.noteText().isEmpty(), carried);
+    // (A run says a paused queue itself, once for the run.)
+    const bool paused = !job.noteText().isEmpty();
+    if (job.queueJob() > 0 && !(paused && PrintRun::running())) receiptIntoQueue(job.queue(), paused, carried);
     // A mark is a change like any other: a crash in the middle of a receipt run must not leave a
     // backup that prints these receipts again.
     if (marked) RunBackupThread();
@@ -739,10 +740,10 @@ void JudgeWindow::receiptIntoQueue(const QString& queue, bool paused, const std:
     // Posting students one after another into a paused queue, the organiser hears it once, not
     // at every student with the reader stopped until each box is answered.
     const bool first = !pausedWaiting_.contains(queue);
-    QStringList& waiting = pausedWaiting_[queue];
+    QSet<QString>& waiting = pausedWaiting_[queue];
     QStringList named;
     for (const QueuedJobs::Carried& c : carried) {
-        if (!waiting.contains(c.id)) waiting << c.id;
+        waiting.insert(c.id);
         const QString who = receiptSubject(c.id);
         if (!named.contains(who)) named << who;
     }
@@ -760,7 +761,7 @@ void JudgeWindow::receiptJobsEnded(const std::vector<QueuedJobs::Followed>& ende
     for (const QueuedJobs::Followed& f : ended) {
         const auto waiting = pausedWaiting_.find(f.queue);
         if (waiting == pausedWaiting_.end()) continue;
-        for (const QueuedJobs::Carried& c : f.carries) changed = waiting->removeAll(c.id) > 0 || changed;
+        for (const QueuedJobs::Carried& c : f.carries) changed = waiting->remove(c.id) || changed;
         if (waiting->isEmpty()) pausedWaiting_.erase(waiting);
     }
     if (changed) showStandingLine();

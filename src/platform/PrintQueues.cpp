@@ -590,13 +590,14 @@ QueueJobAnswer SendToPrintQueue(const QueueJob& job)
     };
     if (answer.queue.isEmpty()) {
         // The system's default queue, asked now: nothing is asked before the job is sent.
+        own().unanswered = false;
         bool none = false;
         http_t* http = connection(&none);
         QElapsedTimer took;
         took.start();
         const char* name = none ? nullptr : cupsGetDefault2(http);
         if (!name) {
-            if (!none && closeAfterNoAnswer(http, took)) return silent();
+            if (none ? LastPrintRequestUnanswered() : closeAfterNoAnswer(http, took)) return silent();
             answer.error = NoDefaultPrinterText();
             answer.gone = true;
             return answer;

@@ -134,6 +134,20 @@ protected:
         QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed.");
     static inline const QString kMissingQuestion = QStringLiteral("for everyone who has not had one printed");
 
+    // Opens the event file: the print system no longer has the receipts of `ids`, which are named
+    // as not printed and count as missing.
+    void openAndSeeReceiptsNamedMissing(const QString& file, const QStringList& ids)
+    {
+        dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" did not print these receipts"));
+        App().Event_OpenDocument(file);
+        ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0 && !J().followingReceiptJobs(); }))
+            << dialogs().pendingDescriptions().join('\n').toStdString();
+        const QString said = dialogs().messages.last();
+        for (const QString& id : ids) {
+            EXPECT_TRUE(said.contains(id)) << id.toStdString() << ": " << said.toStdString();
+            EXPECT_EQ(mark(id), QString()) << id.toStdString();
+        }
+    }
     // Print All Missing Receipts on the printer the dialog proposes: `count` receipts; once the
     // queue has printed them and the program knows it, every one of `ids` is marked.
     void printMissingAndSeeThemOut(CupsScheduler& cups, const QStringList& ids, int count)
@@ -1976,15 +1990,7 @@ TEST_F(ReceiptRestartTest, JobsOfThePrintSystemStartedAfreshUnderTheSameNumbersA
     // No backup of the event (earlier tests' among them) is offered in the file's place.
     ASSERT_TRUE(RemoveBackupsBut());
     ASSERT_TRUE(App().startUp());
-    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" did not print these receipts"));
-    App().Event_OpenDocument(file);
-    ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0 && !J().followingReceiptJobs(); }))
-        << dialogs().pendingDescriptions().join('\n').toStdString();
-    const QString said = dialogs().messages.last();
-    for (const QString& id : ids) {
-        EXPECT_TRUE(said.contains(id)) << id.toStdString() << ": " << said.toStdString();
-        EXPECT_EQ(mark(id), QString()) << id.toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(openAndSeeReceiptsNamedMissing(file, ids));
 
     printMissingAndSeeThemOut(cups, ids, 3);
 }
@@ -2064,15 +2070,7 @@ TEST_F(ReceiptRestartTest, KeptJobsBelongToTheEventFileNotToItsName)
 
     // This year's file, renamed since: its receipts are named, and missing.
     dialogs().answer(QStringLiteral("Would you like to save before opening a different event?"), QStringLiteral("No"));
-    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" did not print these receipts"));
-    App().Event_OpenDocument(thisYear);
-    ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0 && !J().followingReceiptJobs(); }))
-        << dialogs().pendingDescriptions().join('\n').toStdString();
-    const QString said = dialogs().messages.last();
-    for (const QString& id : ids) {
-        EXPECT_TRUE(said.contains(id)) << id.toStdString() << ": " << said.toStdString();
-        EXPECT_EQ(mark(id), QString()) << id.toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(openAndSeeReceiptsNamedMissing(thisYear, ids));
 }
 
 // The event goes (another opened, a new one) only once the receipts still with the sending

@@ -520,15 +520,17 @@ TEST(PrintLookoutTest, AConnectionNeitherTakenNorRefusedIsAPrintSystemThatDoesNo
         for (const int fd : waiting) ::close(fd);
     });
     // Connections complete while the queue has room; the first that does not shows it full.
-    for (int i = 0; i < 16; ++i) {
+    bool full = false;
+    for (int i = 0; i < 16 && !full; ++i) {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
         ASSERT_GE(fd, 0);
         waiting.push_back(fd);
         if (::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0) continue;
         ASSERT_EQ(errno, EINPROGRESS);
         pollfd p{fd, POLLOUT, 0};
-        if (::poll(&p, 1, 200) == 0) break;  // not completed: the queue is full
+        full = ::poll(&p, 1, 200) == 0;  // not completed: the queue is full
     }
+    ASSERT_TRUE(full) << "the listening socket kept taking connections";
 
     const QString before = CurrentPrintServer();
     const auto restore = qScopeGuard([&] {
@@ -540,6 +542,19 @@ TEST(PrintLookoutTest, AConnectionNeitherTakenNorRefusedIsAPrintSystemThatDoesNo
     const PrintQueueState state = AskPrintQueue(QStringLiteral("AuditionPDF"));
     EXPECT_TRUE(state.noAnswer) << state.error.toStdString();
     EXPECT_FALSE(state.noPrintSystem);
+    // A job sent there, to a queue named or to the default one, is said as not given for want
+    // of an answer (never as a print system not running, nor as no default printer).
+    for (const QString& queue : {QStringLiteral("AuditionPDF"), QString()}) {
+        SCOPED_TRACE(queue.isEmpty() ? "the default queue" : "a queue named");
+        QueueJob job;
+        job.queue = queue;
+        job.title = QStringLiteral("Receipt");
+        job.pdf = QByteArrayLiteral("%PDF-1.4\n%%EOF\n");
+        const QueueJobAnswer answer = SendToPrintQueue(job);
+        EXPECT_TRUE(answer.noAnswer) << answer.error.toStdString();
+        EXPECT_EQ(answer.error, SilentQueueText(queue));
+        EXPECT_FALSE(answer.gone);
+    }
 }
 
 } // namespace
