@@ -539,7 +539,8 @@ private:
     // The line below the scores whenever no adjustment note is there (it is never a student's
     // note, and never printed on a receipt): the first that holds of the wait for the jobs
     // being sent, a print system that does not answer, a run waiting for a full queue, and
-    // receipts waiting in a paused queue. Shown again after each change of any of them.
+    // receipts waiting in a paused queue. Shown again after each change of any of them. (The
+    // wait for the jobs being sent stands over a note too: it holds a command for seconds.)
     void showStandingLine();
     QString jobsWaitLine_;
     // A receipt printed at the station (not in a run) that went into a paused queue: said in a

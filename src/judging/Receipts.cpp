@@ -727,7 +727,10 @@ void JudgeWindow::showStandingLine()
     if (line.isEmpty() && receiptRun_ && receiptRun_->waiting) line = FullQueueWaitText(fullQueue_);
     for (auto q = pausedWaiting_.constBegin(); line.isEmpty() && q != pausedWaiting_.constEnd(); ++q)
         line = pausedReceiptsLine(q.key(), q.value().size());
-    AdjustmentMsg.setStandingText(line);
+    // The wait before the event goes lasts seconds, and holds the organiser's command: it is
+    // shown over a student's note.
+    AdjustmentMsg.setStandingText(line, jobsWaitLine_.isEmpty() ? StaticText::Standing::BehindText
+                                                                : StaticText::Standing::OverText);
 }
 
 void JudgeWindow::receiptIntoQueue(const QString& queue, bool paused, const std::vector<QueuedJobs::Carried>& carried)

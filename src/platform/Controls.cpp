@@ -33,15 +33,17 @@ void StaticText::setText(const QString& t)
     showLine();
 }
 
-void StaticText::setStandingText(const QString& t)
+void StaticText::setStandingText(const QString& t, Standing place)
 {
     standing_ = t;
+    place_ = place;
     showLine();
 }
 
 void StaticText::showLine()
 {
-    QLabel::setText(text_.isEmpty() ? standing_ : text_);
+    const bool over = !standing_.isEmpty() && (text_.isEmpty() || place_ == Standing::OverText);
+    QLabel::setText(over ? standing_ : text_);
 }
 
 void StaticText::setTextColor(const QColor& c)

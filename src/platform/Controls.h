@@ -35,8 +35,10 @@ public:
     QString text() const { return text_; }
     void setText(const QString& t);
     // A line shown whenever the control has no text of its own: a state that outlasts what is
-    // written over it and emptied (the text takes the place while it is there).
-    void setStandingText(const QString& t);
+    // written over it and emptied (the text takes the place while it is there, unless the line
+    // is to stand over it for the short while it lasts).
+    enum class Standing { BehindText, OverText };
+    void setStandingText(const QString& t, Standing place = Standing::BehindText);
     QString standingText() const { return standing_; }
     // What the control shows now.
     QString shownText() const { return QLabel::text(); }
@@ -48,6 +50,7 @@ private:
     void showLine();
     QString text_;
     QString standing_;
+    Standing place_ = Standing::BehindText;
 };
 
 class PushButton : public QPushButton {

@@ -2135,9 +2135,12 @@ TEST_F(ReceiptSchedulerTest, AQuitWaitsForASilentPrintSystemOnceNotOnceAReceipt)
     silent.emplace(cups.server(), kLimitMs);
     ASSERT_TRUE(silent->listening());
     silent->use();
+    const int madeBefore = silent->connectionsMade();
     const QStringList ids = {plainId(2), plainId(3), plainId(4), plainId(5)};
     for (const QString& id : ids) score(id, {{"40", "40", "40"}, {"30", "30", "30"}, {"20", "20", "20"}});
     ASSERT_EQ(PrintJobsBeingSent(), int(ids.size()));
+    // The student on the station has an adjustment note: the wait is said all the same.
+    J().AdjustmentMsg.setText(QStringLiteral("Score increased 2 points. (late) Original: 150.00"));
     bool waitSaid = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -2148,15 +2151,15 @@ TEST_F(ReceiptSchedulerTest, AQuitWaitsForASilentPrintSystemOnceNotOnceAReceipt)
     for (qsizetype k = 0; k < ids.size(); ++k)
         dialogs().answer(QStringLiteral("could not be given the job: the print system does not answer"));
     dialogs().answer(QStringLiteral("Would you like to save before quitting?"), QStringLiteral("No"));
-    QElapsedTimer took;
-    took.start();
     EXPECT_FALSE(App().Event_CancelClose());
-    const qint64 ms = took.elapsed();
+    const int made = silent->connectionsMade() - madeBefore;
     watch.stop();
     EXPECT_EQ(PrintJobsBeingSent(), 0);
     EXPECT_TRUE(waitSaid);
-    // Once the limit, not four times: a generous margin for a loaded machine all the same.
-    EXPECT_LT(ms, 3 * kLimitMs) << "the quit waited " << ms << " ms";
+    // Once the limit, not four times: the receipts behind the first never went to the silent
+    // print system (what connected besides the first is the background question asked again).
+    EXPECT_GE(made, 1);
+    EXPECT_LT(made, int(ids.size())) << made << " connections";
     for (const QString& id : ids) EXPECT_EQ(mark(id), QString()) << id.toStdString();
     // The print system answers again before the next test prints.
     silent.reset();
