@@ -543,12 +543,13 @@ private:
     // wait for the jobs being sent stands over a note too: it holds a command for seconds.)
     void showStandingLine();
     QString jobsWaitLine_;
-    // A receipt printed at the station (not in a run) that went into a paused queue: said in a
-    // box, naming the student, only when no receipt of the station waits in that queue yet; the
-    // rest are counted on the standing line. `paused` false: the queue took a receipt unpaused.
-    void receiptIntoQueue(const QString& queue, bool paused, const std::vector<QueuedJobs::Carried>& carried);
-    // By queue: the IDs of the station's receipts that wait in it, paused, until their jobs end.
-    QHash<QString, QSet<QString>> pausedWaiting_;
+    // A receipt job a queue took (`job`, its number): into a paused queue, it is counted on the
+    // standing line until it ends; the first while none waits there is said in a box naming the
+    // student, unless a run is printing (the run says it, once). `paused` false: the queue took
+    // it unpaused, and what waited there prints too.
+    void receiptIntoQueue(const QString& queue, int job, bool paused, const std::vector<QueuedJobs::Carried>& carried);
+    // By queue, the receipt jobs waiting in it paused, each with the IDs it carries.
+    QHash<QString, QHash<int, QSet<QString>>> pausedWaiting_;
     void receiptJobsEnded(const std::vector<QueuedJobs::Followed>& ended);
     // The receipt jobs that set marks and are not yet known to have printed are kept in a small
     // file beside the event (ReceiptJobsPath), rewritten as they change: after a crash or a

@@ -224,9 +224,7 @@ JudgeWindow::ReceiptOutcome JudgeWindow::receiptSent(PageGraphics& job, bool ok,
         }
     }
     receiptJobs_.follow(job, carried);
-    // (A run says a paused queue itself, once for the run.)
-    const bool paused = !job.noteText().isEmpty();
-    if (job.queueJob() > 0 && !(paused && PrintRun::running())) receiptIntoQueue(job.queue(), paused, carried);
+    if (job.queueJob() > 0) receiptIntoQueue(job.queue(), job.queueJob(), !job.noteText().isEmpty(), carried);
     // A mark is a change like any other: a crash in the middle of a receipt run must not leave a
     // backup that prints these receipts again.
     if (marked) RunBackupThread();
@@ -709,8 +707,12 @@ void JudgeWindow::printSystemSilence(const QString& text)
 
 namespace {
 
-QString pausedReceiptsLine(const QString& queue, qsizetype students)
+QString pausedReceiptsLine(const QString& queue, const QHash<int, QSet<QString>>& jobs)
 {
+    // Students, not jobs: a student printed twice is one.
+    QSet<QString> ids;
+    for (const QSet<QString>& carried : jobs) ids.unite(carried);
+    const qsizetype students = ids.size();
     return students == 1
                ? QStringLiteral("The printer %1 is paused: the receipt of 1 student waits in its queue.").arg(queue)
                : QStringLiteral("The printer %1 is paused: the receipts of %2 students wait in its queue.")
@@ -722,18 +724,19 @@ QString pausedReceiptsLine(const QString& queue, qsizetype students)
 
 void JudgeWindow::showStandingLine()
 {
+    // The waits that hold a command (the event going, a run at a full queue) are shown over a
+    // student's note: they say what the program is doing, and how to stop it.
     QString line = jobsWaitLine_;
-    if (line.isEmpty()) line = silenceSaid_;
     if (line.isEmpty() && receiptRun_ && receiptRun_->waiting) line = FullQueueWaitText(fullQueue_);
+    const bool holds = !line.isEmpty();
+    if (line.isEmpty()) line = silenceSaid_;
     for (auto q = pausedWaiting_.constBegin(); line.isEmpty() && q != pausedWaiting_.constEnd(); ++q)
-        line = pausedReceiptsLine(q.key(), q.value().size());
-    // The wait before the event goes lasts seconds, and holds the organiser's command: it is
-    // shown over a student's note.
-    AdjustmentMsg.setStandingText(line, jobsWaitLine_.isEmpty() ? StaticText::Standing::BehindText
-                                                                : StaticText::Standing::OverText);
+        line = pausedReceiptsLine(q.key(), q.value());
+    AdjustmentMsg.setStandingText(line, holds ? StaticText::Standing::OverText : StaticText::Standing::BehindText);
 }
 
-void JudgeWindow::receiptIntoQueue(const QString& queue, bool paused, const std::vector<QueuedJobs::Carried>& carried)
+void JudgeWindow::receiptIntoQueue(const QString& queue, int job, bool paused,
+                                   const std::vector<QueuedJobs::Carried>& carried)
 {
     if (!paused) {
         // Printing again: what waited in it prints too.
@@ -743,7 +746,7 @@ void JudgeWindow::receiptIntoQueue(const QString& queue, bool paused, const std:
     // Posting students one after another into a paused queue, the organiser hears it once, not
     // at every student with the reader stopped until each box is answered.
     const bool first = !pausedWaiting_.contains(queue);
-    QSet<QString>& waiting = pausedWaiting_[queue];
+    QSet<QString>& waiting = pausedWaiting_[queue][job];
     QStringList named;
     for (const QueuedJobs::Carried& c : carried) {
         waiting.insert(c.id);
@@ -751,7 +754,7 @@ void JudgeWindow::receiptIntoQueue(const QString& queue, bool paused, const std:
         if (!named.contains(who)) named << who;
     }
     showStandingLine();
-    if (first)
+    if (first && !PrintRun::running())
         MsgBox(PausedQueueText(queue) +
                    QStringLiteral(" While it stays paused, the receipts printed here are counted below the scores.") +
                    kEol + kEol + QStringLiteral("Waiting in its queue:") + kEol + named.join(kEol),
@@ -763,8 +766,8 @@ void JudgeWindow::receiptJobsEnded(const std::vector<QueuedJobs::Followed>& ende
     bool changed = false;
     for (const QueuedJobs::Followed& f : ended) {
         const auto waiting = pausedWaiting_.find(f.queue);
-        if (waiting == pausedWaiting_.end()) continue;
-        for (const QueuedJobs::Carried& c : f.carries) changed = waiting->remove(c.id) || changed;
+        if (waiting == pausedWaiting_.end() || !waiting->remove(f.number)) continue;
+        changed = true;
         if (waiting->isEmpty()) pausedWaiting_.erase(waiting);
     }
     if (changed) showStandingLine();

@@ -133,6 +133,14 @@ protected:
     static inline const QString kPausedNote =
         QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed.");
     static inline const QString kMissingQuestion = QStringLiteral("for everyone who has not had one printed");
+    // The line below the scores while receipts wait in the paused queue.
+    static QString pausedWaitingLine(int students)
+    {
+        return students == 1
+                   ? QStringLiteral("The printer AuditionPDF is paused: the receipt of 1 student waits in its queue.")
+                   : QStringLiteral("The printer AuditionPDF is paused: the receipts of %1 students wait in its queue.")
+                         .arg(students);
+    }
 
     // Opens the event file: the print system no longer has the receipts of `ids`, which are named
     // as not printed and count as missing.
@@ -1242,8 +1250,7 @@ TEST_F(ReceiptSchedulerTest, ReceiptsAQueueRefusesStayMissingAndPrintLater)
         << "ends naming b: " << dialogs().messages.last().toStdString();
     scoreThree(c);
     EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(J().AdjustmentMsg.shownText(),
-              QStringLiteral("The printer AuditionPDF is paused: the receipts of 2 students wait in its queue."));
+    EXPECT_EQ(J().AdjustmentMsg.shownText(), pausedWaitingLine(2));
     EXPECT_EQ(mark(b), QStringLiteral("p")) << "taken by the queue";
     EXPECT_EQ(mark(c), QStringLiteral("p"));
     EXPECT_EQ(cups.jobs(QStringLiteral("not-completed")).size(), 2);
@@ -1302,12 +1309,6 @@ TEST_F(ReceiptSchedulerTest, APausedQueueIsSaidOnceAtTheStationWhileItStaysPause
 {
     QStringList ids;
     for (int c = 1; c <= 6; ++c) ids << plainId(c);
-    const auto waitingLine = [](int students) {
-        return students == 1 ? QStringLiteral("The printer AuditionPDF is paused: the receipt of 1 student waits in its queue.")
-                             : QStringLiteral("The printer AuditionPDF is paused: the receipts of %1 students wait in its "
-                                              "queue.")
-                                   .arg(students);
-    };
     J().PrintEach.setValue(true);
     cups.pause();
 
@@ -1317,18 +1318,18 @@ TEST_F(ReceiptSchedulerTest, APausedQueueIsSaidOnceAtTheStationWhileItStaysPause
     ASSERT_EQ(dialogs().pending(), 0);
     EXPECT_TRUE(dialogs().messages.last().split(kEol).last().startsWith(ids[0] + QLatin1Char(' ')))
         << "ends naming the student: " << dialogs().messages.last().toStdString();
-    EXPECT_EQ(J().AdjustmentMsg.shownText(), waitingLine(1));
+    EXPECT_EQ(J().AdjustmentMsg.shownText(), pausedWaitingLine(1));
     const qsizetype boxes = dialogs().messages.size();
     for (int i = 1; i < 5; ++i) {
         scoreThree(ids[i]);
-        EXPECT_EQ(J().AdjustmentMsg.shownText(), waitingLine(i + 1));
+        EXPECT_EQ(J().AdjustmentMsg.shownText(), pausedWaitingLine(i + 1));
     }
     EXPECT_EQ(dialogs().messages.size(), boxes) << "no box after the first: " << dialogs().messages.last().toStdString();
     for (int i = 0; i < 5; ++i) EXPECT_EQ(mark(ids[i]), QStringLiteral("p")) << "taken by the queue";
     EXPECT_EQ(cups.jobs(QStringLiteral("not-completed")).size(), 5);
     // The next student looked up keeps the count in view.
     go(ids[5]);
-    EXPECT_EQ(J().AdjustmentMsg.shownText(), waitingLine(5));
+    EXPECT_EQ(J().AdjustmentMsg.shownText(), pausedWaitingLine(5));
     EXPECT_EQ(J().AdjustmentMsg.text(), QString()) << "the line is no adjustment note of his";
     J().AbortScoring.push();
 
@@ -1343,10 +1344,100 @@ TEST_F(ReceiptSchedulerTest, APausedQueueIsSaidOnceAtTheStationWhileItStaysPause
     dialogs().answer(kPausedNote);
     scoreThree(ids[5]);
     EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(J().AdjustmentMsg.shownText(), waitingLine(1));
+    EXPECT_EQ(J().AdjustmentMsg.shownText(), pausedWaitingLine(1));
     cups.resume();
     ASSERT_TRUE(cups.waitUntilDone());
     ASSERT_TRUE(PumpUntil([&] { return J().AdjustmentMsg.shownText().isEmpty(); }));
+}
+
+// The count below the scores is of what waits in the paused queue, job by job: a student printed
+// twice whose reprint is cancelled there still has his first receipt waiting; and a run of the
+// missing receipts into the same queue is counted with the station's (said once, by the run).
+TEST_F(ReceiptSchedulerTest, ThePausedCountFollowsEveryReceiptJobWaitingInTheQueue)
+{
+    const QString a = plainId(1), b = plainId(2), c = plainId(3), d = plainId(4);
+    scoreQuietly(c);
+    scoreQuietly(d);
+    J().PrintEach.setValue(true);
+    cups.pause();
+    AnswerNextPrintDialog(true);
+    dialogs().answer(kPausedNote);
+    scoreThree(a);
+    ASSERT_EQ(J().AdjustmentMsg.shownText(), pausedWaitingLine(1));
+
+    // a again, from Print Current Record (which asks for the printer): still one student.
+    AnswerNextPrintDialog(true);
+    J().PrintNow.push();
+    ASSERT_TRUE(PumpUntil([&] { return !J().sendingReceipts() && cups.jobNumbers(QStringLiteral("not-completed")).size() == 2; }));
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(J().AdjustmentMsg.shownText(), pausedWaitingLine(1));
+    // The reprint cancelled in the queue: said, and a's first receipt still counts as waiting.
+    const QList<int> held = cups.jobNumbers(QStringLiteral("not-completed"));
+    dialogs().answer(QStringLiteral("printed again"));
+    ASSERT_TRUE(cups.cancelJob(*std::max_element(held.begin(), held.end())));
+    ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0; }));
+    ASSERT_EQ(cups.jobs(QStringLiteral("not-completed")).size(), 1);
+    EXPECT_EQ(mark(a), QStringLiteral("p"));
+    EXPECT_EQ(J().AdjustmentMsg.shownText(), pausedWaitingLine(1)) << "a's first receipt still waits";
+
+    // b at the station (no box: one waits already; the printer is asked for again after Print
+    // Current Record), then the run prints c and d into it.
+    AnswerNextPrintDialog(true);
+    scoreThree(b);
+    EXPECT_EQ(dialogs().pending(), 0);
+    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+    dialogs().answer(kPausedNote);
+    dialogs().answer(QStringLiteral("2 Receipts have been printed."));
+    J().PrintMissingReceipts.push();
+    ASSERT_TRUE(RunEnded());
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    ASSERT_EQ(cups.jobs(QStringLiteral("not-completed")).size(), 4);
+    EXPECT_EQ(J().AdjustmentMsg.shownText(), pausedWaitingLine(4));
+
+    cups.resume();
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
+    EXPECT_EQ(J().AdjustmentMsg.shownText(), QString());
+    for (const QString& id : {a, b, c, d}) EXPECT_EQ(mark(id), QStringLiteral("p")) << id.toStdString();
+}
+
+// A run waiting for a full queue says so below the scores, with how to stop it, whoever is on
+// the station: a student with an adjusted score included.
+TEST_F(ReceiptTest, AFullQueuesWaitIsSaidOverAnAdjustedStudentsNote)
+{
+    CupsScheduler cups;
+    cups.limitJobs(3);
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    const SystemPrintersWhileHere system;
+    QStringList ids;
+    for (int c = 1; c <= 3; ++c) ids << plainId(c);
+    for (const QString& id : ids) scoreQuietly(id);
+    // Every student has two cards (a receipt of two pages) and an adjusted score.
+    ListBox& cards = judged();
+    for (const QString& id : ids) secondCard(id);
+    const int cols = cards.columnCount();
+    for (int r = 0; r < cards.rowCount(); ++r) {
+        cards.setCellTag(r, cols - JudgedTag::AdjustPointsFromEnd, QStringLiteral("5"));
+        cards.setCellTag(r, cols - JudgedTag::AdjustCommentFromEnd, QStringLiteral("late"));
+        cards.setCellTag(r, cols - JudgedTag::AdjustBeforeFromEnd, QStringLiteral("30.00"));
+    }
+    J().PrinterSet = true;
+    const QString waiting = FullQueueWaitText(QStringLiteral("AuditionPDF"));
+    ASSERT_TRUE(cups.holdDevice());
+    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("3 Receipts have been printed."));
+    J().PrintMissingReceipts.push();
+    // The queue holds three pages and refuses the fourth: the run waits, an adjusted student on
+    // the station.
+    ASSERT_TRUE(PumpUntil([&] { return J().AdjustmentMsg.shownText() == waiting; }))
+        << "shown instead: " << J().AdjustmentMsg.shownText().toStdString();
+    EXPECT_TRUE(J().AdjustmentMsg.text().startsWith(QStringLiteral("Score increased"))) << "his note stays his";
+    ASSERT_TRUE(cups.letDeviceGo());
+    ASSERT_TRUE(RunEnded());
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
+    for (const QString& id : ids) EXPECT_EQ(mark(id), QStringLiteral("p")) << id.toStdString();
 }
 
 // A print system that stops answering (its scheduler held, as one that has hung) is said below
@@ -1404,8 +1495,7 @@ TEST_F(ReceiptSchedulerTest, ASilentPrintSystemIsSaidOnTheStationUntilItAnswersA
     thaw.dismiss();
     ASSERT_TRUE(cups.thaw());
     ASSERT_TRUE(PumpUntil([&] { return !said(); }));
-    EXPECT_EQ(J().AdjustmentMsg.shownText(),
-              QStringLiteral("The printer AuditionPDF is paused: the receipt of 1 student waits in its queue."));
+    EXPECT_EQ(J().AdjustmentMsg.shownText(), pausedWaitingLine(1));
     cups.resume();
     ASSERT_TRUE(cups.waitUntilDone());
     ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
