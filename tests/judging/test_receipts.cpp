@@ -191,6 +191,7 @@ protected:
     void SetUp() override
     {
         ReceiptTest::SetUp();
+        cups.limitJobs(jobLimit());
         QString why;
         if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
         system_.emplace();
@@ -202,10 +203,18 @@ protected:
         cups.stop();
         ReceiptTest::TearDown();
     }
+    // The most jobs the scheduler keeps at once (its own default when 0).
+    virtual int jobLimit() const { return 0; }
     CupsScheduler cups;
 
 private:
     std::optional<SystemPrintersWhileHere> system_;
+};
+
+// A scheduler that keeps three jobs at once: a queue that fills while it prints.
+class ReceiptFullQueueTest : public ReceiptSchedulerTest {
+protected:
+    int jobLimit() const override { return 3; }
 };
 
 struct Expected {
@@ -1403,13 +1412,8 @@ TEST_F(ReceiptSchedulerTest, ThePausedCountFollowsEveryReceiptJobWaitingInTheQue
 
 // A run waiting for a full queue says so below the scores, with how to stop it, whoever is on
 // the station: a student with an adjusted score included.
-TEST_F(ReceiptTest, AFullQueuesWaitIsSaidOverAnAdjustedStudentsNote)
+TEST_F(ReceiptFullQueueTest, AFullQueuesWaitIsSaidOverAnAdjustedStudentsNote)
 {
-    CupsScheduler cups;
-    cups.limitJobs(3);
-    QString why;
-    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
-    const SystemPrintersWhileHere system;
     QStringList ids;
     for (int c = 1; c <= 3; ++c) ids << plainId(c);
     for (const QString& id : ids) scoreQuietly(id);
@@ -1799,13 +1803,8 @@ TEST_F(ReceiptSchedulerTest, AStudentsSecondPageCancelledTakesHisMarkBack)
 // goes, and his second page, sent once the queue takes jobs again, does not set it again. The
 // run's closing message names him and leaves him out of its count; Print All Missing Receipts
 // then prints him.
-TEST_F(ReceiptTest, APageCancelledWhileTheRunWaitsForAFullQueueKeepsItsStudentMissing)
+TEST_F(ReceiptFullQueueTest, APageCancelledWhileTheRunWaitsForAFullQueueKeepsItsStudentMissing)
 {
-    CupsScheduler cups;
-    cups.limitJobs(3);
-    QString why;
-    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
-    const SystemPrintersWhileHere system;
     QStringList ids;
     for (int c = 1; c <= 3; ++c) ids << plainId(c);
     for (const QString& id : ids) scoreQuietly(id);
@@ -2482,13 +2481,8 @@ TEST_F(ReceiptSchedulerTest, TheStationGoesWithoutWaitingForAPrintSystemThatDoes
 // every page comes out once (a student whose second card waited gets it, and his first only
 // once), none named lost though the print system forgets finished jobs to make room. Escape
 // stops the wait, counting the student whose first page went.
-TEST_F(ReceiptTest, ARunWaitsForAFullQueueThatIsPrintingAndGoesOnWhenItTakesJobsAgain)
+TEST_F(ReceiptFullQueueTest, ARunWaitsForAFullQueueThatIsPrintingAndGoesOnWhenItTakesJobsAgain)
 {
-    CupsScheduler cups;
-    cups.limitJobs(3);
-    QString why;
-    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
-    const SystemPrintersWhileHere system;
     // Seven students of two judged cards each: a page for each card.
     QStringList ids;
     for (int c = 1; c <= 7; ++c) ids << plainId(c);
