@@ -3,6 +3,8 @@
 #include "platform/Dialogs.h"
 #include "platform/core/Files.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 
 namespace {
@@ -53,7 +55,17 @@ QString PrintDialogWindow::silentText()
                           "later; the printers appear here once it answers.");
 }
 
-PrintDialogWindow::PrintDialogWindow(bool offerRange)
+QString PrintDialogWindow::noPrintersText()
+{
+    return QStringLiteral("This computer has no printers. You can print to a PDF file.");
+}
+
+QString PrintDialogWindow::fileText()
+{
+    return QStringLiteral("The printout is written as a PDF file, under the name below, once it is made.");
+}
+
+PrintDialogWindow::PrintDialogWindow(bool offerRange, std::optional<ChosenPrinter> last)
     : Window(QStringLiteral("PrintDialog"), QStringLiteral("Print"), 470, 316, Window::Kind::Dialog),
       PrinterLabel(this, QStringLiteral("PrinterLabel"), 20, 20, 75, 20, QStringLiteral("Printer:")),
       Printer(this, QStringLiteral("Printer"), 100, 18, 350, 24),
@@ -77,20 +89,22 @@ PrintDialogWindow::PrintDialogWindow(bool offerRange)
       ToPage(this, QStringLiteral("ToPage"), 290, 236, 60, 24),
       Cancel(this, QStringLiteral("Cancel"), 262, 278, 88, 26, QStringLiteral("Cancel")),
       Print(this, QStringLiteral("Print"), 362, 278, 88, 26, QStringLiteral("Print")),
-      offerRange_(offerRange)
+      offerRange_(offerRange),
+      last_(std::move(last))
 {
     Cancel.setCancel(true);
     Print.setDefault(true);
     Status.setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Status.setWordWrap(true);
     // Until the print system has answered, the first row stands for the queues it is asked for.
+    // A PDF file chosen the time before is proposed at once: it needs no answer.
     Printer.addRow(QStringLiteral("(asking the print system\u2026)"));
     Printer.addRow(QStringLiteral("Print to a PDF file"));
-    Printer.setListIndex(0);
+    Printer.setListIndex(last_ && last_->toFile ? pdfRow() : 0);
     Orientation.addRow(QStringLiteral("Portrait"));
     Orientation.addRow(QStringLiteral("Landscape"));
     Orientation.setListIndex(0);
-    File.setText(UnusedFilePath(DocumentsFolder(), kDocName + QStringLiteral(".pdf")));
+    File.setText(proposedFile());
     for (QWidget* w : std::initializer_list<QWidget*>{&AllPages, &SomePages, &FromPage, &ToLabel, &ToPage})
         w->setVisible(offerRange_);
     const auto typedIntoRange = [this] {
@@ -116,12 +130,12 @@ std::optional<PrintDialogWindow::Choice> PrintDialogWindow::ask()
 
 void PrintDialogWindow::askQueues()
 {
-    Status.setText(askingText());
     if (!queueAsker()) {
-        Status.setText(QStringLiteral("The print system cannot be asked. You can print to a PDF file."));
+        sayPrintSystem(QStringLiteral("The print system cannot be asked. You can print to a PDF file."));
         return;
     }
     asking_ = true;
+    sayPrintSystem(askingText());
     const QPointer<PrintDialogWindow> self(this);
     queueAsker()(this, [self](const PrintQueueList& list) {
         if (self) self->answered(list);
@@ -133,37 +147,38 @@ void PrintDialogWindow::answered(const PrintQueueList& list)
     asking_ = false;
     if (list.state.noAnswer || !list.state.error.isEmpty()) {
         if (heard_) return;  // the queues heard before stay offered
+        Printer.setItemText(0, QStringLiteral("(no printer)"));
         if (list.state.noAnswer) {
             // Asked again (the sending thread waits its limit each time) until it answers.
-            Status.setText(silentText());
             asking_ = true;
+            sayPrintSystem(silentText());
             const QPointer<PrintDialogWindow> self(this);
             queueAsker()(this, [self](const PrintQueueList& again) {
                 if (self) self->answered(again);
             });
         } else {
-            Status.setText(QStringLiteral("The print system cannot be reached (%1). You can print to a PDF file.")
+            sayPrintSystem(QStringLiteral("The print system cannot be reached (%1). You can print to a PDF file.")
                                .arg(list.state.error));
         }
-        Printer.setItemText(0, QStringLiteral("(no printer)"));
         return;
     }
     heard_ = true;
     queues_ = list.queues;
-    // What the organiser chose meanwhile (a PDF file) stays chosen.
+    // What the organiser chose meanwhile (a PDF file) stays chosen; otherwise the queue chosen
+    // the time before, when it is still there, else the print system's default.
     const bool toFile = Printer.listIndex() == pdfRow();
     const QSignalBlocker quiet(Printer);
     Printer.deleteAllRows();
-    int chosen = -1;
+    int lastQueue = -1, defaultQueue = -1;
     for (const PrintQueueOffer& q : queues_) {
-        if (q.name == list.defaultQueue) chosen = Printer.listCount();
+        if (last_ && !last_->toFile && q.name == last_->queue) lastQueue = Printer.listCount();
+        if (q.name == list.defaultQueue) defaultQueue = Printer.listCount();
         Printer.addRow(q.info.isEmpty() || q.info == q.name ? q.name : q.name + QStringLiteral(" (") + q.info + QLatin1Char(')'));
     }
     if (queues_.isEmpty()) Printer.addRow(QStringLiteral("(no printer)"));
     Printer.addRow(QStringLiteral("Print to a PDF file"));
-    if (toFile) chosen = pdfRow();
-    else if (chosen < 0) chosen = 0;
-    Printer.setListIndex(chosen);
+    Printer.setListIndex(toFile ? pdfRow() : lastQueue >= 0 ? lastQueue : std::max(defaultQueue, 0));
+    printSystem_ = queues_.isEmpty() ? noPrintersText() : QString();
     printerChanged();
 }
 
@@ -173,9 +188,12 @@ const PrintQueueOffer* PrintDialogWindow::chosenQueue() const
     return heard_ && row >= 0 && row < queues_.size() ? &queues_[row] : nullptr;
 }
 
-void PrintDialogWindow::fillPapers(const QStringList& media, const QString& chosen)
+void PrintDialogWindow::fillPapers(const QString& printer, const QStringList& media, const QStringList& preferred)
 {
-    const QString before = papers_.value(Paper.listIndex());
+    // Filled again for the same printer (its queues came in meanwhile), the paper picked stays;
+    // another printer comes with its own.
+    const QString picked = printer == papersOf_ ? papers_.value(Paper.listIndex()) : QString();
+    papersOf_ = printer;
     Paper.deleteAllRows();
     papers_.clear();
     for (const QString& m : media) {
@@ -184,8 +202,9 @@ void PrintDialogWindow::fillPapers(const QStringList& media, const QString& chos
         papers_ << m;
         Paper.addRow(size.name());
     }
-    qsizetype at = papers_.indexOf(before);
-    if (at < 0) at = papers_.indexOf(chosen);
+    qsizetype at = picked.isEmpty() ? -1 : papers_.indexOf(picked);
+    for (const QString& p : preferred)
+        if (at < 0 && !p.isEmpty()) at = papers_.indexOf(p);
     Paper.setListIndex(int(std::max<qsizetype>(at, 0)));
     Paper.setEnabled(!papers_.isEmpty());
 }
@@ -197,17 +216,16 @@ void PrintDialogWindow::printerChanged()
     File.setEnabled(toFile);
     ChooseFile.setEnabled(toFile);
     Print.setEnabled(toFile || q);
-    if (toFile) {
-        fillPapers(kFilePapers, kFilePapers.first());
-    } else if (q) {
-        fillPapers(q->media, q->mediaDefault);
-        if (!asking_) {
-            QString state = q->info;
-            if (q->paused) state = QStringLiteral("This printer is paused: what it is given waits until it is resumed.");
-            if (!q->acceptingJobs) state = QStringLiteral("This printer takes no jobs now.");
-            Status.setText(state);
-        }
-    }
+    // The paper chosen the time before comes back with its printer; any other printer is given
+    // its own default paper.
+    const bool lastOne = last_ && last_->toFile == toFile && (toFile || (q && last_->queue == q->name));
+    const QString lastPaper = lastOne ? last_->paper : QString();
+    if (toFile)
+        fillPapers(QStringLiteral("/file"), kFilePapers, {lastPaper, kFilePapers.first()});
+    else if (q)
+        fillPapers(q->name, q->media, {lastPaper, q->mediaDefault});
+    else
+        fillPapers(QString(), {}, {});
     Sides.deleteAllRows();
     const QStringList sides = q ? q->sides : QStringList();
     for (const QString& s : sides) Sides.addRow(sidesCaption(s));
@@ -216,6 +234,42 @@ void PrintDialogWindow::printerChanged()
     Grey.setEnabled(q && q->colour);
     Copies.setEnabled(!toFile);
     Collate.setEnabled(!toFile);
+    showStatus();
+}
+
+void PrintDialogWindow::sayPrintSystem(const QString& text)
+{
+    printSystem_ = text;
+    showStatus();
+}
+
+void PrintDialogWindow::showStatus()
+{
+    const bool toFile = Printer.listIndex() == pdfRow();
+    const PrintQueueOffer* q = chosenQueue();
+    // While the print system is still asked, that is said whatever is chosen; then what the
+    // printer chosen does with the printout.
+    if (q) {
+        QString state = q->info;
+        if (q->paused) state = QStringLiteral("This printer is paused: what it is given waits until it is resumed.");
+        if (!q->acceptingJobs) state = QStringLiteral("This printer takes no jobs now.");
+        Status.setText(state);
+    } else if (toFile && !(asking_ && !heard_)) {
+        Status.setText(fileText());
+    } else {
+        Status.setText(printSystem_);
+    }
+}
+
+QString PrintDialogWindow::proposedFile() const
+{
+    // Beside the file chosen the time before, under its name (numbered when it is taken, so
+    // that the earlier printout is never written over without a word).
+    if (last_ && last_->toFile && !last_->file.isEmpty()) {
+        const QFileInfo before(last_->file);
+        if (before.absoluteDir().exists()) return UnusedFilePath(before.absolutePath(), before.fileName());
+    }
+    return UnusedFilePath(DocumentsFolder(), kDocName + QStringLiteral(".pdf"));
 }
 
 void PrintDialogWindow::chooseFile()
@@ -254,6 +308,7 @@ std::optional<PrintDialogWindow::Choice> PrintDialogWindow::choice() const
         const int first = typedNumber(FromPage), last = typedNumber(ToPage);
         c.range = {first, last};
     }
+    c.printer = {t.toFile, t.queue, t.file, papers_.value(Paper.listIndex())};
     return c;
 }
 

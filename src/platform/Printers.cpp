@@ -19,7 +19,8 @@ namespace {
 const QString kDocName = QStringLiteral("Tessivar");
 
 // The system's printers through the program's print dialog. The printer chosen in a receipt's dialog
-// stays the current printer for the receipts that follow without a dialog.
+// stays the current printer for the receipts that follow without a dialog; the printer chosen in
+// any dialog is the one the next dialog proposes.
 class SystemPrinters : public PrinterProvider {
 public:
     std::unique_ptr<PageGraphics> printerDialog(PageRangeChoice choice, PrinterUse use) override
@@ -29,7 +30,7 @@ public:
         // A dialog of our own, which asks the print system nothing on the screen's thread (see
         // PrintDialogWindow). Made on the heap: should the window it belongs to go while it
         // shows, the dialog goes with it, and nothing is printed.
-        QPointer<PrintDialogWindow> dialog = new PrintDialogWindow(choice == PageRangeChoice::Offered);
+        QPointer<PrintDialogWindow> dialog = new PrintDialogWindow(choice == PageRangeChoice::Offered, lastChosen_);
         QPointer<QWidget> owner = DialogOwner();
         QMetaObject::Connection ownerGone;
         if (owner)
@@ -43,6 +44,9 @@ public:
         if (!chosen || (ownerWasThere && !owner)) return nullptr;
         PrintTarget target = std::move(chosen->target);
         if (target.toFile) target.file = fileTarget(target.file);
+        // Whatever the printout, the next dialog proposes this printer again.
+        lastChosen_ = chosen->printer;
+        lastChosen_->file = target.file;
         if (use == PrinterUse::Receipts) chosen_ = Chosen{target};
         const PageRange range = choice == PageRangeChoice::Offered ? chosen->range : PageRange{};
         return TargetGraphics(std::move(target), range);
@@ -108,6 +112,7 @@ private:
     }
 
     std::optional<Chosen> chosen_;
+    std::optional<ChosenPrinter> lastChosen_;  // in any print dialog, for as long as the program runs
     QString error_;
     bool gone_ = false;
 };

@@ -22,6 +22,7 @@
 
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTcpSocket>
 #include <QTcpServer>
@@ -165,6 +166,157 @@ TEST_F(PrintQueueTest, TheDialogsPaperSizeReachesThePages)
     ASSERT_TRUE(g->end()) << g->errorText().toStdString();
     ASSERT_TRUE(cups_.waitUntilDone());
     EXPECT_EQ(PdfPageSize(cups_.deviceFile()), QSizeF(595, 842));
+}
+
+// What the print dialog says, once the print system has answered, is of what it knows: a print
+// system without a single queue has no printers (it does not go on asking), and the printer
+// chosen is the one described, with its own paper.
+const QString kNoPrintersText = QStringLiteral("This computer has no printers. You can print to a PDF file.");
+const QString kFileText = QStringLiteral("The printout is written as a PDF file, under the name below, once it is made.");
+
+// The row of the print dialog's printer list that offers the queue of that name; -1 when none.
+int rowOfQueue(const PrintDialogWindow& dialog, const QString& queue)
+{
+    for (int i = 0; i < dialog.Printer.listCount(); ++i)
+        if (dialog.Printer.list(i) == queue || dialog.Printer.list(i).startsWith(queue + QStringLiteral(" (")))
+            return i;
+    return -1;
+}
+
+TEST_F(PrintQueueTest, APrintSystemWithoutPrintersIsSaidAndAFileCanStillBeChosen)
+{
+    ASSERT_TRUE(cups_.removeQueue());
+    QString said, offered, fileSaid;
+    bool printable = true, fileOffered = false;
+    DriveNextPrintDialog([&](PrintDialogWindow& dialog) {
+        if (dialog.asking()) return false;
+        said = dialog.Status.text();
+        offered = dialog.Printer.text();
+        printable = dialog.Print.isEnabled();
+        dialog.Printer.setListIndex(dialog.pdfRow());
+        fileSaid = dialog.Status.text();
+        fileOffered = dialog.Print.isEnabled() && dialog.File.isEnabled();
+        dialog.Cancel.push();
+        return true;
+    });
+    EXPECT_EQ(Printers().printerDialog(), nullptr);
+    EXPECT_EQ(said, kNoPrintersText);
+    EXPECT_EQ(offered, QStringLiteral("(no printer)"));
+    EXPECT_FALSE(printable) << "there is no printer to print to";
+    EXPECT_EQ(fileSaid, kFileText);
+    EXPECT_TRUE(fileOffered);
+}
+
+TEST_F(PrintQueueTest, ThePrinterChosenIsDescribedWithItsOwnPaper)
+{
+    QString out;
+    ASSERT_TRUE(cups_.addOtherQueue(QStringLiteral("AuditionA4"), QStringLiteral("A4"), &out)) << out.toStdString();
+    ASSERT_TRUE(cups_.tool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QStringLiteral("AuditionA4"), QStringLiteral("-D"),
+                                                       QStringLiteral("Hall printer")},
+                           &out))
+        << out.toStdString();
+    const QString letter = QPageSize(QPageSize::Letter).name(), a4 = QPageSize(QPageSize::A4).name();
+    struct Seen {
+        QString chosen, status, paper;
+    };
+    QList<Seen> seen;
+    DriveNextPrintDialog([&](PrintDialogWindow& dialog) {
+        if (dialog.asking()) return false;
+        const auto look = [&] { seen.append({dialog.Printer.text(), dialog.Status.text(), dialog.Paper.text()}); };
+        look();  // the default queue, proposed
+        for (const int row : {rowOfQueue(dialog, QStringLiteral("AuditionA4")), dialog.pdfRow(),
+                              rowOfQueue(dialog, QStringLiteral("AuditionA4")), rowOfQueue(dialog, queue)}) {
+            dialog.Printer.setListIndex(row);
+            look();
+        }
+        dialog.Cancel.push();
+        return true;
+    });
+    EXPECT_EQ(Printers().printerDialog(), nullptr);
+    const QList<std::pair<QString, QString>> expected = {
+        {queue, letter},
+        {QStringLiteral("AuditionA4 (Hall printer)"), a4},
+        {QStringLiteral("Print to a PDF file"), letter},
+        {QStringLiteral("AuditionA4 (Hall printer)"), a4},
+        {queue, letter},
+    };
+    ASSERT_EQ(seen.size(), expected.size());
+    for (qsizetype i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(seen[i].chosen.toStdString());
+        EXPECT_TRUE(seen[i].chosen.startsWith(expected[i].first)) << seen[i].chosen.toStdString();
+        EXPECT_EQ(seen[i].paper, expected[i].second) << "each printer with its own paper";
+    }
+    EXPECT_EQ(seen[1].status, QStringLiteral("Hall printer"));
+    EXPECT_EQ(seen[2].status, kFileText) << "the file is described, not the printer chosen before it";
+    EXPECT_EQ(seen[3].status, QStringLiteral("Hall printer"));
+}
+
+// Each print dialog proposes the printer chosen in the one before, whatever the printout: another
+// queue than the default with the paper chosen for it, or a PDF file, a new one beside the one
+// written (never the same name again); a queue that has gone since gives way to the default.
+TEST_F(PrintQueueTest, EachDialogProposesThePrinterChosenTheTimeBefore)
+{
+    QString out;
+    ASSERT_TRUE(cups_.addOtherQueue(QStringLiteral("AuditionA4"), QStringLiteral("A4"), &out)) << out.toStdString();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString letter = QPageSize(QPageSize::Letter).name(), a4 = QPageSize(QPageSize::A4).name();
+    const QString roster = folder.filePath(QStringLiteral("Roster.pdf"));
+    struct Proposed {
+        QString printer, paper, file, status;
+    };
+    // Shows the next dialog for `use`: what it proposed once its printers were in, then `choose`.
+    const auto dialog = [&](PrinterUse use, const std::function<void(PrintDialogWindow&)>& choose) {
+        Proposed p;
+        DriveNextPrintDialog([&](PrintDialogWindow& d) {
+            if (d.asking()) return false;
+            p = {d.Printer.text(), d.Paper.text(), d.File.text(), d.Status.text()};
+            choose(d);
+            return true;
+        });
+        std::unique_ptr<PageGraphics> g = Printers().printerDialog(PageRangeChoice::NotOffered, use);
+        if (g) {
+            g->drawText(QStringLiteral("Printout"), 40, 40);
+            EXPECT_TRUE(g->end()) << g->errorText().toStdString();
+        }
+        return p;
+    };
+    const auto choosePaper = [](PrintDialogWindow& d, const QString& paper) {
+        for (int i = 0; i < d.Paper.listCount(); ++i)
+            if (d.Paper.list(i) == paper) d.Paper.setListIndex(i);
+    };
+    const auto chooseQueue = [&](const QString& name, const QString& paper) {
+        return [=](PrintDialogWindow& d) {
+            d.Printer.setListIndex(rowOfQueue(d, name));
+            choosePaper(d, paper);
+            d.Print.push();
+        };
+    };
+
+    Proposed p = dialog(PrinterUse::OnePrintout, chooseQueue(QStringLiteral("AuditionA4"), letter));
+    EXPECT_TRUE(p.printer.startsWith(queue)) << "the default at first: " << p.printer.toStdString();
+    p = dialog(PrinterUse::Receipts, [&](PrintDialogWindow& d) {
+        d.Printer.setListIndex(d.pdfRow());
+        d.File.setText(roster);
+        choosePaper(d, a4);
+        d.Print.push();
+    });
+    EXPECT_TRUE(p.printer.startsWith(QStringLiteral("AuditionA4"))) << p.printer.toStdString();
+    EXPECT_EQ(p.paper, letter) << "the paper chosen for it the time before";
+    ASSERT_TRUE(QFileInfo::exists(roster));
+    ASSERT_TRUE(cups_.waitUntilDone());
+
+    p = dialog(PrinterUse::OnePrintout, chooseQueue(QStringLiteral("AuditionA4"), a4));
+    EXPECT_EQ(p.printer, QStringLiteral("Print to a PDF file"));
+    EXPECT_EQ(p.file, folder.filePath(QStringLiteral("Roster 2.pdf"))) << "beside the file, never over it";
+    EXPECT_EQ(p.paper, a4);
+    EXPECT_EQ(p.status, kFileText);
+
+    ASSERT_TRUE(cups_.tool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), QStringLiteral("AuditionA4")}, &out))
+        << out.toStdString();
+    p = dialog(PrinterUse::OnePrintout, [](PrintDialogWindow& d) { d.Cancel.push(); });
+    EXPECT_TRUE(p.printer.startsWith(queue)) << "the queue chosen before has gone: " << p.printer.toStdString();
+    EXPECT_EQ(p.paper, letter);
 }
 
 TEST_F(PrintQueueTest, APausedQueueHoldsTheJobWithANote)

@@ -213,11 +213,26 @@ int CupsScheduler::printOthersJob(const QString& title) const
 
 bool CupsScheduler::addQueue(QString* output) const
 {
-    return tool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QLatin1String(kQueue), QStringLiteral("-v"),
-                                            QStringLiteral("file://") + deviceFile(), QStringLiteral("-P"),
-                                            dir_.filePath(QStringLiteral("audition.ppd")), QStringLiteral("-E")},
-                output) &&
+    return addQueueWith(QLatin1String(kQueue), deviceFile(), dir_.filePath(QStringLiteral("audition.ppd")), output) &&
            tool(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QLatin1String(kQueue)}, output);
+}
+
+bool CupsScheduler::addOtherQueue(const QString& name, const QString& paper, QString* output) const
+{
+    const QString description = dir_.filePath(name + QStringLiteral(".ppd"));
+    if (!writeFile(description, ppd(paper))) {
+        if (output) *output = QStringLiteral("the queue's description could not be written");
+        return false;
+    }
+    return addQueueWith(name, dir_.filePath(name + QStringLiteral(".pdf")), description, output);
+}
+
+bool CupsScheduler::addQueueWith(const QString& name, const QString& device, const QString& description,
+                                 QString* output) const
+{
+    return tool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-v"), QStringLiteral("file://") + device,
+                                            QStringLiteral("-P"), description, QStringLiteral("-E")},
+                output);
 }
 
 bool CupsScheduler::removeQueue() const
@@ -311,19 +326,25 @@ void WatchPrintDialogOnSilence(SilentDialogWatch& watch, std::function<void(Prin
     auto* tick = new QTimer(qApp);
     QObject::connect(tick, &QTimer::timeout, tick, [ticks] { ++*ticks; });
     auto seen = std::make_shared<bool>(false);
-    DriveNextPrintDialog([&watch, answer, ticks, tick, seen](PrintDialogWindow& dialog) {
+    // What the typed field should read once the key is in.
+    auto typed = std::make_shared<QString>();
+    DriveNextPrintDialog([&watch, answer, ticks, tick, seen, typed](PrintDialogWindow& dialog) {
+        // The number of copies, or the file's name where a PDF file is proposed (it has no copies).
+        EditField& field = dialog.Copies.isEnabled() ? dialog.Copies : dialog.File;
         if (!*seen) {
             *seen = true;
             watch.sawAsking = dialog.asking() && dialog.Status.text() == PrintDialogWindow::askingText();
             tick->start(100);
             // Typed as the organiser types, while the printers are asked for.
-            dialog.Copies.clear();
-            dialog.Copies.setFocus();
-            QCoreApplication::postEvent(&dialog.Copies, new QKeyEvent(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, QStringLiteral("3")));
-            QCoreApplication::postEvent(&dialog.Copies, new QKeyEvent(QEvent::KeyRelease, Qt::Key_3, Qt::NoModifier, QStringLiteral("3")));
+            if (&field == &dialog.Copies) field.clear();
+            field.setFocus();
+            field.end(false);
+            *typed = field.text() + QLatin1Char('3');
+            QCoreApplication::postEvent(&field, new QKeyEvent(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, QStringLiteral("3")));
+            QCoreApplication::postEvent(&field, new QKeyEvent(QEvent::KeyRelease, Qt::Key_3, Qt::NoModifier, QStringLiteral("3")));
             return false;
         }
-        if (dialog.Copies.text() == QLatin1String("3") && dialog.Status.text() == PrintDialogWindow::askingText())
+        if (field.text() == *typed && dialog.Status.text() == PrintDialogWindow::askingText())
             watch.keysTakenWhileAsking = true;
         if (dialog.Status.text() != PrintDialogWindow::silentText()) return false;
         watch.saidSilent = true;

@@ -52,6 +52,9 @@ public:
     // Removes the queue (its pending jobs go with it), and adds it again as the default.
     bool removeQueue() const;
     bool addQueue(QString* output = nullptr) const;
+    // Another queue beside it, not the default, whose device is a file of its own and whose
+    // default paper is `paper` ("Letter" or "A4").
+    bool addOtherQueue(const QString& name, const QString& paper, QString* output = nullptr) const;
 
     // Runs one of the scheduler's tools (lpadmin, cupsreject, lpstat ...) against it; false
     // with its output when it failed.
@@ -89,6 +92,7 @@ public:
 
 private:
     QString holdFile() const;
+    bool addQueueWith(const QString& name, const QString& device, const QString& description, QString* output) const;
     QTemporaryDir dir_;
     QProcess cupsd_;
     bool running_ = false;
@@ -115,7 +119,8 @@ struct SilentDialogWatch {
     bool saidSilent = false;         // it said the print system does not answer
     bool answered = false;
 };
-// Watches the next print dialog: types a number of copies into it as it comes up, keeps a timer
+// Watches the next print dialog: types a number of copies into it as it comes up (a digit at
+// the end of the file's name where it proposes the PDF file chosen before), keeps a timer
 // ticking, and once it says the print system does not answer, `answer` answers it (Cancel, or a
 // PDF file).
 void WatchPrintDialogOnSilence(SilentDialogWatch& watch, std::function<void(PrintDialogWindow&)> answer);
