@@ -257,8 +257,9 @@ private:
         return true;
     }
 
-    // Tried before anything is drawn, so that a file that cannot be written at all is said at
-    // once, with the system's reason. The trial leaves the place as it found it.
+    // Looked at before anything is drawn, so that a file that cannot be written at all is said
+    // at once, with the system's reason. The file itself is not touched (neither made nor
+    // opened) until the whole printout is written through the writer.
     bool probeFile()
     {
         const QString path = target_.file;
@@ -266,15 +267,10 @@ private:
             fail(QStringLiteral("The file %1 could not be written: no file name was given.").arg(target()));
             return false;
         }
-        const bool existed = QFileInfo::exists(path);
-        QFile probe(path);
-        if (!probe.open(existed ? QIODevice::Append : QIODevice::WriteOnly)) {
-            fail(QStringLiteral("Could not write the file %1: %2.").arg(target(), probe.errorString()));
-            return false;
-        }
-        probe.close();
-        if (!existed) probe.remove();
-        return true;
+        QString error;
+        if (FileMayBeWritten(path, &error)) return true;
+        fail(error);
+        return false;
     }
 
     QFont fontFor(const TextStyle& style) const

@@ -2586,8 +2586,8 @@ TEST_F(ReceiptSchedulerTest, AfterARefusedReceiptTheNextShowsThePrintDialog)
 
     // The folder removed: the third file cannot be written, and is named as the one it was.
     ASSERT_TRUE(QDir(folder).removeRecursively());
-    dialogs().answer(QStringLiteral("Could not write the file \"%1\": No such file or directory. The receipt has not been printed.")
-                         .arg(QDir::toNativeSeparators(file(QStringLiteral("Receipts 3.pdf")))));
+    dialogs().answer(QStringLiteral("Could not write the file \"%1\": the folder \"%2\" does not exist. The receipt has not been printed.")
+                         .arg(QDir::toNativeSeparators(file(QStringLiteral("Receipts 3.pdf"))), QDir::toNativeSeparators(folder)));
     scoreThree(plainId(5));
     EXPECT_EQ(mark(plainId(5)), QString());
     EXPECT_EQ(shown, 2);

@@ -18,6 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -155,6 +159,84 @@ TEST_F(SystemPrinters, PrintingToAFileKeepsEveryJobInAFileOfItsOwn)
     EXPECT_EQ(PdfPageLines(second).front(), QStringList{QStringLiteral("Second")});
     // Both on the fixed page set-up: the origin inside the margins.
     EXPECT_NEAR(PdfWords(second).front().xMin, 40 + kPageMargin, 0.05);
+}
+
+// What the system reports of the files of one folder (inotify), by name, in order: "made",
+// "opened", "written", "changed" (its permissions or times), "moved in", "removed".
+class FolderEvents {
+public:
+    explicit FolderEvents(const QString& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (fd_ >= 0)
+            watch_ = inotify_add_watch(fd_, QFile::encodeName(folder).constData(),
+                                       IN_CREATE | IN_OPEN | IN_MODIFY | IN_ATTRIB | IN_MOVED_TO | IN_DELETE);
+    }
+    ~FolderEvents()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderEvents(const FolderEvents&) = delete;
+    FolderEvents& operator=(const FolderEvents&) = delete;
+    bool ok() const { return fd_ >= 0 && watch_ >= 0; }
+
+    // What happened to the file of that name so far, in order ("made, opened, removed").
+    QString of(const QString& name)
+    {
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (e->len > 0) {
+                    const QString file = QFile::decodeName(e->name);
+                    for (const auto& [mask, what] : {std::pair{IN_CREATE, "made"}, {IN_OPEN, "opened"}, {IN_MODIFY, "written"},
+                                                     {IN_ATTRIB, "changed"}, {IN_MOVED_TO, "moved in"}, {IN_DELETE, "removed"}})
+                        if (e->mask & mask) seen_.append({file, QLatin1String(what)});
+                }
+                at += ssize_t(sizeof(inotify_event)) + e->len;
+            }
+        }
+        QStringList events;
+        for (const auto& [file, what] : seen_)
+            if (file == name) events << what;
+        return events.join(QStringLiteral(", "));
+    }
+
+private:
+    int fd_;
+    int watch_ = -1;
+    QList<std::pair<QString, QString>> seen_;
+};
+
+// A printout to a PDF file leaves the file alone until the whole printout is written through
+// the program's writer (its note and copy first, then the copy takes the name): the file is
+// neither made, empty, nor opened before, whether it is new or one it replaces.
+TEST_F(SystemPrinters, APrintoutToAFileTouchesTheFileOnlyToPutItInPlace)
+{
+    const QString path = QDir(home_.path()).filePath(QStringLiteral("List.pdf"));
+    for (const bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing ? "replacing a file" : "a new file");
+        if (replacing) {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("the list before\n");
+        }
+        FolderEvents events(home_.path());
+        ASSERT_TRUE(events.ok());
+        DriveNextPrintDialog([&](PrintDialogWindow& dialog) {
+            dialog.Printer.setListIndex(dialog.pdfRow());
+            dialog.File.setText(path);
+            dialog.Print.push();
+            return true;
+        });
+        std::unique_ptr<PageGraphics> g = Printers().printerDialog();
+        ASSERT_NE(g, nullptr) << Printers().errorText().toStdString();
+        g->drawText(QStringLiteral("List"), 40, 40);
+        EXPECT_EQ(events.of(QStringLiteral("List.pdf")), QString()) << "the printout is not made yet";
+        ASSERT_TRUE(g->end()) << g->errorText().toStdString();
+        EXPECT_EQ(events.of(QStringLiteral("List.pdf")), QStringLiteral("moved in"));
+        ASSERT_EQ(PdfPageCount(path), 1);
+        EXPECT_EQ(PdfPageLines(path).front(), QStringList{QStringLiteral("List")});
+    }
 }
 
 // The page range is offered only where the printout honours it, and a range that is no range

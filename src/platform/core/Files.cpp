@@ -393,28 +393,47 @@ bool WriteTextFile(const QString& path, const QString& text, QString* error)
     return WriteFileBytes(path, text.toUtf8(), error);
 }
 
-bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error, FileAccess access)
+namespace {
+
+// The file a write of `path` replaces: a link is followed, the file it points at is the one
+// replaced, and the link stays.
+QFileInfo writeTarget(const QFileInfo& info)
+{
+    return QFileInfo(info.isSymLink() && info.exists() ? info.canonicalFilePath() : info.absoluteFilePath());
+}
+
+// Why a write of the file cannot even begin, in the words WriteFileBytes says it with; nothing
+// is opened or made to find out.
+std::optional<QString> writeRefusal(const QString& path)
 {
     const QFileInfo info(path);
-    if (!info.absoluteDir().exists()) {
-        setError(error, path, missingFolderReason(info.absolutePath()));
-        return false;
-    }
-    if (info.isDir()) {
-        setError(error, path, QStringLiteral("a folder of that name is in the way"));
-        return false;
-    }
-    // A link is followed: the file it points at is the one replaced, and the link stays.
-    const QFileInfo target(info.isSymLink() && info.exists() ? info.canonicalFilePath() : info.absoluteFilePath());
+    if (!info.absoluteDir().exists()) return missingFolderReason(info.absolutePath());
+    if (info.isDir()) return QStringLiteral("a folder of that name is in the way");
+#ifdef Q_OS_UNIX
+    // A file that may not be written is not replaced behind the system's back; a folder that
+    // takes no new file takes no copy of it either.
+    const QFileInfo target = writeTarget(info);
+    const QString checked = target.exists() ? target.absoluteFilePath() : target.absolutePath();
+    if (::access(QFile::encodeName(checked).constData(), W_OK) != 0) return systemReason(errno);
+#endif
+    return std::nullopt;
+}
+
+} // namespace
+
+bool FileMayBeWritten(const QString& path, QString* error)
+{
+    const std::optional<QString> refused = writeRefusal(path);
+    if (refused) setError(error, path, *refused);
+    return !refused;
+}
+
+bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error, FileAccess access)
+{
+    if (!FileMayBeWritten(path, error)) return false;
+    const QFileInfo target = writeTarget(QFileInfo(path));
     const QString targetPath = target.absoluteFilePath();
     const QDir folder = target.absoluteDir();
-#ifdef Q_OS_UNIX
-    // A file that may not be written is not replaced behind the system's back.
-    if (target.exists() && ::access(QFile::encodeName(targetPath).constData(), W_OK) != 0) {
-        setError(error, path, systemReason(errno));
-        return false;
-    }
-#endif
     // The note first, synced, so that a copy found beside the file later is known for this
     // program's, made by a write of this file. A name already taken, by anything, is not used.
     QString notePath;

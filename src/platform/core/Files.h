@@ -66,6 +66,11 @@ enum class FileAccess { Default, OwnerOnly };
 bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                     FileAccess access = FileAccess::Default);
 
+// Whether a write of the file (WriteFileBytes) can begin: its folder is there and takes new
+// files, and no folder or file that may not be written stands in its place. Nothing is opened
+// or made. When not, `error` says why, as the write would.
+bool FileMayBeWritten(const QString& path, QString* error = nullptr);
+
 // Writes the whole text as UTF-8 through a temporary file that replaces the old
 // file only once it is complete, so a failure (full disk, missing folder) never
 // destroys the previous copy. On failure returns false and, when error is
