@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QStyle>
 #include <QUrl>
 
@@ -152,6 +153,22 @@ protected:
     }
 };
 
+// A file dialog of the program: Qt's own, whose settings stay in the program's folders. Qt's
+// dialog keeps what it showed last (the folders visited, its view) in Qt's settings file, which
+// is in the user's configuration folder unless told otherwise: it goes in the program's
+// preferences folder, wherever that is at the moment. A desktop's own dialog would keep lists of
+// recent files of its own elsewhere (and the save dialog's reading of a typed name is Qt's).
+template <class D>
+D* newFileDialog(const QString& caption, const QString& folder, const QString& filter)
+{
+    const QString preferences = PreferencesFolder();
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, preferences);
+    auto* d = new D(DialogOwner(), caption, folder, filter);
+    d->setOption(QFileDialog::DontUseNativeDialog, true);
+    return d;
+}
+
 class QtDialogs : public DialogProvider {
 public:
     // A box that comes up while a key is held takes no repeat of it.
@@ -229,7 +246,7 @@ public:
     {
         QString start = defaultName;
         for (;;) {
-            QPointer<SaveDialog> d = new SaveDialog(DialogOwner(), caption, QString(), filter);
+            QPointer<SaveDialog> d = newFileDialog<SaveDialog>(caption, QString(), filter);
             d->setAcceptMode(QFileDialog::AcceptSave);
             d->setFileMode(QFileDialog::AnyFile);
             // The dialog's own question names the file alone; the program's names its folder.
@@ -261,7 +278,7 @@ private:
     static QString fileDialog(const QString& caption, const QString& folder, const QString& filter,
                               const std::function<void(QFileDialog&)>& setUp)
     {
-        QPointer<QFileDialog> d = new QFileDialog(DialogOwner(), caption, folder, filter);
+        QPointer<QFileDialog> d = newFileDialog<QFileDialog>(caption, folder, filter);
         setUp(*d);
         const bool accepted = d->exec() == QDialog::Accepted;
         if (!d) return {};

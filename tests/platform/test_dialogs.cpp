@@ -23,11 +23,13 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,23 +62,74 @@ void closeOwnerUnder(const std::function<void()>& ask)
     EXPECT_TRUE(WaitUntil([&] { return owner.isNull(); }, 60000));
 }
 
-TEST(ProgramDialogsTest, AFileDialogWhoseWindowGoesAnswersNothing)
+// Each kind of file dialog the program shows, asked with its caption.
+struct FileDialogAsk {
+    const char* what;
+    std::function<QString()> ask;
+};
+const std::vector<FileDialogAsk>& fileDialogAsks()
 {
-    SetDialogProvider(nullptr);  // the program's own, Qt's dialogs
-    const struct {
-        const char* what;
-        std::function<QString()> ask;
-    } cases[] = {
+    static const std::vector<FileDialogAsk> asks = {
         {"save", [] { return Dialogs().saveFile(QStringLiteral("Save As"), QStringLiteral("Event.tvd"), QString(), QStringLiteral("tvd"), QString()); }},
         {"open", [] { return Dialogs().openFile(QStringLiteral("Open"), QString()); }},
         {"open in", [] { return Dialogs().openFileIn(QDir::tempPath(), QStringLiteral("Open"), QString()); }},
         {"folder", [] { return Dialogs().selectFolder(QStringLiteral("Choose a folder")); }},
     };
-    for (const auto& c : cases) {
+    return asks;
+}
+
+TEST(ProgramDialogsTest, AFileDialogWhoseWindowGoesAnswersNothing)
+{
+    SetDialogProvider(nullptr);  // the program's own, Qt's dialogs
+    for (const FileDialogAsk& c : fileDialogAsks()) {
         SCOPED_TRACE(c.what);
         QString chosen = QStringLiteral("unanswered");
         closeOwnerUnder<QFileDialog>([&] { chosen = c.ask(); });
         EXPECT_EQ(chosen, QString());
+    }
+}
+
+// Qt's file dialog keeps the folders it showed and its view in a settings file of Qt's: that file
+// is kept in the program's preferences folder (under the program's home, where the tests put
+// every folder), never in the user's configuration folder; and the dialog is Qt's own, never a
+// desktop's, which keeps lists of recent files of its own.
+TEST(ProgramDialogsTest, AFileDialogKeepsItsSettingsInTheProgramsFolders)
+{
+    SetDialogProvider(nullptr);  // the program's own, Qt's dialogs
+    QTemporaryDir home, config;
+    ASSERT_TRUE(home.isValid() && config.isValid());
+    const auto setFor = [](const char* name, const QByteArray& value, bool wasSet) {
+        if (wasSet) qputenv(name, value);
+        else qunsetenv(name);
+    };
+    const bool hadHome = qEnvironmentVariableIsSet("TESSIVAR_HOME"), hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const QByteArray oldHome = qgetenv("TESSIVAR_HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    setFor("TESSIVAR_HOME", QFile::encodeName(home.path()), true);
+    setFor("XDG_CONFIG_HOME", QFile::encodeName(config.path()), true);
+    const auto restore = qScopeGuard([&] {
+        setFor("TESSIVAR_HOME", oldHome, hadHome);
+        setFor("XDG_CONFIG_HOME", oldConfig, hadConfig);
+    });
+    for (const FileDialogAsk& c : fileDialogAsks()) {
+        SCOPED_TRACE(c.what);
+        const QString settings = QDir(home.path()).filePath(QStringLiteral("Preferences/QtProject.conf"));
+        QFile::remove(settings);
+        bool qtsOwn = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible()) return;
+            watch.stop();
+            qtsOwn = d->testOption(QFileDialog::DontUseNativeDialog);
+            d->reject();
+        });
+        watch.start(10);
+        EXPECT_EQ(c.ask(), QString());
+        EXPECT_TRUE(qtsOwn);
+        EXPECT_TRUE(QFileInfo::exists(settings)) << "the dialog's settings in the program's preferences folder";
+        EXPECT_EQ(QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(QLatin1Char(' ')),
+                  QString())
+            << "nothing in the user's configuration folder";
     }
 }
 
