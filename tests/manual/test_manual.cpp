@@ -182,6 +182,40 @@ TEST_F(ManualTest, NamesEveryMenuCommandAndEveryWindow)
                                      << pictures.join(QStringLiteral("\n  ")).toStdString();
 }
 
+// Each command that has a shortcut is listed with it, as the menu has it ("Setup (Ctrl+Alt+E)"),
+// and every command the chapters name in bold as "Menu > Command" is one the menus have.
+TEST_F(ManualTest, GivesTheMenusCommandsAndShortcutsAsTheProgramHasThem)
+{
+    ASSERT_TRUE(QFileInfo::exists(kManual)) << kManual.toStdString() << " was not built";
+    const QString text = plain(manualText());
+    ASSERT_FALSE(text.isEmpty());
+    QStringList commands, unlisted;
+    for (const auto& menu : App().menuBar().children()) {
+        collectCommands(*menu, readable(menu->text()), &commands);
+        for (const auto& item : menu->children()) {
+            const QKeySequence keys = MenuItem::keySequenceFor(item->keyboardShortcut());
+            if (keys.isEmpty()) continue;
+            const QString entry = readable(item->text()) + QStringLiteral(" (") + keys.toString(QKeySequence::PortableText) + QLatin1Char(')');
+            if (!text.contains(plain(entry))) unlisted << readable(menu->text()) + QStringLiteral(" > ") + entry;
+        }
+    }
+    EXPECT_TRUE(unlisted.isEmpty()) << "commands the manual does not list with their shortcuts:\n  "
+                                    << unlisted.join(QStringLiteral("\n  ")).toStdString();
+
+    QString error;
+    const ManualSource source = ReadManualFolder(kManualSource, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    static const QRegularExpression named(QStringLiteral("\\*\\*((?:File|Edit|View|Tools|Help) > [^*]+)\\*\\*"));
+    QStringList unknown;
+    for (qsizetype i = 0; i < source.chapters.size(); ++i)
+        for (auto it = named.globalMatch(source.chapters[i]); it.hasNext();) {
+            const QString command = it.next().captured(1).simplified();
+            if (!commands.contains(command)) unknown << source.chapterFiles[i] + QStringLiteral(": ") + command;
+        }
+    EXPECT_TRUE(unknown.isEmpty()) << "commands the chapters name that the menus do not have:\n  "
+                                   << unknown.join(QStringLiteral("\n  ")).toStdString();
+}
+
 TEST_F(ManualTest, TheWindowListIsTheProgramsOwn)
 {
     // The list the test above goes by holds the windows of every part of the program, those
