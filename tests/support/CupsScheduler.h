@@ -106,7 +106,8 @@ class PrintDialogWindow;
 // answers true (it has answered the dialog).
 void DriveNextPrintDialog(std::function<bool(PrintDialogWindow&)> step);
 // Answers the next print dialog of the system's printers when it comes (Print on the printer it
-// proposes once its printers are in, or Cancel), and
+// proposes once its printers are in: the one chosen in the dialog before, else the default; or
+// Cancel), and
 // counts it in `shown` when given (which must outlive the dialog). `then` runs once it has been
 // answered, before the program goes on from it.
 void AnswerNextPrintDialog(bool print, int* shown = nullptr, std::function<void()> then = {});
