@@ -448,7 +448,9 @@ Answer askStandard(const QString& text, MsgIcon icon, const QStringList& buttons
 QWidget* DialogOwner()
 {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    if (QWidget* active = QApplication::activeWindow()) return active;
+    // A hidden window the system still names active (a dialog just answered, to be deleted
+    // next) would take the new dialog with it as it goes.
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) return active;
     return Frame::instance();
 }
 

@@ -295,6 +295,45 @@ TEST(ProgramDialogsTest, APrinterDialogWhoseWindowGoesPrintsNothing)
 }
 
 
+// A window the system still names active once it is hidden (a dialog just answered, its deletion
+// still to come) is no one's owner: a print dialog opened then belongs to a window that stays,
+// and the hidden one's deletion while it shows takes nothing with it.
+TEST(ProgramDialogsTest, AHiddenWindowOnItsWayOutOwnsNoDialog)
+{
+    SetPrinterProvider(nullptr);  // the system's printers through the program's dialog
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QPointer<OwnerWindow> answered = new OwnerWindow;
+    answered->QWidget::show();
+    QApplication::setActiveWindow(answered);
+    answered->hide();
+    if (QApplication::activeWindow() != answered.data()) QApplication::setActiveWindow(answered);
+    ASSERT_EQ(QApplication::activeWindow(), answered.data());
+    const QString pdf = dir.filePath(QStringLiteral("List.pdf"));
+    bool printed = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<PrintDialogWindow*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible()) return;
+        watch.stop();
+        delete answered.data();
+        if (!d->isVisible()) return;  // it went with the hidden window
+        d->Printer.setListIndex(d->pdfRow());
+        d->File.setText(pdf);
+        d->Print.push();
+    });
+    watch.start(10);
+    std::unique_ptr<PageGraphics> g = Printers().printerDialog();
+    watch.stop();
+    delete answered.data();
+    if (g) {
+        g->drawText(QStringLiteral("List"), 40, 40);
+        printed = g->end();
+    }
+    EXPECT_TRUE(printed) << Printers().errorText().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+}
+
 // A dialog window of the program with a Cancel button, which Escape pushes.
 class CancelWindow : public Window {
 public:
