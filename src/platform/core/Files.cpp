@@ -207,10 +207,10 @@ QByteArray digestOfFile(const QString& path)
 }
 
 // What a note records of the file a write is about to replace.
-QByteArray replacedMark(const QFileInfo& target)
+QByteArray replacedMark(const QString& path)
 {
-    if (!PathTaken(target.absoluteFilePath())) return kNoFile;
-    const QByteArray digest = target.isFile() ? digestOfFile(target.absoluteFilePath()) : QByteArray();
+    if (!PathTaken(path)) return kNoFile;
+    const QByteArray digest = QFileInfo(path).isFile() ? digestOfFile(path) : QByteArray();
     return digest.isEmpty() ? kUnreadFile : digest;
 }
 
@@ -547,9 +547,8 @@ bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error,
                      .arg(WriterOf(others.front()), shownTime(others.front().begun)));
         return false;
     }
-    // What the file holds now, and the whole copies newer than it that earlier cut-off writes
-    // left: this write's success clears them away, which is said.
-    const QByteArray replaces = replacedMark(target);
+    // The whole copies newer than the file that earlier cut-off writes left: this write's
+    // success clears them away, which is said.
     std::vector<std::pair<CutWrite, QDateTime>> wholeAndNewer;
     for (const CutWrite& cut : CutWritesOf(targetPath))
         if (WholeAndNewer(cut).value_or(false)) wholeAndNewer.emplace_back(cut, QFileInfo(cut.copy).lastModified());
@@ -576,8 +575,7 @@ bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error,
                                 QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() +
                                 "\ncomputer\t" + OneLine(self.computer, false).toUtf8() + "\ncomputer-id\t" +
                                 self.computerId + "\nboot\t" + self.bootId + "\nprocess\t" +
-                                QByteArray::number(self.pid) + "\nprogram\t" + OneLine(self.program, false).toUtf8() +
-                                "\nreplaces\t" + replaces + "\n";
+                                QByteArray::number(self.pid) + "\nprogram\t" + OneLine(self.program, false).toUtf8() + "\n";
     std::optional<QString> refused = writeWhole(note, noteText);
     if (!refused) refused = syncFolder(folder);
     if (refused) {
@@ -615,10 +613,12 @@ bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error,
     if (const std::optional<QString> refused = writeWhole(file, data)) return fail(*refused);
     file.close();
     if (file.error() != QFileDevice::NoError) return fail(reasonOf(file));
-    // The copy is whole on the disk: the note says so, with what it holds, so that a cut write
-    // is judged by what was written rather than by file times.
+    // The copy is whole on the disk: the note says so, with what it holds and what the file it
+    // is about to replace holds, so that a cut write is judged by what was written rather than by
+    // file times. (Only now: a write that fails on the way has not read the file for nothing.)
     if (const std::optional<QString> refused =
-            writeWhole(note, "finished\t" + QByteArray::number(data.size()) + '\t' + digestOf(data) + '\n'))
+            writeWhole(note, "replaces\t" + replacedMark(targetPath) + "\nfinished\t" + QByteArray::number(data.size()) +
+                                 '\t' + digestOf(data) + '\n'))
         return fail(*refused);
     note.close();
     if (beforeCopyTakesItsName() && !beforeCopyTakesItsName()(copyPath, targetPath)) {
@@ -712,9 +712,11 @@ QString WriterOf(const CutWrite& write)
 
 std::optional<bool> WholeAndNewer(const CutWrite& cut)
 {
-    if (cut.replaces.isEmpty() || cut.replaces == kUnreadFile) return std::nullopt;
+    // A note of an earlier version names no writer and records nothing of the copy.
+    if (cut.pid <= 0 && cut.replaces.isEmpty()) return std::nullopt;
+    if (cut.replaces == kUnreadFile) return std::nullopt;
     const QFileInfo copy(cut.copy);
-    if (cut.finishedDigest.isEmpty() || !copy.isFile() || copy.isSymLink() || copy.size() != cut.finishedSize ||
+    if (cut.replaces.isEmpty() || cut.finishedDigest.isEmpty() || !copy.isFile() || copy.isSymLink() || copy.size() != cut.finishedSize ||
         digestOfFile(cut.copy) != cut.finishedDigest)
         return false;
     // The file is still the one the write was replacing: nothing was written over it since.

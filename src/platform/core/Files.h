@@ -85,10 +85,10 @@ bool WriteTextFile(const QString& path, const QString& text, QString* error = nu
 // name. A write cut off on the way (the program killed, the computer switched off) leaves them,
 // and the note is what shows that the copy is this program's, made by a write of that very file:
 // a file named otherwise, however much it looks like a copy, is never read, moved or removed.
-// The note also names the copy of the program that writes (ProgramRun), what the file held when
-// the write began (a digest, or that there was none), and, once the copy is whole and synced,
-// the copy's size and digest: whether a copy is whole and newer than the file is then known from
-// the note, not from file times (a memory stick keeps times to two seconds).
+// The note also names the copy of the program that writes (ProgramRun) and, once the copy is whole
+// and synced, the copy's size and digest and what the file it is to replace holds (a digest, or
+// that there is none): whether a copy is whole and newer than the file is then known from the
+// note, not from file times (a memory stick keeps times to two seconds).
 struct CutWrite {
     QString note;     // absolute path of the note
     QString copy;     // absolute path of the copy the note names (it may not be there)
@@ -99,7 +99,7 @@ struct CutWrite {
     QByteArray computerId, bootId;
     qint64 pid = 0;
     QString program;
-    QByteArray replaces;   // the digest of the file the write replaced, or "none"
+    QByteArray replaces;   // the digest of the file the copy was to replace, or "none"
     qint64 finishedSize = -1;  // the copy's size and digest once it was whole
     QByteArray finishedDigest;
 };
