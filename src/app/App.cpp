@@ -160,11 +160,12 @@ void TessivarApp::Event_Open()
     OpenWindows();
     EnableCellTagsViewing();
     RecentFiles().hide();
-    RecentFiles().OpenPrefs();
+    const QString prefsRecovered = RecentFiles().OpenPrefs();
     FileDts().hide();
     FileDts().LoadFDates();
     if (!lockNotMade_.isEmpty()) MsgBox(lockNotMade_, MsgIcon::Caution);
     if (!recovered.isEmpty()) MsgBox(recovered, MsgIcon::Caution);
+    if (!prefsRecovered.isEmpty()) MsgBox(prefsRecovered, MsgIcon::Caution);
 }
 
 bool TessivarApp::PrevInstance()

@@ -129,11 +129,12 @@ SaveOutcome writeNormal()
                MsgIcon::Caution);
     const QString path = AskSaveFile(QStringLiteral("Save"), proposedName(), EventFileFilter(), kExtension);
     if (path.isEmpty()) return SaveOutcome::Cancelled;
-    QString error;
-    if (!WriteFileBytes(path, WriteEventData(GatherEvent()), &error)) {
+    QString error, cleared;
+    if (!WriteFileBytes(path, WriteEventData(GatherEvent()), &error, FileAccess::Default, &cleared)) {
         MsgBox(error, MsgIcon::Caution);
         return SaveOutcome::Failed;
     }
+    if (!cleared.isEmpty()) MsgBox(cleared, MsgIcon::Caution);
     // The file is dated by the program's clock, as every other time the program records: the
     // register of saved files compares these dates when a file is opened again.
     {
@@ -405,25 +406,37 @@ void SetBeforeRecoveredCopyTakesItsNameForTests(std::function<void(const QString
     beforeCopyTakesItsName() = std::move(hook);
 }
 
-CutWriteRecovery RecoverCutWrite(const QString& path)
+CutWriteRecovery RecoverCutWrite(const QString& path, CutWriteOf kind)
 {
     CutWriteRecovery result;
+    QStringList said;
+    // Another copy of the program saving the file at this moment: its copy is its own.
+    for (const CutWrite& other : WritesUnderWayElsewhere(path))
+        said << QStringLiteral("%1 began saving \"%2\" at %3 and has not finished. Its new copy is left alone, and "
+                               "the file is read as it was last saved: open it again once that save has finished to "
+                               "see its work.")
+                    .arg(WriterOf(other), shown(path), SqlDateTime(other.begun.toLocalTime()));
     const std::vector<CutWrite> cuts = CutWritesOf(path);
-    if (cuts.empty()) return result;
+    if (cuts.empty()) {
+        result.said = said.join(kEol + kEol);
+        return result;
+    }
+    const bool event = kind == CutWriteOf::EventFile;
     const bool fileThere = QFileInfo(path).isFile();
     const qint64 fileTime = fileThere ? msecsOf(path) : 0;
     // Only a whole file tells its event; one that does not read is replaced by the write's copy.
-    const WholeFile file = fileThere ? readWhole(path) : WholeFile{};
-    QStringList said;
+    const WholeFile file = fileThere && event ? readWhole(path) : WholeFile{};
     const CutWrite* chosen = nullptr;
-    // The newest copy first: the first whole one newer than the file, of the file's event, is the
-    // write that was cut. The others (cut off part-way, older than the file) are this program's
-    // unfinished copies and are cleared away.
+    // The newest write first: the first whole copy newer than the file, of the file's event, is
+    // the write that was cut. The others (cut off part-way, older than the file) are this
+    // program's unfinished copies and are cleared away. The writer's note says which copy is
+    // whole and newer; a note of an earlier version does not, and the copy is read and dated.
     for (const CutWrite& cut : cuts) {
         const QFileInfo copy(cut.copy);
-        const bool candidate =
-            !chosen && copy.isFile() && !copy.isSymLink() && !(fileThere && msecsOf(cut.copy) <= fileTime);
-        const WholeFile read = candidate ? readWhole(cut.copy) : WholeFile{};
+        const std::optional<bool> byNote = chosen ? std::optional<bool>(false) : WholeAndNewer(cut);
+        const bool candidate = !chosen && copy.isFile() && !copy.isSymLink() &&
+                               (byNote ? *byNote : event && !(fileThere && msecsOf(cut.copy) <= fileTime));
+        const WholeFile read = !candidate ? WholeFile{} : event ? readWhole(cut.copy) : WholeFile{true, std::nullopt};
         if (!read.whole) {
             DiscardCutWrite(cut);
         } else if (file.event && read.event && !sameEvent(*file.event, *read.event)) {

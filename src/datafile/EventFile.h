@@ -45,11 +45,16 @@ bool WriteBackupFile(const QString& path, const QByteArray& bytes, QString* erro
 // kept beside the file under a plain name and does not replace it. Every other copy (cut off
 // part-way, older than the file) goes to the trash. A write of the file under way in this
 // program is left alone.
+// Whole and newer are what the writer's note records where it records them. A write of the file
+// that another copy of the program has under way (see WritesUnderWayElsewhere) is left alone
+// too, and said. A file of another kind than an event file (`Any`) has no event to compare: only
+// a copy whose note records it whole and newer than the file is taken.
 struct CutWriteRecovery {
     bool taken = false;  // a copy became the file
     QString said;        // what was taken, kept or could not be done, for the organiser; empty when nothing
 };
-CutWriteRecovery RecoverCutWrite(const QString& path);
+enum class CutWriteOf { EventFile, Any };
+CutWriteRecovery RecoverCutWrite(const QString& path, CutWriteOf kind = CutWriteOf::EventFile);
 // Tests: runs `hook` just before the chosen copy takes the file's name (to look at the folder
 // then, or to make that step fail); none with an empty one.
 void SetBeforeRecoveredCopyTakesItsNameForTests(std::function<void(const QString& copy, const QString& path)> hook);

@@ -1,5 +1,7 @@
 #include "datafile/RecentFilesWindow.h"
 
+#include "datafile/EventFile.h"
+
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "judging/ChatsworthPortWindow.h"
@@ -67,12 +69,15 @@ QString RecentFilesWindow::ConvertStringToFolderItem(const QString& text)
     return QDir::cleanPath(path);
 }
 
-void RecentFilesWindow::OpenPrefs()
+QString RecentFilesWindow::OpenPrefs()
 {
     const QString path = prefsPath();
-    if (!QFileInfo::exists(path)) return;
+    // A write of the preferences cut off as its whole copy was taking the file's name holds the
+    // latest list (a file just added to it): it is put in place as an event file's is.
+    const QString said = RecoverCutWrite(path, CutWriteOf::Any).said;
+    if (!QFileInfo::exists(path)) return said;
     const std::optional<QString> text = ReadTextFile(path);
-    if (!text) return;
+    if (!text) return said;
     const QStringList lines = SplitLines(*text);
     if (!lines.isEmpty()) ChatsworthPort().CurrentPort.setText(lines[0]);
     for (int k = 1; k < lines.size(); k += 2) {
@@ -81,6 +86,7 @@ void RecentFilesWindow::OpenPrefs()
         if (!file.isEmpty()) Recent.setCellTag(Recent.lastIndex(), RecentCol::File, file);
     }
     MenuInstallation();
+    return said;
 }
 
 void RecentFilesWindow::AddFileToRecent(const QString& path, QString* error)

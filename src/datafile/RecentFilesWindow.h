@@ -27,8 +27,9 @@ public:
     // A click in column 1 shows the file's name and where it is. Always false.
     bool Recent_CellClick(int row, int column, int x, int y);
 
-    // Reads the preferences file, when there is one: the port choice, then the files.
-    void OpenPrefs();
+    // Reads the preferences file, when there is one: the port choice, then the files. A write of
+    // it cut off on the way is put right first; answers what is to be said of that.
+    QString OpenPrefs();
     // Puts the file at the top (one row per name, letter case ignored; at most ten from here),
     // then rewrites the preferences file and the Open Recent entries. A failed write of the
     // preferences file is handed back in `error` when one is given, else shown.

@@ -551,8 +551,11 @@ void Beep() { Dialogs().beep(); }
 
 bool WriteTextFileOrSay(const QString& path, const QString& text)
 {
-    QString error;
-    if (WriteTextFile(path, text, &error)) return true;
+    QString error, cleared;
+    if (WriteTextFile(path, text, &error, &cleared)) {
+        if (!cleared.isEmpty()) MsgBox(cleared, MsgIcon::Caution);
+        return true;
+    }
     Beep();
     MsgBox(error, MsgIcon::Stop);
     return false;

@@ -75,7 +75,8 @@ enum class Answer { OK, Cancel, Yes, No };
 // A message with one OK button.
 void MsgBox(const QString& text, MsgIcon icon = MsgIcon::None);
 // Writes a text file the organiser asked for (an export), whole or not at all; a failure is
-// said with a beep and its reason. Answers whether the file was written.
+// said with a beep and its reason; a whole newer copy that an earlier cut-off write of the file
+// left, cleared away by this one, is said too. Answers whether the file was written.
 bool WriteTextFileOrSay(const QString& path, const QString& text);
 // Hands an address (a web or mailto address, or a file's path) to the system to open. When the
 // system cannot open it (no program for it, no launcher), says `refusal`, which tells the

@@ -611,8 +611,10 @@ TEST_F(BackupTest, ABackupCutOffAsItTookItsNameIsTheBackupOfferedAfterwards)
 // The program stopped as a save's new copy was about to take the event file's name. Opening the
 // file takes that copy when the writer's note shows it is this program's write of this file, and
 // it is whole, newer than the file and of the same event: it is what the save made, and it
-// becomes the file (the older file goes to the trash), which is said. A copy cut off part-way, or
-// one older than the file, is never taken: it is the program's own and goes to the trash. A whole
+// becomes the file (the older file goes to the trash), which is said. Whole and newer are what the
+// note recorded, whatever the copy's time: a memory stick keeps times to two seconds. A copy cut
+// off part-way, or one older than the file (saved again after it), is never taken: it is the
+// program's own and goes to the trash. A whole
 // copy of another event (a Save As over another event's file, cut off) is kept beside the file
 // under a plain name and said. Copies the organiser keeps by hand under names like the writer's
 // old temporary names are his: they stay as they are, unread, and the file opens as it is.
@@ -634,10 +636,12 @@ TEST_F(BackupTest, ASaveCutOffAsItTookItsNameIsTheFileOpenedAfterwards)
         QDateTime time;
         const char* byHand;  // the name of a copy the organiser made, or none for a cut write
         Left left;
+        bool savedSince = false;  // the file was saved again after the cut write
     } cases[] = {
         {"whole and newer", cutBytes, later, nullptr, Left::Taken},
+        {"whole and newer, dated as a two-second clock dates it", cutBytes, saved, nullptr, Left::Taken},
         {"cut off part-way", cutBytes.left(cutBytes.size() - 40), later, nullptr, Left::Trashed},
-        {"whole but older than the file", cutBytes, saved.addSecs(-60), nullptr, Left::Trashed},
+        {"whole but older than the file", cutBytes, saved.addSecs(-60), nullptr, Left::Trashed, true},
         {"whole, newer, of another event", otherEvent, later, nullptr, Left::KeptBeside},
         {"kept by hand as Spring.TVd.OLDONE", cutBytes, later, "Spring.TVd.OLDONE", Left::Untouched},
         {"kept by hand as Spring.TVd.backup", cutBytes, later, "Spring.TVd.backup", Left::Untouched},
@@ -647,8 +651,8 @@ TEST_F(BackupTest, ASaveCutOffAsItTookItsNameIsTheFileOpenedAfterwards)
         SCOPED_TRACE(c.what);
         ResetApp();
         QDir(folder).removeRecursively();
-        writeBytes(file, fileBytes);
-        dateFile(file, saved);
+        // A file saved again after the cut write held something else while that write was made.
+        writeBytes(file, c.savedSince ? QByteArray("an earlier save") : fileBytes);
         QString copy;
         if (c.byHand) {
             copy = QDir(folder).filePath(QString::fromLatin1(c.byHand));
@@ -657,11 +661,14 @@ TEST_F(BackupTest, ASaveCutOffAsItTookItsNameIsTheFileOpenedAfterwards)
         } else {
             copy = leftoverOf(file, c.copy, c.time);
         }
+        writeBytes(file, fileBytes);
+        dateFile(file, saved);
         const QString kept = QDir(folder).filePath(QStringLiteral("Spring (unfinished save 2009-03-07 09.11.00).TVd"));
         if (c.left == Left::Taken)
-            dialogs().answer(cutOff + QStringLiteral(" Its new copy, written at 2009-03-07 09:11:00, is whole and is "
-                                                     "now the file.\n\nThe file as it was before, saved at "
-                                                     "2009-03-07 09:10:00, is in the trash as"));
+            dialogs().answer(cutOff + QStringLiteral(" Its new copy, written at %1, is whole and is now the file.\n\nThe "
+                                                     "file as it was before, saved at 2009-03-07 09:10:00, is in the "
+                                                     "trash as")
+                                          .arg(SqlDateTime(c.time)));
         if (c.left == Left::KeptBeside)
             dialogs().answer(cutOff + QStringLiteral(" Its new copy, written at 2009-03-07 09:11:00, holds the event "
                                                      "\"Autumn Recital\", not the event \"Spring Honors\" that the file "

@@ -10,6 +10,7 @@
 #include "datafile/EventFile.h"
 #include "judging/JudgeWindow.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Files.h"
 #include "roster/StudentsWindow.h"
 #include "setup/SetupWindow.h"
 #include "support/FullEvent.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -282,4 +284,75 @@ TEST_F(CrashTest, AFullDiskIsReportedAndLeavesTheLastGoodFileWhole)
     EXPECT_EQ(QDir(QDir(folder.path()).filePath(QStringLiteral("Files"))).entryList(QDir::Files),
               QStringList{QStringLiteral("Event.tvd")});
     EXPECT_EQ(QDir(QDir(folder.path()).filePath(QStringLiteral("Desktop"))).entryList(QDir::Files).size(), 1);
+}
+
+// Saves the event to the file and holds the save as its copy is whole, before it takes the file's
+// name, as a copy of the program does that is saving at that moment, until it is ended.
+TEST_F(CrashTest, DISABLED_SaveAndHoldBeforeTheCopyTakesItsName)
+{
+    qputenv("TESSIVAR_HOME", childFolder().toUtf8());
+    buildSmallEvent();
+    App().AutoSave = false;
+    Students().StudentList.addRow({QStringLiteral("1901"), QStringLiteral("Saved by the other copy")});
+    const QString file = QDir(childFolder()).filePath(QStringLiteral("Files/Event.tvd"));
+    SetBeforeCopyTakesItsNameForTests([&](const QString&, const QString& target) {
+        if (target != file) return true;
+        say("copy whole");
+        while (std::getchar() != EOF) {}
+        return false;
+    });
+    saveTo(file);
+}
+
+// Two copies of the program on one file: one opens it, then saves it, while the other is saving
+// it. The other's write is under way, not cut off: its copy is left alone, and each step says so
+// truly (who is saving, since when) rather than that a program or a computer stopped. Once the
+// other copy has ended without finishing, its whole copy is the cut write it now is, and the next
+// open takes it.
+TEST_F(CrashTest, ASaveAnotherCopyOfTheProgramHasUnderWayIsLeftAlone)
+{
+    QTemporaryDir folder;
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("Files/Event.tvd"));
+    buildSmallEvent();
+    App().AutoSave = false;
+    const QByteArray good = WriteEventData(dump());
+    writeBytes(file, good);
+    const int students = Students().StudentList.rowCount();
+
+    QProcess other;
+    startChild(other, QStringLiteral("SaveAndHoldBeforeTheCopyTakesItsName"), folder.path());
+    const auto end = qScopeGuard([&] {
+        other.kill();
+        other.waitForFinished(10000);
+    });
+    ChildLines said(other);
+    ASSERT_GE(said.waitFor("copy whole", -1, 120000), 0) << said.all().toStdString();
+    const QDir files(QFileInfo(file).absolutePath());
+    const QStringList itsOwn = files.entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(itsOwn.size(), 3) << itsOwn.join(QLatin1Char('|')).toStdString();
+    const QString who = QStringLiteral("another copy of Tessivar on this computer (process %1)").arg(other.processId());
+
+    App().CloseOpenAllWindows();
+    dialogs().chooseFile(file).answer(who + QStringLiteral(" began saving \"%1\" at ").arg(QDir::toNativeSeparators(file)));
+    App()._FileOpen_Action();
+    ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(App().CurrentFile, file);
+    EXPECT_EQ(Students().StudentList.rowCount(), students);
+
+    dialogs().saveAs(file).answer(QStringLiteral("Could not write the file \"%1\": ").arg(QDir::toNativeSeparators(file)) +
+                                  who + QStringLiteral(" began saving it at "));
+    EXPECT_EQ(App().SaveAll(), SaveOutcome::Failed);
+    ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(bytesOf(file), good);
+    EXPECT_EQ(files.entryList(QDir::Files | QDir::Hidden), itsOwn);
+
+    other.kill();
+    ASSERT_TRUE(other.waitForFinished(10000));
+    App().CloseOpenAllWindows();
+    dialogs().chooseFile(file).answer(QStringLiteral("The last save of \"%1\" was cut off as it finished (the program "
+                                                     "or the computer stopped at that moment).")
+                                          .arg(QDir::toNativeSeparators(file)));
+    App()._FileOpen_Action();
+    ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Students().StudentList.rowCount(), students + 1);
 }

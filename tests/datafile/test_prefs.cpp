@@ -12,6 +12,7 @@
 #include "judging/JudgeWindow.h"
 #include "platform/Menu.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Files.h"
 #include "platform/core/Text.h"
 #include "setup/SetupWindow.h"
 #include "support/headless/ReadOnlyMount.h"
@@ -141,6 +142,34 @@ TEST_F(PrefsTest, AListLongerThanTenLoadsWholeAndLosesOneRowAtATime)
     EXPECT_EQ(RecentFiles().Recent.cell(0, 0), QStringLiteral("New.tvd"));
     EXPECT_EQ(RecentFiles().Recent.cell(10, 0), QStringLiteral("Old 10.tvd"));
     EXPECT_EQ(RecentFiles().Recent.cell(11, 0), QStringLiteral("Old 11.tvd"));
+}
+
+// The program stopped as the preferences' new copy, whole, was about to take the file's name (the
+// save of "Other.TVd" had just added it to the list): the next start puts that copy in place as it
+// does an event file's, says so, and File > Open Recent offers "Other.TVd".
+TEST_F(PrefsTest, APreferencesWriteCutOffAsItFinishedIsPutInPlaceAtTheNextStart)
+{
+    saveEvent(QStringLiteral("Alpha"), path(QStringLiteral("Files/A.tvd")));
+    const QString prefs = RecentFilesWindow::prefsPath();
+    const QByteArray before = bytesOf(prefs);
+    SetBeforeCopyTakesItsNameForTests([&](const QString&, const QString& target) { return target != prefs; });
+    const auto noHook = qScopeGuard([] { SetBeforeCopyTakesItsNameForTests({}); });
+    ::Setup().Groups.setCell(0, 1, QStringLiteral("Other"));
+    dialogs().saveAs(path(QStringLiteral("Files/Other.TVd")))
+        .answer(QStringLiteral("The list of recent files (File > Open Recent) was not saved."));
+    ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+    SetBeforeCopyTakesItsNameForTests({});
+    ASSERT_EQ(bytesOf(prefs), before);
+
+    dialogs().answer(QStringLiteral("The last save of \"%1\" was cut off as it finished (the program or the computer "
+                                    "stopped at that moment). Its new copy, written at ")
+                         .arg(QDir::toNativeSeparators(prefs)));
+    restart();
+    ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(RecentFiles().Recent.rowCount(), 2);
+    EXPECT_EQ(RecentFilesFileItem(0)->text(), QStringLiteral("Other.TVd"));
+    EXPECT_EQ(RecentFilesFileItem(1)->text(), QStringLiteral("A.tvd"));
+    EXPECT_EQ(QDir(PreferencesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(prefs).fileName()});
 }
 
 TEST_F(PrefsTest, TheRecentFilesListShowsWhereAFileIs)

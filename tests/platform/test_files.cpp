@@ -1,5 +1,6 @@
 #include "platform/core/Files.h"
 
+#include "support/headless/ChildTest.h"
 #include "support/headless/CutOffWrite.h"
 #include "support/headless/FileSizeLimit.h"
 #include "support/headless/ReadOnlyMount.h"
@@ -9,9 +10,19 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
 
 
 namespace {
@@ -58,6 +69,30 @@ protected:
             qunsetenv("TESSIVAR_PROGRAM_DIR");
     }
     QString homePath(const QString& sub) const { return QDir::cleanPath(home_.filePath(sub)); }
+    // Starts this test program running one of the child tests below on `file`, under `wrapper`
+    // (a program that runs it, with its own arguments) when one is given.
+    static void startChild(QProcess& p, const QString& test, const QString& file, const QStringList& wrapper = {})
+    {
+        QProcessEnvironment env = ChildTestEnvironment();
+        env.insert(QStringLiteral("TESSIVAR_CHILD_FILE"), file);
+        p.setProcessEnvironment(env);
+        const QStringList own{QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_also_run_disabled_tests"),
+                              QStringLiteral("--gtest_filter=FilesTest.DISABLED_") + test};
+        const QStringList all = wrapper + own;
+        p.start(all.first(), all.mid(1));
+        ASSERT_TRUE(p.waitForStarted());
+    }
+    // Reads the child's output until a line holds `marker` (with a generous ceiling).
+    static bool waitForLine(QProcess& p, const QByteArray& marker, QByteArray& said)
+    {
+        const QDeadlineTimer deadline(120000);
+        while (!said.contains(marker + '\n')) {
+            if (deadline.hasExpired() || p.state() == QProcess::NotRunning) return false;
+            p.waitForReadyRead(int(std::min<qint64>(100, deadline.remainingTime())));
+            said += p.readAll();
+        }
+        return true;
+    }
     QString workPath(const QString& name) const { return work_.filePath(name); }
 
     QTemporaryDir home_;
@@ -473,4 +508,230 @@ TEST_F(FilesTest, AWriteClearsAwayOnlyTheCopiesItsOwnCutOffWritesLeft)
     EXPECT_TRUE(CutWritesOf(path).empty());
     ASSERT_EQ(CutWritesOf(workPath("other.txt")).size(), 1u);
     EXPECT_EQ(CutWritesOf(workPath("other.txt")).front().copy, otherFiles);
+}
+
+// The file a child test below writes, from the parent.
+static QString childFile()
+{
+    return qEnvironmentVariable("TESSIVAR_CHILD_FILE");
+}
+
+// Writes the file once; then looks for a file named after it, a mark in the record of the
+// system calls the parent reads, of the moment the write was said done.
+TEST_F(FilesTest, DISABLED_WriteOnceAndSayDone)
+{
+    QString error;
+    ASSERT_TRUE(WriteTextFile(childFile(), "the new results\n", &error)) << error.toStdString();
+    ::access(QFile::encodeName(childFile() + QStringLiteral(".said-done")).constData(), F_OK);
+}
+
+// A write said done is on the disk whatever the disk keeps of the order of changes in a folder
+// (a memory stick may keep a later one and lose an earlier one at a power cut): the folder is
+// synced after the note is made (before the copy it names), after the copy takes the file's name
+// (before the note goes: else a lost rename would leave a copy no note names) and once the note
+// has gone, before the write is said done. Watched in the system calls of a program that writes.
+TEST_F(FilesTest, AWriteIsOnTheDiskBeforeItIsSaidDone)
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty()) GTEST_SKIP() << "this machine has no strace to watch a program's system calls";
+    const QString file = workPath("results.txt");
+    writeBytes(file, "the last results\n");
+    const QString log = homePath("calls.log");
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    startChild(child, QStringLiteral("WriteOnceAndSayDone"), file,
+               {strace, QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), log, QStringLiteral("-e"),
+                QStringLiteral("trace=open,openat,fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat,access,"
+                               "faccessat,faccessat2")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    if (child.exitCode() != 0 && !QFileInfo(log).size())
+        GTEST_SKIP() << "strace may not watch a program here: " << output.toStdString();
+    ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
+    ASSERT_EQ(readBytes(file), QByteArray("the new results\n"));
+
+    // Each call whole: one a thread left for another is joined again with its end.
+    QStringList calls;
+    QHash<QString, QString> begun;
+    // Each line begins with the process or thread number, padded with blanks.
+    static const QRegularExpression unfinished(QStringLiteral("^(\\d+)\\s+(.*) <unfinished \\.\\.\\.>$"));
+    static const QRegularExpression resumed(QStringLiteral("^(\\d+)\\s+<\\.\\.\\. \\w+ resumed>(.*)$"));
+    static const QRegularExpression whole(QStringLiteral("^(\\d+)\\s+(.*)$"));
+    for (const QString& line : QString::fromUtf8(readBytes(log)).split(QLatin1Char('\n'))) {
+        if (const QRegularExpressionMatch m = unfinished.match(line); m.hasMatch())
+            begun[m.captured(1)] = m.captured(2);
+        else if (const QRegularExpressionMatch m = resumed.match(line); m.hasMatch())
+            calls << begun.take(m.captured(1)) + m.captured(2);
+        else if (const QRegularExpressionMatch m = whole.match(line); m.hasMatch())
+            calls << m.captured(2);
+    }
+    // The writer's steps, in the order the system saw them.
+    const QString folder = QFileInfo(file).absolutePath();
+    static const QRegularExpression opened(QStringLiteral("^open(?:at)?\\((?:AT_FDCWD, )?\"([^\"]*)\", ([A-Z_|]+).*= (\\d+)$"));
+    static const QRegularExpression synced(QStringLiteral("^f(?:data)?sync\\((\\d+)\\)\\s*= 0$"));
+    QHash<QString, QString> openFiles;
+    QStringList steps;
+    for (const QString& call : calls) {
+        if (const QRegularExpressionMatch m = opened.match(call); m.hasMatch()) {
+            openFiles[m.captured(3)] = m.captured(1);
+            const bool made = m.captured(2).contains(QLatin1String("O_CREAT"));
+            if (made && m.captured(1).endsWith(QLatin1String(".tessivar-note"))) steps << "note made";
+            if (made && m.captured(1).endsWith(QLatin1String(".tessivar-copy"))) steps << "copy made";
+        } else if (const QRegularExpressionMatch m = synced.match(call); m.hasMatch()) {
+            if (openFiles.value(m.captured(1)) == folder) steps << "folder synced";
+        } else if (call.startsWith(QLatin1String("rename")) && call.contains(QLatin1String(".tessivar-copy\""))) {
+            steps << "copy took the file's name";
+        } else if (call.startsWith(QLatin1String("unlink")) && call.contains(QLatin1String(".tessivar-note\""))) {
+            steps << "note removed";
+        } else if (call.contains(QLatin1String(".said-done\""))) {
+            steps << "said done";
+        }
+    }
+    EXPECT_EQ(steps.join(QStringLiteral(" > ")).toStdString(),
+              "note made > folder synced > copy made > copy took the file's name > folder synced > note removed > "
+              "folder synced > said done")
+        << calls.join(QLatin1Char('\n')).toStdString();
+}
+
+// Writes the file, and holds the write as its copy is whole, before it takes the file's name,
+// as a copy of the program does that is saving the file at that moment, until it is ended.
+TEST_F(FilesTest, DISABLED_WriteAndHoldBeforeTheCopyTakesItsName)
+{
+    SetBeforeCopyTakesItsNameForTests([](const QString&, const QString&) {
+        std::printf("copy whole\n");
+        std::fflush(stdout);
+        while (std::getchar() != EOF) {}
+        return false;
+    });
+    WriteTextFile(childFile(), "the other copy's results\n");
+}
+
+// Two copies of the program on one file (two accounts, or two computers on a shared folder): a
+// write the other copy has under way, its writer still running, is not a cut-off write. Its
+// copy is neither taken nor cleared away, and a write of the file meanwhile is refused in words
+// that say who is writing it, rather than put in place to be written over a moment later. Once
+// that copy has stopped without finishing, its write is a cut-off one like any other.
+TEST_F(FilesTest, AWriteAnotherCopyOfTheProgramHasUnderWayIsLeftAlone)
+{
+    const QString file = workPath("results.txt");
+    writeBytes(file, "the last results\n");
+    QProcess other;
+    startChild(other, QStringLiteral("WriteAndHoldBeforeTheCopyTakesItsName"), file);
+    const auto end = qScopeGuard([&] {
+        other.kill();
+        other.waitForFinished(10000);
+    });
+    QByteArray said;
+    ASSERT_TRUE(waitForLine(other, "copy whole", said)) << said.toStdString();
+    const QStringList itsOwn = QDir(work_.path()).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(itsOwn.size(), 3) << itsOwn.join(QLatin1Char('|')).toStdString();
+
+    EXPECT_TRUE(CutWritesOf(file).empty());
+    EXPECT_TRUE(FilesWithCutWritesIn(work_.path()).isEmpty());
+    QString error;
+    EXPECT_FALSE(WriteTextFile(file, "this copy's results\n", &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Could not write the file \"%1\": another copy of Tessivar on this "
+                                                "computer (process %2) began saving it at ")
+                                     .arg(QDir::toNativeSeparators(file))
+                                     .arg(other.processId())))
+        << error.toStdString();
+    EXPECT_EQ(readBytes(file), QByteArray("the last results\n"));
+    EXPECT_EQ(QDir(work_.path()).entryList(QDir::Files | QDir::Hidden), itsOwn);
+    EXPECT_TRUE(QDir(homePath("Trash")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    other.kill();
+    ASSERT_TRUE(other.waitForFinished(10000));
+    ASSERT_EQ(CutWritesOf(file).size(), 1u);
+    EXPECT_EQ(readBytes(CutWritesOf(file).front().copy), QByteArray("the other copy's results\n"));
+    EXPECT_TRUE(WriteTextFile(file, "this copy's results\n", &error)) << error.toStdString();
+}
+
+// The program's copies are plain files. A folder, or a link (to a file, or to nothing), standing
+// under the name a note gives its copy is someone else's: a write of the file clears the note
+// away and leaves that where it is, as it is.
+TEST_F(FilesTest, AFolderOrALinkUnderACopysNameIsLeftWhereItIs)
+{
+    const QString file = workPath("results.txt");
+    const QString elsewhere = homePath("kept.txt");
+    writeBytes(elsewhere, "kept elsewhere\n");
+    const struct {
+        const char* what;
+        std::function<bool(const QString&)> make;
+    } cases[] = {
+        {"a folder", [](const QString& at) { return QDir().mkpath(at) && QFile(at + "/inside.txt").open(QIODevice::WriteOnly); }},
+        {"a link to a file", [&](const QString& at) { return QFile::link(elsewhere, at); }},
+        {"a link to nothing", [&](const QString& at) { return QFile::link(homePath("nothing.txt"), at); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(file, "the last results\n");
+        const QString copy = CutOffWrite(file, "a cut write's copy\n");
+        ASSERT_TRUE(QFile::remove(copy));
+        ASSERT_TRUE(c.make(copy));
+        const QFileInfo before(copy);
+        QString error;
+        ASSERT_TRUE(WriteTextFile(file, "the new results\n", &error)) << error.toStdString();
+        const QFileInfo after(copy);
+        EXPECT_TRUE(after.isSymLink() || after.exists());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.symLinkTarget(), before.symLinkTarget());
+        EXPECT_TRUE(CutWritesOf(file).empty());
+        EXPECT_TRUE(QDir(homePath("Trash")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+        if (before.isDir()) {
+            EXPECT_TRUE(QFileInfo::exists(copy + "/inside.txt"));
+            QDir(copy).removeRecursively();
+        } else {
+            QFile::remove(copy);
+        }
+    }
+    EXPECT_EQ(readBytes(elsewhere), QByteArray("kept elsewhere\n"));
+}
+
+// A write that succeeds clears away what earlier cut-off writes of the file left. A whole copy
+// newer than the file is work the file does not hold: that it went, and where, is said. Whole and
+// newer are what the writer's note recorded, not the copy's time: on a memory stick, which keeps
+// times to two seconds, a copy written a second after the file may bear an earlier time.
+TEST_F(FilesTest, AWriteSaysWhenItClearsAWholeCopyNewerThanTheFile)
+{
+    const QString file = workPath("results.txt");
+    const struct {
+        const char* what;
+        std::function<void(const QString& copy)> after;  // what happens after the cut write
+        bool said;
+    } cases[] = {
+        {"whole, dated as a two-second clock dates it",
+         [&](const QString& copy) {
+             QFile f(copy);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.setFileTime(QFileInfo(file).lastModified().addSecs(-2), QFileDevice::FileModificationTime));
+         },
+         true},
+        {"whole, dated after the file", [](const QString&) {}, true},
+        {"cut off part-way", [](const QString& copy) { ASSERT_TRUE(QFile::resize(copy, 10)); }, false},
+        {"changed since it was whole", [](const QString& copy) { writeBytes(copy, "a cut write's COPY\n"); }, false},
+        {"older than the file, saved again since", [&](const QString&) { writeBytes(file, "saved again\n"); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(file, "the last results\n");
+        const QString copy = CutOffWrite(file, "a cut write's copy\n");
+        ASSERT_FALSE(copy.isEmpty());
+        c.after(copy);
+        QString error, cleared;
+        ASSERT_TRUE(WriteTextFile(file, "the new results\n", &error, &cleared)) << error.toStdString();
+        const QString inTrash = homePath("Trash/" + QFileInfo(copy).fileName());
+        EXPECT_TRUE(QFileInfo::exists(inTrash));
+        if (c.said)
+            EXPECT_EQ(cleared, QStringLiteral("An earlier save of \"%1\" was cut off as it finished (the program or the "
+                                              "computer stopped at that moment). Its new copy, written at %2, was whole "
+                                              "and newer than the file, and was not in the file's place; the file now "
+                                              "holds what was just saved. That copy is in the trash as \"%3\".")
+                                   .arg(QDir::toNativeSeparators(file),
+                                        QFileInfo(inTrash).lastModified().toString("yyyy-MM-dd hh:mm:ss"),
+                                        QDir::toNativeSeparators(inTrash)));
+        else
+            EXPECT_EQ(cleared, QString());
+        QDir(homePath("Trash")).removeRecursively();
+    }
 }

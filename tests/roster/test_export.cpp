@@ -5,10 +5,12 @@
 
 #include "app/App.h"
 #include "platform/core/Files.h"
+#include "support/headless/CutOffWrite.h"
 #include "support/headless/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -146,6 +148,45 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenIsNeverReportedSaved)
     S().TextFileSave.push();
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(dialogs().messages.filter(QStringLiteral("has been saved")).isEmpty());
+}
+
+// A save of this export cut off as its whole copy was taking the file's name left that copy
+// beside the file: the next Text File Save replaces the file and clears the copy away, and says
+// so, with where in the trash the copy's work is. A copy cut off part-way held nothing to miss.
+TEST_F(ExportTest, AWholeNewerCopyClearedAwayBySavingIsSaid)
+{
+    name(QStringLiteral("Spring Honors"));
+    rows();
+    const QString path = dir + QStringLiteral("/roster.txt");
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "whole" : "cut off part-way");
+        QFile::remove(path);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("an earlier export\n");
+        }
+        const QString copy = CutOffWrite(path, "a later export, whole\n");
+        ASSERT_FALSE(copy.isEmpty());
+        if (!whole) ASSERT_TRUE(QFile::resize(copy, 8));
+        dialogs().answer(QString::fromLatin1(kExplanation)).answer(QString::fromLatin1(kQuestion), QStringLiteral("No"));
+        dialogs().saveAs(path);
+        if (whole)
+            dialogs().answer(QStringLiteral("An earlier save of \"%1\" was cut off as it finished (the program or the "
+                                            "computer stopped at that moment). Its new copy, written at ")
+                                 .arg(QDir::toNativeSeparators(path)));
+        dialogs().answer(QStringLiteral("roster.txt has been saved."));
+        S().TextFileSave.push();
+        ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(readBack(path).startsWith("1001\tAnn"));
+        EXPECT_FALSE(QFile::exists(copy));
+        const QStringList trash =
+            QDir(TrashFolder()).entryList({QFileInfo(copy).fileName() + QStringLiteral("*")}, QDir::Files | QDir::Hidden);
+        ASSERT_EQ(trash.size(), 1);
+        const QString said = QStringLiteral("That copy is in the trash as \"%1\".")
+                                 .arg(QDir::toNativeSeparators(QDir(TrashFolder()).filePath(trash.first())));
+        EXPECT_EQ(dialogs().messages.filter(said).size(), whole ? 1 : 0);
+    }
 }
 
 // Students > Text File Save and Directors > Text File Save onto a disk that fills part way (a

@@ -1,8 +1,10 @@
 #include "platform/core/Files.h"
 
+#include "platform/core/ProgramRun.h"
 #include "platform/core/Text.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,9 +17,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -133,6 +137,26 @@ bool syncToDisk(QFileDevice& file)
     return true;
 }
 
+// Makes the system write the folder's entries to the disk: a file made, renamed or removed in it
+// is there after a power cut only once its folder is synced (a memory stick need not keep the
+// order of such changes). Why not, in the system's words, when the disk refuses it.
+std::optional<QString> syncFolder(const QDir& folder)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(folder.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return systemReason(errno);
+    int result;
+    while ((result = ::fsync(fd)) != 0 && errno == EINTR) {}
+    const int error = errno;
+    ::close(fd);
+    // A file system that has nothing to sync for a folder says so; it keeps its entries itself.
+    if (result != 0 && error != EINVAL && error != ENOTSUP) return systemReason(error);
+#else
+    Q_UNUSED(folder);
+#endif
+    return std::nullopt;
+}
+
 // Writes all the bytes to a file opened unbuffered and syncs them to the disk; why not, in the
 // system's words, when the disk refuses them.
 std::optional<QString> writeWhole(QFileDevice& file, const QByteArray& data)
@@ -158,6 +182,58 @@ QSet<QString> notesUnderWay;
 const QString kNoteTail = QStringLiteral(".tessivar-note");
 const QString kCopyTail = QStringLiteral(".tessivar-copy");
 const QByteArray kNoteHeading = QByteArrayLiteral("Tessivar write in progress");
+// What a note records of a file that was not there when the write began, and of one that could
+// not be read then.
+const QByteArray kNoFile = QByteArrayLiteral("none");
+const QByteArray kUnreadFile = QByteArrayLiteral("unknown");
+// A write on another computer cannot be asked whether it still runs: its note is taken for one
+// under way while it is this recent (a write takes seconds), for one cut off after that.
+constexpr qint64 kOtherComputerWriteMs = 10 * 60 * 1000;
+
+// The digest a note records of a file's bytes.
+QByteArray digestOf(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+}
+
+// The same of a file, read as it stands; empty when it cannot be read.
+QByteArray digestOfFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (!hash.addData(&file) || file.error() != QFileDevice::NoError) return {};
+    return hash.result().toHex();
+}
+
+// What a note records of the file a write is about to replace.
+QByteArray replacedMark(const QString& path)
+{
+    if (!PathTaken(path)) return kNoFile;
+    const QByteArray digest = QFileInfo(path).isFile() ? digestOfFile(path) : QByteArray();
+    return digest.isEmpty() ? kUnreadFile : digest;
+}
+
+ProgramRun runOf(const CutWrite& cut)
+{
+    return {cut.pid, cut.program, cut.computer, cut.computerId, cut.bootId};
+}
+
+// Whether another copy of the program still writes what the note tells of. This program's own
+// writes under way are known in memory (notesUnderWay); any other note of this very process is
+// of a write stopped on its way.
+bool underWayElsewhere(const CutWrite& cut)
+{
+    if (cut.pid <= 0) return false;
+    const ProgramRun run = runOf(cut);
+    if (!OnThisComputer(run)) {
+        const QDateTime noted = QFileInfo(cut.note).lastModified();
+        return noted.isValid() && std::abs(noted.msecsTo(QDateTime::currentDateTimeUtc())) < kOtherComputerWriteMs;
+    }
+    const ProgramRun self = ThisProgramRun();
+    if (run.pid == self.pid && (run.bootId.isEmpty() || run.bootId == self.bootId)) return false;
+    return RunsHere(run, RunBy::AnyUser);
+}
 // A note is a few lines; anything longer is not one.
 constexpr qint64 kMostNoteBytes = 4096;
 
@@ -257,9 +333,26 @@ std::optional<CutWrite> readNote(const QDir& folder, const QString& name)
         if (tab < 0) continue;
         const QByteArray key = line.left(tab);
         const QString value = QString::fromUtf8(line.mid(tab + 1));
+        const QByteArray bytes = line.mid(tab + 1);
         if (key == "file") fileName = value;
         else if (key == "copy") copyName = value;
         else if (key == "begun") cut.begun = QDateTime::fromString(value, Qt::ISODateWithMs);
+        else if (key == "computer") cut.computer = value;
+        else if (key == "computer-id") cut.computerId = bytes;
+        else if (key == "boot") cut.bootId = bytes;
+        else if (key == "process") cut.pid = bytes.toLongLong();
+        else if (key == "program") cut.program = value;
+        else if (key == "replaces") cut.replaces = bytes;
+        else if (key == "finished") {
+            // The copy's size, a tab, its digest: only a line written whole counts.
+            const QList<QByteArray> parts = bytes.split('\t');
+            bool ok = false;
+            const qint64 size = parts.value(0).toLongLong(&ok);
+            if (ok && size >= 0 && parts.size() == 2 && parts[1].size() == 40) {
+                cut.finishedSize = size;
+                cut.finishedDigest = parts[1];
+            }
+        }
     }
     if (fileName.isEmpty() || fileName.contains(u'/') || fileName == QLatin1String(".") ||
         fileName == QLatin1String("..") || copyName != copyNameOfNote(name))
@@ -388,9 +481,9 @@ std::optional<QString> ReadTextFile(const QString& path)
     return DecodeText(*bytes);
 }
 
-bool WriteTextFile(const QString& path, const QString& text, QString* error)
+bool WriteTextFile(const QString& path, const QString& text, QString* error, QString* cleared)
 {
-    return WriteFileBytes(path, text.toUtf8(), error);
+    return WriteFileBytes(path, text.toUtf8(), error, FileAccess::Default, cleared);
 }
 
 namespace {
@@ -419,6 +512,31 @@ std::optional<QString> writeRefusal(const QString& path)
     return std::nullopt;
 }
 
+QString shownPath(const QString& path)
+{
+    return ShownText(QDir::toNativeSeparators(path));
+}
+
+QString shownTime(const QDateTime& time)
+{
+    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+// The words for a whole copy newer than the file that a write's success cleared away: the work
+// it held is not in the file the write made, and is where it went.
+QString clearedWords(const QString& path, const CutWrite& cut, const QDateTime& written, bool discarded,
+                     const QString& inTrash)
+{
+    QString words = QStringLiteral("An earlier save of \"%1\" was cut off as it finished (the program or the computer "
+                                   "stopped at that moment). Its new copy, written at %2, was whole and newer than the "
+                                   "file, and was not in the file's place; the file now holds what was just saved. ")
+                        .arg(shownPath(path), shownTime(written));
+    if (discarded)
+        return words + QStringLiteral("That copy is in the trash as \"%1\".").arg(shownPath(inTrash));
+    return words + QStringLiteral("That copy could not go to the trash: it is still beside the file as \"%1\".")
+                       .arg(shownPath(cut.copy));
+}
+
 } // namespace
 
 bool FileMayBeWritten(const QString& path, QString* error)
@@ -428,12 +546,27 @@ bool FileMayBeWritten(const QString& path, QString* error)
     return !refused;
 }
 
-bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error, FileAccess access)
+bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error, FileAccess access, QString* cleared)
 {
+    if (cleared) cleared->clear();
     if (!FileMayBeWritten(path, error)) return false;
     const QFileInfo target = writeTarget(QFileInfo(path));
     const QString targetPath = target.absoluteFilePath();
     const QDir folder = target.absoluteDir();
+    // Another copy of the program writing this file at this moment would put its copy in the
+    // file's place after this write, or find it gone: neither is done without a word.
+    if (const std::vector<CutWrite> others = WritesUnderWayElsewhere(targetPath); !others.empty()) {
+        setError(error, path,
+                 QStringLiteral("%1 began saving it at %2 and may still be saving it; save again once that save has "
+                                "finished, or save under another name")
+                     .arg(WriterOf(others.front()), shownTime(others.front().begun)));
+        return false;
+    }
+    // The whole copies newer than the file that earlier cut-off writes left: this write's
+    // success clears them away, which is said.
+    std::vector<std::pair<CutWrite, QDateTime>> wholeAndNewer;
+    for (const CutWrite& cut : CutWritesOf(targetPath))
+        if (WholeAndNewer(cut).value_or(false)) wholeAndNewer.emplace_back(cut, QFileInfo(cut.copy).lastModified());
     // The note first, synced, so that a copy found beside the file later is known for this
     // program's, made by a write of this file. A name already taken, by anything, is not used.
     QString notePath;
@@ -451,16 +584,21 @@ bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error,
         setError(error, path, openRefusal(targetPath, note));
         return false;
     }
+    const ProgramRun self = ThisProgramRun();
     const QByteArray noteText = kNoteHeading + "\nfile\t" + target.fileName().toUtf8() + "\ncopy\t" +
                                 QFileInfo(copyPath).fileName().toUtf8() + "\nbegun\t" +
-                                QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() + "\n";
-    if (const std::optional<QString> refused = writeWhole(note, noteText)) {
+                                QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() +
+                                "\ncomputer\t" + OneLine(self.computer, false).toUtf8() + "\ncomputer-id\t" +
+                                self.computerId + "\nboot\t" + self.bootId + "\nprocess\t" +
+                                QByteArray::number(self.pid) + "\nprogram\t" + OneLine(self.program, false).toUtf8() + "\n";
+    std::optional<QString> refused = writeWhole(note, noteText);
+    if (!refused) refused = syncFolder(folder);
+    if (refused) {
         note.close();
         QFile::remove(notePath);
         setError(error, path, *refused);
         return false;
     }
-    note.close();
     // Unbuffered, so that every byte reaches the system in the loop below and a refusal is seen
     // there with its reason.
     QFile file(copyPath);
@@ -473,6 +611,7 @@ bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error,
     // Whatever goes wrong from here, the copy and the note go and the old file stays as it was.
     auto fail = [&](const QString& reason) {
         file.close();
+        note.close();
         QFile::remove(copyPath);
         QFile::remove(notePath);
         setError(error, path, reason);
@@ -489,6 +628,14 @@ bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error,
     if (const std::optional<QString> refused = writeWhole(file, data)) return fail(*refused);
     file.close();
     if (file.error() != QFileDevice::NoError) return fail(reasonOf(file));
+    // The copy is whole on the disk: the note says so, with what it holds and what the file it
+    // is about to replace holds, so that a cut write is judged by what was written rather than by
+    // file times. (Only now: a write that fails on the way has not read the file for nothing.)
+    if (const std::optional<QString> refused =
+            writeWhole(note, "replaces\t" + replacedMark(targetPath) + "\nfinished\t" + QByteArray::number(data.size()) +
+                                 '\t' + digestOf(data) + '\n'))
+        return fail(*refused);
+    note.close();
     if (beforeCopyTakesItsName() && !beforeCopyTakesItsName()(copyPath, targetPath)) {
         setError(error, path, QStringLiteral("the write was stopped before its copy took the file's name"));
         return false;
@@ -496,10 +643,27 @@ bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error,
     // One step: up to here the old file is whole in its place, from here on the new one is.
     if (std::rename(QFile::encodeName(copyPath).constData(), QFile::encodeName(targetPath).constData()) != 0)
         return fail(systemReason(errno));
+    // The new file's name is on the disk before the note that tells of its copy goes: a note
+    // removed while the rename is lost would leave a copy nothing names.
+    if (const std::optional<QString> refused = syncFolder(folder)) {
+        setError(error, path, QStringLiteral("the disk did not confirm that it keeps the new file (%1)").arg(*refused));
+        return false;
+    }
     QFile::remove(notePath);
     // A copy an earlier cut-off write of this file left is older than the file now in place.
     // (After a failure they stay: one of them may be the newest whole copy.)
-    for (const CutWrite& cut : CutWritesOf(targetPath)) DiscardCutWrite(cut);
+    QStringList words;
+    for (const CutWrite& cut : CutWritesOf(targetPath)) {
+        QString inTrash;
+        const bool discarded = DiscardCutWrite(cut, &inTrash);
+        for (const auto& [whole, written] : wholeAndNewer)
+            if (whole.note == cut.note) words << clearedWords(targetPath, cut, written, discarded, inTrash);
+    }
+    if (cleared) *cleared = words.join(QStringLiteral("\n\n"));
+    if (const std::optional<QString> refused = syncFolder(folder)) {
+        setError(error, path, QStringLiteral("the disk did not confirm that it keeps the new file (%1)").arg(*refused));
+        return false;
+    }
     return true;
 }
 
@@ -518,13 +682,28 @@ bool AppendTextFile(const QString& path, const QString& text, QString* error)
     return WriteTextFile(path, whole, error);
 }
 
-std::vector<CutWrite> CutWritesOf(const QString& path)
+namespace {
+
+// The writes of the file at `path` beside it: cut off, or under way in another copy of the program.
+std::vector<CutWrite> writesOf(const QString& path, bool elsewhere)
 {
     const QFileInfo target(path);
     std::vector<CutWrite> found;
     for (CutWrite& cut : cutWritesIn(target.absolutePath()))
-        if (QFileInfo(cut.file).fileName() == target.fileName()) found.push_back(std::move(cut));
+        if (QFileInfo(cut.file).fileName() == target.fileName() && underWayElsewhere(cut) == elsewhere)
+            found.push_back(std::move(cut));
+    return found;
+}
+
+} // namespace
+
+std::vector<CutWrite> CutWritesOf(const QString& path)
+{
+    std::vector<CutWrite> found = writesOf(path, false);
+    // When each began, by the program's own record to the millisecond; the copy's time for a note
+    // without one.
     auto timeOf = [](const CutWrite& c) {
+        if (c.begun.isValid()) return c.begun.toMSecsSinceEpoch();
         const QFileInfo copy(c.copy);
         return copy.isFile() ? copy.lastModified().toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
     };
@@ -533,17 +712,48 @@ std::vector<CutWrite> CutWritesOf(const QString& path)
     return found;
 }
 
+std::vector<CutWrite> WritesUnderWayElsewhere(const QString& path)
+{
+    return writesOf(path, true);
+}
+
+QString WriterOf(const CutWrite& write)
+{
+    const ProgramRun run = runOf(write);
+    if (OnThisComputer(run))
+        return QStringLiteral("another copy of Tessivar on this computer (process %1)").arg(run.pid);
+    return QStringLiteral("a copy of Tessivar on the computer \"%1\"").arg(ShownText(ComputerName(run)));
+}
+
+std::optional<bool> WholeAndNewer(const CutWrite& cut)
+{
+    // A note of an earlier version names no writer and records nothing of the copy.
+    if (cut.pid <= 0 && cut.replaces.isEmpty()) return std::nullopt;
+    if (cut.replaces == kUnreadFile) return std::nullopt;
+    const QFileInfo copy(cut.copy);
+    if (cut.replaces.isEmpty() || cut.finishedDigest.isEmpty() || !copy.isFile() || copy.isSymLink() || copy.size() != cut.finishedSize ||
+        digestOfFile(cut.copy) != cut.finishedDigest)
+        return false;
+    // The file is still the one the write was replacing: nothing was written over it since.
+    if (cut.replaces == kNoFile) return !PathTaken(cut.file);
+    const QFileInfo file(cut.file);
+    return file.isFile() && digestOfFile(cut.file) == cut.replaces;
+}
+
 QStringList FilesWithCutWritesIn(const QString& folder)
 {
     QStringList files;
     for (const CutWrite& cut : cutWritesIn(folder))
-        if (!files.contains(cut.file)) files << cut.file;
+        if (!files.contains(cut.file) && !underWayElsewhere(cut)) files << cut.file;
     return files;
 }
 
-bool DiscardCutWrite(const CutWrite& cut)
+bool DiscardCutWrite(const CutWrite& cut, QString* inTrash)
 {
-    if (PathTaken(cut.copy) && !MoveToTrash(cut.copy)) return false;
+    const QFileInfo copy(cut.copy);
+    // The program's copies are plain files: a folder or a link under that name is someone else's.
+    const bool ours = copy.isFile() && !copy.isSymLink();
+    if (ours && !MoveToTrash(cut.copy, inTrash)) return false;
     return QFile::remove(cut.note) || !PathTaken(cut.note);
 }
 

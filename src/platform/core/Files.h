@@ -63,8 +63,14 @@ enum class FileAccess { Default, OwnerOnly };
 // Writes the bytes through a temporary file that replaces the old file only once it is
 // complete, so a failure (full disk, missing folder) never destroys the previous copy. On
 // failure returns false and, when error is given, a sentence naming the file and the reason.
+// Once it is said done, the file is on the disk: the copy, the folder's entry of the note, and the
+// copy's taking of the file's name are each synced before the next step. A write of the file that
+// another copy of the program has under way at this moment (see WritesUnderWayElsewhere) is not
+// written over: the write is refused, in words that say so. `cleared`, when given, gets the
+// words for a whole copy newer than the file that an earlier cut-off write had left and that
+// this write's success cleared away (empty when none).
 bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr,
-                    FileAccess access = FileAccess::Default);
+                    FileAccess access = FileAccess::Default, QString* cleared = nullptr);
 
 // Whether a write of the file (WriteFileBytes) can begin: its folder is there and takes new
 // files, and no folder or file that may not be written stands in its place. Nothing is opened
@@ -75,7 +81,7 @@ bool FileMayBeWritten(const QString& path, QString* error = nullptr);
 // file only once it is complete, so a failure (full disk, missing folder) never
 // destroys the previous copy. On failure returns false and, when error is
 // given, a sentence naming the file and the reason.
-bool WriteTextFile(const QString& path, const QString& text, QString* error = nullptr);
+bool WriteTextFile(const QString& path, const QString& text, QString* error = nullptr, QString* cleared = nullptr);
 
 // A write in progress leaves two files of its own beside the file it replaces, until its new
 // copy has taken the file's name: first a note, ".<name>-<six letters>.tessivar-note", which
@@ -84,21 +90,46 @@ bool WriteTextFile(const QString& path, const QString& text, QString* error = nu
 // name. A write cut off on the way (the program killed, the computer switched off) leaves them,
 // and the note is what shows that the copy is this program's, made by a write of that very file:
 // a file named otherwise, however much it looks like a copy, is never read, moved or removed.
+// The note also names the copy of the program that writes (ProgramRun) and, once the copy is whole
+// and synced, the copy's size and digest and what the file it is to replace holds (a digest, or
+// that there is none): whether a copy is whole and newer than the file is then known from the
+// note, not from file times (a memory stick keeps times to two seconds).
 struct CutWrite {
     QString note;     // absolute path of the note
     QString copy;     // absolute path of the copy the note names (it may not be there)
     QString file;     // absolute path of the file the write was replacing
     QDateTime begun;  // when the write began, by the computer's clock
+    // Recorded by the writer (empty in notes of earlier versions of the program):
+    QString computer;      // the writing copy's computer, its unique id, its boot and process
+    QByteArray computerId, bootId;
+    qint64 pid = 0;
+    QString program;
+    QByteArray replaces;   // the digest of the file the copy was to replace, or "none"
+    qint64 finishedSize = -1;  // the copy's size and digest once it was whole
+    QByteArray finishedDigest;
 };
-// The cut writes of `path` beside it, the newest copy first; a write of it under way in this
-// program is not among them.
+// The cut writes of `path` beside it, the newest first (by when they began); a write of it under
+// way in this program, or in another copy of the program that still runs, is not among them.
 std::vector<CutWrite> CutWritesOf(const QString& path);
+// The writes of `path` that another copy of the program has under way: one that still runs on
+// this computer (another account's too), or one on another computer whose note is recent (that
+// computer cannot be asked). Their note and copy are that copy's own and are left alone.
+std::vector<CutWrite> WritesUnderWayElsewhere(const QString& path);
+// Who is writing, in words: "another copy of Tessivar on this computer (process 123)" or "a copy
+// of Tessivar on the computer "name"".
+QString WriterOf(const CutWrite& write);
+// Whether the cut write's copy is whole (the note records it finished, and the copy still holds
+// just that) and newer than the file (the file is still the one the write replaced). nullopt
+// when the note does not say (an earlier version's): the caller goes by what it can read.
+std::optional<bool> WholeAndNewer(const CutWrite& cut);
 // The files in the folder that have a cut write beside them (absolute paths).
 QStringList FilesWithCutWritesIn(const QString& folder);
 // Clears a cut write away: its copy goes to the trash and its note is removed. When the trash
-// cannot take the copy both stay, so that the copy is still known for what it is. True when
-// nothing of it is left beside the file.
-bool DiscardCutWrite(const CutWrite& cut);
+// cannot take the copy both stay, so that the copy is still known for what it is. The program's
+// copies are plain files: anything else standing under the copy's name (a folder, a link) is not
+// its own and stays where it is. True when nothing of the write is left beside the file.
+// `inTrash`, when given, gets where the copy went.
+bool DiscardCutWrite(const CutWrite& cut, QString* inTrash = nullptr);
 // Tests: runs `hook` once a write's copy is whole, just before it takes the file's name; a hook
 // that answers false stops the write there, as a program killed at that moment would, leaving
 // the note and the copy (the write answers false). None with an empty one.

@@ -1,5 +1,7 @@
 #include "platform/core/SingleInstance.h"
 
+#include "platform/core/ProgramRun.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -38,13 +40,7 @@ constexpr qsizetype kMostRead = 4096;
 // What a lock file names, one field a line: the holder's process number, its program file's
 // name, its computer's name, that computer's unique id and the id of that computer's current
 // run (the last two may be missing in older files).
-struct Holder {
-    qint64 pid = 0;
-    QString program;
-    QString computer;
-    QByteArray computerId;
-    QByteArray bootId;
-};
+using Holder = ProgramRun;
 
 std::optional<Holder> readHolder(const QByteArray& content)
 {
@@ -64,56 +60,7 @@ std::optional<Holder> readHolder(const QByteArray& content)
     return h;
 }
 
-// The computer's unique id decides when both are known; its name does otherwise.
-bool onThisComputer(const Holder& h)
-{
-    bool same = h.computer.isEmpty() || h.computer == QSysInfo::machineHostName();
-    if (!h.computerId.isEmpty()) {
-        const QByteArray ours = QSysInfo::machineUniqueId();
-        if (!ours.isEmpty()) same = ours == h.computerId;
-    }
-    return same;
-}
-
-QString computerName(const Holder& h)
-{
-    return h.computer.isEmpty() ? QString::fromLatin1(h.computerId) : h.computer;
-}
-
 #ifdef Q_OS_UNIX
-// The name of the program file that a process of this computer runs; empty when the system does
-// not tell (no /proc). nullopt when it tells nothing of that process (it is gone, or belongs to
-// someone else, and so is no copy that made a lock in this user's folder).
-std::optional<QString> programOf(qint64 pid)
-{
-    if (!QFileInfo::exists(QStringLiteral("/proc/self/exe"))) return QString();
-    QByteArray link(4096, '\0');
-    const QByteArray exe = "/proc/" + QByteArray::number(pid) + "/exe";
-    const ssize_t n = ::readlink(exe.constData(), link.data(), size_t(link.size()));
-    if (n <= 0) return std::nullopt;
-    link.truncate(n);
-    // A program file replaced while it runs (an update) is still that program.
-    static const QByteArray deleted(" (deleted)");
-    if (link.endsWith(deleted)) link.chop(deleted.size());
-    return QFileInfo(QFile::decodeName(link)).fileName();
-}
-
-bool processExists(qint64 pid)
-{
-    return pid > 0 && !(::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
-}
-
-bool runsHere(const Holder& h)
-{
-    // Made before this computer last started: whatever runs under that number now is no copy.
-    if (!h.bootId.isEmpty() && h.bootId != QSysInfo::bootUniqueId()) return false;
-    if (!processExists(h.pid)) return false;
-    // The number may have been given to another program since.
-    const std::optional<QString> running = programOf(h.pid);
-    if (!running) return false;
-    return running->isEmpty() || *running == QFileInfo(h.program).fileName();
-}
-
 // What stands at a path that is no plain file, in words.
 QString whatItIs(const QByteArray& native, const struct stat& st)
 {
@@ -243,7 +190,7 @@ SingleInstanceLock::Entry SingleInstanceLock::tryEnter()
             // may be removed) is said.
             qint64 pid = 0;
             QString computer, program;
-            if (guard.getLockInfo(&pid, &computer, &program) && processExists(pid)) return Entry::HeldElsewhere;
+            if (guard.getLockInfo(&pid, &computer, &program) && ProcessExists(pid)) return Entry::HeldElsewhere;
             failure_ = QStringLiteral("\"%1\", left by a copy of Tessivar that stopped while it started, cannot be removed")
                            .arg(QFileInfo(guardPath).fileName());
             return Entry::NotMade;
@@ -319,8 +266,8 @@ SingleInstanceLock::Look SingleInstanceLock::examine(bool remove)
     // whatever the file names. (Where the system cannot lock files, what it names decides.)
     const bool lockedByHolder = ::flock(file.fd(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     const std::optional<Holder> holder = readHolder(content);
-    if (holder && !onThisComputer(*holder)) return {Found::OtherComputer, {}, computerName(*holder)};
-    if (lockedByHolder || (holder && runsHere(*holder))) return {Found::Running, {}, {}};
+    if (holder && !OnThisComputer(*holder)) return {Found::OtherComputer, {}, ComputerName(*holder)};
+    if (lockedByHolder || (holder && RunsHere(*holder))) return {Found::Running, {}, {}};
 
     // Left by a copy that has ended, or naming nobody. It is removed only while it is still the
     // very file looked at.
