@@ -2162,6 +2162,171 @@ TEST_F(ReceiptRestartTest, KeptJobsBelongToTheEventFileNotToItsName)
     ASSERT_NO_FATAL_FAILURE(openAndSeeReceiptsNamedMissing(thisYear, ids));
 }
 
+// The receipt jobs kept for a file are found however the file is reached: renamed outside the
+// program while it was stopped, then opened through a linked folder. Each time the receipts
+// its queue dropped are named, and missing.
+TEST_F(ReceiptRestartTest, KeptJobsAreFoundForTheFileRenamedOrReachedThroughALinkedFolder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString half = folder.filePath(QStringLiteral("Half.TVd"));
+    const QString moved = folder.filePath(QStringLiteral("Moved/HalfMoved.TVd"));
+    const QString linked = folder.filePath(QStringLiteral("Linked"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(moved).absolutePath()));
+    ASSERT_TRUE(QFile::link(QFileInfo(moved).absolutePath(), linked));
+    QStringList ids;
+    for (int n = 1; n <= 2; ++n) ids << plainId(n);
+    for (const QString& id : ids) scoreQuietly(id);
+    QString file = half;
+    const struct {
+        const char* what;
+        std::function<void()> outside;  // done while the program is stopped
+        QString opened;
+    } ways[] = {
+        {"renamed", [&] { ASSERT_TRUE(QFile::rename(half, moved)); }, moved},
+        {"through a linked folder", [] {}, QDir(linked).filePath(QStringLiteral("HalfMoved.TVd"))},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+        ASSERT_TRUE(printMissingIntoAPausedQueue(cups, 2));
+        ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+        dialogs().saveAs(file);
+        ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+
+        ResetApp();
+        ASSERT_NO_FATAL_FAILURE(way.outside());
+        ASSERT_TRUE(App().startUp());
+        ASSERT_TRUE(cups.cancelAll());
+        cups.resume();
+        ASSERT_TRUE(cups.waitUntilDone());
+        ASSERT_TRUE(RemoveBackupsBut());
+        ASSERT_NO_FATAL_FAILURE(openAndSeeReceiptsNamedMissing(way.opened, ids));
+        file = way.opened;
+    }
+}
+
+// A new event (File > New, or another file's event imported without its scores) is no file's:
+// the receipt jobs it sends are its own, and the jobs kept for the file open before stay that
+// file's. Opened again, the file still follows its own jobs and names the receipts they dropped,
+// and no student of the new event's receipt is marked in it.
+TEST_F(ReceiptRestartTest, ANewOrImportedEventLeavesTheKeptJobsOfTheFileBeforeAsTheyWere)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("Kept.TVd"));
+    const struct {
+        const char* what;
+        std::function<void()> begin;  // begins the new event from the file's set-up and roster
+        int nth;                      // the file's students: the nth of categories 1 and 2; the new event's: of 3 and 4
+    } ways[] = {
+        {"File > New, then Import All Except Scores",
+         [&] {
+             dialogs().answer(QStringLiteral("Would you like to save before opening a new event?"), QStringLiteral("No"));
+             ChooseMenuCommand("FileNew");
+             dialogs().chooseFile(file);
+             ChooseMenuCommand("FileImportAllExceptScores");
+         },
+         0},
+        {"Import All Except Scores",
+         [&] {
+             dialogs().answer(QStringLiteral("Would you like to save before opening a different event?"),
+                              QStringLiteral("No"));
+             dialogs().chooseFile(file);
+             ChooseMenuCommand("FileImportAllExceptScores");
+         },
+         1},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        const QString filesFirst = plainId(1, way.nth), filesSecond = plainId(2, way.nth);
+        const QStringList newEvents{plainId(3, way.nth), plainId(4, way.nth)};
+        scoreQuietly(filesFirst);
+        scoreQuietly(filesSecond);
+        ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+        ASSERT_TRUE(printMissingIntoAPausedQueue(cups, 2));
+        ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+        dialogs().saveAs(file);
+        ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+        const QList<int> filesJobs = cups.jobNumbers(QStringLiteral("not-completed"));
+        ASSERT_EQ(filesJobs.size(), 2);
+
+        way.begin();
+        ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+        ASSERT_EQ(Judged().JudgedList.rowCount(), 0);
+        for (const QString& id : newEvents) {
+            ASSERT_GE(rowWithId(Students().StudentList, StudentCol::ID, id), 0);
+            scoreQuietly(id);
+        }
+        ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+        ASSERT_TRUE(printMissingIntoAPausedQueue(cups, 2));
+        ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+
+        // The program stops; the file's two jobs are cancelled meanwhile, the new event's print.
+        ResetApp();
+        ASSERT_TRUE(App().startUp());
+        for (int job : filesJobs) ASSERT_TRUE(cups.cancelJob(job));
+        cups.resume();
+        ASSERT_TRUE(cups.waitUntilDone());
+        ASSERT_TRUE(RemoveBackupsBut());
+        ASSERT_NO_FATAL_FAILURE(openAndSeeReceiptsNamedMissing(file, {filesFirst, filesSecond}));
+        for (const QString& id : newEvents) {
+            EXPECT_EQ(mark(id), QStringLiteral("<no card>"));
+            EXPECT_FALSE(dialogs().messages.last().contains(id)) << dialogs().messages.last().toStdString();
+        }
+        // Ready for the next way: the file's receipts count as printed again.
+        ASSERT_NO_FATAL_FAILURE(printMissingAndSeeThemOut(cups, {filesFirst, filesSecond}, 2));
+    }
+}
+
+// The file's receipts waited in a print queue when it was saved, and no record of those jobs can
+// be found where it is opened (another computer, another account, the record removed): the
+// students still marked by them are named, for nothing can say whether their receipts printed.
+TEST_F(ReceiptRestartTest, ReceiptsThatWaitedWhenTheFileWasSavedAreNamedWhereTheirJobsCannotBeFound)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("Carried.TVd"));
+    QStringList ids;
+    for (int n = 1; n <= 3; ++n) ids << plainId(n);
+    for (const QString& id : ids) scoreQuietly(id);
+    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+    ASSERT_TRUE(printMissingIntoAPausedQueue(cups, 3));
+    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+    dialogs().saveAs(file);
+    ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+
+    ResetApp();
+    for (const QString& kept : AllReceiptJobsFiles()) ASSERT_TRUE(QFile::remove(kept));
+    ASSERT_TRUE(RemoveBackupsBut());
+    ASSERT_TRUE(App().startUp());
+    dialogs().answer(QStringLiteral("had been sent to a printer and had not printed yet"));
+    App().Event_OpenDocument(file);
+    ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0 && !J().followingReceiptJobs(); }))
+        << dialogs().pendingDescriptions().join('\n').toStdString();
+    const QString said = dialogs().messages.last();
+    for (const QString& id : ids) {
+        EXPECT_TRUE(said.contains(id)) << said.toStdString();
+        EXPECT_EQ(mark(id), QStringLiteral("p"));
+    }
+
+    // A file whose receipts had all printed when it was saved says nothing.
+    cups.resume();
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([this] { return !J().followingReceiptJobs(); }));
+    dialogs().saveAs(file);
+    ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+    ResetApp();
+    for (const QString& kept : AllReceiptJobsFiles()) ASSERT_TRUE(QFile::remove(kept));
+    ASSERT_TRUE(RemoveBackupsBut());
+    ASSERT_TRUE(App().startUp());
+    const qsizetype before = dialogs().messages.size();
+    App().Event_OpenDocument(file);
+    ASSERT_TRUE(PumpUntil([this] { return !J().followingReceiptJobs(); }));
+    EXPECT_EQ(dialogs().messages.size(), before) << dialogs().messages.join('\n').toStdString();
+    for (const QString& id : ids) EXPECT_EQ(mark(id), QStringLiteral("p"));
+}
+
 // The event goes (another opened, a new one) only once the receipts still with the sending
 // thread have their answers: the marks they set are in the file saved before it goes, so that
 // nothing prints twice.
