@@ -109,6 +109,17 @@ protected:
         s.changedBytes = WriteEventData(dump());
         return s;
     }
+    // The event saved to `file` at `saved` with Ann, then Ben added and backed up at `backedUp`.
+    void saveThenBackUp(const QString& file, const QDateTime& saved, const QDateTime& backedUp)
+    {
+        SetTestClock(saved);
+        Students().StudentList.addRow({QStringLiteral("1001"), QStringLiteral("Ann")});
+        ASSERT_EQ(saveTo(file), SaveOutcome::Saved);
+        SetTestClock(backedUp);
+        Students().StudentList.addRow({QStringLiteral("1002"), QStringLiteral("Ben")});
+        Judge().RunBackupThread();
+        ASSERT_TRUE(waitFor([] { return green() && !App().backupRunning(); }));
+    }
     // The names of the files in a folder.
     static QStringList filesIn(const QString& folder)
     {
@@ -442,13 +453,7 @@ TEST_F(BackupTest, OpeningAFileWhoseOwnBackupIsNewerOffersTheBackupOnEveryPath)
     const QString backup = backupOf(QStringLiteral("Spring Honors"));
     const QString kept = QDir(desktop()).filePath(
         QStringLiteral("AutoBackup--Tessivar Data--Spring Honors--2009.03.07 (kept).TVd"));
-    SetTestClock(saved);
-    Students().StudentList.addRow({QStringLiteral("1001"), QStringLiteral("Ann")});
-    ASSERT_EQ(saveTo(file), SaveOutcome::Saved);
-    SetTestClock(backedUp);
-    Students().StudentList.addRow({QStringLiteral("1002"), QStringLiteral("Ben")});
-    Judge().RunBackupThread();
-    ASSERT_TRUE(waitFor([] { return green() && !App().backupRunning(); }));
+    ASSERT_NO_FATAL_FAILURE(saveThenBackUp(file, saved, backedUp));
     ASSERT_EQ(QFileInfo(backup).lastModified(), backedUp);
     const QByteArray fileBytes = bytesOf(file), backupBytes = bytesOf(backup);
 
@@ -565,6 +570,13 @@ TEST_F(BackupTest, AnotherFilesBackupOfTheSameEventNameIsNeverOfferedAsThisFiles
         for (int r = 0; r < Students().StudentList.rowCount(); ++r) list << Students().StudentList.cell(r, StudentCol::ID);
         return list;
     };
+    const auto springSaved = [&] {
+        at(0);
+        named();
+        addStudent("1001");
+        addStudent("1002");
+        ASSERT_EQ(saveTo(spring), SaveOutcome::Saved);
+    };
     const struct {
         const char* what;
         // Leaves `spring` saved with 1001 and 1002, and the day's backup written from `other`.
@@ -574,11 +586,7 @@ TEST_F(BackupTest, AnotherFilesBackupOfTheSameEventNameIsNeverOfferedAsThisFiles
     } cases[] = {
         {"a file of the same event name made apart",
          [&] {
-             at(0);
-             named();
-             addStudent("1001");
-             addStudent("1002");
-             ASSERT_EQ(saveTo(spring), SaveOutcome::Saved);
+             ASSERT_NO_FATAL_FAILURE(springSaved());
              restart();
              named();
              at(2);
@@ -612,11 +620,7 @@ TEST_F(BackupTest, AnotherFilesBackupOfTheSameEventNameIsNeverOfferedAsThisFiles
          {QStringLiteral("1001"), QStringLiteral("1005")}, false},
         {"the file a Save As copy came from",
          [&] {
-             at(0);
-             named();
-             addStudent("1001");
-             addStudent("1002");
-             ASSERT_EQ(saveTo(spring), SaveOutcome::Saved);
+             ASSERT_NO_FATAL_FAILURE(springSaved());
              at(1);
              ASSERT_EQ(saveTo(other), SaveOutcome::Saved);
              at(5);
@@ -665,13 +669,7 @@ TEST_F(BackupTest, AFileRenamedOrReachedThroughALinkedFolderIsOfferedItsOwnBacku
 {
     const QDateTime saved(QDate(2009, 3, 7), QTime(9, 10)), backedUp(QDate(2009, 3, 7), QTime(9, 12));
     const QString file = path(QStringLiteral("Files/Spring.TVd"));
-    SetTestClock(saved);
-    Students().StudentList.addRow({QStringLiteral("1001"), QStringLiteral("Ann")});
-    ASSERT_EQ(saveTo(file), SaveOutcome::Saved);
-    SetTestClock(backedUp);
-    Students().StudentList.addRow({QStringLiteral("1002"), QStringLiteral("Ben")});
-    Judge().RunBackupThread();
-    ASSERT_TRUE(waitFor([] { return green() && !App().backupRunning(); }));
+    ASSERT_NO_FATAL_FAILURE(saveThenBackUp(file, saved, backedUp));
 
     const QString moved = path(QStringLiteral("Elsewhere/Spring moved.TVd"));
     ASSERT_TRUE(QFile::rename(file, moved));
@@ -700,13 +698,7 @@ TEST_F(BackupTest, ABackupCutOffAsItTookItsNameIsTheBackupOfferedAfterwards)
         cut(QDate(2009, 3, 7), QTime(9, 14)), cutPartWay(QDate(2009, 3, 7), QTime(9, 15));
     const QString file = path(QStringLiteral("Files/Spring.TVd"));
     const QString backup = backupOf(QStringLiteral("Spring Honors"));
-    SetTestClock(saved);
-    Students().StudentList.addRow({QStringLiteral("1001"), QStringLiteral("Ann")});
-    ASSERT_EQ(saveTo(file), SaveOutcome::Saved);
-    SetTestClock(backedUp);
-    Students().StudentList.addRow({QStringLiteral("1002"), QStringLiteral("Ben")});
-    Judge().RunBackupThread();
-    ASSERT_TRUE(waitFor([] { return green() && !App().backupRunning(); }));
+    ASSERT_NO_FATAL_FAILURE(saveThenBackUp(file, saved, backedUp));
     const QByteArray fileBytes = bytesOf(file), backupBytes = bytesOf(backup);
     Students().StudentList.addRow({QStringLiteral("1003"), QStringLiteral("Cy")});
     // What the backup writer writes for the event now, the file it continues marked in it.

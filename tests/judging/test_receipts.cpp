@@ -1922,6 +1922,19 @@ class ReceiptRestartTest : public ReceiptSchedulerTest {
 protected:
     // saved: the marks saved before the program stopped (else a crash: the backup has them).
     void stopWithJobsQueuedAndOpenAgain(bool saved);
+    // The students of categories 1 to `count` scored, and their receipts sent to the paused
+    // queue, where they wait; the backups have caught up. Their IDs.
+    QStringList scoreAndQueueReceipts(int count)
+    {
+        QStringList ids;
+        for (int n = 1; n <= count; ++n) ids << plainId(n);
+        for (const QString& id : ids) scoreQuietly(id);
+        const auto backedUp = [] { return !App().backupRunning() && !Judge().MissedBackup; };
+        EXPECT_TRUE(PumpUntil(backedUp));
+        EXPECT_TRUE(printMissingIntoAPausedQueue(cups, int(ids.size())));
+        EXPECT_TRUE(PumpUntil(backedUp));
+        return ids;
+    }
 };
 
 void ReceiptRestartTest::stopWithJobsQueuedAndOpenAgain(bool saved)
@@ -2049,15 +2062,9 @@ TEST_F(ReceiptRestartTest, JobsOfThePrintSystemStartedAfreshUnderTheSameNumbersA
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString file = folder.filePath(QStringLiteral("Receipts.TVd"));
-    QStringList ids;
-    for (int n = 1; n <= 3; ++n) ids << plainId(n);
-    for (const QString& id : ids) scoreQuietly(id);
-    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
-
-    ASSERT_TRUE(printMissingIntoAPausedQueue(cups, 3));
+    const QStringList ids = scoreAndQueueReceipts(3);
     const QList<int> ours = cups.jobNumbers(QStringLiteral("not-completed"));
     ASSERT_EQ(ours.size(), 3);
-    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
     dialogs().saveAs(file);
     ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
     for (const QString& id : ids) ASSERT_EQ(mark(id), QStringLiteral("p"));
@@ -2287,19 +2294,17 @@ TEST_F(ReceiptRestartTest, ReceiptsThatWaitedWhenTheFileWasSavedAreNamedWhereThe
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString file = folder.filePath(QStringLiteral("Carried.TVd"));
-    QStringList ids;
-    for (int n = 1; n <= 3; ++n) ids << plainId(n);
-    for (const QString& id : ids) scoreQuietly(id);
-    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
-    ASSERT_TRUE(printMissingIntoAPausedQueue(cups, 3));
-    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
-    dialogs().saveAs(file);
-    ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
-
-    ResetApp();
-    for (const QString& kept : AllReceiptJobsFiles()) ASSERT_TRUE(QFile::remove(kept));
-    ASSERT_TRUE(RemoveBackupsBut());
-    ASSERT_TRUE(App().startUp());
+    const QStringList ids = scoreAndQueueReceipts(3);
+    // Saved; started again where the record of the jobs is not (nor any backup to offer).
+    const auto saveAndStartWithoutTheRecord = [&] {
+        dialogs().saveAs(file);
+        ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+        ResetApp();
+        for (const QString& kept : AllReceiptJobsFiles()) ASSERT_TRUE(QFile::remove(kept));
+        ASSERT_TRUE(RemoveBackupsBut());
+        ASSERT_TRUE(App().startUp());
+    };
+    ASSERT_NO_FATAL_FAILURE(saveAndStartWithoutTheRecord());
     dialogs().answer(QStringLiteral("had been sent to a printer and had not printed yet"));
     App().Event_OpenDocument(file);
     ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0 && !J().followingReceiptJobs(); }))
@@ -2314,12 +2319,7 @@ TEST_F(ReceiptRestartTest, ReceiptsThatWaitedWhenTheFileWasSavedAreNamedWhereThe
     cups.resume();
     ASSERT_TRUE(cups.waitUntilDone());
     ASSERT_TRUE(PumpUntil([this] { return !J().followingReceiptJobs(); }));
-    dialogs().saveAs(file);
-    ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
-    ResetApp();
-    for (const QString& kept : AllReceiptJobsFiles()) ASSERT_TRUE(QFile::remove(kept));
-    ASSERT_TRUE(RemoveBackupsBut());
-    ASSERT_TRUE(App().startUp());
+    ASSERT_NO_FATAL_FAILURE(saveAndStartWithoutTheRecord());
     const qsizetype before = dialogs().messages.size();
     App().Event_OpenDocument(file);
     ASSERT_TRUE(PumpUntil([this] { return !J().followingReceiptJobs(); }));
