@@ -2213,6 +2213,35 @@ TEST_F(ReceiptRestartTest, KeptJobsAreFoundForTheFileRenamedOrReachedThroughALin
     }
 }
 
+// The record of waiting jobs that the version before kept under the path of the file is still
+// read for that file, and taken over: written again for the file itself, the old one gone.
+TEST_F(ReceiptRestartTest, JobsKeptByTheVersionBeforeUnderTheFilesPathAreStillFollowed)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = QFileInfo(folder.filePath(QStringLiteral("Before.TVd"))).absoluteFilePath();
+    const QStringList ids = scoreAndQueueReceipts(2);
+    dialogs().saveAs(file);
+    ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+    const QString kept = ReceiptJobsPath();
+    ResetApp();
+    // As the version before wrote it: its first line names the file's path, and the path names it.
+    QStringList lines = QString::fromUtf8(ReadFileBytes(kept).value_or(QByteArray())).split(QLatin1Char('\n'));
+    ASSERT_TRUE(lines.value(0).startsWith(QStringLiteral("#event\t"))) << lines.join('|').toStdString();
+    lines[0] = QStringLiteral("#event\t") + file;
+    const QString before = ReceiptJobsPathFor(file);
+    ASSERT_TRUE(WriteFileBytes(before, lines.join(QLatin1Char('\n')).toUtf8()));
+    ASSERT_TRUE(QFile::remove(kept));
+
+    ASSERT_TRUE(App().startUp());
+    ASSERT_TRUE(cups.cancelAll());
+    cups.resume();
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(RemoveBackupsBut());
+    ASSERT_NO_FATAL_FAILURE(openAndSeeReceiptsNamedMissing(file, ids));
+    EXPECT_FALSE(QFileInfo::exists(before));
+}
+
 // A new event (File > New, or another file's event imported without its scores) is no file's:
 // the receipt jobs it sends are its own, and the jobs kept for the file open before stay that
 // file's. Opened again, the file still follows its own jobs and names the receipts they dropped,
