@@ -5,6 +5,7 @@
 #include "datafile/AutoSaveWindow.h"
 #include "datafile/Backup.h"
 #include "datafile/EventFile.h"
+#include "datafile/EventIdentity.h"
 #include "datafile/FileDtsWindow.h"
 #include "datafile/RecentFilesWindow.h"
 #include "imports/ImportFromEmailsWindow.h"
@@ -226,6 +227,12 @@ bool TessivarApp::backupRunning() const
     return Judge().backupRunning() || (backups_ && backups_->busy());
 }
 
+EventIdentity& TessivarApp::eventFile()
+{
+    if (!eventFile_) eventFile_ = std::make_unique<EventIdentity>();
+    return *eventFile_;
+}
+
 BackupTask& TessivarApp::backups()
 {
     if (!backups_) backups_ = std::make_unique<BackupTask>();
@@ -399,6 +406,9 @@ void TessivarApp::CloseOpenAllWindows()
     ExitSave = false;
     setupOnly = 0;
     WorkingFile.clear();
+    // The cleared event is no file's until an open or a save makes it one: the receipt jobs it
+    // sends are its own, and no backup of it continues the file before.
+    eventFile().clear();
     std::vector<QPointer<Window>> windows;
     for (Window* w : Window::openWindows()) windows.emplace_back(w);
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class BackupTask;
+class EventIdentity;
 class QDateTime;
 class Window;
 class Frame;
@@ -84,6 +85,10 @@ public:
     // The background backup: the event is copied now, on this thread, and written by a
     // worker; the backup light is red until the write ends.
     BackupTask& backups();
+    // Which file the event is, for everything that goes by its file: its backups, the newer
+    // backup offered when the file is opened, the receipt jobs kept across a restart. Cleared
+    // with the event: a new or imported event is no file's.
+    EventIdentity& eventFile();
 
     // --- Event name and saving ---------------------------------------------------------
     // The event's name as committed: a name typed half-way in the set-up and left open does not
@@ -245,6 +250,7 @@ private:
     QString lockNotMade_;  // why PrevInstance could not make the lock file, said after start-up
     QString lockOnAnotherComputer_;  // what PrevInstance found of a lock naming another computer
     std::unique_ptr<BackupTask> backups_;
+    std::unique_ptr<EventIdentity> eventFile_;
     std::vector<std::pair<QString, std::function<bool(int)>>> handlers_;
     bool quit_ = false;
     // A quit asked for under a run that stops at its own next step goes on once it has ended.

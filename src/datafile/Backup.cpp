@@ -36,6 +36,7 @@ void BackupTask::start()
     auto snapshot = std::make_shared<const EventSnapshot>(TakeSnapshot());
     const QDateTime taken = Now();
     const QString path = AutoBackupPath(app.eventName(), taken.date());
+    const QString mark = BackupHeaderMark();
     Judge().SaveMonitor.setFillColor(JudgeWindow::backupRed());
     ++started_;
     app.AutoSaving = true;
@@ -44,8 +45,8 @@ void BackupTask::start()
     outcome_ = std::make_shared<Outcome>();
     outcome_->path = path;
     auto outcome = outcome_;
-    thread_ = QThread::create([snapshot, path, taken, outcome]() mutable {
-        const QByteArray bytes = WriteEventData(EventFromSnapshot(*snapshot));
+    thread_ = QThread::create([snapshot, path, mark, taken, outcome]() mutable {
+        const QByteArray bytes = WriteEventData(EventFromSnapshot(*snapshot), ProgramFileVersion(), mark);
         // The lists' rows go back to being the lists' own: a change from now on copies nothing.
         snapshot.reset();
         if (beforeWrite) beforeWrite();

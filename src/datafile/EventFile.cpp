@@ -1,5 +1,6 @@
 #include "datafile/EventFile.h"
 
+#include "datafile/EventIdentity.h"
 #include "datafile/EventMapping.h"
 #include "datafile/FileDtsWindow.h"
 #include "datafile/RecentFilesWindow.h"
@@ -109,7 +110,7 @@ SaveOutcome writeBackup()
     const QDateTime taken = Now();
     const QString path = AutoBackupPath(name, taken.date());
     QString error;
-    if (!WriteBackupFile(path, WriteEventData(GatherEvent()), &error, taken)) {
+    if (!WriteBackupFile(path, WriteEventData(GatherEvent(), ProgramFileVersion(), BackupHeaderMark()), &error, taken)) {
         MsgBox(error, MsgIcon::Caution);
         return SaveOutcome::Failed;
     }
@@ -129,11 +130,15 @@ SaveOutcome writeNormal()
                MsgIcon::Caution);
     const QString path = AskSaveFile(QStringLiteral("Save"), proposedName(), EventFileFilter(), kExtension);
     if (path.isEmpty()) return SaveOutcome::Cancelled;
+    // The file keeps the event's identity when it is the event's own file however the dialog
+    // reached it; another file (Save As) becomes a file of its own.
+    FileMark mark = app.eventFile().markForSave(MarkOnDisk(path), Judge().receiptsWaitingToPrint());
     QString error, cleared;
-    if (!WriteFileBytes(path, WriteEventData(GatherEvent()), &error, FileAccess::Default, &cleared)) {
+    if (!WriteFileBytes(path, SavedEventBytes(GatherEvent(), mark), &error, FileAccess::Default, &cleared)) {
         MsgBox(error, MsgIcon::Caution);
         return SaveOutcome::Failed;
     }
+    app.eventFile().saved(mark);
     if (!cleared.isEmpty()) MsgBox(cleared, MsgIcon::Caution);
     // The file is dated by the program's clock, as every other time the program records: the
     // register of saved files compares these dates when a file is opened again.
@@ -221,6 +226,11 @@ bool WriteBackupFile(const QString& path, const QByteArray& bytes, QString* erro
         if (written.open(QIODevice::ReadWrite)) written.setFileTime(taken, QFileDevice::FileModificationTime);
     }
     return true;
+}
+
+QString BackupHeaderMark()
+{
+    return HeaderMarkLine(App().eventFile().markForBackup(Judge().receiptsWaitingToPrint()));
 }
 
 SaveOutcome WriteEventFile(SaveKind kind)
@@ -481,8 +491,10 @@ QString timeOf(const QString& path)
     return SqlDateTime(QFileInfo(path).lastModified());
 }
 
-// The event's newest automatic backup on the desktop (any day's), or empty.
-QString newestBackupOf(const QString& eventName)
+// The newest automatic backup on the desktop (any day's) written from the file whose mark is
+// `file`, of the event `eventName`; or empty. Another file's backup of the same event name (last
+// year's file, a copy saved under another name) is none of this file's.
+QString newestBackupOf(const QString& eventName, const FileMark& file)
 {
     if (eventName.isEmpty()) return {};
     // The names differ only in their date: the sample's date marks where it stands.
@@ -496,7 +508,8 @@ QString newestBackupOf(const QString& eventName)
     for (const QFileInfo& f : desktop.entryInfoList(QDir::Files | QDir::Hidden)) {
         const QString name = f.fileName();
         if (!name.startsWith(prefix) || !dated.match(name.mid(prefix.size())).hasMatch()) continue;
-        if (newest.isEmpty() || f.lastModified() > QFileInfo(newest).lastModified()) newest = f.absoluteFilePath();
+        if (!newest.isEmpty() && f.lastModified() <= QFileInfo(newest).lastModified()) continue;
+        if (EventIdentity::continues(MarkOnDisk(f.absoluteFilePath()), file)) newest = f.absoluteFilePath();
     }
     return newest;
 }
@@ -506,7 +519,8 @@ QString newestBackupOf(const QString& eventName)
 // opened or changed before he has. The backup is never removed. Answers false when the open must
 // end here (Cancel, a backup that cannot be read or set aside); otherwise `read` and `source`
 // are what to apply: the file's, or the backup's in their place.
-bool offerNewerBackup(const QString& path, const QByteArray& fileBytes, EventRead& read, QString& source)
+bool offerNewerBackup(const QString& path, const QByteArray& fileBytes, const FileMark& fileMark, EventRead& read,
+                      QString& source)
 {
     TessivarApp& app = App();
     source = path;
@@ -515,7 +529,7 @@ bool offerNewerBackup(const QString& path, const QByteArray& fileBytes, EventRea
     // off (the program stopped as it put it in place) is put in place first.
     app.waitForBackup();
     if (const QString said = RecoverCutBackups(); !said.isEmpty()) MsgBox(said, MsgIcon::Caution);
-    const QString backup = newestBackupOf(eventName);
+    const QString backup = newestBackupOf(eventName, fileMark);
     if (backup.isEmpty() || QFileInfo(backup) == QFileInfo(path) || secondsOf(backup) <= secondsOf(path)) return true;
     const FileRead backupFile = ReadBoundedFile(backup, kMostEventFileBytes);
     // The same event to the byte: nothing was done after the save.
@@ -610,6 +624,8 @@ bool TessivarApp::OpenAll()
     const FileRead file = ReadBoundedFile(path, kMostEventFileBytes);
     EventRead read;
     if (file.ok()) read = ReadEventData(file.bytes, {mode, shownPath, ProgramFileVersion()});
+    // Which file this is, however it was reached: its backups and its kept receipt jobs go by it.
+    const FileMark fileMark = read.ok() && mode == EventReadMode::Full ? MarkOf(read, file.bytes) : FileMark{};
     bool applied = false;
     if (!file.ok()) {
         MsgBox(QStringLiteral("The file \"%1\" cannot be opened: %2.").arg(ShownText(shownPath), file.reason) +
@@ -620,7 +636,7 @@ bool TessivarApp::OpenAll()
     } else if (read.status == EventRead::Status::Damaged) {
         Beep();
         MsgBox(read.error + openTheBackup(), MsgIcon::Caution);
-    } else if (QString source; mode != EventReadMode::Full || offerNewerBackup(path, file.bytes, read, source)) {
+    } else if (QString source; mode != EventReadMode::Full || offerNewerBackup(path, file.bytes, fileMark, read, source)) {
         // Only a good read replaces the open event, and it starts from a cleared one, so that
         // nothing of the other event (its linked records, its settings) is mixed in.
         CloseOpenAllWindows();
@@ -630,6 +646,8 @@ bool TessivarApp::OpenAll()
         if (mode == EventReadMode::Full) {
             WorkingFile = name;
             CurrentFile = path;
+            // A backup opened in the file's place continues that file.
+            eventFile().opened(fileMark);
         }
         // A backup opened in the file's place is applied, and the file stays the event's own:
         // the next File > Save offers to write the newer work back to it.
@@ -637,7 +655,9 @@ bool TessivarApp::OpenAll()
         Judged().OpeningFiles.setValue(false);
         // Receipts sent before the program last stopped count as printed only once the print
         // system says they printed.
-        if (mode == EventReadMode::Full) Judge().followKeptReceiptJobs();
+        // What was applied (the file, or its backup) names the receipts that were waiting when it
+        // was written.
+        if (mode == EventReadMode::Full) Judge().followKeptReceiptJobs(MarkOf(read, QByteArray()).waiting);
         applied = true;
     }
     setupOnly = 0;

@@ -30,6 +30,10 @@ QStringList FileNamesFromEventName(const QString& eventName);
 // it (each within kMostFileNameBytes); the name fits when this is the whole name.
 QString EventNameThatFits(const QString& eventName);
 
+// The header mark a backup of the event written now carries: the file it continues and the
+// receipts waiting to print (see EventIdentity).
+QString BackupHeaderMark();
+
 // Writes a backup: whole or not at all, readable by its owner only (it holds the mail
 // password), dated `taken` (the program's clock when the event was copied) when that is valid,
 // as a normal save is dated by the program's clock. On failure returns false with a sentence

@@ -156,12 +156,13 @@ private:
     QString out_;
 };
 
-void writeSettings(Writer& w, const EventData& e)
+void writeSettings(Writer& w, const EventData& e, const QString& headerMark)
 {
     w.text(QString::fromLatin1(kEventFileWarning));
     w.text(QStringLiteral("Instead, launch Tessivar first, then open this file from there."));
     w.text(QStringLiteral("You must now close this file without saving. DO NOT SAVE!"));
-    w.text(QString());
+    // Readers take the header's last three lines as they come: the mark costs no older reader.
+    w.text(headerMark);
     w.text(w.version().text() + QStringLiteral(" Version"));
 
     w.boolean(e.App.AutoSave.value_or(true));
@@ -820,10 +821,10 @@ QString ckCategory(const QString& text, const DataList& categories)
     return parts.join(u',');
 }
 
-QByteArray WriteEventData(const EventData& event, FileVersion version)
+QByteArray WriteEventData(const EventData& event, FileVersion version, const QString& headerMark)
 {
     const auto write = [&](Writer& w) {
-        writeSettings(w, event);
+        writeSettings(w, event, headerMark);
         writeSetUp(w, event);
         writeSections(w, event);
     };
@@ -847,7 +848,7 @@ EventRead ReadEventData(const QByteArray& bytes, const EventReadOptions& options
         if (CiEquals(r.versionLine, QString::fromLatin1(kEventFileWarning))) {
             in.next();
             in.next();
-            in.next();
+            r.headerMark = in.next();
             r.versionLine = in.next();
         }
         r.versioned = CiContains(r.versionLine, QStringLiteral("version"));

@@ -243,7 +243,10 @@ FileVersion ParseVersionLine(const QString& line);
 // headings their line breaks into "~", so that the reader gets back exactly what was written.
 // A roster without rows is written as "StudentsMissing" only when the link lists are empty as
 // well; otherwise as a section of no rows, which keeps the link lists and what follows them.
-QByteArray WriteEventData(const EventData& event, FileVersion version = ProgramFileVersion());
+// `headerMark` is the header's fourth line (empty when not given): readers ignore what it holds,
+// and the program keeps there which file a write is (see datafile/EventIdentity.h).
+QByteArray WriteEventData(const EventData& event, FileVersion version = ProgramFileVersion(),
+                          const QString& headerMark = QString());
 
 // How much of a file a read takes in. Full reads it all; the imports stop after the score
 // sets (SetUp), after the directors, or after the roster.
@@ -278,6 +281,7 @@ struct EventRead {
     qsizetype damageLine = 0;
     bool damageBeyondTheEnd = false;  // that line's count asks for more lines than the file holds
     QString versionLine;
+    QString headerMark;         // the header's fourth line; empty in a file without the header
     bool versioned = false;     // the version line contains "version"
     FileVersion version;        // 0.0 when not versioned
     EventSection through = EventSection::SetUp;

@@ -583,8 +583,9 @@ private:
     // moved with the event when it is saved under another file.
     QString keptUnder_;
     bool readingKeptJobs_ = false;  // the file is written once they are all followed again
-    // A new event, not yet saved to a file of its own: its jobs are its own for this window's life.
-    mutable QString newEventOwner_;
+    // Names the students of `waitingWhenWritten` still marked printed, whose jobs no kept record
+    // of this file holds.
+    void sayWaitingReceiptsUnknown(const QStringList& waitingWhenWritten);
     // The event's last backup written whole (its path, time and size as on disk): a backup of
     // this event opened by itself after a crash is shown to be this event's by it.
     struct BackupWritten {
@@ -594,11 +595,16 @@ private:
     } lastBackup_;
     QString keptJobsHeader() const;
 public:
-    // Whose the kept jobs are: the absolute path of the event's own file, or a new event's mark.
+    // Whose the kept jobs are: the event's file, known by its identity however it is reached or
+    // renamed, or a new event's own (see EventIdentity).
     QString keptJobsOwner() const;
     // The event was opened: the jobs followed until now were another event's (or this one's
-    // before the program stopped); this event's kept jobs are followed again.
-    void followKeptReceiptJobs();
+    // before the program stopped); this event's kept jobs are followed again. `waitingWhenWritten`
+    // are the students whose receipts waited in a print queue when what was opened was written:
+    // when none of the file's jobs can be found, those still marked are named.
+    void followKeptReceiptJobs(const QStringList& waitingWhenWritten = {});
+    // The students whose receipt marks were set by print jobs not yet known to have printed.
+    QStringList receiptsWaitingToPrint() const;
     // The backup numbered `write` (BackupTask::started()) is written whole, at `path`.
     void receiptsBackedUp(quint64 write, const QString& path = QString());
     // The event was saved: its kept jobs go with it when it was saved under another file.

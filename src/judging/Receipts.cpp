@@ -5,6 +5,7 @@
 #include "judging/JudgeWindow.h"
 
 #include "app/App.h"
+#include "datafile/EventIdentity.h"
 #include "datafile/Backup.h"
 #include "platform/Dialogs.h"
 #include "platform/KeyMonitor.h"
@@ -314,10 +315,16 @@ bool JudgeWindow::carriesAnyPrint(const std::vector<QueuedJobs::Carried>& carrie
 
 QString JudgeWindow::keptJobsOwner() const
 {
-    const QString file = App().CurrentFile;
-    if (!file.isEmpty()) return QFileInfo(file).absoluteFilePath();
-    if (newEventOwner_.isEmpty()) newEventOwner_ = QStringLiteral("new event ") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    return newEventOwner_;
+    return App().eventFile().owner();
+}
+
+QStringList JudgeWindow::receiptsWaitingToPrint() const
+{
+    QStringList ids;
+    for (const QueuedJobs::Followed& f : receiptJobs_.followed())
+        for (const QueuedJobs::Carried& c : f.carries)
+            if (c.marks && !ids.contains(c.id)) ids << c.id;
+    return ids;
 }
 
 namespace {
@@ -449,7 +456,7 @@ std::optional<QStringList> keptJobLines(const QString& path, const QString& owne
 
 } // namespace
 
-void JudgeWindow::followKeptReceiptJobs()
+void JudgeWindow::followKeptReceiptJobs(const QStringList& waitingWhenWritten)
 {
     // Answers on receipts sent from the event before are of no more use.
     ++receiptEvent_;
@@ -463,12 +470,18 @@ void JudgeWindow::followKeptReceiptJobs()
     bool restored = false;
     // The event's own kept jobs; a backup opened by itself finds its event's by the backup.
     const QString owner = keptJobsOwner();
+    keptUnder_ = owner;
     std::optional<QStringList> lines = keptJobLines(ReceiptJobsPathFor(owner), owner);
+    // Kept by the version before, under the path the file was opened by: taken over, and
+    // written again under the file's identity.
+    if (const QString path = QFileInfo(App().CurrentFile).absoluteFilePath(); !lines && !App().CurrentFile.isEmpty()) {
+        lines = keptJobLines(ReceiptJobsPathFor(path), path);
+        if (lines) keptUnder_ = path;
+    }
     for (const QString& other : AllReceiptJobsFiles()) {
         if (lines) break;
         lines = keptJobLines(other, QString(), owner);
     }
-    keptUnder_ = owner;
     readingKeptJobs_ = true;
     if (lines) {
         for (const QString& line : *lines) {
@@ -498,6 +511,25 @@ void JudgeWindow::followKeptReceiptJobs()
     if (restored) RunBackupThread();
     keepReceiptJobs();
     receiptJobs_.lookNow();
+    if (!lines) sayWaitingReceiptsUnknown(waitingWhenWritten);
+}
+
+void JudgeWindow::sayWaitingReceiptsUnknown(const QStringList& waitingWhenWritten)
+{
+    // Their marks stand, but no print system can be asked about them any more: the file was
+    // written on another computer or by another account, or the record was removed.
+    QStringList marked;
+    for (const QString& id : waitingWhenWritten)
+        if (lookups.judgedById.first(Judged().JudgedList, id) >= 0 && HasThisIDAlreadyBeenPrinted(id)) marked << id;
+    if (marked.isEmpty()) return;
+    MsgBox(QStringLiteral("When this event was last written, the receipts of these students had been sent to a "
+                          "printer and had not printed yet:") +
+               kEol + marked.join(kEol) + kEol + kEol +
+               QStringLiteral("Tessivar has no record of those print jobs here (the event may have been written on "
+                              "another computer, or the record was removed), so it cannot find out whether they "
+                              "printed. They count as printed: check that their receipts came out, and print any "
+                              "that did not with Print Current Record."),
+           MsgIcon::Caution);
 }
 
 // --- What a run printed ---------------------------------------------------------------------

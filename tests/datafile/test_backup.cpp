@@ -109,6 +109,17 @@ protected:
         s.changedBytes = WriteEventData(dump());
         return s;
     }
+    // The event saved to `file` at `saved` with Ann, then Ben added and backed up at `backedUp`.
+    void saveThenBackUp(const QString& file, const QDateTime& saved, const QDateTime& backedUp)
+    {
+        SetTestClock(saved);
+        Students().StudentList.addRow({QStringLiteral("1001"), QStringLiteral("Ann")});
+        ASSERT_EQ(saveTo(file), SaveOutcome::Saved);
+        SetTestClock(backedUp);
+        Students().StudentList.addRow({QStringLiteral("1002"), QStringLiteral("Ben")});
+        Judge().RunBackupThread();
+        ASSERT_TRUE(waitFor([] { return green() && !App().backupRunning(); }));
+    }
     // The names of the files in a folder.
     static QStringList filesIn(const QString& folder)
     {
@@ -442,13 +453,7 @@ TEST_F(BackupTest, OpeningAFileWhoseOwnBackupIsNewerOffersTheBackupOnEveryPath)
     const QString backup = backupOf(QStringLiteral("Spring Honors"));
     const QString kept = QDir(desktop()).filePath(
         QStringLiteral("AutoBackup--Tessivar Data--Spring Honors--2009.03.07 (kept).TVd"));
-    SetTestClock(saved);
-    Students().StudentList.addRow({QStringLiteral("1001"), QStringLiteral("Ann")});
-    ASSERT_EQ(saveTo(file), SaveOutcome::Saved);
-    SetTestClock(backedUp);
-    Students().StudentList.addRow({QStringLiteral("1002"), QStringLiteral("Ben")});
-    Judge().RunBackupThread();
-    ASSERT_TRUE(waitFor([] { return green() && !App().backupRunning(); }));
+    ASSERT_NO_FATAL_FAILURE(saveThenBackUp(file, saved, backedUp));
     ASSERT_EQ(QFileInfo(backup).lastModified(), backedUp);
     const QByteArray fileBytes = bytesOf(file), backupBytes = bytesOf(backup);
 
@@ -535,6 +540,153 @@ TEST_F(BackupTest, OpeningAFileWhoseOwnBackupIsNewerOffersTheBackupOnEveryPath)
     }
 }
 
+// The day's backup bears the event's name, whichever file of that name it was written from. It is
+// offered as newer work only to the file it was written from: never to another file of the name
+// (one made apart, a copy taken outside the program before the file was judged and saved, or the
+// file a Save As copy came from), where Return would open the other file's event in this one's
+// place, and the next save would write it over this one. That other file is offered its backup.
+TEST_F(BackupTest, AnotherFilesBackupOfTheSameEventNameIsNeverOfferedAsThisFilesNewerWork)
+{
+    const QString spring = path(QStringLiteral("Files/Spring.TVd"));
+    const QString other = path(QStringLiteral("Files/Unj.TVd"));
+    const QString backup = backupOf(QStringLiteral("Spring Honors"));
+    const auto at = [](int minute) { SetTestClock(QDateTime(QDate(2009, 3, 7), QTime(9, minute))); };
+    const auto addStudent = [](const char* id) {
+        Students().StudentList.addRow({QString::fromLatin1(id), QStringLiteral("Student ") + QLatin1String(id)});
+    };
+    const auto backUp = [this] {
+        App().AutoSave = true;
+        Judge().RunBackupThread();
+        ASSERT_TRUE(waitFor([] { return green() && !App().backupRunning(); }));
+    };
+    const auto restart = [] {
+        ResetApp();
+        ASSERT_TRUE(App().startUp());
+    };
+    const QString stale = QStringLiteral("that you are opening is older than your most recently saved file");
+    const auto named = [] { ::Setup().Groups.setCell(0, 1, QStringLiteral("Spring Honors")); };
+    const auto ids = [] {
+        QStringList list;
+        for (int r = 0; r < Students().StudentList.rowCount(); ++r) list << Students().StudentList.cell(r, StudentCol::ID);
+        return list;
+    };
+    const auto springSaved = [&] {
+        at(0);
+        named();
+        addStudent("1001");
+        addStudent("1002");
+        ASSERT_EQ(saveTo(spring), SaveOutcome::Saved);
+    };
+    const struct {
+        const char* what;
+        // Leaves `spring` saved with 1001 and 1002, and the day's backup written from `other`.
+        std::function<void()> make;
+        QStringList otherBackup;  // the students in that backup
+        bool springOlder;         // the other file was saved last: the stale-file warning comes
+    } cases[] = {
+        {"a file of the same event name made apart",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(springSaved());
+             restart();
+             named();
+             at(2);
+             addStudent("1003");
+             ASSERT_EQ(saveTo(other), SaveOutcome::Saved);
+             at(5);
+             addStudent("1004");
+             backUp();
+         },
+         {QStringLiteral("1003"), QStringLiteral("1004")}, true},
+        {"a copy taken outside the program before the file was judged and saved",
+         [&] {
+             at(0);
+             named();
+             addStudent("1001");
+             ASSERT_EQ(saveTo(spring), SaveOutcome::Saved);
+             ASSERT_TRUE(QFile::copy(spring, other));
+             dateFile(other, QDateTime(QDate(2009, 3, 7), QTime(9, 0)));
+             at(1);
+             addStudent("1002");
+             ASSERT_EQ(saveTo(spring), SaveOutcome::Saved);
+             restart();
+             at(3);
+             dialogs().answer(stale);
+             App().Event_OpenDocument(other);
+             ASSERT_EQ(ids(), QStringList{QStringLiteral("1001")});
+             at(5);
+             addStudent("1005");
+             backUp();
+         },
+         {QStringLiteral("1001"), QStringLiteral("1005")}, false},
+        {"the file a Save As copy came from",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(springSaved());
+             at(1);
+             ASSERT_EQ(saveTo(other), SaveOutcome::Saved);
+             at(5);
+             addStudent("1006");
+             backUp();
+         },
+         {QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1006")}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        QFile::remove(spring);
+        QFile::remove(other);
+        QFile::remove(backup);
+        ASSERT_NO_FATAL_FAILURE(c.make());
+        ASSERT_TRUE(QFileInfo::exists(backup));
+        ASSERT_GT(QFileInfo(backup).lastModified(), QFileInfo(spring).lastModified());
+        const QByteArray backupBytes = bytesOf(backup);
+
+        // Later that morning: the file opens as it was saved, with no question, by every path.
+        restart();
+        at(20);
+        if (c.springOlder) dialogs().answer(stale);
+        App().Event_OpenDocument(spring);
+        ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(ids(), (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}));
+        App().CloseOpenAllWindows();
+        dialogs().chooseFile(spring);
+        if (c.springOlder) dialogs().answer(stale);
+        ChooseMenuCommand("FileOpen");
+        EXPECT_EQ(ids(), (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}));
+        EXPECT_EQ(bytesOf(backup), backupBytes);
+
+        // The file it was written from is offered it.
+        App().CloseOpenAllWindows();
+        dialogs().answer(QStringLiteral("is newer than the file you are opening"), QStringLiteral("Open Backup"));
+        App().Event_OpenDocument(other);
+        ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(ids(), c.otherBackup);
+    }
+}
+
+// A file is known however it is reached: renamed or moved outside the program, or opened through
+// a linked folder, it is still offered the backup written from it.
+TEST_F(BackupTest, AFileRenamedOrReachedThroughALinkedFolderIsOfferedItsOwnBackup)
+{
+    const QDateTime saved(QDate(2009, 3, 7), QTime(9, 10)), backedUp(QDate(2009, 3, 7), QTime(9, 12));
+    const QString file = path(QStringLiteral("Files/Spring.TVd"));
+    ASSERT_NO_FATAL_FAILURE(saveThenBackUp(file, saved, backedUp));
+
+    const QString moved = path(QStringLiteral("Elsewhere/Spring moved.TVd"));
+    ASSERT_TRUE(QFile::rename(file, moved));
+    const QString linked = path(QStringLiteral("Linked"));
+    ASSERT_TRUE(QFile::link(QFileInfo(moved).absolutePath(), linked));
+    for (const QString& reached : {moved, QDir(linked).filePath(QStringLiteral("Spring moved.TVd"))}) {
+        SCOPED_TRACE(reached.toStdString());
+        ResetApp();
+        ASSERT_TRUE(App().startUp());
+        SetTestClock(QDateTime(QDate(2009, 3, 7), QTime(9, 20)));
+        dialogs().answer(QStringLiteral("is newer than the file you are opening"), QStringLiteral("Open Backup"));
+        App().Event_OpenDocument(reached);
+        ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Students().StudentList.rowCount(), 2);
+    }
+}
+
 // The program stopped as a backup's new copy was about to take the backup's name: the copy, whole
 // and newer than the backup, lies beside it under a name the file dialog hides. The next start
 // puts it in place (the backup it replaces goes to the trash), so that opening the event's file
@@ -546,16 +698,11 @@ TEST_F(BackupTest, ABackupCutOffAsItTookItsNameIsTheBackupOfferedAfterwards)
         cut(QDate(2009, 3, 7), QTime(9, 14)), cutPartWay(QDate(2009, 3, 7), QTime(9, 15));
     const QString file = path(QStringLiteral("Files/Spring.TVd"));
     const QString backup = backupOf(QStringLiteral("Spring Honors"));
-    SetTestClock(saved);
-    Students().StudentList.addRow({QStringLiteral("1001"), QStringLiteral("Ann")});
-    ASSERT_EQ(saveTo(file), SaveOutcome::Saved);
-    SetTestClock(backedUp);
-    Students().StudentList.addRow({QStringLiteral("1002"), QStringLiteral("Ben")});
-    Judge().RunBackupThread();
-    ASSERT_TRUE(waitFor([] { return green() && !App().backupRunning(); }));
+    ASSERT_NO_FATAL_FAILURE(saveThenBackUp(file, saved, backedUp));
     const QByteArray fileBytes = bytesOf(file), backupBytes = bytesOf(backup);
     Students().StudentList.addRow({QStringLiteral("1003"), QStringLiteral("Cy")});
-    const QByteArray cutBytes = WriteEventData(dump());
+    // What the backup writer writes for the event now, the file it continues marked in it.
+    const QByteArray cutBytes = WriteEventData(dump(), ProgramFileVersion(), BackupHeaderMark());
     // The question names the backup with the time of the copy the cut write made.
     const QString times = QStringLiteral("The backup \"%1\" was written at 2009-03-07 09:14:00.")
                               .arg(QDir::toNativeSeparators(backup));

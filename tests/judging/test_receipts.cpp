@@ -1922,6 +1922,19 @@ class ReceiptRestartTest : public ReceiptSchedulerTest {
 protected:
     // saved: the marks saved before the program stopped (else a crash: the backup has them).
     void stopWithJobsQueuedAndOpenAgain(bool saved);
+    // The students of categories 1 to `count` scored, and their receipts sent to the paused
+    // queue, where they wait; the backups have caught up. Their IDs.
+    QStringList scoreAndQueueReceipts(int count)
+    {
+        QStringList ids;
+        for (int n = 1; n <= count; ++n) ids << plainId(n);
+        for (const QString& id : ids) scoreQuietly(id);
+        const auto backedUp = [] { return !App().backupRunning() && !Judge().MissedBackup; };
+        EXPECT_TRUE(PumpUntil(backedUp));
+        EXPECT_TRUE(printMissingIntoAPausedQueue(cups, int(ids.size())));
+        EXPECT_TRUE(PumpUntil(backedUp));
+        return ids;
+    }
 };
 
 void ReceiptRestartTest::stopWithJobsQueuedAndOpenAgain(bool saved)
@@ -2049,15 +2062,9 @@ TEST_F(ReceiptRestartTest, JobsOfThePrintSystemStartedAfreshUnderTheSameNumbersA
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString file = folder.filePath(QStringLiteral("Receipts.TVd"));
-    QStringList ids;
-    for (int n = 1; n <= 3; ++n) ids << plainId(n);
-    for (const QString& id : ids) scoreQuietly(id);
-    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
-
-    ASSERT_TRUE(printMissingIntoAPausedQueue(cups, 3));
+    const QStringList ids = scoreAndQueueReceipts(3);
     const QList<int> ours = cups.jobNumbers(QStringLiteral("not-completed"));
     ASSERT_EQ(ours.size(), 3);
-    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
     dialogs().saveAs(file);
     ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
     for (const QString& id : ids) ASSERT_EQ(mark(id), QStringLiteral("p"));
@@ -2160,6 +2167,193 @@ TEST_F(ReceiptRestartTest, KeptJobsBelongToTheEventFileNotToItsName)
     // This year's file, renamed since: its receipts are named, and missing.
     dialogs().answer(QStringLiteral("Would you like to save before opening a different event?"), QStringLiteral("No"));
     ASSERT_NO_FATAL_FAILURE(openAndSeeReceiptsNamedMissing(thisYear, ids));
+}
+
+// The receipt jobs kept for a file are found however the file is reached: renamed outside the
+// program while it was stopped, then opened through a linked folder. Each time the receipts
+// its queue dropped are named, and missing.
+TEST_F(ReceiptRestartTest, KeptJobsAreFoundForTheFileRenamedOrReachedThroughALinkedFolder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString half = folder.filePath(QStringLiteral("Half.TVd"));
+    const QString moved = folder.filePath(QStringLiteral("Moved/HalfMoved.TVd"));
+    const QString linked = folder.filePath(QStringLiteral("Linked"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(moved).absolutePath()));
+    ASSERT_TRUE(QFile::link(QFileInfo(moved).absolutePath(), linked));
+    QStringList ids;
+    for (int n = 1; n <= 2; ++n) ids << plainId(n);
+    for (const QString& id : ids) scoreQuietly(id);
+    QString file = half;
+    const struct {
+        const char* what;
+        std::function<void()> outside;  // done while the program is stopped
+        QString opened;
+    } ways[] = {
+        {"renamed", [&] { ASSERT_TRUE(QFile::rename(half, moved)); }, moved},
+        {"through a linked folder", [] {}, QDir(linked).filePath(QStringLiteral("HalfMoved.TVd"))},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+        ASSERT_TRUE(printMissingIntoAPausedQueue(cups, 2));
+        ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+        dialogs().saveAs(file);
+        ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+
+        ResetApp();
+        ASSERT_NO_FATAL_FAILURE(way.outside());
+        ASSERT_TRUE(App().startUp());
+        ASSERT_TRUE(cups.cancelAll());
+        cups.resume();
+        ASSERT_TRUE(cups.waitUntilDone());
+        ASSERT_TRUE(RemoveBackupsBut());
+        ASSERT_NO_FATAL_FAILURE(openAndSeeReceiptsNamedMissing(way.opened, ids));
+        file = way.opened;
+    }
+}
+
+// The record of waiting jobs that the version before kept under the path of the file is still
+// read for that file, and taken over: written again for the file itself, the old one gone.
+TEST_F(ReceiptRestartTest, JobsKeptByTheVersionBeforeUnderTheFilesPathAreStillFollowed)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = QFileInfo(folder.filePath(QStringLiteral("Before.TVd"))).absoluteFilePath();
+    const QStringList ids = scoreAndQueueReceipts(2);
+    dialogs().saveAs(file);
+    ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+    const QString kept = ReceiptJobsPath();
+    ResetApp();
+    // As the version before wrote it: its first line names the file's path, and the path names it.
+    QStringList lines = QString::fromUtf8(ReadFileBytes(kept).value_or(QByteArray())).split(QLatin1Char('\n'));
+    ASSERT_TRUE(lines.value(0).startsWith(QStringLiteral("#event\t"))) << lines.join('|').toStdString();
+    lines[0] = QStringLiteral("#event\t") + file;
+    const QString before = ReceiptJobsPathFor(file);
+    ASSERT_TRUE(WriteFileBytes(before, lines.join(QLatin1Char('\n')).toUtf8()));
+    ASSERT_TRUE(QFile::remove(kept));
+
+    ASSERT_TRUE(App().startUp());
+    ASSERT_TRUE(cups.cancelAll());
+    cups.resume();
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(RemoveBackupsBut());
+    ASSERT_NO_FATAL_FAILURE(openAndSeeReceiptsNamedMissing(file, ids));
+    EXPECT_FALSE(QFileInfo::exists(before));
+}
+
+// A new event (File > New, or another file's event imported without its scores) is no file's:
+// the receipt jobs it sends are its own, and the jobs kept for the file open before stay that
+// file's. Opened again, the file still follows its own jobs and names the receipts they dropped,
+// and no student of the new event's receipt is marked in it.
+TEST_F(ReceiptRestartTest, ANewOrImportedEventLeavesTheKeptJobsOfTheFileBeforeAsTheyWere)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("Kept.TVd"));
+    const struct {
+        const char* what;
+        std::function<void()> begin;  // begins the new event from the file's set-up and roster
+        int nth;                      // the file's students: the nth of categories 1 and 2; the new event's: of 3 and 4
+    } ways[] = {
+        {"File > New, then Import All Except Scores",
+         [&] {
+             dialogs().answer(QStringLiteral("Would you like to save before opening a new event?"), QStringLiteral("No"));
+             ChooseMenuCommand("FileNew");
+             dialogs().chooseFile(file);
+             ChooseMenuCommand("FileImportAllExceptScores");
+         },
+         0},
+        {"Import All Except Scores",
+         [&] {
+             dialogs().answer(QStringLiteral("Would you like to save before opening a different event?"),
+                              QStringLiteral("No"));
+             dialogs().chooseFile(file);
+             ChooseMenuCommand("FileImportAllExceptScores");
+         },
+         1},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        const QString filesFirst = plainId(1, way.nth), filesSecond = plainId(2, way.nth);
+        const QStringList newEvents{plainId(3, way.nth), plainId(4, way.nth)};
+        scoreQuietly(filesFirst);
+        scoreQuietly(filesSecond);
+        ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+        ASSERT_TRUE(printMissingIntoAPausedQueue(cups, 2));
+        ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+        dialogs().saveAs(file);
+        ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+        const QList<int> filesJobs = cups.jobNumbers(QStringLiteral("not-completed"));
+        ASSERT_EQ(filesJobs.size(), 2);
+
+        way.begin();
+        ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+        ASSERT_EQ(Judged().JudgedList.rowCount(), 0);
+        for (const QString& id : newEvents) {
+            ASSERT_GE(rowWithId(Students().StudentList, StudentCol::ID, id), 0);
+            scoreQuietly(id);
+        }
+        ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+        ASSERT_TRUE(printMissingIntoAPausedQueue(cups, 2));
+        ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+
+        // The program stops; the file's two jobs are cancelled meanwhile, the new event's print.
+        ResetApp();
+        ASSERT_TRUE(App().startUp());
+        for (int job : filesJobs) ASSERT_TRUE(cups.cancelJob(job));
+        cups.resume();
+        ASSERT_TRUE(cups.waitUntilDone());
+        ASSERT_TRUE(RemoveBackupsBut());
+        ASSERT_NO_FATAL_FAILURE(openAndSeeReceiptsNamedMissing(file, {filesFirst, filesSecond}));
+        for (const QString& id : newEvents) {
+            EXPECT_EQ(mark(id), QStringLiteral("<no card>"));
+            EXPECT_FALSE(dialogs().messages.last().contains(id)) << dialogs().messages.last().toStdString();
+        }
+        // Ready for the next way: the file's receipts count as printed again.
+        ASSERT_NO_FATAL_FAILURE(printMissingAndSeeThemOut(cups, {filesFirst, filesSecond}, 2));
+    }
+}
+
+// The file's receipts waited in a print queue when it was saved, and no record of those jobs can
+// be found where it is opened (another computer, another account, the record removed): the
+// students still marked by them are named, for nothing can say whether their receipts printed.
+TEST_F(ReceiptRestartTest, ReceiptsThatWaitedWhenTheFileWasSavedAreNamedWhereTheirJobsCannotBeFound)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("Carried.TVd"));
+    const QStringList ids = scoreAndQueueReceipts(3);
+    // Saved; started again where the record of the jobs is not (nor any backup to offer).
+    const auto saveAndStartWithoutTheRecord = [&] {
+        dialogs().saveAs(file);
+        ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+        ResetApp();
+        for (const QString& kept : AllReceiptJobsFiles()) ASSERT_TRUE(QFile::remove(kept));
+        ASSERT_TRUE(RemoveBackupsBut());
+        ASSERT_TRUE(App().startUp());
+    };
+    ASSERT_NO_FATAL_FAILURE(saveAndStartWithoutTheRecord());
+    dialogs().answer(QStringLiteral("had been sent to a printer and had not printed yet"));
+    App().Event_OpenDocument(file);
+    ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0 && !J().followingReceiptJobs(); }))
+        << dialogs().pendingDescriptions().join('\n').toStdString();
+    const QString said = dialogs().messages.last();
+    for (const QString& id : ids) {
+        EXPECT_TRUE(said.contains(id)) << said.toStdString();
+        EXPECT_EQ(mark(id), QStringLiteral("p"));
+    }
+
+    // A file whose receipts had all printed when it was saved says nothing.
+    cups.resume();
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([this] { return !J().followingReceiptJobs(); }));
+    ASSERT_NO_FATAL_FAILURE(saveAndStartWithoutTheRecord());
+    const qsizetype before = dialogs().messages.size();
+    App().Event_OpenDocument(file);
+    ASSERT_TRUE(PumpUntil([this] { return !J().followingReceiptJobs(); }));
+    EXPECT_EQ(dialogs().messages.size(), before) << dialogs().messages.join('\n').toStdString();
+    for (const QString& id : ids) EXPECT_EQ(mark(id), QStringLiteral("p"));
 }
 
 // The event goes (another opened, a new one) only once the receipts still with the sending

@@ -1,0 +1,162 @@
+#include "datafile/EventIdentity.h"
+
+#include "datafile/EventFile.h"
+#include "formats/EventData.h"
+#include "platform/core/FolderItems.h"
+#include "platform/core/Text.h"
+
+#include <QCryptographicHash>
+#include <QUuid>
+
+namespace {
+
+const QString kFileWord = QStringLiteral("Tessivar file");
+const QString kBackupWord = QStringLiteral("Tessivar backup of");
+const QString kNoSave = QStringLiteral("-");
+
+QString newIdentity()
+{
+    return QUuid::createUuid().toString(QUuid::Id128);
+}
+
+// A file without a mark is known by its bytes.
+FileMark derivedMark(const QByteArray& bytes)
+{
+    FileMark mark;
+    mark.derived = true;
+    mark.file = QStringLiteral("h") +
+                QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(32));
+    mark.save = mark.file;
+    return mark;
+}
+
+bool isToken(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 64) return false;
+    for (const QChar c : text)
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'-'))
+            return false;
+    return true;
+}
+
+// The mark a header line holds; none when the line is not one (the empty line older programs
+// write, or whatever else stands there).
+std::optional<FileMark> parsedMark(const QString& line)
+{
+    const QStringList parts = line.split(QLatin1Char('\t'));
+    if (parts.size() < 3 || parts.size() > 4) return std::nullopt;
+    FileMark mark;
+    if (parts[0] == kBackupWord)
+        mark.backup = true;
+    else if (parts[0] != kFileWord)
+        return std::nullopt;
+    if (!isToken(parts[1]) || !isToken(parts[2])) return std::nullopt;
+    mark.file = parts[1];
+    mark.save = parts[2] == kNoSave ? QString() : parts[2];
+    if (parts.size() == 4) mark.waiting = parts[3].split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return mark;
+}
+
+// The fourth line of a file's beginning when it begins with the header.
+QString headerMarkIn(const QByteArray& head)
+{
+    const QStringList lines = SplitLines(DecodeText(head));
+    if (lines.size() < 5 || !CiEquals(lines[0], QString::fromLatin1(kEventFileWarning))) return {};
+    return lines[3];
+}
+
+} // namespace
+
+QString HeaderMarkLine(const FileMark& mark)
+{
+    QStringList parts{mark.backup ? kBackupWord : kFileWord, mark.file, mark.save.isEmpty() ? kNoSave : mark.save};
+    if (!mark.waiting.isEmpty()) parts << mark.waiting.join(QLatin1Char(','));
+    return parts.join(QLatin1Char('\t'));
+}
+
+QByteArray SavedEventBytes(const EventData& event, FileMark& mark)
+{
+    const QString unsaved = HeaderMarkLine(mark);
+    QByteArray bytes = WriteEventData(event, ProgramFileVersion(), unsaved);
+    // The save's identity is what it holds, its file's identity among it: the same event saved
+    // again to its file is the same file to the byte, and a copy that went on to hold other work
+    // is told from it.
+    mark.save = QStringLiteral("s") +
+                QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(32));
+    const QByteArray from = (QLatin1Char('\n') + unsaved + QLatin1Char('\n')).toUtf8();
+    const qsizetype at = bytes.indexOf(from);
+    if (at >= 0) bytes.replace(at, from.size(), (QLatin1Char('\n') + HeaderMarkLine(mark) + QLatin1Char('\n')).toUtf8());
+    return bytes;
+}
+
+FileMark MarkOf(const EventRead& read, const QByteArray& bytes)
+{
+    if (const std::optional<FileMark> mark = parsedMark(read.headerMark)) return *mark;
+    return derivedMark(bytes);
+}
+
+FileMark MarkOnDisk(const QString& path)
+{
+    // The mark stands at the beginning: only a file without one is read whole.
+    const FileRead head = ReadBoundedFile(path, 4096);
+    if (head.status != FileRead::Status::Read && head.status != FileRead::Status::TooLarge) return {};
+    if (const std::optional<FileMark> mark = parsedMark(headerMarkIn(head.bytes))) return *mark;
+    if (head.ok()) return derivedMark(head.bytes);
+    const FileRead whole = ReadBoundedFile(path, kMostEventFileBytes);
+    return whole.ok() ? derivedMark(whole.bytes) : FileMark{};
+}
+
+EventIdentity::EventIdentity()
+{
+    clear();
+}
+
+void EventIdentity::clear()
+{
+    file_ = newIdentity();
+    save_.clear();
+}
+
+void EventIdentity::opened(const FileMark& mark)
+{
+    file_ = mark.file.isEmpty() ? newIdentity() : mark.file;
+    save_ = mark.save;
+}
+
+FileMark EventIdentity::markForSave(const FileMark& onDisk, const QStringList& waiting) const
+{
+    FileMark mark;
+    // Saved before, and now to a file that is not that one (Save As, or over another event's
+    // file): the new file is a file of its own from here on.
+    const bool anotherFile = !save_.isEmpty() && onDisk.file != file_;
+    mark.file = anotherFile ? newIdentity() : file_;
+    mark.waiting = waiting;
+    return mark;
+}
+
+void EventIdentity::saved(const FileMark& written)
+{
+    file_ = written.file;
+    save_ = written.save;
+}
+
+FileMark EventIdentity::markForBackup(const QStringList& waiting) const
+{
+    FileMark mark;
+    mark.backup = true;
+    mark.file = file_;
+    mark.save = save_;
+    mark.waiting = waiting;
+    return mark;
+}
+
+bool EventIdentity::continues(const FileMark& backup, const FileMark& file)
+{
+    if (backup.derived) return file.derived;
+    return backup.backup && backup.sameSave(file);
+}
+
+QString EventIdentity::owner() const
+{
+    return QStringLiteral("event ") + file_;
+}

@@ -1,0 +1,79 @@
+#pragma once
+// Which file the open event is: the one answer that the automatic backups, the newer backup
+// offered at an open and the receipt jobs kept across a restart all go by.
+//
+// A path does not tell a file: the same file is reached through a linked folder or in another
+// letter case, and is renamed or moved outside the program; two files of one event name (last
+// year's, a test copy, a Save As copy) are not one file. So every write the program makes of an
+// event file carries, on the header's fourth line (which every reader passes over), a mark:
+//
+//   - the file's lasting identity: kept by every save to the same file, new for a save to
+//     another file (Save As), shared by copies made outside the program;
+//   - the save's own identity, taken from what the save wrote: what a file held when it was
+//     written is told from what a copy of it went on to hold;
+//   - the students whose receipt marks were set by print jobs that had not printed yet.
+//
+// A backup carries the mark of the file it continues (the file the event was opened from or
+// last saved to, or, for a new event never saved, the event's own identity and no save). It is
+// that file's newer work only when both identities are the file's.
+//
+// A file an older program wrote has no mark: its identities are taken from its bytes, so that
+// it keeps them however it is reached, until the program writes it with a mark.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+struct EventData;
+struct EventRead;
+
+struct FileMark {
+    bool backup = false;  // an automatic backup: the identities are those of the file it continues
+    QString file;         // the file's lasting identity; empty: no file (nothing read)
+    QString save;         // the save's own; empty for a new event never saved
+    QStringList waiting;  // IDs whose receipt marks were set by print jobs not yet printed
+    bool derived = false; // no mark on disk: the identities were taken from the bytes
+
+    bool sameSave(const FileMark& o) const { return !file.isEmpty() && file == o.file && save == o.save; }
+};
+
+// The header line that carries the mark.
+QString HeaderMarkLine(const FileMark& mark);
+// The bytes a normal save writes of the event, and the save's own identity set in `mark`.
+QByteArray SavedEventBytes(const EventData& event, FileMark& mark);
+// The mark of a file read whole: its header's, or, without one, taken from its bytes.
+FileMark MarkOf(const EventRead& read, const QByteArray& bytes);
+// The mark of the file at `path` as it is on disk; `file` empty when there is none or it is no
+// event file.
+FileMark MarkOnDisk(const QString& path);
+
+class EventIdentity {
+public:
+    EventIdentity();
+    // The event was cleared (File > New, an import, an open under way): a new event, with an
+    // identity of its own and no file.
+    void clear();
+    // A full open applied the event of a file with this mark (a backup opened by itself: the
+    // file it continues).
+    void opened(const FileMark& mark);
+    // The mark a normal save writes over the file now at its path (`onDisk`, see MarkOnDisk):
+    // the event's lasting identity when that file is the event's own, or the event was never
+    // saved; a new one for another file. SavedEventBytes gives it the save's identity.
+    FileMark markForSave(const FileMark& onDisk, const QStringList& waiting) const;
+    // That save is on disk.
+    void saved(const FileMark& written);
+    // The mark a backup of the event writes.
+    FileMark markForBackup(const QStringList& waiting) const;
+    // Whether `backup` holds newer work of the file whose mark is `file`: it was written by
+    // this program from that file as it is now. A backup and a file an older program wrote go
+    // together by the older rule (the event's name, which the caller has matched).
+    static bool continues(const FileMark& backup, const FileMark& file);
+    // Whose the receipt jobs kept across a restart are.
+    QString owner() const;
+    // The identity of the file the event was opened from or saved to; empty for a new event.
+    QString fileIdentity() const { return save_.isEmpty() ? QString() : file_; }
+
+private:
+    QString file_;
+    QString save_;
+};
