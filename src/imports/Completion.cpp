@@ -48,7 +48,6 @@ bool RebuildIdsFit(bool skipIDs, SecondaryIds kept)
     StudentsWindow& students = Students();
     const ListBox& roster = students.StudentList;
     const ListBox& primary = Links().Primary;
-    SetupWindow& setup = Setup();
     const JudgeRooms rooms;
     // The records a rebuild starts from: everything but the secondary records, hidden primary
     // records included. New IDs come above them and above every kept secondary ID; a card
@@ -64,9 +63,8 @@ bool RebuildIdsFit(bool skipIDs, SecondaryIds kept)
             ++needed;
         }
         highest = std::max<qint64>(highest, IntVal(id));
-        // Counted by the reference the pass gives him (see AssignJudPosTime).
-        const QString held = rooms.held(category);
-        for (int s : SecondaryCategoryRows(setup.categoryRowOf(held.isEmpty() ? category : held)))
+        // Counted by the category the pass reads him as (see AssignJudPosTime).
+        for (int s : SecondaryCategoryRows(rooms.rowOf(category)))
             if (id.isEmpty() || kept.take(id, s).isEmpty()) ++needed;
     };
     for (int r = 0; r < roster.rowCount(); ++r)
