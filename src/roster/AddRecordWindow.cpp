@@ -415,9 +415,12 @@ QString JudgeRooms::held(const QString& reference) const
 int JudgeRooms::rowOf(const QString& reference) const
 {
     const QString name = CategoryNameOf(reference).toCaseFolded();
+    // A reference that is an active row stays that row: two active categories of one name (a
+    // linked card's) keep their records apart.
+    const int itself = Setup().categoryRowNamed(reference);
+    if (itself >= 0 && Setup().Category.cellCheck(itself, CategoryCol::Active)) return itself;
     const auto active = heldRow_.constFind(name);
     if (active != heldRow_.cend()) return active.value();
-    const int itself = Setup().categoryRowNamed(reference);
     return itself >= 0 ? itself : namedRow_.value(name, -1);
 }
 

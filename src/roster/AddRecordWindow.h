@@ -38,9 +38,10 @@ public:
     // room or none. Empty when no active category has the name.
     QString held(const QString& reference) const;
     // The category row a student of that category is read as, for his counts and his linked
-    // cards: the active category of its name, as held gives it; else the row the reference
-    // itself is (categoryRowNamed); else the first row of the name, active or not. -1 for a name
-    // no category carries ("17-Tuba" while no row is named Tuba, whatever row 17 is).
+    // cards: the row the reference itself is (categoryRowNamed) while it is active; else the
+    // active category of its name, as held gives it; else the row the reference is, or the first
+    // row of the name, active or not. -1 for a name no category carries ("17-Tuba" while no row
+    // is named Tuba, whatever row 17 is).
     int rowOf(const QString& reference) const;
     // Whether the record at row of list was never given a judge room (and so no slot or time).
     static bool roomless(const ListModel& list, int row);
