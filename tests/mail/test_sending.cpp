@@ -1715,14 +1715,16 @@ TEST_F(MailSendTest, AStudentKeptWithoutARoomIsToldAsHeIs)
         const QList<TestMailServer::Delivered> got = server.delivered();
         return got.isEmpty() ? QString() : TestMailServer::bodyLines(got.last().data).join(u'\n');
     };
+    auto expectHolds = [](const QString& body, std::initializer_list<const char*> lines) {
+        for (const char* line : lines) EXPECT_TRUE(body.contains(line)) << line << "\n" << body.toStdString();
+    };
     send(1);
     ASSERT_TRUE(runEnds());
     ASSERT_EQ(server.delivered().size(), 1);
     const QString results = lastBody();
-    for (const char* line : {"1002  Ivy Ito  Alto Saxophone  No audition (no judge room: no category has that name).",
-                             "1003  Bo Bass  Bass-Clarinet  No audition (no judge room: no category has that name)."})
-        EXPECT_TRUE(results.contains(line)) << line << "\n" << results.toStdString();
-    EXPECT_TRUE(results.contains("1001  Ann Lee  Total: 88.00")) << results.toStdString();
+    expectHolds(results, {"1002  Ivy Ito  Alto Saxophone  No audition (no judge room: no category has that name).",
+                          "1003  Bo Bass  Bass-Clarinet  No audition (no judge room: no category has that name).",
+                          "1001  Ann Lee  Total: 88.00"});
     EXPECT_FALSE(results.contains("No Show.")) << results.toStdString();
     w().Close11.push();
 
@@ -1733,9 +1735,7 @@ TEST_F(MailSendTest, AStudentKeptWithoutARoomIsToldAsHeIs)
     w().SendNow.push();
     ASSERT_TRUE(runEnds());
     ASSERT_EQ(server.delivered().size(), 2);
-    const QString registration = lastBody();
-    for (const char* line : {"Ivy Ito  Alto Saxophone  No audition (no judge room: no category has that name).",
-                             "Bo Bass  Bass-Clarinet  No audition (no judge room: no category has that name)."})
-        EXPECT_TRUE(registration.contains(line)) << line << "\n" << registration.toStdString();
-    EXPECT_TRUE(registration.contains("Ann Lee  Trumpet")) << registration.toStdString();
+    expectHolds(lastBody(), {"Ivy Ito  Alto Saxophone  No audition (no judge room: no category has that name).",
+                             "Bo Bass  Bass-Clarinet  No audition (no judge room: no category has that name).",
+                             "Ann Lee  Trumpet"});
 }
