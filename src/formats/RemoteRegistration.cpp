@@ -1,5 +1,6 @@
 #include "formats/RemoteRegistration.h"
 
+#include "formats/CategoryReference.h"
 #include "platform/core/FolderItems.h"
 #include "platform/core/Text.h"
 
@@ -261,12 +262,9 @@ RemoteFileReading ReadRemoteRegistrationItem(const QString& folder, const QStrin
 
 QString TwoDigitCategoryReference(const QString& value, const QList<CategoryName>& categories)
 {
-    qsizetype digits = 0;
-    while (digits < value.size() && value.at(digits) >= u'0' && value.at(digits) <= u'9')
-        ++digits;
-    // Without a number and its hyphen in front the whole value is the name ("1st Alto").
-    const bool numbered = digits > 0 && digits < value.size() && value.at(digits) == u'-';
-    const QStringView name = numbered ? QStringView(value).sliced(digits + 1) : QStringView(value);
+    // Without a number and its hyphen in front the whole value is the name ("1st Alto",
+    // "Bass-Clarinet").
+    const QString name = CategoryNameOf(value);
     for (const CategoryName& c : categories)
         if (name.compare(c.name, Qt::CaseInsensitive) == 0)
             return QStringLiteral("%1-%2").arg(c.row, 2, 10, QLatin1Char('0')).arg(c.name);

@@ -48,7 +48,7 @@ bool RebuildIdsFit(bool skipIDs, SecondaryIds kept)
     StudentsWindow& students = Students();
     const ListBox& roster = students.StudentList;
     const ListBox& primary = Links().Primary;
-    SetupWindow& setup = Setup();
+    const SetupWindow& setup = Setup();
     const JudgeRooms rooms;
     // The records a rebuild starts from: everything but the secondary records, hidden primary
     // records included. New IDs come above them and above every kept secondary ID; a card
@@ -64,9 +64,10 @@ bool RebuildIdsFit(bool skipIDs, SecondaryIds kept)
             ++needed;
         }
         highest = std::max<qint64>(highest, IntVal(id));
-        // Counted by the reference the pass gives him (see AssignJudPosTime).
+        // Counted as the pass links him: by the reference it gives him (see AssignJudPosTime),
+        // and only while that reference is its row's, number and name (see linkRecord).
         const QString held = rooms.held(category);
-        for (int s : SecondaryCategoryRows(setup.categoryRowOf(held.isEmpty() ? category : held)))
+        for (int s : SecondaryCategoryRows(setup.categoryRowNamed(held.isEmpty() ? category : held)))
             if (id.isEmpty() || kept.take(id, s).isEmpty()) ++needed;
     };
     for (int r = 0; r < roster.rowCount(); ++r)

@@ -6,6 +6,7 @@
 
 #include "app/App.h"
 
+#include "formats/CategoryReference.h"
 #include "formats/LegacyImport.h"
 #include "judging/JudgeWindow.h"
 #include "platform/Dialogs.h"
@@ -185,7 +186,7 @@ bool TessivarApp::_FileImportStudentData_Action()
         const int categoryRow = IntVal(category);
         raiseCount(setup.Category, categoryRow, CategoryCol::Registered);
         raiseCount(setup.Schedule, place->room, ScheduleCol::Count);
-        const QString name = category.mid(3);
+        const QString name = CategoryNameOf(category);
         for (int s = 0; s + 1 < stats.rowCount(); ++s)
             if (CiEquals(stats.cell(s, StatsCol::Category), name)) {
                 raiseCount(stats, s, StatsCol::Registered);

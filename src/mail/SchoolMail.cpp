@@ -1,8 +1,10 @@
 #include "mail/SchoolMail.h"
 
+#include "formats/CategoryReference.h"
 #include "platform/ListBox.h"
 #include "platform/core/Text.h"
 #include "results/ResultsWindow.h"
+#include "roster/AddRecordWindow.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/LinkTags.h"
 #include "schedule/StudentIds.h"
@@ -35,6 +37,11 @@ SchoolMailIndex::SchoolMailIndex(const SchoolMailLists& lists)
     const ListModel& students = lists.students;
     for (int r = 0; r < students.rowCount(); ++r)
         bySchool_[students.cell(r, StudentCol::School).toCaseFolded()].push_back(r);
+    // Read once, with the set-up as the run finds it.
+    const JudgeRooms rooms;
+    for (int r = 0; r < students.rowCount(); ++r)
+        if (JudgeRooms::roomless(students, r))
+            whyNoAudition_.insert(r, rooms.whyRoomless(students.cell(r, StudentCol::Category)));
     const ListModel& results = lists.results;
     resultsRow_.reserve(results.rowCount());
     for (int r = results.rowCount() - 1; r >= 0; --r)
@@ -149,19 +156,27 @@ SchoolMailBody ComposeSchoolBody(const QString& first, const QString& last, cons
         const QString id = students.cell(s, StudentCol::ID);
         const QString name = students.cell(s, StudentCol::FirstName) + QLatin1Char(' ') +
                              students.cell(s, StudentCol::LastName);
-        const QString category = students.cell(s, StudentCol::Category).mid(3);
+        const QString category = CategoryNameOf(students.cell(s, StudentCol::Category));
+        // A student who was never given a room or time has no audition to show up to: the
+        // school is told so, and why, where a time or "No Show." would stand.
+        const QString why = index.whyNoAudition(s);
+        const QString noAudition = QStringLiteral("No audition (no judge room: ") + why + QStringLiteral(").");
         if (!options.results) {
             if (IsSecondaryRecord(students, s)) continue;
             body += kCr;
             if (options.includeIDs) body += id + kTwo;
             body += name + kTwo + category;
-            if (options.includeTimes) body += kTwo + students.cell(s, StudentCol::Time);
+            if (!why.isEmpty())
+                body += kTwo + noAudition;
+            else if (options.includeTimes)
+                body += kTwo + students.cell(s, StudentCol::Time);
             body += kCr;
             continue;
         }
         const int r = index.resultsRow(id);
         if (r < 0) {
-            body += id + kTwo + name + kTwo + category + kTwo + QStringLiteral("No Show.") + kCr + kCr;
+            body += id + kTwo + name + kTwo + category + kTwo + (why.isEmpty() ? QStringLiteral("No Show.") : noAudition) +
+                    kCr + kCr;
             continue;
         }
         out.scoresFound = true;

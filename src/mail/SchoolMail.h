@@ -43,8 +43,12 @@ public:
     const std::vector<int>& studentsOf(const QString& school) const;
     int resultsRow(const QString& id) const { return resultsRow_.value(id.toCaseFolded(), -1); }
     int judgedRow(const QString& id) const { return judgedRow_.value(id.toCaseFolded(), -1); }
+    // For a roster row never given a judge room (so no slot or time): why, as the import's
+    // message says it ("it is not active"); empty for a student who has one.
+    QString whyNoAudition(int studentRow) const { return whyNoAudition_.value(studentRow); }
 
 private:
+    QHash<int, QString> whyNoAudition_;
     QHash<QString, std::vector<int>> bySchool_;
     QHash<QString, int> resultsRow_;
     QHash<QString, int> judgedRow_;

@@ -1,5 +1,6 @@
 #include "printing/ListPrintouts.h"
 
+#include "formats/CategoryReference.h"
 #include "platform/ListBox.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Text.h"
@@ -34,7 +35,7 @@ std::vector<int> columnWidths(PageGraphics& g, const ListModel& list, int first,
 
 QString categoryName(const ListModel& results, int row)
 {
-    return results.cell(row, ResultsCol::Category).mid(3);
+    return CategoryNameOf(results.cell(row, ResultsCol::Category));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "judging/JudgeWindow.h"
 
+#include "formats/CategoryReference.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Text.h"
 #include "printing/PrintLayout.h"
@@ -180,7 +181,7 @@ void JudgeWindow::drawCombinedPage(PageGraphics& g, const ReceiptContext& rc)
     SetPlainStyle(g, 14);
     g.setBold(true);
     g.setUnderline(true);
-    DrawCentred(g, QStringLiteral("Totals From All ") + category.mid(3) + QStringLiteral(" Judges"), rc.width,
+    DrawCentred(g, QStringLiteral("Totals From All ") + CategoryNameOf(category) + QStringLiteral(" Judges"), rc.width,
                 lineY(g, n));
     SetPlainStyle(g, 12);
     n += 5;

@@ -6,6 +6,7 @@
 
 #include "results/ResultsWindow.h"
 
+#include "formats/CategoryReference.h"
 #include "platform/core/Text.h"
 #include "setup/SetupWindow.h"
 
@@ -34,10 +35,10 @@ bool accepts(const std::vector<int>& grades, int grade)
 int categoryRowOf(const QString& reference)
 {
     const ListBox& cat = Setup().Category;
-    const QString name = reference.mid(3);
+    const QString name = CategoryNameOf(reference);
     for (int r = 0; r < cat.rowCount(); ++r)
         if (CiEquals(cat.cell(r, CategoryCol::Name), name)) return r;
-    const int numbered = IntVal(reference);
+    const int numbered = CategoryReferenceNumber(reference);
     return numbered >= 0 && numbered < cat.rowCount() ? numbered : -1;
 }
 

@@ -1,6 +1,7 @@
 #include "roster/AddRecordWindow.h"
 
 #include "app/App.h"
+#include "formats/CategoryReference.h"
 #include "judging/JudgeWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/RunHold.h"
@@ -360,12 +361,6 @@ void AddRecordWindow::ClearEm()
     keepAsOpened();
 }
 
-QString AddRecordWindow::CategoryNameOf(const QString& reference)
-{
-    const int hyphen = int(reference.indexOf(QLatin1Char('-')));
-    return hyphen >= 0 ? reference.mid(hyphen + 1) : reference;
-}
-
 QString AddRecordWindow::JudgeRoomOf(int row)
 {
     return FormatNumber(Val(Setup().Category.cell(row, CategoryCol::JudgeRoom)), QStringLiteral("00"));
@@ -387,7 +382,11 @@ JudgeRooms::JudgeRooms()
     for (int c = category.rowCount() - 1; c >= 0; --c) {
         const QString name = category.cell(c, CategoryCol::Name).toCaseFolded();
         const bool active = category.cellCheck(c, CategoryCol::Active);
-        if (active) held_.insert(name, Setup().categoryReference(c));
+        namedRow_.insert(name, c);
+        if (active) {
+            held_.insert(name, Setup().categoryReference(c));
+            heldRow_.insert(name, c);
+        }
         if (active && IntVal(category.cell(c, CategoryCol::JudgeRoom)) >= 1) {
             room_.insert(name, AddRecordWindow::JudgeRoomOf(c));
             why_.remove(name);
@@ -401,7 +400,7 @@ JudgeRooms::JudgeRooms()
 
 QString JudgeRooms::of(const QString& reference, QString* whyNone) const
 {
-    const QString name = AddRecordWindow::CategoryNameOf(reference).toCaseFolded();
+    const QString name = CategoryNameOf(reference).toCaseFolded();
     const auto it = room_.constFind(name);
     if (it != room_.cend()) return it.value();
     if (whyNone) *whyNone = why_.value(name, QStringLiteral("no category has that name"));
@@ -410,7 +409,31 @@ QString JudgeRooms::of(const QString& reference, QString* whyNone) const
 
 QString JudgeRooms::held(const QString& reference) const
 {
-    return held_.value(AddRecordWindow::CategoryNameOf(reference).toCaseFolded());
+    return held_.value(CategoryNameOf(reference).toCaseFolded());
+}
+
+int JudgeRooms::rowOf(const QString& reference) const
+{
+    const QString name = CategoryNameOf(reference).toCaseFolded();
+    // A reference that is an active row stays that row: two active categories of one name (a
+    // linked card's) keep their records apart.
+    const int itself = Setup().categoryRowNamed(reference);
+    if (itself >= 0 && Setup().Category.cellCheck(itself, CategoryCol::Active)) return itself;
+    const auto active = heldRow_.constFind(name);
+    if (active != heldRow_.cend()) return active.value();
+    return itself >= 0 ? itself : namedRow_.value(name, -1);
+}
+
+bool JudgeRooms::roomless(const ListModel& list, int row)
+{
+    return list.cell(row, StudentCol::Jdg).trimmed().isEmpty();
+}
+
+QString JudgeRooms::whyRoomless(const QString& reference) const
+{
+    QString why;
+    if (!of(reference, &why).isEmpty()) why = QStringLiteral("not scheduled since his category was given one");
+    return why;
 }
 
 QString NoJudgeRoomLine(const ListModel& list, int row, const QString& whyNone)

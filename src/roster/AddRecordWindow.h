@@ -29,18 +29,31 @@ class SecondaryIds;
 class JudgeRooms {
 public:
     JudgeRooms();  // reads the set-up's categories as they are now
-    // The room ("03") of a category reference ("07-Trumpet", or a bare name), by the text
-    // after its first hyphen, letter case ignored; the first active category of the name with
+    // The room ("03") of a category reference ("07-Trumpet", or a name as written), by its
+    // name (CategoryNameOf), letter case ignored; the first active category of the name with
     // a room decides. Empty when there is none, with why in whyNone.
     QString of(const QString& reference, QString* whyNone = nullptr) const;
     // The reference a student of that category holds while a category of its name is active:
     // the first such category's own ("12-Trumpet" for "Trumpet", "7-Trumpet" or "12-trumpet"),
     // room or none. Empty when no active category has the name.
     QString held(const QString& reference) const;
+    // The category row a student of that category is read as, for his counts and his linked
+    // cards: the row the reference itself is (categoryRowNamed) while it is active; else the
+    // active category of its name, as held gives it; else the row the reference is, or the first
+    // row of the name, active or not. -1 for a name no category carries ("17-Tuba" while no row
+    // is named Tuba, whatever row 17 is).
+    int rowOf(const QString& reference) const;
+    // Whether the record at row of list was never given a judge room (and so no slot or time).
+    static bool roomless(const ListModel& list, int row);
+    // Why a student of that category has no audition, in the words of NoJudgeRoomLine: why the
+    // category gives no room, or, when it gives one now, that he has not been scheduled since.
+    QString whyRoomless(const QString& reference) const;
 
 private:
     QHash<QString, QString> room_;  // by the name folded
     QHash<QString, QString> held_;  // active categories' references, by the name folded
+    QHash<QString, int> heldRow_;   // the rows of those references
+    QHash<QString, int> namedRow_;  // the first row of every name, active or not
     QHash<QString, QString> why_;   // names with no room: why
 };
 
@@ -98,8 +111,6 @@ public:
     // The judge room ("03") of the category in column 3 of roster row `row` (see JudgeRooms);
     // empty, after a message naming the student, when it gives none.
     QString FindJudgeNumber(int row);
-    // The category name of a reference: the text after its first hyphen ("07-Trumpet").
-    static QString CategoryNameOf(const QString& reference);
     // The judge room of category row `row`, two digits ("03").
     static QString JudgeRoomOf(int row);
 

@@ -8,6 +8,7 @@
 #include "roster/StudentsWindow.h"
 
 #include "judging/JudgeWindow.h"
+#include "roster/AddRecordWindow.h"
 #include "platform/core/Text.h"
 #include "schedule/LinkTags.h"
 #include "schedule/LinksWindow.h"
@@ -18,11 +19,14 @@ void StudentsWindow::UpdateRegAudCounts()
     SetupWindow& setup = Setup();
     ListBox& category = setup.Category;
     std::vector<int> counts(size_t(category.rowCount()), 0);
-    // A record whose category reference names no category row (an empty cell, a row since
-    // removed) is counted nowhere, rather than under category 0.
+    // A record counts in the category he is read as, by name, as the completion pass reads him
+    // (JudgeRooms::rowOf): a bare "Tuba" under Tuba, and "17-Tuba" under Tuba too, never under
+    // whatever row 17 is. A name no category carries (an empty cell, a category since removed)
+    // is counted nowhere, rather than under category 0.
+    const JudgeRooms rooms;
     auto count = [&](const ListModel& list, int row) {
-        const int c = setup.categoryRowOf(list.cell(row, StudentCol::Category));
-        if (c >= 0) ++counts[size_t(c)];
+        const int c = rooms.rowOf(list.cell(row, StudentCol::Category));
+        if (c >= 0 && c < int(counts.size())) ++counts[size_t(c)];
     };
     for (int r = 0; r < StudentList.rowCount(); ++r)
         if (RecordKind(StudentList, r).isEmpty()) count(StudentList, r);

@@ -1,6 +1,7 @@
 #include "rostertools/NoShowsWindow.h"
 
 #include "app/App.h"
+#include "formats/CategoryReference.h"
 #include "platform/Dialogs.h"
 #include "platform/Printers.h"
 #include "platform/core/Clock.h"
@@ -9,6 +10,7 @@
 #include "printing/PrintJobs.h"
 #include "printing/PrintLayout.h"
 #include "results/ResultsWindow.h"
+#include "roster/AddRecordWindow.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/LinksWindow.h"
 #include "schedule/StudentIds.h"
@@ -109,11 +111,18 @@ void NoShowsWindow::CatList_Change()
     if (!students.PrimariesShowing.value()) sources.push_back(&links.Primary);
     if (!students.SecondariesShowing.value()) sources.push_back(&links.Secondary);
 
+    // A student never given a judge room (so no slot or time) is not missing from an audition
+    // he never had: room monitors would look for him. He is counted apart.
     std::vector<ListModel::Row> rows;
+    unscheduled_ = 0;
     for (const ListBox* list : sources) {
         for (int r = 0; r < list->rowCount(); ++r) {
-            if (!all && !CiEquals(list->cell(r, StudentCol::Category).mid(3), name)) continue;
+            if (!all && !CiEquals(CategoryNameOf(list->cell(r, StudentCol::Category)), name)) continue;
             if (scored.contains(StudentIdKey(list->cell(r, StudentCol::ID)))) continue;
+            if (JudgeRooms::roomless(*list, r)) {
+                ++unscheduled_;
+                continue;
+            }
             ListModel::Row row(MissingCol::Count);
             for (int c = 0; c < MissingCol::Count; ++c) row[size_t(c)].text = list->cell(r, kCopied[c]);
             rows.push_back(std::move(row));
@@ -125,8 +134,14 @@ void NoShowsWindow::CatList_Change()
         Missing.setSortedColumn(MissingCol::Category);
         Missing.sort();
     }
-    MissingCount.setText(QStringLiteral("Missing: ") + QString::number(Missing.rowCount()));
+    MissingCount.setText(QStringLiteral("Missing: ") + QString::number(Missing.rowCount()) + unscheduledNote());
     App().columnize(Missing);
+}
+
+QString NoShowsWindow::unscheduledNote() const
+{
+    if (unscheduled_ == 0) return QString();
+    return QStringLiteral("   Never scheduled: ") + QString::number(unscheduled_);
 }
 
 void NoShowsWindow::PrintList_Action() { PrintListbox(); }
@@ -144,7 +159,7 @@ void NoShowsWindow::PrintListbox()
     // Every page says whose list it is and how long: a page with few rows or none is then read
     // as it is meant.
     const QString whose = chosen == 0 ? QStringLiteral("All categories") : QStringLiteral("Category: ") + CatList.text();
-    const QString howMany = QStringLiteral("   Missing: ") + QString::number(Missing.rowCount());
+    const QString howMany = QStringLiteral("   Missing: ") + QString::number(Missing.rowCount()) + unscheduledNote();
     // One date and time for the whole printout, taken before the dialog.
     const QDateTime now = Now();
     const QString stamp = QStringLiteral("No Shows as of ") + ShortDate(now.date()) + QStringLiteral("  ") +

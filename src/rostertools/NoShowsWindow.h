@@ -1,6 +1,6 @@
 #pragma once
 // The no-show list: the registered students, of one category or of all, whose ID has no
-// results row yet. Shown, without waiting, by the Results window's "No Shows" button; closing
+// results row yet; those never given a judge room are only counted, apart. Shown, without waiting, by the Results window's "No Shows" button; closing
 // it discards it. The list is a snapshot taken when a category is chosen.
 
 #include "platform/Controls.h"
@@ -36,6 +36,12 @@ public:
 
     // The rows a page holds.
     static constexpr int kRowsPerPage = 45;
+
+private:
+    // After the count: the students of the choice left out as never given a judge room; empty
+    // when there are none.
+    QString unscheduledNote() const;
+    int unscheduled_ = 0;
 };
 
 NoShowsWindow& NoShows();

@@ -5,6 +5,7 @@
 
 #include "schedule/Linking.h"
 
+#include "formats/CategoryReference.h"
 #include "platform/core/Text.h"
 #include "roster/AddRecordWindow.h"
 #include "roster/StudentsWindow.h"
@@ -54,7 +55,7 @@ SecondaryIds SecondaryIds::Collect()
             const QString category = list->cell(r, StudentCol::Category);
             const int row = Setup().categoryRowOf(category);
             if (id.isEmpty() || primary.isEmpty() || row < 0) continue;
-            const QString k = key(primary, row, AddRecordWindow::CategoryNameOf(category));
+            const QString k = key(primary, row, CategoryNameOf(category));
             // The first record of a card wins: the roster's rows are copies of the master
             // copies, met again, and a damaged list's second card of one key or one ID is
             // made again with a new ID.
@@ -107,8 +108,11 @@ int AddRecordWindow::linkRecord(int row, int firstId, std::vector<char>* dropLat
     StudentsWindow& students = Students();
     ListBox& roster = students.StudentList;
     SetupWindow& setup = Setup();
+    // Only a reference that is its row, number and whole name, makes cards: "17-Tuba" gets none
+    // of whatever category row 17 is (the completion pass gives a student of an active category
+    // its own reference first).
     const std::vector<int> secondaries =
-        SecondaryCategoryRows(setup.categoryRowOf(roster.cell(row, StudentCol::Category)));
+        SecondaryCategoryRows(setup.categoryRowNamed(roster.cell(row, StudentCol::Category)));
     const int n = int(secondaries.size());
     if (n == 0) return 0;
     // The primary's ID is the group's key: a record without one cannot be linked to.

@@ -4,6 +4,7 @@
 
 #include "setup/SetupWindow.h"
 
+#include "formats/CategoryReference.h"
 #include "imports/Completion.h"
 #include "judging/JudgeWindow.h"
 #include "platform/RunHold.h"
@@ -63,21 +64,13 @@ QString withoutControlBreaks(QString s)
     return s;
 }
 
-// The category name a student's category reference carries: everything after its first
-// hyphen, so that "7-Flute" and "07-Flute" both name Flute.
-QString referenceName(const QString& reference)
-{
-    const int h = int(reference.indexOf(QLatin1Char('-')));
-    return h >= 0 ? reference.mid(h + 1) : reference;
-}
-
 // Every record of the category counts, the linked records that the roster hides (their master
 // copies in the Links lists) included: cards are found by their category's name.
 bool studentsRegisteredIn(const QString& categoryName)
 {
     for (const ListBox* list : {&Students().StudentList, &Links().Primary, &Links().Secondary})
         for (int r = 0; r < list->rowCount(); ++r)
-            if (CiEquals(referenceName(list->cell(r, StudentCol::Category)), categoryName)) return true;
+            if (CiEquals(CategoryNameOf(list->cell(r, StudentCol::Category)), categoryName)) return true;
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include "setup/SetupWindow.h"
 
 #include "app/App.h"
+#include "formats/CategoryReference.h"
 #include "platform/Dialogs.h"
 #include "platform/RunHold.h"
 #include "platform/Keys.h"
@@ -323,7 +324,7 @@ bool SetupWindow::AssignScoreSet(int row, int set)
     if (row < 0 || row >= CategoryScoring.rowCount()) return false;
     const int category = IntVal(CategoryScoring.cell(row, CategoryScoringCol::Category));
     if (isPrimaryCategory(category)) {
-        MsgBox(CategoryScoring.cell(row, CategoryScoringCol::Category).mid(3) +
+        MsgBox(CategoryNameOf(CategoryScoring.cell(row, CategoryScoringCol::Category)) +
                QStringLiteral(" is a primary linked category. You may not assign it a score set. ") +
                QStringLiteral("You may, however, assign it's secondary categories a score."));
         return true;

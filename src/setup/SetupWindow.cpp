@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "datafile/EventFile.h"
+#include "formats/CategoryReference.h"
 #include "platform/Dialogs.h"
 #include "platform/RunHold.h"
 #include "platform/core/Text.h"
@@ -331,24 +332,14 @@ int SetupWindow::categoryRowOf(const QString& reference) const
 
 int SetupWindow::categoryNumberOf(const QString& reference)
 {
-    const QString t = reference.trimmed();
-    int i = 0;
-    int row = 0;
-    while (i < t.size() && t[i].unicode() >= '0' && t[i].unicode() <= '9') {
-        row = row * 10 + (t[i].unicode() - '0');
-        if (row > 100000) return -1;
-        ++i;
-    }
-    if (i == 0 || i >= t.size() || t[i] != QLatin1Char('-')) return -1;
-    return row;
+    return CategoryReferenceNumber(reference);
 }
 
 int SetupWindow::categoryRowNamed(const QString& reference) const
 {
     const int row = categoryRowOf(reference);
     if (row < 0) return -1;
-    const QString t = reference.trimmed();
-    const QString name = t.mid(t.indexOf(QLatin1Char('-')) + 1).trimmed();
+    const QString name = CategoryNameOf(reference).trimmed();
     return CiEquals(name, Category.cell(row, CategoryCol::Name).trimmed()) ? row : -1;
 }
 

@@ -392,6 +392,7 @@ struct SentCategory {
     bool noMatch;  // "Error: No match was found." is shown
     int row;       // the category row judging reads, -1 for a value that names no category
     int linked;    // the student's secondary records
+    int counted;   // the category row whose Reg counts him, -1 for none
 };
 
 class RemoteCategoryTest : public RosterTest, public ::testing::WithParamInterface<SentCategory> {
@@ -461,6 +462,12 @@ TEST_P(RemoteCategoryTest, IsStoredAsTheReferenceOfTheActiveCategoryItNames)
         EXPECT_EQ(LinkKey(secondaries(), r), id) << r;
     EXPECT_TRUE(LinksAreConsistent());
 
+    // Reg counts him once, under the category he is read as (his cards under theirs).
+    int registered = 0;
+    for (int r = 0; r < category.rowCount(); ++r) registered += IntVal(category.cell(r, CategoryCol::Registered));
+    EXPECT_EQ(registered, (c.counted >= 0 ? 1 : 0) + c.linked);
+    if (c.counted >= 0) EXPECT_EQ(category.cell(c.counted, CategoryCol::Registered), QStringLiteral("1"));
+
     // Judging reads the category's own number, and with it its judges and score set.
     if (c.row >= 0) {
         ASSERT_TRUE(Judge().SearchID(id));
@@ -470,11 +477,18 @@ TEST_P(RemoteCategoryTest, IsStoredAsTheReferenceOfTheActiveCategoryItNames)
 
 INSTANTIATE_TEST_SUITE_P(
     Sent, RemoteCategoryTest,
-    ::testing::Values(SentCategory{"Oboe", "00-Oboe", false, 0, 2}, SentCategory{"oboe", "00-Oboe", false, 0, 2},
-                      SentCategory{"3-Flute", "03-Flute", false, 3, 0}, SentCategory{"FLUTE", "03-Flute", false, 3, 0},
-                      SentCategory{"Kazoo", "Kazoo", true, -1, 0}, SentCategory{"Oboe ", "Oboe ", true, -1, 0},
+    ::testing::Values(SentCategory{"Oboe", "00-Oboe", false, 0, 2, 0}, SentCategory{"oboe", "00-Oboe", false, 0, 2, 0},
+                      SentCategory{"3-Flute", "03-Flute", false, 3, 0, 3},
+                      SentCategory{"FLUTE", "03-Flute", false, 3, 0, 3},
+                      SentCategory{"Kazoo", "Kazoo", true, -1, 0, -1}, SentCategory{"Oboe ", "Oboe ", true, -1, 0, -1},
                       // An inactive category is no category a school can register for, so its name
-                      // is kept as sent, and it gives no judge room: the student is named.
-                      SentCategory{"Tuba", "Tuba", true, -1, 0}));
+                      // is kept as sent, and it gives no judge room: the student is named, and
+                      // counted under it by its name, never under the row a number sent names
+                      // (row 17 is Percussion).
+                      SentCategory{"Tuba", "Tuba", true, -1, 0, 16}, SentCategory{"17-Tuba", "17-Tuba", true, -1, 0, 16},
+                      // A hyphen inside a name is part of it: no category is named "Bass-Flute"
+                      // or "Alto-Oboe", whatever Flute and Oboe are.
+                      SentCategory{"Bass-Flute", "Bass-Flute", true, -1, 0, -1},
+                      SentCategory{"Alto-Oboe", "Alto-Oboe", true, -1, 0, -1}));
 
 } // namespace

@@ -28,7 +28,8 @@ void MailTest::addStudent(const QString& id, const QString& first, const QString
                           const QString& school, const QString& time, const QString& kind)
 {
     ListBox& roster = Students().StudentList;
-    roster.addRow({id, first, last, category, school, QStringLiteral("10"), QString(), time});
+    roster.addRow({id, first, last, category, school, QStringLiteral("10"), QString(), time, QStringLiteral("000"),
+                   QStringLiteral("01")});
     if (!kind.isEmpty()) roster.setCellTag(roster.lastIndex(), LinkTag::Kind, kind);
 }
 

@@ -19,7 +19,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A roster row: kind is the link kind ("Secondary" marks a secondary record).
+    // A roster row of a scheduled student (judge room 01): kind is the link kind ("Secondary"
+    // marks a secondary record).
     void addStudent(const QString& id, const QString& first, const QString& last, const QString& category,
                     const QString& school, const QString& time = QString(), const QString& kind = QString());
     // A results row: seat ("003-Honor Band" or empty), the school with its grade appended as the

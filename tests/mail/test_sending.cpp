@@ -40,6 +40,7 @@
 #include <QLineEdit>
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QTcpSocket>
 #include <QTest>
@@ -1674,4 +1675,67 @@ TEST_F(MailSendTest, OneMessagePerSchoolAndAddress)
     EXPECT_EQ(w().SendStats.rowCount(), 3);
     EXPECT_EQ(w().Attempts.text(), "3");
     EXPECT_EQ(w().Success.text(), "3");
+}
+
+// Students an import kept without a judge room (a name no category has, a hyphened name that is
+// no other category's) are told to their school as they are, in both e-mails: the category
+// whole, and that they have no audition and why, where "No Show." or a time would stand.
+TEST_F(MailSendTest, AStudentKeptWithoutARoomIsToldAsHeIs)
+{
+    TestMailServer server;
+    ASSERT_EQ(server.startError(), "");
+    useServer(server.port());
+    makeSeatingEvent("Spring Auditions", 0, 2, 2);
+    ListBox& category = ::Setup().Category;
+    ASSERT_EQ(category.cell(1, CategoryCol::Name), "Clarinet");
+    category.setCell(1, CategoryCol::JudgeRoom, "2");
+    category.setCell(7, CategoryCol::JudgeRoom, "1");
+
+    QTemporaryDir folder;
+    QFile file(folder.filePath("cedar.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(RemoteRegistrationFileBytes(
+        "Spring Auditions",
+        RemoteSchool{{"Cy", "Cedar", "Cedar High", "", "", "", "", "cedar@schools.example"},
+                     {{"Ann", "Lee", "10", "Trumpet", ""},
+                      {"Ivy", "Ito", "10", "Alto Saxophone", ""},
+                      {"Bo", "Bass", "10", "Bass-Clarinet", ""}}}));
+    file.close();
+    App().dispatchCommand("FileImportfromEmails");
+    dialogs().chooseFolder(folder.path());
+    ImportFromEmails().Directory.push();
+    dialogs().answer("Error: No match was found.");
+    ImportFromEmails().Process.push();
+    dialogs_->verify();
+    ASSERT_EQ(Students().StudentList.rowCount(), 3);
+    addResult("", "1001", "Cedar High", "88.00");
+    addJudged("1001");
+
+    auto lastBody = [&server] {
+        const QList<TestMailServer::Delivered> got = server.delivered();
+        return got.isEmpty() ? QString() : TestMailServer::bodyLines(got.last().data).join(u'\n');
+    };
+    auto expectHolds = [](const QString& body, std::initializer_list<const char*> lines) {
+        for (const char* line : lines) EXPECT_TRUE(body.contains(line)) << line << "\n" << body.toStdString();
+    };
+    send(1);
+    ASSERT_TRUE(runEnds());
+    ASSERT_EQ(server.delivered().size(), 1);
+    const QString results = lastBody();
+    expectHolds(results, {"1002  Ivy Ito  Alto Saxophone  No audition (no judge room: no category has that name).",
+                          "1003  Bo Bass  Bass-Clarinet  No audition (no judge room: no category has that name).",
+                          "1001  Ann Lee  Total: 88.00"});
+    EXPECT_FALSE(results.contains("No Show.")) << results.toStdString();
+    w().Close11.push();
+
+    Students().EmailRegistration.push();
+    w().IncludeTimes.setValue(true);
+    w().ReturnAddress.setText("chair@example.org");
+    w().SchoolsList.setListIndex(1);
+    w().SendNow.push();
+    ASSERT_TRUE(runEnds());
+    ASSERT_EQ(server.delivered().size(), 2);
+    expectHolds(lastBody(), {"Ivy Ito  Alto Saxophone  No audition (no judge room: no category has that name).",
+                             "Bo Bass  Bass-Clarinet  No audition (no judge room: no category has that name).",
+                             "Ann Lee  Trumpet"});
 }

@@ -82,10 +82,19 @@ TEST_F(CountsTest, CountsAsATableOfRosterStates)
         {"a reference that names no category counts nowhere",
          [&] {
              plain("1001", QString());
-             plain("1002", QStringLiteral("Flute"));
+             plain("1002", QStringLiteral("Kazoo"));
              plain("1003", QStringLiteral("77-Gone"));
+             plain("1004", QStringLiteral("Bass-Flute"));
          },
-         "|||||", "0|0|0|0", "3"},
+         "|||||", "0|0|0|0", "4"},
+        // Counted by the category's name as the completion pass reads it, never by the row
+        // a number names (row 4 is a card's category).
+        {"a category held as written counts under its name",
+         [&] {
+             plain("1001", QStringLiteral("Flute"));
+             plain("1002", QStringLiteral("04-Flute"));
+         },
+         "|||2||", "0|0|0|2", "2"},
         {"ten in a category, unpadded",
          [&] {
              for (int i = 0; i < 10; ++i) plain(QString::number(1001 + i), horn);

@@ -112,6 +112,28 @@ TEST_F(NoShowsTest, WhoIsListed)
     }
 }
 
+// A student whose category was unticked and rescheduled is kept without a judge room, slot or
+// time: he never had an audition to miss, so no list names him among the missing; the count
+// says how many were left out so.
+TEST_F(NoShowsTest, AStudentNeverScheduledIsCountedApart)
+{
+    // Rescheduled before judging begins, as the reschedule is refused after.
+    addStudent(QStringLiteral("Dan"), QStringLiteral("Dale"), ref(QStringLiteral("Bassoon")), QStringLiteral("School 002"));
+    ::Setup().Category.setCellCheck(::Setup().categoryRowOf(ref(QStringLiteral("Bassoon"))), CategoryCol::Active, false);
+    dialogs().answer(QStringLiteral("Error: No match was found."));
+    ::Setup().Reschedule();
+    smallRoster();
+    const int dan = rowOf(roster(), QStringLiteral("Dan"), QStringLiteral("Bassoon"));
+    ASSERT_GE(dan, 0);
+    ASSERT_EQ(roster().cell(dan, StudentCol::Jdg), QString());
+
+    NoShowsWindow& w = open();
+    EXPECT_EQ(choose(0), QStringList({"Zoe/Oboe", "Anna/Flute", "Cleo/Flute", "Zoe/Card 05"}));
+    EXPECT_EQ(w.MissingCount.text(), QStringLiteral("Missing: 4   Never scheduled: 1"));
+    EXPECT_EQ(choose(entryOf(QStringLiteral("Flute"))), QStringList({"Anna/Flute", "Cleo/Flute"}));
+    EXPECT_EQ(w.MissingCount.text(), QStringLiteral("Missing: 2"));
+}
+
 // A category named "All" is chosen by its own entry; the first entry lists every category.
 TEST_F(NoShowsTest, ACategoryNamedAll)
 {

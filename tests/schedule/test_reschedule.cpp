@@ -474,20 +474,32 @@ TEST_F(WizardRescheduleTest, NoKeepsTheStudentsAndTheOrganiserOnTheSchedulingPag
     EXPECT_EQ(page(), SetupWindow::Grouping);
 }
 
-// A student sent as a bare "Trumpet" while Trumpet was not active, as an import leaves him:
-// unplaced and named. Trumpet made active on the Categories page, and Apply to Schedule: he
-// takes Trumpet's own reference and its room, Reg and Cnt count him, and Adjust Time works
-// out the minutes per audition with him.
-TEST_F(WizardRescheduleTest, ACategoryMadeActiveTakesItsStudents)
+// A student sent as a bare category name while that category was not active, as an import
+// leaves him: unplaced and named. The category made active on the Categories page, and Apply to
+// Schedule: he takes its own reference and its room, Reg and Cnt count him, and Adjust Time
+// works out the minutes per audition with him. A hyphened name is read whole throughout: a
+// student of "Bass-Flute" is never taken for one of the active Flute.
+class CategoryMadeActiveTest : public WizardRescheduleTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CategoryMadeActiveTest, TakesItsStudents)
 {
+    const QString name = QString::fromUtf8(GetParam());
     SetupWindow& s = setup();
     const int trumpet = s.categoryRowOf(ref(QStringLiteral("Trumpet")));
     ASSERT_FALSE(s.Category.cellCheck(trumpet, CategoryCol::Active));
-    roster().addRow({QString(), QStringLiteral("Tom"), QStringLiteral("Bell"), QStringLiteral("Trumpet"),
-                     QStringLiteral("School 001"), QStringLiteral("10")});
-    dialogs().answer(QStringLiteral("(it is not active)"));
+    ASSERT_TRUE(s.Category.cellCheck(s.categoryRowOf(ref(QStringLiteral("Flute"))), CategoryCol::Active));
+    s.Category.setCell(trumpet, CategoryCol::Name, name);
+    roster().addRow({QString(), QStringLiteral("Tom"), QStringLiteral("Bell"), name, QStringLiteral("School 001"),
+                     QStringLiteral("10")});
+    dialogs().answer(QStringLiteral("\"") + name + QStringLiteral("\" (it is not active)"));
     ASSERT_TRUE(CompleteImportedStudents(false));
-    const QString tom = roster().cell(rowOfStudent(roster(), QStringLiteral("Tom"), QStringLiteral("Trumpet")), 0);
+    const int before = rowOfStudent(roster(), QStringLiteral("Tom"), name);
+    ASSERT_GE(before, 0);
+    EXPECT_EQ(roster().cell(before, StudentCol::Category), name);
+    EXPECT_EQ(roster().cell(before, StudentCol::Jdg), QString());
+    // Counted under his own category while it is not active, and under no other.
+    EXPECT_EQ(s.Category.cell(trumpet, CategoryCol::Registered), QStringLiteral("1"));
+    const QString tom = roster().cell(before, 0);
     ASSERT_FALSE(tom.isEmpty());
 
     s.show();
@@ -503,8 +515,8 @@ TEST_F(WizardRescheduleTest, ACategoryMadeActiveTakesItsStudents)
     ASSERT_TRUE(s.MustReschedule.value());
     const int room = IntVal(s.Category.cell(trumpet, CategoryCol::JudgeRoom));
     ASSERT_GE(room, 1);
-    // Trumpet's room is new: it gets its times, the others keep theirs (8:00a to 5:30p, lunch
-    // of 45 minutes, 3 to 6 minutes an audition); no bounds in Trumpet's room.
+    // The category's room is new: it gets its times, the others keep theirs (8:00a to 5:30p,
+    // lunch of 45 minutes, 3 to 6 minutes an audition); no bounds in the new room.
     const QStringList times{QStringLiteral("4"), QStringLiteral("8:00a"), QStringLiteral("9:00a"), QStringLiteral("0"),
                             QStringLiteral("0")};
     for (int c = ScheduleCol::Minutes; c <= ScheduleCol::MaxMinutes; ++c)
@@ -517,7 +529,7 @@ TEST_F(WizardRescheduleTest, ACategoryMadeActiveTakesItsStudents)
     const int r = rowOf(roster(), tom);
     ASSERT_GE(r, 0);
     EXPECT_EQ(roster().cell(r, StudentCol::Category), s.categoryReference(trumpet));
-    EXPECT_EQ(roster().cell(r, StudentCol::Category), QStringLiteral("12-Trumpet"));
+    EXPECT_EQ(roster().cell(r, StudentCol::Category), QStringLiteral("12-") + name);
     EXPECT_EQ(IntVal(roster().cell(r, StudentCol::Jdg)), room);
     EXPECT_EQ(roster().cell(r, StudentCol::Time), QStringLiteral("8:00 AM"));
     EXPECT_EQ(s.Category.cell(trumpet, CategoryCol::Registered), QStringLiteral("1"));
@@ -526,6 +538,8 @@ TEST_F(WizardRescheduleTest, ACategoryMadeActiveTakesItsStudents)
     EXPECT_EQ(s.Schedule.cell(room - 1, ScheduleCol::Minutes), QStringLiteral("60"));
     EXPECT_EQ(s.StudentsOutOfStep(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Named, CategoryMadeActiveTest, ::testing::Values("Trumpet", "Bass-Flute"));
 
 // An event saved while the warning's No stood, with the Setup window closed on the Scheduling
 // page, and opened again: the flag is not kept in the file, so the Scheduling page lets the
