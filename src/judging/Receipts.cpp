@@ -709,15 +709,16 @@ namespace {
 
 QString pausedReceiptsLine(const QString& queue, const QHash<int, QSet<QString>>& jobs)
 {
-    // Students, not jobs: a student printed twice is one.
-    QSet<QString> ids;
-    for (const QSet<QString>& carried : jobs) ids.unite(carried);
-    const qsizetype students = ids.size();
-    return students == 1
-               ? QStringLiteral("The printer %1 is paused: the receipt of 1 student waits in its queue.").arg(queue)
-               : QStringLiteral("The printer %1 is paused: the receipts of %2 students wait in its queue.")
-                     .arg(queue)
-                     .arg(students);
+    // Students, not jobs: a student printed twice is one, and so is a linked student, whose
+    // categories and combined totals each have a receipt.
+    QSet<QString> students;
+    for (const QSet<QString>& carried : jobs) students.unite(carried);
+    if (jobs.size() == 1 && students.size() == 1)
+        return QStringLiteral("The printer %1 is paused: the receipt of 1 student waits in its queue.").arg(queue);
+    return QStringLiteral("The printer %1 is paused: the receipts of %2 %3 wait in its queue.")
+        .arg(queue)
+        .arg(students.size())
+        .arg(students.size() == 1 ? QStringLiteral("student") : QStringLiteral("students"));
 }
 
 } // namespace
@@ -735,6 +736,14 @@ void JudgeWindow::showStandingLine()
     AdjustmentMsg.setStandingText(line, holds ? StaticText::Standing::OverText : StaticText::Standing::BehindText);
 }
 
+QString JudgeWindow::studentOfReceipt(const QString& id)
+{
+    // A linked student's records (his primary's, each linked category's) share his group key.
+    const StudentRecord record = recordOf(id);
+    const QString group = record.list ? GroupKey(*record.list, record.row) : QString();
+    return group.isEmpty() ? id : group;
+}
+
 void JudgeWindow::receiptIntoQueue(const QString& queue, int job, bool paused,
                                    const std::vector<QueuedJobs::Carried>& carried)
 {
@@ -749,16 +758,20 @@ void JudgeWindow::receiptIntoQueue(const QString& queue, int job, bool paused,
     QSet<QString>& waiting = pausedWaiting_[queue][job];
     QStringList named;
     for (const QueuedJobs::Carried& c : carried) {
-        waiting.insert(c.id);
+        waiting.insert(studentOfReceipt(c.id));
         const QString who = receiptSubject(c.id);
         if (!named.contains(who)) named << who;
     }
     showStandingLine();
+    // The answer comes when the print system gives it, perhaps between a student's cards: the
+    // reader takes none while the box is up.
     if (first && !PrintRun::running())
-        MsgBox(PausedQueueText(queue) +
-                   QStringLiteral(" While it stays paused, the receipts printed here are counted below the scores.") +
-                   kEol + kEol + QStringLiteral("Waiting in its queue:") + kEol + named.join(kEol),
-               MsgIcon::Note);
+        readerAsideForBox([&] {
+            MsgBox(PausedQueueText(queue) +
+                       QStringLiteral(" While it stays paused, the receipts printed here are counted below the scores.") +
+                       kEol + kEol + QStringLiteral("Waiting in its queue:") + kEol + named.join(kEol),
+                   MsgIcon::Note);
+        });
 }
 
 void JudgeWindow::receiptJobsEnded(const std::vector<QueuedJobs::Followed>& ended)
