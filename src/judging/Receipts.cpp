@@ -828,13 +828,16 @@ void JudgeWindow::receiptRunStep()
     if (over) {
         // The print system is asked once more before the run says what it printed, so that a
         // page it dropped or stopped meanwhile is named in the closing message and left out
-        // of its count. Not for long: a print system that does not answer is said as such.
+        // of its count. Not for long: a print system that does not answer is said as such; nor
+        // at a quit, which has had its one wait for the print system (the kept jobs are asked
+        // about when the event is opened again).
         if (!run.lastLook.isValid()) {
             run.over = true;
             run.lastLook.start();
             receiptJobs_.lookNow();
         }
-        if (receiptJobs_.asking() && !receiptJobs_.silent() && run.lastLook.elapsed() < kLastLookMs) {
+        if (receiptJobs_.asking() && !receiptJobs_.silent() && !PrintSystemSilent() && !run.hold->stopAsked() &&
+            run.lastLook.elapsed() < kLastLookMs) {
             QTimer::singleShot(QueuedJobs::kLookMs / 10, this, [this] { receiptRunStep(); });
             return;
         }

@@ -637,8 +637,11 @@ QueueJobAnswer SendToPrintQueue(const QueueJob& job)
         return answer;
     }
     // Taken: what shows it is this job later, whatever the print system numbers anew, and whether
-    // a paused queue holds it. (No answer to these questions leaves the job taken.)
+    // a paused queue holds it. (No answer to these questions leaves the job taken: its identity
+    // is asked again as it is followed. A print system that has just left one unanswered is not
+    // asked the next for another whole wait.)
     answer.identity = askJobIdentity(answer.job);
+    if (LastPrintRequestUnanswered()) return answer;
     const PrintQueueState after = AskPrintQueue(queue);
     if (after.error.isEmpty() && after.paused) answer.note = PausedQueueText(queue);
     return answer;

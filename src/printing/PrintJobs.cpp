@@ -514,7 +514,7 @@ QueuedJobs::~QueuedJobs()
     // question the print system has not answered yet is cut short: the window that followed the
     // jobs is rebuilt (another event, the end) at once, not when the print system gets round to
     // it. (The watch then lapses by itself on the print system.)
-    if (asking() || silent_) StopPrintRequests(requests_);
+    if (asking() || silent_ || PrintSystemSilent()) StopPrintRequests(requests_);
     PrintLookout* lookout = lookout_;
     QMetaObject::invokeMethod(
         lookout,

@@ -2259,6 +2259,54 @@ TEST_F(ReceiptSchedulerTest, AQuitWaitsForASilentPrintSystemOnceNotOnceAReceipt)
     EXPECT_TRUE(PumpUntil([] { return !PrintSystemSilent(); }));
 }
 
+// A quit during a receipt run whose page the print system has taken and not answered: the quit
+// waits for it as for a single receipt, once and saying so on the station, while the run hears
+// the answer and says how far it got; then the program goes.
+TEST_F(ReceiptSchedulerTest, AQuitDuringAReceiptRunWaitsForASilentPrintSystemOnceAndSaysSo)
+{
+    QStringList ids;
+    for (int n = 1; n <= 4; ++n) ids << plainId(n);
+    for (const QString& id : ids) scoreQuietly(id);
+    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning(); }));
+
+    constexpr int kLimitMs = 3000;
+    std::optional<SilentPrintServer> silent;
+    silent.emplace(cups.server(), kLimitMs);
+    ASSERT_TRUE(silent->listening());
+    // The printer is chosen on the scheduler's queue; the print system falls silent as the run's
+    // first receipt goes.
+    AnswerNextPrintDialog(true, nullptr, [&] { silent->use(); });
+    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+    J().PrintMissingReceipts.push();
+    ASSERT_TRUE(PumpUntil([&] { return J().sendingReceipts() && silent->asked(); }));
+    const int madeBefore = silent->connectionsMade();
+
+    bool waitSaid = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        waitSaid = waitSaid || J().AdjustmentMsg.shownText().startsWith(QStringLiteral("Waiting for the print system"));
+    });
+    watch.start(10);
+    dialogs().answer(QStringLiteral("The receipt run is under way: 4 of 4 students have not had their receipts "
+                                    "printed yet. Stop the receipt run and quit?"),
+                     QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("could not be given the job: the print system does not answer"));
+    dialogs().answer(QStringLiteral("0 Receipts have been printed.") + kEol + kEol +
+                     QStringLiteral("The printing was stopped before the last receipt."));
+    dialogs().answer(QStringLiteral("Would you like to save before quitting?"), QStringLiteral("No"));
+    QuitPaths().front().quit();
+    ASSERT_TRUE(PumpUntil([] { return App().hasQuit(); }));
+    watch.stop();
+    const int made = silent->connectionsMade() - madeBefore;
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    EXPECT_TRUE(waitSaid) << "the quit waited without a word";
+    // The print system was waited for once: besides the page's question, what connected is the
+    // background question asked again, not one wait after another.
+    EXPECT_LE(made, 2) << made << " connections";
+    silent.reset();
+    EXPECT_TRUE(PumpUntil([] { return !PrintSystemSilent(); }));
+}
+
 // A print system that takes the connection and never answers holds only the thread that asks
 // it: while the receipt's job is asked about, the station's timers fire and its keys are typed,
 // the organiser is told on the station that the print system does not answer, and once it
