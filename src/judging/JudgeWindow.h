@@ -639,7 +639,7 @@ private:
     QByteArray heldBytes_;
     bool releasingHold_ = false;
     static constexpr qsizetype kMostHeldBytes = 16 * 1024;
-    bool keepingReaderBytes() const { return (held_ || readerAside_ || releasingHold_) && !KBoard.value(); }
+    bool keepingReaderBytes() const { return (held_ || readerBackAfterBox_ || releasingHold_) && !KBoard.value(); }
     void keepReaderBytes(const QByteArray& bytes);
     // The reader told to take no card, what the framer and the line had so far kept; and on
     // again, the kept bytes read first.
@@ -650,7 +650,7 @@ private:
     // what the line brings meanwhile (a card in flight) is kept and read once it is answered.
     void readerAsideForBox(const std::function<void()>& box);
     bool readerAside_ = false;
-    bool readerBackAfterBox_ = false;
+    bool readerBackAfterBox_ = false;  // the box set it aside (or a hold ended under the box)
 
     // Gives the judged-card store, the score adjustments and re-totalling this station's
     // lists and its look-up, totals and posting.

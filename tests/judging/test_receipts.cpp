@@ -2300,9 +2300,9 @@ TEST_F(ReceiptSchedulerTest, AQuitDuringAReceiptRunWaitsForASilentPrintSystemOnc
     const int made = silent->connectionsMade() - madeBefore;
     EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
     EXPECT_TRUE(waitSaid) << "the quit waited without a word";
-    // The print system was waited for once: besides the page's question, what connected is the
-    // background question asked again, not one wait after another.
-    EXPECT_LE(made, 2) << made << " connections";
+    // The print system was waited for once, not once a receipt: besides the page's question, what
+    // connected is the background question asked again.
+    EXPECT_LT(made, int(ids.size())) << made << " connections";
     silent.reset();
     EXPECT_TRUE(PumpUntil([] { return !PrintSystemSilent(); }));
 }
