@@ -385,6 +385,41 @@ TEST_F(PrintQueueTest, AJobTakenWithoutItsIdentityIsAskedForItAtTheNextLook)
     }
 }
 
+// The same for a receipt's job followed until it prints: taken while its identity went
+// unanswered, it is not given back as lost; its identity, learnt, is handed on to be kept.
+TEST_F(PrintQueueTest, AJobFollowedWithoutItsIdentityIsNotLost)
+{
+    cups_.pause();
+    std::unique_ptr<PageGraphics> g = job(QStringLiteral("Ours"));
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(g->endLater());
+    ASSERT_NE(g->jobToSend(), nullptr);
+    QueueJobAnswer answer = SendToPrintQueue(*g->jobToSend());
+    ASSERT_GT(answer.job, 0) << answer.error.toStdString();
+    const QString identity = answer.identity;
+    ASSERT_FALSE(identity.isEmpty());
+    answer.identity.clear();  // as when the print system did not answer that question
+    ASSERT_TRUE(g->sent(answer));
+
+    QueuedJobs jobs;
+    std::vector<QueuedJobs::Lost> lost;
+    jobs.whenLost([&](const std::vector<QueuedJobs::Lost>& l) {
+        lost.insert(lost.end(), l.begin(), l.end());
+        return true;
+    });
+    QStringList kept;
+    jobs.whenChanged([&](const QueuedJobs::Followed*, const std::vector<QueuedJobs::Followed>&) {
+        for (const QueuedJobs::Followed& f : jobs.followed()) kept << f.identity;
+    });
+    jobs.follow(*g, {{QStringLiteral("1001"), 1, true}});
+    ASSERT_TRUE(PumpUntil([&] { return kept.contains(identity) || !lost.empty(); }));
+    EXPECT_TRUE(lost.empty()) << "given back as lost while it waited";
+    cups_.resume();
+    ASSERT_TRUE(cups_.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !jobs.following(); }));
+    EXPECT_TRUE(lost.empty()) << "given back as lost once printed";
+}
+
 // What identifies a job without the print system's own identifier: its creation time and name,
 // on one line.
 TEST(JobIdentityTest, TheUuidOrElseTheCreationTimeAndName)
