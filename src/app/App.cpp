@@ -286,6 +286,10 @@ bool TessivarApp::Event_CancelClose()
     // goes on once it has ended and said how far it got.
     const bool runsAsked = RunHold::eventHeld();
     if (!RunsStoppedForQuit()) return true;
+    // A run stopped with a page of its own on its way to the print system (a receipt run) ends
+    // once the print system has answered for it: that is the quit's one wait for the jobs being
+    // sent, said and bounded, during which the run ends and says how far it got.
+    if (runsAsked) waitForPrintJobsBeingSent();
     if (RunHold::eventHeld()) {
         quitWhenRunsEnd_ = true;
         return true;

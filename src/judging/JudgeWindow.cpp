@@ -229,13 +229,7 @@ void JudgeWindow::holdStation(bool hold)
             w->setEnabled(false);
         }
         held_ = true;
-        if (!KBoard.value()) {
-            heldBytes_ = framer_->take();
-            const QByteArray unread = Serial1->readAll();
-            SerialBytesRead += unread.size();
-            keepReaderBytes(unread);
-            ReaderOFF();
-        }
+        if (!KBoard.value()) setReaderAside();
         return;
     }
     // What the controls are to be was kept up to date under the hold (setUsable): a student
@@ -268,14 +262,10 @@ void JudgeWindow::holdStation(bool hold)
         }
     }
     if (!KBoard.value()) {
-        const QByteArray unread = Serial1->readAll();
-        SerialBytesRead += unread.size();
-        keepReaderBytes(unread);
-        releasingHold_ = true;
-        ReaderON();
-        releasingHold_ = false;
-        const QByteArray kept = std::exchange(heldBytes_, QByteArray());
-        if (readerOn()) framer_->putBack(kept);
+        if (readerAside_)
+            readerBackAfterBox_ = true;
+        else
+            giveReaderBack();
     }
 }
 

@@ -548,8 +548,12 @@ private:
     // student, unless a run is printing (the run says it, once). `paused` false: the queue took
     // it unpaused, and what waited there prints too.
     void receiptIntoQueue(const QString& queue, int job, bool paused, const std::vector<QueuedJobs::Carried>& carried);
-    // By queue, the receipt jobs waiting in it paused, each with the IDs it carries.
+    // By queue, the receipt jobs waiting in it paused, each with the students it carries (see
+    // studentOfReceipt).
     QHash<QString, QHash<int, QSet<QString>>> pausedWaiting_;
+    // Who a receipt printed for the ID is for: the student, the same for each of a linked
+    // student's records.
+    QString studentOfReceipt(const QString& id);
     void receiptJobsEnded(const std::vector<QueuedJobs::Followed>& ended);
     // The receipt jobs that set marks and are not yet known to have printed are kept in a small
     // file beside the event (ReceiptJobsPath), rewritten as they change: after a crash or a
@@ -641,8 +645,18 @@ private:
     QByteArray heldBytes_;
     bool releasingHold_ = false;
     static constexpr qsizetype kMostHeldBytes = 16 * 1024;
-    bool keepingReaderBytes() const { return (held_ || releasingHold_) && !KBoard.value(); }
+    bool keepingReaderBytes() const { return (held_ || readerBackAfterBox_ || releasingHold_) && !KBoard.value(); }
     void keepReaderBytes(const QByteArray& bytes);
+    // The reader told to take no card, what the framer and the line had so far kept; and on
+    // again, the kept bytes read first.
+    void setReaderAside();
+    void giveReaderBack();
+    // Shows a box of the station's own that may come up between a student's cards (an answer
+    // of the print system arrives when it will): the reader takes no card while it is up, and
+    // what the line brings meanwhile (a card in flight) is kept and read once it is answered.
+    void readerAsideForBox(const std::function<void()>& box);
+    bool readerAside_ = false;
+    bool readerBackAfterBox_ = false;  // the box set it aside (or a hold ended under the box)
 
     // Gives the judged-card store, the score adjustments and re-totalling this station's
     // lists and its look-up, totals and posting.

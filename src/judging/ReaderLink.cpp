@@ -23,6 +23,8 @@
 #include "platform/core/OneShotTimer.h"
 #include "platform/core/Text.h"
 
+#include <utility>
+
 namespace {
 
 const QString kScannerOn = QStringLiteral("Scanner On.");
@@ -68,8 +70,9 @@ bool JudgeWindow::readerOn() const
 void JudgeWindow::ReaderON()
 {
     if (!CiEquals(Scanner.text(), kScannerOff)) return;
-    // A run holding the station keeps the reader off until the hold ends, whatever asks for it.
-    if (held_ && !releasingHold_) return;
+    // A run holding the station keeps the reader off until the hold ends, whatever asks for it;
+    // so does a box of the station's own until it is answered.
+    if ((held_ || readerAside_) && !releasingHold_) return;
     // At the keyboard there is no reader to switch on (a path that ends in card mode calls this
     // whatever became of the reader meanwhile).
     if (KBoard.value()) return;
@@ -125,6 +128,44 @@ void JudgeWindow::Serial1_DataAvailable()
         framer_->feed(bytes);
     else if (keepingReaderBytes())
         keepReaderBytes(bytes);
+}
+
+void JudgeWindow::setReaderAside()
+{
+    heldBytes_.append(framer_->take());
+    const QByteArray unread = Serial1->readAll();
+    SerialBytesRead += unread.size();
+    keepReaderBytes(unread);
+    ReaderOFF();
+}
+
+void JudgeWindow::giveReaderBack()
+{
+    const QByteArray unread = Serial1->readAll();
+    SerialBytesRead += unread.size();
+    keepReaderBytes(unread);
+    releasingHold_ = true;
+    ReaderON();
+    releasingHold_ = false;
+    const QByteArray kept = std::exchange(heldBytes_, QByteArray());
+    if (readerOn()) framer_->putBack(kept);
+}
+
+void JudgeWindow::readerAsideForBox(const std::function<void()>& box)
+{
+    if (KBoard.value() || readerAside_) {
+        box();
+        return;
+    }
+    // Only a reader taking cards now is set aside: one a card's own dialog switched off is
+    // switched on again by that card's handling, one a run holds at the run's end (or, should
+    // the run end while the box is up, once the box has been answered).
+    readerAside_ = true;
+    readerBackAfterBox_ = readerOn() && !held_;
+    if (readerBackAfterBox_) setReaderAside();
+    box();
+    readerAside_ = false;
+    if (std::exchange(readerBackAfterBox_, false) && !held_ && !KBoard.value()) giveReaderBack();
 }
 
 void JudgeWindow::keepReaderBytes(const QByteArray& bytes)

@@ -741,15 +741,16 @@ namespace {
 
 QString pausedReceiptsLine(const QString& queue, const QHash<int, QSet<QString>>& jobs)
 {
-    // Students, not jobs: a student printed twice is one.
-    QSet<QString> ids;
-    for (const QSet<QString>& carried : jobs) ids.unite(carried);
-    const qsizetype students = ids.size();
-    return students == 1
-               ? QStringLiteral("The printer %1 is paused: the receipt of 1 student waits in its queue.").arg(queue)
-               : QStringLiteral("The printer %1 is paused: the receipts of %2 students wait in its queue.")
-                     .arg(queue)
-                     .arg(students);
+    // Students, not jobs: a student printed twice is one, and so is a linked student, whose
+    // categories and combined totals each have a receipt.
+    QSet<QString> students;
+    for (const QSet<QString>& carried : jobs) students.unite(carried);
+    if (jobs.size() == 1 && students.size() == 1)
+        return QStringLiteral("The printer %1 is paused: the receipt of 1 student waits in its queue.").arg(queue);
+    return QStringLiteral("The printer %1 is paused: the receipts of %2 %3 wait in its queue.")
+        .arg(queue)
+        .arg(students.size())
+        .arg(students.size() == 1 ? QStringLiteral("student") : QStringLiteral("students"));
 }
 
 } // namespace
@@ -767,6 +768,14 @@ void JudgeWindow::showStandingLine()
     AdjustmentMsg.setStandingText(line, holds ? StaticText::Standing::OverText : StaticText::Standing::BehindText);
 }
 
+QString JudgeWindow::studentOfReceipt(const QString& id)
+{
+    // A linked student's records (his primary's, each linked category's) share his group key.
+    const StudentRecord record = recordOf(id);
+    const QString group = record.list ? GroupKey(*record.list, record.row) : QString();
+    return group.isEmpty() ? id : group;
+}
+
 void JudgeWindow::receiptIntoQueue(const QString& queue, int job, bool paused,
                                    const std::vector<QueuedJobs::Carried>& carried)
 {
@@ -781,16 +790,20 @@ void JudgeWindow::receiptIntoQueue(const QString& queue, int job, bool paused,
     QSet<QString>& waiting = pausedWaiting_[queue][job];
     QStringList named;
     for (const QueuedJobs::Carried& c : carried) {
-        waiting.insert(c.id);
+        waiting.insert(studentOfReceipt(c.id));
         const QString who = receiptSubject(c.id);
         if (!named.contains(who)) named << who;
     }
     showStandingLine();
+    // The answer comes when the print system gives it, perhaps between a student's cards: the
+    // reader takes none while the box is up.
     if (first && !PrintRun::running())
-        MsgBox(PausedQueueText(queue) +
-                   QStringLiteral(" While it stays paused, the receipts printed here are counted below the scores.") +
-                   kEol + kEol + QStringLiteral("Waiting in its queue:") + kEol + named.join(kEol),
-               MsgIcon::Note);
+        readerAsideForBox([&] {
+            MsgBox(PausedQueueText(queue) +
+                       QStringLiteral(" While it stays paused, the receipts printed here are counted below the scores.") +
+                       kEol + kEol + QStringLiteral("Waiting in its queue:") + kEol + named.join(kEol),
+                   MsgIcon::Note);
+        });
 }
 
 void JudgeWindow::receiptJobsEnded(const std::vector<QueuedJobs::Followed>& ended)
@@ -847,13 +860,16 @@ void JudgeWindow::receiptRunStep()
     if (over) {
         // The print system is asked once more before the run says what it printed, so that a
         // page it dropped or stopped meanwhile is named in the closing message and left out
-        // of its count. Not for long: a print system that does not answer is said as such.
+        // of its count. Not for long: a print system that does not answer is said as such; nor
+        // at a quit, which has had its one wait for the print system (the kept jobs are asked
+        // about when the event is opened again).
         if (!run.lastLook.isValid()) {
             run.over = true;
             run.lastLook.start();
             receiptJobs_.lookNow();
         }
-        if (receiptJobs_.asking() && !receiptJobs_.silent() && run.lastLook.elapsed() < kLastLookMs) {
+        if (receiptJobs_.asking() && !receiptJobs_.silent() && !PrintSystemSilent() && !run.hold->stopAsked() &&
+            run.lastLook.elapsed() < kLastLookMs) {
             QTimer::singleShot(QueuedJobs::kLookMs / 10, this, [this] { receiptRunStep(); });
             return;
         }

@@ -82,6 +82,7 @@ bool PageGraphics::sent(const QueueJobAnswer& answer)
         takenBy(answer.queue, answer.job);
         queueJobIdentity_ = answer.identity;
         queueJobSentAt_ = answer.askedAtMs;
+        queueJobTakenAt_ = answer.takenAtMs;
         if (!answer.note.isEmpty()) note(answer.note);
         return true;
     }

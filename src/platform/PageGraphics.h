@@ -105,6 +105,8 @@ public:
     // What shows the job is this one (see JobIdentity), and when its sending began (PrintClockMs).
     QString queueJobIdentity() const { return queueJobIdentity_; }
     qint64 queueJobSentAt() const { return queueJobSentAt_; }
+    // When the print system gave it its number (PrintClockMs).
+    qint64 queueJobTakenAt() const { return queueJobTakenAt_; }
     // The job failed because the queue, printing, holds as many jobs as the print system keeps
     // at once: the same job may go through once it has printed some of them.
     bool queueFull() const { return queueFull_; }
@@ -151,6 +153,7 @@ private:
     int queueJob_ = 0;
     QString queueJobIdentity_;
     qint64 queueJobSentAt_ = 0;
+    qint64 queueJobTakenAt_ = 0;
     bool later_ = false;
     std::optional<QueueJob> toSend_;
     bool silent_ = false;

@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
@@ -9,6 +10,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <iterator>
@@ -261,20 +263,32 @@ UnfinishedJobs AskUnfinishedJobs(const QString& queue)
     return unfinished;
 }
 
-JobFate AskJobFate(const QString& queue, int job, const QString& identity, bool* unknown)
+JobFate AskJobFate(const QString& queue, int job, const QString& identity, bool* unknown, JobSeen* seen)
 {
     if (unknown) *unknown = false;
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", job);
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-    static const char* const wanted[] = {"job-state", "job-printer-uri", "job-uuid", "time-at-creation", "job-name"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 5, nullptr, wanted);
+    static const char* const wanted[] = {"job-state", "job-printer-uri", "job-uuid", "time-at-creation", "job-name",
+                                         "job-printer-up-time"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)), nullptr,
+                  wanted);
     PrintQueueState state;
     const IppResponse response = ask(request, state);
     if (!response) {
         if (unknown) *unknown = state.gone;
         return state.gone ? JobFate::Dropped : JobFate::NoAnswer;
+    }
+    if (seen) {
+        seen->identity = identityOf(response.get());
+        // Its age by the print system's clock (its time now against the job's making), which
+        // need not be this computer's.
+        ipp_attribute_t* made = ippFindAttribute(response.get(), "time-at-creation", IPP_TAG_INTEGER);
+        ipp_attribute_t* now = ippFindAttribute(response.get(), "job-printer-up-time", IPP_TAG_INTEGER);
+        if (made && ippGetInteger(made, 0) > 0)
+            seen->ageSecs = int(std::max<qint64>(0, (now ? ippGetInteger(now, 0) : QDateTime::currentSecsSinceEpoch()) -
+                                                        ippGetInteger(made, 0)));
     }
     // A number the print system gave again, to a job of another queue, is not our job.
     if (ipp_attribute_t* a = ippFindAttribute(response.get(), "job-printer-uri", IPP_TAG_URI)) {
@@ -614,6 +628,7 @@ QueueJobAnswer SendToPrintQueue(const QueueJob& job)
     QString why;
     bool tooMany = false;
     answer.job = SubmitPdfJob(queue, job.title, job.pdf, job.options, &why, &tooMany);
+    answer.takenAtMs = PrintClockMs();
     if (answer.job == 0) {
         if (LastPrintRequestUnanswered()) return silent();
         // The print system's own reason for a queue that went meanwhile is a bare system error
@@ -637,8 +652,11 @@ QueueJobAnswer SendToPrintQueue(const QueueJob& job)
         return answer;
     }
     // Taken: what shows it is this job later, whatever the print system numbers anew, and whether
-    // a paused queue holds it. (No answer to these questions leaves the job taken.)
+    // a paused queue holds it. (No answer to these questions leaves the job taken: its identity
+    // is asked again as it is followed. A print system that has just left one unanswered is not
+    // asked the next for another whole wait.)
     answer.identity = askJobIdentity(answer.job);
+    if (LastPrintRequestUnanswered()) return answer;
     const PrintQueueState after = AskPrintQueue(queue);
     if (after.error.isEmpty() && after.paused) answer.note = PausedQueueText(queue);
     return answer;

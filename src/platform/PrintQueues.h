@@ -48,7 +48,13 @@ enum class JobFate {
 // With `identity` (see JobIdentity), a job known under that number with another identity is
 // another's job (the print system gave the number again after it was started afresh): Dropped.
 // `unknown`, when given, says the print system knows no job of that number at all.
-JobFate AskJobFate(const QString& queue, int job, const QString& identity = QString(), bool* unknown = nullptr);
+// `seen`, when given, gets what the print system shows of the job it has under the number.
+struct JobSeen {
+    QString identity;  // see JobIdentity; empty when it gave none
+    int ageSecs = -1;  // how long ago it was made, by the print system's own clock; -1 unknown
+};
+JobFate AskJobFate(const QString& queue, int job, const QString& identity = QString(), bool* unknown = nullptr,
+                   JobSeen* seen = nullptr);
 
 // A steady clock in milliseconds, the same on every thread: what was sent before what.
 qint64 PrintClockMs();
@@ -122,6 +128,7 @@ struct QueueJobAnswer {
     int job = 0;            // the queue took the job under this number; 0: it did not
     QString identity;       // the job's identity (see JobIdentity); empty when it could not be had
     qint64 askedAtMs = 0;   // when the sending began (PrintClockMs): the job is no older
+    qint64 takenAtMs = 0;   // when the print system gave it its number: the job is no younger
     QString error;          // why it did not, as the organiser is told
     QString note;           // what the organiser should know of a job taken (a paused queue holds it)
     bool gone = false;      // the queue, or the print system, is gone

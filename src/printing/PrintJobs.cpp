@@ -318,6 +318,17 @@ void PrintLookout::readReports()
     }
 }
 
+bool PrintLookout::madeWhileSent(const LookedJob& job, const JobSeen& seen)
+{
+    if (job.sentAtMs <= 0 || job.takenAtMs < job.sentAtMs || seen.ageSecs < 0 || seen.identity.isEmpty())
+        return false;
+    // The print system counts whole seconds, its clock and ours a second apart at most.
+    constexpr qint64 kSlackSecs = 2;
+    const qint64 now = PrintClockMs();
+    return seen.ageSecs >= (now - job.takenAtMs) / 1000 - kSlackSecs &&
+           seen.ageSecs <= (now - job.sentAtMs + 999) / 1000 + kSlackSecs;
+}
+
 bool PrintLookout::reportsAbout(const LookedJob& job) const
 {
     // A report names a job by its number alone.
@@ -349,11 +360,13 @@ LookAnswer PrintLookout::look(const QString& server, const std::vector<LookedJob
         return answer;
     }
     const auto verdict = [&](const LookedJob& j, LookedFate fate, bool queueGone = false) {
-        answer.verdicts.push_back({j.queue, j.number, fate, queueGone});
+        answer.verdicts.push_back({j.queue, j.number, fate, queueGone, QString()});
     };
     // Jobs the print system no longer knows, kept until its reports have been read once more:
     // one finished just as it was asked about may have been forgotten in between.
     std::vector<std::pair<LookedJob, bool>> unknown;
+    // Identities learnt at this look, by queue and number.
+    QHash<QString, QHash<int, QString>> learntIn;
     QStringList queues;
     for (const LookedJob& job : jobs)
         if (!queues.contains(job.queue)) queues << job.queue;
@@ -366,15 +379,38 @@ LookAnswer PrintLookout::look(const QString& server, const std::vector<LookedJob
         // No answer (the print system stopped, or cannot be reached): nothing is known, and it
         // is asked about again at the next look.
         if (!asked.state.error.isEmpty() && !asked.state.gone) continue;
+        QHash<int, QString>& learnt = learntIn[queue];
         const QSet<int> unfinished(asked.jobs.begin(), asked.jobs.end());
         const QSet<int> stopped(asked.stopped.begin(), asked.stopped.end());
-        for (const LookedJob& j : jobs) {
-            if (j.queue != queue) continue;
+        for (const LookedJob& given : jobs) {
+            if (given.queue != queue) continue;
+            LookedJob j = given;
             // A job is ours only when the print system shows it is: a print system started
             // afresh numbers others' jobs from 1 again, and its reports name jobs by number.
+            // One it took without saying which it is (that answer did not come) is asked now:
+            // the job it has under the number is ours when it was made while ours was being
+            // sent. No answer: asked again at the next look.
             if (j.identity.isEmpty()) {
-                verdict(j, LookedFate::Dropped);
-                continue;
+                bool forgotten = false;
+                JobSeen seen;
+                const JobFate fate = AskJobFate(queue, j.number, QString(), &forgotten, &seen);
+                if (fate == JobFate::NoAnswer) {
+                    if (LastPrintRequestUnanswered()) {
+                        answer.silent = true;
+                        return answer;
+                    }
+                    continue;
+                }
+                if (forgotten) {
+                    unknown.emplace_back(j, asked.state.gone);
+                    continue;
+                }
+                if (fate == JobFate::Dropped || !madeWhileSent(j, seen)) {
+                    verdict(j, LookedFate::Dropped, asked.state.gone);
+                    continue;
+                }
+                j.identity = seen.identity;
+                learnt.insert(j.number, j.identity);
             }
             if (unfinished.contains(j.number)) {
                 if (asked.identities.value(j.number) != j.identity) {
@@ -415,6 +451,7 @@ LookAnswer PrintLookout::look(const QString& server, const std::vector<LookedJob
             verdict(j, reportsAbout(j) && reported_.value(j.number, false) ? LookedFate::Printed : LookedFate::Dropped,
                     queueGone);
     }
+    for (LookedVerdict& v : answer.verdicts) v.identity = learntIn.value(v.queue).value(v.number);
     // Reports on jobs no longer followed (or never: other programs' jobs) are of no more use;
     // those on jobs newer than any asked about may be on jobs followed since.
     QSet<int> asked;
@@ -514,7 +551,7 @@ QueuedJobs::~QueuedJobs()
     // question the print system has not answered yet is cut short: the window that followed the
     // jobs is rebuilt (another event, the end) at once, not when the print system gets round to
     // it. (The watch then lapses by itself on the print system.)
-    if (asking() || silent_) StopPrintRequests(requests_);
+    if (asking() || silent_ || PrintSystemSilent()) StopPrintRequests(requests_);
     PrintLookout* lookout = lookout_;
     QMetaObject::invokeMethod(
         lookout,
@@ -532,12 +569,13 @@ QueuedJobs::~QueuedJobs()
 void QueuedJobs::follow(const PageGraphics& job, const std::vector<Carried>& carries)
 {
     if (job.queueJob() <= 0) return;
-    follow(Followed{job.queue(), job.queueJob(), job.queueJobIdentity(), carries, job.queueJobSentAt()});
+    follow(Followed{job.queue(), job.queueJob(), job.queueJobIdentity(), carries, job.queueJobSentAt(),
+                    job.queueJobTakenAt()});
 }
 
 void QueuedJobs::follow(const QString& queue, int number, const QString& identity, const std::vector<Carried>& carries)
 {
-    follow(Followed{queue, number, identity, carries, 0});
+    follow(Followed{queue, number, identity, carries, 0, 0});
 }
 
 void QueuedJobs::follow(Followed job)
@@ -581,7 +619,8 @@ void QueuedJobs::look()
         return;
     }
     std::vector<LookedJob> asked;
-    for (const Job& j : jobs_) asked.push_back({j.sent.queue, j.sent.number, j.sent.identity, j.sent.sentAtMs});
+    for (const Job& j : jobs_)
+        asked.push_back({j.sent.queue, j.sent.number, j.sent.identity, j.sent.sentAtMs, j.sent.takenAtMs});
     looking_ = true;
     const QString server = CurrentPrintServer();
     askOnLookout(
@@ -627,9 +666,15 @@ void QueuedJobs::looked(const LookAnswer& answer)
     QHash<int, const LookedVerdict*> verdicts;
     for (const LookedVerdict& v : answer.verdicts) verdicts.insert(v.number, &v);
     std::vector<Followed> gone;
+    bool learnt = false;
     const auto ended = std::remove_if(jobs_.begin(), jobs_.end(), [&](Job& job) {
         const LookedVerdict* v = verdicts.value(job.sent.number);
         if (!v || v->queue != job.sent.queue) return false;
+        // Taken without the print system saying which job it is: now it has.
+        if (job.sent.identity.isEmpty() && !v->identity.isEmpty()) {
+            job.sent.identity = v->identity;
+            learnt = true;
+        }
         switch (v->fate) {
         case LookedFate::Waiting: return false;
         case LookedFate::Stopped:
@@ -652,7 +697,7 @@ void QueuedJobs::looked(const LookAnswer& answer)
         return false;
     });
     jobs_.erase(ended, jobs_.end());
-    if (!gone.empty() && changed_) changed_(nullptr, gone);
+    if ((!gone.empty() || learnt) && changed_) changed_(nullptr, gone);
     offer();
     if (again_) {
         again_ = false;

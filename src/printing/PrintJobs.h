@@ -124,7 +124,8 @@ public:
     // (empty).
     void whenSilence(std::function<void(const QString&)> tell) { silence_ = std::move(tell); }
     // Who hears that the jobs followed changed (to keep them beside the event): a job added
-    // (`added`), or jobs that ended (printed or not; no longer followed).
+    // (`added`), or jobs that ended (printed or not; no longer followed), or the identity of a
+    // job learnt (neither).
     struct Followed;
     void whenChanged(std::function<void(const Followed* added, const std::vector<Followed>& ended)> changed)
     {
@@ -147,9 +148,10 @@ public:
     struct Followed {
         QString queue;
         int number = 0;
-        QString identity;  // see JobIdentity
+        QString identity;  // see JobIdentity; empty until the print system has said it
         std::vector<Carried> carries;
-        qint64 sentAtMs = 0;  // when its sending began, in this run of the program (0: before)
+        qint64 sentAtMs = 0;   // when its sending began, in this run of the program (0: before)
+        qint64 takenAtMs = 0;  // when the print system gave it its number (0: before)
     };
     std::vector<Followed> followed() const;
     // Forgets every job (another event is opened: the jobs stay in the file kept beside their

@@ -13,12 +13,14 @@
 #include <vector>
 
 // A job to ask about: its queue and number, what shows it is ours (see JobIdentity), and when
-// its sending began (PrintClockMs; 0 for a job sent before the program last started).
+// its sending began and when the print system gave it its number (PrintClockMs; 0 for a job
+// sent before the program last started).
 struct LookedJob {
     QString queue;
     int number = 0;
     QString identity;
     qint64 sentAtMs = 0;
+    qint64 takenAtMs = 0;
 };
 
 // What a job has come to.
@@ -34,6 +36,7 @@ struct LookedVerdict {
     int number = 0;
     LookedFate fate = LookedFate::Waiting;
     bool queueGone = false;
+    QString identity;  // learnt at this look, for a job the print system took without saying it
 };
 
 struct LookAnswer {
@@ -60,6 +63,8 @@ private:
     // Whether the reports of the watch may be taken as about this job: it was sent after the
     // watch began, or seen as ours while the watch went on.
     bool reportsAbout(const LookedJob& job) const;
+    // The job the print system has under the number was made while this one was being sent.
+    static bool madeWhileSent(const LookedJob& job, const JobSeen& seen);
     int answerMs_ = 0;
     qint64 silentAtMs_ = 0;  // when the last request that got no answer ended
     bool started_ = false;

@@ -1,15 +1,55 @@
 // Receipts with the card reader in use, over the pseudo-terminal and the simulated reader: the
 // reader goes off before the printer dialog and on after it (also when it is cancelled), a
-// receipt batch keeps it off to its end, and a reader pulled while the dialog waits leaves the
-// receipt whole.
+// receipt batch keeps it off to its end, a reader pulled while the dialog waits leaves the
+// receipt whole, and the box that says a paused printer takes the reader off while it is up.
 
 #include "StationFixture.h"
+#include "PrintSchedulerFixture.h"
 
 #include "roster/StudentsWindow.h"
 
 namespace {
 
 class ReceiptReaderTest : public StationTest {};
+
+// The receipts go to the queue of a print scheduler of the test's own.
+class ReceiptReaderQueueTest : public OnAPrintScheduler<StationTest> {};
+
+// The first receipt into a paused printer is said in a box that comes up once the print system
+// has answered, perhaps as the next student's card goes in. The reader takes no card while the
+// box is up; a card on its way down the line as it came up is kept, and read once it is answered.
+TEST_F(ReceiptReaderQueueTest, TheReaderTakesNoCardWhileThePausedPrinterIsSaid)
+{
+    setCategory(2, 1, false);
+    chooseModel(SimModel::Acp200);
+    J().PrintEach.setValue(true);
+    J().PrinterSet = true;  // the default printer: the scheduler's queue
+    cups.pause();
+    const QString first = plainId(2, 0), second = plainId(2, 1);
+    bool offWhileUp = false;
+    int postedWhileUp = -1;
+    dialogs().answer(QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue"), QStringLiteral("OK"), [&] {
+        settle();
+        offWhileUp = !reader().accepting() && J().Scanner.text() == QStringLiteral("Scanner Off.");
+        const QByteArray inFlight = FrameCard(CardImage(card(1, second)), SimModel::Acp200);
+        const qint64 readBefore = J().SerialBytesRead;
+        ASSERT_TRUE(reader().send(inFlight));
+        ASSERT_TRUE(WaitUntil([&] { return J().SerialBytesRead >= readBefore + inFlight.size(); }, 60000));
+        quiet();
+        postedWhileUp = judged().rowCount();
+    });
+    feed(card(1, first));
+    ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0 && !J().sendingReceipts(); }));
+    EXPECT_TRUE(offWhileUp) << "the reader was taking cards behind the box";
+    EXPECT_EQ(postedWhileUp, 1) << "a card was taken behind the box";
+    ASSERT_TRUE(WaitUntil([this] { return reader().accepting(); }, 60000)) << "the reader was not given back";
+    settle();
+    quiet();
+    ASSERT_TRUE(PumpUntil([&] { return judged().rowCount() == 2 && !J().sendingReceipts(); }))
+        << "the card that came while the box was up was lost";
+    EXPECT_GE(rowWithId(judged(), JudgedCol::ID, second), 0);
+    EXPECT_EQ(dialogs().pending(), 0);
+}
 
 TEST_F(ReceiptReaderTest, TheReaderIsOffWhileThePrinterDialogWaits)
 {

@@ -4,6 +4,7 @@
 // Results, a printer that is cancelled, refused or fails, and real PDF pages read back.
 
 #include "JudgingFixture.h"
+#include "PrintSchedulerFixture.h"
 
 #include "app/App.h"
 #include "datafile/EventFile.h"
@@ -133,13 +134,15 @@ protected:
     static inline const QString kPausedNote =
         QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed.");
     static inline const QString kMissingQuestion = QStringLiteral("for everyone who has not had one printed");
-    // The line below the scores while receipts wait in the paused queue.
-    static QString pausedWaitingLine(int students)
+    // The line below the scores while receipts wait in the paused queue: the students' (one
+    // each, unless `receipts` says how many in all).
+    static QString pausedWaitingLine(int students, int receipts = 0)
     {
-        return students == 1
-                   ? QStringLiteral("The printer AuditionPDF is paused: the receipt of 1 student waits in its queue.")
-                   : QStringLiteral("The printer AuditionPDF is paused: the receipts of %1 students wait in its queue.")
-                         .arg(students);
+        if (students == 1 && receipts <= 1)
+            return QStringLiteral("The printer AuditionPDF is paused: the receipt of 1 student waits in its queue.");
+        return QStringLiteral("The printer AuditionPDF is paused: the receipts of %1 %2 wait in its queue.")
+            .arg(students)
+            .arg(students == 1 ? "student" : "students");
     }
 
     // Opens the event file: the print system no longer has the receipts of `ids`, which are named
@@ -184,32 +187,8 @@ protected:
     }
 };
 
-// The receipt tests that print to a CUPS scheduler of their own, with the system's printers
-// (and so its queue) in place of the scripted ones; skipped where no scheduler can run.
-class ReceiptSchedulerTest : public ReceiptTest {
-protected:
-    void SetUp() override
-    {
-        ReceiptTest::SetUp();
-        cups.limitJobs(jobLimit());
-        QString why;
-        if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
-        system_.emplace();
-    }
-    void TearDown() override
-    {
-        // As the test's own would go at its end: the printers first, then the scheduler.
-        system_.reset();
-        cups.stop();
-        ReceiptTest::TearDown();
-    }
-    // The most jobs the scheduler keeps at once (its own default when 0).
-    virtual int jobLimit() const { return 0; }
-    CupsScheduler cups;
-
-private:
-    std::optional<SystemPrintersWhileHere> system_;
-};
+// The receipt tests that print to a CUPS scheduler of their own.
+class ReceiptSchedulerTest : public OnAPrintScheduler<ReceiptTest> {};
 
 // A scheduler that keeps three jobs at once: a queue that fills while it prints.
 class ReceiptFullQueueTest : public ReceiptSchedulerTest {
@@ -1379,7 +1358,7 @@ TEST_F(ReceiptSchedulerTest, ThePausedCountFollowsEveryReceiptJobWaitingInTheQue
     J().PrintNow.push();
     ASSERT_TRUE(PumpUntil([&] { return !J().sendingReceipts() && cups.jobNumbers(QStringLiteral("not-completed")).size() == 2; }));
     EXPECT_EQ(dialogs().pending(), 0);
-    EXPECT_EQ(J().AdjustmentMsg.shownText(), pausedWaitingLine(1));
+    EXPECT_EQ(J().AdjustmentMsg.shownText(), pausedWaitingLine(1, 2));
     // The reprint cancelled in the queue: said, and a's first receipt still counts as waiting.
     const QList<int> held = cups.jobNumbers(QStringLiteral("not-completed"));
     dialogs().answer(QStringLiteral("printed again"));
@@ -1408,6 +1387,31 @@ TEST_F(ReceiptSchedulerTest, ThePausedCountFollowsEveryReceiptJobWaitingInTheQue
     ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
     EXPECT_EQ(J().AdjustmentMsg.shownText(), QString());
     for (const QString& id : {a, b, c, d}) EXPECT_EQ(mark(id), QStringLiteral("p")) << id.toStdString();
+}
+
+// A linked student's receipts (his first category's, then his second's with his combined totals)
+// waiting in a paused queue are one student's; the next student is a second.
+TEST_F(ReceiptSchedulerTest, ALinkedStudentsReceiptsWaitingInAPausedQueueCountAsOneStudent)
+{
+    const QString primary = primaryId();
+    const QStringList secondaries = secondaryIdsOf(primary);
+    J().PrinterSet = true;
+    J().PrintEach.setValue(true);
+    cups.pause();
+    dialogs().answer(kPausedNote);
+    score(secondaries[0], {{"50", "50", "50"}});
+    ASSERT_TRUE(PumpUntil([this] { return !J().sendingReceipts(); }));
+    EXPECT_EQ(J().AdjustmentMsg.shownText(), pausedWaitingLine(1));
+    score(secondaries[1], {{"25", "10", "40"}});
+    ASSERT_TRUE(PumpUntil([this] { return !J().sendingReceipts(); }));
+    ASSERT_EQ(cups.jobs(QStringLiteral("not-completed")).size(), 2);
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(J().AdjustmentMsg.shownText(), pausedWaitingLine(1, 2));
+    scoreThree(plainId(1));
+    EXPECT_EQ(J().AdjustmentMsg.shownText(), pausedWaitingLine(2));
+    cups.resume();
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return J().AdjustmentMsg.shownText().isEmpty(); }));
 }
 
 // A run waiting for a full queue says so below the scores, with how to stop it, whoever is on
@@ -2445,6 +2449,54 @@ TEST_F(ReceiptSchedulerTest, AQuitWaitsForASilentPrintSystemOnceNotOnceAReceipt)
     EXPECT_LT(made, int(ids.size())) << made << " connections";
     for (const QString& id : ids) EXPECT_EQ(mark(id), QString()) << id.toStdString();
     // The print system answers again before the next test prints.
+    silent.reset();
+    EXPECT_TRUE(PumpUntil([] { return !PrintSystemSilent(); }));
+}
+
+// A quit during a receipt run whose page the print system has taken and not answered: the quit
+// waits for it as for a single receipt, once and saying so on the station, while the run hears
+// the answer and says how far it got; then the program goes.
+TEST_F(ReceiptSchedulerTest, AQuitDuringAReceiptRunWaitsForASilentPrintSystemOnceAndSaysSo)
+{
+    QStringList ids;
+    for (int n = 1; n <= 4; ++n) ids << plainId(n);
+    for (const QString& id : ids) scoreQuietly(id);
+    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning(); }));
+
+    constexpr int kLimitMs = 3000;
+    std::optional<SilentPrintServer> silent;
+    silent.emplace(cups.server(), kLimitMs);
+    ASSERT_TRUE(silent->listening());
+    // The printer is chosen on the scheduler's queue; the print system falls silent as the run's
+    // first receipt goes.
+    AnswerNextPrintDialog(true, nullptr, [&] { silent->use(); });
+    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+    J().PrintMissingReceipts.push();
+    ASSERT_TRUE(PumpUntil([&] { return J().sendingReceipts() && silent->asked(); }));
+    const int madeBefore = silent->connectionsMade();
+
+    bool waitSaid = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        waitSaid = waitSaid || J().AdjustmentMsg.shownText().startsWith(QStringLiteral("Waiting for the print system"));
+    });
+    watch.start(10);
+    dialogs().answer(QStringLiteral("The receipt run is under way: 4 of 4 students have not had their receipts "
+                                    "printed yet. Stop the receipt run and quit?"),
+                     QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("could not be given the job: the print system does not answer"));
+    dialogs().answer(QStringLiteral("0 Receipts have been printed.") + kEol + kEol +
+                     QStringLiteral("The printing was stopped before the last receipt."));
+    dialogs().answer(QStringLiteral("Would you like to save before quitting?"), QStringLiteral("No"));
+    QuitPaths().front().quit();
+    ASSERT_TRUE(PumpUntil([] { return App().hasQuit(); }));
+    watch.stop();
+    const int made = silent->connectionsMade() - madeBefore;
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    EXPECT_TRUE(waitSaid) << "the quit waited without a word";
+    // The print system was waited for once, not once a receipt: besides the page's question, what
+    // connected is the background question asked again.
+    EXPECT_LT(made, int(ids.size())) << made << " connections";
     silent.reset();
     EXPECT_TRUE(PumpUntil([] { return !PrintSystemSilent(); }));
 }

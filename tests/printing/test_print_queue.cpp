@@ -478,6 +478,100 @@ TEST_F(PrintQueueTest, AJobIsKnownByItsIdentityNotByItsNumber)
     EXPECT_TRUE(unknown) << "no job of that number";
 }
 
+// A job the print system took without saying which it is (that question went unanswered) is not
+// lost for it: the next look asks again, and the job the print system has under the number,
+// made while ours was being sent, is ours: it may still print, then printed. Under the same
+// number after the print system was started afresh, another's job, made since, is not it.
+TEST_F(PrintQueueTest, AJobTakenWithoutItsIdentityIsAskedForItAtTheNextLook)
+{
+    cups_.pause();
+    std::unique_ptr<PageGraphics> g = job(QStringLiteral("Ours"));
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(g->end()) << g->errorText().toStdString();
+    ASSERT_GT(g->queueJob(), 0);
+    ASSERT_FALSE(g->queueJobIdentity().isEmpty());
+    ASSERT_GE(g->queueJobTakenAt(), g->queueJobSentAt());
+    ASSERT_GT(g->queueJobSentAt(), 0);
+    // As the job stands when the print system did not answer for its identity.
+    const LookedJob taken{queue, g->queueJob(), QString(), g->queueJobSentAt(), g->queueJobTakenAt()};
+    const auto unlimited = qScopeGuard([] { LimitPrintAnswers(0); });
+    PrintLookout lookout;
+    const QString server = CurrentPrintServer();
+    const auto lookAt = [&](const LookedJob& j) {
+        const LookAnswer answer = lookout.look(server, {j});
+        EXPECT_FALSE(answer.silent);
+        return answer.verdicts.size() == 1 ? answer.verdicts.front() : LookedVerdict{QString(), 0, LookedFate::Dropped, true, QString()};
+    };
+    LookedVerdict v = lookAt(taken);
+    EXPECT_EQ(v.number, taken.number);
+    EXPECT_EQ(v.fate, LookedFate::Waiting);
+    EXPECT_EQ(v.identity, g->queueJobIdentity());
+    cups_.resume();
+    ASSERT_TRUE(cups_.waitUntilDone());
+    v = lookAt(taken);
+    EXPECT_EQ(v.fate, LookedFate::Printed);
+    EXPECT_EQ(v.identity, g->queueJobIdentity());
+
+    // Started afresh: the number is given again, to a job made long after ours was sent.
+    QString why;
+    ASSERT_TRUE(cups_.restartAfresh(&why)) << why.toStdString();
+    cups_.pause();
+    int others = 0;
+    while (others < taken.number) {
+        others = cups_.printOthersJob(QStringLiteral("Someone else's"));
+        ASSERT_GT(others, 0);
+    }
+    ASSERT_EQ(others, taken.number);
+    LookedJob earlier = taken;
+    earlier.sentAtMs -= 60000;
+    earlier.takenAtMs -= 60000;
+    for (bool waiting : {true, false}) {
+        SCOPED_TRACE(waiting ? "another's job waiting" : "another's job printed");
+        if (!waiting) {
+            cups_.resume();
+            ASSERT_TRUE(cups_.waitUntilDone());
+        }
+        v = lookAt(earlier);
+        EXPECT_EQ(v.fate, LookedFate::Dropped);
+        EXPECT_EQ(v.identity, QString());
+    }
+}
+
+// The same for a receipt's job followed until it prints: taken while its identity went
+// unanswered, it is not given back as lost; its identity, learnt, is handed on to be kept.
+TEST_F(PrintQueueTest, AJobFollowedWithoutItsIdentityIsNotLost)
+{
+    cups_.pause();
+    std::unique_ptr<PageGraphics> g = job(QStringLiteral("Ours"));
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(g->endLater());
+    ASSERT_NE(g->jobToSend(), nullptr);
+    QueueJobAnswer answer = SendToPrintQueue(*g->jobToSend());
+    ASSERT_GT(answer.job, 0) << answer.error.toStdString();
+    const QString identity = answer.identity;
+    ASSERT_FALSE(identity.isEmpty());
+    answer.identity.clear();  // as when the print system did not answer that question
+    ASSERT_TRUE(g->sent(answer));
+
+    QueuedJobs jobs;
+    std::vector<QueuedJobs::Lost> lost;
+    jobs.whenLost([&](const std::vector<QueuedJobs::Lost>& l) {
+        lost.insert(lost.end(), l.begin(), l.end());
+        return true;
+    });
+    QStringList kept;
+    jobs.whenChanged([&](const QueuedJobs::Followed*, const std::vector<QueuedJobs::Followed>&) {
+        for (const QueuedJobs::Followed& f : jobs.followed()) kept << f.identity;
+    });
+    jobs.follow(*g, {{QStringLiteral("1001"), 1, true}});
+    ASSERT_TRUE(PumpUntil([&] { return kept.contains(identity) || !lost.empty(); }));
+    EXPECT_TRUE(lost.empty()) << "given back as lost while it waited";
+    cups_.resume();
+    ASSERT_TRUE(cups_.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !jobs.following(); }));
+    EXPECT_TRUE(lost.empty()) << "given back as lost once printed";
+}
+
 // What identifies a job without the print system's own identifier: its creation time and name,
 // on one line.
 TEST(JobIdentityTest, TheUuidOrElseTheCreationTimeAndName)
