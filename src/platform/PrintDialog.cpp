@@ -142,7 +142,7 @@ void PrintDialogWindow::answered(const PrintQueueList& list)
                 if (self) self->answered(again);
             });
         } else {
-            Status.setText(QStringLiteral("The print system cannot be reached (%1). You can print to a PDF file.")
+            Status.setText(QStringLiteral("The printers cannot be listed (%1). You can print to a PDF file.")
                                .arg(list.state.error));
         }
         Printer.setItemText(0, QStringLiteral("(no printer)"));

@@ -400,6 +400,73 @@ TEST_F(JudgeRoomsTest, ASharedRoomMadeAgainKeepsItsSchedule)
     EXPECT_EQ(cellsOf(QStringLiteral("00-Oboe,03-Flute,07-Horn")), QStringList(16, QString()));
 }
 
+// A category renamed is named by its new name at once wherever the set-up lists it, and its room
+// keeps what was entered for it, through a later rebuild of the rooms as well.
+TEST_F(JudgeRoomsTest, ARenamedCategorysRoomKeepsItsTimesUnderTheNewName)
+{
+    makeCategories({0, 3, 7, 12});
+    auto toPage = [this](int page) {
+        S().TabNum.setText(QString::number(page));
+        S().TabPanel1.setValue(page);
+    };
+    // Typed into the name cell reached by Tab from the active category above it.
+    auto rename = [this](int above, int row, const QString& name) {
+        ASSERT_TRUE(S().Category.CellKeyDown(above, CategoryCol::Name, Key::Tab));
+        S().Category.setData(S().Category.index(row, CategoryCol::Name), name, Qt::EditRole);
+        S().Category.CellAction(row, CategoryCol::Name);
+        ASSERT_EQ(S().Category.cell(row, CategoryCol::Name), name);
+    };
+    auto cellsOf = [this](const QString& room) {
+        const int r = int(column0(S().Schedule).indexOf(room));
+        QStringList out;
+        if (r < 0) return out;
+        for (int c = ScheduleCol::Count; c < S().Schedule.columnCount(); ++c) out << S().Schedule.cell(r, c);
+        return out;
+    };
+    toPage(SetupWindow::Judges);
+    ASSERT_TRUE(drag(int(column0(S().SingleCategory).indexOf(QStringLiteral("00-Oboe")))));
+    ASSERT_TRUE(drag(int(column0(S().SingleCategory).indexOf(QStringLiteral("03-Flute")))));
+    S().jc = S().CountTheJudges();
+    toPage(SetupWindow::Scheduling);
+    ASSERT_EQ(column0(S().Schedule), QStringList({"07-Horn", "12-Trumpet", "00-Oboe,03-Flute"}));
+    const QStringList shared = {"12", "6", "9:00a", "3:00p", "4", "8", "12:00p", "45", "", "", "", "", "", "", "", ""};
+    const QStringList horn = {"7", "5", "1:00p", "4:00p", "3", "6", "", "", "", "", "", "", "", "", "", ""};
+    for (int c = 0; c < shared.size(); ++c) {
+        S().Schedule.setCell(2, ScheduleCol::Count + c, shared[c]);
+        S().Schedule.setCell(0, ScheduleCol::Count + c, horn[c]);
+    }
+    S().Schedule.CellClick(2, ScheduleCol::Minutes, 5, 5);
+
+    // Renamed on the Categories page: every list says the new name at once, the times stay.
+    toPage(SetupWindow::Categories);
+    rename(0, 3, QStringLiteral("Piccolo"));
+    rename(3, 7, QStringLiteral("French Horn"));
+    EXPECT_EQ(column0(S().Schedule), QStringList({"07-French Horn", "12-Trumpet", "00-Oboe,03-Piccolo"}));
+    EXPECT_EQ(column0(S().SingleCategory), QStringList({"07-French Horn", "12-Trumpet"}));
+    EXPECT_EQ(column0(S().MultipleCategory).mid(0, 2), QStringList({"00-Oboe", "03-Piccolo"}));
+    EXPECT_TRUE(column0(S().CategoryScoring).contains(QStringLiteral("03-Piccolo")));
+    EXPECT_FALSE(column0(S().CategoryScoring).contains(QStringLiteral("03-Flute")));
+    EXPECT_EQ(S().FullName.text(), QStringLiteral("00-Oboe,03-Piccolo"));
+    EXPECT_EQ(cellsOf(QStringLiteral("00-Oboe,03-Piccolo")), shared);
+    EXPECT_EQ(cellsOf(QStringLiteral("07-French Horn")), horn);
+    EXPECT_EQ(S().Changed, 0) << "a name is no change of the rooms";
+
+    // Another category made active: the rooms are made again, and the renamed ones come back
+    // under their new names with what was entered for them.
+    S().Category.setCellCheck(1, CategoryCol::Active, true);
+    S().Category.CellAction(1, CategoryCol::Active);
+    S().Category.setCell(1, CategoryCol::Judges, QStringLiteral("1"));
+    toPage(SetupWindow::Judges);
+    ASSERT_TRUE(drag(int(column0(S().SingleCategory).indexOf(QStringLiteral("00-Oboe")))));
+    ASSERT_TRUE(drag(int(column0(S().SingleCategory).indexOf(QStringLiteral("03-Piccolo")))));
+    S().jc = S().CountTheJudges();
+    toPage(SetupWindow::Scheduling);
+    EXPECT_EQ(column0(S().Schedule),
+              QStringList({"01-Bassoon", "07-French Horn", "12-Trumpet", "00-Oboe,03-Piccolo"}));
+    EXPECT_EQ(cellsOf(QStringLiteral("00-Oboe,03-Piccolo")), shared);
+    EXPECT_EQ(cellsOf(QStringLiteral("07-French Horn")), horn);
+}
+
 // The whole Categories text below the schedule is that of a room that exists: a regroup that
 // does away with the clicked room takes its text away; one that keeps it leaves it.
 TEST_F(JudgeRoomsTest, TheScheduleFullTextNamesOnlyARoomThatExists)
