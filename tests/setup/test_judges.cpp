@@ -52,6 +52,27 @@ protected:
         for (int r : rows) out << S().Category.cell(r, CategoryCol::JudgeRoom);
         return out;
     }
+    // The wizard on that page, as its buttons leave it.
+    void toPage(int page)
+    {
+        S().TabNum.setText(QString::number(page));
+        S().TabPanel1.setValue(page);
+    }
+    // The schedule row of the room with those categories, from its Cnt on: typed in, and read.
+    void enter(const QString& room, const QStringList& cells)
+    {
+        const int r = int(column0(S().Schedule).indexOf(room));
+        ASSERT_GE(r, 0) << room.toStdString();
+        for (int c = 0; c < cells.size(); ++c) S().Schedule.setCell(r, ScheduleCol::Count + c, cells[c]);
+    }
+    QStringList cellsOf(const QString& room)
+    {
+        const int r = int(column0(S().Schedule).indexOf(room));
+        QStringList out;
+        if (r < 0) return out;
+        for (int c = ScheduleCol::Count; c < S().Schedule.columnCount(); ++c) out << S().Schedule.cell(r, c);
+        return out;
+    }
     // Drags row r of the single list onto the multiple list, as the mouse would: the drag is
     // asked first, then the rows are handed to the drop.
     bool drag(int r)
@@ -349,23 +370,6 @@ TEST_F(JudgeRoomsTest, ASelectionChangeDoesNotWipeTheSchedule)
 TEST_F(JudgeRoomsTest, ASharedRoomMadeAgainKeepsItsSchedule)
 {
     makeCategories({0, 3, 7, 12});
-    auto toPage = [this](int page) {
-        S().TabNum.setText(QString::number(page));
-        S().TabPanel1.setValue(page);
-    };
-    auto enter = [this](const QString& room, const QStringList& cells) {
-        const QStringList refs = column0(S().Schedule);
-        const int r = int(refs.indexOf(room));
-        ASSERT_GE(r, 0) << room.toStdString();
-        for (int c = 0; c < cells.size(); ++c) S().Schedule.setCell(r, ScheduleCol::Count + c, cells[c]);
-    };
-    auto cellsOf = [this](const QString& room) {
-        const int r = int(column0(S().Schedule).indexOf(room));
-        QStringList out;
-        if (r < 0) return out;
-        for (int c = ScheduleCol::Count; c < S().Schedule.columnCount(); ++c) out << S().Schedule.cell(r, c);
-        return out;
-    };
     auto regroup = [&](std::initializer_list<const char*> shared) {
         toPage(SetupWindow::Judges);
         for (const char* ref : shared) ASSERT_TRUE(drag(int(column0(S().SingleCategory).indexOf(QString::fromLatin1(ref)))));
@@ -405,23 +409,12 @@ TEST_F(JudgeRoomsTest, ASharedRoomMadeAgainKeepsItsSchedule)
 TEST_F(JudgeRoomsTest, ARenamedCategorysRoomKeepsItsTimesUnderTheNewName)
 {
     makeCategories({0, 3, 7, 12});
-    auto toPage = [this](int page) {
-        S().TabNum.setText(QString::number(page));
-        S().TabPanel1.setValue(page);
-    };
     // Typed into the name cell reached by Tab from the active category above it.
     auto rename = [this](int above, int row, const QString& name) {
         ASSERT_TRUE(S().Category.CellKeyDown(above, CategoryCol::Name, Key::Tab));
         S().Category.setData(S().Category.index(row, CategoryCol::Name), name, Qt::EditRole);
         S().Category.CellAction(row, CategoryCol::Name);
         ASSERT_EQ(S().Category.cell(row, CategoryCol::Name), name);
-    };
-    auto cellsOf = [this](const QString& room) {
-        const int r = int(column0(S().Schedule).indexOf(room));
-        QStringList out;
-        if (r < 0) return out;
-        for (int c = ScheduleCol::Count; c < S().Schedule.columnCount(); ++c) out << S().Schedule.cell(r, c);
-        return out;
     };
     toPage(SetupWindow::Judges);
     ASSERT_TRUE(drag(int(column0(S().SingleCategory).indexOf(QStringLiteral("00-Oboe")))));
@@ -431,10 +424,8 @@ TEST_F(JudgeRoomsTest, ARenamedCategorysRoomKeepsItsTimesUnderTheNewName)
     ASSERT_EQ(column0(S().Schedule), QStringList({"07-Horn", "12-Trumpet", "00-Oboe,03-Flute"}));
     const QStringList shared = {"12", "6", "9:00a", "3:00p", "4", "8", "12:00p", "45", "", "", "", "", "", "", "", ""};
     const QStringList horn = {"7", "5", "1:00p", "4:00p", "3", "6", "", "", "", "", "", "", "", "", "", ""};
-    for (int c = 0; c < shared.size(); ++c) {
-        S().Schedule.setCell(2, ScheduleCol::Count + c, shared[c]);
-        S().Schedule.setCell(0, ScheduleCol::Count + c, horn[c]);
-    }
+    enter(QStringLiteral("00-Oboe,03-Flute"), shared);
+    enter(QStringLiteral("07-Horn"), horn);
     S().Schedule.CellClick(2, ScheduleCol::Minutes, 5, 5);
 
     // Renamed on the Categories page: every list says the new name at once, the times stay.
