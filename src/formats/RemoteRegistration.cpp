@@ -116,17 +116,49 @@ bool startsWithMarker(QByteArrayView bytes)
 }
 
 // Lines 2, 4, 6, 8 and 10 empty: every value is followed by an empty line. Keep lines 1,
-// 3, 5, ... (the even indexes).
-void repairDoubledLineBreaks(QStringList& lines)
+// 3, 5, ... (the even indexes). True when the lines were so.
+bool repairDoubledLineBreaks(QStringList& lines)
 {
     for (qsizetype k = 1; k < kMinLines; k += 2)
         if (!lines.at(k).isEmpty())
-            return;
+            return false;
     QStringList kept;
     kept.reserve(lines.size() / 2 + 1);
     for (qsizetype k = 0; k < lines.size(); k += 2)
         kept.append(std::move(lines[k]));
     lines = std::move(kept);
+    return true;
+}
+
+// A line that holds nothing but end-of-file marks (Ctrl+Z), blanks aside.
+bool onlyEndOfFileMark(const QString& line)
+{
+    const QString t = line.trimmed();
+    return !t.isEmpty() && std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c == QChar(u'\x1A'); });
+}
+
+// The lines among `from` .. `to` (indexes of the kept lines) that hold only an end-of-file
+// mark, said with their numbers in the file as sent: such a line in the middle of a file is
+// counted as a value, and a reason that only says "1 more value" leaves the school looking for
+// a value it cannot see.
+QString endOfFileMarksAmong(const QStringList& lines, qsizetype from, qsizetype to, bool doubled)
+{
+    QStringList numbers;
+    qsizetype found = 0;
+    for (qsizetype k = from; k < to; ++k) {
+        if (!onlyEndOfFileMark(lines.at(k)))
+            continue;
+        if (++found <= 3)
+            numbers << QString::number(doubled ? 2 * k + 1 : k + 1);
+    }
+    if (found == 0)
+        return QString();
+    QString said = found == 1 ? QStringLiteral("line ") : QStringLiteral("lines ");
+    said += numbers.join(QStringLiteral(", "));
+    if (found > 3)
+        said += QStringLiteral(" and %1 more").arg(found - 3);
+    return QStringLiteral(": ") + said + (found == 1 ? QStringLiteral(" holds") : QStringLiteral(" hold")) +
+           QStringLiteral(" nothing but an end-of-file mark (Ctrl+Z)");
 }
 
 } // namespace
@@ -147,7 +179,7 @@ RemoteFileReading readDataFile(QStringList& lines, const QString& eventName)
     if (lines.size() < kMinLines)
         return damaged(QStringLiteral("it is too short"));
 
-    repairDoubledLineBreaks(lines);
+    const bool doubled = repairDoubledLineBreaks(lines);
     if (!CiEquals(lines.at(4), RemoteEventLine(eventName)))
         return outcome(RemoteFileReading::Outcome::OtherEvent);
 
@@ -182,8 +214,10 @@ RemoteFileReading readDataFile(QStringList& lines, const QString& eventName)
                            .arg(kFixedStudentValues));
     // students x valuesEach <= valueRows, asked without forming a product that may overflow.
     const qint64 valueRows = dataRows - kFirstValueRow;
+    // A lone end-of-file mark among the values is read as one: named, so that it can be found.
+    const QString marks = endOfFileMarksAmong(lines, kDataStart + kFirstValueRow, ending, doubled);
     if (students > 0 && valuesEach > valueRows / students)
-        return damaged(QStringLiteral("it ends before the values of its %1").arg(studentCount(students)));
+        return damaged(QStringLiteral("it ends before the values of its %1").arg(studentCount(students)) + marks);
     // The counts must also take up every value: lines with text between the values counted
     // and the closing line are values the counts leave out (a count too small, or a student
     // more than counted).
@@ -194,7 +228,8 @@ RemoteFileReading readDataFile(QStringList& lines, const QString& eventName)
                            .arg(extra == 1 ? QStringLiteral("value") : QStringLiteral("values"))
                            .arg(studentCount(students))
                            .arg(valuesEach)
-                           .arg(students == 1 ? QStringLiteral("takes up") : QStringLiteral("each take up")));
+                           .arg(students == 1 ? QStringLiteral("takes up") : QStringLiteral("each take up")) +
+                       marks);
 
     RemoteFileReading result = outcome(RemoteFileReading::Outcome::Registration);
     RemoteRegistration& reg = result.registration;

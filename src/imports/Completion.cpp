@@ -9,6 +9,7 @@
 #include "roster/StudentsWindow.h"
 #include "schedule/LinkTags.h"
 #include "schedule/Linking.h"
+#include "schedule/Slots.h"
 #include "schedule/LinksWindow.h"
 #include "schedule/StudentIds.h"
 #include "setup/SetupWindow.h"
@@ -186,6 +187,13 @@ void ImportFromEmailsWindow::AssignJudPosTime()
     int counter = -1;
     for (int r = 0; r < n; ++r) {
         const QString jdg = roster.cell(r, StudentCol::Jdg);
+        // A student of no room has no slot in any: no position is numbered for him, and none
+        // that he held stays, as he was told.
+        if (!NamesJudgeRoom(jdg)) {
+            roster.setCell(r, StudentCol::PLc, QString());
+            students.PositionToTime(roster, r);
+            continue;
+        }
         if (!CiEquals(jdg, current)) {
             counter = FindNextPosition(r);
             current = jdg;

@@ -141,6 +141,13 @@ bool JudgeWindow::BuildScoreList(bool quiet)
                     "The score set of category %1 must use lines A, B, C... without a gap. Please check View/Setup/Scoring.");
             }
         }
+        // An unticked category loses its room and its score set with the next page change, and
+        // the Scoring page lists none for it: the grid's own faults would send the organiser to
+        // a page that cannot mend them.
+        if (!problem.isEmpty() && !category.cellCheck(c, CategoryCol::Active))
+            problem = QStringLiteral("Category %1 is not active, so it has no judge room and no score set. Please "
+                                     "make it active at View/Setup/Categories and give it a score set at "
+                                     "View/Setup/Scoring, or give the student an active category with Edit Student.");
     }
     scoreListProblem_ = problem.isEmpty() ? QString() : problem.arg(reference);
     if (!problem.isEmpty()) {

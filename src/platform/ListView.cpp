@@ -482,9 +482,19 @@ bool ListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
 
 void ListView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    // The cell's editor holds its window's keys while the window is not active (a box its
+    // commit showed has taken the activation and not yet given it back): Qt hands the keys to
+    // the list only from an editor with the focus, and an editor that goes with its window's
+    // keys leaves them to the first control of the frame when it is active again, whose window
+    // then comes to the front. They stay in the list.
+    const bool heldTheKeys = editor && !editor->hasFocus() && editor->window()->focusWidget() == editor;
     const QPointer<QWidget> was = std::exchange(delegate_->closing_, editor);
     QTableView::closeEditor(editor, hint);
     delegate_->closing_ = was;
+    if (heldTheKeys && isVisible() && isEnabled() && focusPolicy() != Qt::NoFocus) {
+        QWidget* now = window()->focusWidget();
+        if (!now || now == editor) setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void ListView::detach()

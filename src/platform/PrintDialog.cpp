@@ -157,7 +157,7 @@ void PrintDialogWindow::answered(const PrintQueueList& list)
                 if (self) self->answered(again);
             });
         } else {
-            sayPrintSystem(QStringLiteral("The print system cannot be reached (%1). You can print to a PDF file.")
+            sayPrintSystem(QStringLiteral("The printers cannot be listed (%1). You can print to a PDF file.")
                                .arg(list.state.error));
         }
         return;

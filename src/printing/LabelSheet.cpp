@@ -92,8 +92,11 @@ bool DrawLabels(PageGraphics& g, const LabelSheet& s)
         for (int l = 0; l < labels; ++l) {
             const int row = i + l;
             const int x = firstLineX[l] + 10;
-            drawLine(QStringLiteral("Judge #") + roster.cell(row, StudentCol::Jdg) + QStringLiteral(" at ") +
-                         roster.cell(row, StudentCol::Time),
+            // A student of no room is told so, never "Judge # at ".
+            drawLine(!roster.cell(row, StudentCol::Jdg).trimmed().isEmpty()
+                         ? QStringLiteral("Judge #") + roster.cell(row, StudentCol::Jdg) + QStringLiteral(" at ") +
+                               roster.cell(row, StudentCol::Time)
+                         : QStringLiteral("No judge room, slot or time"),
                      l, x, y + h);
             drawLine(roster.cell(row, StudentCol::Category), l, x, y + 2 * h);
             drawLine(roster.cell(row, StudentCol::School), l, x, y + 3 * h);

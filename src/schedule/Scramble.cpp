@@ -55,6 +55,12 @@ void StudentsWindow::SwitchSelectedTimes()
         StudentList.setListIndex(-1);
         return;
     }
+    // Two students of no room have no times to switch, and their early/late requests are theirs.
+    if (!NamesJudgeRoom(p.first[StudentCol::Jdg])) {
+        MsgBox(QStringLiteral("These students have no judge room, and so no slot or time to switch."));
+        StudentList.setListIndex(-1);
+        return;
+    }
     auto named = [](const QStringList& r) {
         return r[StudentCol::FirstName] + QLatin1Char(' ') + r[StudentCol::LastName] + QStringLiteral(" (") +
                r[StudentCol::Time] + QLatin1Char(')');

@@ -57,6 +57,8 @@ qint64 clockOf(const QString& scheduleTime)
 
 } // namespace
 
+bool NamesJudgeRoom(const QString& jdg) { return roomRow(jdg) >= 0; }
+
 std::array<int, 2> StudentsWindow::HourMinute(const QString& text)
 {
     int hour = IntVal(text);
@@ -144,6 +146,7 @@ void RedealSlots(ListModel& roster, const std::vector<int>& rows, Deal how)
     std::vector<std::pair<QString, QString>> dealt;
     for (int r : rows) {
         if (roster.cell(r, StudentCol::ID).endsWith(QLatin1Char('*'))) continue;
+        if (!NamesJudgeRoom(roster.cell(r, StudentCol::Jdg))) continue;
         movable.push_back(r);
         dealt.emplace_back(roster.cell(r, StudentCol::PLc), roster.cell(r, StudentCol::Time));
     }

@@ -7,6 +7,7 @@
 #include "roster/StudentsWindow.h"
 #include "schedule/LinkTags.h"
 #include "schedule/LinksWindow.h"
+#include "schedule/Slots.h"
 #include "schedule/StudentIds.h"
 #include "setup/SetupWindow.h"
 
@@ -50,6 +51,11 @@ void TimeBySequenceWindow::AssignTimesMethod()
     const int categories = Setup().Category.rowCount();
     QHash<int, int> counter;
     auto number = [&counter, categories](ListModel& list, int row) {
+        // A record of no room holds no slot, whatever its category's number.
+        if (!NamesJudgeRoom(list.cell(row, StudentCol::Jdg))) {
+            list.setCell(row, StudentCol::PLc, QString());
+            return;
+        }
         const int c = IntVal(list.cell(row, StudentCol::Category));
         if (c < 0 || c >= categories) return;
         int& next = counter[IntVal(list.cell(row, StudentCol::Jdg))];

@@ -247,7 +247,9 @@ void SetupWindow::Category_CellAction(int row, int column)
             MsgBox(QStringLiteral("Students are registered in the category \"") + before +
                    QStringLiteral("\", so it cannot be renamed.") + kEol + kEol +
                    QStringLiteral("Move or delete those students first."));
+            return;
         }
+        if (!before.isEmpty()) FollowCategoryRename(row, before);
     }
 }
 

@@ -320,10 +320,10 @@ bool SetupWindow::CheckEntireSchedule(bool checkEndTime)
             QStringLiteral("WARNING!!! Student IDs and schedules are about to change. Previously printed data will "
                            "be invalid. Because you've made changes to the setup, it will be necessary to "
                            "reschedule the event. No student is deleted: students whose category is not active "
-                           "or has no judge room are kept without a judge room or time, and their names are shown "
+                           "or has no judge room are kept without a judge room, slot or time, and their names are shown "
                            "afterwards. I hope you've backed up your data! If you're here by accident, exit "
                            "Tessivar without saving, ignoring warnings, then reopen your file. If you intended to "
-                           "make this change but you do not allow Tessivar to reschedule, it may be become "
+                           "make this change but you do not allow Tessivar to reschedule, it may become "
                            "unstable. OK to proceed?"),
             MsgIcon::Question, Answer::No);
         // No: the students stay where they are, and so does the organiser, with the change

@@ -600,4 +600,45 @@ void SetupWindow::TabPanel1_Change()
     JudgesChanged = 0;
 }
 
+void SetupWindow::FollowCategoryRename(int row, const QString& before)
+{
+    if (row < 0 || row >= Category.rowCount()) return;
+    const QString now = categoryReference(row);
+    const QString old = now.left(now.indexOf(QLatin1Char('-')) + 1) + before;
+    if (old == now) return;
+    // A reference is the one renamed by its whole text, letter case and blanks around it aside.
+    const auto follow = [&](const QString& references) {
+        QStringList refs = references.split(QLatin1Char(','));
+        for (QString& ref : refs)
+            if (CiEquals(ref.trimmed(), old)) ref = now;
+        return refs.join(QLatin1Char(','));
+    };
+    for (ListBox* list : {&SingleCategory, &MultipleCategory})
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (CiEquals(list->cell(r, RoomListCol::Category).trimmed(), old)) list->setCell(r, RoomListCol::Category, now);
+    for (int r = 0; r < CategoryScoring.rowCount(); ++r)
+        if (CiEquals(CategoryScoring.cell(r, CategoryScoringCol::Category).trimmed(), old))
+            CategoryScoring.setCell(r, CategoryScoringCol::Category, now);
+    const bool shown = !FullName.text().isEmpty();
+    for (int r = 0; r < Schedule.rowCount(); ++r) {
+        const QString room = Schedule.cell(r, ScheduleCol::Categories);
+        const QString renamed = follow(room);
+        if (renamed == room) continue;
+        Schedule.setCell(r, ScheduleCol::Categories, renamed);
+        if (shown && FullName.text() == room) {
+            FullName.setText(renamed);
+            FullName.setToolTip(renamed);
+        }
+    }
+    // The times kept for rooms not in the schedule now come back under the new name as well.
+    QHash<QString, QStringList> kept;
+    for (auto it = roomSchedules.cbegin(); it != roomSchedules.cend(); ++it) {
+        QStringList cells = it.value();
+        if (!cells.isEmpty()) cells[ScheduleCol::Categories] = follow(cells[ScheduleCol::Categories]);
+        kept.insert(RoomScheduleKey(follow(it.key())), cells);
+    }
+    roomSchedules = std::move(kept);
+    App().columnize(Schedule);
+}
+
 SetupWindow& Setup() { return windowInstance<SetupWindow>(); }

@@ -222,6 +222,10 @@ public:
     // then: a rename is checked against it when the edit is committed.
     int categoryNameEditRow = -1;
     QString categoryNameBeforeEdit;
+    // A category renamed from `before`: every list of the set-up that names it by its
+    // reference (the room lists, the schedule rows and the schedules kept for rooms, the
+    // scoring links) names it by its new one at once, so that its room keeps its times.
+    void FollowCategoryRename(int row, const QString& before);
 
     // --- Judge rooms (SetupJudges.cpp) ------------------------------------------------------
     void SingleCategory_Open();

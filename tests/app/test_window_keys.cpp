@@ -748,6 +748,62 @@ TEST_F(WindowKeysTest, AClickElsewhereInAWindowLeftTakesItsOpenCell)
     everyWindowNormal();
 }
 
+// A name typed over a category that students are registered in is refused with a box when its
+// cell is committed. The box takes the activation, as on a desktop, and the cell closes while
+// the frame is not active: Setup stays in front with the keys in its category list, never the
+// roster behind it, which the next keys and clicks reached before.
+TEST_F(WindowKeysTest, ARenameRefusedByABoxLeavesTheKeysInTheCategoryList)
+{
+    buildEvent(false);
+    SetupWindow& s = ::Setup();
+    everyWindowNormal();
+    ChooseMenuCommand("ShowStudents");
+    ASSERT_TRUE(WaitForFocus([] { return area()->activeSubWindow() == subWindowOf(Students()); })) << keysAt();
+    ChooseMenuCommand("SetupData");
+    ASSERT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(s); })) << keysAt();
+    s.goToPage(SetupWindow::Categories);
+    Pump(30);
+    ListBox& cat = s.Category;
+    QTableView* view = ListViewForTests(cat);
+
+    // A category of the organiser's own, with a student in it.
+    s.AddACategory.push();
+    const int row = cat.lastIndex();
+    ASSERT_TRUE(WaitForFocus([&] { return cat.editing() && QApplication::focusWidget() != view; })) << keysAt();
+    typeText(QStringLiteral("Harp"));
+    typeKey(0xff0d, Qt::Key_Return);
+    ASSERT_EQ(cat.cell(row, CategoryCol::Name), QStringLiteral("Harp")) << keysAt();
+    ListBox& roster = Students().StudentList;
+    QStringList student = {QStringLiteral("1999"), QStringLiteral("Ann"), QStringLiteral("Lee"),
+                           s.categoryReference(row), roster.cell(0, StudentCol::School), QStringLiteral("10")};
+    while (student.size() < roster.columnCount()) student << QString();
+    roster.addRow(student);
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_TRUE(cat.CellClick(row, CategoryCol::Name, 5, 5) || cat.editing());
+        ASSERT_TRUE(WaitForFocus([&] { return cat.editing() && QApplication::focusWidget() != view; })) << keysAt();
+        typeKey(0xff57, Qt::Key_End);
+        typeText(QStringLiteral("ist"));
+        dialogs().boxesTakeActivation = true;
+        dialogs().answer(QStringLiteral("Students are registered in the category \"Harp\", so it cannot be renamed."));
+        typeKey(0xff0d, Qt::Key_Return);
+        dialogs().boxesTakeActivation = false;
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_EQ(cat.cell(row, CategoryCol::Name), QStringLiteral("Harp"));
+        EXPECT_TRUE(WaitForFocus([&] {
+            return QApplication::activeWindow() == App().frame() && area()->activeSubWindow() == subWindowOf(s) &&
+                   focusIn(view);
+        })) << keysAt();
+        // Once the activation has settled, and for good.
+        Pump(150);
+        EXPECT_EQ(area()->activeSubWindow(), subWindowOf(s)) << keysAt();
+        EXPECT_TRUE(focusIn(view)) << keysAt();
+    }
+    roster.removeRow(roster.lastIndex());
+    everyWindowNormal();
+}
+
 // The set-up called up again over a maximised roster whose focus is on a button, after the first
 // call was typed in and left with Escape: what is typed goes into the event's name, and no button
 // of the page is pushed by the space or by Return.

@@ -285,6 +285,10 @@ TEST(RemoteRegistration, CountsTheValuesDoNotBearOutDamageTheFile)
         // A mark with text after it ends nothing: the text is no value the counts take up.
         {"Ctrl+Z with a line after it", [](QStringList& l) { l << QStringLiteral("\x1A") << QStringLiteral("P.S."); },
          -1, "it has 2 more values than its 3 students"},
+        // A mark alone on a line among the values is counted as one, and named.
+        {"Ctrl+Z alone on a line among the values",
+         [](QStringList& l) { l.insert(kValuesLine + 4, QStringLiteral("\x1A")); }, -1,
+         "it has 1 more value than its 3 students of 7 values each take up: line"},
         // A count line without a number, one student's values after it.
         {"N many", count(kStudentsLine, "many", firstStudentOnly), -1,
          "number of students is \"many\", not a number"},
@@ -347,6 +351,48 @@ TEST(RemoteRegistration, CountsTheValuesDoNotBearOutDamageTheFile)
             }
         }
     }
+}
+
+// A lone end-of-file mark in the middle of a file is no value a school can see: the reason names
+// its line as the file was sent (doubled line breaks counted), and every such line.
+TEST(RemoteRegistration, ALoneEndOfFileMarkAmongTheValuesIsNamedByItsLine)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> at;  // lines (from 0, in the single-break file) given a mark of their own
+        const char* mark;
+        const char* single;
+        const char* doubled;
+    } cases[] = {
+        {"one mark", {kValuesLine + 4}, "\x1A",
+         "it has 1 more value than its 3 students of 7 values each take up: line 27 holds nothing but an "
+         "end-of-file mark (Ctrl+Z)",
+         "it has 1 more value than its 3 students of 7 values each take up: line 53 holds nothing but an "
+         "end-of-file mark (Ctrl+Z)"},
+        {"two marks with blanks", {kValuesLine + 1, kValuesLine + 9}, " \x1A\x1A ",
+         "it has 2 more values than its 3 students of 7 values each take up: lines 24, 32 hold nothing but an "
+         "end-of-file mark (Ctrl+Z)",
+         "it has 2 more values than its 3 students of 7 values each take up: lines 47, 63 hold nothing but an "
+         "end-of-file mark (Ctrl+Z)"},
+    };
+    for (const Case& c : cases) {
+        QStringList lines = lincolnLines();
+        for (int at : c.at)
+            lines.insert(at, QString::fromLatin1(c.mark));
+        QStringList doubled;
+        for (const QString& line : std::as_const(lines))
+            doubled << line << QString();
+        const RemoteFileReading single = ReadRemoteRegistration(joined(lines), kEvent);
+        EXPECT_EQ(single.outcome, RemoteFileReading::Outcome::Damaged) << c.what;
+        EXPECT_EQ(single.reason, QString::fromUtf8(c.single)) << c.what;
+        const RemoteFileReading twice = ReadRemoteRegistration(joined(doubled), kEvent);
+        EXPECT_EQ(twice.reason, QString::fromUtf8(c.doubled)) << c.what;
+    }
+    // A value too many without a mark says nothing of one.
+    QStringList lines = lincolnLines();
+    lines.insert(kValuesLine + 1, QStringLiteral("Zoe"));
+    EXPECT_EQ(ReadRemoteRegistration(joined(lines), kEvent).reason,
+              QStringLiteral("it has 1 more value than its 3 students of 7 values each take up"));
 }
 
 TEST(RemoteRegistration, CategoryWithOneDigitOrNoneBecomesTheTwoDigitReference)

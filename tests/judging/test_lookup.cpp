@@ -245,6 +245,22 @@ TEST_F(LookupTest, ACategoryTheGridCannotServeIsRefusedByName)
              setScoreSet(0, {});
          },
          QStringLiteral("The score set of category %1 must use lines A, B, C... without a gap.")},
+        // Unticked: the Scoring page lists the category no more, so the organiser is told what
+        // it is, whatever of its set-up has gone with it.
+        {"unticked, its score set gone",
+         [] {
+             setCategory(2, 3, true, 0);
+             ::Setup().Category.setCellCheck(2, CategoryCol::Active, false);
+         },
+         QStringLiteral("Category %1 is not active, so it has no judge room and no score set. Please make it active "
+                        "at View/Setup/Categories and give it a score set at View/Setup/Scoring, or give the student "
+                        "an active category with Edit Student.")},
+        {"unticked, no judges",
+         [] {
+             setCategory(2, 0, false);
+             ::Setup().Category.setCellCheck(2, CategoryCol::Active, false);
+         },
+         QStringLiteral("Category %1 is not active, so it has no judge room and no score set.")},
     };
     for (const Case& c : cases) {
         c.arrange();
@@ -256,6 +272,7 @@ TEST_F(LookupTest, ACategoryTheGridCannotServeIsRefusedByName)
         EXPECT_TRUE(J().Go.isDefault()) << c.what;
         EXPECT_FALSE(J().AcceptScores.isEnabled()) << c.what;
         setScoreSet(0, {{"Rhythm", "15", 'C'}, {"Tone", "20", 'A'}, {"Intonation", "15", 'B'}});
+        ::Setup().Category.setCellCheck(2, CategoryCol::Active, true);
     }
 
 }

@@ -94,6 +94,23 @@ TEST(LabelSheet, TwoAcrossTenRowsASheet)
     EXPECT_EQ(job.texts(2).size(), 5);
 }
 
+// A student kept without a judge room (his category unticked) is told so on his label, never
+// "Judge # at ", whatever slot an older schedule left him.
+TEST(LabelSheet, AStudentOfNoRoomIsToldSo)
+{
+    const auto list = roster(2);
+    list->setCell(1, StudentCol::Jdg, QString());
+    list->setCell(1, StudentCol::Time, QString());
+    LabelRun run(*list, 2);
+    ASSERT_NE(run.at("Judge #03 at 9:00a"), nullptr);
+    const DrawnText* none = run.at("No judge room");
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->text, QStringLiteral("No judge room, slot or time"));
+    EXPECT_EQ(none->x, 322);
+    EXPECT_EQ(none->y, 56);
+    EXPECT_EQ(run.at("Judge # at"), nullptr);
+}
+
 TEST(LabelSheet, ThreeAcrossInTheNarrowFont)
 {
     const auto list = roster(31);

@@ -147,6 +147,23 @@ TEST_F(PrintQueueTest, TheDialogOffersTheQueuesChoicesAndSendsThemWithTheJob)
     EXPECT_EQ(PdfPageSize(cups_.deviceFile()), QSizeF(595, 842));
 }
 
+// A print system gone before the dialog asks it is said once, in plain words, and a PDF file
+// is still offered.
+TEST_F(PrintQueueTest, ThePrintDialogSaysAPrintSystemItCannotReachOnce)
+{
+    cups_.halt();
+    QString said;
+    DriveNextPrintDialog([&](PrintDialogWindow& dialog) {
+        if (dialog.asking()) return false;
+        said = dialog.Status.text();
+        dialog.Cancel.push();
+        return true;
+    });
+    EXPECT_EQ(Printers().printerDialog(), nullptr);
+    EXPECT_EQ(said, QStringLiteral("The printers cannot be listed (the print system cannot be reached). You can "
+                                   "print to a PDF file."));
+}
+
 TEST_F(PrintQueueTest, TheDialogsPaperSizeReachesThePages)
 {
     // The queue's own paper, chosen in the print dialog, is the pages' size, for the job from

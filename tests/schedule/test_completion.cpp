@@ -78,7 +78,9 @@ TEST_F(CompletionTest, APassOverASmallRosterWithAnUnknownCategory)
     EXPECT_EQ(slotOf(QStringLiteral("Bo")), QStringLiteral("03 000 8:00 AM"));
     EXPECT_EQ(QSet<QString>({slotOf(QStringLiteral("Ann")), slotOf(QStringLiteral("Ed")), slotOf(QStringLiteral("Gus"))}),
               QSet<QString>({"04 000 8:00 AM", "04 001 8:04 AM", "04 002 8:08 AM"}));
-    EXPECT_EQ(QSet<QString>({slotOf(QStringLiteral("Cy")), slotOf(QStringLiteral("Flo"))}), QSet<QString>({" 000 ", " 001 "}));
+    // No room, no slot: nothing a school could take for a place in a room.
+    EXPECT_EQ(slotOf(QStringLiteral("Cy")), QStringLiteral("  "));
+    EXPECT_EQ(slotOf(QStringLiteral("Flo")), QStringLiteral("  "));
     QStringList rooms;
     for (int r = 0; r < roster().rowCount(); ++r)
         if (!IsSecondaryRecord(roster(), r)) rooms << roster().cell(r, StudentCol::Jdg);
@@ -130,6 +132,7 @@ TEST_F(CompletionTest, EveryStudentLeftWithoutARoomIsNamedInOneMessage)
     EXPECT_FALSE(told.contains(QStringLiteral("Di Lee"))) << told.toStdString();
     for (const char* first : {"Ann", "Bo", "Cy"}) {
         EXPECT_EQ(cellOf(QString::fromLatin1(first), StudentCol::Jdg), QString()) << first;
+        EXPECT_EQ(cellOf(QString::fromLatin1(first), StudentCol::PLc), QString()) << first;
         EXPECT_EQ(cellOf(QString::fromLatin1(first), StudentCol::Time), QString()) << first;
     }
     EXPECT_EQ(slotOf(QStringLiteral("Di")), QStringLiteral("04 000 8:00 AM"));
@@ -150,6 +153,7 @@ TEST_F(CompletionTest, EveryStudentLeftWithoutARoomIsNamedInOneMessage)
     EXPECT_EQ(roster().rowCount(), 4);
     for (const char* first : {"Ann", "Bo", "Cy"}) {
         EXPECT_EQ(cellOf(QString::fromLatin1(first), StudentCol::Jdg), QString()) << first;
+        EXPECT_EQ(cellOf(QString::fromLatin1(first), StudentCol::PLc), QString()) << first;
         EXPECT_EQ(cellOf(QString::fromLatin1(first), StudentCol::Time), QString()) << first;
     }
     EXPECT_EQ(slotOf(QStringLiteral("Di")), QStringLiteral("04 000 8:00 AM"));

@@ -115,6 +115,23 @@ TEST_F(SwitchTest, RefusalsAndNoLeaveEverythingAsItWas)
                       view->visualRect(roster().index(2, StudentCol::FirstName)).center());
     EXPECT_EQ(roster().selCount(), 0);
     EXPECT_EQ(before, everything());
+
+    // Two students of no room (their category unticked): no slot or time to switch, and their
+    // early/late requests stay their own.
+    for (const char* first : {"Chloe", "Farid"}) {
+        const int r = rowOfStudent(roster(), QString::fromLatin1(first), QStringLiteral("Bassoon"));
+        ASSERT_GE(r, 0) << first;
+        for (int c : {StudentCol::Jdg, StudentCol::PLc, StudentCol::Time}) roster().setCell(r, c, QString());
+        if (QString::fromLatin1(first) == QLatin1String("Chloe")) roster().setCell(r, StudentCol::EL, QStringLiteral("E"));
+    }
+    const QSet<QString> farid = slotsOf(QStringLiteral("Farid"));
+    ASSERT_EQ(farid, QSet<QString>({"L//"}));
+    const QStringList unplaced = everything();
+    dialogs().answer(QStringLiteral("These students have no judge room, and so no slot or time to switch."));
+    EXPECT_FALSE(requestsBackup([&] { pickTwo("Chloe", "Bassoon", "Farid", "Bassoon"); }));
+    EXPECT_EQ(roster().selCount(), 0);
+    EXPECT_EQ(slotsOf(QStringLiteral("Farid")), farid);
+    EXPECT_EQ(unplaced, everything());
 }
 
 TEST_F(SwitchTest, EditStudentFollowsTheFirstSelectedRowAndTheSwitchOutlastsJudging)

@@ -115,6 +115,25 @@ TEST_F(TimesTest, TimeBySequenceWithCategoriesOfNoRow)
     EXPECT_TRUE(LinksAreConsistent());
 }
 
+// Students left without a room (their category unticked, as a reschedule leaves them, with the
+// slots an older schedule gave them) get no slot from the roster's order, and take none of the
+// room they were in: its students count on from 000 without them.
+TEST_F(TimesTest, TimeBySequenceGivesNoSlotToAStudentOfNoRoom)
+{
+    S().SortRosterBy(StudentCol::LastName);
+    for (const char* first : {"Chloe", "Isla"}) {
+        const int r = rowOfStudent(roster(), QString::fromLatin1(first), QStringLiteral("Bassoon"));
+        ASSERT_GE(r, 0) << first;
+        roster().setCell(r, StudentCol::Jdg, QString());
+        roster().setCell(r, StudentCol::PLc, QStringLiteral("000"));
+        roster().setCell(r, StudentCol::Time, QString());
+    }
+    TimeBySequence().AssignTimesMethod();
+    EXPECT_EQ(slotsInOrder(QStringLiteral("Bassoon")),
+              QStringList({"Chloe  ", "Isla  ", "Farid 000 8:00 AM", "Liam 001 8:04 AM", "Anna 002 8:08 AM"}));
+    EXPECT_TRUE(SlotsAreDistinct());
+}
+
 TEST_F(TimesTest, TimeBySequenceRefuses)
 {
     S().Secondaries.push();

@@ -732,9 +732,9 @@ TEST_F(SetupRescheduleTest, RescheduleClearsEveryStudentsPlaceAndRecountsTheRoom
     const ListBox& l = Students().StudentList;
     // The secondary record is gone, made again in the Links lists; IDs are kept, and the
     // students stand by judge room, each room's slots numbered from 000 with their times. The
-    // student of an inactive category stays, at the end without room or time, and is named.
+    // student of an inactive category stays, at the end without room, slot or time, and is named.
     EXPECT_EQ(rosterIds(), (QStringList{"1001", "1005", "1002", "1004"}));
-    const QStringList places{"9:00 AM 000 01", "9:05 AM 001 01", "9:00 AM 000 02", " 000 "};
+    const QStringList places{"9:00 AM 000 01", "9:05 AM 001 01", "9:00 AM 000 02", "  "};
     for (int r = 0; r < l.rowCount(); ++r) {
         EXPECT_EQ(l.cell(r, StudentCol::Time) + QLatin1Char(' ') + l.cell(r, StudentCol::PLc) + QLatin1Char(' ') +
                       l.cell(r, StudentCol::Jdg),

@@ -52,6 +52,27 @@ protected:
         for (int r : rows) out << S().Category.cell(r, CategoryCol::JudgeRoom);
         return out;
     }
+    // The wizard on that page, as its buttons leave it.
+    void toPage(int page)
+    {
+        S().TabNum.setText(QString::number(page));
+        S().TabPanel1.setValue(page);
+    }
+    // The schedule row of the room with those categories, from its Cnt on: typed in, and read.
+    void enter(const QString& room, const QStringList& cells)
+    {
+        const int r = int(column0(S().Schedule).indexOf(room));
+        ASSERT_GE(r, 0) << room.toStdString();
+        for (int c = 0; c < cells.size(); ++c) S().Schedule.setCell(r, ScheduleCol::Count + c, cells[c]);
+    }
+    QStringList cellsOf(const QString& room)
+    {
+        const int r = int(column0(S().Schedule).indexOf(room));
+        QStringList out;
+        if (r < 0) return out;
+        for (int c = ScheduleCol::Count; c < S().Schedule.columnCount(); ++c) out << S().Schedule.cell(r, c);
+        return out;
+    }
     // Drags row r of the single list onto the multiple list, as the mouse would: the drag is
     // asked first, then the rows are handed to the drop.
     bool drag(int r)
@@ -349,23 +370,6 @@ TEST_F(JudgeRoomsTest, ASelectionChangeDoesNotWipeTheSchedule)
 TEST_F(JudgeRoomsTest, ASharedRoomMadeAgainKeepsItsSchedule)
 {
     makeCategories({0, 3, 7, 12});
-    auto toPage = [this](int page) {
-        S().TabNum.setText(QString::number(page));
-        S().TabPanel1.setValue(page);
-    };
-    auto enter = [this](const QString& room, const QStringList& cells) {
-        const QStringList refs = column0(S().Schedule);
-        const int r = int(refs.indexOf(room));
-        ASSERT_GE(r, 0) << room.toStdString();
-        for (int c = 0; c < cells.size(); ++c) S().Schedule.setCell(r, ScheduleCol::Count + c, cells[c]);
-    };
-    auto cellsOf = [this](const QString& room) {
-        const int r = int(column0(S().Schedule).indexOf(room));
-        QStringList out;
-        if (r < 0) return out;
-        for (int c = ScheduleCol::Count; c < S().Schedule.columnCount(); ++c) out << S().Schedule.cell(r, c);
-        return out;
-    };
     auto regroup = [&](std::initializer_list<const char*> shared) {
         toPage(SetupWindow::Judges);
         for (const char* ref : shared) ASSERT_TRUE(drag(int(column0(S().SingleCategory).indexOf(QString::fromLatin1(ref)))));
@@ -398,6 +402,60 @@ TEST_F(JudgeRoomsTest, ASharedRoomMadeAgainKeepsItsSchedule)
     toPage(SetupWindow::Scheduling);
     EXPECT_EQ(column0(S().Schedule), QStringList({"01-Bassoon", "12-Trumpet", "00-Oboe,03-Flute,07-Horn"}));
     EXPECT_EQ(cellsOf(QStringLiteral("00-Oboe,03-Flute,07-Horn")), QStringList(16, QString()));
+}
+
+// A category renamed is named by its new name at once wherever the set-up lists it, and its room
+// keeps what was entered for it, through a later rebuild of the rooms as well.
+TEST_F(JudgeRoomsTest, ARenamedCategorysRoomKeepsItsTimesUnderTheNewName)
+{
+    makeCategories({0, 3, 7, 12});
+    // Typed into the name cell reached by Tab from the active category above it.
+    auto rename = [this](int above, int row, const QString& name) {
+        ASSERT_TRUE(S().Category.CellKeyDown(above, CategoryCol::Name, Key::Tab));
+        S().Category.setData(S().Category.index(row, CategoryCol::Name), name, Qt::EditRole);
+        S().Category.CellAction(row, CategoryCol::Name);
+        ASSERT_EQ(S().Category.cell(row, CategoryCol::Name), name);
+    };
+    toPage(SetupWindow::Judges);
+    ASSERT_TRUE(drag(int(column0(S().SingleCategory).indexOf(QStringLiteral("00-Oboe")))));
+    ASSERT_TRUE(drag(int(column0(S().SingleCategory).indexOf(QStringLiteral("03-Flute")))));
+    S().jc = S().CountTheJudges();
+    toPage(SetupWindow::Scheduling);
+    ASSERT_EQ(column0(S().Schedule), QStringList({"07-Horn", "12-Trumpet", "00-Oboe,03-Flute"}));
+    const QStringList shared = {"12", "6", "9:00a", "3:00p", "4", "8", "12:00p", "45", "", "", "", "", "", "", "", ""};
+    const QStringList horn = {"7", "5", "1:00p", "4:00p", "3", "6", "", "", "", "", "", "", "", "", "", ""};
+    enter(QStringLiteral("00-Oboe,03-Flute"), shared);
+    enter(QStringLiteral("07-Horn"), horn);
+    S().Schedule.CellClick(2, ScheduleCol::Minutes, 5, 5);
+
+    // Renamed on the Categories page: every list says the new name at once, the times stay.
+    toPage(SetupWindow::Categories);
+    rename(0, 3, QStringLiteral("Piccolo"));
+    rename(3, 7, QStringLiteral("French Horn"));
+    EXPECT_EQ(column0(S().Schedule), QStringList({"07-French Horn", "12-Trumpet", "00-Oboe,03-Piccolo"}));
+    EXPECT_EQ(column0(S().SingleCategory), QStringList({"07-French Horn", "12-Trumpet"}));
+    EXPECT_EQ(column0(S().MultipleCategory).mid(0, 2), QStringList({"00-Oboe", "03-Piccolo"}));
+    EXPECT_TRUE(column0(S().CategoryScoring).contains(QStringLiteral("03-Piccolo")));
+    EXPECT_FALSE(column0(S().CategoryScoring).contains(QStringLiteral("03-Flute")));
+    EXPECT_EQ(S().FullName.text(), QStringLiteral("00-Oboe,03-Piccolo"));
+    EXPECT_EQ(cellsOf(QStringLiteral("00-Oboe,03-Piccolo")), shared);
+    EXPECT_EQ(cellsOf(QStringLiteral("07-French Horn")), horn);
+    EXPECT_EQ(S().Changed, 0) << "a name is no change of the rooms";
+
+    // Another category made active: the rooms are made again, and the renamed ones come back
+    // under their new names with what was entered for them.
+    S().Category.setCellCheck(1, CategoryCol::Active, true);
+    S().Category.CellAction(1, CategoryCol::Active);
+    S().Category.setCell(1, CategoryCol::Judges, QStringLiteral("1"));
+    toPage(SetupWindow::Judges);
+    ASSERT_TRUE(drag(int(column0(S().SingleCategory).indexOf(QStringLiteral("00-Oboe")))));
+    ASSERT_TRUE(drag(int(column0(S().SingleCategory).indexOf(QStringLiteral("03-Piccolo")))));
+    S().jc = S().CountTheJudges();
+    toPage(SetupWindow::Scheduling);
+    EXPECT_EQ(column0(S().Schedule),
+              QStringList({"01-Bassoon", "07-French Horn", "12-Trumpet", "00-Oboe,03-Piccolo"}));
+    EXPECT_EQ(cellsOf(QStringLiteral("00-Oboe,03-Piccolo")), shared);
+    EXPECT_EQ(cellsOf(QStringLiteral("07-French Horn")), horn);
 }
 
 // The whole Categories text below the schedule is that of a room that exists: a regroup that

@@ -524,7 +524,7 @@ TEST_F(ScheduleTest, RescheduleQuestion)
     EXPECT_EQ(dialogs().messages.size(), 5);
     EXPECT_TRUE(dialogs().messages[1].startsWith(
         kReschedule + QStringLiteral(" Previously printed data will be invalid.")));
-    EXPECT_TRUE(dialogs().messages[1].endsWith(QStringLiteral("it may be become unstable. OK to proceed?")));
+    EXPECT_TRUE(dialogs().messages[1].endsWith(QStringLiteral("it may become unstable. OK to proceed?")));
 }
 
 TEST_F(ScheduleTest, AnsweringNoKeepsTheSchedulingPage)
