@@ -72,7 +72,7 @@ TEST(ListPrintout, ColumnsAreAsWideAsTheirWidestCellAndTheBlockIsCentred)
     Recorded rec;
     // IDs and times off: columns 1 to 5, Gd right-aligned. Widths 44, 40, 32, 48, 8; with a gap
     // of 10 after each the block is 222 wide and starts at (576 - 222) / 2 = 177.
-    DrawListPrintout(*rec.g, printout(*list, 1, 5, {5}), 576);
+    DrawListPrintout(*rec.g, printout(*list, 1, 5, {5}));
     rec.g->end();
     const PrintJob& job = *rec.job;
     EXPECT_EQ(job.sheets, 1);
@@ -114,7 +114,7 @@ TEST(ListPrintout, APageHoldsSixtyThreeRowsAndFullPagesBreakAfterTheirLastRow)
         for (int i = 0; i < c.rows; ++i) rows.push_back({QString::number(1001 + i), "A", "B"});
         const auto list = roster(rows);
         Recorded rec;
-        DrawListPrintout(*rec.g, printout(*list, 0, 2), 576);
+        DrawListPrintout(*rec.g, printout(*list, 0, 2));
         rec.g->end();
         EXPECT_EQ(rec.job->sheets, c.sheets);
         if (c.rows >= 63) {
@@ -141,7 +141,7 @@ TEST(ListPrintout, JudgeBreaksStartPagesWithoutHeadings)
     ListPrintout p = printout(*list, 0, 9, {5, 7});
     p.judgeBreaks = true;
     Recorded rec;
-    DrawListPrintout(*rec.g, p, 576);
+    DrawListPrintout(*rec.g, p);
     rec.g->end();
     EXPECT_EQ(rec.job->sheets, 2);
     EXPECT_EQ(rec.job->find("1002")->page, 1);
@@ -171,7 +171,7 @@ TEST(ListPrintout, TheResultsFilterKeepsOneCategoryAndSeatedRowsButMeasuresAll)
         ListPrintout p = printout(*list, 0, 6, {6});
         p.skip = [&](int row) { return c.filter.skips(*list, row); };
         Recorded rec;
-        DrawListPrintout(*rec.g, p, 576);
+        DrawListPrintout(*rec.g, p);
         rec.g->end();
         QStringList ids;
         for (const DrawnText& d : rec.rows(1))
@@ -192,7 +192,7 @@ TEST(ListPrintout, ABlockWiderThanThePageKeepsEveryColumnOnItByCuttingTheWidest)
     const auto list = roster({{QString(80, 'W'), QString(80, 'X'), QString(20, 'Y')},
                               {QString(10, 'w'), QString(10, 'x'), QString(10, 'y')}});
     Recorded rec;
-    DrawListPrintout(*rec.g, printout(*list, 0, 2, {1}), 576);
+    DrawListPrintout(*rec.g, printout(*list, 0, 2, {1}));
     rec.g->end();
     const PrintJob& job = *rec.job;
     const struct {
@@ -282,7 +282,7 @@ TEST(Posting, GroupsUnderHeadingsWithBlankLinesBetweenAndNumberedPlaces)
                                {"001-Second Band", "07-Trumpet", "1003", "Cy", "Ray", "North-11"},
                                {"001-Honor Band", "08-Trombone", "1004", "Di", "Extraordinarily", "South-12"}});
     Recorded rec;
-    DrawPosting(*rec.g, posting(*list, QStringLiteral("TRUMPET")), 576);
+    DrawPosting(*rec.g, posting(*list, QStringLiteral("TRUMPET")));
     rec.g->end();
     const PrintJob& job = *rec.job;
     // Size 14: lines 18 apart from y 80; characters 7 wide. Widths: first names 70 (the heading),
@@ -318,7 +318,7 @@ TEST(Posting, NumberingGoesOnOverAPageBreakWithoutARepeatedHeading)
                         QStringLiteral("F%1").arg(i), "L", "S-10"});
     const auto list = results(rows);
     Recorded rec;
-    DrawPosting(*rec.g, posting(*list), 576);
+    DrawPosting(*rec.g, posting(*list));
     rec.g->end();
     const PrintJob& job = *rec.job;
     // 672 / 18 = 37, less 5: the page is full after line 32, the heading and 32 places.
