@@ -241,6 +241,8 @@ protected:
         const QString id = results.cell(0, ResultsCol::ID);
         p.rows.push_back({QStringLiteral("ID:"), QStringLiteral("ID:"), id});
         p.rows.push_back({QStringLiteral("Possible:"), QStringLiteral("Total Possible:"), QString()});
+        // The foot line, at the foot of the page.
+        p.rows.push_back({QStringLiteral("necessarily"), QStringLiteral("Scores do not necessarily reflect chair or rank positions."), QString()});
         return p;
     }
 
