@@ -4,13 +4,18 @@
 
 #include "platform/ListBox.h"
 #include "printing/ListPrintouts.h"
+#include "printing/PrintJobs.h"
 #include "printing/PrintLayout.h"
+#include "platform/PrintDialog.h"
 #include "support/PdfReadBack.h"
+#include "support/AppFixture.h"
+#include "support/CupsScheduler.h"
 #include "support/ScriptedPrinters.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -374,6 +379,48 @@ TEST(PrintoutsOnPaper, ListAndPostingAsPdf)
     QDir().mkpath(shots);
     EXPECT_FALSE(PdfPageImage(listPdf, 1, 72, shots + "/results-list.png").isNull());
     EXPECT_FALSE(PdfPageImage(postingPdf, 1, 72, shots + "/posting.png").isNull());
+}
+
+// The paper and orientation chosen in the program's own print dialog are the page the printout is
+// laid out on: a list printed to a PDF file on A4 in Landscape comes out on A4 sheets on their
+// side, 43 rows a page (a page 559 points high inside its margins), every row on them.
+TEST(ListPrintout, ThePaperAndOrientationChosenInThePrintDialogAreItsPage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("landscape.pdf"));
+    const SystemPrintersWhileHere system;
+    QString papers;
+    DriveNextPrintDialog([&](PrintDialogWindow& dialog) {
+        dialog.Printer.setListIndex(dialog.pdfRow());
+        for (int i = 0; i < dialog.Paper.listCount(); ++i) papers += dialog.Paper.list(i) + QLatin1Char(';');
+        for (int i = 0; i < dialog.Paper.listCount(); ++i)
+            if (dialog.Paper.list(i) == QLatin1String("A4")) dialog.Paper.setListIndex(i);
+        dialog.Orientation.setListIndex(1);
+        dialog.File.setText(file);
+        dialog.Print.push();
+        return true;
+    });
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 50; ++i)
+        rows.push_back({QString::number(1001 + i), QStringLiteral("First%1").arg(i), QStringLiteral("Last%1").arg(i),
+                        "07-Trumpet", "Central High", "10", "", "9:00a", "000", "01"});
+    const auto list = roster(rows);
+    PrintListPrintout(printout(*list, 0, 9, {5, 7}));
+    EXPECT_TRUE(papers.contains(QStringLiteral("A4;"))) << papers.toStdString();
+    ASSERT_TRUE(PumpUntil([&] { return QFileInfo::exists(file) && PrintJobsBeingSent() == 0; }));
+    const QSizeF sheet = PdfPageSize(file);
+    EXPECT_NEAR(sheet.width(), 841.9, 1);
+    EXPECT_NEAR(sheet.height(), 595.3, 1);
+    EXPECT_EQ(PdfPageCount(file), 2);
+    const std::vector<PdfWord> words = PdfWords(file);
+    for (int i = 0; i < 50; ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<PdfWord> line = PdfLineStarting(words, QString::number(1001 + i), i < 43 ? 1 : 2);
+        ASSERT_FALSE(line.empty());
+        EXPECT_LE(line.back().yMax, 595.3 - kPageMargin);
+        EXPECT_LE(line.back().xMax, 841.9 - kPageMargin);
+    }
 }
 
 } // namespace
