@@ -191,7 +191,6 @@ private:
     bool silent_ = false;
 };
 
-
 // The families the printouts name are not free fonts; the metric-compatible Liberation
 // families stand in for them ("Times New Roman" -> "Liberation Serif", "Arial Narrow" ->
 // "Liberation Sans Narrow"). Installed once; every page graphics calls it.
