@@ -162,7 +162,7 @@ void BM_RosterListToPdf(benchmark::State& state)
         p.rightAligned = {StudentCol::Gd, StudentCol::Time};
         p.eventName = Setup().Groups.cell(0, 1);
         p.stamp = QDateTime::currentDateTime();
-        DrawListPrintout(*g, p, DefaultPageWidth());
+        DrawListPrintout(*g, p);
         pages = g->page();
         g->end();
     }
@@ -186,7 +186,7 @@ void BM_PostingToPdf(benchmark::State& state)
         p.results = &results;
         p.eventName = Setup().Groups.cell(0, 1);
         p.stamp = QDateTime::currentDateTime();
-        DrawPosting(*g, p, DefaultPageWidth());
+        DrawPosting(*g, p);
         pages = g->page();
         g->end();
     }

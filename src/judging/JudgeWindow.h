@@ -458,14 +458,18 @@ private:
     bool putOnScreen(const StudentRecord& record);
 
     // The receipt's pages (printing/ReceiptPages.cpp).
+    // The footer's baseline stands this far above the foot of the page's printable area (at 715
+    // on Letter, portrait).
+    static constexpr double kReceiptFooterRoom = 41;
     struct ReceiptContext {
         QDateTime started;
-        double width = 0;  // W: the default set-up's printable width
+        double width = 0;    // W: the printable width of the page chosen
+        double footerY = 0;  // the footer's baseline, a fixed distance above the page's foot
         QString eventName;
     };
     int drawReceiptHeader(PageGraphics& g, const ReceiptContext& rc);
     int drawReceiptFields(PageGraphics& g, const ReceiptContext& rc, int n, const QString& id, const QString& category);
-    void drawReceiptFooter(PageGraphics& g, const ReceiptContext& rc);
+    void drawReceiptFooter(PageGraphics& g, const ReceiptContext& rc, double lowest);
     void drawStudentPage(PageGraphics& g, const ReceiptContext& rc);
     void drawCombinedPage(PageGraphics& g, const ReceiptContext& rc);
     // Fills the scratch box with the combined totals of the student's primary; false (after a

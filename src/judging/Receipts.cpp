@@ -96,7 +96,6 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
 {
     ReceiptContext rc;
     rc.started = Now();
-    rc.width = Printers().defaultPageWidth();
     // Never a name half typed in the set-up.
     rc.eventName = App().eventName();
     if (ScoreStudent.rowCount() == 0) return ReceiptOutcome::NothingPrinted;
@@ -144,6 +143,9 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
         MsgBox(QStringLiteral("There are no scores to print."));
         return ReceiptOutcome::NothingPrinted;
     }
+    // Laid out on the page chosen: centred across its width, the footer at its foot.
+    rc.width = g->pageWidth();
+    rc.footerY = g->pageHeight() - kReceiptFooterRoom;
     g->setFont(QStringLiteral("Times New Roman"));
     g->setSize(12);
 

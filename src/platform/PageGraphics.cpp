@@ -32,6 +32,18 @@ void PageGraphics::drawText(const QString& text, double x, double y)
 {
     if (ended_ || failed())
         return;
+    // Positions are whole points and widths are measured with their fractions dropped, so a
+    // text laid out to end at an edge may pass it by a fraction of a point; more is off the page.
+    constexpr double kSlack = 0.5;
+    if (!text.isEmpty() && !offPage_ &&
+        (x < -kSlack || x + stringWidth(text) > pageWidth() + kSlack || y - ascent(style_) < -kSlack ||
+         y + descent(style_) > pageHeight() + kSlack)) {
+        offPage_ = true;
+        offPageText_ = QStringLiteral("The printout does not fit on the paper chosen (%1): part of page %2 would be "
+                                      "cut off at its edge. Choose a larger paper or the other orientation.")
+                           .arg(PaperText(layout_))
+                           .arg(page_);
+    }
     draw(style_, text, x, y, page_);
     if (!text.isEmpty() && !failed())
         drawn_ = true;
@@ -45,11 +57,28 @@ void PageGraphics::nextPage()
     newSheet(page_);
 }
 
+double PageGraphics::pageWidth() const
+{
+    return layout_.paintRect(QPageLayout::Point).width();
+}
+
+double PageGraphics::pageHeight() const
+{
+    return layout_.paintRect(QPageLayout::Point).height();
+}
+
+void PageGraphics::cannotPrint(const QString& reason)
+{
+    fail(reason);
+}
+
 bool PageGraphics::end()
 {
     if (ended_)
         return !failed();
     ended_ = true;
+    // A page that would come out cut is not sent at all.
+    if (offPage_) fail(offPageText_);
     if (failed()) {
         finish(false);
         return false;
@@ -139,6 +168,12 @@ double DefaultPageWidth()
     return DefaultPageLayout().paintRect(QPageLayout::Point).width();
 }
 
+QString PaperText(const QPageLayout& layout)
+{
+    return layout.pageSize().name() + QStringLiteral(", ") +
+           (layout.orientation() == QPageLayout::Landscape ? QStringLiteral("Landscape") : QStringLiteral("Portrait"));
+}
+
 void SetUpPrintFonts()
 {
     static std::once_flag once;
@@ -160,7 +195,7 @@ namespace {
 class QPainterGraphics : public PageGraphics {
 public:
     QPainterGraphics(PrintTarget target, PageRange range)
-        : PageGraphics(range), target_(std::move(target)), writer_(&pdf_)
+        : PageGraphics(range, target.layout), target_(std::move(target)), writer_(&pdf_)
     {
         SetUpPrintFonts();
         writer_.setPageLayout(target_.layout);
@@ -184,6 +219,16 @@ protected:
         return int(std::ceil(h - 1e-6));
     }
 
+    double ascent(const TextStyle& style) override
+    {
+        return QFontMetricsF(fontFor(style), &writer_).ascent() / scale_;
+    }
+
+    double descent(const TextStyle& style) override
+    {
+        return QFontMetricsF(fontFor(style), &writer_).descent() / scale_;
+    }
+
     void draw(const TextStyle& style, const QString& text, double x, double y, int page) override
     {
         if (text.isEmpty() || !open(page))
@@ -203,6 +248,12 @@ protected:
     {
         if (!painter_.isActive())
             return true;  // nothing drawn, or the opening failed: nothing was sent
+        if (failed()) {
+            // A job that failed on the way (a page it could not start, a page that would come
+            // out cut) is dropped whole: no part of it is written or sent.
+            painter_.end();
+            return false;
+        }
         if (!painter_.end() || pdf_.data().isEmpty()) {
             fail(QStringLiteral("The printer %1 reported an error; the pages may not have been printed.")
                      .arg(target()));
@@ -298,11 +349,12 @@ std::unique_ptr<PageGraphics> TargetGraphics(PrintTarget target, PageRange range
     return std::make_unique<QPainterGraphics>(std::move(target), range);
 }
 
-std::unique_ptr<PageGraphics> PdfFileGraphics(const QString& path, PageRange range)
+std::unique_ptr<PageGraphics> PdfFileGraphics(const QString& path, PageRange range, const QPageLayout& layout)
 {
     // No printer is made for a file: a printer of Qt's asks the print system for its default.
     PrintTarget target;
     target.toFile = true;
     target.file = path;
+    target.layout = layout;
     return TargetGraphics(std::move(target), range);
 }

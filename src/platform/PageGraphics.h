@@ -33,6 +33,16 @@ struct PageRange {
     friend bool operator==(const PageRange&, const PageRange&) = default;
 };
 
+// A job's page is the paper and orientation chosen for it, with the same fixed margins on all
+// four sides; the origin of the page graphics is the top-left corner inside the margins. Before
+// anything is chosen a job is laid out on US Letter, portrait.
+constexpr double kPageMargin = 18;
+QPageLayout DefaultPageLayout();
+// The width of the printable area of that default set-up (612 - 2 x 18 = 576 points).
+double DefaultPageWidth();
+// The paper and orientation of a page set-up as the organiser chose them ("A4, Landscape").
+QString PaperText(const QPageLayout& layout);
+
 struct TextStyle {
     QString font = QStringLiteral("Times New Roman");
     int size = 12;
@@ -63,6 +73,9 @@ public:
     // The line height of the style in force: the font's ascent, descent and leading, in whole
     // points, rounded up so that lines set this far apart never overlap.
     int textHeight();
+    // How far the letters of the style in force may reach above and below their baseline.
+    double textAscent() { return ascent(style_); }
+    double textDescent() { return descent(style_); }
     // Draws the text with its left end at x and its baseline at y; never wrapped or cut.
     void drawText(const QString& text, double x, double y);
     // Starts the next sheet. The style in force stays.
@@ -73,6 +86,18 @@ public:
     const PageRange& pageRange() const { return range_; }
     // Whether anything visible has been drawn so far.
     bool hasDrawn() const { return drawn_; }
+
+    // The page the job is laid out on: its paper, orientation and margins.
+    const QPageLayout& pageLayout() const { return layout_; }
+    // The printable area's width and height in points: every drawing stays inside them.
+    double pageWidth() const;
+    double pageHeight() const;
+    // The printout cannot be laid out on this page: nothing of the job is sent, and end() fails
+    // with the reason (with no printer gone and no queue full).
+    void cannotPrint(const QString& reason);
+    // A text has been drawn wholly or partly outside the printable area. Such a job is never
+    // sent, as the paper would come out cut: end() fails and says so.
+    bool drewOffPage() const { return offPage_; }
 
     // Ends the job and sends its pages; a job with nothing drawn is abandoned. False when the
     // job failed (the printer or the file could not be opened or written): errorText() says
@@ -114,10 +139,17 @@ public:
 protected:
     // A kind of page graphics ends its job in its own destructor (end()), so that releasing
     // the object sends the pages.
-    explicit PageGraphics(PageRange range) : range_(range) {}
+    explicit PageGraphics(PageRange range, QPageLayout layout = DefaultPageLayout())
+        : range_(range), layout_(std::move(layout))
+    {
+    }
 
     virtual double measure(const TextStyle& style, const QString& text) = 0;
     virtual int lineHeight(const TextStyle& style) = 0;
+    // How far the style's letters may reach above and below their baseline, in points; by
+    // default four fifths and one fifth of the line height.
+    virtual double ascent(const TextStyle& style) { return lineHeight(style) * 0.8; }
+    virtual double descent(const TextStyle& style) { return lineHeight(style) * 0.2; }
     // Every drawText comes here, empty texts included, with the sheet it is on.
     virtual void draw(const TextStyle& style, const QString& text, double x, double y, int page) = 0;
     // nextPage: `page` is the number of the sheet that begins.
@@ -142,6 +174,9 @@ protected:
 private:
     TextStyle style_;
     PageRange range_;
+    QPageLayout layout_;
+    bool offPage_ = false;
+    QString offPageText_;
     int page_ = 1;
     bool drawn_ = false;
     bool ended_ = false;
@@ -158,13 +193,6 @@ private:
     std::optional<QueueJob> toSend_;
     bool silent_ = false;
 };
-
-// Every job is laid out on US Letter, portrait, with the same fixed margins on all four sides;
-// the origin of the page graphics is the top-left corner inside the margins.
-constexpr double kPageMargin = 18;
-QPageLayout DefaultPageLayout();
-// The width of the printable area of that default set-up (612 - 2 x 18 = 576 points).
-double DefaultPageWidth();
 
 // The families the printouts name are not free fonts; the metric-compatible Liberation
 // families stand in for them ("Times New Roman" -> "Liberation Serif", "Arial Narrow" ->
@@ -186,5 +214,6 @@ struct PrintTarget {
 // Page graphics over a QPainter, scaled to points, whose pages go to the target at the end.
 // Nothing is asked of the print system before the job is sent.
 std::unique_ptr<PageGraphics> TargetGraphics(PrintTarget target, PageRange range = {});
-// Page graphics whose job is written as a PDF file at path, on the default set-up.
-std::unique_ptr<PageGraphics> PdfFileGraphics(const QString& path, PageRange range = {});
+// Page graphics whose job is written as a PDF file at path, on the page set-up given.
+std::unique_ptr<PageGraphics> PdfFileGraphics(const QString& path, PageRange range = {},
+                                              const QPageLayout& layout = DefaultPageLayout());

@@ -17,7 +17,8 @@ PrintQueueAsker& queueAsker()
 
 const QString kDocName = QStringLiteral("Tessivar");
 
-// The papers offered for a PDF file, Letter first: every printout is laid out on it.
+// The papers offered for a PDF file, Letter first (the labels' stock); each printout is laid
+// out on the paper and orientation chosen.
 const QStringList kFilePapers = {QStringLiteral("na_letter_8.5x11in"), QStringLiteral("na_legal_8.5x14in"),
                                  QStringLiteral("iso_a4_210x297mm")};
 

@@ -142,7 +142,6 @@ public:
     std::unique_ptr<PageGraphics> currentPrinter() override { return provider().currentPrinter(); }
     QString errorText() const override { return provider().errorText(); }
     bool printerGone() const override { return provider().printerGone(); }
-    double defaultPageWidth() const override { return provider().defaultPageWidth(); }
 };
 
 } // namespace

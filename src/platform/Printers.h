@@ -37,9 +37,6 @@ public:
     // Whether the last call gave none because the printer chosen is gone (the queue was
     // removed, or the print system is no longer there): the next job should ask again.
     virtual bool printerGone() const { return false; }
-    // The printable width of a new default page set-up, in points: the width printouts centre
-    // and align on, whatever the printer chosen.
-    virtual double defaultPageWidth() const { return DefaultPageWidth(); }
 };
 
 PrinterProvider& Printers();

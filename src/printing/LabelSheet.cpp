@@ -12,18 +12,82 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kLabelRowsPerSheet = 10;
+constexpr int kFirstRowY = 41;
+constexpr int kLabelRowHeight = 72;
+constexpr int kPageNumberY = 18;
+
+int labelsAcross(const LabelSheet& s)
+{
+    return s.across == 2 ? 2 : 3;
+}
+
+QString labelFont(int across)
+{
+    return across == 2 ? QStringLiteral("Times New Roman") : QStringLiteral("Arial Narrow");
+}
+
+// Label rows (of `across` labels) the roster fills.
+int labelRows(const LabelSheet& s)
+{
+    const int n = labelsAcross(s);
+    return (s.roster->rowCount() + n - 1) / n;
+}
+
+} // namespace
+
+QString LabelSheetProblem(PageGraphics& g, const LabelSheet& s)
+{
+    const QPageLayout& page = g.pageLayout();
+    if (!page.pageSize().isEquivalentTo(QPageSize(QPageSize::Letter)) || page.orientation() != QPageLayout::Portrait)
+        return QStringLiteral("Labels are printed on sheets of Letter label stock, upright, and the print dialog was set "
+                              "to %1. Choose Letter and Portrait there and print again.")
+            .arg(PaperText(page));
+    const int rows = labelRows(s);
+    if (rows == 0) return QString();
+    const int sheets = (rows + kLabelRowsPerSheet - 1) / kLabelRowsPerSheet;
+    const PageRange range = g.pageRange();
+    if (range.first > sheets)
+        return (sheets == 1 ? QStringLiteral("The labels fill 1 page") : QStringLiteral("The labels fill %1 pages").arg(sheets)) +
+               QStringLiteral(": there is no page %1 to print. Choose pages from 1 to %2 and print again.")
+                   .arg(range.first)
+                   .arg(sheets);
+    // The offset moves every row: the first row's name line must stay below the top of the
+    // printable area and the lowest row's last line above its foot.
+    const int lowestRow = std::min(kLabelRowsPerSheet, rows) - 1;
+    g.setFont(labelFont(labelsAcross(s)));
+    SetPlainStyle(g, kLabelSize);
+    const int h = g.textHeight();
+    const double descent = g.textDescent();
+    g.setBold(true);
+    const double ascent = g.textAscent();
+    g.setBold(false);
+    const int least = int(std::ceil(ascent - kFirstRowY));
+    const int most = int(std::floor(g.pageHeight() - (kFirstRowY + kLabelRowHeight * lowestRow + 3 * h) - descent));
+    if (s.offset >= least && s.offset <= most) return QString();
+    return QStringLiteral("With an offset of %1 points the labels would run off the %2 of the sheet. On this sheet the "
+                          "offset can be from %3 to %4 points: set it in the label style box and print again.")
+        .arg(s.offset)
+        .arg(s.offset < least ? QStringLiteral("top") : QStringLiteral("foot"))
+        .arg(least)
+        .arg(most);
+}
 
 bool DrawLabels(PageGraphics& g, const LabelSheet& s)
 {
     const ListModel& roster = *s.roster;
-    const int n = s.across == 2 ? 2 : 3;
+    const int n = labelsAcross(s);
     // Where line 1 of each label of a row starts; lines 2 to 4 stand 10 points further in.
     const int firstLineX[3] = {12, n == 2 ? 312 : 204, 408};
     // A label's text ends where its label does, 12 points in from its edge: 24 points before
     // the next label's first line; the last label across ends at the printable area's edge (a
     // point short of it, for the fraction a whole-point width leaves out). Text run on into
     // the next label could be read by neither.
-    const auto labelEnd = [&](int l) { return l + 1 < n ? firstLineX[l + 1] - 24 : WholePoints(DefaultPageWidth()) - 1; };
+    const auto labelEnd = [&](int l) { return l + 1 < n ? firstLineX[l + 1] - 24 : WholePoints(g.pageWidth()) - 1; };
     // A line too long for its label is set smaller, a point at a time down to kLeastLabelSize,
     // so that it is printed whole inside its label rather than cut. Answers whether it fits.
     const auto fitSize = [&](const QString& text, int room) {
@@ -59,14 +123,18 @@ bool DrawLabels(PageGraphics& g, const LabelSheet& s)
         DrawInColumn(g, line, x, room, y);
         g.setSize(kLabelSize);
     };
-    g.setFont(n == 2 ? QStringLiteral("Times New Roman") : QStringLiteral("Arial Narrow"));
+    g.setFont(labelFont(n));
     g.setColor(s.color);
     g.setSize(kLabelSize);
     g.setBold(false);
     const int h = g.textHeight();
     const PageRange range = g.pageRange();
+    // The page number stands in the sheet's top margin: an offset that lifts it above the
+    // printable area leaves it out rather than print it cut.
+    const bool numbered = kPageNumberY + s.offset - g.textAscent() >= 0;
     const auto pageNumber = [&](int p) {
-        if (range.contains(p)) g.drawText(QStringLiteral("Page ") + QString::number(p), 12, 18 + s.offset);
+        if (numbered && range.contains(p))
+            g.drawText(QStringLiteral("Page ") + QString::number(p), 12, kPageNumberY + s.offset);
     };
 
     int r = -1;
@@ -74,14 +142,14 @@ bool DrawLabels(PageGraphics& g, const LabelSheet& s)
     for (int i = 0; i < roster.rowCount(); i += n) {
         if (s.cancelled && s.cancelled(i)) return false;
         if (r == -1) pageNumber(1);
-        if (++r > 9) {
+        if (++r > kLabelRowsPerSheet - 1) {
             r = 0;
             if (p >= range.first && range.hasPageAfter(p)) g.nextPage();
             ++p;
             pageNumber(p);
         }
         if (!range.contains(p)) continue;
-        const double y = 41 + 72 * r + s.offset;
+        const double y = kFirstRowY + kLabelRowHeight * r + s.offset;
         const int labels = std::min(n, roster.rowCount() - i);
         for (int l = 0; l < labels; ++l) {
             const int row = i + l;
@@ -122,6 +190,13 @@ void TessivarApp::PrintLabels()
     sheet.across = LabelType;
     sheet.offset = style.offset();
     sheet.color = style.labelColor();
+    // Labels that would come out cut, on paper other than their stock or past the sheet's edge,
+    // or a range of pages the labels do not reach: said, and nothing printed.
+    const QString problem = LabelSheetProblem(*g, sheet);
+    if (!problem.isEmpty()) {
+        MsgBox(problem + QLatin1Char(' ') + unprinted, MsgIcon::Caution);
+        return;
+    }
     // Escape stops the run before the next label row: the events are let through once a row so
     // that the key is seen.
     Keyboard().startRun();

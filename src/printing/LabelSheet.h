@@ -24,5 +24,12 @@ struct LabelSheet {
 };
 
 // Draws the labels on the page graphics, honouring its page range (pages outside it are
-// counted, not drawn). False when the run was cancelled.
+// counted, not drawn). False when the run was cancelled. A sheet's page number, at its top, is
+// left out where the offset would put it above the printable area.
 bool DrawLabels(PageGraphics& g, const LabelSheet& sheet);
+
+// Why the labels cannot be printed as chosen on the page graphics' page, or nothing when they
+// can: the label stock is Letter, upright, so no other paper or orientation is laid out; the
+// offset must keep every label row inside the printable area; a page range must reach a page
+// the labels fill.
+QString LabelSheetProblem(PageGraphics& g, const LabelSheet& sheet);

@@ -15,10 +15,12 @@ namespace {
 
 const QString kListFont = QStringLiteral("Times New Roman");
 
-// A page holds the rows of 672 points of lines, less five for the header and headings.
-int pageLimit(int lineHeight)
+// A page holds the rows of its printable height less 84 points (672 points of lines on Letter,
+// portrait), less five lines for the header and headings; never fewer than one row, the line
+// after the headings (a page too short for it is said as too small, nothing drawn off it).
+int pageLimit(int lineHeight, double pageHeight)
 {
-    return 672 / std::max(1, lineHeight) - 5;
+    return std::max(0, WholePoints(pageHeight - 84) / std::max(1, lineHeight) - 5);
 }
 
 // Widths of the columns first..last: the widest of the heading and every cell, every row.
@@ -46,13 +48,14 @@ bool ResultsFilter::skips(const ListModel& results, int row) const
     return seatedOnly && results.cell(row, ResultsCol::Group).isEmpty();
 }
 
-void DrawListPrintout(PageGraphics& g, const ListPrintout& p, double W)
+void DrawListPrintout(PageGraphics& g, const ListPrintout& p)
 {
     const ListModel& list = *p.list;
+    const double W = g.pageWidth();
     g.setFont(kListFont);
     SetPlainStyle(g, 8);
     const int h = g.textHeight();
-    const int P = pageLimit(h);
+    const int P = pageLimit(h, g.pageHeight());
 
     // Columns as wide as their widest texts; a block too wide for the page has its widest columns
     // narrowed (their texts cut), never below their headings, so that every column stays on it.
@@ -122,17 +125,18 @@ void PrintListPrintout(const ListPrintout& p)
     const QString unprinted = QStringLiteral("The list has not been printed.");
     std::unique_ptr<PageGraphics> g = AskForPrinter(unprinted);
     if (!g) return;
-    DrawListPrintout(*g, p, Printers().defaultPageWidth());
+    DrawListPrintout(*g, p);
     FinishPrintJobLater(std::move(g), unprinted, nullptr, {});
 }
 
-void DrawPosting(PageGraphics& g, const PostingPrintout& p, double W)
+void DrawPosting(PageGraphics& g, const PostingPrintout& p)
 {
     const ListModel& list = *p.results;
+    const double W = g.pageWidth();
     g.setFont(kListFont);
     SetPlainStyle(g, 14);
     const int h = g.textHeight();
-    const int P = pageLimit(h);
+    const int P = pageLimit(h, g.pageHeight());
     // Names and schools as wide as their widest texts; when they would run past the page, the
     // widest are narrowed and their texts cut.
     const int readable = ReadableColumnWidth(g);
@@ -166,7 +170,7 @@ void DrawPosting(PageGraphics& g, const PostingPrintout& p, double W)
             if (k != 0) ++k;  // a blank line between groups
             current = heading;
             g.setBold(true);
-            g.drawText(heading, 36, 80 + k * h);
+            DrawInColumn(g, heading, 36, WholePoints(W) - 36 - 1, 80 + k * h);
             g.setBold(false);
             ++k;
             place = 0;
@@ -190,6 +194,6 @@ void PrintPosting(const PostingPrintout& p)
     const QString unprinted = QStringLiteral("The posting has not been printed.");
     std::unique_ptr<PageGraphics> g = AskForPrinter(unprinted);
     if (!g) return;
-    DrawPosting(*g, p, Printers().defaultPageWidth());
+    DrawPosting(*g, p);
     FinishPrintJobLater(std::move(g), unprinted, nullptr, {});
 }

@@ -31,8 +31,9 @@ struct ListPrintout {
     QDateTime stamp;
 };
 
-// Draws the list printout on the page graphics; W is the width the block is centred across.
-void DrawListPrintout(PageGraphics& g, const ListPrintout& p, double W);
+// Draws the list printout on the page graphics, laid out on its page: the block centred across
+// the page's width, as many rows a page as its height holds.
+void DrawListPrintout(PageGraphics& g, const ListPrintout& p);
 // The printer dialog, then the printout; nothing when the dialog is cancelled.
 void PrintListPrintout(const ListPrintout& p);
 
@@ -43,6 +44,7 @@ struct PostingPrintout {
     QDateTime stamp;
 };
 
-// Draws the posting on the page graphics; W is the width its columns must stay within.
-void DrawPosting(PageGraphics& g, const PostingPrintout& p, double W);
+// Draws the posting on the page graphics, its columns within the page's width and as many lines
+// a page as its height holds.
+void DrawPosting(PageGraphics& g, const PostingPrintout& p);
 void PrintPosting(const PostingPrintout& p);

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr double kGridTop = 40;
-constexpr double kFooterY = 715;
 const QString kReceiptFont = QStringLiteral("Times New Roman");
 
 // Lines of the receipt sit on a grid: line n at y = 40 + n x the line height of the size in
@@ -62,18 +61,25 @@ int JudgeWindow::drawReceiptFields(PageGraphics& g, const ReceiptContext& rc, in
     return n;
 }
 
-void JudgeWindow::drawReceiptFooter(PageGraphics& g, const ReceiptContext& rc)
+void JudgeWindow::drawReceiptFooter(PageGraphics& g, const ReceiptContext& rc, double lowest)
 {
+    // The page's lines end above the footer: on a page too short for them (Letter in Landscape
+    // holds a score set of a few lines, not of twelve) the receipt is not printed at all, rather
+    // than with its points over its footer or off the page.
     SetPlainStyle(g, 12);
+    if (lowest + g.textDescent() > rc.footerY - g.textAscent())
+        g.cannotPrint(QStringLiteral("The receipt does not fit on the paper chosen (%1): its lines would run into "
+                                     "its footer or off the page. Choose Portrait or a longer paper.")
+                          .arg(PaperText(g.pageLayout())));
     g.setItalic(true);
     const QString note = AdjustmentMsg.text();
     if (!note.isEmpty()) {
         g.setColor(QColor(255, 0, 0));
         g.setBold(true);
-        DrawCentred(g, note, rc.width, kFooterY);
+        DrawCentred(g, note, rc.width, rc.footerY);
     } else {
         g.setColor(QColor(0, 0, 0));
-        DrawCentred(g, QStringLiteral("Scores do not necessarily reflect chair or rank positions."), rc.width, kFooterY);
+        DrawCentred(g, QStringLiteral("Scores do not necessarily reflect chair or rank positions."), rc.width, rc.footerY);
     }
     g.setItalic(false);
     g.setBold(false);
@@ -165,7 +171,7 @@ void JudgeWindow::drawStudentPage(PageGraphics& g, const ReceiptContext& rc)
     DrawRightAligned(g, QStringLiteral("Total Possible:"), half, lineY(g, n));
     DrawRightAligned(g, QString::number(sum), valueEnd, lineY(g, n));
 
-    drawReceiptFooter(g, rc);
+    drawReceiptFooter(g, rc, lineY(g, n));
 }
 
 void JudgeWindow::drawCombinedPage(PageGraphics& g, const ReceiptContext& rc)
@@ -199,5 +205,5 @@ void JudgeWindow::drawCombinedPage(PageGraphics& g, const ReceiptContext& rc)
         g.setBold(false);
         ++n;
     }
-    drawReceiptFooter(g, rc);
+    drawReceiptFooter(g, rc, lineY(g, n - 1));
 }

@@ -172,7 +172,7 @@ void NoShowsWindow::PrintListbox()
     constexpr double kLeft = 50;
     constexpr double kHeaderY = 50;
     constexpr double kFirstRowY = 75;
-    const int pageWidth = WholePoints(Printers().defaultPageWidth());
+    const int pageWidth = WholePoints(g->pageWidth());
     auto header = [&](int page) {
         g->setBold(true);
         const QString head = stamp + QString::number(page);
@@ -200,11 +200,12 @@ void NoShowsWindow::PrintListbox()
     for (int c = 0; c + 1 < MissingCol::Count; ++c) x[size_t(c + 1)] = x[size_t(c)] + widths[size_t(c)] + 10;
 
     const int lineHeight = g->textHeight();
+    const int rowsPerPage = NoShowsWindow::rowsPerPage(g->pageHeight(), lineHeight);
     double y = kFirstRowY;
     int line = 0;
     int page = 1;
     for (int r = 0; r < rowCount; ++r) {
-        if (++line > kRowsPerPage) {
+        if (++line > rowsPerPage) {
             line = 1;
             y = kFirstRowY;
             g->nextPage();
@@ -214,6 +215,12 @@ void NoShowsWindow::PrintListbox()
         y += lineHeight;
     }
     FinishPrintJobLater(std::move(g), unprinted, nullptr, {});
+}
+
+int NoShowsWindow::rowsPerPage(double pageHeight, int lineHeight)
+{
+    const double letterHeight = DefaultPageLayout().paintRect(QPageLayout::Point).height();
+    return std::max(1, kRowsPerPage + int(std::floor((pageHeight - letterHeight) / std::max(1, lineHeight))));
 }
 
 NoShowsWindow& NoShows() { return windowInstance<NoShowsWindow>(); }

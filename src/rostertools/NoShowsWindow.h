@@ -31,11 +31,13 @@ public:
     QString Missing_SortKey(int row, int column) const;
     void PrintList_Action();
     void Close_Action();
-    // Prints the list as it stands: 45 rows a page under a dated header.
+    // Prints the list as it stands: 45 rows a page of Letter, portrait, under a dated header.
     void PrintListbox();
 
-    // The rows a page holds.
+    // The rows a page of Letter, portrait holds; a page taller or shorter holds a row more or
+    // fewer for each line of height it has more or less.
     static constexpr int kRowsPerPage = 45;
+    static int rowsPerPage(double pageHeight, int lineHeight);
 
 private:
     // After the count: the students of the choice left out as never given a judge room; empty

@@ -392,6 +392,16 @@ TEST_F(ReceiptTest, PrintCurrentRecordAsksEachTimeAndMarksOnlyWhatPrinted)
         {"no printer", [&] { printers().refuse(QStringLiteral("The printer is out of order.")); },
          QStringLiteral("The printer is out of order. The receipt has not been printed."), false},
         {"the job fails", [&] { printers().printAndFail(); }, QStringLiteral("The receipt has not been printed."), false},
+        // A5 on its side is 384 points high inside its margins: the receipt's lines would reach
+        // its footer, 41 points above the foot.
+        {"a paper too short for the receipt",
+         [&] {
+             printers().print(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+                                          QMarginsF(kPageMargin, kPageMargin, kPageMargin, kPageMargin), QPageLayout::Point));
+         },
+         QStringLiteral("The receipt does not fit on the paper chosen (A5, Landscape): its lines would run into its "
+                        "footer or off the page. Choose Portrait or a longer paper. The receipt has not been printed."),
+         false},
         {"printed", [&] { printers().print(); }, {}, true},
     };
     for (const Case& c : cases) {

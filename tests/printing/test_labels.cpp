@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 
 namespace {
@@ -129,11 +130,16 @@ TEST(LabelSheet, OffsetRangeCancelAndLongIds)
 {
     const auto list = roster(21);
     {
-        LabelRun up(*list, 2, -50);
-        EXPECT_EQ(up.at("Page 1")->y, -32);
-        EXPECT_EQ(up.at("ID# 1001")->y, -9);
-        LabelRun down(*list, 2, 50);
-        EXPECT_EQ(down.at("ID# 1019")->y, 739);
+        // The offset moves every row and the page number. (At 12 points the recording's letters
+        // reach 12 above their baseline.) Lifted above the printable area, the page number is
+        // left out and the rows still move.
+        LabelRun up(*list, 2, -20);
+        EXPECT_EQ(up.at("Page 1"), nullptr);
+        EXPECT_EQ(up.at("ID# 1001")->y, 21);
+        LabelRun down(*list, 2, 19);
+        EXPECT_EQ(down.at("Page 1")->y, 37);
+        EXPECT_EQ(down.at("ID# 1019")->y, 708);
+        EXPECT_TRUE(up.job->sent && down.job->sent);
     }
     {
         // Pages 2 to 2: page 1 counted, page 2 drawn on the first sheet, no sheet after it.
@@ -167,6 +173,68 @@ TEST(LabelSheet, OffsetRangeCancelAndLongIds)
         LabelRun none(*empty, 3);
         EXPECT_TRUE(none.job->drawn.empty());
         EXPECT_TRUE(none.finished);
+    }
+}
+
+// Labels are printed only where they come out whole: on their Letter stock, upright; with an
+// offset that keeps every row drawn inside the printable area (the recording's 12-point lines
+// are 15 high, reaching 12 above and 3 below their baseline: row 0's name line needs an offset
+// of -29 or more, a tenth row's school line 19 or less); and with a page range that reaches a
+// page the labels fill.
+TEST(LabelSheet, OnlyLabelsThatComeOutWholeArePrinted)
+{
+    const QPageLayout letter = DefaultPageLayout();
+    const auto layout = [](QPageSize::PageSizeId size, QPageLayout::Orientation o) {
+        return QPageLayout(QPageSize(size), o, QMarginsF(kPageMargin, kPageMargin, kPageMargin, kPageMargin),
+                           QPageLayout::Point);
+    };
+    const QString stock = QStringLiteral("Labels are printed on sheets of Letter label stock, upright, and the print "
+                                         "dialog was set to %1. Choose Letter and Portrait there and print again.");
+    const QString offsets = QStringLiteral("With an offset of %1 points the labels would run off the %2 of the sheet. "
+                                           "On this sheet the offset can be from -29 to %3 points: set it in the label "
+                                           "style box and print again.");
+    const struct {
+        const char* what;
+        QPageLayout page;
+        int rows, across, offset;
+        PageRange range;
+        QString problem;
+    } cases[] = {
+        {"Letter, no offset", letter, 21, 2, 0, {}, {}},
+        {"A4", layout(QPageSize::A4, QPageLayout::Portrait), 21, 2, 0, {}, stock.arg("A4, Portrait")},
+        {"Letter, landscape", layout(QPageSize::Letter, QPageLayout::Landscape), 21, 3, 0, {},
+         stock.arg("Letter / ANSI A, Landscape")},
+        {"Legal", layout(QPageSize::Legal, QPageLayout::Portrait), 21, 2, 0, {}, stock.arg("Legal, Portrait")},
+        {"the least offset", letter, 21, 2, -29, {}, {}},
+        {"above the top", letter, 21, 2, -30, {}, offsets.arg(-30).arg("top").arg(19)},
+        {"the most offset", letter, 21, 2, 19, {}, {}},
+        {"past the foot", letter, 21, 2, 20, {}, offsets.arg(20).arg("foot").arg(19)},
+        {"past the foot, three across", letter, 31, 3, 50, {}, offsets.arg(50).arg("foot").arg(19)},
+        // Two label rows reach only as far as the second: 50 points down still on the sheet.
+        {"a short sheet moved far down", letter, 3, 2, 50, {}, {}},
+        {"two rows moved past the foot", letter, 3, 2, 596, {}, offsets.arg(596).arg("foot").arg(595)},
+        {"a range inside", letter, 21, 2, 0, {2, 9}, {}},
+        {"a range past the last page", letter, 21, 2, 0, {3, 4},
+         QStringLiteral("The labels fill 2 pages: there is no page 3 to print. Choose pages from 1 to 2 and print again.")},
+        {"a range past a single page", letter, 4, 2, 0, {2, 2},
+         QStringLiteral("The labels fill 1 page: there is no page 2 to print. Choose pages from 1 to 1 and print again.")},
+        {"no students", letter, 0, 2, 0, {2, 2}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto list = roster(c.rows);
+        auto job = std::make_shared<PrintJob>();
+        RecordingPageGraphics g(job, FixedMetrics{}, c.range, c.page);
+        LabelSheet s;
+        s.roster = list.get();
+        s.across = c.across;
+        s.offset = c.offset;
+        EXPECT_EQ(LabelSheetProblem(g, s), c.problem);
+        if (!c.problem.isEmpty()) continue;
+        // Every sheet the problem lets through comes out whole.
+        DrawLabels(g, s);
+        EXPECT_TRUE(g.end()) << g.errorText().toStdString();
+        EXPECT_FALSE(g.drewOffPage());
     }
 }
 
@@ -343,6 +411,64 @@ TEST_F(LabelRunTest, EscapeStopsTheRunAndSaysSo)
     EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_TRUE(dialogs().messages.last().contains(QStringLiteral("print the labels again")));
     EXPECT_EQ(printers().jobs.size(), 1u);
+}
+
+// Labels that would come out cut or not at all: on paper other than their stock, with an offset
+// that runs them off the sheet, or for pages past the last they fill. Each is said, with what to
+// choose, and nothing is printed; chosen as they can be, the same labels print.
+TEST_F(LabelRunTest, LabelsThatCannotComeOutWholeAreSaidAndNotPrinted)
+{
+    const QString folder = QDir(home()).filePath("labels");
+    QDir().mkpath(folder);
+    printers().toPdf(folder);
+    const auto layout = [](QPageSize::PageSizeId size, QPageLayout::Orientation o) {
+        return QPageLayout(QPageSize(size), o, QMarginsF(kPageMargin, kPageMargin, kPageMargin, kPageMargin),
+                           QPageLayout::Point);
+    };
+    const QPageLayout letter = DefaultPageLayout();
+    const struct {
+        const char* what;
+        QPageLayout page;
+        int offset;
+        PageRange range;
+        QString said;  // empty: printed
+    } cases[] = {
+        {"A4", layout(QPageSize::A4, QPageLayout::Portrait), 0, {},
+         QStringLiteral("the print dialog was set to A4, Portrait. Choose Letter and Portrait there and print again.")},
+        {"landscape", layout(QPageSize::Letter, QPageLayout::Landscape), 0, {},
+         QStringLiteral("the print dialog was set to Letter / ANSI A, Landscape. Choose Letter and Portrait there and "
+                        "print again.")},
+        {"an offset past the foot", letter, 50,
+         {}, QStringLiteral("With an offset of 50 points the labels would run off the foot of the sheet.")},
+        {"pages past the last", letter, 0, {3, 4},
+         QStringLiteral("The labels fill 2 pages: there is no page 3 to print. Choose pages from 1 to 2 and print again.")},
+        {"as they can be", letter, 10, {2, 4}, {}},
+    };
+    size_t jobs = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs().onModal(QStringLiteral("TwoOrThree"), [&](Window& w) {
+            auto& s = static_cast<TwoOrThreeWindow&>(w);
+            s.Two.setValue(true);
+            s.VerticalValue.setText(QString::number(c.offset));
+            s.Cont.push();
+        });
+        answerSort();
+        printers().print(c.page, c.range);
+        dialogs().answer(QStringLiteral("Would you like to print labels?"), QStringLiteral("Yes"));
+        if (!c.said.isEmpty()) dialogs().answer(c.said);
+        App().dispatchCommand(QStringLiteral("FilePrint"));
+        EXPECT_EQ(dialogs().pending(), 0);
+        ASSERT_EQ(printers().jobs.size(), ++jobs);
+        const PrintJob& job = *printers().jobs.back();
+        EXPECT_EQ(job.sent, c.said.isEmpty());
+        EXPECT_EQ(QFileInfo::exists(job.pdfPath), c.said.isEmpty());
+        if (c.said.isEmpty()) {
+            // 25 labels two across: the second page, its last three rows.
+            EXPECT_EQ(PdfPageCount(job.pdfPath), 1);
+            EXPECT_EQ(PdfPageLines(job.pdfPath).front().filter(QStringLiteral("ID#")).size(), 3);
+        }
+    }
 }
 
 TEST_F(LabelRunTest, CancelAtTheSortOrThePrinterEndsTheRun)

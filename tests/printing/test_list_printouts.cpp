@@ -4,13 +4,18 @@
 
 #include "platform/ListBox.h"
 #include "printing/ListPrintouts.h"
+#include "printing/PrintJobs.h"
 #include "printing/PrintLayout.h"
+#include "platform/PrintDialog.h"
 #include "support/PdfReadBack.h"
+#include "support/AppFixture.h"
+#include "support/CupsScheduler.h"
 #include "support/ScriptedPrinters.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -72,7 +77,7 @@ TEST(ListPrintout, ColumnsAreAsWideAsTheirWidestCellAndTheBlockIsCentred)
     Recorded rec;
     // IDs and times off: columns 1 to 5, Gd right-aligned. Widths 44, 40, 32, 48, 8; with a gap
     // of 10 after each the block is 222 wide and starts at (576 - 222) / 2 = 177.
-    DrawListPrintout(*rec.g, printout(*list, 1, 5, {5}), 576);
+    DrawListPrintout(*rec.g, printout(*list, 1, 5, {5}));
     rec.g->end();
     const PrintJob& job = *rec.job;
     EXPECT_EQ(job.sheets, 1);
@@ -114,7 +119,7 @@ TEST(ListPrintout, APageHoldsSixtyThreeRowsAndFullPagesBreakAfterTheirLastRow)
         for (int i = 0; i < c.rows; ++i) rows.push_back({QString::number(1001 + i), "A", "B"});
         const auto list = roster(rows);
         Recorded rec;
-        DrawListPrintout(*rec.g, printout(*list, 0, 2), 576);
+        DrawListPrintout(*rec.g, printout(*list, 0, 2));
         rec.g->end();
         EXPECT_EQ(rec.job->sheets, c.sheets);
         if (c.rows >= 63) {
@@ -141,7 +146,7 @@ TEST(ListPrintout, JudgeBreaksStartPagesWithoutHeadings)
     ListPrintout p = printout(*list, 0, 9, {5, 7});
     p.judgeBreaks = true;
     Recorded rec;
-    DrawListPrintout(*rec.g, p, 576);
+    DrawListPrintout(*rec.g, p);
     rec.g->end();
     EXPECT_EQ(rec.job->sheets, 2);
     EXPECT_EQ(rec.job->find("1002")->page, 1);
@@ -171,7 +176,7 @@ TEST(ListPrintout, TheResultsFilterKeepsOneCategoryAndSeatedRowsButMeasuresAll)
         ListPrintout p = printout(*list, 0, 6, {6});
         p.skip = [&](int row) { return c.filter.skips(*list, row); };
         Recorded rec;
-        DrawListPrintout(*rec.g, p, 576);
+        DrawListPrintout(*rec.g, p);
         rec.g->end();
         QStringList ids;
         for (const DrawnText& d : rec.rows(1))
@@ -192,7 +197,7 @@ TEST(ListPrintout, ABlockWiderThanThePageKeepsEveryColumnOnItByCuttingTheWidest)
     const auto list = roster({{QString(80, 'W'), QString(80, 'X'), QString(20, 'Y')},
                               {QString(10, 'w'), QString(10, 'x'), QString(10, 'y')}});
     Recorded rec;
-    DrawListPrintout(*rec.g, printout(*list, 0, 2, {1}), 576);
+    DrawListPrintout(*rec.g, printout(*list, 0, 2, {1}));
     rec.g->end();
     const PrintJob& job = *rec.job;
     const struct {
@@ -282,7 +287,7 @@ TEST(Posting, GroupsUnderHeadingsWithBlankLinesBetweenAndNumberedPlaces)
                                {"001-Second Band", "07-Trumpet", "1003", "Cy", "Ray", "North-11"},
                                {"001-Honor Band", "08-Trombone", "1004", "Di", "Extraordinarily", "South-12"}});
     Recorded rec;
-    DrawPosting(*rec.g, posting(*list, QStringLiteral("TRUMPET")), 576);
+    DrawPosting(*rec.g, posting(*list, QStringLiteral("TRUMPET")));
     rec.g->end();
     const PrintJob& job = *rec.job;
     // Size 14: lines 18 apart from y 80; characters 7 wide. Widths: first names 70 (the heading),
@@ -318,7 +323,7 @@ TEST(Posting, NumberingGoesOnOverAPageBreakWithoutARepeatedHeading)
                         QStringLiteral("F%1").arg(i), "L", "S-10"});
     const auto list = results(rows);
     Recorded rec;
-    DrawPosting(*rec.g, posting(*list), 576);
+    DrawPosting(*rec.g, posting(*list));
     rec.g->end();
     const PrintJob& job = *rec.job;
     // 672 / 18 = 37, less 5: the page is full after line 32, the heading and 32 places.
@@ -374,6 +379,48 @@ TEST(PrintoutsOnPaper, ListAndPostingAsPdf)
     QDir().mkpath(shots);
     EXPECT_FALSE(PdfPageImage(listPdf, 1, 72, shots + "/results-list.png").isNull());
     EXPECT_FALSE(PdfPageImage(postingPdf, 1, 72, shots + "/posting.png").isNull());
+}
+
+// The paper and orientation chosen in the program's own print dialog are the page the printout is
+// laid out on: a list printed to a PDF file on A4 in Landscape comes out on A4 sheets on their
+// side, 43 rows a page (a page 559 points high inside its margins), every row on them.
+TEST(ListPrintout, ThePaperAndOrientationChosenInThePrintDialogAreItsPage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("landscape.pdf"));
+    const SystemPrintersWhileHere system;
+    QString papers;
+    DriveNextPrintDialog([&](PrintDialogWindow& dialog) {
+        dialog.Printer.setListIndex(dialog.pdfRow());
+        for (int i = 0; i < dialog.Paper.listCount(); ++i) papers += dialog.Paper.list(i) + QLatin1Char(';');
+        for (int i = 0; i < dialog.Paper.listCount(); ++i)
+            if (dialog.Paper.list(i) == QLatin1String("A4")) dialog.Paper.setListIndex(i);
+        dialog.Orientation.setListIndex(1);
+        dialog.File.setText(file);
+        dialog.Print.push();
+        return true;
+    });
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 50; ++i)
+        rows.push_back({QString::number(1001 + i), QStringLiteral("First%1").arg(i), QStringLiteral("Last%1").arg(i),
+                        "07-Trumpet", "Central High", "10", "", "9:00a", "000", "01"});
+    const auto list = roster(rows);
+    PrintListPrintout(printout(*list, 0, 9, {5, 7}));
+    EXPECT_TRUE(papers.contains(QStringLiteral("A4;"))) << papers.toStdString();
+    ASSERT_TRUE(PumpUntil([&] { return QFileInfo::exists(file) && PrintJobsBeingSent() == 0; }));
+    const QSizeF sheet = PdfPageSize(file);
+    EXPECT_NEAR(sheet.width(), 841.9, 1);
+    EXPECT_NEAR(sheet.height(), 595.3, 1);
+    EXPECT_EQ(PdfPageCount(file), 2);
+    const std::vector<PdfWord> words = PdfWords(file);
+    for (int i = 0; i < 50; ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<PdfWord> line = PdfLineStarting(words, QString::number(1001 + i), i < 43 ? 1 : 2);
+        ASSERT_FALSE(line.empty());
+        EXPECT_LE(line.back().yMax, 595.3 - kPageMargin);
+        EXPECT_LE(line.back().xMax, 841.9 - kPageMargin);
+    }
 }
 
 } // namespace

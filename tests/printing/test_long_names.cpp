@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 
@@ -121,7 +122,7 @@ protected:
     {
         target.show();
         const size_t before = printers().jobs.size();
-        printers().print();
+        printers().print(paper);
         App().dispatchCommand(QStringLiteral("FilePrint"));
         target.hide();
         return newPdfs(before);
@@ -188,7 +189,7 @@ protected:
         NoShowsWindow& w = NoShows();
         w.CatList.setListIndex(0);
         const size_t before = printers().jobs.size();
-        printers().print();
+        printers().print(paper);
         w.PrintList.push();
         Printout p{newPdfs(before), {}, {}};
         for (int r = 0; r < w.Missing.rowCount(); ++r)
@@ -204,7 +205,7 @@ protected:
         dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
         dialogs().answer(QStringLiteral("Receipts have been printed."));
         const size_t before = printers().jobs.size();
-        printers().print();
+        printers().print(paper);
         Judge().PrintMissingReceipts.push();
         EXPECT_TRUE(RunEnded());
         Judge().hide();
@@ -219,7 +220,34 @@ protected:
         return p;
     }
 
-    Printout labels(int across)
+    // Results > Print Receipts for the first student of the results list alone.
+    Printout oneReceipt()
+    {
+        ListBox& results = Results().rList;
+        for (int r = 0; r < results.rowCount(); ++r) results.setSelected(r, r == 0);
+        dialogs().answer(QStringLiteral("print the 1 selected one "), QStringLiteral("Print 1 Selected Student's Receipt"));
+        dialogs().answer(QStringLiteral("Ready to print 1 student receipt? That's 1 sheet of paper."), QStringLiteral("Yes"));
+        dialogs().answer(QStringLiteral("1 Receipt has been printed."));
+        const size_t before = printers().jobs.size();
+        printers().print(paper);
+        // The receipt asks for its printer (and paper), as the first receipt of a session does.
+        Judge().PrinterSet = false;
+        Results().show();
+        Results().PrintAll.push();
+        EXPECT_TRUE(RunEnded());
+        Results().hide();
+        Judge().hide();
+        Printout p{newPdfs(before), {}, {}};
+        const QString id = results.cell(0, ResultsCol::ID);
+        p.rows.push_back({QStringLiteral("ID:"), QStringLiteral("ID:"), id});
+        p.rows.push_back({QStringLiteral("Possible:"), QStringLiteral("Total Possible:"), QString()});
+        // The foot line, at the foot of the page.
+        p.rows.push_back({QStringLiteral("necessarily"), QStringLiteral("Scores do not necessarily reflect chair or rank positions."), QString()});
+        return p;
+    }
+
+    // With `said`, the run is expected to refuse with that word after its question.
+    Printout labels(int across, const QString& said = QString())
     {
         dialogs().onModal(QStringLiteral("TwoOrThree"), [=](Window& w) {
             auto& s = static_cast<TwoOrThreeWindow&>(w);
@@ -232,6 +260,7 @@ protected:
             d.Sort.push();
         });
         dialogs().answer(QStringLiteral("Would you like to print labels?"), QStringLiteral("Yes"));
+        if (!said.isEmpty()) dialogs().answer(said);
         Printout p{printFrom(Students()), {}, {}};
         // Every label is printed (two or three stand on one line, so only its ID is looked for).
         const ListBox& roster = Students().StudentList;
@@ -246,6 +275,67 @@ protected:
         return p;
     }
 
+    // Every word of the printout's files on its sheet, inside the printable area of the page
+    // chosen, and none across a label's edge; no word running into the next; every row printed
+    // with the columns that frame it. The printed lines, for further checks.
+    std::vector<PrintedLine> expectWholeOnPaper(const Printout& p, const QPageLayout& page)
+    {
+        const QRectF area = page.paintRect(QPageLayout::Point);
+        std::vector<PdfWord> words;
+        std::vector<PrintedLine> lines;
+        for (const QString& pdf : p.pdfs) {
+            const QSizeF sheet = PdfPageSize(pdf), chosen = page.fullRect(QPageLayout::Point).size();
+            EXPECT_NEAR(sheet.width(), chosen.width(), 1) << pdf.toStdString();
+            EXPECT_NEAR(sheet.height(), chosen.height(), 1) << pdf.toStdString();
+            const std::vector<PdfWord> w = PdfWords(pdf);
+            words.insert(words.end(), w.begin(), w.end());
+            const std::vector<PrintedLine> l = linesOf(w);
+            lines.insert(lines.end(), l.begin(), l.end());
+        }
+        EXPECT_FALSE(words.empty());
+        QStringList off, across, overrun;
+        for (const PdfWord& w : words) {
+            const QString at = QStringLiteral("%1 page %2 (%3..%4, %5..%6)")
+                                   .arg(w.text)
+                                   .arg(w.page)
+                                   .arg(w.xMin)
+                                   .arg(w.xMax)
+                                   .arg(w.yMin)
+                                   .arg(w.yMax);
+            if (w.xMin < area.left() - 0.5 || w.xMax > area.right() + 0.5 || w.yMin < area.top() - 0.5 ||
+                w.yMax > area.bottom() + 0.5)
+                off << at;
+            for (double edge : p.edges)
+                if (w.xMin < edge && w.xMax > edge) across << at;
+        }
+        EXPECT_TRUE(off.isEmpty()) << off.size() << " words off the printable area: " << off.join(", ").toStdString();
+        EXPECT_TRUE(across.isEmpty()) << "words across a label's edge: " << across.join(", ").toStdString();
+        for (const PrintedLine& l : lines)
+            for (size_t i = 1; i < l.words.size(); ++i)
+                if (l.words[i - 1].xMax > l.words[i].xMin + 0.5) overrun << l.words[i - 1].text + " | " + l.words[i].text;
+        EXPECT_TRUE(overrun.isEmpty()) << "words running into the next: " << overrun.join(", ").toStdString();
+        // Every row with the columns that frame it.
+        EXPECT_FALSE(p.rows.empty());
+        std::vector<const PrintedLine*> numbered;
+        for (const PrintedLine& l : lines)
+            if (QRegularExpression(QStringLiteral("^\\d+\\.$")).match(l.words.front().text).hasMatch()) numbered.push_back(&l);
+        for (size_t i = 0; i < p.rows.size(); ++i) {
+            const RowOnPaper& row = p.rows[i];
+            // Without a key the rows are the numbered lines, in order.
+            const PrintedLine* l = !row.key.isEmpty() ? lineWith(lines, row.key) : i < numbered.size() ? numbered[i] : nullptr;
+            if (!l) {
+                ADD_FAILURE() << "row " << i << " is not printed";
+                continue;
+            }
+            EXPECT_TRUE(l->text().startsWith(row.starts)) << l->text().toStdString() << " / " << row.starts.toStdString();
+            EXPECT_TRUE(l->text().endsWith(row.ends)) << l->text().toStdString() << " / " << row.ends.toStdString();
+        }
+        if (!p.rows.empty() && p.rows.front().key.isEmpty()) EXPECT_EQ(numbered.size(), p.rows.size());
+        return lines;
+    }
+
+    // The paper and orientation the printer dialog is answered with.
+    QPageLayout paper = DefaultPageLayout();
     QString folder;
 };
 
@@ -257,7 +347,6 @@ TEST_F(LongNamesOnPaper, EveryPrintoutKeepsItsColumnsOnThePaper)
     // Both long last names: the first student's is printed where he has results, the second's
     // where he has none.
     const QString longLast = roster.cell(0, StudentCol::LastName) + QLatin1Char(' ') + roster.cell(1, StudentCol::LastName);
-    const double W = DefaultPageWidth();
 
     const struct {
         const char* name;
@@ -277,53 +366,14 @@ TEST_F(LongNamesOnPaper, EveryPrintoutKeepsItsColumnsOnThePaper)
         SCOPED_TRACE(c.name);
         const Printout p = c.print();
         ASSERT_FALSE(p.pdfs.isEmpty());
-        std::vector<PdfWord> words;
-        std::vector<PrintedLine> lines;
-        for (const QString& pdf : p.pdfs) {
-            const std::vector<PdfWord> w = PdfWords(pdf);
-            words.insert(words.end(), w.begin(), w.end());
-            const std::vector<PrintedLine> l = linesOf(w);
-            lines.insert(lines.end(), l.begin(), l.end());
-        }
-        ASSERT_FALSE(words.empty());
-        // Every word inside the printable area of the sheet, and none across a label's edge.
-        QStringList off, across, overrun;
-        for (const PdfWord& w : words) {
-            const QString at = QStringLiteral("%1 (%2..%3)").arg(w.text).arg(w.xMin).arg(w.xMax);
-            if (w.xMin < kPageMargin - 0.5 || w.xMax > kPageMargin + W + 0.5) off << at;
-            for (double edge : p.edges)
-                if (w.xMin < edge && w.xMax > edge) across << at;
-        }
-        EXPECT_TRUE(off.isEmpty()) << off.size() << " words off the printable area: " << off.join(", ").toStdString();
-        EXPECT_TRUE(across.isEmpty()) << "words across a label's edge: " << across.join(", ").toStdString();
-        // No word runs into the next one on its line.
-        for (const PrintedLine& l : lines)
-            for (size_t i = 1; i < l.words.size(); ++i)
-                if (l.words[i - 1].xMax > l.words[i].xMin + 0.5) overrun << l.words[i - 1].text + " | " + l.words[i].text;
-        EXPECT_TRUE(overrun.isEmpty()) << "words running into the next: " << overrun.join(", ").toStdString();
+        const std::vector<PrintedLine> lines = expectWholeOnPaper(p, paper);
         // A long name is printed, its last name cut where its column ends.
         bool cutName = false;
-        for (const PdfWord& w : words)
-            cutName |= w.text.endsWith(kEllipsis) && longLast.contains(w.text.left(4)) &&
-                       longLast.contains(w.text.chopped(1));
-        EXPECT_TRUE(cutName) << "a long last name, cut with an ellipsis";
-        // Every row with the columns that frame it.
-        ASSERT_FALSE(p.rows.empty());
-        std::vector<const PrintedLine*> numbered;
         for (const PrintedLine& l : lines)
-            if (QRegularExpression(QStringLiteral("^\\d+\\.$")).match(l.words.front().text).hasMatch()) numbered.push_back(&l);
-        for (size_t i = 0; i < p.rows.size(); ++i) {
-            const RowOnPaper& row = p.rows[i];
-            // Without a key the rows are the numbered lines, in order.
-            const PrintedLine* l = !row.key.isEmpty() ? lineWith(lines, row.key) : i < numbered.size() ? numbered[i] : nullptr;
-            if (!l) {
-                ADD_FAILURE() << "row " << i << " is not printed";
-                continue;
-            }
-            EXPECT_TRUE(l->text().startsWith(row.starts)) << l->text().toStdString() << " / " << row.starts.toStdString();
-            EXPECT_TRUE(l->text().endsWith(row.ends)) << l->text().toStdString() << " / " << row.ends.toStdString();
-        }
-        if (p.rows.front().key.isEmpty()) EXPECT_EQ(numbered.size(), p.rows.size());
+            for (const PdfWord& w : l.words)
+                cutName |= w.text.endsWith(kEllipsis) && longLast.contains(w.text.left(4)) &&
+                           longLast.contains(w.text.chopped(1));
+        EXPECT_TRUE(cutName) << "a long last name, cut with an ellipsis";
         EXPECT_FALSE(PdfPageImage(p.pdfs.front(), 1, 60, shots + QStringLiteral("/long-names-%1.png").arg(c.name)).isNull());
     }
 }
@@ -359,23 +409,6 @@ protected:
         LongNamesOnPaper::TearDown();
     }
 
-    // Results > Print Receipts for the first student of the results list alone.
-    Printout oneReceipt()
-    {
-        ListBox& results = Results().rList;
-        for (int r = 0; r < results.rowCount(); ++r) results.setSelected(r, r == 0);
-        dialogs().answer(QStringLiteral("print the 1 selected one "), QStringLiteral("Print 1 Selected Student's Receipt"));
-        dialogs().answer(QStringLiteral("Ready to print 1 student receipt? That's 1 sheet of paper."), QStringLiteral("Yes"));
-        dialogs().answer(QStringLiteral("1 Receipt has been printed."));
-        const size_t before = printers().jobs.size();
-        printers().print();
-        Results().show();
-        Results().PrintAll.push();
-        EXPECT_TRUE(RunEnded());
-        Results().hide();
-        Judge().hide();
-        return Printout{newPdfs(before), {}, {}};
-    }
 };
 
 // Every printout that carries the event name in its heading: the heading of every page stays on
@@ -481,5 +514,92 @@ INSTANTIATE_TEST_SUITE_P(EventNames, LongEventNamesOnPaper, ::testing::Values(kE
                          [](const ::testing::TestParamInfo<QString>& info) {
                              return "Chars" + std::to_string(info.param.size());
                          });
+
+// Every printout on the papers and orientations the print dialog offers, from an event whose
+// lists run over several pages and whose first students have the longest names: each sheet is
+// of the paper chosen, every row is printed, every word stands inside the printable area, and
+// the lists take as many pages as the page's height gives them rows. Labels, made for their
+// Letter stock, are refused on any other paper with a word and nothing printed. The first pages
+// are left as pictures in build/tests/printouts/.
+class PrintoutsOnEveryPaper : public LongNamesOnPaper {
+protected:
+    FullEventSize eventSize() const override
+    {
+        FullEventSize size = LongNamesOnPaper::eventSize();
+        size.plainStudents = 110;
+        // Five score lines: a receipt short enough for a page on its side.
+        size.scoreLines = 5;
+        return size;
+    }
+};
+
+QPageLayout PaperLayout(QPageSize::PageSizeId size, QPageLayout::Orientation orientation)
+{
+    return QPageLayout(QPageSize(size), orientation, QMarginsF(kPageMargin, kPageMargin, kPageMargin, kPageMargin),
+                       QPageLayout::Point);
+}
+
+TEST_F(PrintoutsOnEveryPaper, EachIsLaidOutOnThePaperAndOrientationChosen)
+{
+    // Rows a page of the lists (8 points, lines 10 high: the page's height less 84, less five
+    // lines, and one) and of the No Shows (12 points, lines 14 high: 45 on Letter, a row more or
+    // fewer for each 14 points of height).
+    const struct {
+        const char* name;
+        QPageLayout page;
+        int listRows, noShowRows;
+    } papers[] = {
+        {"letter-portrait", PaperLayout(QPageSize::Letter, QPageLayout::Portrait), 63, 45},
+        {"letter-landscape", PaperLayout(QPageSize::Letter, QPageLayout::Landscape), 45, 32},
+        {"a4-portrait", PaperLayout(QPageSize::A4, QPageLayout::Portrait), 68, 48},
+        {"a4-landscape", PaperLayout(QPageSize::A4, QPageLayout::Landscape), 43, 30},
+    };
+    ASSERT_GT(Students().StudentList.rowCount(), 100);  // lists of several pages
+    // The pages that `rows` rows fill at `perPage` a page.
+    const auto pagesFor = [](size_t rows, int perPage) { return int((rows + size_t(perPage) - 1) / size_t(perPage)); };
+    const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/printouts");
+    QDir().mkpath(shots);
+    for (const auto& on : papers) {
+        SCOPED_TRACE(on.name);
+        paper = on.page;
+        // Labels are refused on any paper but their stock.
+        const bool letterPortrait = on.page.pageSize().id() == QPageSize::Letter &&
+                                    on.page.orientation() == QPageLayout::Portrait;
+        const QString refused = letterPortrait ? QString()
+                                               : QStringLiteral("Labels are printed on sheets of Letter label stock, "
+                                                                "upright, and the print dialog was set to %1. Choose "
+                                                                "Letter and Portrait there and print again. The labels "
+                                                                "have not been printed.")
+                                                     .arg(PaperText(on.page));
+        const struct {
+            const char* name;
+            std::function<Printout()> print;
+            int perPage;  // rows a page; 0: pages not counted
+        } cases[] = {
+            {"roster-list", [&] { return rosterList(); }, on.listRows},
+            {"results-list", [&] { return resultsList(); }, on.listRows},
+            {"posting", [&] { return posting(); }, 0},
+            {"no-shows", [&] { return noShows(); }, on.noShowRows},
+            {"receipt", [&] { return oneReceipt(); }, 3},
+            {"labels-three", [&] { return labels(3, refused); }, 30},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const Printout p = c.print();
+            EXPECT_EQ(dialogs().pending(), 0);
+            ASSERT_EQ(p.pdfs.size(), 1);
+            if (QByteArray(c.name).startsWith("labels") && !refused.isEmpty()) {
+                EXPECT_FALSE(QFileInfo::exists(p.pdfs.front())) << "nothing printed";
+                continue;
+            }
+            ASSERT_TRUE(QFileInfo::exists(p.pdfs.front()));
+            expectWholeOnPaper(p, on.page);
+            if (c.perPage > 0) EXPECT_EQ(PdfPageCount(p.pdfs.front()), pagesFor(p.rows.size(), c.perPage));
+            EXPECT_FALSE(PdfPageImage(p.pdfs.front(), 1, 60,
+                                      shots + QStringLiteral("/paper-%1-%2.png").arg(on.name, c.name))
+                             .isNull());
+        }
+    }
+}
 
 } // namespace

@@ -376,4 +376,45 @@ TEST_F(PdfOutput, UnderlineAndItalicShowOnPaper)
     EXPECT_TRUE(PdfFonts(path("styles.pdf")).contains(QStringLiteral("LiberationSerif-Italic")));
 }
 
+// A job with a text drawn outside the printable area of its page, past any of its four edges,
+// is never written: the paper would come out cut. It fails, saying so with the paper, and leaves
+// no file; the same drawing inside the area is written.
+TEST_F(PdfOutput, AJobWithATextOffItsPageIsNotWrittenAndSaysSo)
+{
+    const QPageLayout landscape(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
+                                QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Point);
+    const QString off = QStringLiteral("The printout does not fit on the paper chosen (Letter / ANSI A, Landscape): part "
+                                       "of page 2 would be cut off at its edge. Choose a larger paper or the other "
+                                       "orientation.");
+    // Landscape Letter is 756 by 576 points inside its margins; a 12-point line reaches about 11
+    // above its baseline and 3 below it.
+    const struct {
+        const char* what;
+        double x, y;
+        bool written;
+    } cases[] = {
+        {"inside", 700, 560, true},
+        {"past the left edge", -5, 300, false},
+        {"past the right edge", 740, 300, false},
+        {"above the top", 40, 8, false},
+        {"below the foot", 40, 575, false},
+        {"past the foot of a portrait page", 40, 700, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = path(QString::fromLatin1(c.what) + QStringLiteral(".pdf"));
+        auto g = PdfFileGraphics(file, {}, landscape);
+        EXPECT_DOUBLE_EQ(g->pageWidth(), 756);
+        EXPECT_DOUBLE_EQ(g->pageHeight(), 576);
+        g->setFont(QStringLiteral("Times New Roman"));
+        g->drawText(QStringLiteral("First page"), 40, 40);
+        g->nextPage();
+        g->drawText(QStringLiteral("Edge"), c.x, c.y);
+        EXPECT_EQ(g->drewOffPage(), !c.written);
+        EXPECT_EQ(g->end(), c.written);
+        EXPECT_EQ(g->errorText(), c.written ? QString() : off);
+        EXPECT_EQ(QFileInfo::exists(file), c.written);
+    }
+}
+
 } // namespace

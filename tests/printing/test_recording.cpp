@@ -67,7 +67,7 @@ TEST(RecordingPrinters, RecordEveryDrawingOfARoutineWithFixedMetrics)
     printers->print();
     std::unique_ptr<PageGraphics> g = Printers().printerDialog();
     ASSERT_NE(g, nullptr);
-    sampleRoutine(*g, Printers().defaultPageWidth());
+    sampleRoutine(*g, g->pageWidth());
     EXPECT_TRUE(g->end());
 
     const PrintJob* job = printers->onlyJob();
@@ -132,13 +132,13 @@ TEST(RecordingPrinters, TheScriptedDialogAnswersInTurn)
 
     std::unique_ptr<PageGraphics> failing = Printers().printerDialog();
     ASSERT_NE(failing, nullptr);
-    failing->drawText(QStringLiteral("Half"), 10, 10);
+    failing->drawText(QStringLiteral("Half"), 10, 20);
     EXPECT_FALSE(failing->end());
     EXPECT_FALSE(failing->errorText().isEmpty());
 
     std::unique_ptr<PageGraphics> current = Printers().currentPrinter();
     ASSERT_NE(current, nullptr);
-    current->drawText(QStringLiteral("Quiet"), 10, 10);
+    current->drawText(QStringLiteral("Quiet"), 10, 20);
     current.reset();
     printers->currentPrinterMissing = QStringLiteral("No printer has been chosen.");
     EXPECT_EQ(Printers().currentPrinter(), nullptr);
@@ -170,7 +170,7 @@ TEST(RecordingPrinters, APdfJobPrintsWhatItsRecordingSays)
     printers->print();
     std::unique_ptr<PageGraphics> g = Printers().printerDialog();
     ASSERT_NE(g, nullptr);
-    const double W = Printers().defaultPageWidth();
+    const double W = g->pageWidth();
     EXPECT_EQ(W, 576);
     sampleRoutine(*g, W);
     ASSERT_TRUE(g->end()) << g->errorText().toStdString();

@@ -43,16 +43,18 @@ int FixedMetrics::height(const TextStyle& s) const
 }
 
 RecordingPageGraphics::RecordingPageGraphics(std::shared_ptr<PrintJob> job, FixedMetrics metrics,
-                                             PageRange range)
-    : PageGraphics(range), job_(std::move(job)), metrics_(metrics)
+                                             PageRange range, const QPageLayout& layout)
+    : PageGraphics(range, layout), job_(std::move(job)), metrics_(metrics)
 {
     job_->range = range;
+    job_->layout = layout;
 }
 
 RecordingPageGraphics::RecordingPageGraphics(std::shared_ptr<PrintJob> job, std::unique_ptr<PageGraphics> inner)
-    : PageGraphics(inner->pageRange()), job_(std::move(job)), inner_(std::move(inner))
+    : PageGraphics(inner->pageRange(), inner->pageLayout()), job_(std::move(job)), inner_(std::move(inner))
 {
     job_->range = inner_->pageRange();
+    job_->layout = inner_->pageLayout();
 }
 
 RecordingPageGraphics::~RecordingPageGraphics()
@@ -84,6 +86,23 @@ int RecordingPageGraphics::lineHeight(const TextStyle& style)
         return metrics_.height(style);
     styleInner(style);
     return inner_->textHeight();
+}
+
+// With the fixed metrics, the page graphics' own shares of the line height.
+double RecordingPageGraphics::ascent(const TextStyle& style)
+{
+    if (!inner_)
+        return PageGraphics::ascent(style);
+    styleInner(style);
+    return inner_->textAscent();
+}
+
+double RecordingPageGraphics::descent(const TextStyle& style)
+{
+    if (!inner_)
+        return PageGraphics::descent(style);
+    styleInner(style);
+    return inner_->textDescent();
 }
 
 void RecordingPageGraphics::draw(const TextStyle& style, const QString& text, double x, double y, int page)
@@ -128,6 +147,12 @@ ScriptedPrinters& ScriptedPrinters::print(PageRange range)
     return *this;
 }
 
+ScriptedPrinters& ScriptedPrinters::print(const QPageLayout& layout, PageRange range)
+{
+    answers_.push_back({Kind::Print, range, {}, layout});
+    return *this;
+}
+
 ScriptedPrinters& ScriptedPrinters::cancel()
 {
     answers_.push_back({Kind::Cancel, {}, {}});
@@ -146,14 +171,15 @@ ScriptedPrinters& ScriptedPrinters::printAndFail()
     return *this;
 }
 
-std::unique_ptr<PageGraphics> ScriptedPrinters::makeJob(bool viaDialog, PageRange range, bool failing)
+std::unique_ptr<PageGraphics> ScriptedPrinters::makeJob(bool viaDialog, PageRange range, bool failing,
+                                                       const QPageLayout& layout)
 {
     auto job = std::make_shared<PrintJob>();
     job->viaDialog = viaDialog;
     jobs.push_back(job);
     if (whilePrinting) whilePrinting();
     if (!pdfOutput()) {
-        auto g = std::make_unique<RecordingPageGraphics>(job, metrics, range);
+        auto g = std::make_unique<RecordingPageGraphics>(job, metrics, range, layout);
         if (failing)
             g->failAtEnd(QStringLiteral("The printer stopped in the middle of the job."));
         return g;
@@ -162,7 +188,7 @@ std::unique_ptr<PageGraphics> ScriptedPrinters::makeJob(bool viaDialog, PageRang
     // A folder that does not exist: the file cannot be written, as on a full or lost disk.
     job->pdfPath = failing ? QDir(pdfFolder_).filePath(QStringLiteral("missing/") + name)
                            : QDir(pdfFolder_).filePath(name);
-    return std::make_unique<RecordingPageGraphics>(job, PdfFileGraphics(job->pdfPath, range));
+    return std::make_unique<RecordingPageGraphics>(job, PdfFileGraphics(job->pdfPath, range, layout));
 }
 
 std::unique_ptr<PageGraphics> ScriptedPrinters::printerDialog(PageRangeChoice choice, PrinterUse use)
@@ -182,7 +208,8 @@ std::unique_ptr<PageGraphics> ScriptedPrinters::printerDialog(PageRangeChoice ch
     case Kind::Print:
         if (choice == PageRangeChoice::NotOffered && !a.range.isAll())
             ADD_FAILURE() << "A page range was scripted for a dialog that offers none";
-        return makeJob(true, choice == PageRangeChoice::Offered ? a.range : PageRange{}, false);
+        if (use == PrinterUse::Receipts) receiptsLayout_ = a.layout;
+        return makeJob(true, choice == PageRangeChoice::Offered ? a.range : PageRange{}, false, a.layout);
     case Kind::PrintAndFail: return makeJob(true, {}, true);
     }
     return nullptr;
@@ -194,7 +221,7 @@ std::unique_ptr<PageGraphics> ScriptedPrinters::currentPrinter()
     error_ = currentPrinterMissing;
     if (!currentPrinterMissing.isEmpty())
         return nullptr;
-    return makeJob(false, {}, false);
+    return makeJob(false, {}, false, receiptsLayout_);
 }
 
 const PrintJob* ScriptedPrinters::onlyJob() const

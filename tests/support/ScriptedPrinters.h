@@ -29,6 +29,7 @@ void PrintTo(const DrawnText& d, std::ostream* os);
 struct PrintJob {
     bool viaDialog = false;         // from the printer dialog, or the current printer
     PageRange range;                // the page range the job was given
+    QPageLayout layout;             // the paper and orientation the job was given
     QString pdfPath;                // the job's file (PDF output only)
     std::vector<DrawnText> drawn;   // every drawText, empty texts included, in order
     int sheets = 1;                 // the sheet reached: 1 + the number of nextPage calls
@@ -55,7 +56,8 @@ struct FixedMetrics {
 // it wraps and hands every drawing on to it.
 class RecordingPageGraphics : public PageGraphics {
 public:
-    RecordingPageGraphics(std::shared_ptr<PrintJob> job, FixedMetrics metrics, PageRange range = {});
+    RecordingPageGraphics(std::shared_ptr<PrintJob> job, FixedMetrics metrics, PageRange range = {},
+                          const QPageLayout& layout = DefaultPageLayout());
     RecordingPageGraphics(std::shared_ptr<PrintJob> job, std::unique_ptr<PageGraphics> inner);
     ~RecordingPageGraphics() override;
     // The job fails at its end with this reason (a printer that gives up half-way).
@@ -64,6 +66,8 @@ public:
 protected:
     double measure(const TextStyle& style, const QString& text) override;
     int lineHeight(const TextStyle& style) override;
+    double ascent(const TextStyle& style) override;
+    double descent(const TextStyle& style) override;
     void draw(const TextStyle& style, const QString& text, double x, double y, int page) override;
     void newSheet(int page) override;
     bool finish(bool drawn) override;
@@ -83,8 +87,10 @@ public:
     void toPdf(const QString& folder) { pdfFolder_ = folder; }
     bool pdfOutput() const { return !pdfFolder_.isEmpty(); }
 
-    // Answers of the printer dialog, in order of the dialogs.
+    // Answers of the printer dialog, in order of the dialogs: print on Letter, portrait, or on
+    // the paper and orientation given.
     ScriptedPrinters& print(PageRange range = {});
+    ScriptedPrinters& print(const QPageLayout& layout, PageRange range = {});
     ScriptedPrinters& cancel();
     // The dialog gives no printer and says why.
     ScriptedPrinters& refuse(const QString& reason = QStringLiteral("The printer is out of order."));
@@ -92,7 +98,8 @@ public:
     // written).
     ScriptedPrinters& printAndFail();
 
-    // The current printer without a dialog: a job, or nothing with this reason when set.
+    // The current printer without a dialog: a job, or nothing with this reason when set. Its
+    // paper is the one a receipt's dialog chose last (Letter, portrait before any).
     QString currentPrinterMissing;
 
     std::unique_ptr<PageGraphics> printerDialog(PageRangeChoice choice, PrinterUse use) override;
@@ -120,11 +127,14 @@ private:
         Kind kind;
         PageRange range;
         QString reason;
+        QPageLayout layout = DefaultPageLayout();
     };
-    std::unique_ptr<PageGraphics> makeJob(bool viaDialog, PageRange range, bool failing);
+    std::unique_ptr<PageGraphics> makeJob(bool viaDialog, PageRange range, bool failing,
+                                          const QPageLayout& layout = DefaultPageLayout());
     std::deque<Answer> answers_;
     QString pdfFolder_;
     QString error_;
+    QPageLayout receiptsLayout_ = DefaultPageLayout();
 };
 
 // Installs a ScriptedPrinters for the life of the object and checks at its end that every
