@@ -162,14 +162,16 @@ TEST_F(SystemPrinters, PrintingToAFileKeepsEveryJobInAFileOfItsOwn)
 }
 
 // What the system reports of the files of one folder (inotify), by name, in order: "made",
-// "opened", "written", "changed" (its permissions or times), "moved in", "removed".
+// "written", "closed after writing" (opened to be written, whether or not anything was), "changed"
+// (its permissions or times), "moved in", "removed". A file opened only to be read is not
+// reported: the writer reads the file it replaces, to note what the copy takes the place of.
 class FolderEvents {
 public:
     explicit FolderEvents(const QString& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
         if (fd_ >= 0)
             watch_ = inotify_add_watch(fd_, QFile::encodeName(folder).constData(),
-                                       IN_CREATE | IN_OPEN | IN_MODIFY | IN_ATTRIB | IN_MOVED_TO | IN_DELETE);
+                                       IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_MOVED_TO | IN_DELETE);
     }
     ~FolderEvents()
     {
@@ -179,7 +181,7 @@ public:
     FolderEvents& operator=(const FolderEvents&) = delete;
     bool ok() const { return fd_ >= 0 && watch_ >= 0; }
 
-    // What happened to the file of that name so far, in order ("made, opened, removed").
+    // What happened to the file of that name so far, in order ("made, closed after writing, removed").
     QString of(const QString& name)
     {
         alignas(inotify_event) char buffer[8192];
@@ -188,7 +190,8 @@ public:
                 const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
                 if (e->len > 0) {
                     const QString file = QFile::decodeName(e->name);
-                    for (const auto& [mask, what] : {std::pair{IN_CREATE, "made"}, {IN_OPEN, "opened"}, {IN_MODIFY, "written"},
+                    for (const auto& [mask, what] : {std::pair{IN_CREATE, "made"}, {IN_MODIFY, "written"},
+                                                     {IN_CLOSE_WRITE, "closed after writing"},
                                                      {IN_ATTRIB, "changed"}, {IN_MOVED_TO, "moved in"}, {IN_DELETE, "removed"}})
                         if (e->mask & mask) seen_.append({file, QLatin1String(what)});
                 }
@@ -209,7 +212,7 @@ private:
 
 // A printout to a PDF file leaves the file alone until the whole printout is written through
 // the program's writer (its note and copy first, then the copy takes the name): the file is
-// neither made, empty, nor opened before, whether it is new or one it replaces.
+// neither made, empty, nor opened to be written before, whether it is new or one it replaces.
 TEST_F(SystemPrinters, APrintoutToAFileTouchesTheFileOnlyToPutItInPlace)
 {
     const QString path = QDir(home_.path()).filePath(QStringLiteral("List.pdf"));
