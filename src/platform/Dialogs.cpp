@@ -447,9 +447,10 @@ Answer askStandard(const QString& text, MsgIcon icon, const QStringList& buttons
 
 QWidget* DialogOwner()
 {
-    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    // A hidden window the system still names active (a dialog just answered, to be deleted
-    // next) would take the new dialog with it as it goes.
+    // A window already off the screen owns nothing, though Qt may still take it for the active
+    // one (the window system's word on the activation comes late on a busy machine): a dialog
+    // just answered, deleted a moment later, would take the next dialog down with it.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) return modal;
     if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) return active;
     return Frame::instance();
 }

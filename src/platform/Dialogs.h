@@ -63,7 +63,7 @@ inline constexpr int kMessageWithdrawn = -2;
 
 DialogProvider& Dialogs();
 // The window the program's boxes and dialogs belong to: the active one (a dialog window, or the
-// frame with its document windows), else the frame. The window manager keeps them above it and
+// frame with its document windows) while it shows, else the frame. The window manager keeps them above it and
 // gives the activation back to it when they go.
 QWidget* DialogOwner();
 // Replaces the provider (tests); returns the previous one. Passing null restores Qt's.

@@ -1402,9 +1402,12 @@ TEST_F(FrameTest, AWindowMinimisedWhileMaximisedComesBackAsTheOthersAreNow)
             roster->showNormal();
             Pump(20);
         }
+        // The shortcut typed once the frame takes keys, as the organiser sees it do.
+        ASSERT_TRUE(WaitForFocus([] { return QApplication::activeWindow() == App().frame(); }));
         QTest::keyClick(App().frame(), Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
-        Pump(20);
-        ASSERT_FALSE(station->isMinimized());
+        // Brought out in the program's own time (later on a busy machine, and on a desktop once
+        // the window manager has answered).
+        ASSERT_TRUE(WaitUntil([&] { return !station->isMinimized(); }, 60000));
         EXPECT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == station; }));
         if (others == Others::BackAtTheirSize) expectAtItsSize(Judge(), place);
         else EXPECT_TRUE(station->isMaximized());

@@ -495,7 +495,9 @@ TEST_F(KeysTest, AKeyHeldNeverAnswersTheBoxOrTheWindowItBroughtUp)
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (state == Coming && box && box->isVisible() && QApplication::activeWindow() == box) {
+            // Up once it has the keyboard on the X server too: the repeats go to it from then on.
+            if (state == Coming && box && box->isVisible() && QApplication::activeWindow() == box &&
+                RealHasTheKeyboard(box)) {
                 came = true;
                 state = Up;
                 upAt = presses.count;
@@ -532,9 +534,12 @@ TEST_F(KeysTest, AKeyHeldNeverAnswersTheBoxOrTheWindowItBroughtUp)
         dialogs().onModal(QStringLiteral("EmailResults"), [&](Window& w) {
             came = true;
             auto& email = static_cast<EmailResultsWindow&>(w);
+            // Counted once the window has the keyboard on the X server too: until the window
+            // manager has moved it there the repeats go to the frame, which the window blocks.
             ASSERT_TRUE(WaitForFocus([&] {
                 QWidget* focus = QApplication::focusWidget();
-                return QApplication::activeWindow() == &email && focus && email.isAncestorOf(focus);
+                return QApplication::activeWindow() == &email && focus && email.isAncestorOf(focus) &&
+                       RealHasTheKeyboard(&email);
             }));
             heading = email.BodyMessage.text();
             const int upAt = presses.count;

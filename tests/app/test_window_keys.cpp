@@ -449,9 +449,11 @@ TEST_F(WindowKeysTest, AnOpenCellStaysOpenWhileItsWindowIsAway)
                 QTableView* view = ListViewForTests(list);
                 cell.open();
                 const auto editorOf = [&](const QModelIndex& at) { return qobject_cast<QLineEdit*>(view->indexWidget(at)); };
+                // Typed once the cell has the keys on the desktop too: the frame has the keyboard on
+                // the X server, not only for Qt (a box of the program over it a moment ago).
                 ASSERT_TRUE(WaitForFocus([&] {
                     QLineEdit* e = editorOf(view->currentIndex());
-                    return e && QApplication::focusWidget() == e;
+                    return e && QApplication::focusWidget() == e && RealHasTheKeyboard(App().frame());
                 })) << "the cell did not open: " << keysAt();
                 const QModelIndex at = view->currentIndex();
                 const QString original = list.cell(at.row(), at.column());
@@ -497,9 +499,12 @@ TEST_F(WindowKeysTest, AnOpenCellStaysOpenWhileItsWindowIsAway)
                 case Away::Box: break;
                 }
                 ASSERT_TRUE(WaitForFocus([&] { return area()->activeSubWindow() == subWindowOf(w); })) << keysAt();
+                // As the organiser waits to see it: the window in front, the cell's caret in it, and
+                // the desktop's keyboard on the frame again.
                 EXPECT_TRUE(WaitForFocus([&] {
                     QLineEdit* e = editorOf(at);
-                    return e && QApplication::focusWidget() == e && QApplication::activeWindow() == App().frame();
+                    return e && QApplication::focusWidget() == e && QApplication::activeWindow() == App().frame() &&
+                           RealHasTheKeyboard(App().frame());
                 })) << "the cell is not open with the keys: " << keysAt();
                 // Once the activation has settled, and for good.
                 Pump(150);
@@ -509,13 +514,17 @@ TEST_F(WindowKeysTest, AnOpenCellStaysOpenWhileItsWindowIsAway)
                     list.setCell(at.row(), at.column(), original);
                     continue;
                 }
-                EXPECT_TRUE(WaitForFocus([&] { return QApplication::focusWidget() == editor; })) << keysAt();
+                EXPECT_TRUE(WaitForFocus([&] { return QApplication::focusWidget() == editor && RealHasTheKeyboard(App().frame()); }))
+                    << keysAt();
                 EXPECT_EQ(editor->text(), typed);
                 EXPECT_FALSE(editor->hasSelectedText()) << "the next key would replace the cell's text";
                 EXPECT_EQ(editor->cursorPosition(), typed.size());
 
                 typeText(cell.after);
-                EXPECT_EQ(list.cell(at.row(), at.column()), typed + cell.after) << keysAt();
+                // Taken in the program's own time, later on a busy machine.
+                EXPECT_TRUE(WaitUntil([&] { return list.cell(at.row(), at.column()) == typed + cell.after; }, 60000))
+                    << list.cell(at.row(), at.column()).toStdString() << " for " << (typed + cell.after).toStdString()
+                    << ": " << keysAt();
                 // Tab goes on as in a cell never left: the text is taken, the next cell opens.
                 typeKey(0xff09, Qt::Key_Tab);
                 EXPECT_EQ(list.cell(at.row(), at.column()), typed + cell.after);

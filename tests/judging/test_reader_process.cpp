@@ -8,6 +8,7 @@
 #include "judging/ChatsworthPortWindow.h"
 #include "platform/SerialPort.h"
 #include "support/headless/EventWait.h"
+#include "support/headless/OwnChild.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -45,6 +46,8 @@ TEST_F(ReaderProcessTest, AStudentScoredFromCardsAcrossASocatPair)
     const QString stationEnd = dir.filePath("station");
     const QString readerEnd = dir.filePath("reader");
     Running run;
+    EndWithThisProgram(run.socat);
+    EndWithThisProgram(run.reader);
     run.socat.start("socat", {QStringLiteral("pty,raw,echo=0,link=%1").arg(stationEnd),
                               QStringLiteral("pty,raw,echo=0,link=%1").arg(readerEnd)});
     ASSERT_TRUE(run.socat.waitForStarted(5000)) << "socat did not start";

@@ -104,6 +104,9 @@ protected:
             if (card[JudgedCol::ID].text == id) return card[JudgedTag::PrintedMark].tag;
         return QStringLiteral("<no card>");
     }
+    // No backup of the event being written or due. A file-size limit set then holds for the
+    // step's own write alone (the limit is the whole process's, the backup's worker included).
+    static bool backedUp() { return !App().backupRunning() && !Judge().MissedBackup; }
     // A scored student, his receipt left unprinted.
     void scoreQuietly(const QString& id)
     {
@@ -302,7 +305,7 @@ TEST_F(ReceiptTest, TheStudentPageLaysOutFieldsTableAndMaximumPoints)
 
     // The next scored student prints on the same printer without asking.
     scoreThree(plainId(2));
-    EXPECT_EQ(printers().jobs.size(), 2u);
+    ASSERT_EQ(printers().jobs.size(), 2u);
     EXPECT_FALSE(printers().jobs[1]->viaDialog);
     EXPECT_EQ(printers().dialogs.size(), 1u);
     EXPECT_EQ(mark(plainId(2)), QStringLiteral("p"));
@@ -1098,11 +1101,14 @@ TEST_F(ReceiptTest, AReceiptTheDiskCannotHoldWholeIsNotPrintedAndLeavesNoFile)
         SCOPED_TRACE(limit);
         dialogs().answer(QStringLiteral("The receipt has not been printed."));
         printers().print();
+        // The limit is the receipt's alone: the backups the marks asked for are written first.
+        ASSERT_TRUE(PumpUntil(backedUp));
         {
             const FileSizeLimit full{rlim_t(limit)};
             ASSERT_TRUE(full.ok());
             J().PrintNow.push();
         }
+        ASSERT_FALSE(printers().jobs.empty());
         const QString file = printers().jobs.back()->pdfPath;
         ASSERT_FALSE(dialogs().messages.isEmpty());
         const QString said = dialogs().messages.last();
@@ -1116,6 +1122,7 @@ TEST_F(ReceiptTest, AReceiptTheDiskCannotHoldWholeIsNotPrintedAndLeavesNoFile)
     printers().print();
     J().PrintNow.push();
     EXPECT_EQ(mark(id), QStringLiteral("p"));
+    ASSERT_FALSE(printers().jobs.empty());
     EXPECT_EQ(PdfPageCount(printers().jobs.back()->pdfPath), 1);
 }
 
@@ -1128,7 +1135,6 @@ TEST_F(ReceiptTest, ADiskFullDuringAReceiptRunIsSaidOnce)
     for (int c = 1; c <= 6; ++c) ids << plainId(c);
     for (const QString& id : ids) scoreQuietly(id);
     ASSERT_TRUE(App().AutoSave);
-    const auto backedUp = [] { return !App().backupRunning() && !Judge().MissedBackup; };
     ASSERT_TRUE(PumpUntil(backedUp));
     const QString tooLarge = QStringLiteral("File too large");
     const auto said = [&] { return int(dialogs().messages.filter(tooLarge).size()); };
@@ -1262,7 +1268,7 @@ TEST_F(ReceiptSchedulerTest, ReceiptsAQueueRefusesStayMissingAndPrintLater)
     EXPECT_EQ(mark(a), QStringLiteral("p"));
     ASSERT_TRUE(cups.waitUntilDone());
     EXPECT_EQ(cups.jobs(QStringLiteral("completed")).size(), 3);
-    EXPECT_TRUE(PdfPageLines(cups.deviceFile()).front().join(QLatin1Char(' ')).contains(a)) << "the last job is a's receipt";
+    EXPECT_TRUE(PdfFirstPageLines(cups.deviceFile()).join(QLatin1Char(' ')).contains(a)) << "the last job is a's receipt";
 }
 
 TEST_F(ReceiptSchedulerTest, APausedQueueIsSaidOnceForARunOfReceipts)
@@ -1485,7 +1491,7 @@ TEST_F(ReceiptSchedulerTest, ASilentPrintSystemIsSaidOnTheStationUntilItAnswersA
     AnswerNextPrintDialogToFile(again);
     J().PrintNow.push();
     ASSERT_TRUE(PumpUntil([&] { return QFileInfo::exists(again) && !J().sendingReceipts(); }));
-    const QString foot = PdfPageLines(again).front().join(QLatin1Char(' '));
+    const QString foot = PdfFirstPageLines(again).join(QLatin1Char(' '));
     EXPECT_TRUE(foot.contains(QStringLiteral("Scores do not necessarily reflect chair or rank positions."))) << foot.toStdString();
     EXPECT_FALSE(foot.contains(notAnswering)) << foot.toStdString();
     EXPECT_TRUE(said());
@@ -1505,7 +1511,7 @@ TEST_F(ReceiptSchedulerTest, ASilentPrintSystemIsSaidOnTheStationUntilItAnswersA
     dialogs().answer(QStringLiteral("1 Receipt has been printed."));
     J().PrintMissingReceipts.push();
     EXPECT_TRUE(RunEnded());
-    EXPECT_TRUE(PdfPageLines(run).front().join(QLatin1Char(' ')).contains(b));
+    EXPECT_TRUE(PdfFirstPageLines(run).join(QLatin1Char(' ')).contains(b));
     EXPECT_TRUE(said()) << J().AdjustmentMsg.shownText().toStdString();
 
     // Let go: it answers, and the line gives way to a's receipt still waiting in the paused
@@ -1568,7 +1574,7 @@ TEST_F(ReceiptTest, APausedQueueThatHoldsNoMoreStopsTheRunAndTheRestPrintAfter)
     for (const QString& id : ids) EXPECT_EQ(mark(id), QStringLiteral("p"));
     ASSERT_TRUE(cups.waitUntilDone());
     ASSERT_FALSE(missing.isEmpty());
-    EXPECT_TRUE(PdfPageLines(cups.deviceFile()).front().join(QLatin1Char(' ')).contains(missing[0])) << "the last job is the refused receipt";
+    EXPECT_TRUE(PdfFirstPageLines(cups.deviceFile()).join(QLatin1Char(' ')).contains(missing[0])) << "the last job is the refused receipt";
 }
 
 TEST_F(ReceiptSchedulerTest, PrintWhenScoredAsksForAnotherPrinterOnceItsPrinterIsGone)
@@ -1705,7 +1711,7 @@ TEST_F(ReceiptSchedulerTest, ReceiptsTheQueueDropsLoseTheirMarksAsSoonAsThatIsLe
     EXPECT_EQ(mark(b), QString());
     EXPECT_EQ(mark(c), QString());
     // A change like any other: the backup has them missing again.
-    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+    ASSERT_TRUE(PumpUntil(backedUp));
     EXPECT_EQ(backedUpMark(b), QString());
     EXPECT_EQ(backedUpMark(c), QString());
 
@@ -1909,7 +1915,7 @@ TEST_F(ReceiptSchedulerTest, AReceiptWhoseJobThePrintSystemStoppedIsNotPrintedUn
     ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0; }));
     EXPECT_TRUE(dialogs().messages.last().contains(a)) << dialogs().messages.last().toStdString();
     EXPECT_EQ(mark(a), QString());
-    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+    ASSERT_TRUE(PumpUntil(backedUp));
     EXPECT_EQ(backedUpMark(a), QString());
 
     // Print All Missing Receipts would print him: he is missing.
@@ -1923,7 +1929,7 @@ TEST_F(ReceiptSchedulerTest, AReceiptWhoseJobThePrintSystemStoppedIsNotPrintedUn
     ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
     EXPECT_EQ(mark(a), QStringLiteral("p"));
     EXPECT_EQ(dialogs().pending(), 0);
-    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+    ASSERT_TRUE(PumpUntil(backedUp));
     EXPECT_EQ(backedUpMark(a), QStringLiteral("p"));
 }
 
@@ -1943,7 +1949,6 @@ protected:
         QStringList ids;
         for (int n = 1; n <= count; ++n) ids << plainId(n);
         for (const QString& id : ids) scoreQuietly(id);
-        const auto backedUp = [] { return !App().backupRunning() && !Judge().MissedBackup; };
         EXPECT_TRUE(PumpUntil(backedUp));
         EXPECT_TRUE(printMissingIntoAPausedQueue(cups, int(ids.size())));
         EXPECT_TRUE(PumpUntil(backedUp));
@@ -1959,17 +1964,17 @@ void ReceiptRestartTest::stopWithJobsQueuedAndOpenAgain(bool saved)
     QStringList ids;
     for (int n = 1; n <= 4; ++n) ids << plainId(n);
     for (const QString& id : ids) scoreQuietly(id);
-    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+    ASSERT_TRUE(PumpUntil(backedUp));
     dialogs().saveAs(file);
     ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
 
     ASSERT_TRUE(printMissingIntoAPausedQueue(cups, 4));
     ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
-    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+    ASSERT_TRUE(PumpUntil(backedUp));
     for (const QString& id : ids) ASSERT_EQ(backedUpMark(id), QStringLiteral("p"));
     const QString backup = AutoBackupPath(App().eventName(), Now().date());
     if (saved) {
-        ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+        ASSERT_TRUE(PumpUntil(backedUp));
         dialogs().saveAs(file);
         ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
     }
@@ -2017,7 +2022,6 @@ TEST_F(ReceiptRestartTest, AfterACrashBeforeTheBackupCaughtUpThePrintedReceiptsK
     QStringList ids;
     for (int n = 1; n <= 4; ++n) ids << plainId(n);
     for (const QString& id : ids) scoreQuietly(id);
-    const auto backedUp = [] { return !App().backupRunning() && !Judge().MissedBackup; };
     ASSERT_TRUE(PumpUntil(backedUp));
     const QString backup = AutoBackupPath(App().eventName(), Now().date());
     // No other backup of the event (earlier tests' among them) is newer than the one opened.
@@ -2143,7 +2147,7 @@ TEST_F(ReceiptRestartTest, KeptJobsBelongToTheEventFileNotToItsName)
     QStringList ids;
     for (int n = 1; n <= 2; ++n) ids << plainId(n);
     for (const QString& id : ids) scoreQuietly(id);
-    ASSERT_TRUE(PumpUntil([] { return !App().backupRunning() && !Judge().MissedBackup; }));
+    ASSERT_TRUE(PumpUntil(backedUp));
     dialogs().saveAs(lastYear);
     ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
     dialogs().saveAs(thisYear);
@@ -2682,7 +2686,7 @@ TEST_F(ReceiptSchedulerTest, APrintDialogOverASilentPrintSystemLeavesTheStationF
     for (const QString& file : {pdf, QDir(home()).filePath(QStringLiteral("Missing receipts 2.pdf"))}) {
         ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
         ASSERT_EQ(PdfPageCount(file), 1);
-        pages << PdfPageLines(file).front().join(QLatin1Char(' '));
+        pages << PdfFirstPageLines(file).join(QLatin1Char(' '));
     }
     EXPECT_EQ(pages.filter(b).size(), 1) << pages.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(pages.filter(c).size(), 1) << pages.join(QLatin1Char('|')).toStdString();
@@ -3000,7 +3004,7 @@ TEST_F(ReceiptQueueTest, ReceiptsGoWhereReceiptsWereSentNotToAListsFile)
     EXPECT_TRUE(RunEnded());
     EXPECT_EQ(printDialogs, 2);
     ASSERT_TRUE(QFileInfo::exists(list));
-    EXPECT_TRUE(PdfPageLines(list).front().join(QLatin1Char(' ')).contains(a));
+    EXPECT_TRUE(PdfFirstPageLines(list).join(QLatin1Char(' ')).contains(a));
 
     // The print file run again: no dialog, and the receipts go to the queue, as they were sent;
     // nothing is written beside the list, and the list is as it was.
@@ -3019,7 +3023,7 @@ TEST_F(ReceiptQueueTest, ReceiptsGoWhereReceiptsWereSentNotToAListsFile)
     EXPECT_EQ(cups.jobs(QStringLiteral("completed")).size(), 4);
     // The queue prints by school: the last job is the receipt of the line that sorts last.
     const QString last = queue[0].compare(queue[1], Qt::CaseInsensitive) < 0 ? b : a;
-    EXPECT_TRUE(PdfPageLines(cups.deviceFile()).front().join(QLatin1Char(' ')).contains(last));
+    EXPECT_TRUE(PdfFirstPageLines(cups.deviceFile()).join(QLatin1Char(' ')).contains(last));
     for (const QString& id : {a, b}) EXPECT_EQ(mark(id), QStringLiteral("p"));
 }
 
@@ -3059,7 +3063,9 @@ TEST_F(ReceiptQueueTest, AfterARunTheFileHoldsExactlyWhatDidNotPrint)
     EXPECT_EQ(queueLines(), QStringList{lineB});
 
     // The file is rewritten by the checked writer: where it cannot be written, it stays as it was.
+    // The limit is the file's alone: the backups the marks asked for are written first.
     writeQueue({lineA, lineB});
+    ASSERT_TRUE(PumpUntil(backedUp));
     {
         const FileSizeLimit full{0};
         ASSERT_TRUE(full.ok());
@@ -3432,7 +3438,6 @@ protected:
         backupGate.acquire(backupGate.available());
         ReceiptTest::TearDown();
     }
-    static bool backedUp() { return !App().backupRunning() && !Judge().MissedBackup; }
     // Whether the jobs kept beside the event have the job, with the student's ID.
     static bool keptJob(int job, const QString& id)
     {
@@ -3640,7 +3645,6 @@ TEST_F(LongReceiptRunTest, JobsStoppedPartWayAreNamedLeftOutOfTheCountAndMarkedO
     const QStringList ids = plainStudents(24);
     ASSERT_EQ(ids.size(), 24);
     for (const QString& id : ids) scoreQuietly(id);
-    const auto backedUp = [] { return !App().backupRunning() && !Judge().MissedBackup; };
     ASSERT_TRUE(PumpUntil(backedUp));
 
     // The first receipts wait in the paused queue. Some way into the run (nothing else happens

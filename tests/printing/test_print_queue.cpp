@@ -104,7 +104,7 @@ TEST_F(PrintQueueTest, AQueueThatRejectsJobsIsToldAndGetsNone)
     ASSERT_TRUE(cups_.waitUntilDone());
     EXPECT_EQ(cups_.jobs(QStringLiteral("completed")).size(), 1);
     ASSERT_EQ(PdfPageCount(cups_.deviceFile()), 1);
-    EXPECT_EQ(PdfPageLines(cups_.deviceFile()).front(), QStringList{QStringLiteral("Accepted")});
+    EXPECT_EQ(PdfFirstPageLines(cups_.deviceFile()), QStringList{QStringLiteral("Accepted")});
 }
 
 // The print dialog offers the scheduler's queue, proposed as its default, with the papers it
@@ -349,7 +349,7 @@ TEST_F(PrintQueueTest, APausedQueueHoldsTheJobWithANote)
 
     cups_.resume();
     ASSERT_TRUE(cups_.waitUntilDone());
-    EXPECT_EQ(PdfPageLines(cups_.deviceFile()).front(), QStringList{QStringLiteral("Waiting")});
+    EXPECT_EQ(PdfFirstPageLines(cups_.deviceFile()), QStringList{QStringLiteral("Waiting")});
 }
 
 TEST_F(PrintQueueTest, AQueueRemovedOrASchedulerStoppedAfterTheDialogIsSaidAsGone)

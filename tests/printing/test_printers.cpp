@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -155,8 +156,8 @@ TEST_F(SystemPrinters, PrintingToAFileKeepsEveryJobInAFileOfItsOwn)
     ASSERT_TRUE(g->end()) << g->errorText().toStdString();
     const QString second = proposedFolder().filePath(QStringLiteral("Tessivar 2.pdf"));
     ASSERT_TRUE(QFileInfo::exists(second));
-    EXPECT_EQ(PdfPageLines(first).front(), QStringList{QStringLiteral("First")});
-    EXPECT_EQ(PdfPageLines(second).front(), QStringList{QStringLiteral("Second")});
+    EXPECT_EQ(PdfFirstPageLines(first), QStringList{QStringLiteral("First")});
+    EXPECT_EQ(PdfFirstPageLines(second), QStringList{QStringLiteral("Second")});
     // Both on the fixed page set-up: the origin inside the margins.
     EXPECT_NEAR(PdfWords(second).front().xMin, 40 + kPageMargin, 0.05);
 }
@@ -238,8 +239,35 @@ TEST_F(SystemPrinters, APrintoutToAFileTouchesTheFileOnlyToPutItInPlace)
         ASSERT_TRUE(g->end()) << g->errorText().toStdString();
         EXPECT_EQ(events.of(QStringLiteral("List.pdf")), QStringLiteral("moved in"));
         ASSERT_EQ(PdfPageCount(path), 1);
-        EXPECT_EQ(PdfPageLines(path).front(), QStringList{QStringLiteral("List")});
+        EXPECT_EQ(PdfFirstPageLines(path), QStringList{QStringLiteral("List")});
     }
+}
+
+// A window that has left the screen, which Qt still takes for the active one (the print dialog
+// just answered, waiting to be deleted, as the next receipt's dialog comes up at once), owns no
+// dialog: when it is deleted, the dialog over the frame stays, and what is chosen in it prints.
+TEST_F(SystemPrinters, AWindowAlreadyGoneOwnsNoDialogThatComesUpAfterIt)
+{
+    QPointer<QWidget> gone = new QWidget;
+    gone->show();
+    gone->hide();
+    // The window system's word that it is active comes after it has gone.
+    QApplication::setActiveWindow(gone);
+    ASSERT_EQ(QApplication::activeWindow(), gone.data()) << "the activation moved on at once: nothing here to own the dialog";
+    const QString file = QDir(home_.path()).filePath(QStringLiteral("second.pdf"));
+    DriveNextPrintDialog([&](PrintDialogWindow& dialog) {
+        delete gone.data();
+        dialog.Printer.setListIndex(dialog.pdfRow());
+        dialog.File.setText(file);
+        dialog.Print.push();
+        return true;
+    });
+    std::unique_ptr<PageGraphics> g = Printers().printerDialog(PageRangeChoice::NotOffered, PrinterUse::Receipts);
+    EXPECT_TRUE(gone.isNull());
+    ASSERT_NE(g, nullptr) << "the dialog went with a window it never stood over";
+    g->drawText(QStringLiteral("Second"), 40, 40);
+    ASSERT_TRUE(g->end()) << g->errorText().toStdString();
+    EXPECT_EQ(PdfFirstPageLines(file), QStringList{QStringLiteral("Second")});
 }
 
 // The page range is offered only where the printout honours it, and a range that is no range

@@ -191,6 +191,7 @@ TEST_F(NoShowsPrintTest, FortyFiveRowsAPageUnderADatedHeader)
 
     ASSERT_EQ(PdfPageCount(job->pdfPath), 2);
     const auto pages = PdfPageLines(job->pdfPath);
+    ASSERT_EQ(pages.size(), 2u);
     // Each page names its category and how many are listed, at the right of its header.
     for (int p = 1; p <= 2; ++p) {
         const QStringList heads = pages[size_t(p - 1)].filter(QStringLiteral("No Shows as of"));
@@ -267,7 +268,7 @@ TEST_F(NoShowsPrintTest, APrintDialogOverASilentPrintSystemLeavesTheScreenFree)
     EXPECT_TRUE(watch.keysTakenWhileAsking) << "the keys were taken only once the print system had been given up";
     EXPECT_GE(watch.ticksWhileAsking, 10) << "a 100 ms timer over an answer that took at least 3 s";
     ASSERT_TRUE(QFileInfo::exists(pdf));
-    EXPECT_EQ(PdfPageLines(pdf).front().filter(QStringLiteral("Pupil")).size(), 3);
+    EXPECT_EQ(PdfFirstPageLines(pdf).filter(QStringLiteral("Pupil")).size(), 3);
     EXPECT_EQ(dialogs().pending(), 0);
 }
 
@@ -294,7 +295,7 @@ TEST_F(NoShowsPrintTest, NoCategoryAnEmptyListAndACancelledDialog)
     const PrintJob* job = printers().onlyJob();
     ASSERT_NE(job, nullptr);
     ASSERT_EQ(PdfPageCount(job->pdfPath), 1);
-    EXPECT_EQ(PdfPageLines(job->pdfPath)[0].join(QString()).simplified(),
+    EXPECT_EQ(PdfFirstPageLines(job->pdfPath).join(QString()).simplified(),
               (kHeader + QStringLiteral("1 All categories Missing: 0")).simplified());
 }
 

@@ -4,6 +4,7 @@
 #include "platform/PrintQueues.h"
 #include "printing/PrintJobs.h"
 #include "support/headless/EventWait.h"
+#include "support/headless/OwnChild.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -113,9 +114,10 @@ bool CupsScheduler::start(QString* why, const QString& paper)
     QFile::link(QStringLiteral("/usr/lib/cups/daemon"), root + QStringLiteral("/bin/daemon"));
     QFile::link(QStringLiteral("/usr/lib/cups/backend"), root + QStringLiteral("/bin/backend"));
     // While the file "hold" stands the filter keeps its job (a printer busy with it), at most
-    // ten minutes, so that a test that forgot to let it go cannot hang the scheduler's end.
+    // ten minutes, so that a test that forgot to let it go cannot hang the scheduler's end; and
+    // no longer than its scheduler lives (killed with a test program that died).
     const QByteArray filter = QByteArrayLiteral("#!/bin/sh\nn=0\nwhile [ -e '") + holdFile().toUtf8() +
-                              QByteArrayLiteral("' ] && [ $n -lt 12000 ]; do sleep 0.05; n=$((n+1)); done\n"
+                              QByteArrayLiteral("' ] && [ -d /proc/$PPID ] && [ $n -lt 12000 ]; do sleep 0.05; n=$((n+1)); done\n"
                                                 "if [ -n \"$6\" ]; then exec cat \"$6\"; else exec cat; fi\n");
     if (!writeFile(root + QStringLiteral("/bin/filter/passthrough"), filter, open))
         return fail(QStringLiteral("the filter could not be written"));
@@ -143,6 +145,7 @@ bool CupsScheduler::start(QString* why, const QString& paper)
         return fail(QStringLiteral("the configuration could not be written"));
 
     cupsd_.setProcessChannelMode(QProcess::MergedChannels);
+    EndWithThisProgram(cupsd_);
     cupsd_.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), root + QStringLiteral("/cupsd.conf"), QStringLiteral("-s"),
                          root + QStringLiteral("/cups-files.conf")});
     if (!cupsd_.waitForStarted(30000)) return fail(QStringLiteral("cupsd did not start: ") + cupsd_.errorString());

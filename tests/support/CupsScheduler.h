@@ -89,6 +89,8 @@ public:
     // The file the queue's device writes each job into.
     QString deviceFile() const;
     QString server() const;
+    // The scheduler's process, 0 when it does not run.
+    qint64 processId() const { return cupsd_.processId(); }
 
 private:
     QString holdFile() const;

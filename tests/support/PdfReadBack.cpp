@@ -79,6 +79,16 @@ std::vector<QStringList> PdfPageLines(const QString& path)
     return out;
 }
 
+QStringList PdfFirstPageLines(const QString& path)
+{
+    std::vector<QStringList> pages = PdfPageLines(path);
+    if (pages.empty()) {
+        ADD_FAILURE() << "No page in " << path.toStdString();
+        return {};
+    }
+    return pages.front();
+}
+
 std::vector<PdfWord> PdfWords(const QString& path)
 {
     const QByteArray html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});

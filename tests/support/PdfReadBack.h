@@ -17,6 +17,9 @@ QSizeF PdfPageSize(const QString& path);
 
 // The text of each page as laid out, one entry per page, trailing blanks of each line cut.
 std::vector<QStringList> PdfPageLines(const QString& path);
+// The first page's lines; empty (and the test fails) when the file has no page, or none can be
+// read.
+QStringList PdfFirstPageLines(const QString& path);
 
 // A word and its box in points from the top-left corner of the sheet (y downwards).
 struct PdfWord {

@@ -1,6 +1,7 @@
 #include "support/RealKeys.h"
 
 #include "support/headless/EventWait.h"
+#include "support/headless/OwnChild.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -218,6 +219,7 @@ bool RealHasTheKeyboard(const QWidget* window)
 
 OtherProgram::OtherProgram()
 {
+    EndWithThisProgram(process_);
     // Line by line, so that each key it reports can be read at once.
     process_.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-event"),
                                               QStringLiteral("keyboard")});

@@ -103,6 +103,14 @@ void ScriptedDialogs::standInForABox()
     }
 }
 
+const QString& ShownMessages::checked(qsizetype i) const
+{
+    if (i >= 0 && i < size()) return QStringList::at(i);
+    ADD_FAILURE() << "Message " << i + 1 << " read, of " << size() << " shown";
+    static const QString none;
+    return none;
+}
+
 int ScriptedDialogs::message(const MessageRequest& r)
 {
     standInForABox();

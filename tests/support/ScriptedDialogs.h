@@ -12,6 +12,24 @@
 #include <map>
 #include <ostream>
 
+// The messages shown, in order. One read by its place where none stands (the last of none: a
+// message that never came) fails the test and reads as an empty text, where a plain list would
+// crash the test program and lose what every other test would have said.
+class ShownMessages : public QStringList {
+public:
+    const QString& last() const { return checked(size() - 1); }
+    const QString& constLast() const { return checked(size() - 1); }
+    const QString& back() const { return checked(size() - 1); }
+    const QString& first() const { return checked(0); }
+    const QString& constFirst() const { return checked(0); }
+    const QString& front() const { return checked(0); }
+    const QString& at(qsizetype i) const { return checked(i); }
+    const QString& operator[](qsizetype i) const { return checked(i); }
+
+private:
+    const QString& checked(qsizetype i) const;
+};
+
 class ScriptedDialogs : public DialogProvider {
 public:
     // Expects a message whose text (or explanation) contains `contains`; pushes `button`.
@@ -31,7 +49,7 @@ public:
     void onModal(const QString& className, std::function<void(Window&)> driver);
 
     // Every message shown, in order (text, then explanation on the next line when present).
-    QStringList messages;
+    ShownMessages messages;
     // The same messages as asked: their buttons, default button and Escape's button.
     QList<MessageRequest> requests;
     QStringList urls;

@@ -1,5 +1,7 @@
 #include "support/headless/FtpServer.h"
 
+#include "support/headless/OwnChild.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 
@@ -52,6 +54,7 @@ bool FtpServer::start(QString* error)
     }
 
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    EndWithThisProgram(m_process);
     m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
     if (!m_process.waitForStarted(10000))
         return fail(QStringLiteral("/usr/bin/python3 did not start"));

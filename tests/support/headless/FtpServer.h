@@ -46,6 +46,8 @@ public:
     void kill();
 
     quint16 port() const { return m_port; }
+    // The server's process, 0 when it does not run.
+    qint64 processId() const { return m_process.processId(); }
     QString user() const { return m_options.user; }
     QString password() const { return m_options.password; }
     // The served root folder and a path inside it.

@@ -1,5 +1,7 @@
 #include "support/headless/LockFiles.h"
 
+#include "support/headless/OwnChild.h"
+
 #include <QSysInfo>
 
 qint64 deadProcessId()
@@ -20,6 +22,7 @@ QByteArray lockNaming(qint64 pid, const QByteArray& program, const QByteArray& c
 
 LockSubjects::LockSubjects()
 {
+    EndWithThisProgram(sleeper_);
     sleeper_.start(QStringLiteral("sleep"), {QStringLiteral("600")});
     started_ = sleeper_.waitForStarted(10000);
     names_.live = sleeper_.processId();

@@ -1,6 +1,7 @@
 #include "support/headless/TestMailServer.h"
 
 #include "platform/core/Text.h"
+#include "support/headless/OwnChild.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,7 @@ TestMailServer::TestMailServer(const Options& options)
         args << QStringLiteral("--cert") << dataFile("server.crt") << QStringLiteral("--key")
              << dataFile("server.key");
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    EndWithThisProgram(m_process);
     m_process.start(QStringLiteral("/usr/bin/python3"), args);
     if (!m_process.waitForStarted(10000)) {
         m_error = QStringLiteral("cannot start /usr/bin/python3: ") + m_process.errorString();

@@ -44,6 +44,8 @@ public:
     // Empty when the server runs, else what went wrong starting it.
     QString startError() const { return m_error; }
     quint16 port() const { return m_port; }
+    // The server's process, 0 when it does not run.
+    qint64 processId() const { return m_process.processId(); }
     // Every message accepted so far, in order.
     QList<Delivered> delivered() const;
     // Whether a held message waits now; release() lets one go on.
