@@ -466,7 +466,7 @@ TEST_F(LabelRunTest, LabelsThatCannotComeOutWholeAreSaidAndNotPrinted)
         if (c.said.isEmpty()) {
             // 25 labels two across: the second page, its last three rows.
             EXPECT_EQ(PdfPageCount(job.pdfPath), 1);
-            EXPECT_EQ(PdfPageLines(job.pdfPath).front().filter(QStringLiteral("ID#")).size(), 3);
+            EXPECT_EQ(PdfFirstPageLines(job.pdfPath).filter(QStringLiteral("ID#")).size(), 3);
         }
     }
 }
