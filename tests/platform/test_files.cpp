@@ -75,6 +75,11 @@ protected:
     {
         QProcessEnvironment env = ChildTestEnvironment();
         env.insert(QStringLiteral("TESSIVAR_CHILD_FILE"), file);
+        // The leak checker of a sanitizer build cannot run in a program another watches
+        // (strace): it would end the child with a failure of its own. The parent's is checked.
+        if (!wrapper.isEmpty())
+            env.insert(QStringLiteral("ASAN_OPTIONS"),
+                       env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
         p.setProcessEnvironment(env);
         const QStringList own{QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_also_run_disabled_tests"),
                               QStringLiteral("--gtest_filter=FilesTest.DISABLED_") + test};
