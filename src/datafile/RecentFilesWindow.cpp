@@ -102,6 +102,26 @@ void RecentFilesWindow::AddFileToRecent(const QString& path, QString* error)
     MenuInstallation();
 }
 
+std::vector<RecentFilesWindow::Entry> RecentFilesWindow::entries() const
+{
+    std::vector<Entry> list;
+    for (int r = 0; r < Recent.rowCount(); ++r)
+        list.push_back({Recent.cell(r, RecentCol::Name), Recent.cell(r, RecentCol::File),
+                        Recent.cellTag(r, RecentCol::File).toString()});
+    return list;
+}
+
+void RecentFilesWindow::putBack(const std::vector<Entry>& list, QString* error)
+{
+    while (Recent.rowCount() > 0) Recent.removeRow(Recent.lastIndex());
+    for (const Entry& e : list) {
+        Recent.addRow({e.name, e.info});
+        if (!e.file.isEmpty()) Recent.setCellTag(Recent.lastIndex(), RecentCol::File, e.file);
+    }
+    SavePrefs(error);
+    MenuInstallation();
+}
+
 void RecentFilesWindow::SavePrefs(QString* failure)
 {
     // One value a line: a value that held a line break would shift every line after it.
