@@ -128,8 +128,12 @@ void RecentFilesWindow::SavePrefs(QString* failure)
     QString text = OneLine(ChatsworthPort().CurrentPort.text(), false) + QLatin1Char('\n');
     for (int r = 0; r < Recent.rowCount(); ++r)
         for (int c : {RecentCol::Name, RecentCol::File}) text += OneLine(Recent.cell(r, c), false) + QLatin1Char('\n');
+    // A file saved again is first in the list already: the preferences file holds just this, and
+    // writing it again would only cost the save its syncs.
+    const QString path = prefsPath();
+    if (CutWritesOf(path).empty() && ReadFileBytes(path) == std::optional<QByteArray>(text.toUtf8())) return;
     QString error;
-    if (WriteTextFile(prefsPath(), text, &error)) return;
+    if (WriteTextFile(path, text, &error)) return;
     if (failure)
         *failure = error;
     else
