@@ -2495,8 +2495,8 @@ TEST_F(ReceiptSchedulerTest, AQuitDuringAReceiptRunWaitsForASilentPrintSystemOnc
         waitSaid = waitSaid || J().AdjustmentMsg.shownText().startsWith(QStringLiteral("Waiting for the print system"));
     });
     watch.start(10);
-    dialogs().answer(QStringLiteral("The receipt run is under way: 4 of 4 students have not had their receipts "
-                                    "printed yet. Stop the receipt run and quit?"),
+    dialogs().answer(QStringLiteral("The receipt run is under way: 4 of 4 receipts have not been printed yet. "
+                                    "Stop the receipt run and quit?"),
                      QStringLiteral("Yes"));
     dialogs().answer(QStringLiteral("could not be given the job: the print system does not answer"));
     dialogs().answer(QStringLiteral("0 Receipts have been printed.") + kEol + kEol +
@@ -3246,8 +3246,8 @@ TEST_F(ReceiptQueueTest, QuitDuringAReceiptRunAsksFirstAndYesStopsIt)
          QStringLiteral("1 Receipt has been printed.") + kEol + kEol +
              QStringLiteral("The printing was stopped before the last receipt.")},
     };
-    const QString question = QStringLiteral("The receipt run is under way: 3 of 4 students have not had their "
-                                            "receipts printed yet. Stop the receipt run and quit?");
+    const QString question = QStringLiteral("The receipt run is under way: 3 of 4 receipts have not been printed "
+                                            "yet. Stop the receipt run and quit?");
     bool first = true;
     const auto freshEvent = [&] {
         if (!first) {
