@@ -91,7 +91,9 @@ protected:
     {
         AppTest::SetUp();
         BuildFullEvent(eventSize());
+        // A folder of this test's own: the jobs' files are numbered from 1 in every test.
         folder = QDir(home()).filePath("printouts");
+        QDir(folder).removeRecursively();
         QDir().mkpath(folder);
         printers().toPdf(folder);
     }
