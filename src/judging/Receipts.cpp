@@ -842,10 +842,10 @@ void JudgeWindow::startReceiptRun(std::vector<QString> ids, std::function<bool(c
     ProgressBar1.setVisible(true);
     run.hold->answerQuitWith({.notDone = [this, planned] {
         const int left = receiptRun_ ? std::max(planned - int(receiptRun_->next), 0) : 0;
-        return left == 1 ? QStringLiteral("1 of %1 students has not had his receipt printed yet.").arg(planned)
-                         : QStringLiteral("%1 of %2 students have not had their receipts printed yet.")
-                               .arg(left)
-                               .arg(planned);
+        // Counted as the run's closing message counts: a receipt a results row, so a linked
+        // student's combined totals and each of his categories count on their own.
+        return left == 1 ? QStringLiteral("1 of %1 receipts has not been printed yet.").arg(planned)
+                         : QStringLiteral("%1 of %2 receipts have not been printed yet.").arg(left).arg(planned);
     }});
     // The command returns first; the run goes on from the event loop.
     QTimer::singleShot(0, this, [this] { receiptRunStep(); });

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -35,9 +36,10 @@ void PageGraphics::drawText(const QString& text, double x, double y)
     // Positions are whole points and widths are measured with their fractions dropped, so a
     // text laid out to end at an edge may pass it by a fraction of a point; more is off the page.
     constexpr double kSlack = 0.5;
+    const QRectF area = printableArea();
     if (!text.isEmpty() && !offPage_ &&
-        (x < -kSlack || x + stringWidth(text) > pageWidth() + kSlack || y - ascent(style_) < -kSlack ||
-         y + descent(style_) > pageHeight() + kSlack)) {
+        (x < area.left() - kSlack || x + stringWidth(text) > area.right() + kSlack ||
+         y - ascent(style_) < area.top() - kSlack || y + descent(style_) > area.bottom() + kSlack)) {
         offPage_ = true;
         offPageText_ = QStringLiteral("The printout does not fit on the paper chosen (%1): part of page %2 would be "
                                       "cut off at its edge. Choose a larger paper or the other orientation.")
@@ -65,6 +67,21 @@ double PageGraphics::pageWidth() const
 double PageGraphics::pageHeight() const
 {
     return layout_.paintRect(QPageLayout::Point).height();
+}
+
+QRectF PageGraphics::printableArea() const
+{
+    QMarginsF edges = paperEdges_;
+    // A page turned on its side is printed across the paper, whichever way round: its left and
+    // right edges lie at the paper's top and foot, and its top and foot at the paper's sides.
+    if (layout_.orientation() == QPageLayout::Landscape) {
+        const double across = std::max(edges.top(), edges.bottom());
+        const double along = std::max(edges.left(), edges.right());
+        edges = QMarginsF(across, along, across, along);
+    }
+    const QRectF sheet = layout_.fullRect(QPageLayout::Point);
+    const QRectF inside = layout_.paintRect(QPageLayout::Point);
+    return sheet.marginsRemoved(edges).translated(-inside.topLeft());
 }
 
 void PageGraphics::cannotPrint(const QString& reason)
@@ -197,6 +214,7 @@ public:
     QPainterGraphics(PrintTarget target, PageRange range)
         : PageGraphics(range, target.layout), target_(std::move(target)), writer_(&pdf_)
     {
+        setPaperEdges(target_.paperEdges);
         SetUpPrintFonts();
         writer_.setPageLayout(target_.layout);
         writer_.setResolution(target_.resolution > 0 ? target_.resolution : 1200);
@@ -356,5 +374,7 @@ std::unique_ptr<PageGraphics> PdfFileGraphics(const QString& path, PageRange ran
     target.toFile = true;
     target.file = path;
     target.layout = layout;
+    // A PDF file's page is printable to its edges.
+    target.paperEdges = QMarginsF();
     return TargetGraphics(std::move(target), range);
 }

@@ -11,7 +11,9 @@
 #include "platform/PrintQueues.h"
 
 #include <QColor>
+#include <QMarginsF>
 #include <QPageLayout>
+#include <QRectF>
 #include <QString>
 
 #include <limits>
@@ -89,9 +91,14 @@ public:
 
     // The page the job is laid out on: its paper, orientation and margins.
     const QPageLayout& pageLayout() const { return layout_; }
-    // The printable area's width and height in points: every drawing stays inside them.
+    // The width and height in points of the area inside the page's margins, which every
+    // printout lays itself out in.
     double pageWidth() const;
     double pageHeight() const;
+    // What the paper takes ink on, in the same coordinates: the sheet less the edges its printer
+    // cannot print on (see PrintTarget::paperEdges). It reaches past the margins where the
+    // printer prints closer to the edge than they are; a drawing outside it would come out cut.
+    QRectF printableArea() const;
     // The printout cannot be laid out on this page: nothing of the job is sent, and end() fails
     // with the reason (with no printer gone and no queue full).
     void cannotPrint(const QString& reason);
@@ -156,6 +163,8 @@ protected:
     virtual void newSheet(int page) = 0;
     // Ends the job; `drawn` says whether anything visible was drawn. False on failure.
     virtual bool finish(bool drawn) = 0;
+    // The edges of the sheet its printer cannot print on (see PrintTarget::paperEdges).
+    void setPaperEdges(const QMarginsF& edges) { paperEdges_ = edges; }
     // A failure found while drawing: later drawings are dropped and end() reports it.
     void fail(const QString& reason);
     bool failed() const { return !error_.isEmpty(); }
@@ -175,6 +184,7 @@ private:
     TextStyle style_;
     PageRange range_;
     QPageLayout layout_;
+    QMarginsF paperEdges_ = QMarginsF(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
     bool offPage_ = false;
     QString offPageText_;
     int page_ = 1;
@@ -207,6 +217,10 @@ struct PrintTarget {
     QString queue;  // the print queue, when not; empty: the system's default queue
     QString title = QStringLiteral("Tessivar");
     QPageLayout layout = DefaultPageLayout();
+    // The edges of the paper, upright, that its printer cannot print on, in points: none for a
+    // PDF file, what the print system reports for the paper of a queue, and the page's own
+    // margins where it reports nothing.
+    QMarginsF paperEdges = QMarginsF(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
     int resolution = 1200;
     QList<std::pair<QByteArray, QByteArray>> options;  // the print system's job options
 };

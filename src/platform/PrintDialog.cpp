@@ -105,7 +105,8 @@ PrintDialogWindow::PrintDialogWindow(bool offerRange, std::optional<ChosenPrinte
     Orientation.addRow(QStringLiteral("Portrait"));
     Orientation.addRow(QStringLiteral("Landscape"));
     Orientation.setListIndex(0);
-    File.setText(proposedFile());
+    proposed_ = proposedFile();
+    File.setText(proposed_.file);
     for (QWidget* w : std::initializer_list<QWidget*>{&AllPages, &SomePages, &FromPage, &ToLabel, &ToPage})
         w->setVisible(offerRange_);
     const auto typedIntoRange = [this] {
@@ -262,15 +263,45 @@ void PrintDialogWindow::showStatus()
     }
 }
 
-QString PrintDialogWindow::proposedFile() const
+namespace {
+
+// The file numbered `number` in the series of `series`: the file itself for 1, else its name with
+// a blank and the number before its extension ("Roster 3.pdf").
+QString numberedInSeries(const QString& series, int number)
 {
-    // Beside the file chosen the time before, under its name (numbered when it is taken, so
-    // that the earlier printout is never written over without a word).
-    if (last_ && last_->toFile && !last_->file.isEmpty()) {
-        const QFileInfo before(last_->file);
-        if (before.absoluteDir().exists()) return UnusedFilePath(before.absolutePath(), before.fileName());
+    if (number <= 1) return series;
+    const QFileInfo file(series);
+    QString base = file.completeBaseName();
+    QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
+    if (base.isEmpty()) {  // a name such as ".pdf"
+        base = file.fileName();
+        suffix.clear();
     }
-    return UnusedFilePath(DocumentsFolder(), kDocName + QStringLiteral(".pdf"));
+    return file.absoluteDir().filePath(base + QLatin1Char(' ') + QString::number(number) + suffix);
+}
+
+} // namespace
+
+PrintDialogWindow::Proposal PrintDialogWindow::proposedFile() const
+{
+    // Beside the file chosen the time before: that name while no file has it, else the next name
+    // of its series not taken, counted on from its number ("Roster 3.pdf" after "Roster 2.pdf"),
+    // so that the earlier printout is never written over without a word.
+    if (last_ && last_->toFile && !last_->file.isEmpty() && QFileInfo(last_->file).absoluteDir().exists()) {
+        if (!PathTaken(last_->file)) return {last_->file, last_->series.isEmpty() ? last_->file : last_->series, last_->number};
+        const QString series = last_->series.isEmpty() ? last_->file : last_->series;
+        int number = last_->series.isEmpty() ? 1 : std::max(last_->number, 1);
+        QString file;
+        do
+            file = numberedInSeries(series, ++number);
+        while (PathTaken(file));
+        return {file, series, number};
+    }
+    const QString series = QDir(DocumentsFolder()).filePath(kDocName + QStringLiteral(".pdf"));
+    int number = 1;
+    QString file = series;
+    while (PathTaken(file)) file = numberedInSeries(series, ++number);
+    return {file, series, number};
 }
 
 void PrintDialogWindow::chooseFile()
@@ -291,10 +322,14 @@ std::optional<PrintDialogWindow::Choice> PrintDialogWindow::choice() const
     if (Printer.listIndex() == pdfRow()) {
         t.toFile = true;
         t.file = File.text().trimmed();
+        t.paperEdges = QMarginsF();
     } else {
         const PrintQueueOffer* q = chosenQueue();
         if (!q) return std::nullopt;
         t.queue = q->name;
+        // The printout may reach as near the paper's edges as the printer prints.
+        const QString paperName = papers_.value(Paper.listIndex());
+        if (q->paperEdges.contains(paperName)) t.paperEdges = q->paperEdges.value(paperName);
         const auto add = [&](const QByteArray& name, const QString& value) { t.options.append({name, value.toUtf8()}); };
         if (!papers_.isEmpty()) add("media", papers_.value(Paper.listIndex()));
         if (!q->sides.isEmpty()) add("sides", q->sides.value(Sides.listIndex()));
@@ -309,7 +344,11 @@ std::optional<PrintDialogWindow::Choice> PrintDialogWindow::choice() const
         const int first = typedNumber(FromPage), last = typedNumber(ToPage);
         c.range = {first, last};
     }
-    c.printer = {t.toFile, t.queue, t.file, papers_.value(Paper.listIndex())};
+    // The file proposed goes on in its series; a name given in its place begins one.
+    const bool proposed =
+        t.toFile && QFileInfo(t.file).absoluteFilePath() == QFileInfo(proposed_.file).absoluteFilePath();
+    c.printer = {t.toFile, t.queue, t.file, papers_.value(Paper.listIndex()), proposed ? proposed_.series : t.file,
+                 proposed ? proposed_.number : 1};
     return c;
 }
 

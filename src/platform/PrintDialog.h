@@ -27,6 +27,11 @@ struct ChosenPrinter {
     QString queue;  // the queue, when not a file
     QString file;   // the file, when a file: the next dialog proposes a new one beside it
     QString paper;  // the print system's name of the paper ("iso_a4_210x297mm")
+    // The file the dialog numbers its proposals from, and the number `file` has in that series
+    // (1: the file itself): "Roster.pdf" and 2 for "Roster 2.pdf" as proposed after "Roster.pdf".
+    // A name the organiser gave begins a series of its own.
+    QString series;
+    int number = 1;
 };
 
 class PrintDialogWindow : public Window {
@@ -92,7 +97,13 @@ private:
     void fillPapers(const QString& printer, const QStringList& media, const QStringList& preferred);
     void sayPrintSystem(const QString& text);
     void showStatus();
-    QString proposedFile() const;
+    // The file proposed: beside the file chosen the time before, next in its series.
+    struct Proposal {
+        QString file;
+        QString series;
+        int number = 1;
+    };
+    Proposal proposedFile() const;
     std::optional<Choice> choice() const;
 
     bool offerRange_;
@@ -104,4 +115,5 @@ private:
     QStringList papers_;  // the print system's names of the papers in the menu
     QString papersOf_;    // the printer whose papers they are: a queue's name, or the file's row
     std::optional<Choice> chosen_;
+    Proposal proposed_;
 };

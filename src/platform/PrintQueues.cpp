@@ -15,6 +15,8 @@
 #include <chrono>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <cstdlib>
 
 namespace {
 
@@ -314,8 +316,8 @@ PrintQueueList AskPrintQueues()
     ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     static const char* const wanted[] = {"printer-name", "printer-info", "printer-is-accepting-jobs", "printer-state",
-                                         "media-supported", "media-default", "sides-supported", "sides-default",
-                                         "print-color-mode-supported"};
+                                         "media-supported", "media-default", "media-col-database",
+                                         "sides-supported", "sides-default", "print-color-mode-supported"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)), nullptr,
                   wanted);
     const IppResponse response = ask(request, list.state);
@@ -329,11 +331,43 @@ PrintQueueList AskPrintQueues()
         for (int i = 0; i < ippGetCount(a); ++i) values << QString::fromUtf8(ippGetString(a, i, nullptr));
         return values;
     };
+    // The sizes of paper the queue describes with their unprintable edges, in hundredths of a
+    // millimetre: a paper may come several times (borderless among them).
+    struct SizeEdges {
+        int width = 0, length = 0;
+        int left = 0, top = 0, right = 0, bottom = 0;
+    };
+    QList<SizeEdges> sizes;
     // One group a queue.
     PrintQueueOffer queue;
     const auto endOfQueue = [&] {
+        // Each paper offered gets the widest edges reported for its size: a job that names the
+        // paper alone is printed with them, not borderless.
+        for (const QString& m : std::as_const(queue.media)) {
+            const pwg_media_t* pwg = pwgMediaForPWG(m.toUtf8().constData());
+            if (!pwg) continue;
+            std::optional<SizeEdges> widest;
+            for (const SizeEdges& e : std::as_const(sizes)) {
+                if (std::abs(e.width - pwg->width) > 100 || std::abs(e.length - pwg->length) > 100) continue;
+                if (!widest) widest = e;
+                widest->left = std::max(widest->left, e.left);
+                widest->top = std::max(widest->top, e.top);
+                widest->right = std::max(widest->right, e.right);
+                widest->bottom = std::max(widest->bottom, e.bottom);
+            }
+            constexpr double kPointsPerHundredthMm = 72.0 / 2540.0;
+            if (widest)
+                queue.paperEdges.insert(m, QMarginsF(widest->left, widest->top, widest->right, widest->bottom) *
+                                               kPointsPerHundredthMm);
+        }
         if (!queue.name.isEmpty()) list.queues << queue;
         queue = PrintQueueOffer{};
+        sizes.clear();
+    };
+    const auto integer = [](ipp_t* collection, const char* name, int* value) {
+        ipp_attribute_t* a = ippFindAttribute(collection, name, IPP_TAG_INTEGER);
+        if (a) *value = ippGetInteger(a, 0);
+        return a != nullptr;
     };
     for (ipp_attribute_t* a = ippFirstAttribute(response.get()); a; a = ippNextAttribute(response.get())) {
         const char* name = ippGetName(a);
@@ -355,6 +389,20 @@ PrintQueueList AskPrintQueues()
             queue.media = strings(a);
         else if (n == "media-default")
             queue.mediaDefault = QString::fromUtf8(ippGetString(a, 0, nullptr));
+        else if (n == "media-col-database") {
+            for (int i = 0; i < ippGetCount(a); ++i) {
+                ipp_t* col = ippGetCollection(a, i);
+                ipp_attribute_t* size = col ? ippFindAttribute(col, "media-size", IPP_TAG_BEGIN_COLLECTION) : nullptr;
+                ipp_t* dimensions = size ? ippGetCollection(size, 0) : nullptr;
+                SizeEdges e;
+                // A range of sizes (custom paper) names no one paper.
+                if (dimensions && integer(dimensions, "x-dimension", &e.width) &&
+                    integer(dimensions, "y-dimension", &e.length) && integer(col, "media-left-margin", &e.left) &&
+                    integer(col, "media-top-margin", &e.top) && integer(col, "media-right-margin", &e.right) &&
+                    integer(col, "media-bottom-margin", &e.bottom))
+                    sizes << e;
+            }
+        }
         else if (n == "sides-supported")
             queue.sides = strings(a);
         else if (n == "sides-default")

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMarginsF>
 #include <QPageSize>
 #include <QString>
 #include <QStringList>
@@ -93,6 +94,9 @@ struct PrintQueueOffer {
     QStringList sides;            // one-sided and the two-sided ways it takes
     QString sidesDefault;
     bool colour = false;          // it prints in colour, and can be asked for grey
+    // For each paper of `media` whose printable area the print system reports: the edges of the
+    // sheet, upright, in points, that the printer cannot print on (left, top, right, foot).
+    QHash<QString, QMarginsF> paperEdges;
 };
 struct PrintQueueList {
     PrintQueueState state;        // the print system could not be asked: `queues` is empty

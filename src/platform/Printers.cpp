@@ -46,6 +46,11 @@ public:
         if (target.toFile) target.file = fileTarget(target.file);
         // Whatever the printout, the next dialog proposes this printer again.
         lastChosen_ = chosen->printer;
+        // A folder given for the file names a file of its own, which begins its own series.
+        if (lastChosen_->file != target.file) {
+            lastChosen_->series = target.file;
+            lastChosen_->number = 1;
+        }
         lastChosen_->file = target.file;
         if (use == PrinterUse::Receipts) chosen_ = Chosen{target};
         const PageRange range = choice == PageRangeChoice::Offered ? chosen->range : PageRange{};

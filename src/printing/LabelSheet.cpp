@@ -91,11 +91,8 @@ bool DrawLabels(PageGraphics& g, const LabelSheet& s)
     // A line too long for its label is set smaller, a point at a time down to kLeastLabelSize,
     // so that it is printed whole inside its label rather than cut. Answers whether it fits.
     const auto fitSize = [&](const QString& text, int room) {
-        for (int size = kLabelSize; size >= kLeastLabelSize; --size) {
-            g.setSize(size);
-            if (WholeWidth(g, text) <= room) return true;
-        }
-        return false;
+        g.setSize(kLabelSize);
+        return SetSizeToFit(g, text, room, kLeastLabelSize);
     };
     // Only a line too long even at the least size is cut with "…".
     const auto drawLine = [&](const QString& text, int l, int x, double y) {

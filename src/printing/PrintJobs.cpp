@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -223,6 +225,30 @@ void heardFromPrintSystem(bool silent)
 
 } // namespace
 
+namespace {
+
+// The print system's answers on the jobs sent are taken one at a time, in the order they come:
+// what one says (a box) is answered, and what follows from it done, before the next answer is
+// taken. Answers often come together (the jobs queued behind one a silent print system never
+// answered fail at once), and each would otherwise say its box over the one still up, the first
+// said ending up underneath the rest.
+void takeInTurn(std::function<void()> take)
+{
+    static bool taking = false;
+    static std::deque<std::function<void()>> waiting;
+    waiting.push_back(std::move(take));
+    if (taking) return;  // taken once the answer being taken is done with
+    taking = true;
+    while (!waiting.empty()) {
+        const std::function<void()> next = std::move(waiting.front());
+        waiting.pop_front();
+        next();
+    }
+    taking = false;
+}
+
+} // namespace
+
 void FinishPrintJobLater(std::unique_ptr<PageGraphics> g, const QString& unprinted, QObject* context,
                          std::function<void(PageGraphics&, bool)> then, PausedNote pausedNote)
 {
@@ -237,10 +263,12 @@ void FinishPrintJobLater(std::unique_ptr<PageGraphics> g, const QString& unprint
     std::shared_ptr<PageGraphics> held(std::move(g));
     PrintSender::instance().send(*job, [held, unprinted, to, hasContext = context != nullptr, then = std::move(then),
                                         pausedNote](const QueueJobAnswer& answer) {
-        if (hasContext && !to) return;
-        const bool ok = held->sent(answer);
-        const bool said = sayEnded(*held, ok, unprinted, pausedNote);
-        if (then) then(*held, said);
+        takeInTurn([=] {
+            if (hasContext && !to) return;
+            const bool ok = held->sent(answer);
+            const bool said = sayEnded(*held, ok, unprinted, pausedNote);
+            if (then) then(*held, said);
+        });
     });
 }
 

@@ -82,3 +82,30 @@ void DrawInColumn(PageGraphics& g, const QString& text, int x, int width, double
     const QString fitted = ElidedToWidth(g, text, width);
     g.drawText(fitted, rightAligned ? x + width - WholeWidth(g, fitted) : x, y);
 }
+
+bool SetSizeToFit(PageGraphics& g, const QString& text, double room, int least)
+{
+    for (int size = g.style().size;; --size) {
+        g.setSize(size);
+        if (WholeWidth(g, text) <= room) return true;
+        if (size <= least) return false;
+    }
+}
+
+void DrawFittedRightAligned(PageGraphics& g, const QString& text, double end, double room, double y, int least)
+{
+    const int size = g.style().size;
+    SetSizeToFit(g, text, room, least);
+    DrawRightAligned(g, ElidedToWidth(g, text, room), end, y);
+    g.setSize(size);
+}
+
+void DrawFittedCentred(PageGraphics& g, const QString& text, double width, double y, int least)
+{
+    const int size = g.style().size;
+    // A point short of the width, for the fraction a whole-point width leaves out.
+    const double room = WholePoints(width) - 1;
+    SetSizeToFit(g, text, room, least);
+    DrawCentred(g, ElidedToWidth(g, text, room), width, y);
+    g.setSize(size);
+}

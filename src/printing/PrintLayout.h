@@ -66,3 +66,15 @@ int ReadableColumnWidth(PageGraphics& g);
 // Draws a cell in a column `width` points wide at x, cut to the column's width: from its left
 // edge, or right-aligned to end at its right edge.
 void DrawInColumn(PageGraphics& g, const QString& text, int x, int width, double y, bool rightAligned = false);
+
+// Sets the size in force smaller, a point at a time down to `least`, until the text fits in
+// `room` points (its whole width, as columns are measured). Answers whether it fits; a text that
+// fits at the size in force leaves it as it is.
+bool SetSizeToFit(PageGraphics& g, const QString& text, double room, int least);
+
+// A line that must stay whole on the paper, fitted into `room` points: set smaller (down to
+// `least`) while it is too long, and cut with "…" only when it is too long even then. Drawn
+// ending at `end`, or centred across a width that starts at x 0; the size in force is the same
+// afterwards as before.
+void DrawFittedRightAligned(PageGraphics& g, const QString& text, double end, double room, double y, int least);
+void DrawFittedCentred(PageGraphics& g, const QString& text, double width, double y, int least);

@@ -16,6 +16,9 @@ namespace {
 
 constexpr double kGridTop = 40;
 const QString kReceiptFont = QStringLiteral("Times New Roman");
+// A line too long for its place (a long category or score line name, a long adjustment note) is
+// set smaller down to this size, and cut with "…" only when it is too long even then.
+constexpr int kLeastReceiptSize = 8;
 
 // Lines of the receipt sit on a grid: line n at y = 40 + n x the line height of the size in
 // force when that line is drawn.
@@ -76,7 +79,7 @@ void JudgeWindow::drawReceiptFooter(PageGraphics& g, const ReceiptContext& rc, d
     if (!note.isEmpty()) {
         g.setColor(QColor(255, 0, 0));
         g.setBold(true);
-        DrawCentred(g, note, rc.width, rc.footerY);
+        DrawFittedCentred(g, note, rc.width, rc.footerY, kLeastReceiptSize);
     } else {
         g.setColor(QColor(0, 0, 0));
         DrawCentred(g, QStringLiteral("Scores do not necessarily reflect chair or rank positions."), rc.width, rc.footerY);
@@ -119,6 +122,9 @@ void JudgeWindow::drawStudentPage(PageGraphics& g, const ReceiptContext& rc)
         if (Scores.rowCount() > 0 && !Scores.cell(0, GridCol::weighted(k)).isEmpty()) ++judges;
     int N = WholeWidth(g, QStringLiteral("TOTALS"));
     for (int k = 0; k <= ScoreLines; ++k) N = std::max(N, WholeWidth(g, lineName(k)));
+    // Names too long for the page share what the score columns leave (a point short of the
+    // width, for the fraction a whole-point width leaves out); each is fitted into it.
+    N = std::max(std::min(N, WholePoints(rc.width) - 1 - C * (judges + 1)), 0);
     const int T = N + C * (judges + 1);
     const double M = (rc.width - T) / 3;
     const int x0 = WholePoints(M + N);
@@ -138,7 +144,8 @@ void JudgeWindow::drawStudentPage(PageGraphics& g, const ReceiptContext& rc)
     for (int r = 0; r <= last; ++r) {
         ++n;
         const double y = lineY(g, n);
-        DrawRightAligned(g, r == last ? QStringLiteral("TOTALS") : lineName(r), WholePoints(M) + N, y);
+        DrawFittedRightAligned(g, r == last ? QStringLiteral("TOTALS") : lineName(r), WholePoints(M) + N, N, y,
+                               kLeastReceiptSize);
         g.setUnderline(r == last - 1);
         for (int k = 1; k <= judges + 1; ++k) {
             const int column = k <= judges ? GridCol::weighted(k) : GridCol::Total;
@@ -161,7 +168,8 @@ void JudgeWindow::drawStudentPage(PageGraphics& g, const ReceiptContext& rc)
     for (int k = 0; k < int(byCard.size()); ++k) {
         const SetupWindow::ScoreLine& line = *byCard[size_t(k)];
         const double y = lineY(g, n);
-        DrawRightAligned(g, line[ScoreLineField::Name] + QLatin1Char(':'), half, y);
+        DrawFittedRightAligned(g, line[ScoreLineField::Name] + QLatin1Char(':'), half, WholePoints(half), y,
+                               kLeastReceiptSize);
         g.setUnderline(k == int(byCard.size()) - 1);
         DrawRightAligned(g, line[ScoreLineField::Value], valueEnd, y);
         g.setUnderline(false);
@@ -187,8 +195,8 @@ void JudgeWindow::drawCombinedPage(PageGraphics& g, const ReceiptContext& rc)
     SetPlainStyle(g, 14);
     g.setBold(true);
     g.setUnderline(true);
-    DrawCentred(g, QStringLiteral("Totals From All ") + CategoryNameOf(category) + QStringLiteral(" Judges"), rc.width,
-                lineY(g, n));
+    DrawFittedCentred(g, QStringLiteral("Totals From All ") + CategoryNameOf(category) + QStringLiteral(" Judges"),
+                      rc.width, lineY(g, n), kLeastReceiptSize);
     SetPlainStyle(g, 12);
     n += 5;
     const double half = rc.width / 2;
@@ -199,8 +207,10 @@ void JudgeWindow::drawCombinedPage(PageGraphics& g, const ReceiptContext& rc)
             ++n;
         }
         const double y = lineY(g, n);
-        DrawRightAligned(g, i == L ? QStringLiteral("GRAND TOTAL:") : ScratchBox.cell(i, ScratchCol::Category) + QLatin1Char(':'),
-                         half, y);
+        DrawFittedRightAligned(g,
+                               i == L ? QStringLiteral("GRAND TOTAL:")
+                                      : ScratchBox.cell(i, ScratchCol::Category) + QLatin1Char(':'),
+                               half, WholePoints(half), y, kLeastReceiptSize);
         DrawRightAligned(g, ScratchBox.cell(i, ScratchCol::Score), valueEnd, y);
         g.setBold(false);
         ++n;

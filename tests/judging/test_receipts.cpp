@@ -334,6 +334,47 @@ TEST_F(ReceiptTest, FiveJudgesAndAnAdjustmentNote)
     EXPECT_FALSE(J().PrinterSet);
 }
 
+// An adjustment note longer than the foot line (the organiser's reason is typed freely) is set
+// smaller until it fits across the page, and cut with "…" only when it is too long even at the
+// least size: the receipt prints, its note inside the page.
+TEST_F(ReceiptTest, ALongAdjustmentNoteIsFittedAcrossThePage)
+{
+    go(plainId(1));
+    setRaws({{"50", "50", "50"}, {"40", "40", "40"}, {"30", "30", "30"}});
+    J().AcceptScores.push();
+    const QString start = QStringLiteral("Score increased 2 points. (");
+    const struct {
+        const char* what;
+        int reasonLength;
+        bool cut;
+    } cases[] = {
+        {"set smaller", 70, false},
+        {"set smaller and cut", 160, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString note = start + QString(c.reasonLength, QLatin1Char('x')) + QStringLiteral(") Original: 150.00");
+        J().AdjustmentMsg.setText(note);
+        const size_t before = printers().jobs.size();
+        printers().print();
+        J().PrintNow.push();
+        ASSERT_EQ(printers().jobs.size(), before + 1);
+        const PrintJob& job = *printers().jobs.back();
+        const DrawnText* footer = nullptr;
+        for (const DrawnText& t : job.drawn)
+            if (t.text.startsWith(start)) footer = &t;
+        ASSERT_NE(footer, nullptr);
+        EXPECT_LT(footer->style.size, 12);
+        EXPECT_GE(footer->style.size, 8);
+        EXPECT_EQ(footer->text.endsWith(QChar(0x2026)), c.cut) << footer->text.toStdString();
+        if (!c.cut) EXPECT_EQ(footer->text, note);
+        EXPECT_GE(footer->x, 0);
+        EXPECT_EQ(mark(plainId(1)), QStringLiteral("p")) << "the receipt printed";
+        Judged().JudgedList.setCellTag(rowWithId(Judged().JudgedList, JudgedCol::ID, plainId(1)), JudgedTag::PrintedMark,
+                                       QString());
+    }
+}
+
 TEST_F(ReceiptTest, TheSecondaryThatCompletesItsPrimaryPrintsTheCombinedTotals)
 {
     const QString primary = primaryId();
@@ -2495,8 +2536,8 @@ TEST_F(ReceiptSchedulerTest, AQuitDuringAReceiptRunWaitsForASilentPrintSystemOnc
         waitSaid = waitSaid || J().AdjustmentMsg.shownText().startsWith(QStringLiteral("Waiting for the print system"));
     });
     watch.start(10);
-    dialogs().answer(QStringLiteral("The receipt run is under way: 4 of 4 students have not had their receipts "
-                                    "printed yet. Stop the receipt run and quit?"),
+    dialogs().answer(QStringLiteral("The receipt run is under way: 4 of 4 receipts have not been printed yet. "
+                                    "Stop the receipt run and quit?"),
                      QStringLiteral("Yes"));
     dialogs().answer(QStringLiteral("could not be given the job: the print system does not answer"));
     dialogs().answer(QStringLiteral("0 Receipts have been printed.") + kEol + kEol +
@@ -3246,8 +3287,8 @@ TEST_F(ReceiptQueueTest, QuitDuringAReceiptRunAsksFirstAndYesStopsIt)
          QStringLiteral("1 Receipt has been printed.") + kEol + kEol +
              QStringLiteral("The printing was stopped before the last receipt.")},
     };
-    const QString question = QStringLiteral("The receipt run is under way: 3 of 4 students have not had their "
-                                            "receipts printed yet. Stop the receipt run and quit?");
+    const QString question = QStringLiteral("The receipt run is under way: 3 of 4 receipts have not been printed "
+                                            "yet. Stop the receipt run and quit?");
     bool first = true;
     const auto freshEvent = [&] {
         if (!first) {

@@ -355,7 +355,9 @@ TEST_F(LabelRunTest, TheStyleDialogsLimitsColourAndMemory)
 
 TEST_F(LabelRunTest, BothStocksAsPdfSortedByJudgeRoom)
 {
+    // A folder of this test's own: the jobs' files are numbered from 1 in every test.
     const QString folder = QDir(home()).filePath("labels");
+    QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     printers().toPdf(folder);
     const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/printouts");
@@ -418,7 +420,9 @@ TEST_F(LabelRunTest, EscapeStopsTheRunAndSaysSo)
 // choose, and nothing is printed; chosen as they can be, the same labels print.
 TEST_F(LabelRunTest, LabelsThatCannotComeOutWholeAreSaidAndNotPrinted)
 {
+    // A folder of this test's own: the jobs' files are numbered from 1 in every test.
     const QString folder = QDir(home()).filePath("labels");
+    QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     printers().toPdf(folder);
     const auto layout = [](QPageSize::PageSizeId size, QPageLayout::Orientation o) {

@@ -91,7 +91,9 @@ protected:
     {
         AppTest::SetUp();
         BuildFullEvent(eventSize());
+        // A folder of this test's own: the jobs' files are numbered from 1 in every test.
         folder = QDir(home()).filePath("printouts");
+        QDir(folder).removeRecursively();
         QDir().mkpath(folder);
         printers().toPdf(folder);
     }
@@ -601,5 +603,109 @@ TEST_F(PrintoutsOnEveryPaper, EachIsLaidOutOnThePaperAndOrientationChosen)
         }
     }
 }
+
+// A linked student's receipts from an event whose categories and score lines carry names as long
+// as organisers give them (the set-up takes any length), printed to PDF on Letter and on A4:
+// every line of both pages stays on the paper and none runs into another. The combined totals
+// page names each linked card by its category, right-aligned to the middle of the page, under a
+// title of 14 points that names the primary category; a name too long for its place is set
+// smaller, and the card's category here is then printed whole, as is the title. A score line's
+// name too long for the page even so is cut with "…". The pages are left as pictures in
+// build/tests/printouts/.
+const QString kLongCardCategory = QStringLiteral("Symphonic Band Woodwinds - Bass Clarinet (Grades 9-12)");
+const QString kLongPrimaryCategory = QStringLiteral("Symphonic Band Woodwinds - Clarinet Family (Grades 9-12)");
+const QString kLongScoreLine = QStringLiteral(
+    "Technical Facility and Accuracy of Rhythm, Articulation and Ornamentation in the Prepared Etude and Scales");
+
+class LongCategoryNamesOnPaper : public LongNamesOnPaper, public ::testing::WithParamInterface<QPageSize::PageSizeId> {
+protected:
+    FullEventSize eventSize() const override
+    {
+        FullEventSize size = LongNamesOnPaper::eventSize();
+        size.plainStudents = 2;
+        size.longNames = 0;
+        size.linkGroups = 1;
+        size.primaryCategories = 1;
+        size.secondariesPerGroup = 2;
+        size.judgedEvery = 1;
+        size.primaryCategoryName = kLongPrimaryCategory;
+        size.cardCategoryName = kLongCardCategory;
+        size.firstScoreLineName = kLongScoreLine;
+        return size;
+    }
+};
+
+TEST_P(LongCategoryNamesOnPaper, ALinkedStudentsReceiptsArePrintedWholeOnThePaper)
+{
+    paper = QPageLayout(QPageSize(GetParam()), QPageLayout::Portrait,
+                        QMarginsF(kPageMargin, kPageMargin, kPageMargin, kPageMargin), QPageLayout::Point);
+    const QString paperName = GetParam() == QPageSize::A4 ? QStringLiteral("a4") : QStringLiteral("letter");
+    // The linked student: his primary record and the card whose category has the long name.
+    const ListBox& roster = Students().StudentList;
+    QString primaryId, cardReference;
+    for (int r = 0; r < roster.rowCount(); ++r) {
+        if (roster.cell(r, StudentCol::Category).endsWith(kLongPrimaryCategory)) primaryId = roster.cell(r, StudentCol::ID);
+        if (roster.cell(r, StudentCol::Category).endsWith(kLongCardCategory))
+            cardReference = roster.cell(r, StudentCol::Category);
+    }
+    ASSERT_FALSE(primaryId.isEmpty());
+    ASSERT_FALSE(cardReference.isEmpty());
+
+    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
+    dialogs().answer(QStringLiteral("Receipts have been printed."));
+    const size_t before = printers().jobs.size();
+    printers().print(paper);
+    Judge().PrintMissingReceipts.push();
+    ASSERT_TRUE(RunEnded());
+    Judge().hide();
+    EXPECT_EQ(dialogs().pending(), 0);
+
+    // The combined totals page, and a student page (every one shows the score set).
+    Printout combined, student;
+    for (size_t j = before; j < printers().jobs.size(); ++j) {
+        const QStringList texts = printers().jobs[j]->texts();
+        if (texts.contains(QStringLiteral("GRAND TOTAL:")) && combined.pdfs.isEmpty()) combined.pdfs << printers().jobs[j]->pdfPath;
+        if (texts.contains(QStringLiteral("Total Possible:")) && student.pdfs.isEmpty()) student.pdfs << printers().jobs[j]->pdfPath;
+    }
+    ASSERT_EQ(combined.pdfs.size(), 1) << "the combined receipt is printed";
+    ASSERT_EQ(student.pdfs.size(), 1);
+    for (const QString& pdf : combined.pdfs + student.pdfs) ASSERT_TRUE(QFileInfo::exists(pdf)) << pdf.toStdString();
+
+    combined.rows.push_back({QStringLiteral("ID:"), QStringLiteral("ID:"), primaryId});
+    combined.rows.push_back({QStringLiteral("Totals"),
+                             QStringLiteral("Totals From All ") + kLongPrimaryCategory + QStringLiteral(" Judges"),
+                             QString()});
+    combined.rows.push_back({QStringLiteral("Bass"), cardReference + QLatin1Char(':'), QString()});
+    combined.rows.push_back({QStringLiteral("GRAND"), QStringLiteral("GRAND TOTAL:"), QString()});
+    expectWholeOnPaper(combined, paper);
+
+    student.rows.push_back({QStringLiteral("Possible:"), QStringLiteral("Total Possible:"), QString()});
+    const std::vector<PrintedLine> lines = expectWholeOnPaper(student, paper);
+    // The score line's name: whole in the table, set smaller in the room the score columns leave
+    // it; among the points each line is worth, where it has half the page, cut after as much of
+    // it as fits even at the least size.
+    bool whole = false, cut = false;
+    for (const PrintedLine& l : lines) {
+        if (l.words.front().text != QStringLiteral("Technical")) continue;
+        if (l.text() == kLongScoreLine || l.text().startsWith(kLongScoreLine + QLatin1Char(' ')))
+            whole = true;
+        else if (l.text().contains(kEllipsis) && kLongScoreLine.startsWith(l.text().section(kEllipsis, 0, 0)))
+            cut = true;
+        else
+            ADD_FAILURE() << "the score line's name neither whole nor cut: " << l.text().toStdString();
+    }
+    EXPECT_TRUE(whole) << "the score line's name in the table";
+    EXPECT_TRUE(cut) << "the score line's name among the points each line is worth";
+
+    const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/printouts");
+    QDir().mkpath(shots);
+    EXPECT_FALSE(PdfPageImage(combined.pdfs.front(), 1, 60, shots + QStringLiteral("/long-categories-%1-combined.png").arg(paperName)).isNull());
+    EXPECT_FALSE(PdfPageImage(student.pdfs.front(), 1, 60, shots + QStringLiteral("/long-categories-%1-student.png").arg(paperName)).isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Papers, LongCategoryNamesOnPaper, ::testing::Values(QPageSize::Letter, QPageSize::A4),
+                         [](const ::testing::TestParamInfo<QPageSize::PageSizeId>& info) {
+                             return info.param == QPageSize::A4 ? std::string("A4") : std::string("Letter");
+                         });
 
 } // namespace

@@ -376,9 +376,11 @@ TEST_F(PdfOutput, UnderlineAndItalicShowOnPaper)
     EXPECT_TRUE(PdfFonts(path("styles.pdf")).contains(QStringLiteral("LiberationSerif-Italic")));
 }
 
-// A job with a text drawn outside the printable area of its page, past any of its four edges,
+// A job with a text drawn outside the printable area of its paper, past any of its four edges,
 // is never written: the paper would come out cut. It fails, saying so with the paper, and leaves
-// no file; the same drawing inside the area is written.
+// no file; the same drawing inside the area is written. A PDF file's page is printable to the
+// edges of its sheet, so a text in the page's margins is on the paper; a printer's paper is
+// printable as far as its print system says, by default up to the page's margins.
 TEST_F(PdfOutput, AJobWithATextOffItsPageIsNotWrittenAndSaysSo)
 {
     const QPageLayout landscape(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
@@ -388,16 +390,20 @@ TEST_F(PdfOutput, AJobWithATextOffItsPageIsNotWrittenAndSaysSo)
                                        "orientation.");
     // Landscape Letter is 756 by 576 points inside its margins; a 12-point line reaches about 11
     // above its baseline and 3 below it.
+    // The sheet reaches 18 points past the margins on every side.
     const struct {
         const char* what;
         double x, y;
         bool written;
     } cases[] = {
         {"inside", 700, 560, true},
-        {"past the left edge", -5, 300, false},
-        {"past the right edge", 740, 300, false},
-        {"above the top", 40, 8, false},
-        {"below the foot", 40, 575, false},
+        {"in the left margin", -5, 300, true},
+        {"in the top margin", 40, 8, true},
+        {"in the right margin, to the sheet's edge", 740, 300, true},
+        {"past the left edge", -25, 300, false},
+        {"past the right edge", 760, 300, false},
+        {"above the top", 40, -10, false},
+        {"below the foot", 40, 595, false},
         {"past the foot of a portrait page", 40, 700, false},
     };
     for (const auto& c : cases) {
@@ -414,6 +420,24 @@ TEST_F(PdfOutput, AJobWithATextOffItsPageIsNotWrittenAndSaysSo)
         EXPECT_EQ(g->end(), c.written);
         EXPECT_EQ(g->errorText(), c.written ? QString() : off);
         EXPECT_EQ(QFileInfo::exists(file), c.written);
+    }
+    // A printer's paper printable only inside the margins (its print system says so, or says
+    // nothing): the margins are off it.
+    for (const bool said : {true, false}) {
+        SCOPED_TRACE(said ? "edges said" : "edges unknown");
+        PrintTarget target;
+        target.queue = QStringLiteral("AuditionPDF");
+        target.layout = landscape;
+        // Upright, 6 points at the sides, 12 at the top and 8 at the foot.
+        if (said) target.paperEdges = QMarginsF(6, 12, 6, 8);
+        auto g = TargetGraphics(target);
+        g->setFont(QStringLiteral("Times New Roman"));
+        g->drawText(QStringLiteral("Margin"), -5, 300);
+        EXPECT_EQ(g->drewOffPage(), !said) << "5 points into the left margin";
+        // Turned on its side, the page has the paper's top (12 points) at its left or right.
+        g->drawText(QStringLiteral("Edge"), -8, 300);
+        EXPECT_TRUE(g->drewOffPage());
+        g->cannotPrint(QStringLiteral("not sent"));
     }
 }
 

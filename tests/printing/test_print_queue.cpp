@@ -147,6 +147,24 @@ TEST_F(PrintQueueTest, TheDialogOffersTheQueuesChoicesAndSendsThemWithTheJob)
     EXPECT_EQ(PdfPageSize(cups_.deviceFile()), QSizeF(595, 842));
 }
 
+// The print system says, with each paper a queue takes, how near its edges the printer prints
+// (the queue's description gives a quarter inch on every side of both its papers).
+TEST_F(PrintQueueTest, EachPaperComesWithTheEdgesItsPrinterCannotPrintOn)
+{
+    const PrintQueueList list = AskPrintQueues();
+    ASSERT_TRUE(list.state.error.isEmpty()) << list.state.error.toStdString();
+    const PrintQueueOffer* offer = nullptr;
+    for (const PrintQueueOffer& q : list.queues)
+        if (q.name == queue) offer = &q;
+    ASSERT_NE(offer, nullptr);
+    for (const QString& paper : {QStringLiteral("na_letter_8.5x11in"), QStringLiteral("iso_a4_210x297mm")}) {
+        SCOPED_TRACE(paper.toStdString());
+        ASSERT_TRUE(offer->paperEdges.contains(paper));
+        const QMarginsF edges = offer->paperEdges.value(paper);
+        for (const double edge : {edges.left(), edges.top(), edges.right(), edges.bottom()}) EXPECT_NEAR(edge, 18, 0.1);
+    }
+}
+
 // A print system gone before the dialog asks it is said once, in plain words, and a PDF file
 // is still offered.
 TEST_F(PrintQueueTest, ThePrintDialogSaysAPrintSystemItCannotReachOnce)
@@ -720,6 +738,42 @@ TEST_F(QueuePrintoutTest, AListSentToAPrintSystemThatDoesNotAnswerLeavesTheScree
         UsePrintServer(cups_.server());
         ASSERT_TRUE(PumpUntil([] { return !PrintSystemSilent(); }));
     }
+}
+
+// Printouts whose answers come together (the print system fell silent as the first was sent, and
+// the two sent behind it are answered at once) are each said, one after another, in the order they
+// were sent: no word comes up over another still up, the first underneath.
+TEST_F(QueuePrintoutTest, PrintoutsAnsweredTogetherAreSaidOneAfterAnother)
+{
+    const SilentPrintServer silent(cups_.server(), 3000);
+    ASSERT_TRUE(silent.listening());
+    silent.use();
+    const QString unanswered =
+        QStringLiteral("The printer \"AuditionPDF\" could not be given the job: the print system does not answer. ");
+    const QStringList lists = {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")};
+    QStringList ended;
+    qsizetype saidOverTheFirst = -1;
+    dialogs().answer(unanswered + QStringLiteral("The first list has not been printed."), QStringLiteral("OK"), [&] {
+        // Up until every answer is in: each answer is handed on as it is counted in.
+        const qsizetype before = dialogs().messages.size();
+        EXPECT_TRUE(PumpUntil([] { return PrintJobsBeingSent() == 0; }));
+        saidOverTheFirst = dialogs().messages.size() - before;
+    });
+    for (const QString& list : lists.mid(1))
+        dialogs().answer(unanswered + QStringLiteral("The %1 list has not been printed.").arg(list));
+    for (const QString& list : lists) {
+        PrintTarget target;
+        target.queue = QStringLiteral("AuditionPDF");
+        std::unique_ptr<PageGraphics> g = TargetGraphics(target);
+        g->drawText(QStringLiteral("List"), 40, 40);
+        FinishPrintJobLater(std::move(g), QStringLiteral("The %1 list has not been printed.").arg(list), nullptr,
+                            [&ended, list](PageGraphics&, bool) { ended << list; });
+    }
+    ASSERT_TRUE(PumpUntil([&] { return PrintJobsBeingSent() == 0 && dialogs().pending() == 0 && ended.size() == 3; }));
+    EXPECT_EQ(saidOverTheFirst, 0) << "said over the first list's word, while it was up";
+    EXPECT_EQ(ended, lists);
+    UsePrintServer(cups_.server());
+    ASSERT_TRUE(PumpUntil([] { return !PrintSystemSilent(); }));
 }
 
 // A print system that took a question and never answered it (the print dialog's list of

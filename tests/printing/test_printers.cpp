@@ -7,7 +7,9 @@
 #include "support/PdfReadBack.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPrinters.h"
+#include "support/headless/EventWait.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -299,6 +302,99 @@ TEST_F(SystemPrinters, ThePageRangeChosenIsThePrintoutsAndIsCheckedFirst)
     EXPECT_EQ(g->pageRange(), (PageRange{3, 5}));
     EXPECT_EQ(tries, 2);
     script.verify();
+}
+
+// Return in an open list of the print dialog (the printer, the paper) picks the entry under it
+// and prints nothing: the organiser goes on to the orientation and the copies. Return with the
+// lists closed prints, on the printer and paper picked. Every key goes in through the dialog's
+// window, as the window system hands it on: the dialog keeps the keyboard while its list is open.
+TEST_F(SystemPrinters, ReturnInAnOpenListOnlyPicksTheEntry)
+{
+    const QString file = QDir(home_.path()).filePath(QStringLiteral("Picked.pdf"));
+    QStringList stepsWrong;
+    bool printedAtOnce = false;
+    DriveNextPrintDialog([&](PrintDialogWindow& dialog) {
+        QWindow* window = dialog.window()->windowHandle();
+        if (!window) {
+            stepsWrong << QStringLiteral("the dialog has no window of its own");
+            dialog.Cancel.push();
+            return true;
+        }
+        // Opens the list with Alt+Down, moves to `row` with the arrow keys and picks it with Return.
+        const auto pickInOpenList = [&](PopupMenu& list, int row) {
+            list.setFocus();
+            QTest::keyClick(window, Qt::Key_Down, Qt::AltModifier);
+            if (!WaitUntil([&] { return list.view()->isVisible() && QApplication::activePopupWidget(); }, 60000)) {
+                stepsWrong << list.objectName() + QStringLiteral(": the list did not open");
+                return;
+            }
+            while (list.view()->currentIndex().row() != row) {
+                const int at = list.view()->currentIndex().row();
+                QTest::keyClick(window, at < row ? Qt::Key_Down : Qt::Key_Up);
+                if (list.view()->currentIndex().row() == at) {
+                    stepsWrong << list.objectName() + QStringLiteral(": the arrow keys did not move in the list");
+                    return;
+                }
+            }
+            QTest::keyClick(window, Qt::Key_Return);
+            WaitUntil([&] { return !list.view()->isVisible(); }, 60000);
+            if (!dialog.isVisible()) printedAtOnce = true;
+            if (list.listIndex() != row) stepsWrong << list.objectName() + QStringLiteral(": the entry was not picked");
+        };
+        pickInOpenList(dialog.Printer, dialog.pdfRow());
+        if (!dialog.isVisible()) return true;
+        dialog.File.setText(file);
+        const int a4 = dialog.Paper.findText(QPageSize(QPageSize::A4).name());
+        if (a4 < 0) stepsWrong << QStringLiteral("no A4 paper offered for a PDF file");
+        pickInOpenList(dialog.Paper, std::max(a4, 0));
+        if (!dialog.isVisible()) return true;
+        // With the lists closed Return prints.
+        dialog.Orientation.setFocus();
+        QTest::keyClick(window, Qt::Key_Return);
+        return true;
+    });
+    std::unique_ptr<PageGraphics> g = Printers().printerDialog();
+    EXPECT_TRUE(stepsWrong.isEmpty()) << stepsWrong.join(QStringLiteral("; ")).toStdString();
+    EXPECT_FALSE(printedAtOnce) << "Return in an open list printed";
+    ASSERT_NE(g, nullptr) << "Return with the lists closed printed nothing";
+    g->drawText(QStringLiteral("Picked"), 40, 40);
+    ASSERT_TRUE(g->end()) << g->errorText().toStdString();
+    ASSERT_TRUE(QFileInfo::exists(file));
+    const QSizeF sheet = PdfPageSize(file), a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
+    EXPECT_NEAR(sheet.width(), a4.width(), 1);
+    EXPECT_NEAR(sheet.height(), a4.height(), 1);
+}
+
+// After a printout to a PDF file the dialog proposes the next name beside it, counting on from
+// the number of the file written last; a name the organiser typed begins its own count.
+TEST_F(SystemPrinters, TheFileProposedAfterAPrintoutCountsOn)
+{
+    // Prints through the dialog to the file it proposes, or to `typed`; the file proposed.
+    const auto printProposed = [&](const QString& typed) {
+        DriveNextPrintDialog([&](PrintDialogWindow& dialog) {
+            dialog.Printer.setListIndex(dialog.pdfRow());
+            proposed_ = dialog.File.text();
+            if (!typed.isEmpty()) dialog.File.setText(typed);
+            dialog.Print.push();
+            return true;
+        });
+        std::unique_ptr<PageGraphics> g = Printers().printerDialog();
+        EXPECT_NE(g, nullptr) << Printers().errorText().toStdString();
+        if (g) {
+            g->drawText(QStringLiteral("Printout"), 40, 40);
+            EXPECT_TRUE(g->end()) << g->errorText().toStdString();
+        }
+        return QFileInfo(proposed_).fileName();
+    };
+    EXPECT_EQ(printProposed({}), QStringLiteral("Tessivar.pdf"));
+    EXPECT_EQ(printProposed({}), QStringLiteral("Tessivar 2.pdf"));
+    EXPECT_EQ(printProposed({}), QStringLiteral("Tessivar 3.pdf"));
+    EXPECT_EQ(printProposed(QDir(home_.path()).filePath(QStringLiteral("Roster 2027.pdf"))), QStringLiteral("Tessivar 4.pdf"));
+    EXPECT_EQ(printProposed({}), QStringLiteral("Roster 2027 2.pdf"));
+    EXPECT_EQ(printProposed({}), QStringLiteral("Roster 2027 3.pdf"));
+    EXPECT_EQ(QDir(home_.path()).entryList({QStringLiteral("Roster*")}, QDir::Files),
+              QStringList({QStringLiteral("Roster 2027 2.pdf"), QStringLiteral("Roster 2027 3.pdf"),
+                           QStringLiteral("Roster 2027.pdf")}));
 }
 
 } // namespace

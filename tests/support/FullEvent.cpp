@@ -86,6 +86,8 @@ void buildSetup(const FullEventSize& size)
         cat.setCell(r, 8, QStringLiteral("12"));
         cat.setCell(r, 9, QStringLiteral("12"));
     }
+    if (size.primaryCategories > 0 && !size.primaryCategoryName.isEmpty()) cat.setCell(0, 2, size.primaryCategoryName);
+    if (cards > 0 && !size.cardCategoryName.isEmpty()) cat.setCell(size.rooms, 2, size.cardCategoryName);
     // Links made as the organiser makes them: the primary chosen, its cards picked in the
     // card-link dialog.
     for (int p = 0; p < size.primaryCategories; ++p) {
@@ -110,7 +112,9 @@ void buildSetup(const FullEventSize& size)
     for (int p = 0; p < 12; ++p) {
         // Position p carries card line (p + 2) mod lines: C, D, ... then A, B.
         const int card = p < lines ? (p + 2) % lines : p;
-        set[size_t(p)] = {QString(QChar(u'A' + card)), p < lines ? QString::fromLatin1(kLineNames[card]) : QString(),
+        const QString name = card == 0 && !size.firstScoreLineName.isEmpty() ? size.firstScoreLineName
+                                                                             : QString::fromLatin1(kLineNames[card]);
+        set[size_t(p)] = {QString(QChar(u'A' + card)), p < lines ? name : QString(),
                           p < lines ? QString::number(kLineValues[card]) : QString(), QString::number(card)};
     }
     s.DisplayScores();

@@ -42,6 +42,12 @@ struct FullEventSize {
     // The event's name; empty gives kFullEventName. Organisers give names long enough to fill a
     // page's heading line, and the set-up takes them.
     QString eventName;
+    // Names as long as organisers give categories and score lines: the first primary category's,
+    // its first linked card category's, and card line A's of the score set; empty keeps the
+    // generator's own.
+    QString primaryCategoryName;
+    QString cardCategoryName;
+    QString firstScoreLineName;
 
     bool operator==(const FullEventSize&) const = default;
 };
