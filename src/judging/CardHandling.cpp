@@ -146,7 +146,7 @@ void JudgeWindow::HandleCardData(CardTexts& card)
             return;
         }
         ScratchBox.deleteAllRows();
-        if (!BuildScoreList()) {
+        if (refusedAsALinkedCardsCategory() || !BuildScoreList()) {
             AbandonCardRecord();
             return;
         }

@@ -214,6 +214,11 @@ public:
     // The whole ID of the student on screen; empty when there is none.
     QString idOnScreen() const;
     bool secondaryOnScreen() const;
+    // A record of his own on screen whose category has no judge room because it is auditioned
+    // only as a linked card of another category (a student registered straight into it, not a
+    // linked student's card): he is not scored, and the organiser is told why and what to do
+    // (after a beep, with the reader off). True when he was refused so.
+    bool refusedAsALinkedCardsCategory();
 
     // --- A student judged before (StoredCards.cpp) --------------------------------------------
     int ScoresExist();

@@ -9,6 +9,7 @@
 #include "platform/core/Text.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/LinkTags.h"
+#include "schedule/Linking.h"
 #include "schedule/LinksWindow.h"
 #include "scoring/AdjustmentLink.h"
 #include "setup/SetupWindow.h"
@@ -49,6 +50,31 @@ QString JudgeWindow::idOnScreen() const
 bool JudgeWindow::secondaryOnScreen() const
 {
     return ScoreStudent.rowCount() > 0 && IsSecondaryRecord(ScoreStudent, 0);
+}
+
+bool JudgeWindow::refusedAsALinkedCardsCategory()
+{
+    if (ScoreStudent.rowCount() == 0 || secondaryOnScreen() || primaryOnScreen()) return false;
+    const ListBox& category = Setup().Category;
+    const int c = categoryNumber();
+    if (c < 0 || c >= category.rowCount() || !category.cellCheck(c, CategoryCol::Active)) return false;
+    if (IntVal(category.cell(c, CategoryCol::JudgeRoom)) >= 1) return false;
+    const int primary = PrimaryCategoryRowOf(c);
+    if (primary < 0) return false;
+    // His category's own lines would build a grid, but its cards are judged only beside the
+    // primary category's audition: scored here he would be ranked with no audition time, and
+    // his school told of an audition he was never given.
+    const QString primaryName = category.cell(primary, CategoryCol::Name).trimmed();
+    const QString told =
+        QStringLiteral("Category %1 has no judge room of its own: %2. Student ID#%3 is not scored. Please give "
+                       "the student the category %4 with Edit Student, which gives him a %5 card, and score that "
+                       "card.")
+            .arg(ScoreStudent.cell(0, ScoreStudentCol::Category), JudgedAsPartOf(c), idOnScreen(), primaryName,
+                 category.cell(c, CategoryCol::Name).trimmed());
+    Beep();
+    ReaderOFF();
+    MsgBox(told);
+    return true;
 }
 
 JudgeWindow::StudentRecord JudgeWindow::firstRecord(const std::array<RowIndex*, 3>& indexes, const QString& id)
@@ -297,7 +323,7 @@ void JudgeWindow::Go_Action()
         IDReady();
         return;
     }
-    if (!BuildScoreList()) {
+    if (refusedAsALinkedCardsCategory() || !BuildScoreList()) {
         backToReady();
         return;
     }

@@ -391,9 +391,15 @@ JudgeRooms::JudgeRooms()
             room_.insert(name, AddRecordWindow::JudgeRoomOf(c));
             why_.remove(name);
         } else if (!room_.contains(name)) {
-            // An active category without a room says more than an inactive one of its name.
-            if (active || !why_.contains(name))
-                why_.insert(name, active ? QStringLiteral("it has no judge room") : QStringLiteral("it is not active"));
+            // An active category without a room says more than an inactive one of its name; a
+            // linked card's category says which category auditions it, so that the school
+            // knows what to register the student for.
+            if (active || !why_.contains(name)) {
+                const QString card = active ? JudgedAsPartOf(c) : QString();
+                why_.insert(name, !card.isEmpty() ? card
+                                  : active        ? QStringLiteral("it has no judge room")
+                                                  : QStringLiteral("it is not active"));
+            }
         }
     }
 }

@@ -173,15 +173,30 @@ void NoShowsWindow::PrintListbox()
     constexpr double kHeaderY = 50;
     constexpr double kFirstRowY = 75;
     const int pageWidth = WholePoints(g->pageWidth());
+    const int lineHeight = g->textHeight();
+    const int rowCount = Missing.rowCount();
+
+    // Whose list and its count stand at the right of the header line when they fit there whole
+    // beside the date and the page number; otherwise on a line of their own under it, where
+    // only a category name wider than the whole line would be cut, and the rows start a line
+    // lower (the rows a page leave more than a line free at the foot of every paper).
+    const int rowsPerPage = NoShowsWindow::rowsPerPage(g->pageHeight(), lineHeight);
+    const int mostPages = std::max(1, (rowCount + rowsPerPage - 1) / rowsPerPage);
+    g->setBold(true);
+    const QString whole = whose + howMany;
+    const bool ownLine =
+        kLeft + g->stringWidth(stamp + QString::number(mostPages)) + 20 + g->stringWidth(whole) > pageWidth - kLeft;
+    const QString summary =
+        ownLine ? ElidedToWidth(*g, whose, pageWidth - 2 * kLeft - g->stringWidth(howMany)) + howMany : whole;
+    g->setBold(false);
+    const double firstRowY = ownLine ? kFirstRowY + lineHeight : kFirstRowY;
     auto header = [&](int page) {
         g->setBold(true);
-        const QString head = stamp + QString::number(page);
-        g->drawText(head, kLeft, kHeaderY);
-        // At the right of the same line; a long category name is cut, the count never.
-        // The same margin at the right as at the left.
-        const double room = pageWidth - kLeft - (kLeft + g->stringWidth(head) + 20) - g->stringWidth(howMany);
-        const QString summary = ElidedToWidth(*g, whose, room) + howMany;
-        DrawRightAligned(*g, summary, pageWidth - kLeft, kHeaderY);
+        g->drawText(stamp + QString::number(page), kLeft, kHeaderY);
+        if (ownLine)
+            g->drawText(summary, kLeft, kHeaderY + lineHeight);
+        else
+            DrawRightAligned(*g, summary, pageWidth - kLeft, kHeaderY);
         g->setBold(false);
     };
     header(1);
@@ -189,7 +204,6 @@ void NoShowsWindow::PrintListbox()
     // Each column as wide as its widest text (whole points, rounded up so that no text runs
     // into the next column), then 10 points apart; when they would run past the page, the widest
     // are narrowed and their texts cut.
-    const int rowCount = Missing.rowCount();
     std::vector<int> widths(MissingCol::Count, 0);
     for (int c = 0; c < MissingCol::Count; ++c)
         for (int r = 0; r < rowCount; ++r)
@@ -199,15 +213,13 @@ void NoShowsWindow::PrintListbox()
     std::vector<int> x(MissingCol::Count, int(kLeft));
     for (int c = 0; c + 1 < MissingCol::Count; ++c) x[size_t(c + 1)] = x[size_t(c)] + widths[size_t(c)] + 10;
 
-    const int lineHeight = g->textHeight();
-    const int rowsPerPage = NoShowsWindow::rowsPerPage(g->pageHeight(), lineHeight);
-    double y = kFirstRowY;
+    double y = firstRowY;
     int line = 0;
     int page = 1;
     for (int r = 0; r < rowCount; ++r) {
         if (++line > rowsPerPage) {
             line = 1;
-            y = kFirstRowY;
+            y = firstRowY;
             g->nextPage();
             header(++page);
         }

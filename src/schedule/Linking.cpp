@@ -37,6 +37,28 @@ std::vector<int> SecondaryCategoryRows(int row)
     return rows;
 }
 
+int PrimaryCategoryRowOf(int row)
+{
+    const ListBox& category = Setup().Category;
+    if (row < 0 || row >= category.rowCount()) return -1;
+    if (!LinkTagIs(category.cellTag(row, CategoryLinkTag::Kind), kSecondaryKind)) return -1;
+    const int primary = LinkedRow(category.cellTag(row, CategoryLinkTag::FirstLinked), category.rowCount());
+    if (primary < 0 || primary == row) return -1;
+    // Only while the primary still gives its students a card of this row is the row judged
+    // through it.
+    const std::vector<int> cards = SecondaryCategoryRows(primary);
+    return std::find(cards.begin(), cards.end(), row) != cards.end() ? primary : -1;
+}
+
+QString JudgedAsPartOf(int row)
+{
+    const int primary = PrimaryCategoryRowOf(row);
+    if (primary < 0) return QString();
+    const ListBox& category = Setup().Category;
+    return QStringLiteral("%1 is judged as part of %2")
+        .arg(category.cell(row, CategoryCol::Name).trimmed(), category.cell(primary, CategoryCol::Name).trimmed());
+}
+
 SecondaryIds SecondaryIds::Collect()
 {
     const ListBox& roster = Students().StudentList;

@@ -11,6 +11,17 @@
 // not have are skipped, and at most four are taken.
 std::vector<int> SecondaryCategoryRows(int row);
 
+// The row of the primary category that scores category row `row` as one of its cards: the
+// active primary category the row is linked to as a secondary category. -1 for a row that is
+// no such card (unlinked, a primary, or linked to a category that is not active). A student
+// registered straight into such a category has no judge room: the category is auditioned only
+// through its primary's students.
+int PrimaryCategoryRowOf(int row);
+// Why a student of category row `row` has no audition of his own, in words a school director
+// can act on ("Snare-Drum is judged as part of Hand-Drums"); empty when PrimaryCategoryRowOf
+// gives no row.
+QString JudgedAsPartOf(int row);
+
 // Writes the given columns of roster row `row` into every other copy of its link group: the
 // master copies in both Links lists and the group's other rows in the roster. A plain record
 // has no group, and nothing is written.

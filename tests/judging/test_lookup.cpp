@@ -4,8 +4,10 @@
 #include "JudgingFixture.h"
 
 #include "app/App.h"
+#include "mail/SchoolMail.h"
 #include "platform/Keys.h"
 #include "roster/FindAStudentWindow.h"
+#include "rostertools/NoShowsWindow.h"
 #include "schedule/LinkTags.h"
 #include "schedule/LinksWindow.h"
 
@@ -418,6 +420,82 @@ TEST_F(LookupTest, TheFindDialogSendsTheOrganiserToJudging)
     EXPECT_TRUE(J().visible());
     EXPECT_EQ(J().ScoreStudent.cell(0, 0), id + QLatin1Char('*'));
     EXPECT_TRUE(J().AcceptScores.isEnabled());
+}
+
+// A student registered straight into a linked card's category (category 8, auditioned only on
+// the cards of category 0's students) has no judge room. The reschedule names him with the
+// reason, the station refuses him as it refuses a student of an unticked category (saying why
+// and what to do), both e-mails to his school say he has no audition and why, and the no-show
+// list counts him as never scheduled. A linked student's card of that category is scored as
+// before.
+TEST_F(LookupTest, AStudentRegisteredIntoALinkedCardsCategoryIsNotScored)
+{
+    const ListBox& category = ::Setup().Category;
+    const int card = 8;
+    ASSERT_TRUE(LinkTagIs(category.cellTag(card, CategoryLinkTag::Kind), kSecondaryKind));
+    ASSERT_EQ(category.cell(card, CategoryCol::JudgeRoom), QString());
+    ASSERT_TRUE(::Setup().isPrimaryCategory(0));
+    const QString cardRef = ::Setup().categoryReference(card);
+    const QString why = category.cell(card, CategoryCol::Name) + QStringLiteral(" is judged as part of ") +
+                        category.cell(0, CategoryCol::Name);
+    const ListBox& roster = Students().StudentList;
+    const QString school = roster.cell(0, StudentCol::School);
+    addRecord({"5555", "Sam", "Drum", cardRef, school, "10"});
+    dialogs().answer(QStringLiteral("5555 Sam Drum, %1: \"%2\" (%3)").arg(school, cardRef, why));
+    ::Setup().Reschedule();
+    ASSERT_EQ(dialogs().pending(), 0);
+    const int sam = rowWithId(roster, StudentCol::ID, QStringLiteral("5555"));
+    ASSERT_GE(sam, 0);
+    ASSERT_EQ(roster.cell(sam, StudentCol::Jdg), QString());
+    ASSERT_TRUE(RecordKind(roster, sam).isEmpty());
+
+    const int beeps = dialogs().beeps;
+    dialogs().answer(QStringLiteral("Category %1 has no judge room of its own: %2. Student ID#5555 is not scored. "
+                                    "Please give the student the category %3 with Edit Student")
+                         .arg(cardRef, why, category.cell(0, CategoryCol::Name)));
+    go(QStringLiteral("5555"));
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_GT(dialogs().beeps, beeps);
+    EXPECT_EQ(grid().rowCount(), 0);
+    EXPECT_EQ(J().ScoreStudent.rowCount(), 0);
+    EXPECT_TRUE(J().ID.isEnabled());
+    EXPECT_TRUE(J().ID.text().isEmpty());
+    EXPECT_TRUE(J().Go.isDefault());
+    EXPECT_FALSE(J().AcceptScores.isEnabled());
+    EXPECT_EQ(judged().rowCount(), 0);
+    EXPECT_EQ(results().rowCount(), 0);
+
+    // His school is told the same in the results and in the registration e-mail.
+    const SchoolMailLists lists{roster, results(), judged()};
+    const SchoolMailIndex index(lists);
+    const QString told = QStringLiteral("5555  Sam Drum  %1  No audition (no judge room: %2).")
+                             .arg(category.cell(card, CategoryCol::Name), why);
+    SchoolMailOptions options;
+    options.results = true;
+    const QString resultsMail = ComposeSchoolBody(QStringLiteral("DF"), QStringLiteral("DL"), school, options, lists, index).text;
+    options.results = false;
+    options.includeIDs = true;
+    const QString registrationMail = ComposeSchoolBody(QStringLiteral("DF"), QStringLiteral("DL"), school, options, lists, index).text;
+    for (const QString& body : {resultsMail, registrationMail}) EXPECT_TRUE(body.contains(told)) << body.toStdString();
+
+    // The no-show list counts him apart, as never scheduled, and lists him nowhere.
+    Results().NoShows2.push();
+    NoShowsWindow& noShows = NoShows();
+    noShows.CatList.setListIndex(0);
+    EXPECT_TRUE(noShows.MissingCount.text().endsWith(QStringLiteral("   Never scheduled: 1")))
+        << noShows.MissingCount.text().toStdString();
+    EXPECT_LT(rowWithId(noShows.Missing, MissingCol::ID, QStringLiteral("5555")), 0);
+    noShows.Close.push();
+
+    // A linked student's card of the same category is scored as before.
+    QString linkedCard;
+    for (const QString& id : secondaryIdsOf(primaryId()))
+        if (J().categoryOf(id) == cardRef) linkedCard = id;
+    ASSERT_FALSE(linkedCard.isEmpty());
+    score(linkedCard, {{"40", "30", "20"}, {"41", "31", "21"}, {"42", "32", "22"}});
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_GE(rowWithId(judged(), 0, linkedCard), 0);
+    EXPECT_GE(rowWithId(results(), ResultsCol::ID, linkedCard), 0);
 }
 
 } // namespace

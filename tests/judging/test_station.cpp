@@ -1019,6 +1019,36 @@ TEST_F(CardPathTest, AStudentOfACategoryNotInTheSetUpAbandonsTheCard)
     EXPECT_EQ(reader().received(), on(SimModel::Acp200) + off(SimModel::Acp200) + on(SimModel::Acp200));
 }
 
+// A card of a student registered straight into a linked card's category (category 8, judged
+// only on the cards of category 0's students) is set aside with the reason, as a card of an
+// unticked category is; a linked student's card of that category is read as before.
+TEST_F(CardPathTest, AStudentRegisteredIntoALinkedCardsCategoryAbandonsTheCard)
+{
+    const QString cardRef = ::Setup().categoryReference(8);
+    addRecord({"5555", "Sam", "Drum", cardRef, "School 001", "10"});
+    chooseModel(SimModel::Acp200);
+    dialogs().answer(QStringLiteral("Category ") + cardRef +
+                     QStringLiteral(" has no judge room of its own: %1 is judged as part of %2. Student ID#5555 is not scored.")
+                         .arg(::Setup().Category.cell(8, CategoryCol::Name), ::Setup().Category.cell(0, CategoryCol::Name)));
+    feed(card(1, QStringLiteral("5555")));
+    EXPECT_EQ(dialogs().pending(), 0);
+    expectWaiting();
+    EXPECT_EQ(grid().rowCount(), 0);
+    EXPECT_EQ(J().ScoreStudent.rowCount(), 0);
+    EXPECT_EQ(judged().rowCount(), 0);
+    EXPECT_EQ(reader().received(), on(SimModel::Acp200) + off(SimModel::Acp200) + on(SimModel::Acp200));
+
+    QString linkedCard;
+    for (const QString& id : secondaryIdsOf(primaryId()))
+        if (J().categoryOf(id) == cardRef) linkedCard = id;
+    ASSERT_FALSE(linkedCard.isEmpty());
+    feed(card(1, linkedCard));
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(J().FormCount, 1);
+    EXPECT_EQ(J().CardOldID, linkedCard);
+    EXPECT_EQ(rawColumn(1), QStringList({"40", "30", "20"}));
+}
+
 // --- The port choice ---------------------------------------------------------------------------
 
 class PortChoiceTest : public StationTest {};

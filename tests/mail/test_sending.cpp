@@ -1678,8 +1678,9 @@ TEST_F(MailSendTest, OneMessagePerSchoolAndAddress)
 }
 
 // Students an import kept without a judge room (a name no category has, a hyphened name that is
-// no other category's) are told to their school as they are, in both e-mails: the category
-// whole, and that they have no audition and why, where "No Show." or a time would stand.
+// no other category's, a linked card's category, which is judged only on its primary category's
+// cards) are told to their school as they are, in both e-mails: the category whole, and that
+// they have no audition and why, where "No Show." or a time would stand.
 TEST_F(MailSendTest, AStudentKeptWithoutARoomIsToldAsHeIs)
 {
     TestMailServer server;
@@ -1690,6 +1691,14 @@ TEST_F(MailSendTest, AStudentKeptWithoutARoomIsToldAsHeIs)
     ASSERT_EQ(category.cell(1, CategoryCol::Name), "Clarinet");
     category.setCell(1, CategoryCol::JudgeRoom, "2");
     category.setCell(7, CategoryCol::JudgeRoom, "1");
+    // Snare-Drum a card of Hand-Drums, which has students of its own: it has no room.
+    category.setCell(4, CategoryCol::Name, "Hand-Drums");
+    category.setCell(4, CategoryCol::JudgeRoom, "3");
+    category.setCell(6, CategoryCol::Name, "Snare-Drum");
+    category.setCellTag(4, CategoryLinkTag::Kind, kPrimaryKind);
+    category.setCellTag(4, CategoryLinkTag::FirstLinked, 6);
+    category.setCellTag(6, CategoryLinkTag::Kind, kSecondaryKind);
+    category.setCellTag(6, CategoryLinkTag::FirstLinked, 4);
 
     QTemporaryDir folder;
     QFile file(folder.filePath("cedar.txt"));
@@ -1699,15 +1708,16 @@ TEST_F(MailSendTest, AStudentKeptWithoutARoomIsToldAsHeIs)
         RemoteSchool{{"Cy", "Cedar", "Cedar High", "", "", "", "", "cedar@schools.example"},
                      {{"Ann", "Lee", "10", "Trumpet", ""},
                       {"Ivy", "Ito", "10", "Alto Saxophone", ""},
-                      {"Bo", "Bass", "10", "Bass-Clarinet", ""}}}));
+                      {"Bo", "Bass", "10", "Bass-Clarinet", ""},
+                      {"Di", "Drum", "10", "Snare-Drum", ""}}}));
     file.close();
     App().dispatchCommand("FileImportfromEmails");
     dialogs().chooseFolder(folder.path());
     ImportFromEmails().Directory.push();
-    dialogs().answer("Error: No match was found.");
+    dialogs().answer("Di Drum, Cedar High: \"06-Snare-Drum\" (Snare-Drum is judged as part of Hand-Drums)");
     ImportFromEmails().Process.push();
     dialogs_->verify();
-    ASSERT_EQ(Students().StudentList.rowCount(), 3);
+    ASSERT_EQ(Students().StudentList.rowCount(), 4);
     addResult("", "1001", "Cedar High", "88.00");
     addJudged("1001");
 
@@ -1724,6 +1734,8 @@ TEST_F(MailSendTest, AStudentKeptWithoutARoomIsToldAsHeIs)
     const QString results = lastBody();
     expectHolds(results, {"1002  Ivy Ito  Alto Saxophone  No audition (no judge room: no category has that name).",
                           "1003  Bo Bass  Bass-Clarinet  No audition (no judge room: no category has that name).",
+                          "1004  Di Drum  Snare-Drum  No audition (no judge room: Snare-Drum is judged as part of "
+                          "Hand-Drums).",
                           "1001  Ann Lee  Total: 88.00"});
     EXPECT_FALSE(results.contains("No Show.")) << results.toStdString();
     w().Close11.push();
@@ -1737,5 +1749,6 @@ TEST_F(MailSendTest, AStudentKeptWithoutARoomIsToldAsHeIs)
     ASSERT_EQ(server.delivered().size(), 2);
     expectHolds(lastBody(), {"Ivy Ito  Alto Saxophone  No audition (no judge room: no category has that name).",
                              "Bo Bass  Bass-Clarinet  No audition (no judge room: no category has that name).",
+                             "Di Drum  Snare-Drum  No audition (no judge room: Snare-Drum is judged as part of Hand-Drums).",
                              "Ann Lee  Trumpet"});
 }

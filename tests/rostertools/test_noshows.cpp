@@ -12,10 +12,13 @@
 #include "support/CupsScheduler.h"
 #include "support/PdfReadBack.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace {
@@ -238,6 +241,105 @@ TEST_F(NoShowsPrintTest, FortyFiveRowsAPageUnderADatedHeader)
     const auto line = PdfLineStarting(words, w.Missing.cell(0, MissingCol::ID));
     ASSERT_FALSE(line.empty());
     EXPECT_NEAR(line[0].xMin, 50 + 18, 0.5);
+}
+
+// The header's summary (whose list, how many are missing, how many were never scheduled) is
+// printed whole: beside the date when it fits there, otherwise on a line of its own under it,
+// the rows a line lower. Only a category name wider than the whole line is cut, its count
+// never. Each first page is also looked at as a picture: no ink past the page's 50-point
+// margins, and none of the summary over the date's line.
+TEST_F(NoShowsPrintTest, TheHeaderSummaryIsPrintedWholeWhereItFitsThePage)
+{
+    // Two students rescheduled without a room, as an unticked category leaves them.
+    addStudent(QStringLiteral("Dan"), QStringLiteral("Dale"), ref(QStringLiteral("Bassoon")), QStringLiteral("School 002"));
+    addStudent(QStringLiteral("Eve"), QStringLiteral("Eng"), ref(QStringLiteral("Bassoon")), QStringLiteral("School 003"));
+    ::Setup().Category.setCellCheck(::Setup().categoryRowOf(ref(QStringLiteral("Bassoon"))), CategoryCol::Active, false);
+    dialogs().answer(QStringLiteral("Error: No match was found."));
+    ::Setup().Reschedule();
+    smallRoster();
+    // A category named as long as the set-up takes names.
+    const QString longName = QStringLiteral("Flute and Piccolo for the Woodwind Section of the Northern Region "
+                                            "Honor Band and Orchestra Auditions at Lakeview Central High School");
+    const int flute = ::Setup().categoryRowOf(ref(QStringLiteral("Flute")));
+    const QString fluteRef = ref(QStringLiteral("Flute"));
+    ::Setup().Category.setCell(flute, CategoryCol::Name, longName);
+    for (int r = 0; r < roster().rowCount(); ++r)
+        if (roster().cell(r, StudentCol::Category) == fluteRef)
+            roster().setCell(r, StudentCol::Category, fluteRef.left(3) + longName);
+
+    const struct {
+        const char* what;
+        std::function<int()> entry;
+        QString summary;  // as printed
+        bool cut;
+    } cases[] = {
+        {"all", [] { return 0; }, QStringLiteral("All categories   Missing: 4   Never scheduled: 2"), false},
+        {"a long name", [&] { return entryOf(longName); }, QStringLiteral("   Missing: 2"), true},
+    };
+    const QChar ellipsis(0x2026);
+    const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/printouts");
+    QDir().mkpath(shots);
+    NoShowsWindow& w = open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        choose(c.entry());
+        const size_t before = printers().jobs.size();
+        printers().print();
+        w.PrintList.push();
+        ASSERT_EQ(printers().jobs.size(), before + 1);
+        const PrintJob* job = printers().jobs.back().get();
+        ASSERT_TRUE(job->sent) << job->error.toStdString();
+        const QString pdf = job->pdfPath;
+
+        // The date's line holds the date alone; the summary is the next line, at the left margin.
+        // (A row's long category name is cut where the table does not fit the page.)
+        const QStringList lines = PdfFirstPageLines(pdf);
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_EQ(lines[0].simplified(), (kHeader + QStringLiteral("1")).simplified());
+        const QString summary = lines[1].simplified();
+        if (c.cut) {
+            EXPECT_TRUE(summary.endsWith(c.summary.simplified())) << summary.toStdString();
+            const QString name = summary.chopped(c.summary.simplified().size() + 1);
+            EXPECT_TRUE(name.endsWith(ellipsis)) << summary.toStdString();
+            EXPECT_TRUE((QStringLiteral("Category: ") + longName).startsWith(name.chopped(1))) << summary.toStdString();
+        } else {
+            EXPECT_EQ(summary, c.summary.simplified());
+            EXPECT_FALSE(summary.contains(ellipsis)) << summary.toStdString();
+        }
+        const auto words = PdfWords(pdf);
+        const auto head = PdfLineStarting(words, QStringLiteral("No"));
+        const auto second = PdfLineStarting(words, summary.section(QLatin1Char(' '), 0, 0));
+        const auto firstRow = PdfLineStarting(words, w.Missing.cell(0, MissingCol::ID));
+        ASSERT_FALSE(head.empty());
+        ASSERT_FALSE(second.empty());
+        ASSERT_FALSE(firstRow.empty());
+        EXPECT_NEAR(second[0].xMin, 50 + kPageMargin, 0.5);
+        EXPECT_GT(second[0].yMin, head[0].yMax - 1);
+        EXPECT_GT(firstRow[0].yMin, second[0].yMax - 1);
+        // Cut no shorter than the line needs: the count ends within a few letters of the margin.
+        const double right = kPageMargin + DefaultPageWidth() - 50;
+        EXPECT_LE(second.back().xMax, right + 0.5);
+        if (c.cut) EXPECT_GE(second.back().xMax, right - 24);
+
+        const QImage image = PdfPageImage(pdf, 1, 72, shots + QStringLiteral("/no-shows-summary-%1.png").arg(c.what));
+        ASSERT_FALSE(image.isNull());
+        // No ink off the printable area; in the header's two lines none past the right margin,
+        // and none beside the date.
+        int inkedOff = 0;
+        int inkedPastMargin = 0;
+        int inkedBesideDate = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) >= 160) continue;
+                if (x < kPageMargin - 1 || x > kPageMargin + DefaultPageWidth() + 1) ++inkedOff;
+                const bool header = y >= head[0].yMin && y <= second[0].yMax;
+                if (header && (x < kPageMargin + 50 - 1 || x > right + 1)) ++inkedPastMargin;
+                if (y >= head[0].yMin && y <= head[0].yMax && x > head.back().xMax + 2) ++inkedBesideDate;
+            }
+        EXPECT_EQ(inkedOff, 0);
+        EXPECT_EQ(inkedPastMargin, 0);
+        EXPECT_EQ(inkedBesideDate, 0);
+    }
 }
 
 // Print over a print system that takes the connection and never answers: the dialog asks for

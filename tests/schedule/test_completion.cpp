@@ -125,7 +125,12 @@ TEST_F(CompletionTest, EveryStudentLeftWithoutARoomIsNamedInOneMessage)
     EXPECT_TRUE(told.contains(QStringLiteral("These 3 students have no judge room"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("1001 Ann Lee, School 001: \"%1\" (it is not active)").arg(inactiveRef)))
         << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("1002 Bo Lee, School 001: \"%1\" (it has no judge room)").arg(secondaryRef)))
+    // The linked card's category says which category auditions it.
+    const int primary = LinkedRow(category.cellTag(secondary, CategoryLinkTag::FirstLinked), category.rowCount());
+    ASSERT_GE(primary, 0);
+    EXPECT_TRUE(told.contains(QStringLiteral("1002 Bo Lee, School 001: \"%1\" (%2 is judged as part of %3)")
+                                  .arg(secondaryRef, category.cell(secondary, CategoryCol::Name),
+                                       category.cell(primary, CategoryCol::Name))))
         << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("1003 Cy Lee, School 001: \"22-Sousaphone\" (no category has that name)")))
         << told.toStdString();
