@@ -187,7 +187,7 @@ void JudgeWindow::drawCombinedPage(PageGraphics& g, const ReceiptContext& rc)
     SetPlainStyle(g, 14);
     g.setBold(true);
     g.setUnderline(true);
-    DrawCentred(g, QStringLiteral("Totals From All ") + CategoryNameOf(category) + QStringLiteral(" Judges"), rc.width,
+    DrawCentred(g, QStringLiteral("Totals From All ") + Setup().categoryLookup().nameOf(category) + QStringLiteral(" Judges"), rc.width,
                 lineY(g, n));
     SetPlainStyle(g, 12);
     n += 5;

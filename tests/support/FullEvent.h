@@ -42,6 +42,9 @@ struct FullEventSize {
     // The event's name; empty gives kFullEventName. Organisers give names long enough to fill a
     // page's heading line, and the set-up takes them.
     QString eventName;
+    // Names the first categories take in place of the set-up's own, by row ("2-Part Choir",
+    // "Bass-Clarinet"); an empty entry keeps the set-up's name.
+    QStringList categoryNames;
 
     bool operator==(const FullEventSize&) const = default;
 };
