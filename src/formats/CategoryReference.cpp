@@ -25,6 +25,13 @@ Prefix prefixOf(const QString& text)
     return {i + 1, number};
 }
 
+// Two names are one name letter case and outer blanks aside; an empty name is none.
+bool sameName(QStringView text, QStringView name)
+{
+    text = text.trimmed();
+    return !text.isEmpty() && text.compare(name.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 int CategoryReferenceNumber(const QString& text)
@@ -36,4 +43,56 @@ QString CategoryNameOf(const QString& text)
 {
     const Prefix p = prefixOf(text);
     return p.length > 0 ? text.mid(p.length) : text;
+}
+
+int CategoryReferenceRow(const QString& text, int count, const std::function<QString(int)>& nameAt)
+{
+    const Prefix p = prefixOf(text);
+    if (p.length == 0 || p.number >= count) return -1;
+    if (!sameName(QStringView(text).sliced(p.length), nameAt(p.number))) return -1;
+    // A name that begins with a number and a hyphen is read whole first.
+    for (int r = 0; r < count; ++r)
+        if (sameName(text, nameAt(r))) return -1;
+    return p.number;
+}
+
+CategoryLookup::CategoryLookup(QList<EventCategory> categories) : categories_(std::move(categories)) {}
+
+int CategoryLookup::rowNamed(QStringView name) const
+{
+    int first = -1;
+    for (qsizetype r = 0; r < categories_.size(); ++r) {
+        if (!sameName(name, categories_.at(r).name)) continue;
+        if (categories_.at(r).active) return int(r);
+        if (first < 0) first = int(r);
+    }
+    return first;
+}
+
+int CategoryLookup::referenceRow(const QString& text) const
+{
+    return CategoryReferenceRow(text, count(), [this](int r) { return categories_.at(r).name; });
+}
+
+int CategoryLookup::rowOf(const QString& text) const
+{
+    const int whole = rowNamed(text);
+    if (whole >= 0) return whole;
+    const Prefix p = prefixOf(text);
+    if (p.length == 0) return -1;
+    const int itself = referenceRow(text);
+    return itself >= 0 ? itself : rowNamed(QStringView(text).sliced(p.length));
+}
+
+QString CategoryLookup::nameOf(const QString& text) const
+{
+    const int row = rowOf(text);
+    if (row >= 0) return categories_.at(row).name.trimmed();
+    return CategoryNameOf(text).trimmed();
+}
+
+QString CategoryLookup::reference(int row) const
+{
+    if (row < 0 || row >= categories_.size()) return QString();
+    return QStringLiteral("%1-%2").arg(row, 2, 10, QLatin1Char('0')).arg(categories_.at(row).name);
 }

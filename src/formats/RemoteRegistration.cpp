@@ -295,13 +295,8 @@ RemoteFileReading ReadRemoteRegistrationItem(const QString& folder, const QStrin
     return outcome(RemoteFileReading::Outcome::Unreadable, file.reason);
 }
 
-QString TwoDigitCategoryReference(const QString& value, const QList<CategoryName>& categories)
+QString TwoDigitCategoryReference(const QString& value, const CategoryLookup& categories)
 {
-    // Without a number and its hyphen in front the whole value is the name ("1st Alto",
-    // "Bass-Clarinet").
-    const QString name = CategoryNameOf(value);
-    for (const CategoryName& c : categories)
-        if (name.compare(c.name, Qt::CaseInsensitive) == 0)
-            return QStringLiteral("%1-%2").arg(c.row, 2, 10, QLatin1Char('0')).arg(c.name);
-    return value;
+    const int row = categories.rowOf(value);
+    return row >= 0 && categories.at(row).active ? categories.reference(row) : value;
 }

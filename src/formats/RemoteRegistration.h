@@ -23,6 +23,8 @@
 // with a file that is skipped; ReadRemoteRegistrationItem adds the careful reading of one
 // item of a folder.
 
+#include "formats/CategoryReference.h"
+
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -98,14 +100,11 @@ RemoteFileReading ReadRemoteRegistration(QByteArrayView bytes, const QString& ev
 RemoteFileReading ReadRemoteRegistrationItem(const QString& folder, const QString& name,
                                              const QString& eventName);
 
-// A category as sent by the remote service, in the form the roster keeps: digits, a hyphen
-// and a name, or a bare name without any number in front, that equals (letter case ignored,
-// nothing trimmed) the name of one of the given categories becomes that category's
-// reference, its set-up row in two digits, a hyphen and its name as the set-up writes it
-// ("7-trumpet" and "Trumpet" -> "07-Trumpet" when Trumpet is row 7). Any other value is
-// returned unchanged. The first category of that name counts.
-struct CategoryName {
-    int row = 0;   // the set-up row, the number of the category reference
-    QString name;  // the name as the set-up writes it
-};
-QString TwoDigitCategoryReference(const QString& value, const QList<CategoryName>& categories);
+// A category as sent by the remote service, in the form the roster keeps: a value that names
+// an active category of the event, as CategoryLookup reads it (its whole name, letter case and
+// outer blanks aside, or a number, a hyphen and a name), becomes that category's reference, its
+// set-up row in two digits, a hyphen and its name as the set-up writes it ("7-trumpet" and
+// "Trumpet" -> "07-Trumpet" when Trumpet is row 7; "2-Part Choir" -> "37-2-Part Choir" when
+// 2-Part Choir is row 37, whatever "Part Choir" is). Any other value, one naming an inactive
+// category included, is returned unchanged.
+QString TwoDigitCategoryReference(const QString& value, const CategoryLookup& categories);

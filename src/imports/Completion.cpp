@@ -49,7 +49,6 @@ bool RebuildIdsFit(bool skipIDs, SecondaryIds kept)
     StudentsWindow& students = Students();
     const ListBox& roster = students.StudentList;
     const ListBox& primary = Links().Primary;
-    const SetupWindow& setup = Setup();
     const JudgeRooms rooms;
     // The records a rebuild starts from: everything but the secondary records, hidden primary
     // records included. New IDs come above them and above every kept secondary ID; a card
@@ -68,7 +67,7 @@ bool RebuildIdsFit(bool skipIDs, SecondaryIds kept)
         // Counted as the pass links him: by the reference it gives him (see AssignJudPosTime),
         // and only while that reference is its row's, number and name (see linkRecord).
         const QString held = rooms.held(category);
-        for (int s : SecondaryCategoryRows(setup.categoryRowNamed(held.isEmpty() ? category : held)))
+        for (int s : SecondaryCategoryRows(rooms.categories().referenceRow(held.isEmpty() ? category : held)))
             if (id.isEmpty() || kept.take(id, s).isEmpty()) ++needed;
     };
     for (int r = 0; r < roster.rowCount(); ++r)
@@ -168,8 +167,10 @@ void ImportFromEmailsWindow::AssignJudPosTime()
     QStringList roomless;
     for (int r = 0; r < n; ++r) {
         const QString category = roster.cell(r, StudentCol::Category);
+        // Read by its whole name first: "2-Part Choir" is never taken for the row 2 its front
+        // would give, nor moved to a "Part Choir" added since.
         const QString held = rooms.held(category);
-        if (!held.isEmpty() && setup.categoryRowOf(category) != setup.categoryRowOf(held))
+        if (!held.isEmpty() && rooms.categories().referenceRow(category) != setup.categoryRowOf(held))
             roster.setCell(r, StudentCol::Category, held);
         QString why;
         const QString room = rooms.of(roster.cell(r, StudentCol::Category), &why);

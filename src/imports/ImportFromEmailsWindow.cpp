@@ -128,7 +128,7 @@ void ImportFromEmailsWindow::EnterStudentData(const RemoteRegistration& school)
         put(StudentCol::FirstName, s.firstName);
         put(StudentCol::LastName, s.lastName);
         put(StudentCol::Gd, s.grade);
-        put(StudentCol::Category, TwoDigitCategoryReference(s.category, activeCategories_));
+        put(StudentCol::Category, TwoDigitCategoryReference(s.category, categories_));
         put(StudentCol::EL, s.earlyLate);
         put(StudentCol::School, school.school());
         for (qsizetype k = 0; k < s.extras.size(); ++k) put(StudentCol::Extra + int(k), s.extras.at(k));
@@ -151,11 +151,7 @@ void ImportFromEmailsWindow::Process_Action()
     Process.setEnabled(false);
     const QString eventName = App().eventName();
 
-    activeCategories_.clear();
-    const ListBox& category = Setup().Category;
-    for (int r = 0; r < category.rowCount(); ++r)
-        if (category.cellCheck(r, CategoryCol::Active))
-            activeCategories_.append({r, category.cell(r, CategoryCol::Name)});
+    categories_ = Setup().categoryLookup();
     directorRows_.clear();
     studentRows_.clear();
 

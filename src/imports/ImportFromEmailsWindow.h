@@ -108,7 +108,7 @@ private:
     // Rows gathered from the data files, added to the lists in one go each.
     QList<QStringList> directorRows_;
     QList<QStringList> studentRows_;
-    QList<CategoryName> activeCategories_;
+    CategoryLookup categories_;  // the event's, as Process found them
     // The last listing could not read the folder.
     bool listingFailed_ = false;
 };

@@ -39,6 +39,7 @@ SchoolMailIndex::SchoolMailIndex(const SchoolMailLists& lists)
         bySchool_[students.cell(r, StudentCol::School).toCaseFolded()].push_back(r);
     // Read once, with the set-up as the run finds it.
     const JudgeRooms rooms;
+    categories_ = rooms.categories();
     for (int r = 0; r < students.rowCount(); ++r)
         if (JudgeRooms::roomless(students, r))
             whyNoAudition_.insert(r, rooms.whyRoomless(students.cell(r, StudentCol::Category)));
@@ -156,7 +157,7 @@ SchoolMailBody ComposeSchoolBody(const QString& first, const QString& last, cons
         const QString id = students.cell(s, StudentCol::ID);
         const QString name = students.cell(s, StudentCol::FirstName) + QLatin1Char(' ') +
                              students.cell(s, StudentCol::LastName);
-        const QString category = CategoryNameOf(students.cell(s, StudentCol::Category));
+        const QString category = index.categories().nameOf(students.cell(s, StudentCol::Category));
         // A student who was never given a room or time has no audition to show up to: the
         // school is told so, and why, where a time or "No Show." would stand.
         const QString why = index.whyNoAudition(s);

@@ -6,6 +6,8 @@
 // Line ends in a body are single carriage returns, as a heading typed with line breaks gets
 // them too; the mail client turns every line end into CRLF on the wire.
 
+#include "formats/CategoryReference.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -46,8 +48,11 @@ public:
     // For a roster row never given a judge room (so no slot or time): why, as the import's
     // message says it ("it is not active"); empty for a student who has one.
     QString whyNoAudition(int studentRow) const { return whyNoAudition_.value(studentRow); }
+    // The event's categories as the run found them, to read each student's category by.
+    const CategoryLookup& categories() const { return categories_; }
 
 private:
+    CategoryLookup categories_;
     QHash<int, QString> whyNoAudition_;
     QHash<QString, std::vector<int>> bySchool_;
     QHash<QString, int> resultsRow_;

@@ -195,7 +195,7 @@ void JudgeWindow::drawCombinedPage(PageGraphics& g, const ReceiptContext& rc)
     SetPlainStyle(g, 14);
     g.setBold(true);
     g.setUnderline(true);
-    DrawFittedCentred(g, QStringLiteral("Totals From All ") + CategoryNameOf(category) + QStringLiteral(" Judges"),
+    DrawFittedCentred(g, QStringLiteral("Totals From All ") + Setup().categoryLookup().nameOf(category) + QStringLiteral(" Judges"),
                       rc.width, lineY(g, n), kLeastReceiptSize);
     SetPlainStyle(g, 12);
     n += 5;

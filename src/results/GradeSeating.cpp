@@ -30,16 +30,15 @@ bool accepts(const std::vector<int>& grades, int grade)
     return grades.empty() || grades.front() == -1 || std::find(grades.begin(), grades.end(), grade) != grades.end();
 }
 
-// The category row a block is seated by: the category of that name, else the row the
-// reference's number names; -1 when neither exists.
+// The category row a block is seated by: the category it names (CategoryLookup), else the row
+// the reference's number names; -1 when neither exists.
 int categoryRowOf(const QString& reference)
 {
-    const ListBox& cat = Setup().Category;
-    const QString name = CategoryNameOf(reference);
-    for (int r = 0; r < cat.rowCount(); ++r)
-        if (CiEquals(cat.cell(r, CategoryCol::Name), name)) return r;
+    const CategoryLookup categories = Setup().categoryLookup();
+    const int named = categories.rowOf(reference);
+    if (named >= 0) return named;
     const int numbered = CategoryReferenceNumber(reference);
-    return numbered >= 0 && numbered < cat.rowCount() ? numbered : -1;
+    return numbered >= 0 && numbered < categories.count() ? numbered : -1;
 }
 
 } // namespace

@@ -375,12 +375,13 @@ QString AddRecordWindow::FindJudgeNumber(int row)
     return room;
 }
 
-JudgeRooms::JudgeRooms()
+JudgeRooms::JudgeRooms() : categories_(Setup().categoryLookup())
 {
     const ListBox& category = Setup().Category;
     // From the bottom up, so that the first category of a name is the one kept.
     for (int c = category.rowCount() - 1; c >= 0; --c) {
-        const QString name = category.cell(c, CategoryCol::Name).toCaseFolded();
+        const QString name = keyOf(category.cell(c, CategoryCol::Name));
+        if (name.isEmpty()) continue;  // a row without a name is no category
         const bool active = category.cellCheck(c, CategoryCol::Active);
         namedRow_.insert(name, c);
         if (active) {
@@ -404,9 +405,19 @@ JudgeRooms::JudgeRooms()
     }
 }
 
+QString JudgeRooms::keyOf(const QString& name)
+{
+    return name.trimmed().toCaseFolded();
+}
+
+QString JudgeRooms::nameKey(const QString& reference) const
+{
+    return keyOf(categories_.nameOf(reference));
+}
+
 QString JudgeRooms::of(const QString& reference, QString* whyNone) const
 {
-    const QString name = CategoryNameOf(reference).toCaseFolded();
+    const QString name = nameKey(reference);
     const auto it = room_.constFind(name);
     if (it != room_.cend()) return it.value();
     if (whyNone) *whyNone = why_.value(name, QStringLiteral("no category has that name"));
@@ -415,16 +426,16 @@ QString JudgeRooms::of(const QString& reference, QString* whyNone) const
 
 QString JudgeRooms::held(const QString& reference) const
 {
-    return held_.value(CategoryNameOf(reference).toCaseFolded());
+    return held_.value(nameKey(reference));
 }
 
 int JudgeRooms::rowOf(const QString& reference) const
 {
-    const QString name = CategoryNameOf(reference).toCaseFolded();
+    const QString name = nameKey(reference);
     // A reference that is an active row stays that row: two active categories of one name (a
     // linked card's) keep their records apart.
-    const int itself = Setup().categoryRowNamed(reference);
-    if (itself >= 0 && Setup().Category.cellCheck(itself, CategoryCol::Active)) return itself;
+    const int itself = categories_.referenceRow(reference);
+    if (itself >= 0 && categories_.at(itself).active) return itself;
     const auto active = heldRow_.constFind(name);
     if (active != heldRow_.cend()) return active.value();
     return itself >= 0 ? itself : namedRow_.value(name, -1);

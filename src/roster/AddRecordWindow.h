@@ -8,6 +8,7 @@
 // The linked-record operations live on this class too (schedule/Linking.cpp): the imports'
 // completion pass reaches them through a hidden instance.
 
+#include "formats/CategoryReference.h"
 #include "platform/Controls.h"
 #include "platform/ListBox.h"
 #include "platform/Window.h"
@@ -29,16 +30,17 @@ class SecondaryIds;
 class JudgeRooms {
 public:
     JudgeRooms();  // reads the set-up's categories as they are now
-    // The room ("03") of a category reference ("07-Trumpet", or a name as written), by its
-    // name (CategoryNameOf), letter case ignored; the first active category of the name with
-    // a room decides. Empty when there is none, with why in whyNone.
+    // The room ("03") of a category reference ("07-Trumpet", or a name as written), by the
+    // name it is read as (CategoryLookup: "2-Part Choir" is 2-Part Choir, never Part Choir),
+    // letter case ignored; the first active category of the name with a room decides. Empty
+    // when there is none, with why in whyNone.
     QString of(const QString& reference, QString* whyNone = nullptr) const;
     // The reference a student of that category holds while a category of its name is active:
     // the first such category's own ("12-Trumpet" for "Trumpet", "7-Trumpet" or "12-trumpet"),
     // room or none. Empty when no active category has the name.
     QString held(const QString& reference) const;
     // The category row a student of that category is read as, for his counts and his linked
-    // cards: the row the reference itself is (categoryRowNamed) while it is active; else the
+    // cards: the row the reference itself is (CategoryLookup::referenceRow) while it is active; else the
     // active category of its name, as held gives it; else the row the reference is, or the first
     // row of the name, active or not. -1 for a name no category carries ("17-Tuba" while no row
     // is named Tuba, whatever row 17 is).
@@ -48,8 +50,14 @@ public:
     // Why a student of that category has no audition, in the words of NoJudgeRoomLine: why the
     // category gives no room, or, when it gives one now, that he has not been scheduled since.
     QString whyRoomless(const QString& reference) const;
+    // The categories these rooms were read from.
+    const CategoryLookup& categories() const { return categories_; }
 
 private:
+    static QString keyOf(const QString& name);
+    // The key of the name a reference is read as.
+    QString nameKey(const QString& reference) const;
+    CategoryLookup categories_;
     QHash<QString, QString> room_;  // by the name folded
     QHash<QString, QString> held_;  // active categories' references, by the name folded
     QHash<QString, int> heldRow_;   // the rows of those references

@@ -115,9 +115,10 @@ void NoShowsWindow::CatList_Change()
     // he never had: room monitors would look for him. He is counted apart.
     std::vector<ListModel::Row> rows;
     unscheduled_ = 0;
+    const CategoryLookup categories = Setup().categoryLookup();
     for (const ListBox* list : sources) {
         for (int r = 0; r < list->rowCount(); ++r) {
-            if (!all && !CiEquals(CategoryNameOf(list->cell(r, StudentCol::Category)), name)) continue;
+            if (!all && !CiEquals(categories.nameOf(list->cell(r, StudentCol::Category)), name.trimmed())) continue;
             if (scored.contains(StudentIdKey(list->cell(r, StudentCol::ID)))) continue;
             if (JudgeRooms::roomless(*list, r)) {
                 ++unscheduled_;

@@ -68,9 +68,12 @@ QString withoutControlBreaks(QString s)
 // copies in the Links lists) included: cards are found by their category's name.
 bool studentsRegisteredIn(const QString& categoryName)
 {
+    // Each read as the rest of the program reads him: "2-Part Choir" is a student of 2-Part
+    // Choir, not of Part Choir.
+    const CategoryLookup categories = Setup().categoryLookup();
     for (const ListBox* list : {&Students().StudentList, &Links().Primary, &Links().Secondary})
         for (int r = 0; r < list->rowCount(); ++r)
-            if (CiEquals(CategoryNameOf(list->cell(r, StudentCol::Category)), categoryName)) return true;
+            if (CiEquals(categories.nameOf(list->cell(r, StudentCol::Category)), categoryName.trimmed())) return true;
     return false;
 }
 

@@ -337,10 +337,17 @@ int SetupWindow::categoryNumberOf(const QString& reference)
 
 int SetupWindow::categoryRowNamed(const QString& reference) const
 {
-    const int row = categoryRowOf(reference);
-    if (row < 0) return -1;
-    const QString name = CategoryNameOf(reference).trimmed();
-    return CiEquals(name, Category.cell(row, CategoryCol::Name).trimmed()) ? row : -1;
+    return CategoryReferenceRow(reference, Category.rowCount(),
+                                [this](int r) { return Category.cell(r, CategoryCol::Name); });
+}
+
+CategoryLookup SetupWindow::categoryLookup() const
+{
+    QList<EventCategory> categories;
+    categories.reserve(Category.rowCount());
+    for (int r = 0; r < Category.rowCount(); ++r)
+        categories.append({Category.cell(r, CategoryCol::Name), Category.cellCheck(r, CategoryCol::Active)});
+    return CategoryLookup(std::move(categories));
 }
 
 bool SetupWindow::isPrimaryCategory(int row) const

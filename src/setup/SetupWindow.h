@@ -13,6 +13,7 @@
 //   SetupCompanion.cpp  the companion categories file
 
 #include "app/DataWindow.h"
+#include "formats/CategoryReference.h"
 #include "platform/Controls.h"
 #include "platform/ListBox.h"
 
@@ -328,8 +329,11 @@ public:
     static int categoryNumberOf(const QString& reference);
     // The category row a reference is: the row its digits name, and only while the rest after
     // the hyphen is that row's name, letter case aside ("07-Trumpet" is row 7 only while row 7
-    // is Trumpet); -1 for any other text ("Clarinet", "07-Clarinet").
+    // is Trumpet), and the whole text is no category's name ("2-Part Choir" is never row 2);
+    // -1 for any other text ("Clarinet", "07-Clarinet"). See CategoryLookup::referenceRow.
     int categoryRowNamed(const QString& reference) const;
+    // The categories as they stand now, to read a student's category against.
+    CategoryLookup categoryLookup() const;
 
     // A run (an e-mail run, Re-Score All...) reads the groups, categories, seats and rooms from
     // its start to its end: a cell of the set-up's lists typed while one holds the lists goes

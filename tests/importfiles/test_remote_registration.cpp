@@ -397,8 +397,17 @@ TEST(RemoteRegistration, ALoneEndOfFileMarkAmongTheValuesIsNamedByItsLine)
 
 TEST(RemoteRegistration, CategoryWithOneDigitOrNoneBecomesTheTwoDigitReference)
 {
-    const QList<CategoryName> active = {
-        {3, "Clarinet"}, {7, "Trumpet"}, {12, "Alto Sax"}, {14, "Bass-Clarinet"}, {27, "1st Alto"}};
+    QList<EventCategory> rows(40, EventCategory{});
+    rows[2] = {"Part Choir", true};
+    rows[3] = {"Clarinet", true};
+    rows[7] = {"Trumpet", true};
+    rows[12] = {"Alto Sax", true};
+    rows[14] = {"Bass-Clarinet", true};
+    rows[16] = {"Tuba", false};
+    rows[27] = {"1st Alto", true};
+    rows[37] = {"2-Part Choir", true};
+    rows[38] = {"4-Mallet Marimba", false};
+    const CategoryLookup categories(rows);
     const std::pair<const char*, const char*> cases[] = {
         {"7-Trumpet", "07-Trumpet"},
         {"7-trumpet", "07-Trumpet"},
@@ -406,29 +415,38 @@ TEST(RemoteRegistration, CategoryWithOneDigitOrNoneBecomesTheTwoDigitReference)
         {"3-Trumpet", "07-Trumpet"},  // the name decides, not the number sent
         {"12-alto sax", "12-Alto Sax"},
         {"0003-Clarinet", "03-Clarinet"},
-        // The bare name, as the service may send it.
+        // The bare name, as the service may send it, letter case and outer blanks aside.
         {"Trumpet", "07-Trumpet"},
         {"trumpet", "07-Trumpet"},
         {"ALTO SAX", "12-Alto Sax"},
         {"bass-clarinet", "14-Bass-Clarinet"},
         {"1st alto", "27-1st Alto"},
         {"27-1st Alto", "27-1st Alto"},
-        {"Trumpet ", "Trumpet "},
-        {" Trumpet", " Trumpet"},
+        {"Trumpet ", "07-Trumpet"},
+        {" Trumpet", "07-Trumpet"},
+        {"7-Trumpet ", "07-Trumpet"},
+        // A name that begins with a number and a hyphen is read whole, never as row 2.
+        {"2-Part Choir", "37-2-Part Choir"},
+        {"2-part choir", "37-2-Part Choir"},
+        {"37-2-Part Choir", "37-2-Part Choir"},
+        {"02-Part Choir", "02-Part Choir"},
+        {"Part Choir", "02-Part Choir"},
+        // An inactive category, or none, is kept as sent.
         {"Tuba", "Tuba"},
+        {"4-Mallet Marimba", "4-Mallet Marimba"},
+        {"Mallet Marimba", "Mallet Marimba"},
         {"Alto", "Alto"},
         {"Clarinet-Trumpet", "Clarinet-Trumpet"},
         {"7-Tuba", "7-Tuba"},
         {"7 - Trumpet", "7 - Trumpet"},
-        {"7-Trumpet ", "7-Trumpet "},
         {"-Trumpet", "-Trumpet"},
         {"x7-Trumpet", "x7-Trumpet"},
         {"7-", "7-"},
         {"", ""},
     };
     for (const auto& [sent, kept] : cases)
-        EXPECT_EQ(TwoDigitCategoryReference(sent, active), kept) << sent;
-    EXPECT_EQ(TwoDigitCategoryReference("7-Trumpet", {}), "7-Trumpet");
+        EXPECT_EQ(TwoDigitCategoryReference(sent, categories), kept) << sent;
+    EXPECT_EQ(TwoDigitCategoryReference("7-Trumpet", CategoryLookup()), "7-Trumpet");
 }
 
 } // namespace

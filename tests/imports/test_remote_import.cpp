@@ -384,8 +384,8 @@ TEST_F(RemoteImportTest, APassThatRunsOutOfIdsTakesTheImportedRowsOutAgain)
 }
 
 // A category sent by the remote service is kept in the form the rest of the program reads:
-// one event whose Oboe (row 0) carries two linked cards, one school's file holding one
-// student, and what becomes of the category sent.
+// one event whose Oboe (row 0) carries two linked cards, whose row 2 is Part Choir and row 5
+// 2-Part Choir, one school's file holding one student, and what becomes of the category sent.
 struct SentCategory {
     const char* sent;
     const char* stored;
@@ -402,7 +402,8 @@ protected:
         RosterTest::SetUp();
         buildEvent(FullEventSize{.rooms = 8, .judges = 3, .directors = 0, .plainStudents = 0, .linkGroups = 0,
                                  .primaryCategories = 1, .secondariesPerGroup = 2, .judged = false,
-                                 .settings = true});
+                                 .settings = true,
+                                 .categoryNames = {"", "", "Part Choir", "", "", "2-Part Choir"}});
     }
 };
 
@@ -414,6 +415,8 @@ TEST_P(RemoteCategoryTest, IsStoredAsTheReferenceOfTheActiveCategoryItNames)
     ASSERT_TRUE(::Setup().isPrimaryCategory(0));
     ASSERT_EQ(category.cell(3, CategoryCol::Name), QStringLiteral("Flute"));
     ASSERT_EQ(category.cell(16, CategoryCol::Name), QStringLiteral("Tuba"));
+    ASSERT_EQ(category.cell(2, CategoryCol::Name), QStringLiteral("Part Choir"));
+    ASSERT_EQ(category.cell(5, CategoryCol::Name), QStringLiteral("2-Part Choir"));
     ASSERT_FALSE(category.cellCheck(16, CategoryCol::Active));
 
     QTemporaryDir folder;
@@ -480,7 +483,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SentCategory{"Oboe", "00-Oboe", false, 0, 2, 0}, SentCategory{"oboe", "00-Oboe", false, 0, 2, 0},
                       SentCategory{"3-Flute", "03-Flute", false, 3, 0, 3},
                       SentCategory{"FLUTE", "03-Flute", false, 3, 0, 3},
-                      SentCategory{"Kazoo", "Kazoo", true, -1, 0, -1}, SentCategory{"Oboe ", "Oboe ", true, -1, 0, -1},
+                      // Letter case and outer blanks aside.
+                      SentCategory{"Oboe ", "00-Oboe", false, 0, 2, 0},
+                      SentCategory{"Kazoo", "Kazoo", true, -1, 0, -1},
+                      // A name that begins with a number and a hyphen is its category, never the row
+                      // its front would give (row 2, Part Choir).
+                      SentCategory{"2-Part Choir", "05-2-Part Choir", false, 5, 0, 5},
+                      SentCategory{" 2-part choir", "05-2-Part Choir", false, 5, 0, 5},
+                      SentCategory{"5-2-Part Choir", "05-2-Part Choir", false, 5, 0, 5},
+                      SentCategory{"Part Choir", "02-Part Choir", false, 2, 0, 2},
                       // An inactive category is no category a school can register for, so its name
                       // is kept as sent, and it gives no judge room: the student is named, and
                       // counted under it by its name, never under the row a number sent names

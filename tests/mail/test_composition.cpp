@@ -4,6 +4,9 @@
 #include "MailFixture.h"
 
 #include "results/ResultsWindow.h"
+#include "roster/StudentsWindow.h"
+#include "setup/SetupWindow.h"
+#include "support/SeatingEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -246,4 +249,36 @@ TEST_F(MailTest, ResultsFileText)
                                    "\n1003\tCy\n************\n"
                                    "\n"));
     EXPECT_EQ(SchoolResultsFileText(Results().rList, "Nobody", "H", "\n"), "\n");
+}
+
+// A category whose name begins with a number and a hyphen is named whole in both e-mails, whether
+// the student holds its reference or, never placed, the name as it was sent (its letter case
+// aside): never as the category its front would give, "Part Choir" or none.
+TEST_F(MailTest, ANameThatBeginsWithANumberIsNamedWhole)
+{
+    MakeSeatingEvent(QStringLiteral("Spring"), {QStringLiteral("Honor Band")},
+                     {QStringLiteral("Oboe"), QStringLiteral("Clarinet"), QStringLiteral("Part Choir"),
+                      QStringLiteral("2-Part Choir"), QStringLiteral("4-Mallet Marimba")});
+    ListBox& category = ::Setup().Category;
+    for (int r = 0; r < category.rowCount(); ++r) category.setCell(r, CategoryCol::JudgeRoom, QString::number(r + 1));
+    category.setCellCheck(4, CategoryCol::Active, false);
+    addStudent("1001", "Ann", "Lee", "03-2-Part Choir", "North", "9:00a");
+    addStudent("1002", "Bea", "Ito", "2-Part choir", "North");
+    addStudent("1003", "Cy", "Ma", "4-Mallet Marimba", "North");
+    ListBox& roster = Students().StudentList;
+    for (int r : {1, 2}) roster.setCell(r, StudentCol::Jdg, QString());
+    addResult("001-Honor Band", "1001", "North", "88.00");
+    addJudged("1001");
+
+    const QString results = compose("North", resultsOptions(true, true, false)).text;
+    for (const char* line : {"\r1001  Ann Lee  Total: 88.00  Honor Band, 2-Part Choir 1.\r",
+                             "\r1002  Bea Ito  2-Part Choir  No audition (no judge room: ",
+                             "\r1003  Cy Ma  4-Mallet Marimba  No audition (no judge room: it is not active).\r"})
+        EXPECT_TRUE(results.contains(QString::fromUtf8(line))) << line << "\n" << results.toStdString();
+    const QString registration = compose("North", registrationOptions(false, true)).text;
+    for (const char* line : {"\rAnn Lee  2-Part Choir  9:00a\r", "\rBea Ito  2-Part Choir  No audition (no judge room: ",
+                             "\rCy Ma  4-Mallet Marimba  No audition (no judge room: it is not active).\r"})
+        EXPECT_TRUE(registration.contains(QString::fromUtf8(line))) << line << "\n" << registration.toStdString();
+    EXPECT_FALSE((results + registration).contains(QStringLiteral("Part choir")));
+    EXPECT_FALSE((results + registration).contains(QStringLiteral("  Mallet Marimba")));
 }

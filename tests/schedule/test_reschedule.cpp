@@ -541,6 +541,73 @@ TEST_P(CategoryMadeActiveTest, TakesItsStudents)
 
 INSTANTIATE_TEST_SUITE_P(Named, CategoryMadeActiveTest, ::testing::Values("Trumpet", "Bass-Flute"));
 
+// Students sent as "2-Part Choir", in any letter case, while that category is not active: each
+// is named with it, as a student of an inactive category. The category made active and a new
+// "Part Choir" added in the same pass of the wizard, and Apply to Schedule: every one of them
+// takes 2-Part Choir's reference and room, none goes to Part Choir, and Reg counts them under
+// 2-Part Choir alone.
+TEST_F(WizardRescheduleTest, AddingPartChoirTakesNoStudentOf2PartChoir)
+{
+    SetupWindow& s = setup();
+    const int choir = s.categoryRowOf(ref(QStringLiteral("Trumpet")));
+    ASSERT_FALSE(s.Category.cellCheck(choir, CategoryCol::Active));
+    s.Category.setCell(choir, CategoryCol::Name, QStringLiteral("2-Part Choir"));
+    const QStringList sent{QStringLiteral("2-Part Choir"), QStringLiteral("2-Part choir"), QStringLiteral(" 2-PART CHOIR ")};
+    const QStringList singers{QStringLiteral("Ada"), QStringLiteral("Bea"), QStringLiteral("Cy")};
+    for (int i = 0; i < sent.size(); ++i)
+        roster().addRow({QString(), singers[i], QStringLiteral("Bell"), sent[i], QStringLiteral("School 001"), QStringLiteral("10")});
+    dialogs().answer(QStringLiteral("Error: No match was found."));
+    ASSERT_TRUE(CompleteImportedStudents(false));
+    const QString told = dialogs().messages.last();
+    for (const QString& category : sent)
+        EXPECT_TRUE(told.contains(QStringLiteral("\"") + category + QStringLiteral("\" (it is not active)")))
+            << category.toStdString() << "\n" << told.toStdString();
+    EXPECT_EQ(s.Category.cell(choir, CategoryCol::Registered), QStringLiteral("3"));
+
+    s.show();
+    s.Next2.push();
+    ASSERT_EQ(page(), SetupWindow::Categories);
+    s.Category.setCellCheck(choir, CategoryCol::Active, true);
+    s.Category.CellAction(choir, CategoryCol::Active);
+    s.Category.setCell(choir, CategoryCol::Judges, QStringLiteral("3"));
+    s.AddACategory_Action();
+    const int part = s.Category.lastIndex();
+    s.Category.setCell(part, CategoryCol::Name, QStringLiteral("Part Choir"));
+    s.Category.setCellCheck(part, CategoryCol::Active, true);
+    s.Category.CellAction(part, CategoryCol::Active);
+    s.Category.setCell(part, CategoryCol::Judges, QStringLiteral("3"));
+    s.Next2.push();
+    ASSERT_EQ(page(), SetupWindow::Judges);
+    s.Next2.push();
+    ASSERT_EQ(page(), SetupWindow::Scheduling);
+    ASSERT_TRUE(s.MustReschedule.value());
+    const int choirRoom = IntVal(s.Category.cell(choir, CategoryCol::JudgeRoom));
+    const int partRoom = IntVal(s.Category.cell(part, CategoryCol::JudgeRoom));
+    ASSERT_GE(choirRoom, 1);
+    ASSERT_GE(partRoom, 1);
+    ASSERT_NE(choirRoom, partRoom);
+    const QStringList times{QStringLiteral("4"), QStringLiteral("8:00a"), QStringLiteral("9:00a"), QStringLiteral("0"),
+                            QStringLiteral("0")};
+    for (int room : {choirRoom, partRoom})
+        for (int c = ScheduleCol::Minutes; c <= ScheduleCol::MaxMinutes; ++c)
+            typeInSchedule(room - 1, c, times[c - ScheduleCol::Minutes]);
+
+    s.ApplyToSchedule.push();
+    EXPECT_FALSE(s.MustReschedule.value());
+    for (const QString& singer : singers) {
+        int r = -1;
+        for (int k = 0; k < roster().rowCount(); ++k)
+            if (roster().cell(k, StudentCol::FirstName) == singer) r = k;
+        ASSERT_GE(r, 0) << singer.toStdString();
+        EXPECT_EQ(roster().cell(r, StudentCol::Category), s.categoryReference(choir)) << singer.toStdString();
+        EXPECT_EQ(IntVal(roster().cell(r, StudentCol::Jdg)), choirRoom) << singer.toStdString();
+        EXPECT_FALSE(roster().cell(r, StudentCol::Time).isEmpty()) << singer.toStdString();
+    }
+    EXPECT_EQ(s.Category.cell(choir, CategoryCol::Registered), QStringLiteral("3"));
+    EXPECT_EQ(IntVal(s.Category.cell(part, CategoryCol::Registered)), 0);
+    EXPECT_EQ(s.StudentsOutOfStep(), 0);
+}
+
 // An event saved while the warning's No stood, with the Setup window closed on the Scheduling
 // page, and opened again: the flag is not kept in the file, so the Scheduling page lets the
 // organiser on, and Done refuses in words and takes him back there.

@@ -650,7 +650,7 @@ TEST_F(SetupPagesTest, RescheduleKeepsEveryStudentAndGivesTheActiveCategorysRefe
         {"1009", "34-Eb-Contra", "34-Eb-Contra", "04"},
         {"1010", "", "", ""},
         {"1011", "Flute", "03-Flute", "01"},
-        {"1012", " Flute", " Flute", ""},
+        {"1012", " Flute", "03-Flute", "01"},
         {"1013", "07-Flute", "03-Flute", "01"},
         {"1014", "bass clarinet", "07-Bass Clarinet", "02"},
     };
@@ -678,10 +678,10 @@ TEST_F(SetupPagesTest, RescheduleKeepsEveryStudentAndGivesTheActiveCategorysRefe
         << told.toStdString();
     for (const Case& k : cases)
         EXPECT_EQ(told.contains(QLatin1String(k.id) + QStringLiteral(" Ann Lee")), !*k.room) << k.id;
-    // Flute counts its five, Bass Clarinet its two, in Reg and in their rooms' Cnt.
-    EXPECT_EQ(cat().cell(3, CategoryCol::Registered), QStringLiteral("5"));
+    // Flute counts its six, Bass Clarinet its two, in Reg and in their rooms' Cnt.
+    EXPECT_EQ(cat().cell(3, CategoryCol::Registered), QStringLiteral("6"));
     EXPECT_EQ(cat().cell(7, CategoryCol::Registered), QStringLiteral("2"));
-    EXPECT_EQ(S().Schedule.cell(0, ScheduleCol::Count), QStringLiteral("5"));
+    EXPECT_EQ(S().Schedule.cell(0, ScheduleCol::Count), QStringLiteral("6"));
     EXPECT_EQ(S().Schedule.cell(1, ScheduleCol::Count), QStringLiteral("2"));
     // Done has nothing left to reschedule: the unplaced students are where the set-up puts them.
     EXPECT_EQ(S().StudentsOutOfStep(), 0);

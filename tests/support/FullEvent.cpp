@@ -77,6 +77,8 @@ void buildSetup(const FullEventSize& size)
         s.AddACategory_Action();
         cat.setCell(cat.lastIndex(), 2, numbered("Category ", cat.lastIndex(), 2));
     }
+    for (qsizetype r = 0; r < size.categoryNames.size() && r < cat.rowCount(); ++r)
+        if (!size.categoryNames.at(r).isEmpty()) cat.setCell(int(r), 2, size.categoryNames.at(r));
     for (int r = 0; r < total; ++r) {
         if (r >= size.rooms && r < kDefaultCategories) cat.setCell(r, 2, numbered("Card ", r, 2));
         cat.setCellCheck(r, 3, true);

@@ -48,6 +48,9 @@ struct FullEventSize {
     QString primaryCategoryName;
     QString cardCategoryName;
     QString firstScoreLineName;
+    // Names the first categories take in place of the set-up's own, by row ("2-Part Choir",
+    // "Bass-Clarinet"); an empty entry keeps the set-up's name.
+    QStringList categoryNames;
 
     bool operator==(const FullEventSize&) const = default;
 };
