@@ -578,13 +578,15 @@ QString QueuedJobs::keptLine(const Followed& f, bool reprints)
     }
     for (const QString& id : ids) again.removeAll(id);
     if (ids.isEmpty() && (!reprints || again.isEmpty())) return QString();
+    // The fields after the identity only when they say something: the line of a job that set
+    // marks and was given its identity reads as the earlier versions wrote it.
     QStringList fields{f.queue, QString::number(f.number), ids.join(QLatin1Char(',')), f.identity};
-    if (reprints) fields << again.join(QLatin1Char(','));
-    if (f.identity.isEmpty() && f.sentAtMs != 0) {
+    const bool times = f.identity.isEmpty() && f.sentAtMs != 0;
+    if ((reprints && !again.isEmpty()) || times) fields << (reprints ? again.join(QLatin1Char(',')) : QString());
+    if (times) {
         // The computer's clock now, less how long ago on the program's own clock.
         const qint64 wallNow = QDateTime::currentMSecsSinceEpoch();
         const qint64 clockNow = PrintClockMs();
-        if (!reprints) fields << QString();  // the reprints' place, empty
         fields << QString::number(wallNow - (clockNow - f.sentAtMs)) << QString::number(wallNow - (clockNow - f.takenAtMs));
     }
     return fields.join(QLatin1Char('\t')) + QLatin1Char('\n');

@@ -2195,6 +2195,8 @@ TEST_F(ReceiptRestartTest, KeptJobsBelongToTheEventFileNotToItsName)
     ASSERT_EQ(App().eventName(), name);
     TypeIntoCell(groups, GroupsRow::EventName, GroupsCol::Name, name + QStringLiteral(" Spring"), true);
     ASSERT_EQ(App().eventName(), name + QStringLiteral(" Spring"));
+    // The name's change asks for a backup: the save waits for none.
+    ASSERT_TRUE(PumpUntil(backedUp));
     dialogs().saveAs(thisYear);
     ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
 
