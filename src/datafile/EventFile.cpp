@@ -689,7 +689,7 @@ bool TessivarApp::OpenAll()
         // system says they printed.
         // What was applied (the file, or its backup) names the receipts that were waiting when it
         // was written.
-        if (mode == EventReadMode::Full) Judge().followKeptReceiptJobs(MarkOf(read, QByteArray()).waiting);
+        if (mode == EventReadMode::Full) Judge().followKeptReceiptJobs(MarkOf(read, QByteArray()).waiting, fileMark.derived);
         applied = true;
     }
     setupOnly = 0;

@@ -614,8 +614,9 @@ public:
     // The event was opened: the jobs followed until now were another event's (or this one's
     // before the program stopped); this event's kept jobs are followed again. `waitingWhenWritten`
     // are the students whose receipts waited in a print queue when what was opened was written:
-    // when none of the file's jobs can be found, those still marked are named.
-    void followKeptReceiptJobs(const QStringList& waitingWhenWritten = {});
+    // those still marked whose jobs cannot be found are named. `fileWithoutMark`: the file opened
+    // was written by a version of the program that kept jobs by the file's path.
+    void followKeptReceiptJobs(const QStringList& waitingWhenWritten = {}, bool fileWithoutMark = false);
     // The students whose receipt marks were set by print jobs not yet known to have printed.
     QStringList receiptsWaitingToPrint() const;
     // The backup numbered `write` (BackupTask::started()) is written whole, at `path`.

@@ -294,16 +294,11 @@ QString JudgeWindow::lostReceiptsText(const std::vector<QueuedJobs::Lost>& learn
 
 namespace {
 
-// A kept job's line: its queue, its number, the IDs whose marks it set (none: no line), and what
-// shows the print system's job of that number is this one (see JobIdentity).
-QString keptJobLine(const QueuedJobs::Followed& f)
+// A kept job's line (see QueuedJobs::keptLine): one that set no mark is kept only while it is
+// followed, as the journal of marks a backup does not hold yet has nothing of it.
+QString keptJobLine(const QueuedJobs::Followed& f, bool reprints = true)
 {
-    QStringList ids;
-    for (const QueuedJobs::Carried& c : f.carries)
-        if (c.marks && !ids.contains(c.id)) ids << c.id;
-    if (ids.isEmpty()) return QString();
-    return f.queue + QLatin1Char('\t') + QString::number(f.number) + QLatin1Char('\t') + ids.join(QLatin1Char(',')) +
-           QLatin1Char('\t') + f.identity + QLatin1Char('\n');
+    return QueuedJobs::keptLine(f, reprints);
 }
 
 } // namespace
@@ -368,17 +363,14 @@ void JudgeWindow::keepReceiptJobs(const QueuedJobs::Followed* added, const std::
         // receipt as at its first.
         const QString line = keptJobLine(*added);
         if (line.isEmpty()) return;
-        QFile file(path);
-        const QByteArray bytes = line.toUtf8();
-        written = file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(bytes) == bytes.size() && file.flush();
-        if (!written)
-            error = QStringLiteral("Could not write the file \"%1\": %2.")
-                        .arg(QDir::toNativeSeparators(path), file.errorString());
+        // Synced as it is written: a job the record does not hold after a power cut is a
+        // receipt that counts as printed with nothing to say whether it did.
+        written = AppendToFileDurably(path, line.toUtf8(), &error);
     } else {
         // Jobs ended (learnt at most twice a second), the first job, or a new owner: the file is
         // written again whole.
         QString text;
-        for (const EndedJob& e : endedNotBackedUp_) text += keptJobLine(e.job);
+        for (const EndedJob& e : endedNotBackedUp_) text += keptJobLine(e.job, false);
         for (const QueuedJobs::Followed& f : receiptJobs_.followed()) text += keptJobLine(f);
         if (text.isEmpty()) {
             QFile::remove(path);
@@ -458,7 +450,7 @@ std::optional<QStringList> keptJobLines(const QString& path, const QString& owne
 
 } // namespace
 
-void JudgeWindow::followKeptReceiptJobs(const QStringList& waitingWhenWritten)
+void JudgeWindow::followKeptReceiptJobs(const QStringList& waitingWhenWritten, bool fileWithoutMark)
 {
     // Answers on receipts sent from the event before are of no more use.
     ++receiptEvent_;
@@ -474,46 +466,54 @@ void JudgeWindow::followKeptReceiptJobs(const QStringList& waitingWhenWritten)
     const QString owner = keptJobsOwner();
     keptUnder_ = owner;
     std::optional<QStringList> lines = keptJobLines(ReceiptJobsPathFor(owner), owner);
+    const QString opened = App().CurrentFile.isEmpty() ? QString() : QFileInfo(App().CurrentFile).absoluteFilePath();
     // Kept by the version before, under the path the file was opened by: taken over, and
-    // written again under the file's identity.
-    if (const QString path = QFileInfo(App().CurrentFile).absoluteFilePath(); !lines && !App().CurrentFile.isEmpty()) {
-        lines = keptJobLines(ReceiptJobsPathFor(path), path);
-        if (lines) keptUnder_ = path;
+    // written again under the file's identity. Only a file that version wrote (it carries no
+    // mark) is that file: a new event saved since under the same name is another, whose students
+    // of the same IDs are not the ones those jobs printed.
+    if (!lines && !opened.isEmpty() && fileWithoutMark) {
+        lines = keptJobLines(ReceiptJobsPathFor(opened), opened);
+        if (lines) keptUnder_ = opened;
     }
+    // A backup opened by itself: the record that names it, unchanged since, as its event's last
+    // backup.
     for (const QString& other : AllReceiptJobsFiles()) {
-        if (lines) break;
-        lines = keptJobLines(other, QString(), owner);
+        if (lines || opened.isEmpty()) break;
+        lines = keptJobLines(other, QString(), opened);
     }
     readingKeptJobs_ = true;
+    QStringList found;
     if (lines) {
         for (const QString& line : *lines) {
-            // A line without the job's identity (an older program's) is followed all the same:
-            // no job can be shown to be it, so its receipts count as not printed.
-            const QStringList parts = line.split(QLatin1Char('\t'));
-            bool ok = false;
-            const int number = parts.size() == 3 || parts.size() == 4 ? parts[1].toInt(&ok) : 0;
-            if (!ok || number <= 0 || parts[0].isEmpty()) continue;
+            // A line without the job's identity is followed all the same: a job the print system
+            // took without giving it is known by when it was sent, as in the run that sent it; an
+            // older program's line shows nothing, so its receipts count as not printed.
+            const std::optional<QueuedJobs::Followed> kept = QueuedJobs::fromKeptLine(line);
+            if (!kept) continue;
             // A mark the event opened lacks was set after its last backup (the program stopped
             // before the next): it is set again, and the print system asked, like every other
-            // kept job, whether the receipt printed.
+            // kept job, whether the receipt printed. A receipt printed again sets none.
             std::vector<QueuedJobs::Carried> carried;
             beginReceiptPrint();
-            for (const QString& id : parts[2].split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-                if (lookups.judgedById.first(Judged().JudgedList, id) < 0) continue;
-                if (!HasThisIDAlreadyBeenPrinted(id)) {
-                    MarkAsPrinted(id);
+            for (const QueuedJobs::Carried& c : kept->carries) {
+                if (lookups.judgedById.first(Judged().JudgedList, c.id) < 0) continue;
+                if (c.marks && !HasThisIDAlreadyBeenPrinted(c.id)) {
+                    MarkAsPrinted(c.id);
                     restored = true;
                 }
-                carried.push_back({id, receiptPrint_, true});
+                if (c.marks) found << c.id;
+                carried.push_back({c.id, receiptPrint_, c.marks});
             }
-            receiptJobs_.follow(parts[0], number, parts.value(3), carried);
+            receiptJobs_.follow(kept->queue, kept->number, kept->identity, carried, kept->sentAtMs, kept->takenAtMs);
         }
     }
     readingKeptJobs_ = false;
     if (restored) RunBackupThread();
     keepReceiptJobs();
     receiptJobs_.lookNow();
-    if (!lines) sayWaitingReceiptsUnknown(waitingWhenWritten);
+    QStringList unknown = waitingWhenWritten;
+    for (const QString& id : found) unknown.removeAll(id);
+    sayWaitingReceiptsUnknown(unknown);
 }
 
 void JudgeWindow::sayWaitingReceiptsUnknown(const QStringList& waitingWhenWritten)
@@ -528,7 +528,7 @@ void JudgeWindow::sayWaitingReceiptsUnknown(const QStringList& waitingWhenWritte
                           "printer and had not printed yet:") +
                kEol + marked.join(kEol) + kEol + kEol +
                QStringLiteral("Tessivar has no record of those print jobs here (the event may have been written on "
-                              "another computer, or the record was removed), so it cannot find out whether they "
+                              "another computer, or the record of them was lost or removed), so it cannot find out whether they "
                               "printed. They count as printed: check that their receipts came out, and print any "
                               "that did not with Print Current Record."),
            MsgIcon::Caution);

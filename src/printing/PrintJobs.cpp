@@ -6,6 +6,7 @@
 #include "printing/PrintLookout.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QPointer>
 #include <QSet>
 #include <QThread>
@@ -348,7 +349,9 @@ void PrintLookout::readReports()
 
 bool PrintLookout::madeWhileSent(const LookedJob& job, const JobSeen& seen)
 {
-    if (job.sentAtMs <= 0 || job.takenAtMs < job.sentAtMs || seen.ageSecs < 0 || seen.identity.isEmpty())
+    // A job sent before the program last started keeps its times, on this run's clock (they may
+    // fall before it began to count); 0 is none.
+    if (job.sentAtMs == 0 || job.takenAtMs < job.sentAtMs || seen.ageSecs < 0 || seen.identity.isEmpty())
         return false;
     // The print system counts whole seconds, its clock and ours a second apart at most.
     constexpr qint64 kSlackSecs = 2;
@@ -594,6 +597,58 @@ QueuedJobs::~QueuedJobs()
     delete home_;
 }
 
+QString QueuedJobs::keptLine(const Followed& f, bool reprints)
+{
+    QStringList ids, again;
+    for (const Carried& c : f.carries) {
+        QStringList& to = c.marks ? ids : again;
+        if (!to.contains(c.id)) to << c.id;
+    }
+    for (const QString& id : ids) again.removeAll(id);
+    if (ids.isEmpty() && (!reprints || again.isEmpty())) return QString();
+    // The fields after the identity only when they say something: the line of a job that set
+    // marks and was given its identity reads as the earlier versions wrote it.
+    QStringList fields{f.queue, QString::number(f.number), ids.join(QLatin1Char(',')), f.identity};
+    const bool times = f.identity.isEmpty() && f.sentAtMs != 0;
+    if ((reprints && !again.isEmpty()) || times) fields << (reprints ? again.join(QLatin1Char(',')) : QString());
+    if (times) {
+        // The computer's clock now, less how long ago on the program's own clock.
+        const qint64 wallNow = QDateTime::currentMSecsSinceEpoch();
+        const qint64 clockNow = PrintClockMs();
+        fields << QString::number(wallNow - (clockNow - f.sentAtMs)) << QString::number(wallNow - (clockNow - f.takenAtMs));
+    }
+    return fields.join(QLatin1Char('\t')) + QLatin1Char('\n');
+}
+
+std::optional<QueuedJobs::Followed> QueuedJobs::fromKeptLine(const QString& line)
+{
+    QString whole = line;
+    while (whole.endsWith(QLatin1Char('\n')) || whole.endsWith(QLatin1Char('\r'))) whole.chop(1);
+    const QStringList parts = whole.split(QLatin1Char('\t'));
+    if (parts.size() < 3 || parts.size() > 7) return std::nullopt;
+    bool ok = false;
+    Followed f;
+    f.queue = parts[0];
+    f.number = parts[1].toInt(&ok);
+    if (!ok || f.number <= 0 || f.queue.isEmpty()) return std::nullopt;
+    f.identity = parts.value(3);
+    for (const QString& id : parts[2].split(QLatin1Char(','), Qt::SkipEmptyParts)) f.carries.push_back({id, 0, true});
+    for (const QString& id : parts.value(4).split(QLatin1Char(','), Qt::SkipEmptyParts)) f.carries.push_back({id, 0, false});
+    if (parts.size() == 7 && f.identity.isEmpty()) {
+        bool sentOk = false, takenOk = false;
+        const qint64 sent = parts[5].toLongLong(&sentOk), taken = parts[6].toLongLong(&takenOk);
+        if (sentOk && takenOk && sent > 0 && taken >= sent) {
+            const qint64 wallNow = QDateTime::currentMSecsSinceEpoch();
+            const qint64 clockNow = PrintClockMs();
+            f.sentAtMs = clockNow - (wallNow - sent);
+            f.takenAtMs = clockNow - (wallNow - taken);
+            // 0 says "not known": a job sent the moment this run's clock began is a moment earlier.
+            if (f.sentAtMs == 0) f.sentAtMs = -1;
+        }
+    }
+    return f;
+}
+
 void QueuedJobs::follow(const PageGraphics& job, const std::vector<Carried>& carries)
 {
     if (job.queueJob() <= 0) return;
@@ -601,9 +656,10 @@ void QueuedJobs::follow(const PageGraphics& job, const std::vector<Carried>& car
                     job.queueJobTakenAt()});
 }
 
-void QueuedJobs::follow(const QString& queue, int number, const QString& identity, const std::vector<Carried>& carries)
+void QueuedJobs::follow(const QString& queue, int number, const QString& identity, const std::vector<Carried>& carries,
+                        qint64 sentAtMs, qint64 takenAtMs)
 {
-    follow(Followed{queue, number, identity, carries, 0, 0});
+    follow(Followed{queue, number, identity, carries, sentAtMs, takenAtMs});
 }
 
 void QueuedJobs::follow(Followed job)

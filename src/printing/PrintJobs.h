@@ -12,6 +12,7 @@
 #include <functional>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The printer dialog; nothing when cancelled or when no printer could be had (then said, with
@@ -103,8 +104,11 @@ public:
     // The job, when it went to a print queue (nothing for a file, or a job that did not go).
     void follow(const PageGraphics& job, const std::vector<Carried>& carries);
     // A job known by its queue, number and identity (one sent before the program last stopped):
-    // it counts as ours only while the print system shows that job under that number.
-    void follow(const QString& queue, int number, const QString& identity, const std::vector<Carried>& carries);
+    // it counts as ours only while the print system shows that job under that number. One whose
+    // identity the print system never gave is known by when it was sent and taken (on
+    // PrintClockMs, 0 when not known), as in the program that sent it.
+    void follow(const QString& queue, int number, const QString& identity, const std::vector<Carried>& carries,
+                qint64 sentAtMs = 0, qint64 takenAtMs = 0);
     // What went with jobs that will not print, by queue.
     struct Lost {
         QString queue;
@@ -150,10 +154,18 @@ public:
         int number = 0;
         QString identity;  // see JobIdentity; empty until the print system has said it
         std::vector<Carried> carries;
-        qint64 sentAtMs = 0;   // when its sending began, in this run of the program (0: before)
-        qint64 takenAtMs = 0;  // when the print system gave it its number (0: before)
+        qint64 sentAtMs = 0;   // when its sending began (PrintClockMs; 0: not known)
+        qint64 takenAtMs = 0;  // when the print system gave it its number (PrintClockMs)
     };
     std::vector<Followed> followed() const;
+    // A followed job as one line of text, kept across a restart: its queue, its number, the IDs
+    // whose marks it set, its identity, the IDs it printed again without setting their marks
+    // (left out, with `reprints` false), and, while the print system has not given its identity,
+    // when it was sent and taken, by the computer's clock. Empty when it carries no such ID.
+    static QString keptLine(const Followed& job, bool reprints = true);
+    // A kept line read back (an earlier version's too): its times on this run's PrintClockMs, and
+    // each carried ID with print 0. Nothing when the line names no job.
+    static std::optional<Followed> fromKeptLine(const QString& line);
     // Forgets every job (another event is opened: the jobs stay in the file kept beside their
     // own event); answers on them still on their way are of no more use.
     void forget();

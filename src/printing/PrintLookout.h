@@ -13,8 +13,8 @@
 #include <vector>
 
 // A job to ask about: its queue and number, what shows it is ours (see JobIdentity), and when
-// its sending began and when the print system gave it its number (PrintClockMs; 0 for a job
-// sent before the program last started).
+// its sending began and when the print system gave it its number (PrintClockMs; a job sent
+// before the program last started has them carried over to this run's clock; 0 when not known).
 struct LookedJob {
     QString queue;
     int number = 0;

@@ -46,6 +46,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -1995,6 +1996,37 @@ protected:
         EXPECT_TRUE(PumpUntil(backedUp));
         return ids;
     }
+    // The event file or backup at `path` as the version before wrote it: nothing on the line of
+    // its header that now carries the file's mark.
+    static void asTheVersionBeforeWroteIt(const QString& path)
+    {
+        QList<QByteArray> lines = ReadFileBytes(path).value_or(QByteArray()).split('\n');
+        ASSERT_GT(lines.size(), 4);
+        ASSERT_TRUE(lines[3].startsWith("Tessivar ")) << lines[3].toStdString();
+        lines[3].clear();
+        ASSERT_TRUE(WriteFileBytes(path, lines.join('\n')));
+    }
+    // The record of jobs `kept` as the version before kept it for the file `file`: under the
+    // file's path, its first line naming it, and (with `backup`) naming that backup, as it is on
+    // disk now, as the event's last.
+    static void keptAsTheVersionBefore(const QString& kept, const QString& file, const QString& backup = QString())
+    {
+        QStringList lines = QString::fromUtf8(ReadFileBytes(kept).value_or(QByteArray())).split(QLatin1Char('\n'));
+        ASSERT_TRUE(lines.value(0).startsWith(QStringLiteral("#event\t"))) << lines.join('|').toStdString();
+        lines[0] = QStringLiteral("#event\t") + file;
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const QString& l) { return l.startsWith(QStringLiteral("#backup\t")); }),
+                    lines.end());
+        if (!backup.isEmpty()) {
+            const QFileInfo info(backup);
+            lines.insert(1, QStringLiteral("#backup\t%1\t%2\t%3")
+                                .arg(info.absoluteFilePath())
+                                .arg(info.lastModified().toMSecsSinceEpoch())
+                                .arg(info.size()));
+        }
+        ASSERT_TRUE(WriteFileBytes(ReceiptJobsPathFor(file), lines.join(QLatin1Char('\n')).toUtf8()));
+        ASSERT_TRUE(QFile::remove(kept));
+    }
 };
 
 void ReceiptRestartTest::stopWithJobsQueuedAndOpenAgain(bool saved)
@@ -2204,6 +2236,8 @@ TEST_F(ReceiptRestartTest, KeptJobsBelongToTheEventFileNotToItsName)
     ASSERT_EQ(App().eventName(), name);
     TypeIntoCell(groups, GroupsRow::EventName, GroupsCol::Name, name + QStringLiteral(" Spring"), true);
     ASSERT_EQ(App().eventName(), name + QStringLiteral(" Spring"));
+    // The name's change asks for a backup: the save waits for none.
+    ASSERT_TRUE(PumpUntil(backedUp));
     dialogs().saveAs(thisYear);
     ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
 
@@ -2284,13 +2318,9 @@ TEST_F(ReceiptRestartTest, JobsKeptByTheVersionBeforeUnderTheFilesPathAreStillFo
     ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
     const QString kept = ReceiptJobsPath();
     ResetApp();
-    // As the version before wrote it: its first line names the file's path, and the path names it.
-    QStringList lines = QString::fromUtf8(ReadFileBytes(kept).value_or(QByteArray())).split(QLatin1Char('\n'));
-    ASSERT_TRUE(lines.value(0).startsWith(QStringLiteral("#event\t"))) << lines.join('|').toStdString();
-    lines[0] = QStringLiteral("#event\t") + file;
+    ASSERT_NO_FATAL_FAILURE(asTheVersionBeforeWroteIt(file));
+    ASSERT_NO_FATAL_FAILURE(keptAsTheVersionBefore(kept, file));
     const QString before = ReceiptJobsPathFor(file);
-    ASSERT_TRUE(WriteFileBytes(before, lines.join(QLatin1Char('\n')).toUtf8()));
-    ASSERT_TRUE(QFile::remove(kept));
 
     ASSERT_TRUE(App().startUp());
     ASSERT_TRUE(cups.cancelAll());
@@ -2299,6 +2329,172 @@ TEST_F(ReceiptRestartTest, JobsKeptByTheVersionBeforeUnderTheFilesPathAreStillFo
     ASSERT_TRUE(RemoveBackupsBut());
     ASSERT_NO_FATAL_FAILURE(openAndSeeReceiptsNamedMissing(file, ids));
     EXPECT_FALSE(QFileInfo::exists(before));
+}
+
+// A new event begun from the file's set-up and roster (next year's, its IDs the same) and saved
+// over the name of a file the version before wrote is not that file: the jobs that version kept
+// under the name stay as they were, and none of the new event's students is marked by them.
+TEST_F(ReceiptRestartTest, ANewEventSavedOverAFileTheVersionBeforeWroteTakesNoneOfItsKeptJobs)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = QFileInfo(folder.filePath(QStringLiteral("Yearly.TVd"))).absoluteFilePath();
+    const QStringList ids = scoreAndQueueReceipts(2);
+    dialogs().saveAs(file);
+    ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+    const QString kept = ReceiptJobsPath();
+    ResetApp();
+    ASSERT_NO_FATAL_FAILURE(asTheVersionBeforeWroteIt(file));
+    ASSERT_NO_FATAL_FAILURE(keptAsTheVersionBefore(kept, file));
+    const QString before = ReceiptJobsPathFor(file);
+    const QByteArray record = ReadFileBytes(before).value_or(QByteArray());
+
+    ASSERT_TRUE(App().startUp());
+    ASSERT_TRUE(RemoveBackupsBut());
+    dialogs().chooseFile(file);
+    ChooseMenuCommand("FileImportAllExceptScores");
+    ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+    ASSERT_EQ(Judged().JudgedList.rowCount(), 0);
+    for (const QString& id : ids) {
+        ASSERT_GE(rowWithId(Students().StudentList, StudentCol::ID, id), 0);
+        scoreQuietly(id);
+    }
+    ASSERT_TRUE(PumpUntil(backedUp));
+    dialogs().saveAs(file);
+    ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+
+    ResetApp();
+    ASSERT_TRUE(App().startUp());
+    ASSERT_TRUE(RemoveBackupsBut());
+    const qsizetype said = dialogs().messages.size();
+    App().Event_OpenDocument(file);
+    ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0 && !J().followingReceiptJobs() && backedUp(); }));
+    EXPECT_EQ(dialogs().messages.size(), said) << dialogs().messages.join('\n').toStdString();
+    for (const QString& id : ids) EXPECT_EQ(mark(id), QString()) << id.toStdString();
+    EXPECT_EQ(ReadFileBytes(before).value_or(QByteArray()), record) << "the version before's record is left as it was";
+}
+
+// The automatic backup of an event that the version before wrote, opened by itself after a crash,
+// finds the jobs that version kept for the event (under the file's path, naming the backup as the
+// event's last): the receipts its queue dropped meanwhile are named, and missing.
+TEST_F(ReceiptRestartTest, ABackupTheVersionBeforeWroteOpenedByItselfFindsItsKeptJobs)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = QFileInfo(folder.filePath(QStringLiteral("Crashed.TVd"))).absoluteFilePath();
+    QStringList ids;
+    for (int n = 1; n <= 2; ++n) ids << plainId(n);
+    for (const QString& id : ids) scoreQuietly(id);
+    ASSERT_TRUE(PumpUntil(backedUp));
+    dialogs().saveAs(file);
+    ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+    ASSERT_TRUE(printMissingIntoAPausedQueue(cups, 2));
+    ASSERT_TRUE(PumpUntil(backedUp));
+    const QString backup = AutoBackupPath(App().eventName(), Now().date());
+    for (const QString& id : ids) ASSERT_EQ(backedUpMark(id), QStringLiteral("p"));
+    const QString kept = ReceiptJobsPath();
+
+    // The program stops there; the queue drops the receipts meanwhile.
+    ResetApp();
+    ASSERT_NO_FATAL_FAILURE(asTheVersionBeforeWroteIt(backup));
+    ASSERT_NO_FATAL_FAILURE(keptAsTheVersionBefore(kept, file, backup));
+    ASSERT_TRUE(App().startUp());
+    ASSERT_TRUE(cups.cancelAll());
+    cups.resume();
+    ASSERT_TRUE(cups.waitUntilDone());
+    ASSERT_TRUE(RemoveBackupsBut(backup));
+    ASSERT_NO_FATAL_FAILURE(openAndSeeReceiptsNamedMissing(backup, ids));
+}
+
+// A record of the file's jobs that lacks one of them (its line lost): the student whose receipt
+// waited when the file was saved and whose job is not in the record is named, the others not.
+TEST_F(ReceiptRestartTest, AReceiptThatWaitedWhenTheFileWasSavedIsNamedWhenTheRecordLacksItsJob)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("Partly.TVd"));
+    const QStringList ids = scoreAndQueueReceipts(3);
+    dialogs().saveAs(file);
+    ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+    const QString kept = ReceiptJobsPath();
+    ResetApp();
+    QStringList lines = QString::fromUtf8(ReadFileBytes(kept).value_or(QByteArray())).split(QLatin1Char('\n'));
+    const qsizetype all = lines.size();
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [&](const QString& l) { return l.split(QLatin1Char('\t')).value(2) == ids[0]; }),
+                lines.end());
+    ASSERT_EQ(lines.size(), all - 1) << lines.join('|').toStdString();
+    ASSERT_TRUE(WriteFileBytes(kept, lines.join(QLatin1Char('\n')).toUtf8()));
+
+    ASSERT_TRUE(RemoveBackupsBut());
+    ASSERT_TRUE(App().startUp());
+    dialogs().answer(QStringLiteral("had been sent to a printer and had not printed yet"));
+    App().Event_OpenDocument(file);
+    ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0; })) << dialogs().pendingDescriptions().join('\n').toStdString();
+    const QString said = dialogs().messages.last();
+    EXPECT_TRUE(said.contains(ids[0])) << said.toStdString();
+    for (const QString& id : ids.mid(1)) EXPECT_FALSE(said.contains(id)) << said.toStdString();
+    for (const QString& id : ids) EXPECT_EQ(mark(id), QStringLiteral("p")) << id.toStdString();
+}
+
+// Receipts printed again that still wait in a paused queue when the event goes (File > New, or
+// the program stops) are written down with the event: dropped meanwhile, they are named as
+// reprints when its file is opened again, and the earlier receipts stand.
+TEST_F(ReceiptRestartTest, ReprintsWaitingWhenTheEventWentAreNamedWhenTheyAreLost)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("Again.TVd"));
+    QStringList ids;
+    for (int n = 1; n <= 2; ++n) ids << plainId(n);
+    for (const QString& id : ids) scoreQuietly(id);
+    ASSERT_NO_FATAL_FAILURE(printMissingAndSeeThemOut(cups, ids, 2));
+    const struct {
+        const char* what;
+        std::function<void()> leave;
+    } ways[] = {
+        {"File > New",
+         [&] {
+             dialogs().answer(QStringLiteral("Would you like to save before opening a new event?"), QStringLiteral("No"));
+             ChooseMenuCommand("FileNew");
+         }},
+        {"the program stopped",
+         [&] {
+             ResetApp();
+             ASSERT_TRUE(App().startUp());
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        ASSERT_TRUE(PumpUntil(backedUp));
+        dialogs().saveAs(file);
+        ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+        cups.pause();
+        J().PrinterSet = true;
+        dialogs().answer(QStringLiteral("Which student receipts"), QStringLiteral("Print All Students' Receipts"));
+        dialogs().answer(QStringLiteral("Ready to print all"), QStringLiteral("Yes"));
+        dialogs().answer(kPausedNote);
+        dialogs().answer(QStringLiteral("Receipts have been printed."));
+        J().PrintAllStudentReceipts();
+        ASSERT_TRUE(RunEnded());
+        ASSERT_EQ(cups.jobNumbers(QStringLiteral("not-completed")).size(), 2);
+
+        ASSERT_NO_FATAL_FAILURE(way.leave());
+        ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
+        ASSERT_TRUE(cups.cancelAll());
+        cups.resume();
+        ASSERT_TRUE(cups.waitUntilDone());
+        ASSERT_TRUE(RemoveBackupsBut());
+        dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" did not print these receipts printed again."));
+        App().Event_OpenDocument(file);
+        ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0 && !J().followingReceiptJobs(); }))
+            << dialogs().pendingDescriptions().join('\n').toStdString();
+        const QString said = dialogs().messages.last();
+        for (const QString& id : ids) {
+            EXPECT_TRUE(said.contains(id)) << said.toStdString();
+            EXPECT_EQ(mark(id), QStringLiteral("p")) << id.toStdString();
+        }
+    }
 }
 
 // A new event (File > New, or another file's event imported without its scores) is no file's:

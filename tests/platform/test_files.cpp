@@ -101,6 +101,40 @@ protected:
         return true;
     }
     QString workPath(const QString& name) const { return work_.filePath(name); }
+    // Runs the child test on `file` under strace, watching the system calls `traced`, and gives
+    // the calls in the order the system saw them, each whole (one a thread left for another is
+    // joined again with its end). Empty, the test skipped and why said, where strace cannot watch.
+    void watchCalls(const QString& test, const QString& file, const QString& traced, QStringList& calls)
+    {
+        calls.clear();
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (strace.isEmpty()) GTEST_SKIP() << "this machine has no strace to watch a program's system calls";
+        const QString log = homePath("calls.log");
+        QFile::remove(log);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        startChild(child, test, file,
+                   {strace, QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), log, QStringLiteral("-e"),
+                    QStringLiteral("trace=") + traced});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QByteArray output = child.readAll();
+        if (child.exitCode() != 0 && !QFileInfo(log).size())
+            GTEST_SKIP() << "strace may not watch a program here: " << output.toStdString();
+        ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
+        QHash<QString, QString> begun;
+        // Each line begins with the process or thread number, padded with blanks.
+        static const QRegularExpression unfinished(QStringLiteral("^(\\d+)\\s+(.*) <unfinished \\.\\.\\.>$"));
+        static const QRegularExpression resumed(QStringLiteral("^(\\d+)\\s+<\\.\\.\\. \\w+ resumed>(.*)$"));
+        static const QRegularExpression whole(QStringLiteral("^(\\d+)\\s+(.*)$"));
+        for (const QString& line : QString::fromUtf8(readBytes(log)).split(QLatin1Char('\n'))) {
+            if (const QRegularExpressionMatch m = unfinished.match(line); m.hasMatch())
+                begun[m.captured(1)] = m.captured(2);
+            else if (const QRegularExpressionMatch m = resumed.match(line); m.hasMatch())
+                calls << begun.take(m.captured(1)) + m.captured(2);
+            else if (const QRegularExpressionMatch m = whole.match(line); m.hasMatch())
+                calls << m.captured(2);
+        }
+    }
 
     QTemporaryDir home_;
     QTemporaryDir work_;
@@ -540,39 +574,16 @@ TEST_F(FilesTest, DISABLED_WriteOnceAndSayDone)
 // calls of a program that writes.
 TEST_F(FilesTest, AWriteIsOnTheDiskBeforeItIsSaidDone)
 {
-    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
-    if (strace.isEmpty()) GTEST_SKIP() << "this machine has no strace to watch a program's system calls";
     const QString file = workPath("results.txt");
     writeBytes(file, "the last results\n");
-    const QString log = homePath("calls.log");
-    QProcess child;
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    startChild(child, QStringLiteral("WriteOnceAndSayDone"), file,
-               {strace, QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), log, QStringLiteral("-e"),
-                QStringLiteral("trace=open,openat,fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat,access,"
-                               "faccessat,faccessat2")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QByteArray output = child.readAll();
-    if (child.exitCode() != 0 && !QFileInfo(log).size())
-        GTEST_SKIP() << "strace may not watch a program here: " << output.toStdString();
-    ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
+    QStringList calls;
+    ASSERT_NO_FATAL_FAILURE(watchCalls(QStringLiteral("WriteOnceAndSayDone"), file,
+                                       QStringLiteral("open,openat,fsync,fdatasync,rename,renameat,renameat2,unlink,"
+                                                      "unlinkat,access,faccessat,faccessat2"),
+                                       calls));
+    if (IsSkipped()) return;
     ASSERT_EQ(readBytes(file), QByteArray("the new results\n"));
 
-    // Each call whole: one a thread left for another is joined again with its end.
-    QStringList calls;
-    QHash<QString, QString> begun;
-    // Each line begins with the process or thread number, padded with blanks.
-    static const QRegularExpression unfinished(QStringLiteral("^(\\d+)\\s+(.*) <unfinished \\.\\.\\.>$"));
-    static const QRegularExpression resumed(QStringLiteral("^(\\d+)\\s+<\\.\\.\\. \\w+ resumed>(.*)$"));
-    static const QRegularExpression whole(QStringLiteral("^(\\d+)\\s+(.*)$"));
-    for (const QString& line : QString::fromUtf8(readBytes(log)).split(QLatin1Char('\n'))) {
-        if (const QRegularExpressionMatch m = unfinished.match(line); m.hasMatch())
-            begun[m.captured(1)] = m.captured(2);
-        else if (const QRegularExpressionMatch m = resumed.match(line); m.hasMatch())
-            calls << begun.take(m.captured(1)) + m.captured(2);
-        else if (const QRegularExpressionMatch m = whole.match(line); m.hasMatch())
-            calls << m.captured(2);
-    }
     // The writer's steps, in the order the system saw them.
     const QString folder = QFileInfo(file).absolutePath();
     static const QRegularExpression opened(QStringLiteral("^open(?:at)?\\((?:AT_FDCWD, )?\"([^\"]*)\", ([A-Z_|]+).*= (\\d+)$"));
@@ -602,6 +613,48 @@ TEST_F(FilesTest, AWriteIsOnTheDiskBeforeItIsSaidDone)
     EXPECT_EQ(steps.join(QStringLiteral(" > ")).toStdString(),
               "note made > note synced > copy made > copy synced > copy took the file's name > folder synced > note "
               "removed > said done")
+        << calls.join(QLatin1Char('\n')).toStdString();
+}
+
+// Adds a line to the file once; then looks for a file named after it, as above.
+TEST_F(FilesTest, DISABLED_AppendOnceAndSayDone)
+{
+    QString error;
+    ASSERT_TRUE(AppendToFileDurably(childFile(), "the second line\n", &error)) << error.toStdString();
+    ::access(QFile::encodeName(childFile() + QStringLiteral(".said-done")).constData(), F_OK);
+}
+
+// A line added to a record that grows a line at a time is on the disk before it is said written:
+// the file's bytes are synced after they are written and before the append answers.
+TEST_F(FilesTest, ALineAppendedIsOnTheDiskBeforeItIsSaidDone)
+{
+    const QString file = workPath("record.txt");
+    writeBytes(file, "the first line\n");
+    QStringList calls;
+    ASSERT_NO_FATAL_FAILURE(watchCalls(QStringLiteral("AppendOnceAndSayDone"), file,
+                                       QStringLiteral("open,openat,write,pwrite64,fsync,fdatasync,access,faccessat,"
+                                                      "faccessat2"),
+                                       calls));
+    if (IsSkipped()) return;
+    ASSERT_EQ(readBytes(file), QByteArray("the first line\nthe second line\n"));
+
+    static const QRegularExpression opened(QStringLiteral("^open(?:at)?\\((?:AT_FDCWD, )?\"([^\"]*)\", .*= (\\d+)$"));
+    static const QRegularExpression written(QStringLiteral("^p?write(?:64)?\\((\\d+), .*= \\d+$"));
+    static const QRegularExpression synced(QStringLiteral("^f(?:data)?sync\\((\\d+)\\)\\s*= 0$"));
+    QHash<QString, QString> openFiles;
+    QStringList steps;
+    for (const QString& call : calls) {
+        if (const QRegularExpressionMatch m = opened.match(call); m.hasMatch()) {
+            openFiles[m.captured(2)] = m.captured(1);
+        } else if (const QRegularExpressionMatch m = written.match(call); m.hasMatch()) {
+            if (openFiles.value(m.captured(1)) == file) steps << "line written";
+        } else if (const QRegularExpressionMatch m = synced.match(call); m.hasMatch()) {
+            if (openFiles.value(m.captured(1)) == file) steps << "file synced";
+        } else if (call.contains(QLatin1String(".said-done\""))) {
+            steps << "said done";
+        }
+    }
+    EXPECT_EQ(steps.join(QStringLiteral(" > ")).toStdString(), "line written > file synced > said done")
         << calls.join(QLatin1Char('\n')).toStdString();
 }
 

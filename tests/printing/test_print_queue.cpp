@@ -607,6 +607,59 @@ TEST_F(PrintQueueTest, AJobFollowedWithoutItsIdentityIsNotLost)
     EXPECT_TRUE(lost.empty()) << "given back as lost once printed";
 }
 
+// A receipt's job taken while its identity went unanswered, kept as a line when the program
+// stops, is followed by the next run as by the run that sent it: it is not lost while it waits in
+// its queue, and it prints.
+TEST_F(PrintQueueTest, AJobKeptWithoutItsIdentityIsFollowedAfterARestartAsBefore)
+{
+    cups_.pause();
+    std::unique_ptr<PageGraphics> g = job(QStringLiteral("Ours"));
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(g->endLater());
+    ASSERT_NE(g->jobToSend(), nullptr);
+    QueueJobAnswer answer = SendToPrintQueue(*g->jobToSend());
+    ASSERT_GT(answer.job, 0) << answer.error.toStdString();
+    const QString identity = answer.identity;
+    ASSERT_FALSE(identity.isEmpty());
+    answer.identity.clear();  // as when the print system did not answer that question
+    ASSERT_TRUE(g->sent(answer));
+
+    // The run that sent it keeps it as it is added, and stops.
+    QString line;
+    {
+        QueuedJobs sender;
+        sender.whenChanged([&](const QueuedJobs::Followed* added, const std::vector<QueuedJobs::Followed>&) {
+            if (added) line = QueuedJobs::keptLine(*added);
+        });
+        sender.follow(*g, {{QStringLiteral("1001"), 1, true}});
+    }
+    ASSERT_FALSE(line.isEmpty());
+
+    // The next run reads it back and follows it.
+    const std::optional<QueuedJobs::Followed> kept = QueuedJobs::fromKeptLine(line);
+    ASSERT_TRUE(kept.has_value()) << line.toStdString();
+    EXPECT_EQ(kept->number, answer.job);
+    EXPECT_EQ(kept->identity, QString());
+    EXPECT_TRUE((kept->carries == std::vector<QueuedJobs::Carried>{{QStringLiteral("1001"), 0, true}}));
+    QueuedJobs jobs;
+    std::vector<QueuedJobs::Lost> lost;
+    jobs.whenLost([&](const std::vector<QueuedJobs::Lost>& l) {
+        lost.insert(lost.end(), l.begin(), l.end());
+        return true;
+    });
+    QStringList learnt;
+    jobs.whenChanged([&](const QueuedJobs::Followed*, const std::vector<QueuedJobs::Followed>&) {
+        for (const QueuedJobs::Followed& f : jobs.followed()) learnt << f.identity;
+    });
+    jobs.follow(kept->queue, kept->number, kept->identity, kept->carries, kept->sentAtMs, kept->takenAtMs);
+    ASSERT_TRUE(PumpUntil([&] { return learnt.contains(identity) || !lost.empty(); }));
+    EXPECT_TRUE(lost.empty()) << "given back as lost while it waited";
+    cups_.resume();
+    ASSERT_TRUE(cups_.waitUntilDone());
+    ASSERT_TRUE(PumpUntil([&] { return !jobs.following(); }));
+    EXPECT_TRUE(lost.empty()) << "given back as lost once printed";
+}
+
 // What identifies a job without the print system's own identifier: its creation time and name,
 // on one line.
 TEST(JobIdentityTest, TheUuidOrElseTheCreationTimeAndName)

@@ -811,6 +811,34 @@ bool AppendTextFile(const QString& path, const QString& text, QString* error)
     return WriteTextFile(path, whole, error);
 }
 
+bool AppendToFileDurably(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QFile file(path);
+    // Appending only: the file is never made here, so that its folder's entries need no sync.
+    if (!QFileInfo(path).isFile()) {
+        setError(error, path, systemReason(ENOENT));
+        return false;
+    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        setError(error, path, openRefusal(path, file));
+        return false;
+    }
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0) {
+            setError(error, path, reasonOf(file));
+            return false;
+        }
+        written += n;
+    }
+    if (!syncToDisk(file)) {
+        setError(error, path, QStringLiteral("the disk did not confirm that it keeps it (%1)").arg(systemReason(errno)));
+        return false;
+    }
+    return true;
+}
+
 std::vector<CutWrite> CutWritesOf(const QString& path)
 {
     std::vector<CutWrite> found;

@@ -181,6 +181,13 @@ void SetFolderSyncAfterRenameForTests(std::function<int(const QString& folder)> 
 // the file is read, extended and written whole, so it stays one encoding.
 bool AppendTextFile(const QString& path, const QString& text, QString* error = nullptr);
 
+// Adds the bytes at the end of a file that is already there, and syncs them to the disk before
+// it answers: a line said written outlasts a power cut. For a record that grows a line at a time
+// (read whole, it costs its whole length at every line). False, with a sentence naming the file
+// and the system's reason in `error`, when the file is not there or the disk refused the bytes or
+// the sync.
+bool AppendToFileDurably(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
 // Moves a file or folder into the trash. Under TESSIVAR_HOME it goes into
 // TrashFolder(), under a new name ("name 2.ext", ...) when the name is taken.
 // Returns false when there is nothing at the path or the move fails (a full or read-only trash,
