@@ -97,15 +97,27 @@ TEST_F(ReceiptReaderTest, ABatchKeepsTheReaderOffToItsEnd)
     settle();
     const QByteArray before = reader().received();
 
-    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
-    dialogs().answer(QStringLiteral("2 Receipts have been printed."));
+    // The run's question and its closing message are boxes: the reader is off while each is up.
+    bool offAtTheQuestion = false, offAtTheEnd = false;
+    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"), [&] {
+        settle();
+        offAtTheQuestion = !reader().accepting();
+    });
+    dialogs().answer(QStringLiteral("2 Receipts have been printed."), QStringLiteral("OK"), [&] {
+        settle();
+        offAtTheEnd = !reader().accepting();
+    });
     printers().print();
     J().PrintMissingReceipts.push();
     EXPECT_TRUE(RunEnded());
     settle();
     EXPECT_EQ(printers().jobs.size(), 2u);
-    // One off at the start, one on at the end: the printer dialog in between switched nothing.
-    EXPECT_EQ(reader().received(), before + off(SimModel::Acp200) + on(SimModel::Acp200));
+    EXPECT_TRUE(offAtTheQuestion);
+    EXPECT_TRUE(offAtTheEnd);
+    // Off for the question and on after it; off as the run begins and on at its end, the printer
+    // dialog in between switching nothing; off for the closing message and on after it.
+    const QByteArray offOn = off(SimModel::Acp200) + on(SimModel::Acp200);
+    EXPECT_EQ(reader().received(), before + offOn + offOn + offOn);
     EXPECT_TRUE(reader().accepting());
     EXPECT_EQ(J().Scanner.text(), QStringLiteral("Scanner On."));
 }

@@ -978,11 +978,18 @@ TEST_F(CardPathTest, TheLiteralRuleHandsOverAtTheCardsLastByte)
 TEST_F(CardPathTest, QuittingClosesThePortWithoutAWordToTheReader)
 {
     chooseModel(SimModel::Acp200);
-    dialogs().answer(QStringLiteral("Would you like to save before quitting?"), "No");
+    // The question is a box like any other: the reader is off while it is up, and on after it.
+    bool offWhileAsked = false;
+    dialogs().answer(QStringLiteral("Would you like to save before quitting?"), "No", [&] {
+        settle();
+        offWhileAsked = !reader().accepting();
+    });
     // The quit goes ahead (false: not refused) up to the event loop's end.
     EXPECT_FALSE(App().Event_CancelClose());
     WaitUntil([] { return false; }, 100);
-    EXPECT_EQ(reader().received(), on(SimModel::Acp200));
+    EXPECT_TRUE(offWhileAsked);
+    // The port closes without a word.
+    EXPECT_EQ(reader().received(), on(SimModel::Acp200) + off(SimModel::Acp200) + on(SimModel::Acp200));
 }
 
 // A student whose cards have come in part would be dropped by the quit: it asks first, and No
