@@ -171,8 +171,12 @@ void JudgeWindow::readerOffBehindBoxes(bool up)
     // The line is gone (said in a box of its own, the station going back to the keyboard): there
     // is nothing to switch on.
     if (!Serial1->isOpen()) return;
-    // A card being handled switches the reader on again as its last step.
-    if (framer_->handingOver()) return;
+    // A card being handled switches the reader on again as its last step, from a clean line:
+    // what a hold kept is not read after it.
+    if (framer_->handingOver()) {
+        heldBytes_.clear();
+        return;
+    }
     if (holdEnded)
         giveReaderBack();
     else
