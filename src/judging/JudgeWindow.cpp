@@ -4,6 +4,7 @@
 #include "formats/CardFramer.h"
 #include "platform/Dialogs.h"
 #include "platform/KeyMonitor.h"
+#include "platform/ModalShowings.h"
 #include "platform/Keys.h"
 #include "platform/RunHold.h"
 #include "platform/SerialPort.h"
@@ -174,6 +175,7 @@ JudgeWindow::JudgeWindow()
     useCardTimer(NewOneShotTimer(), CardFramer::kDefaultQuietGapMs);
     installAsScoringStation();
     connect(&RunHolds::instance(), &RunHolds::holdChanged, this, [this](bool held) { holdStation(held); });
+    connect(&ModalShowings::instance(), &ModalShowings::upChanged, this, [this](bool up) { readerOffBehindBoxes(up); });
     if (RunHold::stationHeld()) holdStation(true);
 }
 
@@ -229,7 +231,7 @@ void JudgeWindow::holdStation(bool hold)
             w->setEnabled(false);
         }
         held_ = true;
-        if (!KBoard.value()) setReaderAside();
+        if (!KBoard.value()) holdReader();
         return;
     }
     // What the controls are to be was kept up to date under the hold (setUsable): a student
@@ -262,7 +264,7 @@ void JudgeWindow::holdStation(bool hold)
         }
     }
     if (!KBoard.value()) {
-        if (readerAside_)
+        if (ModalShowings::any())
             readerBackAfterBox_ = true;
         else
             giveReaderBack();

@@ -655,18 +655,19 @@ private:
     QByteArray heldBytes_;
     bool releasingHold_ = false;
     static constexpr qsizetype kMostHeldBytes = 16 * 1024;
-    bool keepingReaderBytes() const { return (held_ || readerBackAfterBox_ || releasingHold_) && !KBoard.value(); }
+    bool keepingReaderBytes() const { return (held_ || releasingHold_) && !KBoard.value(); }
     void keepReaderBytes(const QByteArray& bytes);
-    // The reader told to take no card, what the framer and the line had so far kept; and on
-    // again, the kept bytes read first.
-    void setReaderAside();
+    // A hold begins: the reader told to take no card, what the framer and the line had so far
+    // kept; and it ends: on again, the kept bytes read first.
+    void holdReader();
     void giveReaderBack();
-    // Shows a box of the station's own that may come up between a student's cards (an answer
-    // of the print system arrives when it will): the reader takes no card while it is up, and
-    // what the line brings meanwhile (a card in flight) is kept and read once it is answered.
-    void readerAsideForBox(const std::function<void()>& box);
-    bool readerAside_ = false;
-    bool readerBackAfterBox_ = false;  // the box set it aside (or a hold ended under the box)
+    // Every box, dialog or window shown modally while the reader takes cards switches it off
+    // until the last one has gone: what the line brings meanwhile is dropped (the organiser
+    // feeds the card again once he has answered), and the reader is switched on again then.
+    // A reader already off (a card's own dialog, a run's hold) is left to whoever switched it off.
+    void readerOffBehindBoxes(bool up);
+    bool readerAside_ = false;         // a box took the reader off
+    bool readerBackAfterBox_ = false;  // a hold ended while a box was up
 
     // Gives the judged-card store, the score adjustments and re-totalling this station's
     // lists and its look-up, totals and posting.

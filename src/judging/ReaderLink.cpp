@@ -7,7 +7,8 @@
 // card framer, which hands a batch over once a card's worth has come and the line is quiet.
 // A run that holds the station is the exception: the reader is switched off as it begins, but
 // a card it had already taken, or took before the command reached it, still comes down the
-// line. Those bytes are kept, and read as the first thing once the hold ends.
+// line. Those bytes are kept, and read as the first thing once the hold ends. A box is not: what
+// comes while one is up is dropped like any other, and the card is fed again once it is answered.
 // "Scanner On." is written only once the port is open and the reader has been sent its
 // command: a port that is gone or will not take the command is said in words, and the station
 // goes back to the keyboard until the reader is chosen again.
@@ -71,8 +72,8 @@ void JudgeWindow::ReaderON()
 {
     if (!CiEquals(Scanner.text(), kScannerOff)) return;
     // A run holding the station keeps the reader off until the hold ends, whatever asks for it;
-    // so does a box of the station's own until it is answered.
-    if ((held_ || readerAside_) && !releasingHold_) return;
+    // so does a box that took it off, until the last box has gone.
+    if ((held_ || readerAside_ || readerBackAfterBox_) && !releasingHold_) return;
     // At the keyboard there is no reader to switch on (a path that ends in card mode calls this
     // whatever became of the reader meanwhile).
     if (KBoard.value()) return;
@@ -130,7 +131,7 @@ void JudgeWindow::Serial1_DataAvailable()
         keepReaderBytes(bytes);
 }
 
-void JudgeWindow::setReaderAside()
+void JudgeWindow::holdReader()
 {
     heldBytes_.append(framer_->take());
     const QByteArray unread = Serial1->readAll();
@@ -151,21 +152,35 @@ void JudgeWindow::giveReaderBack()
     if (readerOn()) framer_->putBack(kept);
 }
 
-void JudgeWindow::readerAsideForBox(const std::function<void()>& box)
+void JudgeWindow::readerOffBehindBoxes(bool up)
 {
-    if (KBoard.value() || readerAside_) {
-        box();
+    if (up) {
+        // Boxes come up when they will (the print system's answer, a fault of the port, a
+        // command of another window), perhaps between a student's cards or with a card on its
+        // way down the line: what the reader has sent of it goes, with all that follows.
+        if (!readerOn() || held_ || KBoard.value()) return;
+        readerAside_ = true;
+        const QByteArray unread = Serial1->readAll();
+        SerialBytesRead += unread.size();
+        ReaderOFF();
         return;
     }
-    // Only a reader taking cards now is set aside: one a card's own dialog switched off is
-    // switched on again by that card's handling, one a run holds at the run's end (or, should
-    // the run end while the box is up, once the box has been answered).
-    readerAside_ = true;
-    readerBackAfterBox_ = readerOn() && !held_;
-    if (readerBackAfterBox_) setReaderAside();
-    box();
-    readerAside_ = false;
-    if (std::exchange(readerBackAfterBox_, false) && !held_ && !KBoard.value()) giveReaderBack();
+    const bool aside = std::exchange(readerAside_, false);
+    const bool holdEnded = std::exchange(readerBackAfterBox_, false);
+    if (!(aside || holdEnded) || held_ || KBoard.value()) return;
+    // The line is gone (said in a box of its own, the station going back to the keyboard): there
+    // is nothing to switch on.
+    if (!Serial1->isOpen()) return;
+    // A card being handled switches the reader on again as its last step, from a clean line:
+    // what a hold kept is not read after it.
+    if (framer_->handingOver()) {
+        heldBytes_.clear();
+        return;
+    }
+    if (holdEnded)
+        giveReaderBack();
+    else
+        ReaderON();
 }
 
 void JudgeWindow::keepReaderBytes(const QByteArray& bytes)

@@ -797,15 +797,13 @@ void JudgeWindow::receiptIntoQueue(const QString& queue, int job, bool paused,
         if (!named.contains(who)) named << who;
     }
     showStandingLine();
-    // The answer comes when the print system gives it, perhaps between a student's cards: the
-    // reader takes none while the box is up.
+    // The answer comes when the print system gives it, perhaps between a student's cards: like
+    // every box, it takes the reader off while it is up (see readerOffBehindBoxes).
     if (first && !PrintRun::running())
-        readerAsideForBox([&] {
-            MsgBox(PausedQueueText(queue) +
-                       QStringLiteral(" While it stays paused, the receipts printed here are counted below the scores.") +
-                       kEol + kEol + QStringLiteral("Waiting in its queue:") + kEol + named.join(kEol),
-                   MsgIcon::Note);
-        });
+        MsgBox(PausedQueueText(queue) +
+                   QStringLiteral(" While it stays paused, the receipts printed here are counted below the scores.") +
+                   kEol + kEol + QStringLiteral("Waiting in its queue:") + kEol + named.join(kEol),
+               MsgIcon::Note);
 }
 
 void JudgeWindow::receiptJobsEnded(const std::vector<QueuedJobs::Followed>& ended)

@@ -5,6 +5,7 @@
 
 #include "platform/Frame.h"
 #include "platform/KeyMonitor.h"
+#include "platform/ModalShowings.h"
 #include "platform/Window.h"
 #include "platform/WindowHost.h"
 
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWindow>
 
@@ -433,6 +435,7 @@ void activateWhatIsLeft()
 
 FrontWindowKeeper::FrontWindowKeeper()
 {
+    ModalShowings::begin();
     Frame* frame = Frame::instance();
     if (!frame) return;
     // The active sub-window, or the one last active while another window of its own (a box)
@@ -446,6 +449,8 @@ FrontWindowKeeper::FrontWindowKeeper()
 
 FrontWindowKeeper::~FrontWindowKeeper()
 {
+    // Told last, once the window in front has been put back: what listens may show a box again.
+    const auto ended = qScopeGuard([] { ModalShowings::end(); });
     // An Escape press remembered from before the box or dialog had its release go to it.
     Keyboard().modalEnded();
     Frame* frame = Frame::instance();

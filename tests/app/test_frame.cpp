@@ -847,8 +847,11 @@ TEST_F(FrameTest, AWindowOpenedFromAModalWindowStandsOverItsOpenerAndGivesItBack
         const QPoint aside = frame.bottomRight() - QPoint(email.frameGeometry().width(), email.frameGeometry().height()) +
                              QPoint(1, 1);
         email.move(aside);
-        ASSERT_TRUE(WaitUntil([&] { return (email.frameGeometry().topLeft() - aside).manhattanLength() <= 2; }, 60000))
-            << "the window manager left it at " << email.x() << "," << email.y();
+        // Moved once the window manager has moved it: the widget's own figure says so at once.
+        ASSERT_TRUE(WaitUntil([&] { return (email.windowHandle()->frameGeometry().topLeft() - aside).manhattanLength() <= 2; },
+                              60000))
+            << "the window manager left it at " << email.windowHandle()->frameGeometry().x() << ","
+            << email.windowHandle()->frameGeometry().y();
         QTest::mouseClick(&EmailResults().ChangeSMTP, Qt::LeftButton);
         EXPECT_TRUE(smtpCame);
         // Back in the e-mail window, active with the focus in it: what is typed goes there.

@@ -1,11 +1,13 @@
 // Receipts with the card reader in use, over the pseudo-terminal and the simulated reader: the
 // reader goes off before the printer dialog and on after it (also when it is cancelled), a
 // receipt batch keeps it off to its end, a reader pulled while the dialog waits leaves the
-// receipt whole, and the box that says a paused printer takes the reader off while it is up.
+// receipt whole, and the box that says a paused printer takes the reader off while it is up,
+// dropping what comes meanwhile.
 
 #include "StationFixture.h"
 #include "PrintSchedulerFixture.h"
 
+#include "formats/CardFramer.h"
 #include "roster/StudentsWindow.h"
 
 namespace {
@@ -17,7 +19,8 @@ class ReceiptReaderQueueTest : public OnAPrintScheduler<StationTest> {};
 
 // The first receipt into a paused printer is said in a box that comes up once the print system
 // has answered, perhaps as the next student's card goes in. The reader takes no card while the
-// box is up; a card on its way down the line as it came up is kept, and read once it is answered.
+// box is up: a card on its way down the line as it came up is dropped, not read after it, and
+// fed again once the box is answered it is that student's first card.
 TEST_F(ReceiptReaderQueueTest, TheReaderTakesNoCardWhileThePausedPrinterIsSaid)
 {
     setCategory(2, 1, false);
@@ -43,10 +46,15 @@ TEST_F(ReceiptReaderQueueTest, TheReaderTakesNoCardWhileThePausedPrinterIsSaid)
     EXPECT_TRUE(offWhileUp) << "the reader was taking cards behind the box";
     EXPECT_EQ(postedWhileUp, 1) << "a card was taken behind the box";
     ASSERT_TRUE(WaitUntil([this] { return reader().accepting(); }, 60000)) << "the reader was not given back";
+    EXPECT_EQ(J().Scanner.text(), QStringLiteral("Scanner On."));
     settle();
     quiet();
+    EXPECT_EQ(judged().rowCount(), 1) << "the card that came while the box was up was read after it";
+    EXPECT_EQ(J().cardFramer().buffered(), 0);
+    // Fed again, the card is read as new: no question about a student already judged.
+    feed(card(1, second));
     ASSERT_TRUE(PumpUntil([&] { return judged().rowCount() == 2 && !J().sendingReceipts(); }))
-        << "the card that came while the box was up was lost";
+        << "the card fed again once the box was answered was not posted";
     EXPECT_GE(rowWithId(judged(), JudgedCol::ID, second), 0);
     EXPECT_EQ(dialogs().pending(), 0);
 }
@@ -89,15 +97,27 @@ TEST_F(ReceiptReaderTest, ABatchKeepsTheReaderOffToItsEnd)
     settle();
     const QByteArray before = reader().received();
 
-    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
-    dialogs().answer(QStringLiteral("2 Receipts have been printed."));
+    // The run's question and its closing message are boxes: the reader is off while each is up.
+    bool offAtTheQuestion = false, offAtTheEnd = false;
+    dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"), [&] {
+        settle();
+        offAtTheQuestion = !reader().accepting();
+    });
+    dialogs().answer(QStringLiteral("2 Receipts have been printed."), QStringLiteral("OK"), [&] {
+        settle();
+        offAtTheEnd = !reader().accepting();
+    });
     printers().print();
     J().PrintMissingReceipts.push();
     EXPECT_TRUE(RunEnded());
     settle();
     EXPECT_EQ(printers().jobs.size(), 2u);
-    // One off at the start, one on at the end: the printer dialog in between switched nothing.
-    EXPECT_EQ(reader().received(), before + off(SimModel::Acp200) + on(SimModel::Acp200));
+    EXPECT_TRUE(offAtTheQuestion);
+    EXPECT_TRUE(offAtTheEnd);
+    // Off for the question and on after it; off as the run begins and on at its end, the printer
+    // dialog in between switching nothing; off for the closing message and on after it.
+    const QByteArray offOn = off(SimModel::Acp200) + on(SimModel::Acp200);
+    EXPECT_EQ(reader().received(), before + offOn + offOn + offOn);
     EXPECT_TRUE(reader().accepting());
     EXPECT_EQ(J().Scanner.text(), QStringLiteral("Scanner On."));
 }

@@ -567,6 +567,62 @@ TEST_F(CardPathTest, WhatComesWhileTheReaderIsOffIsDropped)
     EXPECT_EQ(rawColumn(1), QStringList({"", "", ""}));
 }
 
+// Every box that comes up while the reader waits for a student's next card takes the reader off
+// until it is answered, whatever raised it: a card sent meanwhile (one on its way down the line as
+// the box came up) is dropped, neither read behind the box nor kept for after it. Once the box is
+// answered the reader takes cards again, and the card fed again is that judge's first.
+TEST_F(CardPathTest, EveryBoxTakesTheReaderOffAndWhatComesMeanwhileIsDropped)
+{
+    setCategory(1, 2, false);
+    chooseModel(SimModel::Acp200);
+    struct Case {
+        const char* what;
+        QString box;
+        QString answer;
+        std::function<void()> raise;
+    };
+    const Case cases[] = {
+        {"a fault the port reports", QStringLiteral("Data Available Error"), QStringLiteral("OK"),
+         [] { Judge().Serial1_Error(SerialFault::Error, QStringLiteral("Framing error")); }},
+        {"a menu command's question", QStringLiteral("Would you like to force the Chatsworth Reader into Accept Mode?"),
+         QStringLiteral("No"), [] { App().dispatchCommand(QStringLiteral("ToolsForceReaderOn")); }},
+    };
+    int nth = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString id = plainId(1, nth++);
+        feed(card(1, id));
+        ASSERT_EQ(J().FormCount, 1);
+        bool offWhileUp = false;
+        QStringList readWhileUp;
+        dialogs().answer(c.box, c.answer, [&] {
+            settle();
+            offWhileUp = !reader().accepting() && J().Scanner.text() == QStringLiteral("Scanner Off.");
+            const QByteArray inFlight = FrameCard(CardImage(card(2, id)), SimModel::Acp200);
+            const qint64 readBefore = J().SerialBytesRead;
+            ASSERT_TRUE(reader().send(inFlight));
+            ASSERT_TRUE(WaitUntil([&] { return J().SerialBytesRead >= readBefore + inFlight.size(); }, 60000));
+            quiet();
+            readWhileUp = rawColumn(2);
+        });
+        c.raise();
+        ASSERT_EQ(dialogs().pending(), 0);
+        EXPECT_TRUE(offWhileUp) << "the reader was taking cards behind the box";
+        EXPECT_EQ(readWhileUp, QStringList({"", "", ""})) << "a card was read behind the box";
+        ASSERT_TRUE(WaitUntil([this] { return reader().accepting(); }, 60000)) << "the reader was not switched on again";
+        EXPECT_EQ(J().Scanner.text(), QStringLiteral("Scanner On."));
+        settle();
+        quiet();
+        EXPECT_EQ(rawColumn(2), QStringList({"", "", ""})) << "the card sent behind the box was read after it";
+        EXPECT_EQ(J().cardFramer().buffered(), 0);
+        // Fed again: no Duplicate Card Feed question, and the student posts.
+        feed(card(2, id, {11, 12, 13}));
+        const int r = rowWithId(judged(), JudgedCol::ID, id);
+        ASSERT_GE(r, 0) << "the card fed again did not complete the student";
+        expectWaiting();
+    }
+}
+
 // Re-Score All holds the station from its question to its end: a card fed while one of its boxes
 // waits ("ID# ... not found.") is not taken into the half-rebuilt lists, which Escape then puts
 // back. It waits in the reader, and is read once the run has given the station back. The stop
@@ -922,11 +978,18 @@ TEST_F(CardPathTest, TheLiteralRuleHandsOverAtTheCardsLastByte)
 TEST_F(CardPathTest, QuittingClosesThePortWithoutAWordToTheReader)
 {
     chooseModel(SimModel::Acp200);
-    dialogs().answer(QStringLiteral("Would you like to save before quitting?"), "No");
+    // The question is a box like any other: the reader is off while it is up, and on after it.
+    bool offWhileAsked = false;
+    dialogs().answer(QStringLiteral("Would you like to save before quitting?"), "No", [&] {
+        settle();
+        offWhileAsked = !reader().accepting();
+    });
     // The quit goes ahead (false: not refused) up to the event loop's end.
     EXPECT_FALSE(App().Event_CancelClose());
     WaitUntil([] { return false; }, 100);
-    EXPECT_EQ(reader().received(), on(SimModel::Acp200));
+    EXPECT_TRUE(offWhileAsked);
+    // The port closes without a word.
+    EXPECT_EQ(reader().received(), on(SimModel::Acp200) + off(SimModel::Acp200) + on(SimModel::Acp200));
 }
 
 // A student whose cards have come in part would be dropped by the quit: it asks first, and No

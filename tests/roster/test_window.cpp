@@ -450,6 +450,8 @@ TEST_F(WindowTest, ATypedIdReachesItsCheckWhicheverWayItsEditingEnds)
         dialogs().messages.clear();
         dialogs().answer(QStringLiteral("has been judged"));
         EXPECT_FALSE(requestsBackup([&] { typeId(QStringLiteral("1002"), QStringLiteral("1999"), way.end); }));
+        // Said once the editor has gone, when the event loop comes to it.
+        EXPECT_TRUE(PumpUntil([&] { return dialogs().pending() == 0; })) << "the refusal was never said";
         EXPECT_EQ(dialogs().messages, QStringList{refused});
         EXPECT_EQ(dialogs().pending(), 0);
         EXPECT_GE(rowOf(roster(), QStringLiteral("1002")), 0);
