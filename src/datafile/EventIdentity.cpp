@@ -184,7 +184,7 @@ void EventIdentity::clear()
     place_.clear();
     branch_ = false;
     openedBackup_.clear();
-    own_ = QStringList{keyOf(file_, save_)};
+    own_ << keyOf(file_, save_);
 }
 
 void EventIdentity::opened(const FileMark& mark, const QString& path, bool byItself)
@@ -201,7 +201,7 @@ void EventIdentity::opened(const FileMark& mark, const QString& path, bool byIts
         place_.clear();
         openedBackup_ = QFileInfo(path).absoluteFilePath();
     }
-    own_ = QStringList{keyOf(file_, save_)};
+    own_ << keyOf(file_, save_);
 }
 
 FileMark EventIdentity::markForSave(const FileMark& onDisk, const QStringList& waiting, const QString& path) const
@@ -229,7 +229,8 @@ void EventIdentity::saved(const FileMark& written)
 bool EventIdentity::wrote(const FileMark& backup, const QString& backupPath) const
 {
     if (!openedBackup_.isEmpty() && SameFile(openedBackup_, backupPath)) return true;
-    return !backup.derived && own_.contains(keyOf(backup.file, backup.save));
+    // An older program's backup records no file: it is written over as that program did.
+    return backup.derived || own_.contains(keyOf(backup.file, backup.save));
 }
 
 FileMark EventIdentity::markForBackup(const QStringList& waiting) const

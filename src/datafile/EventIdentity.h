@@ -89,8 +89,11 @@ public:
     // this program from that file as it is now. A backup and a file an older program wrote go
     // together by the older rule (the event's name, which the caller has matched).
     static bool continues(const FileMark& backup, const FileMark& file);
-    // Whether `backup` (a mark on disk) was written by this event in this run, or is the backup
-    // it was opened from: its own work, which its next backup may write over.
+    // Whether `backup` (a mark on disk) is work the organiser has had before him in this run of
+    // the program, which the event's next backup may write over: written from this event or
+    // from one cleared in this run (after the save question), the backup it was opened from, or
+    // a backup of a file opened in this run (offered then). An older program's backup, which
+    // records no file, is written over as that program did.
     bool wrote(const FileMark& backup, const QString& backupPath) const;
     // The event was opened from a backup by itself and not saved since.
     bool branch() const { return branch_; }
@@ -104,6 +107,6 @@ private:
     QString save_;
     QString place_;            // where the event's file lies; empty: none
     bool branch_ = false;
-    QStringList own_;          // the identities ("file save") this event's backups were written with
+    QStringList own_;          // the identities ("file save") the events of this run had
     QString openedBackup_;     // the backup opened by itself
 };

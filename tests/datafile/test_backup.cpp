@@ -837,7 +837,8 @@ TEST_F(BackupTest, AByteCopyIsAFileOfItsOwnWhileItsOriginalLiesWhereItWasSaved)
     ASSERT_NO_FATAL_FAILURE(backUp());
 
     // The original opens as it was saved, asking nothing, by every path; its receipt jobs are its own.
-    const QString linked = path(QStringLiteral("Linked"));
+    const QString linked = path(QStringLiteral("Linked to Files"));
+    QFile::remove(linked);
     ASSERT_TRUE(QFile::link(QFileInfo(spring).absolutePath(), linked));
     for (const QString& reached : {spring, QDir(linked).filePath(QStringLiteral("Spring.TVd"))}) {
         SCOPED_TRACE(reached.toStdString());
@@ -884,7 +885,8 @@ TEST_F(BackupTest, AByteCopyIsAFileOfItsOwnWhileItsOriginalLiesWhereItWasSaved)
     at(30);
     addStudent(QStringLiteral("1003"));
     ASSERT_NO_FATAL_FAILURE(backUp());
-    const QString moved = path(QStringLiteral("Elsewhere/Spring moved.TVd"));
+    const QString moved = path(QStringLiteral("Moved away/Spring moved.TVd"));
+    QFile::remove(moved);
     ASSERT_TRUE(QFile::rename(spring, moved));
     ASSERT_NO_FATAL_FAILURE(restart());
     dialogs().answer(newer, QStringLiteral("Open Backup"));
