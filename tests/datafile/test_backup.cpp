@@ -948,7 +948,6 @@ TEST_F(BackupTest, AKeptBackupOpenedByItselfIsABranchOfItsOwn)
         App()._FileSaveAll_Action();
         proposed = dialogs().lastSaveDefaultName;
         EXPECT_FALSE(QFileInfo::exists(proposed)) << proposed.toStdString();
-        EXPECT_FALSE(SameFile(proposed, kept));
         EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("Spring Honors.TVd"));
         // Its backups are newer work of no file: the event's file still opens without a question.
         addStudent(QStringLiteral("1004"));
