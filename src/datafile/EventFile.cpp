@@ -270,18 +270,27 @@ qint64 secondsOf(const QString& path)
 
 } // namespace
 
-bool KeepsOtherWork(const QString& path, const EventIdentity& writer, QString* ofFile)
+bool KeepsOtherWork(const QString& path, const EventIdentity& writer, QString* ofFile, bool* fileThere)
 {
     const QFileInfo info(path);
     if (!info.isFile() || info.isSymLink()) return false;
     const FileMark there = MarkOnDisk(path);
     if (there.file.isEmpty() || writer.wrote(there, path)) return false;
-    // Where no file can be found to hold its work, the backup may be all there is of it.
-    if (!there.backup || there.save.isEmpty() || there.place.isEmpty() || !QFileInfo(there.place).isFile()) return true;
+    // A backup that records no file it continues (an event never saved, an older program's) is
+    // written over as it always was.
+    if (!there.backup || there.save.isEmpty() || there.place.isEmpty()) return false;
     if (ofFile) *ofFile = there.place;
+    const bool found = QFileInfo(there.place).isFile();
+    if (fileThere) *fileThere = found;
+    // Its file not where it lay (moved, or on a disk not connected): the backup may be all there
+    // is of its work.
+    if (!found) return true;
+    const FileMark file = PlacedMark(MarkOnDisk(there.place), there.place);
+    const bool newer = secondsOf(path) > secondsOf(there.place);
+    // A branch's backup, beside the backup the branch was opened from.
+    if (file.backup) return newer && file.file == there.file;
     // Its file saved since, or another file standing there now: what it holds is not newer work.
-    return EventIdentity::continues(there, PlacedMark(MarkOnDisk(there.place), there.place)) &&
-           secondsOf(path) > secondsOf(there.place);
+    return EventIdentity::continues(there, file) && newer;
 }
 
 bool WriteBackupFile(const QString& path, const QByteArray& bytes, QString* error, const QDateTime& taken,
@@ -291,17 +300,19 @@ bool WriteBackupFile(const QString& path, const QByteArray& bytes, QString* erro
     QDir().mkpath(QFileInfo(path).absolutePath());
     // The day's backup bears the event's name, whichever file of that name it was written from:
     // another file's newer work under it is set aside, never written over.
-    if (QString ofFile; writer && KeepsOtherWork(path, *writer, &ofFile)) {
+    QString ofFile;
+    bool fileThere = false;
+    if (writer && KeepsOtherWork(path, *writer, &ofFile, &fileThere)) {
         const QString shownPath = QDir::toNativeSeparators(path);
         QString reason;
         const QString kept = keepAside(path, &reason);
         const QString whose =
-            ofFile.isEmpty()
-                ? QStringLiteral("The automatic backup \"%1\" was written from another file of this event name, or "
-                                 "from an event never saved, and may hold work that no file holds.")
-                      .arg(ShownText(shownPath))
-                : QStringLiteral("The automatic backup \"%1\" was written from the file \"%2\" and holds work done "
+            fileThere
+                ? QStringLiteral("The automatic backup \"%1\" was written from the file \"%2\" and holds work done "
                                  "after that file was last saved.")
+                      .arg(ShownText(shownPath), ShownText(QDir::toNativeSeparators(ofFile)))
+                : QStringLiteral("The automatic backup \"%1\" was written from the file \"%2\", which is not where "
+                                 "it was (moved, or on a disk not connected), and may hold work that no file holds.")
                       .arg(ShownText(shownPath), ShownText(QDir::toNativeSeparators(ofFile)));
         if (kept.isEmpty()) {
             if (error)

@@ -198,8 +198,7 @@ void EventIdentity::opened(const FileMark& mark, const QString& path, bool byIts
         // The branch's own save, the same each time that backup is opened: its backups are newer
         // work of no file, and are told from another branch's.
         save_ = identityFrom(u'b', {mark.file, mark.save, placeKey(path)});
-        place_.clear();
-        openedBackup_ = QFileInfo(path).absoluteFilePath();
+        openedBackup_ = place_;
     }
     own_ << keyOf(file_, save_);
 }

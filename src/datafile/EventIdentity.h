@@ -24,8 +24,8 @@
 // last saved to, and where that file lies, or, for a new event never saved, the event's own
 // identity and no save). It is that file's newer work only when both identities are the file's.
 // A backup opened by itself is a branch of its own: it continues no file, its backups carry a
-// save of the branch's own that no file holds (so they are no file's newer work), and a save of
-// it makes a file of its own.
+// save of the branch's own that no file holds (so they are no file's newer work) and the place of
+// the backup it was opened from, and a save of it makes a file of its own.
 //
 // A file an older program wrote has no mark: its identities are taken from its bytes, so that
 // it keeps them however it is reached, until the program writes it with a mark.
@@ -105,7 +105,7 @@ public:
 private:
     QString file_;
     QString save_;
-    QString place_;            // where the event's file lies; empty: none
+    QString place_;            // where the event's file (a branch: its backup) lies; empty: none
     bool branch_ = false;
     QStringList own_;          // the identities ("file save") the events of this run had
     QString openedBackup_;     // the backup opened by itself

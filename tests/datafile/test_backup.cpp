@@ -726,32 +726,49 @@ TEST_F(BackupTest, AFileRenamedOrReachedThroughALinkedFolderIsOfferedItsOwnBacku
 }
 
 // The day's backup bears the event's name, whichever file of that name it was written from. A
-// backup of another file that holds work done after that file was last saved, or of an event
-// never saved, may be all there is of that work: the next backup of this file sets it aside under
-// " (kept)", says so, and writes its own under the usual name. A backup whose work its file holds
-// (the file saved since) is written over without a word, as is this file's own.
+// backup of another file that holds work done after that file was last saved, or of a file no
+// longer where it lay, may be all there is of that work: the next backup of this file sets it
+// aside under " (kept)", says so, and writes its own under the usual name. A backup whose work
+// its file holds (the file saved since), or of an event never saved, is written over without a
+// word, as is this file's own.
 TEST_F(BackupTest, AnotherFilesNewerWorkUnderTheDaysBackupNameIsKeptAsideNeverWrittenOver)
 {
     const QString spring = path(QStringLiteral("Files/Spring.TVd"));
     const QString other = path(QStringLiteral("Files/Other.TVd"));
+    const QString gone = path(QStringLiteral("Stick taken out/Spring.TVd"));
     const QString backup = backupOf(QStringLiteral("Spring Honors"));
     const QString kept =
         QDir(desktop()).filePath(QStringLiteral("AutoBackup--Tessivar Data--Spring Honors--2009.03.07 (kept).TVd"));
     const auto named = [] { ::Setup().Groups.setCell(0, 1, QStringLiteral("Spring Honors")); };
+    const auto workedOnAfterItsSave = [&](const QString& file) {
+        named();
+        App().AutoSave = true;
+        ASSERT_NO_FATAL_FAILURE(saveThenBackUp(file, QDateTime(QDate(2009, 3, 7), QTime(9, 10)),
+                                               QDateTime(QDate(2009, 3, 7), QTime(9, 12))));
+    };
     const struct {
         const char* what;
         std::function<void()> before;  // leaves today's backup written from another event
         QString says;                   // what the set-aside says of whose work it is; empty: none
     } cases[] = {
-        {"a file worked on after its save, the program stopped",
-         [&] {
-             named();
-             App().AutoSave = true;
-             ASSERT_NO_FATAL_FAILURE(saveThenBackUp(spring, QDateTime(QDate(2009, 3, 7), QTime(9, 10)),
-                                                    QDateTime(QDate(2009, 3, 7), QTime(9, 12))));
-         },
+        {"a file worked on after its save, the program stopped", [&] { workedOnAfterItsSave(spring); },
          QStringLiteral("was written from the file \"%1\" and holds work done after that file was last saved.")
              .arg(QDir::toNativeSeparators(spring))},
+        {"a file worked on after its save, then taken away",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(workedOnAfterItsSave(gone));
+             ASSERT_TRUE(QFile::remove(gone));
+         },
+         QStringLiteral("was written from the file \"%1\", which is not where it was (moved, or on a disk not "
+                        "connected), and may hold work that no file holds.")
+             .arg(QDir::toNativeSeparators(gone))},
+        {"a file saved again after its backup",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(workedOnAfterItsSave(spring));
+             at(13);
+             ASSERT_EQ(saveTo(spring), SaveOutcome::Saved);
+         },
+         QString()},
         {"an event never saved",
          [&] {
              at(11);
@@ -759,21 +776,11 @@ TEST_F(BackupTest, AnotherFilesNewerWorkUnderTheDaysBackupNameIsKeptAsideNeverWr
              addStudent(QStringLiteral("1001"));
              ASSERT_NO_FATAL_FAILURE(backUp());
          },
-         QStringLiteral("from an event never saved, and may hold work that no file holds.")},
-        {"a file saved again after its backup",
-         [&] {
-             named();
-             App().AutoSave = true;
-             ASSERT_NO_FATAL_FAILURE(saveThenBackUp(spring, QDateTime(QDate(2009, 3, 7), QTime(9, 10)),
-                                                    QDateTime(QDate(2009, 3, 7), QTime(9, 12))));
-             at(13);
-             ASSERT_EQ(saveTo(spring), SaveOutcome::Saved);
-         },
          QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& f : {spring, other, backup, kept}) QFile::remove(f);
+        for (const QString& f : {spring, other, gone, backup, kept}) QFile::remove(f);
         ASSERT_NO_FATAL_FAILURE(restart());
         ASSERT_NO_FATAL_FAILURE(c.before());
         ASSERT_TRUE(QFileInfo::exists(backup));
@@ -959,6 +966,17 @@ TEST_F(BackupTest, AKeptBackupOpenedByItselfIsABranchOfItsOwn)
         EXPECT_EQ(bytesOf(night), nightBytes);
         EXPECT_EQ(bytesOf(kept), keptBytes);
     }
+    // The branch's work, in its backup only, is kept aside by the file's next backup.
+    const QByteArray branchBackup = bytesOf(backup);
+    addStudent(QStringLiteral("1005"));
+    dialogs().answer(QStringLiteral("was written from the file \"%1\" and holds work done after that file was last "
+                                    "saved. It is kept as")
+                         .arg(QDir::toNativeSeparators(kept)));
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    expectNothingPending();
+    EXPECT_EQ(bytesOf(QDir(desktop()).filePath(
+                  QStringLiteral("AutoBackup--Tessivar Data--Spring Honors--2009.03.07 (kept) 2.TVd"))),
+              branchBackup);
     // Saved where proposed, the branch is a file of its own, apart from the event's file.
     ASSERT_NO_FATAL_FAILURE(restart());
     dialogs().answer(stale);
