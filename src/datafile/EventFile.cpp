@@ -270,7 +270,7 @@ qint64 secondsOf(const QString& path)
 
 } // namespace
 
-bool KeepsOtherWork(const QString& path, const EventIdentity& writer, QString* ofFile, bool* fileThere)
+bool KeepsOtherWork(const QString& path, const EventIdentity& writer, QString* ofFile)
 {
     const QFileInfo info(path);
     if (!info.isFile() || info.isSymLink()) return false;
@@ -279,12 +279,10 @@ bool KeepsOtherWork(const QString& path, const EventIdentity& writer, QString* o
     // A backup that records no file it continues (an event never saved, an older program's) is
     // written over as it always was.
     if (!there.backup || there.save.isEmpty() || there.place.isEmpty()) return false;
+    // Its file not where it lay (moved, removed, or on a disk not connected): nothing tells
+    // whether the file holds its work, and it is written over as it always was.
+    if (!QFileInfo(there.place).isFile()) return false;
     if (ofFile) *ofFile = there.place;
-    const bool found = QFileInfo(there.place).isFile();
-    if (fileThere) *fileThere = found;
-    // Its file not where it lay (moved, or on a disk not connected): the backup may be all there
-    // is of its work.
-    if (!found) return true;
     const FileMark file = PlacedMark(MarkOnDisk(there.place), there.place);
     const bool newer = secondsOf(path) > secondsOf(there.place);
     // A branch's backup, beside the backup the branch was opened from.
@@ -300,20 +298,13 @@ bool WriteBackupFile(const QString& path, const QByteArray& bytes, QString* erro
     QDir().mkpath(QFileInfo(path).absolutePath());
     // The day's backup bears the event's name, whichever file of that name it was written from:
     // another file's newer work under it is set aside, never written over.
-    QString ofFile;
-    bool fileThere = false;
-    if (writer && KeepsOtherWork(path, *writer, &ofFile, &fileThere)) {
+    if (QString ofFile; writer && KeepsOtherWork(path, *writer, &ofFile)) {
         const QString shownPath = QDir::toNativeSeparators(path);
         QString reason;
         const QString kept = keepAside(path, &reason);
-        const QString whose =
-            fileThere
-                ? QStringLiteral("The automatic backup \"%1\" was written from the file \"%2\" and holds work done "
-                                 "after that file was last saved.")
-                      .arg(ShownText(shownPath), ShownText(QDir::toNativeSeparators(ofFile)))
-                : QStringLiteral("The automatic backup \"%1\" was written from the file \"%2\", which is not where "
-                                 "it was (moved, or on a disk not connected), and may hold work that no file holds.")
-                      .arg(ShownText(shownPath), ShownText(QDir::toNativeSeparators(ofFile)));
+        const QString whose = QStringLiteral("The automatic backup \"%1\" was written from the file \"%2\" and holds "
+                                             "work done after that file was last saved.")
+                                  .arg(ShownText(shownPath), ShownText(QDir::toNativeSeparators(ofFile)));
         if (kept.isEmpty()) {
             if (error)
                 *error = whose + QLatin1Char(' ') +

@@ -46,14 +46,12 @@ class EventIdentity;
 bool WriteBackupFile(const QString& path, const QByteArray& bytes, QString* error, const QDateTime& taken = {},
                      const EventIdentity* writer = nullptr, QString* said = nullptr);
 
-// Whether the backup at `path` holds work that the event `writer` did not do and that may be in
-// no file: a backup of another file newer than that file (found where the backup says it lay,
-// still at the save the backup continues), of a branch newer than the backup it was opened from,
-// or of a file not where it lay. `ofFile` gets the file it was written from, and `fileThere`
-// whether it is there. A backup that records no file (of an event never saved, or written by an
-// older program) is not kept.
-bool KeepsOtherWork(const QString& path, const EventIdentity& writer, QString* ofFile = nullptr,
-                    bool* fileThere = nullptr);
+// Whether the backup at `path` holds work that the event `writer` did not do and that no file
+// holds: a backup of another file, found where the backup says it lay, still at the save the
+// backup continues and older than the backup (or, for a branch, the backup it was opened from,
+// older than it). `ofFile` gets that file. A backup whose file is not found there (moved,
+// removed), of an event never saved, or written by an older program is not kept.
+bool KeepsOtherWork(const QString& path, const EventIdentity& writer, QString* ofFile = nullptr);
 
 // An event file or backup whose last write was cut off after its new copy was written and
 // before that copy took the file's name (see CutWritesOf): only a copy that this program's own

@@ -726,16 +726,14 @@ TEST_F(BackupTest, AFileRenamedOrReachedThroughALinkedFolderIsOfferedItsOwnBacku
 }
 
 // The day's backup bears the event's name, whichever file of that name it was written from. A
-// backup of another file that holds work done after that file was last saved, or of a file no
-// longer where it lay, may be all there is of that work: the next backup of this file sets it
-// aside under " (kept)", says so, and writes its own under the usual name. A backup whose work
-// its file holds (the file saved since), or of an event never saved, is written over without a
-// word, as is this file's own.
+// backup of another file that holds work done after that file was last saved may be all there is
+// of that work: the next backup of this file sets it aside under " (kept)", says so, and writes
+// its own under the usual name. A backup whose work its file holds (the file saved since), or of
+// an event never saved, is written over without a word, as is this file's own.
 TEST_F(BackupTest, AnotherFilesNewerWorkUnderTheDaysBackupNameIsKeptAsideNeverWrittenOver)
 {
     const QString spring = path(QStringLiteral("Files/Spring.TVd"));
     const QString other = path(QStringLiteral("Files/Other.TVd"));
-    const QString gone = path(QStringLiteral("Stick taken out/Spring.TVd"));
     const QString backup = backupOf(QStringLiteral("Spring Honors"));
     const QString kept =
         QDir(desktop()).filePath(QStringLiteral("AutoBackup--Tessivar Data--Spring Honors--2009.03.07 (kept).TVd"));
@@ -754,14 +752,7 @@ TEST_F(BackupTest, AnotherFilesNewerWorkUnderTheDaysBackupNameIsKeptAsideNeverWr
         {"a file worked on after its save, the program stopped", [&] { workedOnAfterItsSave(spring); },
          QStringLiteral("was written from the file \"%1\" and holds work done after that file was last saved.")
              .arg(QDir::toNativeSeparators(spring))},
-        {"a file worked on after its save, then taken away",
-         [&] {
-             ASSERT_NO_FATAL_FAILURE(workedOnAfterItsSave(gone));
-             ASSERT_TRUE(QFile::remove(gone));
-         },
-         QStringLiteral("was written from the file \"%1\", which is not where it was (moved, or on a disk not "
-                        "connected), and may hold work that no file holds.")
-             .arg(QDir::toNativeSeparators(gone))},
+
         {"a file saved again after its backup",
          [&] {
              ASSERT_NO_FATAL_FAILURE(workedOnAfterItsSave(spring));
@@ -780,7 +771,7 @@ TEST_F(BackupTest, AnotherFilesNewerWorkUnderTheDaysBackupNameIsKeptAsideNeverWr
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& f : {spring, other, gone, backup, kept}) QFile::remove(f);
+        for (const QString& f : {spring, other, backup, kept}) QFile::remove(f);
         ASSERT_NO_FATAL_FAILURE(restart());
         ASSERT_NO_FATAL_FAILURE(c.before());
         ASSERT_TRUE(QFileInfo::exists(backup));
