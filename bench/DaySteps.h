@@ -5,11 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
-// bench_eventdata.cpp: File > Save and File > Open of the held event (saved once to a file of
-// its own), and their yardsticks: the same file's bytes read, decoded and split into lines; the
-// lines joined, encoded and written whole to another file through the checked writer, synced to
-// the disk as the save's file is.
+// bench_eventdata.cpp: File > Save, an automatic backup (written at once) and File > Open of
+// the held event (saved once to a file of its own), and their yardsticks: the same file's bytes
+// read, decoded and split into lines; the lines joined, encoded and written whole to another
+// file in a plain write, synced to the disk as the save's file is.
 void TimeEventSave(benchmark::State& state);
+void TimeEventBackup(benchmark::State& state);
 void TimeEventOpen(benchmark::State& state);
 void TimeEventFileYardstickRead(benchmark::State& state);
 void TimeEventFileYardstickWrite(benchmark::State& state);

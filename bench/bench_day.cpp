@@ -55,6 +55,7 @@ void registerSize(bool full)
         ->Iterations(1);
 #endif
     step(full, "save", true, TimeEventSave);
+    step(full, "backup", true, TimeEventBackup);
     step(full, "open", true, TimeEventOpen);
     step(full, "yardstick-read", true, TimeEventFileYardstickRead);
     step(full, "yardstick-write", true, TimeEventFileYardstickWrite);

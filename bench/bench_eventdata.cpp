@@ -8,6 +8,7 @@
 #include "DaySteps.h"
 
 #include "app/App.h"
+#include "datafile/EventFile.h"
 #include "datafile/EventMapping.h"
 #include "formats/EventData.h"
 #include "platform/core/Files.h"
@@ -16,8 +17,11 @@
 #include "scoring/JudgedWindow.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -131,8 +135,9 @@ void TimeEventOpen(benchmark::State& state)
 
 // The yardsticks: what any reader of the file must do (read, decode and split it into lines)
 // and what any writer must do (join the lines, encode them and write the file whole). The write
-// goes through the checked writer as File > Save's does, so it waits for the file's sync to the
-// disk as the save does: the ratio compares like with like.
+// is a plain one, the file's bytes handed to the system and synced to the disk, the least that a
+// save said done must cost: the save and the backup add their safety (the note, the copy taking
+// the file's name) and the event's layout to it, and the ratio shows what those cost.
 void TimeEventFileYardstickRead(benchmark::State& state)
 {
     savedEvent();
@@ -148,8 +153,20 @@ void TimeEventFileYardstickWrite(benchmark::State& state)
     for (auto _ : state) {
         // The join sizes the text once: the least a writer of these lines must do.
         const QString text = lines.join(u'\n') + u'\n';
-        if (!WriteFileBytes(file, text.toUtf8())) state.SkipWithError("the write failed");
+        const QByteArray bytes = text.toUtf8();
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
+            out.write(bytes) != bytes.size() || ::fdatasync(out.handle()) != 0)
+            state.SkipWithError("the write failed");
     }
+    state.SetBytesProcessed(state.iterations() * savedEvent().size());
+}
+
+void TimeEventBackup(benchmark::State& state)
+{
+    savedEvent();
+    for (auto _ : state)
+        if (WriteEventFile(SaveKind::Backup) != SaveOutcome::Saved) state.SkipWithError("the backup failed");
     state.SetBytesProcessed(state.iterations() * savedEvent().size());
 }
 
@@ -163,6 +180,7 @@ void onFullEvent(benchmark::State& state)
     Time(state);
 }
 BENCHMARK(onFullEvent<TimeEventSave>)->Name("BM_EventSave")->Unit(benchmark::kMillisecond);
+BENCHMARK(onFullEvent<TimeEventBackup>)->Name("BM_EventBackup")->Unit(benchmark::kMillisecond);
 BENCHMARK(onFullEvent<TimeEventOpen>)->Name("BM_EventOpen")->Unit(benchmark::kMillisecond);
 BENCHMARK(onFullEvent<TimeEventFileYardstickRead>)->Name("BM_EventFileYardstickRead")->Unit(benchmark::kMillisecond);
 BENCHMARK(onFullEvent<TimeEventFileYardstickWrite>)->Name("BM_EventFileYardstickWrite")->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@ import sys
 STEPS = [
     ("File > Open", "open", "yardstick-read", 100),
     ("File > Save", "save", "yardstick-write", 100),
+    ("Automatic backup", "backup", "yardstick-write", 100),
     ("Completion pass", "completion", None, 100),
     ("Ranking and seating", "ranking", None, 100),
     ("A card posted (with backup start)", "card-posted", None, 5),
@@ -19,6 +20,9 @@ STEPS = [
     ("E-mail run to the sink", "mail-run", None, 100),
 ]
 YARDSTICK_FACTOR = 3.0
+# A write's yardstick is a plain synced write of the same bytes: the save and the backup add
+# their layout and their safety to it, and may cost this much more.
+WRITE_FACTOR = 1.25
 GROWTH_LIMIT = 12.0
 UNITS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
@@ -75,7 +79,8 @@ def main():
             ratio = v / y if v is not None and y else None
             yardsticks[size] = f"{ms(y)} ({ratio:.1f}×)" if ratio is not None else ""
             if ratio is not None:
-                aims.append((f"{size} ≤ {YARDSTICK_FACTOR:.0f}× yardstick", ratio <= YARDSTICK_FACTOR))
+                factor = WRITE_FACTOR if yard == "yardstick-write" else YARDSTICK_FACTOR
+                aims.append((f"{size} ≤ {factor:g}× yardstick", ratio <= factor))
         growth = f / t if f is not None and t else None
         if f is not None:
             aims.append((f"full < {aim} ms", f < aim))

@@ -886,7 +886,8 @@ bool TessivarApp::_RecentFilesFileItem_Action(int index)
         MsgBox(QStringLiteral("The requested file could not be found."));
         return true;
     }
-    if (!QFileInfo::exists(file)) {
+    // A name with no file but a whole copy a cut-off save left for it is opened: that recovers it.
+    if (!QFileInfo::exists(file) && !WholeCopyNotedFor(file)) {
         // Named with its folder: the one name may stand in many folders, and the folder is where
         // to look for it.
         MsgBox(QStringLiteral("This file could not be found: ") + kEol + QDir::toNativeSeparators(file));

@@ -125,6 +125,18 @@ SaveOutcome writeBackup()
     return SaveOutcome::Saved;
 }
 
+// What tells what an event file holds, for the writer's note: the mark of its save. A backup's
+// mark tells the file it continues, not what the backup holds, and is no such thing.
+QByteArray contentMark(const FileMark& mark)
+{
+    return mark.backup ? QByteArray() : mark.save.toLatin1();
+}
+
+QByteArray contentMarkOnDisk(const QString& path)
+{
+    return contentMark(MarkOnDisk(path));
+}
+
 SaveOutcome writeNormal()
 {
     TessivarApp& app = App();
@@ -140,14 +152,32 @@ SaveOutcome writeNormal()
     if (path.isEmpty()) return SaveOutcome::Cancelled;
     // The file keeps the event's identity when it is the event's own file however the dialog
     // reached it; another file (Save As) becomes a file of its own.
-    FileMark mark =
-        app.eventFile().markForSave(PlacedMark(MarkOnDisk(path), path), Judge().receiptsWaitingToPrint(), path);
+    const FileMark onDisk = MarkOnDisk(path);
+    FileMark mark = app.eventFile().markForSave(PlacedMark(onDisk, path), Judge().receiptsWaitingToPrint(), path);
+    // Listed before a byte is written: a save cut off before its copy took the file's name leaves
+    // the event only in that copy, and the file is opened from this list to recover it.
+    QString prefs, dates;
+    const std::vector<RecentFilesWindow::Entry> listed = RecentFiles().entries();
+    RecentFiles().AddFileToRecent(path, &prefs);
+    // What the writer knows already: the digest the save's mark is taken from, and what the file it
+    // replaces holds (its mark, read above from its first lines).
+    WriteKnown known;
+    known.replacedMark = contentMark(onDisk);
+    known.markOf = contentMarkOnDisk;
     QString error, cleared;
-    if (!WriteFileBytes(path, SavedEventBytes(GatherEvent(), mark), &error, FileAccess::Default, &cleared)) {
+    const QByteArray bytes = SavedEventBytes(GatherEvent(), mark, &known);
+    const bool written = WriteFileBytes(path, bytes, &error, FileAccess::Default, &cleared, &known);
+    if (!written && !known.inPlace) {
+        // Nothing was saved: the list is as it was, unless the write left a whole copy for the name
+        // (opening it from the list recovers it).
+        if (!WholeCopyNotedFor(path)) RecentFiles().putBack(listed);
         MsgBox(error, MsgIcon::Caution);
         return SaveOutcome::Failed;
     }
+    // The file holds the save, even where the disk did not confirm that it keeps it: the event is
+    // the file as saved, and what is on the disk is said.
     app.eventFile().saved(mark);
+    if (!written) MsgBox(error, MsgIcon::Caution);
     if (!cleared.isEmpty()) MsgBox(cleared, MsgIcon::Caution);
     // The file is dated by the program's clock, as every other time the program records: the
     // register of saved files compares these dates when a file is opened again.
@@ -157,10 +187,8 @@ SaveOutcome writeNormal()
     }
     app.WorkingFile = QFileInfo(path).fileName();
     app.CurrentFile = path;
-    // The program's own records of the save come after it: a record that cannot be written is
-    // said as such, after the word that the event itself was saved.
-    QString prefs, dates;
-    RecentFiles().AddFileToRecent(path, &prefs);
+    // The program's own records of the save: one that cannot be written is said as such, after
+    // the word that the event itself was saved.
     FileDts().AddFDates(path, &dates);
     if (!prefs.isEmpty() || !dates.isEmpty()) {
         QString text = QStringLiteral("The event was saved to \"%1\".").arg(QDir::toNativeSeparators(path));
@@ -415,7 +443,7 @@ QString notPutInPlace(const CutWrite& cut, const QString& reason)
     const bool fileThere = QFileInfo(cut.file).isFile();
     return cutOff(cut.file) + QLatin1Char(' ') +
            QStringLiteral("Its new copy \"%1\", written at %2, is whole, but it cannot be put in the file's place: %3.")
-               .arg(shown(cut.copy), SqlDateTime(modifiedAt(cut.copy)), reason) +
+               .arg(shown(cut.copy), SqlDateTime(WrittenAt(cut)), reason) +
            kEol + kEol +
            (fileThere ? QStringLiteral("The file is left as it was saved at %1, and nothing was moved. ")
                             .arg(SqlDateTime(modifiedAt(cut.file)))
@@ -431,8 +459,8 @@ QString setAsideOtherEvent(const CutWrite& cut, const QString& copyEvent, const 
     const QString words = cutOff(cut.file) + QLatin1Char(' ') +
                           QStringLiteral("Its new copy, written at %1, holds the event \"%2\", not the event \"%3\" "
                                          "that the file holds, so it was not put in the file's place.")
-                              .arg(SqlDateTime(modifiedAt(cut.copy)), ShownText(copyEvent), ShownText(fileEvent));
-    const QString kept = plainNameBeside(cut.file, QStringLiteral("unfinished save"), modifiedAt(cut.copy));
+                              .arg(SqlDateTime(WrittenAt(cut)), ShownText(copyEvent), ShownText(fileEvent));
+    const QString kept = plainNameBeside(cut.file, QStringLiteral("unfinished save"), WrittenAt(cut));
     if (std::rename(QFile::encodeName(cut.copy).constData(), QFile::encodeName(kept).constData()) != 0)
         return words + QLatin1Char(' ') +
                QStringLiteral("It is left where it is, as \"%1\" (%2).").arg(shown(cut.copy), qt_error_string(errno));
@@ -456,6 +484,8 @@ QString putInPlace(const CutWrite& cut, bool& taken)
     const QString& path = cut.file;
     const QFileInfo file(path);
     const bool fileThere = file.isFile();
+    // Taken before the copy takes the name: a note of an earlier version has only the copy's time.
+    const QDateTime writtenAt = WrittenAt(cut);
     const QDateTime savedAt = modifiedAt(path);
     QString aside, kept;
     auto clearAside = [&] {
@@ -488,7 +518,7 @@ QString putInPlace(const CutWrite& cut, bool& taken)
     taken = true;
     QString words = cutOff(path) + QLatin1Char(' ') +
                     QStringLiteral("Its new copy, written at %1, is whole and is now the file.")
-                        .arg(SqlDateTime(modifiedAt(path)));
+                        .arg(SqlDateTime(writtenAt));
     if (!fileThere) return words;
     words += kEol + kEol;
     QString inTrash;
@@ -544,7 +574,8 @@ CutWriteRecovery RecoverCutWrite(const QString& path, CutWriteOf kind)
     // whole and newer; a note of an earlier version does not, and the copy is read and dated.
     for (const CutWrite& cut : cuts) {
         const QFileInfo copy(cut.copy);
-        const std::optional<bool> byNote = chosen ? std::optional<bool>(false) : WholeAndNewer(cut);
+        const std::optional<bool> byNote =
+            chosen ? std::optional<bool>(false) : WholeAndNewer(cut, event ? contentMarkOnDisk : nullptr);
         const bool candidate = !chosen && copy.isFile() && !copy.isSymLink() &&
                                (byNote ? *byNote : event && !(fileThere && msecsOf(cut.copy) <= fileTime));
         const WholeFile read = !candidate ? WholeFile{} : event ? readWhole(cut.copy) : WholeFile{true, std::nullopt};

@@ -2,6 +2,7 @@
 
 #include "datafile/EventFile.h"
 #include "formats/EventData.h"
+#include "platform/core/Files.h"
 #include "platform/core/FolderItems.h"
 #include "platform/core/Text.h"
 
@@ -109,18 +110,31 @@ QString HeaderMarkLine(const FileMark& mark)
     return parts.join(QLatin1Char('\t'));
 }
 
-QByteArray SavedEventBytes(const EventData& event, FileMark& mark)
+QByteArray SavedEventBytes(const EventData& event, FileMark& mark, WriteKnown* known)
 {
     const QString unsaved = HeaderMarkLine(mark);
     QByteArray bytes = WriteEventData(event, ProgramFileVersion(), unsaved);
     // The save's identity is what it holds, its file's identity among it: the same event saved
     // again to its file is the same file to the byte, and a copy that went on to hold other work
-    // is told from it.
-    mark.save = QStringLiteral("s") +
-                QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(32));
-    const QByteArray from = (QLatin1Char('\n') + unsaved + QLatin1Char('\n')).toUtf8();
-    const qsizetype at = bytes.indexOf(from);
-    if (at >= 0) bytes.replace(at, from.size(), (QLatin1Char('\n') + HeaderMarkLine(mark) + QLatin1Char('\n')).toUtf8());
+    // is told from it. It is taken of every byte but its own place in the mark, once: the writer's
+    // note records the same digest, with that place left out, to know the copy whole by.
+    const QByteArray own = unsaved.toUtf8();
+    const qsizetype line = bytes.indexOf('\n' + own + '\n');
+    // The save's place: the mark's third field.
+    const qsizetype second = own.indexOf('\t', own.indexOf('\t') + 1);
+    const qsizetype third = own.indexOf('\t', second + 1);
+    const bool placed = line >= 0 && second >= 0;
+    const qsizetype at = placed ? line + 1 + second + 1 : bytes.size();
+    const qsizetype length = placed ? (third < 0 ? own.size() : third) - (second + 1) : 0;
+    const QByteArray digest = WriteDigest(bytes, at, length);
+    mark.save = QStringLiteral("s") + QString::fromLatin1(digest.left(32));
+    const QByteArray save = placed ? mark.save.toLatin1() : QByteArray();
+    if (placed) bytes.replace(at, length, save);
+    if (known) {
+        known->digest = digest;
+        known->digestAt = at;
+        known->digestLength = save.size();
+    }
     return bytes;
 }
 

@@ -36,6 +36,7 @@
 
 struct EventData;
 struct EventRead;
+struct WriteKnown;
 
 struct FileMark {
     bool backup = false;  // an automatic backup: the identities are those of the file it continues
@@ -50,8 +51,9 @@ struct FileMark {
 
 // The header line that carries the mark.
 QString HeaderMarkLine(const FileMark& mark);
-// The bytes a normal save writes of the event, and the save's own identity set in `mark`.
-QByteArray SavedEventBytes(const EventData& event, FileMark& mark);
+// The bytes a normal save writes of the event, and the save's own identity set in `mark`; the
+// digest that identity is taken from given to the writer in `known` (see WriteKnown).
+QByteArray SavedEventBytes(const EventData& event, FileMark& mark, WriteKnown* known = nullptr);
 // The mark of a file read whole: its header's, or, without one, taken from its bytes.
 FileMark MarkOf(const EventRead& read, const QByteArray& bytes);
 // The mark of the file at `path` as it is on disk; `file` empty when there is none or it is no

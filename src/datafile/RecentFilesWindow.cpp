@@ -102,14 +102,38 @@ void RecentFilesWindow::AddFileToRecent(const QString& path, QString* error)
     MenuInstallation();
 }
 
+std::vector<RecentFilesWindow::Entry> RecentFilesWindow::entries() const
+{
+    std::vector<Entry> list;
+    for (int r = 0; r < Recent.rowCount(); ++r)
+        list.push_back({Recent.cell(r, RecentCol::Name), Recent.cell(r, RecentCol::File),
+                        Recent.cellTag(r, RecentCol::File).toString()});
+    return list;
+}
+
+void RecentFilesWindow::putBack(const std::vector<Entry>& list, QString* error)
+{
+    while (Recent.rowCount() > 0) Recent.removeRow(Recent.lastIndex());
+    for (const Entry& e : list) {
+        Recent.addRow({e.name, e.info});
+        if (!e.file.isEmpty()) Recent.setCellTag(Recent.lastIndex(), RecentCol::File, e.file);
+    }
+    SavePrefs(error);
+    MenuInstallation();
+}
+
 void RecentFilesWindow::SavePrefs(QString* failure)
 {
     // One value a line: a value that held a line break would shift every line after it.
     QString text = OneLine(ChatsworthPort().CurrentPort.text(), false) + QLatin1Char('\n');
     for (int r = 0; r < Recent.rowCount(); ++r)
         for (int c : {RecentCol::Name, RecentCol::File}) text += OneLine(Recent.cell(r, c), false) + QLatin1Char('\n');
+    // A file saved again is first in the list already: the preferences file holds just this, and
+    // writing it again would only cost the save its syncs.
+    const QString path = prefsPath();
+    if (CutWritesOf(path).empty() && ReadFileBytes(path) == std::optional<QByteArray>(text.toUtf8())) return;
     QString error;
-    if (WriteTextFile(prefsPath(), text, &error)) return;
+    if (WriteTextFile(path, text, &error)) return;
     if (failure)
         *failure = error;
     else

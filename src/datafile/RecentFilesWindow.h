@@ -6,6 +6,8 @@
 #include "app/DataWindow.h"
 #include "platform/ListBox.h"
 
+#include <vector>
+
 // The columns of RecentFiles.Recent: newest first, at most ten rows.
 namespace RecentCol {
 enum : int {
@@ -34,6 +36,13 @@ public:
     // then rewrites the preferences file and the Open Recent entries. A failed write of the
     // preferences file is handed back in `error` when one is given, else shown.
     void AddFileToRecent(const QString& path, QString* error = nullptr);
+    // The list as it stands, and the same put back (and saved): a save that lists its file before
+    // it writes takes it out again when nothing was written.
+    struct Entry {
+        QString name, info, file;
+    };
+    std::vector<Entry> entries() const;
+    void putBack(const std::vector<Entry>& entries, QString* error = nullptr);
     // Rewrites the preferences file: the port choice text, then name and save-info of each
     // file. A failed write is handed back in `error` when one is given, else shown with its
     // reason.

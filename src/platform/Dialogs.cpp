@@ -153,6 +153,32 @@ protected:
     }
 };
 
+// The open dialog. A name with no file but a whole copy that a cut-off save left for it (the
+// program stopped as a first save under that name finished) is taken: opening it recovers the
+// save. Qt's dialog would answer that the file was not found.
+class OpenDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    QString noted;  // the path of such a name; empty otherwise
+
+protected:
+    void accept() override
+    {
+        noted.clear();
+        auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString name = edit ? edit->text().trimmed() : QString();
+        if (!name.isEmpty() && !name.contains(QLatin1Char('"'))) {
+            const QString path = QDir::cleanPath(QDir::isAbsolutePath(name) ? name : directory().filePath(name));
+            if (WholeCopyNotedFor(path)) {
+                noted = path;
+                QDialog::accept();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
 // A file dialog of the program: Qt's own, whose settings stay in the program's folders. Qt's
 // dialog keeps what it showed last (the folders visited, its view) in Qt's settings file, which
 // is in the user's configuration folder unless told otherwise: it goes in the program's
@@ -239,7 +265,13 @@ public:
     }
     QString openFileIn(const QString& folder, const QString& caption, const QString& filter) override
     {
-        return fileDialog(caption, folder, filter, [](QFileDialog& d) { d.setFileMode(QFileDialog::ExistingFile); });
+        QPointer<OpenDialog> d = newFileDialog<OpenDialog>(caption, folder, filter);
+        d->setFileMode(QFileDialog::ExistingFile);
+        const bool accepted = d->exec() == QDialog::Accepted;
+        if (!d) return {};
+        const QStringList chosen = !accepted ? QStringList() : !d->noted.isEmpty() ? QStringList{d->noted} : d->selectedFiles();
+        delete d.data();
+        return chosen.value(0);
     }
     QString saveFile(const QString& caption, const QString& defaultName, const QString& filter,
                      const QString& suffix, const QString& completion) override

@@ -32,6 +32,7 @@
 #include <QSemaphore>
 #include <QTimer>
 
+#include <cerrno>
 #include <functional>
 #include <utility>
 
@@ -90,6 +91,7 @@ protected:
     {
         const QString copy = CutOffWrite(file, bytes);
         EXPECT_FALSE(copy.isEmpty());
+        EXPECT_TRUE(SetCutWriteBegun(copy, time));
         dateFile(copy, time);
         return copy;
     }
@@ -1091,6 +1093,7 @@ TEST_F(BackupTest, ASaveCutOffAsItTookItsNameIsTheFileOpenedAfterwards)
         QDir(folder).removeRecursively();
         // A file saved again after the cut write held something else while that write was made.
         writeBytes(file, c.savedSince ? QByteArray("an earlier save") : fileBytes);
+        dateFile(file, saved);
         QString copy;
         if (c.byHand) {
             copy = QDir(folder).filePath(QString::fromLatin1(c.byHand));
@@ -1099,8 +1102,10 @@ TEST_F(BackupTest, ASaveCutOffAsItTookItsNameIsTheFileOpenedAfterwards)
         } else {
             copy = leftoverOf(file, c.copy, c.time);
         }
-        writeBytes(file, fileBytes);
-        dateFile(file, saved);
+        if (c.savedSince) {
+            writeBytes(file, fileBytes);
+            dateFile(file, saved);
+        }
         const QString kept = QDir(folder).filePath(QStringLiteral("Spring (unfinished save 2009-03-07 09.11.00).TVd"));
         if (c.left == Left::Taken)
             dialogs().answer(cutOff + QStringLiteral(" Its new copy, written at %1, is whole and is now the file.\n\nThe "
@@ -1249,6 +1254,47 @@ TEST_F(BackupTest, ACutSaveThatCannotBePutInPlaceIsSaid)
     EXPECT_EQ(Students().StudentList.rowCount(), 1);
     EXPECT_EQ(bytesOf(file), fileBytes);
     EXPECT_TRUE(QFileInfo::exists(copy));
+}
+
+// The time a recovered copy was written is the one the writer's note records: a memory stick may
+// date the copy anew as it takes the file's name.
+TEST_F(BackupTest, ARecoveredCopyIsSaidWrittenWhenItsNoteSays)
+{
+    const QDateTime saved(QDate(2009, 3, 7), QTime(9, 10));
+    const auto [file, fileBytes, cutBytes] = saveThenChange(saved);
+    const QString copy = leftoverOf(file, cutBytes, saved.addSecs(60));
+    dateFile(copy, saved.addSecs(3600));
+    ResetApp();
+    ASSERT_TRUE(App().startUp());
+    dialogs().answer(QStringLiteral("The last save of \"%1\" was cut off as it finished (the program or the computer "
+                                    "stopped at that moment). Its new copy, written at 2009-03-07 09:11:00, is whole "
+                                    "and is now the file.")
+                         .arg(QDir::toNativeSeparators(file)));
+    App().Event_OpenDocument(file);
+    ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(bytesOf(file), cutBytes);
+}
+
+// The disk takes the saved file's name and then does not confirm that it keeps it: the file holds
+// the new save, which is said as such (not as a save that failed), and the event is the file as
+// saved: its backups are that file's newer work.
+TEST_F(BackupTest, ASaveTheDiskDoesNotConfirmIsSaidAsItIsOnTheDisk)
+{
+    const QDateTime saved(QDate(2009, 3, 7), QTime(9, 10));
+    const auto [file, fileBytes, changedBytes] = saveThenChange(saved);
+    const QString folder = QFileInfo(file).absolutePath();
+    SetFolderSyncAfterRenameForTests([&](const QString& synced) { return synced == folder ? EIO : 0; });
+    const auto unhook = qScopeGuard([] { SetFolderSyncAfterRenameForTests({}); });
+    dialogs().saveAs(file).answer(QStringLiteral("The file \"%1\" now holds what was just written, but the disk did not confirm "
+                                    "that it keeps it (%2): it may be lost if the computer stops or the disk is taken "
+                                    "out before the system has written it. Save again, or save a copy on another disk.")
+                         .arg(QDir::toNativeSeparators(file), qt_error_string(EIO)));
+    EXPECT_EQ(App().SaveAll(), SaveOutcome::Saved);
+    ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(backupContents(file).Students.StudentList.rows.size(), 2u);
+    const FileMark onDisk = MarkOnDisk(file);
+    EXPECT_TRUE(EventIdentity::continues(App().eventFile().markForBackup({}), onDisk));
+    EXPECT_EQ(App().eventFile().fileIdentity(), onDisk.file);
 }
 
 // Copies the organiser keeps beside the event's file and beside its backup, under names a

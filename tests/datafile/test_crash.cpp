@@ -9,8 +9,10 @@
 #include "datafile/Backup.h"
 #include "datafile/EventFile.h"
 #include "datafile/EventIdentity.h"
+#include "datafile/RecentFilesWindow.h"
 #include "judging/JudgeWindow.h"
 #include "platform/core/Clock.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/Files.h"
 #include "roster/StudentsWindow.h"
 #include "setup/SetupWindow.h"
@@ -363,4 +365,63 @@ TEST_F(CrashTest, ASaveAnotherCopyOfTheProgramHasUnderWayIsLeftAlone)
     App()._FileOpen_Action();
     ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Students().StudentList.rowCount(), students + 1);
+}
+
+// Saves the event under a name no file has yet and holds the save as its copy is whole, before
+// it takes the name, until it is ended: a first save cut off.
+TEST_F(CrashTest, DISABLED_SaveUnderANewNameAndHoldBeforeTheCopyTakesItsName)
+{
+    qputenv("TESSIVAR_HOME", childFolder().toUtf8());
+    buildSmallEvent();
+    App().AutoSave = false;
+    Students().StudentList.addRow({QStringLiteral("1901"), QStringLiteral("Saved under a new name")});
+    const QString file = QDir(childFolder()).filePath(QStringLiteral("Files/New Event.tvd"));
+    SetBeforeCopyTakesItsNameForTests([&](const QString&, const QString& target) {
+        if (target != file) return true;
+        say("copy whole");
+        while (std::getchar() != EOF) {}
+        return false;
+    });
+    saveTo(file);
+}
+
+// The program killed as the first save under a new name finished: the whole event lies only in
+// the save's copy, and no file has the name. The name is in Open Recent, and opening it recovers
+// the save, which is said.
+TEST_F(CrashTest, AFirstSaveCutOffAsItTookItsNameIsRecoveredByOpeningThatName)
+{
+    const QString file = path(QStringLiteral("Files/New Event.tvd"));
+    QProcess other;
+    startChild(other, QStringLiteral("SaveUnderANewNameAndHoldBeforeTheCopyTakesItsName"), home());
+    const auto end = qScopeGuard([&] {
+        other.kill();
+        other.waitForFinished(10000);
+    });
+    ChildLines said(other);
+    ASSERT_GE(said.waitFor("copy whole", -1, 120000), 0) << said.all().toStdString();
+    other.kill();
+    ASSERT_TRUE(other.waitForFinished(10000));
+    ASSERT_FALSE(QFileInfo::exists(file));
+    const std::vector<CutWrite> cuts = CutWritesOf(file);
+    ASSERT_EQ(cuts.size(), 1u);
+    EXPECT_TRUE(WholeCopyNotedFor(file));
+
+    // The program started again: its recent files are the killed one's.
+    ResetApp();
+    ASSERT_TRUE(App().startUp());
+    ASSERT_GE(RecentFiles().Recent.rowCount(), 1);
+    EXPECT_EQ(RecentFiles().Recent.cellTag(0, RecentCol::File).toString(), file);
+    dialogs().answer(QStringLiteral("The last save of \"%1\" was cut off as it finished (the program or the computer "
+                                    "stopped at that moment). Its new copy, written at %2, is whole and is now the "
+                                    "file.")
+                         .arg(QDir::toNativeSeparators(file), SqlDateTime(cuts.front().begun.toLocalTime())));
+    App().dispatchCommand(QStringLiteral("RecentFilesFileItem"), 0);
+    ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(App().CurrentFile, file);
+    bool found = false;
+    for (int r = 0; r < Students().StudentList.rowCount(); ++r)
+        found = found || Students().StudentList.cell(r, StudentCol::FirstName) == QStringLiteral("Saved under a new name");
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(CutWritesOf(file).empty());
+    EXPECT_TRUE(ReadEventData(bytesOf(file)).ok());
 }

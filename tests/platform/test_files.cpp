@@ -3,6 +3,7 @@
 #include "support/headless/ChildTest.h"
 #include "support/headless/CutOffWrite.h"
 #include "support/headless/FileSizeLimit.h"
+#include "support/headless/CaseFoldingFolder.h"
 #include "support/headless/ReadOnlyMount.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <unistd.h>
@@ -531,10 +533,11 @@ TEST_F(FilesTest, DISABLED_WriteOnceAndSayDone)
 }
 
 // A write said done is on the disk whatever the disk keeps of the order of changes in a folder
-// (a memory stick may keep a later one and lose an earlier one at a power cut): the folder is
-// synced after the note is made (before the copy it names), after the copy takes the file's name
-// (before the note goes: else a lost rename would leave a copy no note names) and once the note
-// has gone, before the write is said done. Watched in the system calls of a program that writes.
+// (a memory stick may keep a later one and lose an earlier one at a power cut): the note is synced
+// before the copy it names is made, the copy before it takes the file's name, and the folder after
+// that, before the note goes (else a lost rename would leave a copy nothing names) and before the
+// write is said done. No other sync is made: each one a save waits for. Watched in the system
+// calls of a program that writes.
 TEST_F(FilesTest, AWriteIsOnTheDiskBeforeItIsSaidDone)
 {
     const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
@@ -583,7 +586,11 @@ TEST_F(FilesTest, AWriteIsOnTheDiskBeforeItIsSaidDone)
             if (made && m.captured(1).endsWith(QLatin1String(".tessivar-note"))) steps << "note made";
             if (made && m.captured(1).endsWith(QLatin1String(".tessivar-copy"))) steps << "copy made";
         } else if (const QRegularExpressionMatch m = synced.match(call); m.hasMatch()) {
-            if (openFiles.value(m.captured(1)) == folder) steps << "folder synced";
+            const QString synced = openFiles.value(m.captured(1));
+            if (synced == folder) steps << "folder synced";
+            else if (synced.endsWith(QLatin1String(".tessivar-note"))) steps << "note synced";
+            else if (synced.endsWith(QLatin1String(".tessivar-copy"))) steps << "copy synced";
+            else steps << "other synced: " + synced;
         } else if (call.startsWith(QLatin1String("rename")) && call.contains(QLatin1String(".tessivar-copy\""))) {
             steps << "copy took the file's name";
         } else if (call.startsWith(QLatin1String("unlink")) && call.contains(QLatin1String(".tessivar-note\""))) {
@@ -593,8 +600,8 @@ TEST_F(FilesTest, AWriteIsOnTheDiskBeforeItIsSaidDone)
         }
     }
     EXPECT_EQ(steps.join(QStringLiteral(" > ")).toStdString(),
-              "note made > folder synced > copy made > copy took the file's name > folder synced > note removed > "
-              "folder synced > said done")
+              "note made > note synced > copy made > copy synced > copy took the file's name > folder synced > note "
+              "removed > said done")
         << calls.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -722,6 +729,9 @@ TEST_F(FilesTest, AWriteSaysWhenItClearsAWholeCopyNewerThanTheFile)
         writeBytes(file, "the last results\n");
         const QString copy = CutOffWrite(file, "a cut write's copy\n");
         ASSERT_FALSE(copy.isEmpty());
+        ASSERT_EQ(CutWritesOf(file).size(), 1u);
+        // When the copy was written is what the note says, whatever time the copy bears.
+        const QDateTime begun = CutWritesOf(file).front().begun;
         c.after(copy);
         QString error, cleared;
         ASSERT_TRUE(WriteTextFile(file, "the new results\n", &error, &cleared)) << error.toStdString();
@@ -733,10 +743,130 @@ TEST_F(FilesTest, AWriteSaysWhenItClearsAWholeCopyNewerThanTheFile)
                                               "and newer than the file, and was not in the file's place; the file now "
                                               "holds what was just saved. That copy is in the trash as \"%3\".")
                                    .arg(QDir::toNativeSeparators(file),
-                                        QFileInfo(inTrash).lastModified().toString("yyyy-MM-dd hh:mm:ss"),
+                                        begun.toLocalTime().toString("yyyy-MM-dd hh:mm:ss"),
                                         QDir::toNativeSeparators(inTrash)));
         else
             EXPECT_EQ(cleared, QString());
         QDir(homePath("Trash")).removeRecursively();
     }
+}
+
+// A file is reached by more than one path: through a linked folder, and, on a memory stick, under
+// every letter case of its name. The notes beside it are found however it is reached: a write cut
+// off through one path is found through the other, and a write under way in this program, looked
+// at through the other path meanwhile, is never taken for a cut one.
+TEST_F(FilesTest, NotesBesideAFileAreFoundHoweverTheFileIsReached)
+{
+    const QString file = workPath("results.txt");
+    writeBytes(file, "the last results\n");
+    const QString link = homePath("Linked folder");
+    ASSERT_TRUE(QFile::link(work_.path(), link));
+    const QString throughLink = QDir(link).filePath(QStringLiteral("results.txt"));
+
+    bool looked = false;
+    std::vector<CutWrite> seenThroughLink;
+    QStringList filesThroughLink;
+    SetBeforeCopyTakesItsNameForTests([&](const QString&, const QString&) {
+        seenThroughLink = CutWritesOf(throughLink);
+        filesThroughLink = FilesWithCutWritesIn(link);
+        looked = true;
+        return true;
+    });
+    const auto unhook = qScopeGuard([] { SetBeforeCopyTakesItsNameForTests({}); });
+    QString error;
+    ASSERT_TRUE(WriteTextFile(file, "the new results\n", &error)) << error.toStdString();
+    ASSERT_TRUE(looked);
+    EXPECT_TRUE(seenThroughLink.empty());
+    EXPECT_TRUE(filesThroughLink.isEmpty());
+    SetBeforeCopyTakesItsNameForTests({});
+
+    const QString copy = CutOffWrite(throughLink, "cut off through the link\n");
+    ASSERT_FALSE(copy.isEmpty());
+    ASSERT_EQ(CutWritesOf(file).size(), 1u);
+    EXPECT_EQ(WholeAndNewer(CutWritesOf(file).front()), std::optional<bool>(true));
+
+    // In a folder that tells letter cases apart, another case names another file, whose notes
+    // these are not.
+    writeBytes(workPath("RESULTS.txt"), "another file\n");
+    EXPECT_FALSE(SameNameInFolder(work_.path(), QStringLiteral("results.txt"), QStringLiteral("RESULTS.txt")));
+    EXPECT_FALSE(SameNameInFolder(work_.path(), QStringLiteral("nothing.txt"), QStringLiteral("NOTHING.txt")));
+    EXPECT_TRUE(CutWritesOf(workPath("RESULTS.txt")).empty());
+}
+
+TEST_F(FilesTest, NotesAreFoundInTheLetterCaseAMemoryStickTakes)
+{
+    CaseFoldingFolder stick(homePath("mounted"));
+    if (!stick.ok())
+        GTEST_SKIP() << "no folder that folds letter case can be mounted here (it needs root and a system that "
+                        "folds names)";
+    const QString file = QDir(stick.folder()).filePath(QStringLiteral("Stick.TVd"));
+    const QString otherCase = QDir(stick.folder()).filePath(QStringLiteral("STICK.TVD"));
+    writeBytes(file, "the last results\n");
+    const QString copy = CutOffWrite(file, "the judged cards\n");
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_TRUE(SameNameInFolder(stick.folder(), QStringLiteral("Stick.TVd"), QStringLiteral("STICK.TVD")));
+    ASSERT_EQ(CutWritesOf(otherCase).size(), 1u);
+    EXPECT_EQ(WholeAndNewer(CutWritesOf(otherCase).front()), std::optional<bool>(true));
+    // A first save cut off: no file, and still found under the other case.
+    const QString fresh = QDir(stick.folder()).filePath(QStringLiteral("Fresh.TVd"));
+    ASSERT_FALSE(CutOffWrite(fresh, "a first save\n").isEmpty());
+    EXPECT_TRUE(WholeCopyNotedFor(QDir(stick.folder()).filePath(QStringLiteral("FRESH.tvd"))));
+    // The next write through the other case says what it clears away.
+    QString error, cleared;
+    ASSERT_TRUE(WriteTextFile(otherCase, "saved again\n", &error, &cleared)) << error.toStdString();
+    EXPECT_TRUE(cleared.startsWith(QStringLiteral("An earlier save of "))) << cleared.toStdString();
+    EXPECT_TRUE(CutWritesOf(file).empty());
+}
+
+// The disk takes the new file's name and then does not confirm that it keeps it: the file holds
+// what was written, and the words say so rather than that the write failed.
+TEST_F(FilesTest, AFolderSyncRefusedAfterTheRenameSaysTheFileHoldsTheNewBytes)
+{
+    const QString file = workPath("results.txt");
+    writeBytes(file, "the last results\n");
+    SetFolderSyncAfterRenameForTests([&](const QString& folder) { return folder == work_.path() ? EIO : 0; });
+    const auto unhook = qScopeGuard([] { SetFolderSyncAfterRenameForTests({}); });
+    WriteKnown known;
+    QString error;
+    EXPECT_FALSE(WriteFileBytes(file, "the new results\n", &error, FileAccess::Default, nullptr, &known));
+    EXPECT_TRUE(known.inPlace);
+    EXPECT_EQ(readBytes(file), QByteArray("the new results\n"));
+    EXPECT_EQ(error, QStringLiteral("The file \"%1\" now holds what was just written, but the disk did not confirm that "
+                                    "it keeps it (%2): it may be lost if the computer stops or the disk is taken out "
+                                    "before the system has written it. Save again, or save a copy on another disk.")
+                         .arg(QDir::toNativeSeparators(file), qt_error_string(EIO)));
+    // A write that fails before the rename has put nothing in place.
+    SetFolderSyncAfterRenameForTests({});
+    ASSERT_FALSE(WriteFileBytes(workPath("missing/results.txt"), "x\n", &error, FileAccess::Default, nullptr, &known));
+    EXPECT_FALSE(known.inPlace);
+}
+
+// A write's note knows the copy whole by the digest the caller took already, with the place in
+// the bytes that holds that digest's own mark left out.
+TEST_F(FilesTest, ANoteKnowsTheCopyByTheDigestTheCallerTook)
+{
+    const QString file = workPath("event.txt");
+    writeBytes(file, "the last event\n");
+    QByteArray bytes = "event\nmark\t-\nbody\n";
+    const qsizetype at = bytes.indexOf('-');
+    WriteKnown known;
+    known.digest = WriteDigest(bytes, at, 1);
+    const QByteArray own = known.digest.left(10);
+    bytes.replace(at, 1, own);
+    known.digestAt = at;
+    known.digestLength = own.size();
+    QString copy;
+    SetBeforeCopyTakesItsNameForTests([&](const QString& c, const QString&) {
+        copy = c;
+        return false;
+    });
+    WriteFileBytes(file, bytes, nullptr, FileAccess::Default, nullptr, &known);
+    SetBeforeCopyTakesItsNameForTests({});
+    ASSERT_EQ(CutWritesOf(file).size(), 1u);
+    EXPECT_EQ(WholeAndNewer(CutWritesOf(file).front()), std::optional<bool>(true));
+    // A byte changed anywhere but in the mark's place is a copy that is not the one written.
+    QByteArray changed = bytes;
+    changed[changed.size() - 2] = 'Y';
+    writeBytes(copy, changed);
+    EXPECT_EQ(WholeAndNewer(CutWritesOf(file).front()), std::optional<bool>(false));
 }

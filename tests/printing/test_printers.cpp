@@ -165,7 +165,7 @@ TEST_F(SystemPrinters, PrintingToAFileKeepsEveryJobInAFileOfItsOwn)
 // What the system reports of the files of one folder (inotify), by name, in order: "made",
 // "written", "closed after writing" (opened to be written, whether or not anything was), "changed"
 // (its permissions or times), "moved in", "removed". A file opened only to be read is not
-// reported: the writer reads the file it replaces, to note what the copy takes the place of.
+// reported: reading a file leaves it as it is.
 class FolderEvents {
 public:
     explicit FolderEvents(const QString& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))

@@ -21,6 +21,7 @@
 #include <limits>
 
 #ifdef Q_OS_UNIX
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -173,11 +174,17 @@ std::optional<QString> writeWhole(QFileDevice& file, const QByteArray& data)
     return std::nullopt;
 }
 
-// The notes of the writes this program has under way at this moment (absolute paths): their
-// copies are not cut off. Writes run on several threads (a backup's worker beside the main
-// thread).
+// The notes of the writes this program has under way at this moment (their folder's canonical
+// path and their name: a folder is reached through links too): their copies are not cut off.
+// Writes run on several threads (a backup's worker beside the main thread).
 QMutex writesMutex;
 QSet<QString> notesUnderWay;
+
+QString underWayKey(const QString& folderPath, const QString& name)
+{
+    const QString canonical = QFileInfo(folderPath).canonicalFilePath();
+    return (canonical.isEmpty() ? QDir::cleanPath(QDir(folderPath).absolutePath()) : canonical) + QLatin1Char('/') + name;
+}
 
 const QString kNoteTail = QStringLiteral(".tessivar-note");
 const QString kCopyTail = QStringLiteral(".tessivar-copy");
@@ -190,14 +197,9 @@ const QByteArray kUnreadFile = QByteArrayLiteral("unknown");
 // under way while it is this recent (a write takes seconds), for one cut off after that.
 constexpr qint64 kOtherComputerWriteMs = 10 * 60 * 1000;
 
-// The digest a note records of a file's bytes.
-QByteArray digestOf(const QByteArray& bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
-}
-
-// The same of a file, read as it stands; empty when it cannot be read.
-QByteArray digestOfFile(const QString& path)
+// The digest notes of earlier versions recorded of a file, read as it stands; empty when it
+// cannot be read.
+QByteArray sha1OfFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
@@ -206,12 +208,24 @@ QByteArray digestOfFile(const QString& path)
     return hash.result().toHex();
 }
 
-// What a note records of the file a write is about to replace.
-QByteArray replacedMark(const QString& path)
+// The lengths of the two digests notes hold, in hex: the write's own, and an earlier version's.
+constexpr qsizetype kDigestLength = 64;
+constexpr qsizetype kSha1Length = 40;
+
+// A file's modification time to the millisecond, as the note records it.
+qint64 msecsOfFile(const QFileInfo& info)
 {
-    if (!PathTaken(path)) return kNoFile;
-    const QByteArray digest = QFileInfo(path).isFile() ? digestOfFile(path) : QByteArray();
-    return digest.isEmpty() ? kUnreadFile : digest;
+    return info.lastModified().toMSecsSinceEpoch();
+}
+
+// What a note records of the file a write is about to replace: that there is none; or its size,
+// its time and, where the caller knows it, its mark. Nothing of it is read: a full event's file is
+// megabytes, and a backup written after every card replaces the last one.
+QByteArray replacedRecord(const QFileInfo& target, const QByteArray& mark)
+{
+    if (!PathTaken(target.absoluteFilePath())) return kNoFile;
+    if (!target.isFile()) return kUnreadFile;
+    return QByteArray::number(target.size()) + '\t' + QByteArray::number(msecsOfFile(target)) + '\t' + mark;
 }
 
 ProgramRun runOf(const CutWrite& cut)
@@ -243,6 +257,12 @@ std::function<bool(const QString&, const QString&)>& beforeCopyTakesItsName()
     return hook;
 }
 
+std::function<int(const QString&)>& folderSyncAfterRename()
+{
+    static std::function<int(const QString&)> hook;
+    return hook;
+}
+
 // The note's name for a write of `fileName` drawn as `letters`: the file's name is cut as far as
 // the whole has to be to be a file name (the note names the file whole).
 QString noteName(const QString& fileName, const QString& letters)
@@ -267,7 +287,8 @@ QString sixLetters()
 // Marks a write's note as under way for as long as it lives.
 class WriteMark {
 public:
-    explicit WriteMark(const QString& note) : note_(note)
+    explicit WriteMark(const QString& note)
+        : note_(underWayKey(QFileInfo(note).absolutePath(), QFileInfo(note).fileName()))
     {
         const QMutexLocker lock(&writesMutex);
         notesUnderWay.insert(note_);
@@ -311,14 +332,14 @@ std::optional<CutWrite> cutNote(const QDir& folder, const QString& name, const Q
 // The cut write a file in `folder` tells of, when it is one of this program's notes: named as a
 // note, beginning with the notes' heading, naming a file and the copy whose name goes with the
 // note's own. Nothing else is opened.
-std::optional<CutWrite> readNote(const QDir& folder, const QString& name)
+std::optional<CutWrite> readNote(const QDir& folder, const QString& canonicalFolder, const QString& name)
 {
     if (!name.startsWith(u'.') || !name.endsWith(kNoteTail)) return std::nullopt;
     const QFileInfo info(folder.filePath(name));
     if (info.isSymLink() || !info.isFile() || info.size() > kMostNoteBytes) return std::nullopt;
     {
         const QMutexLocker lock(&writesMutex);
-        if (notesUnderWay.contains(info.absoluteFilePath())) return std::nullopt;
+        if (notesUnderWay.contains(canonicalFolder + QLatin1Char('/') + name)) return std::nullopt;
     }
     QFile file(info.absoluteFilePath());
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
@@ -342,15 +363,35 @@ std::optional<CutWrite> readNote(const QDir& folder, const QString& name)
         else if (key == "boot") cut.bootId = bytes;
         else if (key == "process") cut.pid = bytes.toLongLong();
         else if (key == "program") cut.program = value;
-        else if (key == "replaces") cut.replaces = bytes;
-        else if (key == "finished") {
-            // The copy's size, a tab, its digest: only a line written whole counts.
+        else if (key == "replaces") {
+            // "none", an earlier version's digest, or the file's size, time and mark.
             const QList<QByteArray> parts = bytes.split('\t');
-            bool ok = false;
+            bool sized = false, timed = false;
+            const qint64 size = parts.value(0).toLongLong(&sized);
+            const qint64 time = parts.value(1).toLongLong(&timed);
+            if (parts.size() == 1)
+                cut.replaces = bytes;
+            else if (parts.size() == 3 && sized && timed && size >= 0) {
+                cut.replacedSize = size;
+                cut.replacedTime = time;
+                cut.replacedMark = parts[2];
+            }
+        } else if (key == "finished") {
+            // The copy's size and digest, and the span the digest leaves out where it does (an
+            // earlier version's: the size and a SHA-1): only a line written whole counts.
+            const QList<QByteArray> parts = bytes.split('\t');
+            bool ok = false, atOk = true, lengthOk = true;
             const qint64 size = parts.value(0).toLongLong(&ok);
-            if (ok && size >= 0 && parts.size() == 2 && parts[1].size() == 40) {
+            const qint64 at = parts.size() == 4 ? parts[2].toLongLong(&atOk) : 0;
+            const qint64 length = parts.size() == 4 ? parts[3].toLongLong(&lengthOk) : 0;
+            const qsizetype digestLength = parts.value(1).size();
+            if (ok && atOk && lengthOk && size >= 0 && at >= 0 && length >= 0 && at + length <= size &&
+                ((parts.size() == 2 && (digestLength == kSha1Length || digestLength == kDigestLength)) ||
+                 (parts.size() == 4 && digestLength == kDigestLength))) {
                 cut.finishedSize = size;
                 cut.finishedDigest = parts[1];
+                cut.digestAt = at;
+                cut.digestLength = length;
             }
         }
     }
@@ -366,10 +407,56 @@ std::vector<CutWrite> cutWritesIn(const QString& folderPath)
 {
     const QDir folder(folderPath);
     std::vector<CutWrite> found;
+    const QString canonical = underWayKey(folderPath, QString()).chopped(1);
     // The names are sifted before any file is looked at: a desktop may hold many files.
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (std::optional<CutWrite> cut = readNote(folder, name)) found.push_back(std::move(*cut));
+        if (std::optional<CutWrite> cut = readNote(folder, canonical, name)) found.push_back(std::move(*cut));
     return found;
+}
+
+#ifdef Q_OS_UNIX
+// The file system's own entry for a path, when something stands there.
+std::optional<std::pair<dev_t, ino_t>> entryOf(const QString& path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return std::pair(st.st_dev, st.st_ino);
+}
+#endif
+
+// The name in other letters: every letter's case turned.
+QString caseTurned(const QString& name)
+{
+    QString turned = name;
+    for (QChar& c : turned) c = c.isUpper() ? c.toLower() : c.toUpper();
+    return turned;
+}
+
+// Whether the folder takes a name in any letter case (a memory stick's does): an entry it holds,
+// looked up with its letters turned, is that entry.
+bool foldsCase(const QString& folderPath)
+{
+#ifdef Q_OS_UNIX
+    DIR* dir = ::opendir(QFile::encodeName(folderPath).constData());
+    if (!dir) return false;
+    std::optional<bool> folds;
+    while (!folds) {
+        const dirent* entry = ::readdir(dir);
+        if (!entry) break;
+        const QString name = QFile::decodeName(entry->d_name);
+        const QString turned = caseTurned(name);
+        if (turned == name) continue;
+        const QDir folder(folderPath);
+        const auto own = entryOf(folder.filePath(name));
+        if (!own) continue;
+        folds = own == entryOf(folder.filePath(turned));
+    }
+    ::closedir(dir);
+    return folds.value_or(false);
+#else
+    Q_UNUSED(folderPath);
+    return true;
+#endif
 }
 
 } // namespace
@@ -512,6 +599,18 @@ std::optional<QString> writeRefusal(const QString& path)
     return std::nullopt;
 }
 
+// The writes of the file at `path` that notes beside it tell of (cut off, or under way in another
+// copy of the program), in whatever letter case the folder takes the file's name.
+std::vector<CutWrite> writesOf(const QString& path)
+{
+    const QFileInfo target(path);
+    std::vector<CutWrite> found;
+    for (CutWrite& cut : cutWritesIn(target.absolutePath()))
+        if (SameNameInFolder(target.absolutePath(), QFileInfo(cut.file).fileName(), target.fileName()))
+            found.push_back(std::move(cut));
+    return found;
+}
+
 QString shownPath(const QString& path)
 {
     return ShownText(QDir::toNativeSeparators(path));
@@ -546,29 +645,48 @@ bool FileMayBeWritten(const QString& path, QString* error)
     return !refused;
 }
 
-bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error, FileAccess access, QString* cleared)
+QByteArray WriteDigest(const QByteArray& bytes, qsizetype at, qsizetype length)
+{
+    at = std::clamp<qsizetype>(at, 0, bytes.size());
+    length = std::clamp<qsizetype>(length, 0, bytes.size() - at);
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
+    hash.addData(QByteArrayView(bytes).first(at));
+    hash.addData(QByteArrayView(bytes).sliced(at + length));
+    return hash.result().toHex();
+}
+
+bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error, FileAccess access, QString* cleared,
+                    WriteKnown* known)
 {
     if (cleared) cleared->clear();
+    if (known) known->inPlace = false;
     if (!FileMayBeWritten(path, error)) return false;
     const QFileInfo target = writeTarget(QFileInfo(path));
     const QString targetPath = target.absoluteFilePath();
     const QDir folder = target.absoluteDir();
-    // Another copy of the program writing this file at this moment would put its copy in the
-    // file's place after this write, or find it gone: neither is done without a word.
-    if (const std::vector<CutWrite> others = WritesUnderWayElsewhere(targetPath); !others.empty()) {
-        setError(error, path,
-                 QStringLiteral("%1 began saving it at %2 and may still be saving it; save again once that save has "
-                                "finished, or save under another name")
-                     .arg(WriterOf(others.front()), shownTime(others.front().begun)));
-        return false;
-    }
+    // The notes beside the file, read once: another copy of the program writing this file at this
+    // moment, and the writes of it that were cut off.
+    std::vector<CutWrite> cuts;
+    for (CutWrite& cut : writesOf(targetPath))
+        if (underWayElsewhere(cut)) {
+            // That copy would put its copy in the file's place after this write, or find it gone:
+            // neither is done without a word.
+            setError(error, path,
+                     QStringLiteral("%1 began saving it at %2 and may still be saving it; save again once that save "
+                                    "has finished, or save under another name")
+                         .arg(WriterOf(cut), shownTime(cut.begun)));
+            return false;
+        } else {
+            cuts.push_back(std::move(cut));
+        }
+    const std::function<QByteArray(const QString&)> markOf = known ? known->markOf : nullptr;
     // The whole copies newer than the file that earlier cut-off writes left: this write's
     // success clears them away, which is said.
     std::vector<std::pair<CutWrite, QDateTime>> wholeAndNewer;
-    for (const CutWrite& cut : CutWritesOf(targetPath))
-        if (WholeAndNewer(cut).value_or(false)) wholeAndNewer.emplace_back(cut, QFileInfo(cut.copy).lastModified());
-    // The note first, synced, so that a copy found beside the file later is known for this
-    // program's, made by a write of this file. A name already taken, by anything, is not used.
+    for (const CutWrite& cut : cuts)
+        if (WholeAndNewer(cut, markOf).value_or(false)) wholeAndNewer.emplace_back(cut, WrittenAt(cut));
+    // The note first, so that a copy found beside the file later is known for this program's,
+    // made by a write of this file. A name already taken, by anything, is not used.
     QString notePath;
     for (int tries = 0; notePath.isEmpty() || PathTaken(notePath) || PathTaken(copyNameOfNote(notePath)); ++tries) {
         if (tries == 100) {
@@ -584,21 +702,32 @@ bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error,
         setError(error, path, openRefusal(targetPath, note));
         return false;
     }
+    // The note tells all it will ever tell before the copy is begun: what the copy holds once it
+    // is whole (its size and digest, which the caller may have taken already), and what the file
+    // it is to replace holds, from what is known of it. A copy cut off part-way does not match it.
+    const bool digested = known && known->digest.size() == kDigestLength;
+    const QByteArray digest = digested ? known->digest : WriteDigest(data);
+    QByteArray finished = QByteArray::number(data.size()) + '\t' + digest;
+    if (digested && known->digestLength > 0)
+        finished += '\t' + QByteArray::number(known->digestAt) + '\t' + QByteArray::number(known->digestLength);
     const ProgramRun self = ThisProgramRun();
     const QByteArray noteText = kNoteHeading + "\nfile\t" + target.fileName().toUtf8() + "\ncopy\t" +
                                 QFileInfo(copyPath).fileName().toUtf8() + "\nbegun\t" +
                                 QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() +
                                 "\ncomputer\t" + OneLine(self.computer, false).toUtf8() + "\ncomputer-id\t" +
                                 self.computerId + "\nboot\t" + self.bootId + "\nprocess\t" +
-                                QByteArray::number(self.pid) + "\nprogram\t" + OneLine(self.program, false).toUtf8() + "\n";
-    std::optional<QString> refused = writeWhole(note, noteText);
-    if (!refused) refused = syncFolder(folder);
-    if (refused) {
+                                QByteArray::number(self.pid) + "\nprogram\t" + OneLine(self.program, false).toUtf8() +
+                                "\nreplaces\t" + replacedRecord(target, known ? known->replacedMark : QByteArray()) +
+                                "\nfinished\t" + finished + "\n";
+    // Synced before the copy is made: after a power cut no copy stands without the note that
+    // tells what it is (the note's sync takes its entry in the folder with it, as the copy's does).
+    if (const std::optional<QString> refused = writeWhole(note, noteText)) {
         note.close();
         QFile::remove(notePath);
         setError(error, path, *refused);
         return false;
     }
+    note.close();
     // Unbuffered, so that every byte reaches the system in the loop below and a refusal is seen
     // there with its reason.
     QFile file(copyPath);
@@ -611,7 +740,6 @@ bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error,
     // Whatever goes wrong from here, the copy and the note go and the old file stays as it was.
     auto fail = [&](const QString& reason) {
         file.close();
-        note.close();
         QFile::remove(copyPath);
         QFile::remove(notePath);
         setError(error, path, reason);
@@ -625,17 +753,11 @@ bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error,
     } else if (target.exists()) {
         file.setPermissions(target.permissions());
     }
+    // The copy's bytes are on the disk before it takes the file's name: else a power cut could
+    // leave the name on an empty file.
     if (const std::optional<QString> refused = writeWhole(file, data)) return fail(*refused);
     file.close();
     if (file.error() != QFileDevice::NoError) return fail(reasonOf(file));
-    // The copy is whole on the disk: the note says so, with what it holds and what the file it
-    // is about to replace holds, so that a cut write is judged by what was written rather than by
-    // file times. (Only now: a write that fails on the way has not read the file for nothing.)
-    if (const std::optional<QString> refused =
-            writeWhole(note, "replaces\t" + replacedMark(targetPath) + "\nfinished\t" + QByteArray::number(data.size()) +
-                                 '\t' + digestOf(data) + '\n'))
-        return fail(*refused);
-    note.close();
     if (beforeCopyTakesItsName() && !beforeCopyTakesItsName()(copyPath, targetPath)) {
         setError(error, path, QStringLiteral("the write was stopped before its copy took the file's name"));
         return false;
@@ -643,27 +765,34 @@ bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error,
     // One step: up to here the old file is whole in its place, from here on the new one is.
     if (std::rename(QFile::encodeName(copyPath).constData(), QFile::encodeName(targetPath).constData()) != 0)
         return fail(systemReason(errno));
-    // The new file's name is on the disk before the note that tells of its copy goes: a note
-    // removed while the rename is lost would leave a copy nothing names.
-    if (const std::optional<QString> refused = syncFolder(folder)) {
-        setError(error, path, QStringLiteral("the disk did not confirm that it keeps the new file (%1)").arg(*refused));
+    if (known) known->inPlace = true;
+    // The new file's name is on the disk before the write is said done, and before the note that
+    // tells of its copy goes: a note removed while the rename is lost would leave a copy nothing
+    // names. The note's own removal need not be on the disk: a note whose copy is gone is cleared
+    // away at the next look.
+    std::optional<QString> refused = syncFolder(folder);
+    if (folderSyncAfterRename())
+        if (const int number = folderSyncAfterRename()(folder.absolutePath())) refused = systemReason(number);
+    if (refused) {
+        if (error)
+            *error = QStringLiteral("The file \"%1\" now holds what was just written, but the disk did not confirm "
+                                    "that it keeps it (%2): it may be lost if the computer stops or the disk is taken "
+                                    "out before the system has written it. Save again, or save a copy on another "
+                                    "disk.")
+                         .arg(QDir::toNativeSeparators(path), *refused);
         return false;
     }
     QFile::remove(notePath);
     // A copy an earlier cut-off write of this file left is older than the file now in place.
     // (After a failure they stay: one of them may be the newest whole copy.)
     QStringList words;
-    for (const CutWrite& cut : CutWritesOf(targetPath)) {
+    for (const CutWrite& cut : cuts) {
         QString inTrash;
         const bool discarded = DiscardCutWrite(cut, &inTrash);
         for (const auto& [whole, written] : wholeAndNewer)
             if (whole.note == cut.note) words << clearedWords(targetPath, cut, written, discarded, inTrash);
     }
     if (cleared) *cleared = words.join(QStringLiteral("\n\n"));
-    if (const std::optional<QString> refused = syncFolder(folder)) {
-        setError(error, path, QStringLiteral("the disk did not confirm that it keeps the new file (%1)").arg(*refused));
-        return false;
-    }
     return true;
 }
 
@@ -682,24 +811,11 @@ bool AppendTextFile(const QString& path, const QString& text, QString* error)
     return WriteTextFile(path, whole, error);
 }
 
-namespace {
-
-// The writes of the file at `path` beside it: cut off, or under way in another copy of the program.
-std::vector<CutWrite> writesOf(const QString& path, bool elsewhere)
-{
-    const QFileInfo target(path);
-    std::vector<CutWrite> found;
-    for (CutWrite& cut : cutWritesIn(target.absolutePath()))
-        if (QFileInfo(cut.file).fileName() == target.fileName() && underWayElsewhere(cut) == elsewhere)
-            found.push_back(std::move(cut));
-    return found;
-}
-
-} // namespace
-
 std::vector<CutWrite> CutWritesOf(const QString& path)
 {
-    std::vector<CutWrite> found = writesOf(path, false);
+    std::vector<CutWrite> found;
+    for (CutWrite& cut : writesOf(path))
+        if (!underWayElsewhere(cut)) found.push_back(std::move(cut));
     // When each began, by the program's own record to the millisecond; the copy's time for a note
     // without one.
     auto timeOf = [](const CutWrite& c) {
@@ -714,7 +830,10 @@ std::vector<CutWrite> CutWritesOf(const QString& path)
 
 std::vector<CutWrite> WritesUnderWayElsewhere(const QString& path)
 {
-    return writesOf(path, true);
+    std::vector<CutWrite> found;
+    for (CutWrite& cut : writesOf(path))
+        if (underWayElsewhere(cut)) found.push_back(std::move(cut));
+    return found;
 }
 
 QString WriterOf(const CutWrite& write)
@@ -725,19 +844,59 @@ QString WriterOf(const CutWrite& write)
     return QStringLiteral("a copy of Tessivar on the computer \"%1\"").arg(ShownText(ComputerName(run)));
 }
 
-std::optional<bool> WholeAndNewer(const CutWrite& cut)
+std::optional<bool> WholeAndNewer(const CutWrite& cut, const std::function<QByteArray(const QString&)>& markOf)
 {
+    const bool sized = cut.replacedSize >= 0;
     // A note of an earlier version names no writer and records nothing of the copy.
-    if (cut.pid <= 0 && cut.replaces.isEmpty()) return std::nullopt;
+    if (cut.pid <= 0 && cut.replaces.isEmpty() && !sized) return std::nullopt;
     if (cut.replaces == kUnreadFile) return std::nullopt;
     const QFileInfo copy(cut.copy);
-    if (cut.replaces.isEmpty() || cut.finishedDigest.isEmpty() || !copy.isFile() || copy.isSymLink() || copy.size() != cut.finishedSize ||
-        digestOfFile(cut.copy) != cut.finishedDigest)
+    if ((cut.replaces.isEmpty() && !sized) || cut.finishedDigest.isEmpty() || !copy.isFile() || copy.isSymLink() ||
+        copy.size() != cut.finishedSize)
         return false;
+    const std::optional<QByteArray> bytes = ReadFileBytes(cut.copy);
+    if (!bytes || bytes->size() != cut.finishedSize) return false;
+    const QByteArray digest = cut.finishedDigest.size() == kSha1Length
+                                  ? QCryptographicHash::hash(*bytes, QCryptographicHash::Sha1).toHex()
+                                  : WriteDigest(*bytes, cut.digestAt, cut.digestLength);
+    if (digest != cut.finishedDigest) return false;
     // The file is still the one the write was replacing: nothing was written over it since.
     if (cut.replaces == kNoFile) return !PathTaken(cut.file);
     const QFileInfo file(cut.file);
-    return file.isFile() && digestOfFile(cut.file) == cut.replaces;
+    if (!file.isFile()) return false;
+    if (!sized) return sha1OfFile(cut.file) == cut.replaces;
+    if (file.size() != cut.replacedSize) return false;
+    // Its mark tells what it holds wherever it went meanwhile (a stick in another computer keeps
+    // other times); its time where it has none.
+    if (!cut.replacedMark.isEmpty() && markOf) return markOf(cut.file) == cut.replacedMark;
+    return msecsOfFile(file) == cut.replacedTime;
+}
+
+bool WholeCopyNotedFor(const QString& path)
+{
+    if (PathTaken(path)) return false;
+    for (const CutWrite& cut : CutWritesOf(path))
+        if (WholeAndNewer(cut).value_or(false)) return true;
+    return false;
+}
+
+QDateTime WrittenAt(const CutWrite& cut)
+{
+    if (cut.begun.isValid()) return cut.begun.toLocalTime();
+    return QFileInfo(cut.copy).lastModified();
+}
+
+bool SameNameInFolder(const QString& folder, const QString& a, const QString& b)
+{
+    if (a == b) return true;
+    if (a.compare(b, Qt::CaseInsensitive) != 0) return false;
+#ifdef Q_OS_UNIX
+    const QDir dir(folder);
+    const auto first = entryOf(dir.filePath(a)), second = entryOf(dir.filePath(b));
+    // Where either stands, the folder says whether both names reach it.
+    if (first || second) return first == second;
+#endif
+    return foldsCase(folder);
 }
 
 QStringList FilesWithCutWritesIn(const QString& folder)
@@ -760,6 +919,11 @@ bool DiscardCutWrite(const CutWrite& cut, QString* inTrash)
 void SetBeforeCopyTakesItsNameForTests(std::function<bool(const QString& copy, const QString& path)> hook)
 {
     beforeCopyTakesItsName() = std::move(hook);
+}
+
+void SetFolderSyncAfterRenameForTests(std::function<int(const QString& folder)> hook)
+{
+    folderSyncAfterRename() = std::move(hook);
 }
 
 

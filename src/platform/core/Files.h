@@ -60,17 +60,37 @@ std::optional<QByteArray> ReadFileBytes(const QString& path);
 // files that hold a password).
 enum class FileAccess { Default, OwnerOnly };
 
+// The digest a write's note records of the bytes it writes (a 256-bit BLAKE2b, in hex), taken
+// with the span [at, at + length) left out: a file may carry a mark of its own bytes in that span.
+QByteArray WriteDigest(const QByteArray& bytes, qsizetype at = 0, qsizetype length = 0);
+
+// What a write knows already of what it writes and of the file it replaces, so that it neither
+// reads that file nor digests its bytes a second time; and what it tells back.
+struct WriteKnown {
+    // The bytes' digest as WriteDigest takes it, with the span it left out; empty: the write takes
+    // it itself.
+    QByteArray digest;
+    qsizetype digestAt = 0, digestLength = 0;
+    // What tells what the file about to be replaced holds (an event file's mark of its save), and
+    // how to read it from a file again; empty: the file's size and time tell it.
+    QByteArray replacedMark;
+    std::function<QByteArray(const QString& path)> markOf;
+    // Told back: the new bytes took the file's name. True also when the disk then did not confirm
+    // that it keeps them: the write answers false, and its error says that the file holds them.
+    bool inPlace = false;
+};
+
 // Writes the bytes through a temporary file that replaces the old file only once it is
 // complete, so a failure (full disk, missing folder) never destroys the previous copy. On
 // failure returns false and, when error is given, a sentence naming the file and the reason.
-// Once it is said done, the file is on the disk: the copy, the folder's entry of the note, and the
-// copy's taking of the file's name are each synced before the next step. A write of the file that
-// another copy of the program has under way at this moment (see WritesUnderWayElsewhere) is not
-// written over: the write is refused, in words that say so. `cleared`, when given, gets the
-// words for a whole copy newer than the file that an earlier cut-off write had left and that
-// this write's success cleared away (empty when none).
+// Once it is said done, the file is on the disk: the note, then the copy, are synced before the
+// copy takes the file's name, and the folder's entry of that name is synced before the note goes.
+// A write of the file that another copy of the program has under way at this moment (see
+// WritesUnderWayElsewhere) is not written over: the write is refused, in words that say so.
+// `cleared`, when given, gets the words for a whole copy newer than the file that an earlier
+// cut-off write had left and that this write's success cleared away (empty when none).
 bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr,
-                    FileAccess access = FileAccess::Default, QString* cleared = nullptr);
+                    FileAccess access = FileAccess::Default, QString* cleared = nullptr, WriteKnown* known = nullptr);
 
 // Whether a write of the file (WriteFileBytes) can begin: its folder is there and takes new
 // files, and no folder or file that may not be written stands in its place. Nothing is opened
@@ -90,10 +110,12 @@ bool WriteTextFile(const QString& path, const QString& text, QString* error = nu
 // name. A write cut off on the way (the program killed, the computer switched off) leaves them,
 // and the note is what shows that the copy is this program's, made by a write of that very file:
 // a file named otherwise, however much it looks like a copy, is never read, moved or removed.
-// The note also names the copy of the program that writes (ProgramRun) and, once the copy is whole
-// and synced, the copy's size and digest and what the file it is to replace holds (a digest, or
-// that there is none): whether a copy is whole and newer than the file is then known from the
-// note, not from file times (a memory stick keeps times to two seconds).
+// The note also names the copy of the program that writes (ProgramRun), what the copy is to hold
+// once whole (its size and digest) and what the file it is to replace holds (its size, time and
+// mark, or that there is none): whether a copy is whole and newer than the file is then known
+// from the note, not from the copy's time (a memory stick keeps times to two seconds).
+// The file a note names is found in whatever letter case the folder takes it: a memory stick
+// holds one file under every case of its name.
 struct CutWrite {
     QString note;     // absolute path of the note
     QString copy;     // absolute path of the copy the note names (it may not be there)
@@ -104,9 +126,14 @@ struct CutWrite {
     QByteArray computerId, bootId;
     qint64 pid = 0;
     QString program;
-    QByteArray replaces;   // the digest of the file the copy was to replace, or "none"
-    qint64 finishedSize = -1;  // the copy's size and digest once it was whole
+    // What the file the copy was to replace held: "none" (no file), or, in notes of earlier
+    // versions, its digest; empty when the note tells it by size, time and mark.
+    QByteArray replaces;
+    qint64 replacedSize = -1, replacedTime = 0;  // its size and time (milliseconds), -1: not recorded
+    QByteArray replacedMark;
+    qint64 finishedSize = -1;  // the copy's size and digest once it is whole
     QByteArray finishedDigest;
+    qsizetype digestAt = 0, digestLength = 0;  // the span the digest leaves out
 };
 // The cut writes of `path` beside it, the newest first (by when they began); a write of it under
 // way in this program, or in another copy of the program that still runs, is not among them.
@@ -119,9 +146,20 @@ std::vector<CutWrite> WritesUnderWayElsewhere(const QString& path);
 // of Tessivar on the computer "name"".
 QString WriterOf(const CutWrite& write);
 // Whether the cut write's copy is whole (the note records it finished, and the copy still holds
-// just that) and newer than the file (the file is still the one the write replaced). nullopt
+// just that) and newer than the file (the file is still the one the write replaced: a file's
+// mark, read by `markOf`, tells it where the note records one; else its size and time). nullopt
 // when the note does not say (an earlier version's): the caller goes by what it can read.
-std::optional<bool> WholeAndNewer(const CutWrite& cut);
+std::optional<bool> WholeAndNewer(const CutWrite& cut,
+                                  const std::function<QByteArray(const QString& path)>& markOf = {});
+// Whether a cut write left a whole copy for `path` where no file stands (a first save under a
+// new name, cut off as its copy was taking the name): opening that name recovers it.
+bool WholeCopyNotedFor(const QString& path);
+// When the cut write's copy was written, by the note (the copy's own time for a note of an
+// earlier version, which a memory stick may have changed as the copy was renamed).
+QDateTime WrittenAt(const CutWrite& cut);
+// Whether `a` and `b` name one entry of the folder: the same name, or, in a folder that takes
+// names in any letter case (a memory stick), the same name in other letters.
+bool SameNameInFolder(const QString& folder, const QString& a, const QString& b);
 // The files in the folder that have a cut write beside them (absolute paths).
 QStringList FilesWithCutWritesIn(const QString& folder);
 // Clears a cut write away: its copy goes to the trash and its note is removed. When the trash
@@ -134,6 +172,10 @@ bool DiscardCutWrite(const CutWrite& cut, QString* inTrash = nullptr);
 // that answers false stops the write there, as a program killed at that moment would, leaving
 // the note and the copy (the write answers false). None with an empty one.
 void SetBeforeCopyTakesItsNameForTests(std::function<bool(const QString& copy, const QString& path)> hook);
+// Tests: the sync of the folder once a write's copy has taken the file's name answers the error
+// number `hook` gives for that folder as the disk's refusal (0: none), as a disk that fails while
+// it is written does. None with an empty one.
+void SetFolderSyncAfterRenameForTests(std::function<int(const QString& folder)> hook);
 
 // Adds text at the end of a file (created when missing), as WriteTextFile does:
 // the file is read, extended and written whole, so it stays one encoding.
