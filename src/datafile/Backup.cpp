@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "datafile/EventFile.h"
+#include "datafile/EventIdentity.h"
 #include "datafile/EventMapping.h"
 #include "judging/JudgeWindow.h"
 #include "platform/Dialogs.h"
@@ -37,6 +38,8 @@ void BackupTask::start()
     const QDateTime taken = Now();
     const QString path = AutoBackupPath(app.eventName(), taken.date());
     const QString mark = BackupHeaderMark();
+    // The event as it is written from: what of the day's backup is its own to write over.
+    const EventIdentity writer = app.eventFile();
     Judge().SaveMonitor.setFillColor(JudgeWindow::backupRed());
     ++started_;
     app.AutoSaving = true;
@@ -45,12 +48,12 @@ void BackupTask::start()
     outcome_ = std::make_shared<Outcome>();
     outcome_->path = path;
     auto outcome = outcome_;
-    thread_ = QThread::create([snapshot, path, mark, taken, outcome]() mutable {
+    thread_ = QThread::create([snapshot, path, mark, taken, writer, outcome]() mutable {
         const QByteArray bytes = WriteEventData(EventFromSnapshot(*snapshot), ProgramFileVersion(), mark);
         // The lists' rows go back to being the lists' own: a change from now on copies nothing.
         snapshot.reset();
         if (beforeWrite) beforeWrite();
-        outcome->ok = WriteBackupFile(path, bytes, &outcome->error, taken);
+        outcome->ok = WriteBackupFile(path, bytes, &outcome->error, taken, &writer, &outcome->said);
     });
     connect(thread_, &QThread::finished, this, &BackupTask::finished, Qt::QueuedConnection);
     thread_->start();
@@ -79,6 +82,8 @@ void BackupTask::finished()
         failureSaid_ = outcome.error;
         MsgBox(outcome.error, MsgIcon::Caution);
     }
+    // Another file's work set aside before this backup took its name.
+    if (!outcome.said.isEmpty()) MsgBox(outcome.said, MsgIcon::Note);
     // What changed while this one was written is in no backup yet.
     if (Judge().MissedBackup) Judge().RunBackupThread();
     // Those waiting for this write, and every one left when no write follows. Taken out first:

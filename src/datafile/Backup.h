@@ -47,6 +47,7 @@ private:
         bool ok = false;
         QString error;
         QString path;
+        QString said;  // a backup set aside before the write, for the organiser
     };
     void finished();
 

@@ -54,6 +54,12 @@ QString fallbackFolder()
 QString proposedName()
 {
     TessivarApp& app = App();
+    // A backup opened by itself is a branch of its own: Return never writes it over that backup
+    // or over another file, and it is saved as a normal event file.
+    if (app.eventFile().branch()) {
+        const QString start = fallbackFolder();
+        return start.isEmpty() ? app.WorkingFile : UnusedFilePath(start, app.WorkingFile);
+    }
     if (app.CurrentFile.isEmpty()) return app.WorkingFile;
     const QDir folder = QFileInfo(app.CurrentFile).absoluteDir();
     if (folder.exists()) return folder.filePath(app.WorkingFile);
@@ -109,11 +115,13 @@ SaveOutcome writeBackup()
     if (name.isEmpty()) return SaveOutcome::Refused;  // no backup of an unnamed event
     const QDateTime taken = Now();
     const QString path = AutoBackupPath(name, taken.date());
-    QString error;
-    if (!WriteBackupFile(path, WriteEventData(GatherEvent(), ProgramFileVersion(), BackupHeaderMark()), &error, taken)) {
+    QString error, said;
+    const QByteArray bytes = WriteEventData(GatherEvent(), ProgramFileVersion(), BackupHeaderMark());
+    if (!WriteBackupFile(path, bytes, &error, taken, &App().eventFile(), &said)) {
         MsgBox(error, MsgIcon::Caution);
         return SaveOutcome::Failed;
     }
+    if (!said.isEmpty()) MsgBox(said, MsgIcon::Note);
     return SaveOutcome::Saved;
 }
 
@@ -145,7 +153,7 @@ SaveOutcome writeNormal()
     // The file keeps the event's identity when it is the event's own file however the dialog
     // reached it; another file (Save As) becomes a file of its own.
     const FileMark onDisk = MarkOnDisk(path);
-    FileMark mark = app.eventFile().markForSave(onDisk, Judge().receiptsWaitingToPrint());
+    FileMark mark = app.eventFile().markForSave(PlacedMark(onDisk, path), Judge().receiptsWaitingToPrint(), path);
     // Listed before a byte is written: a save cut off before its copy took the file's name leaves
     // the event only in that copy, and the file is opened from this list to recover it.
     QString prefs, dates;
@@ -212,7 +220,11 @@ QString EventFileFilter()
     return QStringLiteral("Tessivar data (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
-QString AutoBackupPath(const QString& eventName, const QDate& date)
+namespace {
+
+// The event name as part of a file's name: separators, control characters and a leading dot
+// made "_".
+QString nameInFileName(const QString& eventName)
 {
     QString name;
     name.reserve(eventName.size());
@@ -222,6 +234,21 @@ QString AutoBackupPath(const QString& eventName, const QDate& date)
         name += bad ? QChar(u'_') : c;
     }
     if (name.startsWith(u'.')) name[0] = u'_';
+    return name;
+}
+
+// An event file's name made from the event name: "<event>.TVd".
+QString eventFileName(const QString& eventName)
+{
+    const QString name = nameInFileName(eventName.trimmed());
+    return name.isEmpty() ? kDefaultName : FitFileName(QString(), name, kExtension);
+}
+
+} // namespace
+
+QString AutoBackupPath(const QString& eventName, const QDate& date)
+{
+    const QString name = nameInFileName(eventName);
     // An event name too long for a file name (the set-up refuses one, an older file may hold
     // one) is cut, so that the event still gets its backup.
     const QString file = FitFileName(QStringLiteral("AutoBackup--Tessivar Data--"), name,
@@ -244,10 +271,83 @@ QString EventNameThatFits(const QString& eventName)
     return FittingStart(eventName, kMostFileNameBytes - added);
 }
 
-bool WriteBackupFile(const QString& path, const QByteArray& bytes, QString* error, const QDateTime& taken)
+namespace {
+
+// Sets the backup at `path` aside beside it under the same name with " (kept)" added (" (kept)
+// 2", ... when taken), where no backup is ever written. The kept path; empty, with the reason,
+// when it could not be moved.
+QString keepAside(const QString& path, QString* reason)
+{
+    const QFileInfo info(path);
+    const QString kept = UnusedPath(info.absolutePath(), info.completeBaseName() + QStringLiteral(" (kept)"),
+                                    QLatin1Char('.') + info.suffix());
+    QFile moved(path);
+    if (!moved.rename(kept)) {
+        *reason = moved.errorString();
+        return {};
+    }
+    return kept;
+}
+
+// A file's modification time to the second: the program dates its saves and backups by its own
+// clock, to the second.
+qint64 secondsOf(const QString& path)
+{
+    return QFileInfo(path).lastModified().toSecsSinceEpoch();
+}
+
+} // namespace
+
+bool KeepsOtherWork(const QString& path, const EventIdentity& writer, QString* ofFile)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink()) return false;
+    const FileMark there = MarkOnDisk(path);
+    if (there.file.isEmpty() || writer.wrote(there, path)) return false;
+    // A backup that records no file it continues (an event never saved, an older program's) is
+    // written over as it always was.
+    if (!there.backup || there.save.isEmpty() || there.place.isEmpty()) return false;
+    // Its file not where it lay (moved, removed, or on a disk not connected): nothing tells
+    // whether the file holds its work, and it is written over as it always was.
+    if (!QFileInfo(there.place).isFile()) return false;
+    if (ofFile) *ofFile = there.place;
+    const FileMark file = PlacedMark(MarkOnDisk(there.place), there.place);
+    const bool newer = secondsOf(path) > secondsOf(there.place);
+    // A branch's backup, beside the backup the branch was opened from.
+    if (file.backup) return newer && file.file == there.file;
+    // Its file saved since, or another file standing there now: what it holds is not newer work.
+    return EventIdentity::continues(there, file) && newer;
+}
+
+bool WriteBackupFile(const QString& path, const QByteArray& bytes, QString* error, const QDateTime& taken,
+                     const EventIdentity* writer, QString* said)
 {
     // A desktop removed since the start is made again.
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // The day's backup bears the event's name, whichever file of that name it was written from:
+    // another file's newer work under it is set aside, never written over.
+    if (QString ofFile; writer && KeepsOtherWork(path, *writer, &ofFile)) {
+        const QString shownPath = QDir::toNativeSeparators(path);
+        QString reason;
+        const QString kept = keepAside(path, &reason);
+        const QString whose = QStringLiteral("The automatic backup \"%1\" was written from the file \"%2\" and holds "
+                                             "work done after that file was last saved.")
+                                  .arg(ShownText(shownPath), ShownText(QDir::toNativeSeparators(ofFile)));
+        if (kept.isEmpty()) {
+            if (error)
+                *error = whose + QLatin1Char(' ') +
+                         QStringLiteral("It could not be set aside (%1), so this backup was not written over it. Move "
+                                        "that backup to another folder; the next backups are then written.")
+                             .arg(reason);
+            return false;
+        }
+        if (said)
+            *said = whose + QLatin1Char(' ') +
+                    QStringLiteral("It is kept as \"%1\", and the backups of the event you are working on are "
+                                   "written under the usual name. Open the kept backup with File > Open to see its "
+                                   "work.")
+                        .arg(ShownText(QDir::toNativeSeparators(kept)));
+    }
     if (!WriteFileBytes(path, bytes, error, FileAccess::OwnerOnly)) return false;
     // The opening of the event's file compares this date with the file's.
     if (taken.isValid()) {
@@ -511,13 +611,6 @@ QString RecoverCutBackups()
 
 namespace {
 
-// A file's modification time to the second: the program dates its saves and backups by its own
-// clock, to the second.
-qint64 secondsOf(const QString& path)
-{
-    return QFileInfo(path).lastModified().toSecsSinceEpoch();
-}
-
 QString timeOf(const QString& path)
 {
     return SqlDateTime(QFileInfo(path).lastModified());
@@ -612,14 +705,12 @@ bool offerNewerBackup(const QString& path, const QByteArray& fileBytes, const Fi
     // The older file it is. The next backups of the event write today's backup file: a newer
     // backup under that name is set aside first, under a name no backup takes, and kept.
     if (QFileInfo(backup) != QFileInfo(AutoBackupPath(eventName, Now().date()))) return true;
-    const QFileInfo info(backup);
-    const QString kept = UnusedPath(info.absolutePath(), info.completeBaseName() + QStringLiteral(" (kept)"),
-                                    QLatin1Char('.') + info.suffix());
-    QFile moved(backup);
-    if (!moved.rename(kept)) {
+    QString reason;
+    const QString kept = keepAside(backup, &reason);
+    if (kept.isEmpty()) {
         MsgBox(QStringLiteral("The newer backup \"%1\" could not be set aside (%2), and the next automatic backup "
                               "would write over it. Nothing was opened: copy the backup elsewhere first.")
-                   .arg(ShownText(QDir::toNativeSeparators(backup)), moved.errorString()),
+                   .arg(ShownText(QDir::toNativeSeparators(backup)), reason),
                MsgIcon::Caution);
         return false;
     }
@@ -657,7 +748,12 @@ bool TessivarApp::OpenAll()
     EventRead read;
     if (file.ok()) read = ReadEventData(file.bytes, {mode, shownPath, ProgramFileVersion()});
     // Which file this is, however it was reached: its backups and its kept receipt jobs go by it.
-    const FileMark fileMark = read.ok() && mode == EventReadMode::Full ? MarkOf(read, file.bytes) : FileMark{};
+    // A copy made outside the program is a file of its own; a backup opened by itself is a
+    // branch of its own, which no other backup continues.
+    const bool full = read.ok() && mode == EventReadMode::Full;
+    const FileMark onDisk = full ? MarkOf(read, file.bytes) : FileMark{};
+    const bool backupByItself = full && (onDisk.backup || IsBackupFileName(name));
+    const FileMark fileMark = backupByItself ? onDisk : PlacedMark(onDisk, path);
     bool applied = false;
     if (!file.ok()) {
         MsgBox(QStringLiteral("The file \"%1\" cannot be opened: %2.").arg(ShownText(shownPath), file.reason) +
@@ -668,7 +764,9 @@ bool TessivarApp::OpenAll()
     } else if (read.status == EventRead::Status::Damaged) {
         Beep();
         MsgBox(read.error + openTheBackup(), MsgIcon::Caution);
-    } else if (QString source; mode != EventReadMode::Full || offerNewerBackup(path, file.bytes, fileMark, read, source)) {
+    } else if (QString source;
+               mode != EventReadMode::Full || backupByItself ||
+               offerNewerBackup(path, file.bytes, fileMark, read, source)) {
         // Only a good read replaces the open event, and it starts from a cleared one, so that
         // nothing of the other event (its linked records, its settings) is mixed in.
         CloseOpenAllWindows();
@@ -679,7 +777,9 @@ bool TessivarApp::OpenAll()
             WorkingFile = name;
             CurrentFile = path;
             // A backup opened in the file's place continues that file.
-            eventFile().opened(fileMark);
+            eventFile().opened(fileMark, path, backupByItself);
+            // A branch is saved under the event's name, as a file of its own.
+            if (backupByItself) WorkingFile = eventFileName(eventNameOf(read));
         }
         // A backup opened in the file's place is applied, and the file stays the event's own:
         // the next File > Save offers to write the newer work back to it.

@@ -34,11 +34,24 @@ QString EventNameThatFits(const QString& eventName);
 // receipts waiting to print (see EventIdentity).
 QString BackupHeaderMark();
 
+class EventIdentity;
+
 // Writes a backup: whole or not at all, readable by its owner only (it holds the mail
 // password), dated `taken` (the program's clock when the event was copied) when that is valid,
 // as a normal save is dated by the program's clock. On failure returns false with a sentence
 // naming the file and the reason.
-bool WriteBackupFile(const QString& path, const QByteArray& bytes, QString* error, const QDateTime& taken = {});
+// With `writer` (the event the backup is written from), a backup at `path` that holds work
+// another file's event did (see KeepsOtherWork) is first set aside under a " (kept)" name and
+// `said` says so; one that cannot be set aside is not written over, and the write fails.
+bool WriteBackupFile(const QString& path, const QByteArray& bytes, QString* error, const QDateTime& taken = {},
+                     const EventIdentity* writer = nullptr, QString* said = nullptr);
+
+// Whether the backup at `path` holds work that the event `writer` did not do and that no file
+// holds: a backup of another file, found where the backup says it lay, still at the save the
+// backup continues and older than the backup (or, for a branch, the backup it was opened from,
+// older than it). `ofFile` gets that file. A backup whose file is not found there (moved,
+// removed), of an event never saved, or written by an older program is not kept.
+bool KeepsOtherWork(const QString& path, const EventIdentity& writer, QString* ofFile = nullptr);
 
 // An event file or backup whose last write was cut off after its new copy was written and
 // before that copy took the file's name (see CutWritesOf): only a copy that this program's own

@@ -7,7 +7,12 @@
 #include "platform/core/Text.h"
 
 #include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -18,6 +23,29 @@ const QString kNoSave = QStringLiteral("-");
 QString newIdentity()
 {
     return QUuid::createUuid().toString(QUuid::Id128);
+}
+
+// An identity made from texts: the same texts give the same one.
+QString identityFrom(QChar kind, const QStringList& texts)
+{
+    return QString(kind) + QString::fromLatin1(QCryptographicHash::hash(texts.join(QLatin1Char('\n')).toUtf8(),
+                                                                         QCryptographicHash::Sha256)
+                                                   .toHex()
+                                                   .left(32));
+}
+
+// A path as one key however the file is reached: its links followed, its letter case dropped
+// (a memory stick's names are found in any case).
+QString placeKey(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return (canonical.isEmpty() ? info.absoluteFilePath() : canonical).toLower();
+}
+
+QString keyOf(const QString& file, const QString& save)
+{
+    return file + QLatin1Char(' ') + save;
 }
 
 // A file without a mark is known by its bytes.
@@ -45,7 +73,7 @@ bool isToken(const QString& text)
 std::optional<FileMark> parsedMark(const QString& line)
 {
     const QStringList parts = line.split(QLatin1Char('\t'));
-    if (parts.size() < 3 || parts.size() > 4) return std::nullopt;
+    if (parts.size() < 3 || parts.size() > 5) return std::nullopt;
     FileMark mark;
     if (parts[0] == kBackupWord)
         mark.backup = true;
@@ -54,7 +82,13 @@ std::optional<FileMark> parsedMark(const QString& line)
     if (!isToken(parts[1]) || !isToken(parts[2])) return std::nullopt;
     mark.file = parts[1];
     mark.save = parts[2] == kNoSave ? QString() : parts[2];
-    if (parts.size() == 4) mark.waiting = parts[3].split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (parts.size() >= 4) mark.waiting = parts[3].split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (parts.size() == 5) {
+        // The place, in Base64: a path may hold any character.
+        const auto place = QByteArray::fromBase64Encoding(parts[4].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!place) return std::nullopt;
+        mark.place = QString::fromUtf8(*place);
+    }
     return mark;
 }
 
@@ -71,7 +105,8 @@ QString headerMarkIn(const QByteArray& head)
 QString HeaderMarkLine(const FileMark& mark)
 {
     QStringList parts{mark.backup ? kBackupWord : kFileWord, mark.file, mark.save.isEmpty() ? kNoSave : mark.save};
-    if (!mark.waiting.isEmpty()) parts << mark.waiting.join(QLatin1Char(','));
+    if (!mark.waiting.isEmpty() || !mark.place.isEmpty()) parts << mark.waiting.join(QLatin1Char(','));
+    if (!mark.place.isEmpty()) parts << QString::fromLatin1(mark.place.toUtf8().toBase64());
     return parts.join(QLatin1Char('\t'));
 }
 
@@ -112,12 +147,43 @@ FileMark MarkOf(const EventRead& read, const QByteArray& bytes)
 FileMark MarkOnDisk(const QString& path)
 {
     // The mark stands at the beginning: only a file without one is read whole.
-    const FileRead head = ReadBoundedFile(path, 4096);
+    const FileRead head = ReadBoundedFile(path, kFileHeadBytes);
     if (head.status != FileRead::Status::Read && head.status != FileRead::Status::TooLarge) return {};
     if (const std::optional<FileMark> mark = parsedMark(headerMarkIn(head.bytes))) return *mark;
     if (head.ok()) return derivedMark(head.bytes);
     const FileRead whole = ReadBoundedFile(path, kMostEventFileBytes);
     return whole.ok() ? derivedMark(whole.bytes) : FileMark{};
+}
+
+bool SameFile(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+FileMark PlacedMark(const FileMark& mark, const QString& path)
+{
+    if (mark.file.isEmpty() || mark.derived || mark.backup || mark.place.isEmpty()) return mark;
+    // At its own place, however reached.
+    if (SameFile(mark.place, path)) return mark;
+    // Its place holds no file of its identity: the file was renamed or moved (or its place is
+    // on a disk not here), and is still the file.
+    if (!QFileInfo(mark.place).isFile() || MarkOnDisk(mark.place).file != mark.file) return mark;
+    // A copy of the file that still lies at its place: a file of its own, known by where it lies
+    // until the program writes it.
+    FileMark copy = mark;
+    copy.file = identityFrom(u'c', {mark.file, placeKey(path)});
+    return copy;
+}
+
+bool IsBackupFileName(const QString& fileName)
+{
+    static const QRegularExpression name(
+        QStringLiteral("^AutoBackup--Tessivar Data--.*--\\d{4}\\.\\d{2}\\.\\d{2}( \\(kept\\)( \\d+)?)?\\.tvd$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return name.match(fileName).hasMatch();
 }
 
 EventIdentity::EventIdentity()
@@ -129,22 +195,38 @@ void EventIdentity::clear()
 {
     file_ = newIdentity();
     save_.clear();
+    place_.clear();
+    branch_ = false;
+    openedBackup_.clear();
+    own_ << keyOf(file_, save_);
 }
 
-void EventIdentity::opened(const FileMark& mark)
+void EventIdentity::opened(const FileMark& mark, const QString& path, bool byItself)
 {
     file_ = mark.file.isEmpty() ? newIdentity() : mark.file;
     save_ = mark.save;
+    place_ = QFileInfo(path).absoluteFilePath();
+    branch_ = byItself;
+    openedBackup_.clear();
+    if (byItself) {
+        // The branch's own save, the same each time that backup is opened: its backups are newer
+        // work of no file, and are told from another branch's.
+        save_ = identityFrom(u'b', {mark.file, mark.save, placeKey(path)});
+        openedBackup_ = place_;
+    }
+    own_ << keyOf(file_, save_);
 }
 
-FileMark EventIdentity::markForSave(const FileMark& onDisk, const QStringList& waiting) const
+FileMark EventIdentity::markForSave(const FileMark& onDisk, const QStringList& waiting, const QString& path) const
 {
     FileMark mark;
-    // Saved before, and now to a file that is not that one (Save As, or over another event's
-    // file): the new file is a file of its own from here on.
-    const bool anotherFile = !save_.isEmpty() && onDisk.file != file_;
+    // Saved to a file before, and now to a file that is not that one (Save As, over another
+    // event's file, over a copy or a backup), or a branch saved anywhere: the file written is a
+    // file of its own from here on.
+    const bool anotherFile = branch_ || (!save_.isEmpty() && (onDisk.backup || onDisk.file != file_));
     mark.file = anotherFile ? newIdentity() : file_;
     mark.waiting = waiting;
+    mark.place = QFileInfo(path).absoluteFilePath();
     return mark;
 }
 
@@ -152,6 +234,16 @@ void EventIdentity::saved(const FileMark& written)
 {
     file_ = written.file;
     save_ = written.save;
+    place_ = written.place;
+    branch_ = false;
+    own_ << keyOf(file_, save_);
+}
+
+bool EventIdentity::wrote(const FileMark& backup, const QString& backupPath) const
+{
+    if (!openedBackup_.isEmpty() && SameFile(openedBackup_, backupPath)) return true;
+    // An older program's backup records no file: it is written over as that program did.
+    return backup.derived || own_.contains(keyOf(backup.file, backup.save));
 }
 
 FileMark EventIdentity::markForBackup(const QStringList& waiting) const
@@ -161,6 +253,7 @@ FileMark EventIdentity::markForBackup(const QStringList& waiting) const
     mark.file = file_;
     mark.save = save_;
     mark.waiting = waiting;
+    mark.place = place_;
     return mark;
 }
 

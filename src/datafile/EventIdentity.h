@@ -11,11 +11,21 @@
 //     another file (Save As), shared by copies made outside the program;
 //   - the save's own identity, taken from what the save wrote: what a file held when it was
 //     written is told from what a copy of it went on to hold;
-//   - the students whose receipt marks were set by print jobs that had not printed yet.
+//   - the students whose receipt marks were set by print jobs that had not printed yet;
+//   - where the file was when it was written.
+//
+// A copy made outside the program carries the mark of the file it was copied from. Where it
+// lies tells them apart: a file whose mark names another place, where a file of the same
+// identity still lies, is a copy, and a file of its own (see PlacedMark). A file found at its
+// own place however reached (a linked folder, another letter case), or whose place holds no
+// such file any more (renamed or moved), is the file the mark names.
 //
 // A backup carries the mark of the file it continues (the file the event was opened from or
-// last saved to, or, for a new event never saved, the event's own identity and no save). It is
-// that file's newer work only when both identities are the file's.
+// last saved to, and where that file lies, or, for a new event never saved, the event's own
+// identity and no save). It is that file's newer work only when both identities are the file's.
+// A backup opened by itself is a branch of its own: it continues no file, its backups carry a
+// save of the branch's own that no file holds (so they are no file's newer work) and the place of
+// the backup it was opened from, and a save of it makes a file of its own.
 //
 // A file an older program wrote has no mark: its identities are taken from its bytes, so that
 // it keeps them however it is reached, until the program writes it with a mark.
@@ -33,6 +43,7 @@ struct FileMark {
     QString file;         // the file's lasting identity; empty: no file (nothing read)
     QString save;         // the save's own; empty for a new event never saved
     QStringList waiting;  // IDs whose receipt marks were set by print jobs not yet printed
+    QString place;        // the file's absolute path when written (a backup: its file's); empty: not known
     bool derived = false; // no mark on disk: the identities were taken from the bytes
 
     bool sameSave(const FileMark& o) const { return !file.isEmpty() && file == o.file && save == o.save; }
@@ -48,6 +59,15 @@ FileMark MarkOf(const EventRead& read, const QByteArray& bytes);
 // The mark of the file at `path` as it is on disk; `file` empty when there is none or it is no
 // event file.
 FileMark MarkOnDisk(const QString& path);
+// The mark of the file at `path` as the file it is there: a file whose mark names another place,
+// where a file of that identity lies, is a copy of it and gets an identity of its own (the same
+// each time it is found there); otherwise the mark as it stands. Backups and unmarked files are
+// taken as they stand.
+FileMark PlacedMark(const FileMark& mark, const QString& path);
+// Whether the two paths reach one file (a link, another letter case on a disk that ignores it).
+bool SameFile(const QString& a, const QString& b);
+// Whether the name is one the automatic backups are written or set aside under.
+bool IsBackupFileName(const QString& fileName);
 
 class EventIdentity {
 public:
@@ -55,13 +75,14 @@ public:
     // The event was cleared (File > New, an import, an open under way): a new event, with an
     // identity of its own and no file.
     void clear();
-    // A full open applied the event of a file with this mark (a backup opened by itself: the
-    // file it continues).
-    void opened(const FileMark& mark);
-    // The mark a normal save writes over the file now at its path (`onDisk`, see MarkOnDisk):
-    // the event's lasting identity when that file is the event's own, or the event was never
-    // saved; a new one for another file. SavedEventBytes gives it the save's identity.
-    FileMark markForSave(const FileMark& onDisk, const QStringList& waiting) const;
+    // A full open applied the event of the file at `path` with this mark (see PlacedMark);
+    // `byItself`: the file is a backup opened by itself, a branch of its own.
+    void opened(const FileMark& mark, const QString& path, bool byItself);
+    // The mark a normal save to `path` writes over the file now there (`onDisk`, see
+    // PlacedMark): the event's lasting identity when that file is the event's own, or the event
+    // was never saved to a file; a new one for any other file. SavedEventBytes gives it the
+    // save's identity.
+    FileMark markForSave(const FileMark& onDisk, const QStringList& waiting, const QString& path) const;
     // That save is on disk.
     void saved(const FileMark& written);
     // The mark a backup of the event writes.
@@ -70,6 +91,14 @@ public:
     // this program from that file as it is now. A backup and a file an older program wrote go
     // together by the older rule (the event's name, which the caller has matched).
     static bool continues(const FileMark& backup, const FileMark& file);
+    // Whether `backup` (a mark on disk) is work the organiser has had before him in this run of
+    // the program, which the event's next backup may write over: written from this event or
+    // from one cleared in this run (after the save question), the backup it was opened from, or
+    // a backup of a file opened in this run (offered then). An older program's backup, which
+    // records no file, is written over as that program did.
+    bool wrote(const FileMark& backup, const QString& backupPath) const;
+    // The event was opened from a backup by itself and not saved since.
+    bool branch() const { return branch_; }
     // Whose the receipt jobs kept across a restart are.
     QString owner() const;
     // The identity of the file the event was opened from or saved to; empty for a new event.
@@ -78,4 +107,8 @@ public:
 private:
     QString file_;
     QString save_;
+    QString place_;            // where the event's file (a branch: its backup) lies; empty: none
+    bool branch_ = false;
+    QStringList own_;          // the identities ("file save") the events of this run had
+    QString openedBackup_;     // the backup opened by itself
 };

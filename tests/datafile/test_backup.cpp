@@ -16,6 +16,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Files.h"
+#include "platform/core/FolderItems.h"
 #include "platform/core/Text.h"
 #include "roster/StudentsWindow.h"
 #include "setup/SetupWindow.h"
@@ -122,6 +123,42 @@ protected:
         Students().StudentList.addRow({QStringLiteral("1002"), QStringLiteral("Ben")});
         Judge().RunBackupThread();
         ASSERT_TRUE(waitFor([] { return green() && !App().backupRunning(); }));
+    }
+    // The program's clock at 09:mm on the day of the tests.
+    static void at(int minute) { SetTestClock(QDateTime(QDate(2009, 3, 7), QTime(9, minute))); }
+    static void addStudent(const QString& id)
+    {
+        Students().StudentList.addRow({id, QStringLiteral("Student ") + id});
+    }
+    // The IDs of the roster, in order.
+    static QStringList ids()
+    {
+        QStringList list;
+        for (int r = 0; r < Students().StudentList.rowCount(); ++r) list << Students().StudentList.cell(r, StudentCol::ID);
+        return list;
+    }
+    static QStringList idsIn(const EventData& e)
+    {
+        QStringList list;
+        for (const auto& row : e.Students.StudentList.rows) list << row[size_t(StudentCol::ID)].text;
+        return list;
+    }
+    // A background backup of the event as it stands, written whole.
+    void backUp()
+    {
+        App().AutoSave = true;
+        Judge().RunBackupThread();
+        ASSERT_TRUE(waitFor([] { return green() && !App().backupRunning(); }));
+    }
+    // The program stopped and started again.
+    static void restart()
+    {
+        ResetApp();
+        ASSERT_TRUE(App().startUp());
+    }
+    void expectNothingPending()
+    {
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
     }
     // The names of the files in a folder.
     static QStringList filesIn(const QString& folder)
@@ -688,6 +725,259 @@ TEST_F(BackupTest, AFileRenamedOrReachedThroughALinkedFolderIsOfferedItsOwnBacku
         ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(Students().StudentList.rowCount(), 2);
     }
+}
+
+// The day's backup bears the event's name, whichever file of that name it was written from. A
+// backup of another file that holds work done after that file was last saved may be all there is
+// of that work: the next backup of this file sets it aside under " (kept)", says so, and writes
+// its own under the usual name. A backup whose work its file holds (the file saved since), or of
+// an event never saved, is written over without a word, as is this file's own.
+TEST_F(BackupTest, AnotherFilesNewerWorkUnderTheDaysBackupNameIsKeptAsideNeverWrittenOver)
+{
+    const QString spring = path(QStringLiteral("Files/Spring.TVd"));
+    const QString other = path(QStringLiteral("Files/Other.TVd"));
+    const QString backup = backupOf(QStringLiteral("Spring Honors"));
+    const QString kept =
+        QDir(desktop()).filePath(QStringLiteral("AutoBackup--Tessivar Data--Spring Honors--2009.03.07 (kept).TVd"));
+    const auto named = [] { ::Setup().Groups.setCell(0, 1, QStringLiteral("Spring Honors")); };
+    const auto workedOnAfterItsSave = [&](const QString& file) {
+        named();
+        App().AutoSave = true;
+        ASSERT_NO_FATAL_FAILURE(saveThenBackUp(file, QDateTime(QDate(2009, 3, 7), QTime(9, 10)),
+                                               QDateTime(QDate(2009, 3, 7), QTime(9, 12))));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> before;  // leaves today's backup written from another event
+        QString says;                   // what the set-aside says of whose work it is; empty: none
+    } cases[] = {
+        {"a file worked on after its save, the program stopped", [&] { workedOnAfterItsSave(spring); },
+         QStringLiteral("was written from the file \"%1\" and holds work done after that file was last saved.")
+             .arg(QDir::toNativeSeparators(spring))},
+
+        {"a file saved again after its backup",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(workedOnAfterItsSave(spring));
+             at(13);
+             ASSERT_EQ(saveTo(spring), SaveOutcome::Saved);
+         },
+         QString()},
+        {"an event never saved",
+         [&] {
+             at(11);
+             named();
+             addStudent(QStringLiteral("1001"));
+             ASSERT_NO_FATAL_FAILURE(backUp());
+         },
+         QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& f : {spring, other, backup, kept}) QFile::remove(f);
+        ASSERT_NO_FATAL_FAILURE(restart());
+        ASSERT_NO_FATAL_FAILURE(c.before());
+        ASSERT_TRUE(QFileInfo::exists(backup));
+        const QByteArray theirs = bytesOf(backup);
+
+        // Later, another file of the same event name, made apart, is worked on.
+        ASSERT_NO_FATAL_FAILURE(restart());
+        at(20);
+        named();
+        addStudent(QStringLiteral("2001"));
+        ASSERT_EQ(saveTo(other), SaveOutcome::Saved);
+        addStudent(QStringLiteral("2002"));
+        if (!c.says.isEmpty())
+            dialogs().answer(c.says + QStringLiteral(" It is kept as \"%1\", and the backups of the event you are "
+                                                     "working on are written under the usual name.")
+                                          .arg(QDir::toNativeSeparators(kept)));
+        ASSERT_NO_FATAL_FAILURE(backUp());
+        expectNothingPending();
+        EXPECT_EQ(idsIn(backupContents(backup)), (QStringList{QStringLiteral("2001"), QStringLiteral("2002")}));
+        if (c.says.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(kept));
+        } else {
+            EXPECT_EQ(bytesOf(kept), theirs);
+        }
+
+        // The next backups of this file write its own backup again, without a word.
+        const qsizetype shown = dialogs().messages.size();
+        addStudent(QStringLiteral("2003"));
+        ASSERT_NO_FATAL_FAILURE(backUp());
+        EXPECT_EQ(dialogs().messages.size(), shown);
+        EXPECT_EQ(idsIn(backupContents(backup)).size(), 3);
+        if (!c.says.isEmpty()) EXPECT_EQ(bytesOf(kept), theirs);
+    }
+}
+
+// A byte copy of a saved file made outside the program (a test copy, last year's file copied to
+// begin this year's) carries the file's mark; while the file it was copied from still lies where
+// it was saved, the copy is a file of its own: its backups are never offered to that file, nor
+// the file's to it, they keep no receipt jobs together, and a save of the event over the copy
+// makes the copy a file of its own on disk too. The file itself, renamed or moved while the
+// program was closed, or reached through a linked folder, stays the file.
+TEST_F(BackupTest, AByteCopyIsAFileOfItsOwnWhileItsOriginalLiesWhereItWasSaved)
+{
+    const QString spring = path(QStringLiteral("Files/Spring.TVd"));
+    const QString copy = path(QStringLiteral("Files/Spring - Copy.TVd"));
+    App().AutoSave = false;
+    at(0);
+    addStudent(QStringLiteral("1001"));
+    ASSERT_EQ(saveTo(spring), SaveOutcome::Saved);
+    ASSERT_TRUE(QFile::copy(spring, copy));
+    dateFile(copy, QDateTime(QDate(2009, 3, 7), QTime(9, 0)));
+    const QString newer = QStringLiteral("is newer than the file you are opening");
+
+    // Trial work in the copy, backed up, and the program stopped.
+    ASSERT_NO_FATAL_FAILURE(restart());
+    at(5);
+    App().Event_OpenDocument(copy);
+    expectNothingPending();
+    const QString copysJobs = Judge().keptJobsOwner();
+    addStudent(QStringLiteral("1002"));
+    ASSERT_NO_FATAL_FAILURE(backUp());
+
+    // The original opens as it was saved, asking nothing, by every path; its receipt jobs are its own.
+    const QString linked = path(QStringLiteral("Linked to Files"));
+    QFile::remove(linked);
+    ASSERT_TRUE(QFile::link(QFileInfo(spring).absolutePath(), linked));
+    for (const QString& reached : {spring, QDir(linked).filePath(QStringLiteral("Spring.TVd"))}) {
+        SCOPED_TRACE(reached.toStdString());
+        ASSERT_NO_FATAL_FAILURE(restart());
+        at(20);
+        App().Event_OpenDocument(reached);
+        expectNothingPending();
+        EXPECT_EQ(ids(), QStringList{QStringLiteral("1001")});
+        EXPECT_NE(Judge().keptJobsOwner(), copysJobs);
+    }
+    // The copy is offered its own backup, through a linked folder too.
+    for (const QString& reached : {copy, QDir(linked).filePath(QStringLiteral("Spring - Copy.TVd"))}) {
+        SCOPED_TRACE(reached.toStdString());
+        ASSERT_NO_FATAL_FAILURE(restart());
+        dialogs().answer(newer, QStringLiteral("Open Backup"));
+        App().Event_OpenDocument(reached);
+        expectNothingPending();
+        EXPECT_EQ(ids(), (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}));
+        EXPECT_EQ(Judge().keptJobsOwner(), copysJobs);
+    }
+
+    // The event of the original saved over the copy: the copy is a file of its own on disk.
+    ASSERT_NO_FATAL_FAILURE(restart());
+    App().Event_OpenDocument(spring);
+    const QString springsJobs = Judge().keptJobsOwner();
+    ASSERT_EQ(saveTo(copy), SaveOutcome::Saved);
+    EXPECT_NE(Judge().keptJobsOwner(), springsJobs);
+    ASSERT_NO_FATAL_FAILURE(restart());
+    App().Event_OpenDocument(copy);
+    const QString savedCopysJobs = Judge().keptJobsOwner();
+    EXPECT_NE(savedCopysJobs, springsJobs);
+    EXPECT_NE(savedCopysJobs, copysJobs);
+    // The original is older than the copy saved last: the warning of an older copy comes first.
+    const QString stale = QStringLiteral("that you are opening is older than your most recently saved file");
+    ASSERT_NO_FATAL_FAILURE(restart());
+    dialogs().answer(stale);
+    App().Event_OpenDocument(spring);
+    EXPECT_EQ(Judge().keptJobsOwner(), springsJobs);
+
+    // The original moved elsewhere while the program is closed stays the file: its backup follows it.
+    ASSERT_NO_FATAL_FAILURE(restart());
+    dialogs().answer(stale);
+    App().Event_OpenDocument(spring);
+    at(30);
+    addStudent(QStringLiteral("1003"));
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    const QString moved = path(QStringLiteral("Moved away/Spring moved.TVd"));
+    QFile::remove(moved);
+    ASSERT_TRUE(QFile::rename(spring, moved));
+    ASSERT_NO_FATAL_FAILURE(restart());
+    dialogs().answer(newer, QStringLiteral("Open Backup"));
+    App().Event_OpenDocument(moved);
+    expectNothingPending();
+    EXPECT_EQ(ids(), (QStringList{QStringLiteral("1001"), QStringLiteral("1003")}));
+    EXPECT_EQ(Judge().keptJobsOwner(), springsJobs);
+}
+
+// A backup set aside and opened by itself is a branch of its own. The event's file was opened
+// with Open File (its newer backup kept), judged on, backed up and saved; opening the kept backup
+// then asks nothing about the event's later backup and opens the work it holds, and File > Save
+// proposes a new file of the event's name, never the kept backup or the event's file, so that
+// Return never writes one branch over the only file that holds the other.
+TEST_F(BackupTest, AKeptBackupOpenedByItselfIsABranchOfItsOwn)
+{
+    const QString night = path(QStringLiteral("Files/Night2.TVd"));
+    const QString backup = backupOf(QStringLiteral("Spring Honors"));
+    const QString kept =
+        QDir(desktop()).filePath(QStringLiteral("AutoBackup--Tessivar Data--Spring Honors--2009.03.07 (kept).TVd"));
+    // Ann saved, Ben posted after the save and backed up; the program stopped.
+    ASSERT_NO_FATAL_FAILURE(saveThenBackUp(night, QDateTime(QDate(2009, 3, 7), QTime(9, 10)),
+                                           QDateTime(QDate(2009, 3, 7), QTime(9, 12))));
+    ASSERT_NO_FATAL_FAILURE(restart());
+    at(20);
+    dialogs().answer(QStringLiteral("is newer than the file you are opening"), QStringLiteral("Open File"));
+    dialogs().answer(QStringLiteral("The newer backup is kept as \"%1\"").arg(QDir::toNativeSeparators(kept)));
+    App().Event_OpenDocument(night);
+    expectNothingPending();
+    ASSERT_EQ(ids(), QStringList{QStringLiteral("1001")});
+    // Cid judged in the file, backed up, saved.
+    at(21);
+    addStudent(QStringLiteral("1003"));
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    at(22);
+    ASSERT_EQ(saveTo(night), SaveOutcome::Saved);
+    const QByteArray nightBytes = bytesOf(night), keptBytes = bytesOf(kept);
+    // The kept backup is older than the file's last save, and is said to be.
+    const QString stale = QStringLiteral("that you are opening is older than your most recently saved file");
+
+    QString proposed;
+    for (const bool viaOpen : {true, false}) {
+        SCOPED_TRACE(viaOpen ? "File > Open" : "a file opened from the desktop");
+        ASSERT_NO_FATAL_FAILURE(restart());
+        at(30);
+        if (viaOpen) {
+            dialogs().chooseFile(kept);
+            dialogs().answer(stale);
+            App()._FileOpen_Action();
+        } else {
+            dialogs().answer(stale);
+            App().Event_OpenDocument(kept);
+        }
+        expectNothingPending();
+        EXPECT_EQ(ids(), (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}));
+
+        // File > Save proposes a file of its own.
+        dialogs().saveAs(QString());
+        App()._FileSaveAll_Action();
+        proposed = dialogs().lastSaveDefaultName;
+        EXPECT_FALSE(QFileInfo::exists(proposed)) << proposed.toStdString();
+        EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("Spring Honors.TVd"));
+        // Its backups are newer work of no file: the event's file still opens without a question.
+        addStudent(QStringLiteral("1004"));
+        ASSERT_NO_FATAL_FAILURE(backUp());
+        ASSERT_NO_FATAL_FAILURE(restart());
+        App().Event_OpenDocument(night);
+        expectNothingPending();
+        EXPECT_EQ(ids(), (QStringList{QStringLiteral("1001"), QStringLiteral("1003")}));
+        EXPECT_EQ(bytesOf(night), nightBytes);
+        EXPECT_EQ(bytesOf(kept), keptBytes);
+    }
+    // The branch's work, in its backup only, is kept aside by the file's next backup.
+    const QByteArray branchBackup = bytesOf(backup);
+    addStudent(QStringLiteral("1005"));
+    dialogs().answer(QStringLiteral("was written from the file \"%1\" and holds work done after that file was last "
+                                    "saved. It is kept as")
+                         .arg(QDir::toNativeSeparators(kept)));
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    expectNothingPending();
+    EXPECT_EQ(bytesOf(QDir(desktop()).filePath(
+                  QStringLiteral("AutoBackup--Tessivar Data--Spring Honors--2009.03.07 (kept) 2.TVd"))),
+              branchBackup);
+    // Saved where proposed, the branch is a file of its own, apart from the event's file.
+    ASSERT_NO_FATAL_FAILURE(restart());
+    dialogs().answer(stale);
+    App().Event_OpenDocument(kept);
+    ASSERT_EQ(saveTo(proposed), SaveOutcome::Saved);
+    EXPECT_EQ(bytesOf(kept), keptBytes);
+    const FileMark branch = MarkOnDisk(proposed), file = MarkOnDisk(night);
+    EXPECT_NE(branch.file, file.file);
 }
 
 // The program stopped as a backup's new copy was about to take the backup's name: the copy, whole

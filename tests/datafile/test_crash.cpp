@@ -8,6 +8,7 @@
 #include "app/App.h"
 #include "datafile/Backup.h"
 #include "datafile/EventFile.h"
+#include "datafile/EventIdentity.h"
 #include "datafile/RecentFilesWindow.h"
 #include "judging/JudgeWindow.h"
 #include "platform/core/Clock.h"
@@ -228,8 +229,15 @@ TEST_F(CrashTest, AKilledSaveOrBackupLeavesTheLastGoodFileWhole)
         expectWhole(backup);
         EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden),
                   QStringList{QFileInfo(file).fileName()});
-        EXPECT_EQ(QDir(QFileInfo(backup).absolutePath()).entryList(QDir::Files | QDir::Hidden),
-                  QStringList{QFileInfo(backup).fileName()});
+        // A child's backup that held work its file did not (killed before the save after it) is
+        // kept beside the day's backup by the next child's first backup, whole, never written over.
+        const QDir desktop = QFileInfo(backup).absoluteDir();
+        QStringList beside = desktop.entryList(QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(beside.removeAll(QFileInfo(backup).fileName()) == 1);
+        for (const QString& name : beside) {
+            EXPECT_TRUE(IsBackupFileName(name) && name.contains(QStringLiteral(" (kept)"))) << name.toStdString();
+            expectWhole(desktop.filePath(name));
+        }
         if (HasFailure()) break;
     }
     EXPECT_GE(midBackup, 1);
