@@ -6,10 +6,12 @@
 #include "platform/ListBox.h"
 #include "platform/Menu.h"
 #include "platform/Window.h"
+#include "platform/core/Files.h"
 #include "setup/SetupWindow.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -119,6 +121,11 @@ void TypeIntoCell(ListBox& list, int row, int column, const QString& text, bool 
 void AppTest::SetUp()
 {
     TestHome();
+    // The test home lasts the whole executable: an earlier test's automatic backups would be
+    // another file's newer work to this test's event of the same name, and kept aside with a word.
+    QDir desktop(DesktopFolder());
+    for (const QString& backup : desktop.entryList({QStringLiteral("AutoBackup--*")}, QDir::Files | QDir::Hidden))
+        desktop.remove(backup);
     dialogs_ = std::make_unique<DialogScript>();
     printers_ = std::make_unique<PrinterScript>();
     ResetApp();
