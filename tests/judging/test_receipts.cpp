@@ -2006,6 +2006,17 @@ protected:
         lines[3].clear();
         ASSERT_TRUE(WriteFileBytes(path, lines.join('\n')));
     }
+    // The event saved as `file`, the program stopped, and the file and its record of waiting
+    // jobs left as the version before would have left them.
+    void saveAndStopAsTheVersionBefore(const QString& file)
+    {
+        dialogs().saveAs(file);
+        ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
+        const QString kept = ReceiptJobsPath();
+        ResetApp();
+        ASSERT_NO_FATAL_FAILURE(asTheVersionBeforeWroteIt(file));
+        ASSERT_NO_FATAL_FAILURE(keptAsTheVersionBefore(kept, file));
+    }
     // The record of jobs `kept` as the version before kept it for the file `file`: under the
     // file's path, its first line naming it, and (with `backup`) naming that backup, as it is on
     // disk now, as the event's last.
@@ -2314,12 +2325,7 @@ TEST_F(ReceiptRestartTest, JobsKeptByTheVersionBeforeUnderTheFilesPathAreStillFo
     ASSERT_TRUE(folder.isValid());
     const QString file = QFileInfo(folder.filePath(QStringLiteral("Before.TVd"))).absoluteFilePath();
     const QStringList ids = scoreAndQueueReceipts(2);
-    dialogs().saveAs(file);
-    ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
-    const QString kept = ReceiptJobsPath();
-    ResetApp();
-    ASSERT_NO_FATAL_FAILURE(asTheVersionBeforeWroteIt(file));
-    ASSERT_NO_FATAL_FAILURE(keptAsTheVersionBefore(kept, file));
+    ASSERT_NO_FATAL_FAILURE(saveAndStopAsTheVersionBefore(file));
     const QString before = ReceiptJobsPathFor(file);
 
     ASSERT_TRUE(App().startUp());
@@ -2340,12 +2346,7 @@ TEST_F(ReceiptRestartTest, ANewEventSavedOverAFileTheVersionBeforeWroteTakesNone
     ASSERT_TRUE(folder.isValid());
     const QString file = QFileInfo(folder.filePath(QStringLiteral("Yearly.TVd"))).absoluteFilePath();
     const QStringList ids = scoreAndQueueReceipts(2);
-    dialogs().saveAs(file);
-    ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
-    const QString kept = ReceiptJobsPath();
-    ResetApp();
-    ASSERT_NO_FATAL_FAILURE(asTheVersionBeforeWroteIt(file));
-    ASSERT_NO_FATAL_FAILURE(keptAsTheVersionBefore(kept, file));
+    ASSERT_NO_FATAL_FAILURE(saveAndStopAsTheVersionBefore(file));
     const QString before = ReceiptJobsPathFor(file);
     const QByteArray record = ReadFileBytes(before).value_or(QByteArray());
 
