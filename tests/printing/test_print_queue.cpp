@@ -61,6 +61,24 @@ protected:
         return g;
     }
 
+    // A job sent to the paused queue and taken, handed back as when the print system did not
+    // answer the question of its identity; `identity` the one it really has, `number` the queue's.
+    void sendWithoutItsIdentity(std::unique_ptr<PageGraphics>& g, QString& identity, int& number)
+    {
+        cups_.pause();
+        g = job(QStringLiteral("Ours"));
+        ASSERT_NE(g, nullptr);
+        ASSERT_TRUE(g->endLater());
+        ASSERT_NE(g->jobToSend(), nullptr);
+        QueueJobAnswer answer = SendToPrintQueue(*g->jobToSend());
+        ASSERT_GT(answer.job, 0) << answer.error.toStdString();
+        identity = answer.identity;
+        number = answer.job;
+        ASSERT_FALSE(identity.isEmpty());
+        answer.identity.clear();
+        ASSERT_TRUE(g->sent(answer));
+    }
+
     CupsScheduler cups_;
     std::optional<SystemPrintersWhileHere> system_;
 };
@@ -576,17 +594,10 @@ TEST_F(PrintQueueTest, AJobTakenWithoutItsIdentityIsAskedForItAtTheNextLook)
 // unanswered, it is not given back as lost; its identity, learnt, is handed on to be kept.
 TEST_F(PrintQueueTest, AJobFollowedWithoutItsIdentityIsNotLost)
 {
-    cups_.pause();
-    std::unique_ptr<PageGraphics> g = job(QStringLiteral("Ours"));
-    ASSERT_NE(g, nullptr);
-    ASSERT_TRUE(g->endLater());
-    ASSERT_NE(g->jobToSend(), nullptr);
-    QueueJobAnswer answer = SendToPrintQueue(*g->jobToSend());
-    ASSERT_GT(answer.job, 0) << answer.error.toStdString();
-    const QString identity = answer.identity;
-    ASSERT_FALSE(identity.isEmpty());
-    answer.identity.clear();  // as when the print system did not answer that question
-    ASSERT_TRUE(g->sent(answer));
+    std::unique_ptr<PageGraphics> g;
+    QString identity;
+    int number = 0;
+    ASSERT_NO_FATAL_FAILURE(sendWithoutItsIdentity(g, identity, number));
 
     QueuedJobs jobs;
     std::vector<QueuedJobs::Lost> lost;
@@ -612,17 +623,10 @@ TEST_F(PrintQueueTest, AJobFollowedWithoutItsIdentityIsNotLost)
 // its queue, and it prints.
 TEST_F(PrintQueueTest, AJobKeptWithoutItsIdentityIsFollowedAfterARestartAsBefore)
 {
-    cups_.pause();
-    std::unique_ptr<PageGraphics> g = job(QStringLiteral("Ours"));
-    ASSERT_NE(g, nullptr);
-    ASSERT_TRUE(g->endLater());
-    ASSERT_NE(g->jobToSend(), nullptr);
-    QueueJobAnswer answer = SendToPrintQueue(*g->jobToSend());
-    ASSERT_GT(answer.job, 0) << answer.error.toStdString();
-    const QString identity = answer.identity;
-    ASSERT_FALSE(identity.isEmpty());
-    answer.identity.clear();  // as when the print system did not answer that question
-    ASSERT_TRUE(g->sent(answer));
+    std::unique_ptr<PageGraphics> g;
+    QString identity;
+    int number = 0;
+    ASSERT_NO_FATAL_FAILURE(sendWithoutItsIdentity(g, identity, number));
 
     // The run that sent it keeps it as it is added, and stops.
     QString line;
@@ -638,7 +642,7 @@ TEST_F(PrintQueueTest, AJobKeptWithoutItsIdentityIsFollowedAfterARestartAsBefore
     // The next run reads it back and follows it.
     const std::optional<QueuedJobs::Followed> kept = QueuedJobs::fromKeptLine(line);
     ASSERT_TRUE(kept.has_value()) << line.toStdString();
-    EXPECT_EQ(kept->number, answer.job);
+    EXPECT_EQ(kept->number, number);
     EXPECT_EQ(kept->identity, QString());
     EXPECT_TRUE((kept->carries == std::vector<QueuedJobs::Carried>{{QStringLiteral("1001"), 0, true}}));
     QueuedJobs jobs;
