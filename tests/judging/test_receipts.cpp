@@ -2006,10 +2006,12 @@ protected:
         lines[3].clear();
         ASSERT_TRUE(WriteFileBytes(path, lines.join('\n')));
     }
-    // The event saved as `file`, the program stopped, and the file and its record of waiting
-    // jobs left as the version before would have left them.
-    void saveAndStopAsTheVersionBefore(const QString& file)
+    // Two students' receipts waiting in the paused queue (`ids`), the event saved as `file`, the
+    // program stopped, and the file and its record of waiting jobs left as the version before
+    // would have left them.
+    void queueSaveAndStopAsTheVersionBefore(const QString& file, QStringList& ids)
     {
+        ids = scoreAndQueueReceipts(2);
         dialogs().saveAs(file);
         ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
         const QString kept = ReceiptJobsPath();
@@ -2324,8 +2326,8 @@ TEST_F(ReceiptRestartTest, JobsKeptByTheVersionBeforeUnderTheFilesPathAreStillFo
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString file = QFileInfo(folder.filePath(QStringLiteral("Before.TVd"))).absoluteFilePath();
-    const QStringList ids = scoreAndQueueReceipts(2);
-    ASSERT_NO_FATAL_FAILURE(saveAndStopAsTheVersionBefore(file));
+    QStringList ids;
+    ASSERT_NO_FATAL_FAILURE(queueSaveAndStopAsTheVersionBefore(file, ids));
     const QString before = ReceiptJobsPathFor(file);
 
     ASSERT_TRUE(App().startUp());
@@ -2345,8 +2347,8 @@ TEST_F(ReceiptRestartTest, ANewEventSavedOverAFileTheVersionBeforeWroteTakesNone
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString file = QFileInfo(folder.filePath(QStringLiteral("Yearly.TVd"))).absoluteFilePath();
-    const QStringList ids = scoreAndQueueReceipts(2);
-    ASSERT_NO_FATAL_FAILURE(saveAndStopAsTheVersionBefore(file));
+    QStringList ids;
+    ASSERT_NO_FATAL_FAILURE(queueSaveAndStopAsTheVersionBefore(file, ids));
     const QString before = ReceiptJobsPathFor(file);
     const QByteArray record = ReadFileBytes(before).value_or(QByteArray());
 

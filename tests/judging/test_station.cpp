@@ -92,6 +92,17 @@ protected:
         EXPECT_TRUE(J().CardOldID.isEmpty());
         EXPECT_TRUE(J().GroupBox1.isEnabled());
     }
+    // A card refused with its box answered: nothing of it scored or stored, the station waiting
+    // for the next student, and the reader switched off for the box and on again after it.
+    void expectCardSetAside()
+    {
+        EXPECT_EQ(dialogs().pending(), 0);
+        expectWaiting();
+        EXPECT_EQ(grid().rowCount(), 0);
+        EXPECT_EQ(J().ScoreStudent.rowCount(), 0);
+        EXPECT_EQ(judged().rowCount(), 0);
+        EXPECT_EQ(reader().received(), on(SimModel::Acp200) + off(SimModel::Acp200) + on(SimModel::Acp200));
+    }
 };
 
 class Acp100CardPathTest : public CardPathTest {
@@ -1074,12 +1085,7 @@ TEST_F(CardPathTest, AStudentOfACategoryNotInTheSetUpAbandonsTheCard)
     dialogs().answer(
         QStringLiteral("Category Clarinet is not in the event's set-up. Please check View/Setup/Categories."));
     feed(card(1, QStringLiteral("5555")));
-    EXPECT_EQ(dialogs().pending(), 0);
-    expectWaiting();
-    EXPECT_EQ(grid().rowCount(), 0);
-    EXPECT_EQ(J().ScoreStudent.rowCount(), 0);
-    EXPECT_EQ(judged().rowCount(), 0);
-    EXPECT_EQ(reader().received(), on(SimModel::Acp200) + off(SimModel::Acp200) + on(SimModel::Acp200));
+    expectCardSetAside();
 }
 
 // A card of a student registered straight into a linked card's category (category 8, judged
@@ -1094,12 +1100,7 @@ TEST_F(CardPathTest, AStudentRegisteredIntoALinkedCardsCategoryAbandonsTheCard)
                      QStringLiteral(" has no judge room of its own: %1 is judged as part of %2. Student ID#5555 is not scored.")
                          .arg(::Setup().Category.cell(8, CategoryCol::Name), ::Setup().Category.cell(0, CategoryCol::Name)));
     feed(card(1, QStringLiteral("5555")));
-    EXPECT_EQ(dialogs().pending(), 0);
-    expectWaiting();
-    EXPECT_EQ(grid().rowCount(), 0);
-    EXPECT_EQ(J().ScoreStudent.rowCount(), 0);
-    EXPECT_EQ(judged().rowCount(), 0);
-    EXPECT_EQ(reader().received(), on(SimModel::Acp200) + off(SimModel::Acp200) + on(SimModel::Acp200));
+    expectCardSetAside();
 
     QString linkedCard;
     for (const QString& id : secondaryIdsOf(primaryId()))
