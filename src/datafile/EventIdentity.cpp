@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 #include <QUuid>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -32,15 +31,6 @@ QString identityFrom(QChar kind, const QStringList& texts)
                                                                          QCryptographicHash::Sha256)
                                                    .toHex()
                                                    .left(32));
-}
-
-// A path as one key however the file is reached: its links followed, its letter case dropped
-// (a memory stick's names are found in any case).
-QString placeKey(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return (canonical.isEmpty() ? info.absoluteFilePath() : canonical).toLower();
 }
 
 QString keyOf(const QString& file, const QString& save)
@@ -155,14 +145,6 @@ FileMark MarkOnDisk(const QString& path)
     return whole.ok() ? derivedMark(whole.bytes) : FileMark{};
 }
 
-bool SameFile(const QString& a, const QString& b)
-{
-    struct stat sa {}, sb {};
-    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
-        return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 FileMark PlacedMark(const FileMark& mark, const QString& path)
 {
     if (mark.file.isEmpty() || mark.derived || mark.backup || mark.place.isEmpty()) return mark;
@@ -174,7 +156,7 @@ FileMark PlacedMark(const FileMark& mark, const QString& path)
     // A copy of the file that still lies at its place: a file of its own, known by where it lies
     // until the program writes it.
     FileMark copy = mark;
-    copy.file = identityFrom(u'c', {mark.file, placeKey(path)});
+    copy.file = identityFrom(u'c', {mark.file, PlaceKey(path)});
     return copy;
 }
 
@@ -211,7 +193,7 @@ void EventIdentity::opened(const FileMark& mark, const QString& path, bool byIts
     if (byItself) {
         // The branch's own save, the same each time that backup is opened: its backups are newer
         // work of no file, and are told from another branch's.
-        save_ = identityFrom(u'b', {mark.file, mark.save, placeKey(path)});
+        save_ = identityFrom(u'b', {mark.file, mark.save, PlaceKey(path)});
         openedBackup_ = place_;
     }
     own_ << keyOf(file_, save_);

@@ -64,8 +64,6 @@ FileMark MarkOnDisk(const QString& path);
 // each time it is found there); otherwise the mark as it stands. Backups and unmarked files are
 // taken as they stand.
 FileMark PlacedMark(const FileMark& mark, const QString& path);
-// Whether the two paths reach one file (a link, another letter case on a disk that ignores it).
-bool SameFile(const QString& a, const QString& b);
 // Whether the name is one the automatic backups are written or set aside under.
 bool IsBackupFileName(const QString& fileName);
 

@@ -6,6 +6,7 @@
 #include "judging/JudgeWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/ListBox.h"
+#include "platform/core/Files.h"
 #include "platform/core/FolderItems.h"
 #include "platform/core/Text.h"
 #include "roster/StudentsWindow.h"
@@ -21,15 +22,6 @@
 #include <algorithm>
 
 namespace {
-
-// The same file under two names (a link) is still the same file.
-bool sameFile(const QString& a, const QString& b)
-{
-    const QFileInfo fa(a), fb(b);
-    const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
-    if (!ca.isEmpty() && !cb.isEmpty()) return ca.compare(cb, Qt::CaseInsensitive) == 0;
-    return fa.absoluteFilePath().compare(fb.absoluteFilePath(), Qt::CaseInsensitive) == 0;
-}
 
 // The category each merged card's student stands in in the other file, found there by his ID
 // (the roster before the linked records); empty when that file does not hold him.
@@ -130,7 +122,7 @@ void TessivarApp::Merge()
     const int columns = judged.JudgedList.columnCount();
     const QString path = Dialogs().openFile(QStringLiteral("Merge"), EventFileFilter());
     if (path.isEmpty()) return;
-    if (!CurrentFile.isEmpty() && sameFile(path, CurrentFile)) {
+    if (!CurrentFile.isEmpty() && SameFile(path, CurrentFile)) {
         MsgBox(QStringLiteral("The file that you are attempting to merge is the same as the one currently open. "
                               "Please try again."));
         return;

@@ -20,6 +20,7 @@
 #include "platform/core/Text.h"
 #include "roster/StudentsWindow.h"
 #include "setup/SetupWindow.h"
+#include "support/headless/CaseFoldingFolder.h"
 #include "support/headless/CutOffWrite.h"
 #include "support/headless/FileSizeLimit.h"
 #include "support/headless/ReadOnlyMount.h"
@@ -812,8 +813,9 @@ TEST_F(BackupTest, AnotherFilesNewerWorkUnderTheDaysBackupNameIsKeptAsideNeverWr
 // A byte copy of a saved file made outside the program (a test copy, last year's file copied to
 // begin this year's) carries the file's mark; while the file it was copied from still lies where
 // it was saved, the copy is a file of its own: its backups are never offered to that file, nor
-// the file's to it, they keep no receipt jobs together, and a save of the event over the copy
-// makes the copy a file of its own on disk too. The file itself, renamed or moved while the
+// the file's to it, they keep no receipt jobs together (nor two copies whose names differ only in
+// letter case, on a disk that tells them apart), and a save of the event over the copy makes the
+// copy a file of its own on disk too. The file itself, renamed or moved while the
 // program was closed, or reached through a linked folder, stays the file.
 TEST_F(BackupTest, AByteCopyIsAFileOfItsOwnWhileItsOriginalLiesWhereItWasSaved)
 {
@@ -859,6 +861,16 @@ TEST_F(BackupTest, AByteCopyIsAFileOfItsOwnWhileItsOriginalLiesWhereItWasSaved)
         EXPECT_EQ(ids(), (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}));
         EXPECT_EQ(Judge().keptJobsOwner(), copysJobs);
     }
+    // A second copy beside it whose name differs only in letter case, on a disk that tells them
+    // apart, is another file: it asks nothing, and its receipt jobs are its own.
+    const QString otherLetters = path(QStringLiteral("Files/spring - copy.TVd"));
+    ASSERT_TRUE(QFile::copy(spring, otherLetters));
+    dateFile(otherLetters, QDateTime(QDate(2009, 3, 7), QTime(9, 0)));
+    ASSERT_NO_FATAL_FAILURE(restart());
+    App().Event_OpenDocument(otherLetters);
+    expectNothingPending();
+    EXPECT_EQ(ids(), QStringList{QStringLiteral("1001")});
+    EXPECT_NE(Judge().keptJobsOwner(), copysJobs);
 
     // The event of the original saved over the copy: the copy is a file of its own on disk.
     ASSERT_NO_FATAL_FAILURE(restart());
@@ -894,6 +906,67 @@ TEST_F(BackupTest, AByteCopyIsAFileOfItsOwnWhileItsOriginalLiesWhereItWasSaved)
     expectNothingPending();
     EXPECT_EQ(ids(), (QStringList{QStringLiteral("1001"), QStringLiteral("1003")}));
     EXPECT_EQ(Judge().keptJobsOwner(), springsJobs);
+}
+
+// A memory stick's folder takes a name in any letter case, and its driver may give each spelling
+// an entry of its own: the file typed in other letters is the file. A save cut off after its copy
+// was whole is rebuilt when it is opened so; a first save cut off as its copy took the name is
+// recovered from Open Recent in other letters; and a save in other letters is a save of the same
+// file, keeping its identity and receipt jobs.
+TEST_F(BackupTest, OnAMemoryStickAFileTypedInOtherLettersIsTheFile)
+{
+    CaseFoldingFolder stick(path(QStringLiteral("Mounted")));
+    if (!stick.ok()) GTEST_SKIP() << stick.why().toStdString();
+    const QDir folder(stick.folder());
+    const QString file = folder.filePath(QStringLiteral("Stick.TVd"));
+    const QString typed = folder.filePath(QStringLiteral("STICK.TVD"));
+    App().AutoSave = false;
+    at(0);
+    addStudent(QStringLiteral("1001"));
+    ASSERT_EQ(saveTo(file), SaveOutcome::Saved);
+    addStudent(QStringLiteral("1002"));
+    const QByteArray cutBytes = WriteEventData(dump());
+    ASSERT_FALSE(CutOffWrite(file, cutBytes).isEmpty());
+
+    const QString cutOff = QStringLiteral("was cut off as it finished");
+    ASSERT_NO_FATAL_FAILURE(restart());
+    dialogs().answer(cutOff);
+    App().Event_OpenDocument(typed);
+    expectNothingPending();
+    EXPECT_EQ(ids(), (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}));
+    EXPECT_EQ(bytesOf(file), cutBytes);
+    EXPECT_TRUE(folder.entryList(QDir::Files).contains(QStringLiteral("Stick.TVd")));
+
+    // Saved in other letters: the same file, which keeps its identity and its receipt jobs.
+    ASSERT_EQ(saveTo(file), SaveOutcome::Saved);
+    const QString identity = MarkOnDisk(file).file;
+    ASSERT_FALSE(identity.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(restart());
+    App().Event_OpenDocument(file);
+    expectNothingPending();
+    const QString jobs = Judge().keptJobsOwner();
+    at(10);
+    addStudent(QStringLiteral("1003"));
+    ASSERT_EQ(saveTo(typed), SaveOutcome::Saved);
+    EXPECT_EQ(Judge().keptJobsOwner(), jobs);
+    EXPECT_EQ(MarkOnDisk(file).file, identity);
+    ASSERT_NO_FATAL_FAILURE(restart());
+    App().Event_OpenDocument(file);
+    expectNothingPending();
+    EXPECT_EQ(Judge().keptJobsOwner(), jobs);
+
+    // A first save under a new name, cut off as its copy took the name, opened from Open Recent in
+    // other letters.
+    const QString fresh = folder.filePath(QStringLiteral("Fresh2.TVd"));
+    ASSERT_FALSE(CutOffWrite(fresh, cutBytes).isEmpty());
+    ASSERT_NO_FATAL_FAILURE(restart());
+    RecentFiles().AddFileToRecent(folder.filePath(QStringLiteral("FRESH2.TVD")));
+    dialogs().answer(cutOff);
+    App().dispatchCommand(QStringLiteral("RecentFilesFileItem"), 0);
+    expectNothingPending();
+    EXPECT_EQ(ids(), (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}));
+    EXPECT_EQ(bytesOf(fresh), cutBytes);
+    EXPECT_TRUE(folder.entryList(QDir::Files).contains(QStringLiteral("Fresh2.TVd")));
 }
 
 // A backup set aside and opened by itself is a branch of its own. The event's file was opened

@@ -313,6 +313,20 @@ TEST_F(MergeTest, ScoringTimeKeysOrderOneStudentsCardsAsTheyWereScored)
     EXPECT_TRUE(Judged().MakeSortTime(5).startsWith(QStringLiteral("1001")));
 }
 
+// On a disk that tells letter cases apart, a copy of the open file whose name differs from it
+// only in letter case is another file (a copy judged on another computer, brought back): its cards
+// are merged, never refused as the open file itself.
+TEST_F(MergeTest, ACopyWhoseNameDiffersOnlyInLetterCaseIsAnotherFileToMerge)
+{
+    ASSERT_EQ(saveTo(here), SaveOutcome::Saved);
+    const QString otherLetters = path(QStringLiteral("Files/HERE.TVD"));
+    ASSERT_TRUE(QFile::copy(here, otherLetters));
+    mergeAnswers().chooseFile(otherLetters).answer(kRescoring);
+    merge();
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(App().CurrentFile, here);
+}
+
 TEST_F(MergeTest, FilesThatCannotBeMergedWholeAddNothing)
 {
     ASSERT_EQ(saveTo(here), SaveOutcome::Saved);

@@ -844,17 +844,44 @@ TEST_F(FilesTest, NotesBesideAFileAreFoundHoweverTheFileIsReached)
     EXPECT_FALSE(SameNameInFolder(work_.path(), QStringLiteral("results.txt"), QStringLiteral("RESULTS.txt")));
     EXPECT_FALSE(SameNameInFolder(work_.path(), QStringLiteral("nothing.txt"), QStringLiteral("NOTHING.txt")));
     EXPECT_TRUE(CutWritesOf(workPath("RESULTS.txt")).empty());
+    // Their places are two, however reached; a link is the place it leads to.
+    EXPECT_TRUE(SameFile(file, throughLink));
+    EXPECT_EQ(PlaceKey(throughLink), PlaceKey(file));
+    EXPECT_FALSE(SameFile(file, workPath("RESULTS.txt")));
+    EXPECT_FALSE(SameFile(QDir(link).filePath(QStringLiteral("RESULTS.txt")), file));
+    EXPECT_NE(PlaceKey(workPath("RESULTS.txt")), PlaceKey(file));
+    EXPECT_NE(PlaceKey(workPath("nothing.txt")), PlaceKey(workPath("NOTHING.txt")));
 }
 
 TEST_F(FilesTest, NotesAreFoundInTheLetterCaseAMemoryStickTakes)
 {
     CaseFoldingFolder stick(homePath("mounted"));
-    if (!stick.ok())
-        GTEST_SKIP() << "no folder that folds letter case can be mounted here (it needs root and a system that "
-                        "folds names)";
+    if (!stick.ok()) GTEST_SKIP() << stick.why().toStdString();
     const QString file = QDir(stick.folder()).filePath(QStringLiteral("Stick.TVd"));
     const QString otherCase = QDir(stick.folder()).filePath(QStringLiteral("STICK.TVD"));
     writeBytes(file, "the last results\n");
+    // One place under every spelling, of the folder too, and of a name where nothing lies yet.
+    const QString otherFolder = QDir(QFileInfo(stick.folder()).absolutePath()).filePath(QStringLiteral("STICK"));
+    for (const QString& spelling : {otherCase, QDir(otherFolder).filePath(QStringLiteral("stick.tvd"))}) {
+        SCOPED_TRACE(spelling.toStdString());
+        EXPECT_TRUE(SameFile(file, spelling));
+        EXPECT_EQ(PlaceKey(spelling), PlaceKey(file));
+    }
+    EXPECT_EQ(PlaceKey(QDir(otherFolder).filePath(QStringLiteral("NEW.TVD"))),
+              PlaceKey(QDir(stick.folder()).filePath(QStringLiteral("New.TVd"))));
+    EXPECT_FALSE(SameFile(file, QDir(stick.folder()).filePath(QStringLiteral("Stick2.TVd"))));
+    // A write under way, looked at meanwhile through the folder and the name in other letters, is
+    // not taken for a cut one.
+    std::optional<size_t> seen;
+    SetBeforeCopyTakesItsNameForTests([&](const QString&, const QString&) {
+        seen = CutWritesOf(QDir(otherFolder).filePath(QStringLiteral("STICK.TVD"))).size();
+        return true;
+    });
+    const auto unhook = qScopeGuard([] { SetBeforeCopyTakesItsNameForTests({}); });
+    QString written;
+    ASSERT_TRUE(WriteTextFile(file, "the last results\n", &written)) << written.toStdString();
+    SetBeforeCopyTakesItsNameForTests({});
+    EXPECT_EQ(seen, std::optional<size_t>(0));
     const QString copy = CutOffWrite(file, "the judged cards\n");
     ASSERT_FALSE(copy.isEmpty());
     EXPECT_TRUE(SameNameInFolder(stick.folder(), QStringLiteral("Stick.TVd"), QStringLiteral("STICK.TVD")));
@@ -868,7 +895,10 @@ TEST_F(FilesTest, NotesAreFoundInTheLetterCaseAMemoryStickTakes)
     QString error, cleared;
     ASSERT_TRUE(WriteTextFile(otherCase, "saved again\n", &error, &cleared)) << error.toStdString();
     EXPECT_TRUE(cleared.startsWith(QStringLiteral("An earlier save of "))) << cleared.toStdString();
-    EXPECT_TRUE(CutWritesOf(file).empty());
+    // Where the trash cannot take the copy (it is on another disk here), it stays beside the file,
+    // no longer newer than the file.
+    for (const CutWrite& cut : CutWritesOf(file)) EXPECT_EQ(WholeAndNewer(cut), std::optional<bool>(false));
+    EXPECT_EQ(readBytes(file), QByteArray("saved again\n"));
 }
 
 // The disk takes the new file's name and then does not confirm that it keeps it: the file holds

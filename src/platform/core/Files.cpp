@@ -174,16 +174,16 @@ std::optional<QString> writeWhole(QFileDevice& file, const QByteArray& data)
     return std::nullopt;
 }
 
-// The notes of the writes this program has under way at this moment (their folder's canonical
-// path and their name: a folder is reached through links too): their copies are not cut off.
+// The notes of the writes this program has under way at this moment (their folder's place, see
+// PlaceKey, and their name: a folder is reached through links and in other letters too): their
+// copies are not cut off.
 // Writes run on several threads (a backup's worker beside the main thread).
 QMutex writesMutex;
 QSet<QString> notesUnderWay;
 
 QString underWayKey(const QString& folderPath, const QString& name)
 {
-    const QString canonical = QFileInfo(folderPath).canonicalFilePath();
-    return (canonical.isEmpty() ? QDir::cleanPath(QDir(folderPath).absolutePath()) : canonical) + QLatin1Char('/') + name;
+    return PlaceKey(folderPath) + QLatin1Char('/') + name;
 }
 
 const QString kNoteTail = QStringLiteral(".tessivar-note");
@@ -432,27 +432,27 @@ QString caseTurned(const QString& name)
     return turned;
 }
 
-// Whether the folder takes a name in any letter case (a memory stick's does): an entry it holds,
-// looked up with its letters turned, is that entry.
+// Whether the folder takes a name in any letter case (a memory stick's does): a name it holds,
+// looked up with its letters turned, reaches that entry, or reaches a file under a name the folder
+// does not list (a driver may give each spelling found an entry of its own). A folder that tells
+// cases apart finds no file under the turned name, or lists that name as a file of its own.
 bool foldsCase(const QString& folderPath)
 {
 #ifdef Q_OS_UNIX
     DIR* dir = ::opendir(QFile::encodeName(folderPath).constData());
     if (!dir) return false;
-    std::optional<bool> folds;
-    while (!folds) {
-        const dirent* entry = ::readdir(dir);
-        if (!entry) break;
-        const QString name = QFile::decodeName(entry->d_name);
+    QSet<QString> listed;
+    while (const dirent* entry = ::readdir(dir)) listed.insert(QFile::decodeName(entry->d_name));
+    ::closedir(dir);
+    const QDir folder(folderPath);
+    for (const QString& name : listed) {
         const QString turned = caseTurned(name);
-        if (turned == name) continue;
-        const QDir folder(folderPath);
+        if (turned == name || listed.contains(turned)) continue;
         const auto own = entryOf(folder.filePath(name));
         if (!own) continue;
-        folds = own == entryOf(folder.filePath(turned));
+        return entryOf(folder.filePath(turned)).has_value();
     }
-    ::closedir(dir);
-    return folds.value_or(false);
+    return false;
 #else
     Q_UNUSED(folderPath);
     return true;
@@ -920,11 +920,36 @@ bool SameNameInFolder(const QString& folder, const QString& a, const QString& b)
     if (a.compare(b, Qt::CaseInsensitive) != 0) return false;
 #ifdef Q_OS_UNIX
     const QDir dir(folder);
-    const auto first = entryOf(dir.filePath(a)), second = entryOf(dir.filePath(b));
-    // Where either stands, the folder says whether both names reach it.
-    if (first || second) return first == second;
+    const auto first = entryOf(dir.filePath(a));
+    if (first && first == entryOf(dir.filePath(b))) return true;
 #endif
     return foldsCase(folder);
+}
+
+QString PlaceKey(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    const QString at = canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    const QFileInfo here(at);
+    const QString folder = here.path();
+    if (folder == at) return at;
+    QString key = PlaceKey(folder);
+    if (!key.endsWith(QLatin1Char('/'))) key += QLatin1Char('/');
+    return key + (foldsCase(folder) ? here.fileName().toCaseFolded() : here.fileName());
+}
+
+bool SameFile(const QString& a, const QString& b)
+{
+#ifdef Q_OS_UNIX
+    struct stat sa {}, sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
+#else
+    if (!QFileInfo::exists(a) || !QFileInfo::exists(b)) return false;
+#endif
+    return PlaceKey(a) == PlaceKey(b);
 }
 
 QStringList FilesWithCutWritesIn(const QString& folder)

@@ -160,6 +160,15 @@ QDateTime WrittenAt(const CutWrite& cut);
 // Whether `a` and `b` name one entry of the folder: the same name, or, in a folder that takes
 // names in any letter case (a memory stick), the same name in other letters.
 bool SameNameInFolder(const QString& folder, const QString& a, const QString& b);
+// A path as one key for the place it names, however it is reached: its links followed, and each
+// name in a folder that takes names in any letter case folded, so that two paths give one key
+// exactly when they name one place as the folders find names. A folder that tells letter cases
+// apart keeps them: "Spring.TVd" and "spring.TVd" there are two files.
+QString PlaceKey(const QString& path);
+// Whether the two paths reach one file: the same entry (a link, a hard link, a linked folder), or
+// one place as the folders find names (another letter case where the folder folds it, which a
+// driver may give an entry of its own). False when either names nothing.
+bool SameFile(const QString& a, const QString& b);
 // The files in the folder that have a cut write beside them (absolute paths).
 QStringList FilesWithCutWritesIn(const QString& folder);
 // Clears a cut write away: its copy goes to the trash and its note is removed. When the trash
