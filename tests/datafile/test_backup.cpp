@@ -910,9 +910,9 @@ TEST_F(BackupTest, AByteCopyIsAFileOfItsOwnWhileItsOriginalLiesWhereItWasSaved)
 
 // A memory stick's folder takes a name in any letter case, and its driver may give each spelling
 // an entry of its own: the file typed in other letters is the file. A save cut off after its copy
-// was whole is rebuilt when it is opened so; a first save cut off as its copy took the name is
-// recovered from Open Recent in other letters; and a save in other letters is a save of the same
-// file, keeping its identity and receipt jobs.
+// was whole is rebuilt when it is opened so; a save in other letters is a save of the same file,
+// keeping its identity and receipt jobs, and the file opened so is offered its newer backup; a
+// first save cut off as its copy took the name is recovered from Open Recent in other letters.
 TEST_F(BackupTest, OnAMemoryStickAFileTypedInOtherLettersIsTheFile)
 {
     CaseFoldingFolder stick(path(QStringLiteral("Mounted")));
@@ -954,6 +954,18 @@ TEST_F(BackupTest, OnAMemoryStickAFileTypedInOtherLettersIsTheFile)
     App().Event_OpenDocument(file);
     expectNothingPending();
     EXPECT_EQ(Judge().keptJobsOwner(), jobs);
+    // Its newer backup is offered when it is opened in other letters. (The file bears the
+    // computer's time of its save, which this driver lets no test change: the backup is written a
+    // day after it.)
+    SetTestClock(QDateTime::currentDateTime().addDays(1));
+    addStudent(QStringLiteral("1004"));
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    ASSERT_NO_FATAL_FAILURE(restart());
+    dialogs().answer(QStringLiteral("is newer than the file you are opening"), QStringLiteral("Open Backup"));
+    App().Event_OpenDocument(typed);
+    expectNothingPending();
+    EXPECT_EQ(ids(), (QStringList{QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003"),
+                                  QStringLiteral("1004")}));
 
     // A first save under a new name, cut off as its copy took the name, opened from Open Recent in
     // other letters.
