@@ -7,11 +7,9 @@
 #include "platform/core/Text.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
-
 
 namespace {
 
