@@ -111,19 +111,18 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
     // The receipt is the student on screen as the job began: a reader lost while the dialog
     // waits would clear the station for the keyboard, so that is said once the receipt is out.
     const bool readerInUse = !KBoard.value() && Serial1->isOpen();
-    bool readerSwitchedOff = false;
     receiptInHand_ = true;
-    const auto giveTheReaderBack = qScopeGuard([&] {
+    const auto sayTheReaderLost = qScopeGuard([&] {
         receiptInHand_ = false;
-        if (held_) return;
-        // Off for the dialog, or lost meanwhile: on again, or said gone.
-        if (readerSwitchedOff || (readerInUse && !Serial1->isOpen())) ReaderON();
+        if (held_ || !readerInUse || Serial1->isOpen()) return;
+        // Lost meanwhile: said now, whatever boxes are still to follow the dialog.
+        readerAside_ = false;
+        ReaderON();
     });
     std::unique_ptr<PageGraphics> g;
     if (PrintButton || !PrinterSet) {
-        // No card is taken in while the dialog waits.
-        readerSwitchedOff = !KBoard.value();
-        if (readerSwitchedOff) ReaderOFF();
+        // The reader is off while the dialog is up, as behind every box, and stays off until the
+        // boxes that follow from its Print (the job refused, the printer paused) have gone.
         g = AskForPrinter(unprinted, PageRangeChoice::NotOffered, PrinterUse::Receipts);
     } else {
         g = CurrentPrinter(unprinted);

@@ -229,27 +229,33 @@ TextArea::TextArea(QWidget* parent, const QString& name, int left, int top, int 
 
 namespace {
 
-// The property of a drop-down that holds the time stamp of the Return (or Enter) that closed its
-// open list, until that key's press has come.
-const char* const kReturnClosedList = "tessivarReturnClosedList";
+// The property of a drop-down that holds the key (Return, Enter or Escape) that closed its open
+// list and that key's time stamp, until the key's press has come.
+const char* const kKeyClosedList = "tessivarKeyClosedList";
 
-// Return in the open list picks the item as the key's shortcut offer reaches the list (Qt offers
-// a key as a shortcut before it presses it): the list closes there, and the press itself then goes
-// to the control, now closed, where it would be a second pick, or go on to the window's default
-// button. Notes the key, so that its press is known for the one that closed the list; forgotten
-// at the press (wherever it goes) or at the next key let go.
-class ReturnInOpenList : public QObject {
+bool closesOpenList(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+// Return in the open list picks the item, and Escape closes the list, as the key's shortcut offer
+// reaches the list (Qt offers a key as a shortcut before it presses it): the list closes there,
+// and the press itself then goes to the control, now closed, where Return would be a second pick
+// or go on to the window's default button, and Escape would go on to its Cancel. Notes the key,
+// so that its press is known for the one that closed the list; forgotten at the press (wherever
+// it goes) or at the next key let go.
+class KeyInOpenList : public QObject {
 public:
-    explicit ReturnInOpenList(QComboBox* combo) : QObject(combo), combo_(combo) {}
+    explicit KeyInOpenList(QComboBox* combo) : QObject(combo), combo_(combo) {}
     bool eventFilter(QObject* watched, QEvent* e) override
     {
         const bool onList = watched != combo_;
         if (e->type() == QEvent::KeyRelease || (onList && e->type() == QEvent::KeyPress))
-            combo_->setProperty(kReturnClosedList, QVariant());
+            combo_->setProperty(kKeyClosedList, QVariant());
         if (!onList || e->type() != QEvent::ShortcutOverride || !combo_->view()->isVisible()) return false;
         const auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
-            combo_->setProperty(kReturnClosedList, QVariant::fromValue<quint64>(k->timestamp()));
+        if (closesOpenList(k->key()))
+            combo_->setProperty(kKeyClosedList, QVariantList{k->key(), QVariant::fromValue<quint64>(k->timestamp())});
         return false;
     }
 
@@ -274,9 +280,9 @@ PopupMenu::PopupMenu(QWidget* parent, const QString& name, int left, int top, in
     // A double click on an item of the open list picks it, as a click does: the list's own
     // handling of the second click left the list open and the pick unmade.
     view()->viewport()->installEventFilter(this);
-    auto* returnInList = new ReturnInOpenList(this);
-    view()->installEventFilter(returnInList);
-    installEventFilter(returnInList);
+    auto* keyInList = new KeyInOpenList(this);
+    view()->installEventFilter(keyInList);
+    installEventFilter(keyInList);
 }
 
 PopupMenu::~PopupMenu()
@@ -307,12 +313,12 @@ bool PopupMenu::eventFilter(QObject* watched, QEvent* e)
 
 void PopupMenu::keyPressEvent(QKeyEvent* e)
 {
-    // The press of the Return that has just picked an item in the open list and closed it: that
-    // was the whole of the key (see ReturnInOpenList).
-    const QVariant closedBy = property(kReturnClosedList);
-    setProperty(kReturnClosedList, QVariant());
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && closedBy.isValid() &&
-        closedBy.value<quint64>() == e->timestamp()) {
+    // The press of the Return that has just picked an item in the open list and closed it, or of
+    // the Escape that closed it: that was the whole of the key (see KeyInOpenList).
+    const QVariantList closedBy = property(kKeyClosedList).toList();
+    setProperty(kKeyClosedList, QVariant());
+    if (closesOpenList(e->key()) && closedBy.size() == 2 && closedBy[0].toInt() == e->key() &&
+        closedBy[1].value<quint64>() == e->timestamp()) {
         e->accept();
         return;
     }

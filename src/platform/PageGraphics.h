@@ -8,6 +8,7 @@
 // ends the job and sends its pages. A job in which nothing was drawn is abandoned: no page
 // and no file come out of it.
 
+#include "platform/ModalShowings.h"
 #include "platform/PrintQueues.h"
 
 #include <QColor>
@@ -143,6 +144,12 @@ public:
     // at once: the same job may go through once it has printed some of them.
     bool queueFull() const { return queueFull_; }
 
+    // The print dialog the job was chosen in and the boxes that follow from its Print (the job
+    // refused, the printer paused) are one run of boxes: the dialog's Sequel is held until what
+    // the print system answered on the job has been said (answerSaid), or the job goes unsent.
+    void followsFromDialog(std::unique_ptr<ModalShowings::Sequel> dialog) { afterDialog_ = std::move(dialog); }
+    void answerSaid() { afterDialog_.reset(); }
+
 protected:
     // A kind of page graphics ends its job in its own destructor (end()), so that releasing
     // the object sends the pages.
@@ -181,6 +188,7 @@ protected:
     bool send(QueueJob job);
 
 private:
+    std::unique_ptr<ModalShowings::Sequel> afterDialog_;
     TextStyle style_;
     PageRange range_;
     QPageLayout layout_;

@@ -141,8 +141,16 @@ class KeptInFront : public PrinterProvider {
 public:
     std::unique_ptr<PageGraphics> printerDialog(PageRangeChoice range, PrinterUse use) override
     {
-        const FrontWindowKeeper keeper;
-        return provider().printerDialog(range, use);
+        // Made before the dialog comes up, so that its going is not the end of the boxes while
+        // the job chosen in it may still bring one.
+        auto dialog = std::make_unique<ModalShowings::Sequel>();
+        std::unique_ptr<PageGraphics> g;
+        {
+            const FrontWindowKeeper keeper;
+            g = provider().printerDialog(range, use);
+        }
+        if (g) g->followsFromDialog(std::move(dialog));
+        return g;
     }
     std::unique_ptr<PageGraphics> currentPrinter() override { return provider().currentPrinter(); }
     QString errorText() const override { return provider().errorText(); }

@@ -1,6 +1,7 @@
 #include "printing/PrintJobs.h"
 
 #include "platform/Dialogs.h"
+#include "platform/ModalShowings.h"
 #include "platform/PrintDialog.h"
 #include "platform/PrintQueues.h"
 #include "printing/PrintLookout.h"
@@ -232,18 +233,28 @@ namespace {
 // what one says (a box) is answered, and what follows from it done, before the next answer is
 // taken. Answers often come together (the jobs queued behind one a silent print system never
 // answered fail at once), and each would otherwise say its box over the one still up, the first
-// said ending up underneath the rest.
+// said ending up underneath the rest. An answer that waits so follows from the one being taken:
+// what it says comes straight after that one's box, with no moment between them in which the
+// boxes count as over.
 void takeInTurn(std::function<void()> take)
 {
+    struct Waiting {
+        std::function<void()> take;
+        std::unique_ptr<ModalShowings::Sequel> follows;
+    };
     static bool taking = false;
-    static std::deque<std::function<void()>> waiting;
-    waiting.push_back(std::move(take));
-    if (taking) return;  // taken once the answer being taken is done with
+    static std::deque<Waiting> waiting;
+    if (taking) {
+        // Taken once the answer being taken is done with.
+        waiting.push_back({std::move(take), std::make_unique<ModalShowings::Sequel>()});
+        return;
+    }
     taking = true;
+    waiting.push_back({std::move(take), nullptr});
     while (!waiting.empty()) {
-        const std::function<void()> next = std::move(waiting.front());
+        const Waiting next = std::move(waiting.front());
         waiting.pop_front();
-        next();
+        next.take();
     }
     taking = false;
 }
@@ -258,6 +269,7 @@ void FinishPrintJobLater(std::unique_ptr<PageGraphics> g, const QString& unprint
     if (!job) {
         const bool said = sayEnded(*g, ok, unprinted, pausedNote);
         if (then) then(*g, said);
+        g->answerSaid();
         return;
     }
     const QPointer<QObject> to(context);
@@ -269,6 +281,7 @@ void FinishPrintJobLater(std::unique_ptr<PageGraphics> g, const QString& unprint
             const bool ok = held->sent(answer);
             const bool said = sayEnded(*held, ok, unprinted, pausedNote);
             if (then) then(*held, said);
+            held->answerSaid();
         });
     });
 }

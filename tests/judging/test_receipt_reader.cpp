@@ -8,7 +8,10 @@
 #include "PrintSchedulerFixture.h"
 
 #include "formats/CardFramer.h"
+#include "printing/PrintJobs.h"
 #include "roster/StudentsWindow.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -57,6 +60,72 @@ TEST_F(ReceiptReaderQueueTest, TheReaderTakesNoCardWhileThePausedPrinterIsSaid)
         << "the card fed again once the box was answered was not posted";
     EXPECT_GE(rowWithId(judged(), JudgedCol::ID, second), 0);
     EXPECT_EQ(dialogs().pending(), 0);
+}
+
+// The print dialog and the box that follows from its Print (the paused printer's) are one run of
+// boxes: the reader goes off for the dialog and comes on once that box has gone, never for a
+// moment between them.
+TEST_F(ReceiptReaderQueueTest, TheReaderStaysOffFromThePrinterDialogToThePausedPrintersBox)
+{
+    setCategory(2, 1, false);
+    chooseModel(SimModel::Acp200);
+    J().PrintEach.setValue(true);
+    J().PrinterSet = false;  // the first receipt asks for the printer
+    cups.pause();
+    settle();
+    const qsizetype before = reader().received().size();
+    QByteArray sentUpToTheBox;
+    AnswerNextPrintDialog(true);
+    dialogs().answer(QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue"), QStringLiteral("OK"), [&] {
+        settle();
+        sentUpToTheBox = reader().received().mid(before);
+    });
+    feed(card(1, plainId(2, 0)));
+    ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0 && !J().sendingReceipts(); }))
+        << dialogs().pendingDescriptions().join('\n').toStdString();
+    ASSERT_TRUE(WaitUntil([this] { return reader().accepting(); }, 60000)) << "the reader was not given back";
+    settle();
+    EXPECT_EQ(sentUpToTheBox, off(SimModel::Acp200)) << "the reader came on between the dialog and the box";
+    EXPECT_EQ(reader().received().mid(before), off(SimModel::Acp200) + on(SimModel::Acp200));
+    EXPECT_EQ(judged().rowCount(), 1);
+    EXPECT_EQ(cups.jobs(QStringLiteral("not-completed")).size(), 1);
+}
+
+// Two receipts the print system never answered on are said one box after the other: the reader
+// goes off for the first and comes on only once the second has gone.
+TEST_F(ReceiptReaderQueueTest, TheReaderStaysOffBetweenTwoBoxesOfReceiptsNotGivenToThePrinter)
+{
+    setCategory(2, 1, false);
+    chooseModel(SimModel::Acp200);
+    J().PrintEach.setValue(true);
+    J().PrinterSet = true;  // the default printer: the scheduler's queue
+    ASSERT_TRUE(cups.freeze());
+    auto thaw = qScopeGuard([&] { cups.thaw(); });
+    settle();
+    const qsizetype before = reader().received().size();
+    const QString notGiven = QStringLiteral("could not be given the job: the print system does not answer");
+    QByteArray sentAtTheFirst, sentAtTheSecond;
+    dialogs().answer(notGiven, QStringLiteral("OK"), [&] {
+        // The second receipt's answer has come too, and waits its turn behind this box.
+        ASSERT_TRUE(PumpUntil([] { return PrintJobsBeingSent() == 0; }));
+        settle();
+        sentAtTheFirst = reader().received().mid(before);
+    });
+    dialogs().answer(notGiven, QStringLiteral("OK"), [&] {
+        settle();
+        sentAtTheSecond = reader().received().mid(before);
+    });
+    feed(card(1, plainId(2, 0)));
+    feed(card(1, plainId(2, 1)));
+    // Both sent before the print system was found not to answer (the program's own limit).
+    ASSERT_EQ(judged().rowCount(), 2);
+    ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0 && !J().sendingReceipts(); }))
+        << dialogs().pendingDescriptions().join('\n').toStdString();
+    ASSERT_TRUE(WaitUntil([this] { return reader().accepting(); }, 60000)) << "the reader was not given back";
+    settle();
+    EXPECT_EQ(sentAtTheFirst, off(SimModel::Acp200));
+    EXPECT_EQ(sentAtTheSecond, off(SimModel::Acp200)) << "the reader came on between the two boxes";
+    EXPECT_EQ(reader().received().mid(before), off(SimModel::Acp200) + on(SimModel::Acp200));
 }
 
 TEST_F(ReceiptReaderTest, TheReaderIsOffWhileThePrinterDialogWaits)

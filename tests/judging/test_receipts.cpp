@@ -49,6 +49,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 
 
 namespace {
@@ -1657,6 +1658,38 @@ TEST_F(ReceiptSchedulerTest, PrintWhenScoredAsksForAnotherPrinterOnceItsPrinterI
     EXPECT_EQ(dialogsShown, 3) << "the run goes to the printer chosen last";
     EXPECT_EQ(mark(b), QStringLiteral("p"));
     EXPECT_EQ(mark(c), QStringLiteral("p"));
+    EXPECT_EQ(dialogs().pending(), 0);
+}
+
+// Escape in an open list of a Print when Scored receipt's dialog (the printer's opened with
+// Alt+Down, the paper's with a click) closes that list and nothing more: the dialog stays up,
+// Return with the lists closed prints the receipt, and the student counts as printed, never
+// posted with his receipt left missing and nothing said.
+TEST_F(ReceiptSchedulerTest, EscapeInAnOpenListOfAReceiptsDialogOnlyClosesTheList)
+{
+    const QString id = plainId(1);
+    J().PrintEach.setValue(true);
+    QStringList stepsWrong;
+    bool answered = false;
+    DriveNextPrintDialog([&](PrintDialogWindow& dialog) {
+        if (dialog.asking()) return false;
+        for (const auto& [list, how] : {std::pair<PopupMenu*, ListOpening>{&dialog.Printer, ListOpening::AltDown},
+                                        std::pair<PopupMenu*, ListOpening>{&dialog.Paper, ListOpening::Click}}) {
+            if (const QString wrong = EscapeInPrintDialogList(dialog, *list, how); !wrong.isEmpty()) stepsWrong << wrong;
+            if (!dialog.isVisible()) return true;
+        }
+        dialog.Orientation.setFocus();
+        QTest::keyClick(dialog.window()->windowHandle(), Qt::Key_Return);
+        answered = true;
+        return true;
+    });
+    scoreThree(id);
+    EXPECT_TRUE(stepsWrong.isEmpty()) << stepsWrong.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(answered) << "the dialog was gone before Return";
+    ASSERT_GE(rowWithId(Judged().JudgedList, JudgedCol::ID, id), 0) << "the student was not posted";
+    EXPECT_EQ(mark(id), QStringLiteral("p")) << "his receipt was left missing";
+    ASSERT_TRUE(cups.waitUntilDone());
+    EXPECT_EQ(cups.jobs(QStringLiteral("completed")).size(), 1);
     EXPECT_EQ(dialogs().pending(), 0);
 }
 

@@ -315,26 +315,11 @@ TEST_F(SystemPrinters, ReturnInAnOpenListOnlyPicksTheEntry)
     bool printedAtOnce = false;
     DriveNextPrintDialog([&](PrintDialogWindow& dialog) {
         QWindow* window = dialog.window()->windowHandle();
-        if (!window) {
-            stepsWrong << QStringLiteral("the dialog has no window of its own");
-            dialog.Cancel.push();
-            return true;
-        }
-        // Opens the list with Alt+Down, moves to `row` with the arrow keys and picks it with Return.
+        // Opens the list with Alt+Down, moves to `row` and picks it with Return.
         const auto pickInOpenList = [&](PopupMenu& list, int row) {
-            list.setFocus();
-            QTest::keyClick(window, Qt::Key_Down, Qt::AltModifier);
-            if (!WaitUntil([&] { return list.view()->isVisible() && QApplication::activePopupWidget(); }, 60000)) {
-                stepsWrong << list.objectName() + QStringLiteral(": the list did not open");
+            if (const QString wrong = OpenPrintDialogList(dialog, list, ListOpening::AltDown, row); !wrong.isEmpty()) {
+                stepsWrong << wrong;
                 return;
-            }
-            while (list.view()->currentIndex().row() != row) {
-                const int at = list.view()->currentIndex().row();
-                QTest::keyClick(window, at < row ? Qt::Key_Down : Qt::Key_Up);
-                if (list.view()->currentIndex().row() == at) {
-                    stepsWrong << list.objectName() + QStringLiteral(": the arrow keys did not move in the list");
-                    return;
-                }
             }
             QTest::keyClick(window, Qt::Key_Return);
             WaitUntil([&] { return !list.view()->isVisible(); }, 60000);
@@ -363,6 +348,41 @@ TEST_F(SystemPrinters, ReturnInAnOpenListOnlyPicksTheEntry)
     const QSizeF sheet = PdfPageSize(file), a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
     EXPECT_NEAR(sheet.width(), a4.width(), 1);
     EXPECT_NEAR(sheet.height(), a4.height(), 1);
+}
+
+// Escape in an open list of the print dialog, opened with Alt+Down or a click, closes the list
+// and nothing more: the entry shown stays, the dialog stays up. Escape with the lists closed
+// cancels the dialog.
+TEST_F(SystemPrinters, EscapeInAnOpenListOnlyClosesIt)
+{
+    // A queue beside the PDF file, so that the printer list has an entry to move to.
+    CupsScheduler cups;
+    QString why;
+    if (!cups.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+    QStringList stepsWrong;
+    int dialogsShown = 0;
+    DriveNextPrintDialog([&](PrintDialogWindow& dialog) {
+        ++dialogsShown;
+        QWindow* window = dialog.window()->windowHandle();
+        dialog.Printer.setListIndex(dialog.pdfRow());
+        const struct {
+            PopupMenu& list;
+            ListOpening how;
+        } lists[] = {{dialog.Printer, ListOpening::AltDown}, {dialog.Printer, ListOpening::Click},
+                     {dialog.Paper, ListOpening::AltDown}, {dialog.Paper, ListOpening::Click}};
+        for (const auto& l : lists) {
+            if (const QString wrong = EscapeInPrintDialogList(dialog, l.list, l.how); !wrong.isEmpty()) stepsWrong << wrong;
+            if (!dialog.isVisible()) return true;
+        }
+        // With the lists closed Escape cancels.
+        dialog.Orientation.setFocus();
+        QTest::keyClick(window, Qt::Key_Escape);
+        return true;
+    });
+    std::unique_ptr<PageGraphics> g = Printers().printerDialog();
+    EXPECT_TRUE(stepsWrong.isEmpty()) << stepsWrong.join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(dialogsShown, 1);
+    EXPECT_EQ(g, nullptr) << "Escape with the lists closed did not cancel";
 }
 
 // After a printout to a PDF file the dialog proposes the next name beside it, counting on from

@@ -6,6 +6,7 @@
 #include "support/headless/EventWait.h"
 #include "support/headless/OwnChild.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,7 +19,9 @@
 #include <QStandardPaths>
 #include <QPointer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -302,6 +305,44 @@ void DriveNextPrintDialog(std::function<bool(PrintDialogWindow&)> step)
     });
     pendingAnswers().push_back(timer);
     timer->start(20);
+}
+
+QString OpenPrintDialogList(PrintDialogWindow& dialog, PopupMenu& list, ListOpening how, int row)
+{
+    QWindow* window = dialog.window()->windowHandle();
+    if (!window) return QStringLiteral("the dialog has no window of its own");
+    list.setFocus();
+    if (how == ListOpening::AltDown)
+        QTest::keyClick(window, Qt::Key_Down, Qt::AltModifier);
+    else
+        QTest::mouseClick(&list, Qt::LeftButton, Qt::NoModifier, list.rect().center());
+    if (!WaitUntil([&] { return list.view()->isVisible() && QApplication::activePopupWidget(); }, 60000))
+        return list.objectName() + QStringLiteral(": the list did not open");
+    while (list.view()->currentIndex().row() != row) {
+        const int at = list.view()->currentIndex().row();
+        QTest::keyClick(window, at < row ? Qt::Key_Down : Qt::Key_Up);
+        if (list.view()->currentIndex().row() == at)
+            return list.objectName() + QStringLiteral(": the arrow keys did not move in the list");
+    }
+    return QString();
+}
+
+QString EscapeInPrintDialogList(PrintDialogWindow& dialog, PopupMenu& list, ListOpening how)
+{
+    const QString which =
+        list.objectName() + (how == ListOpening::Click ? QStringLiteral(" (a click): ") : QStringLiteral(" (Alt+Down): "));
+    if (list.listCount() < 2) return which + QStringLiteral("a list of one entry");
+    const int shown = list.listIndex();
+    // The highlight moved off the entry shown: Escape must not pick it either.
+    if (const QString wrong = OpenPrintDialogList(dialog, list, how, shown == 0 ? 1 : shown - 1); !wrong.isEmpty())
+        return which + wrong;
+    QTest::keyClick(dialog.window()->windowHandle(), Qt::Key_Escape);
+    WaitUntil([&] { return !list.view()->isVisible(); }, 60000);
+    QStringList wrong;
+    if (list.view()->isVisible()) wrong << QStringLiteral("the list stayed open");
+    if (!dialog.isVisible()) wrong << QStringLiteral("Escape in the open list closed the dialog");
+    if (list.listIndex() != shown) wrong << QStringLiteral("Escape picked the entry");
+    return wrong.isEmpty() ? QString() : which + wrong.join(QStringLiteral(", "));
 }
 
 void AnswerNextPrintDialog(bool print, int* shown, std::function<void()> then)

@@ -104,9 +104,20 @@ private:
 };
 
 class PrintDialogWindow;
+class PopupMenu;
 // Drives the next print dialog when it comes: `step` runs every 20 ms while it is up, until it
 // answers true (it has answered the dialog).
 void DriveNextPrintDialog(std::function<bool(PrintDialogWindow&)> step);
+// How the organiser opens a list of the print dialog (the printer, the paper).
+enum class ListOpening { AltDown, Click };
+// Opens `list` of `dialog` and moves its highlight to `row` with the arrow keys, every key going
+// in through the dialog's window as the window system hands it on (the dialog keeps the keyboard
+// while its list is open). What went wrong, or nothing.
+QString OpenPrintDialogList(PrintDialogWindow& dialog, PopupMenu& list, ListOpening how, int row);
+// Opens `list` of `dialog`, moves off the entry shown and presses Escape there: the list should
+// close and nothing more (the entry shown stays, the dialog stays up). What went otherwise, or
+// nothing.
+QString EscapeInPrintDialogList(PrintDialogWindow& dialog, PopupMenu& list, ListOpening how);
 // Answers the next print dialog of the system's printers when it comes (Print on the printer it
 // proposes once its printers are in: the one chosen in the dialog before, else the default; or
 // Cancel), and
