@@ -289,34 +289,55 @@ QString keepAside(const QString& path, QString* reason)
     return kept;
 }
 
-// A file's modification time to the second: the program dates its saves and backups by its own
-// clock, to the second.
-qint64 secondsOf(const QString& path)
-{
-    return QFileInfo(path).lastModified().toSecsSinceEpoch();
-}
-
 } // namespace
 
-bool KeepsOtherWork(const QString& path, const EventIdentity& writer, QString* ofFile)
+bool KeepsOtherWork(const QString& path, const EventIdentity& writer, QString* whose)
 {
     const QFileInfo info(path);
     if (!info.isFile() || info.isSymLink()) return false;
     const FileMark there = MarkOnDisk(path);
     if (there.file.isEmpty() || writer.wrote(there, path)) return false;
-    // A backup that records no file it continues (an event never saved, an older program's) is
-    // written over as it always was.
-    if (!there.backup || there.save.isEmpty() || there.place.isEmpty()) return false;
-    // Its file not where it lay (moved, removed, or on a disk not connected): nothing tells
-    // whether the file holds its work, and it is written over as it always was.
-    if (!QFileInfo(there.place).isFile()) return false;
-    if (ofFile) *ofFile = there.place;
-    const FileMark file = PlacedMark(MarkOnDisk(there.place), there.place);
-    const bool newer = secondsOf(path) > secondsOf(there.place);
-    // A branch's backup, beside the backup the branch was opened from.
-    if (file.backup) return newer && file.file == there.file;
-    // Its file saved since, or another file standing there now: what it holds is not newer work.
-    return EventIdentity::continues(there, file) && newer;
+    const QString shownPath = ShownText(QDir::toNativeSeparators(path));
+    const QString shownPlace = ShownText(QDir::toNativeSeparators(there.place));
+    QString words;
+    if (there.derived) {
+        words = QStringLiteral("The automatic backup \"%1\" was written by an earlier version of the program, which "
+                               "does not record the file it was written from: nothing shows that a file holds its work.")
+                    .arg(shownPath);
+    } else if (!there.backup) {
+        words = QStringLiteral("The event file \"%1\" bears the automatic backup's name: it holds work that may be in no "
+                               "other file.")
+                    .arg(shownPath);
+    } else if (there.save.isEmpty()) {
+        words = QStringLiteral("The automatic backup \"%1\" holds the work of an event that was never saved to a file.")
+                    .arg(shownPath);
+    } else if (there.place.isEmpty()) {
+        words = QStringLiteral("The automatic backup \"%1\" does not record where the file it was written from lay: "
+                               "nothing shows that a file holds its work.")
+                    .arg(shownPath);
+    } else if (!QFileInfo(there.place).isFile()) {
+        words = QStringLiteral("The automatic backup \"%1\" was written from the file \"%2\", which is not where it was "
+                               "saved (moved, renamed, or on a disk not connected now): nothing shows that a file "
+                               "holds its work.")
+                    .arg(shownPath, shownPlace);
+    } else if (SameFile(there.place, path) || MarkOnDisk(there.place).backup ||
+               IsBackupFileName(QFileInfo(there.place).fileName())) {
+        words = QStringLiteral("The automatic backup \"%1\" holds work done in a backup opened by itself, which no "
+                               "file holds.")
+                    .arg(shownPath);
+    } else {
+        // Its file where it lay: the work is there when the file holds the very event the
+        // backup holds, whoever saved it; what the file and the backup record of their times
+        // tells nothing (a save and a backup in one second, a clock ahead on another computer).
+        const FileRead backup = ReadBoundedFile(path, kMostEventFileBytes);
+        const FileRead file = ReadBoundedFile(there.place, kMostEventFileBytes);
+        if (backup.ok() && file.ok() && SameEventHeld(backup.bytes, file.bytes)) return false;
+        words = QStringLiteral("The automatic backup \"%1\" was written from the file \"%2\" and holds work that file "
+                               "does not hold as it is now.")
+                    .arg(shownPath, shownPlace);
+    }
+    if (whose) *whose = words;
+    return true;
 }
 
 bool WriteBackupFile(const QString& path, const QByteArray& bytes, QString* error, const QDateTime& taken,
@@ -325,14 +346,10 @@ bool WriteBackupFile(const QString& path, const QByteArray& bytes, QString* erro
     // A desktop removed since the start is made again.
     QDir().mkpath(QFileInfo(path).absolutePath());
     // The day's backup bears the event's name, whichever file of that name it was written from:
-    // another file's newer work under it is set aside, never written over.
-    if (QString ofFile; writer && KeepsOtherWork(path, *writer, &ofFile)) {
-        const QString shownPath = QDir::toNativeSeparators(path);
+    // work under it that no file is shown to hold is set aside, never written over.
+    if (QString whose; writer && KeepsOtherWork(path, *writer, &whose)) {
         QString reason;
         const QString kept = keepAside(path, &reason);
-        const QString whose = QStringLiteral("The automatic backup \"%1\" was written from the file \"%2\" and holds "
-                                             "work done after that file was last saved.")
-                                  .arg(ShownText(shownPath), ShownText(QDir::toNativeSeparators(ofFile)));
         if (kept.isEmpty()) {
             if (error)
                 *error = whose + QLatin1Char(' ') +
@@ -655,10 +672,12 @@ bool offerNewerBackup(const QString& path, const QByteArray& fileBytes, const Fi
     app.waitForBackup();
     if (const QString said = RecoverCutBackups(); !said.isEmpty()) MsgBox(said, MsgIcon::Caution);
     const QString backup = newestBackupOf(eventName, fileMark);
-    if (backup.isEmpty() || QFileInfo(backup) == QFileInfo(path) || secondsOf(backup) <= secondsOf(path)) return true;
+    if (backup.isEmpty() || QFileInfo(backup) == QFileInfo(path)) return true;
     const FileRead backupFile = ReadBoundedFile(backup, kMostEventFileBytes);
-    // The same event to the byte: nothing was done after the save.
-    if (backupFile.ok() && backupFile.bytes == fileBytes) return true;
+    // The backup carries on the very save the file holds: it holds newer work unless it holds the
+    // same event (nothing was done after the save). The files' times tell nothing here: a backup
+    // written in the second of the save, or a file dated by a clock that runs ahead.
+    if (backupFile.ok() && SameEventHeld(backupFile.bytes, fileBytes)) return true;
 
     // No save or backup is written while the organiser chooses: a backup of this event would
     // write over the one he is asked about.
@@ -777,7 +796,7 @@ bool TessivarApp::OpenAll()
             WorkingFile = name;
             CurrentFile = path;
             // A backup opened in the file's place continues that file.
-            eventFile().opened(fileMark, path, backupByItself);
+            eventFile().opened(fileMark, path, backupByItself, source == path ? QString() : source);
             // A branch is saved under the event's name, as a file of its own.
             if (backupByItself) WorkingFile = eventFileName(eventNameOf(read));
         }

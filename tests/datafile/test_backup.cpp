@@ -569,14 +569,32 @@ TEST_F(BackupTest, OpeningAFileWhoseOwnBackupIsNewerOffersTheBackupOnEveryPath)
     EXPECT_EQ(asked.buttons.value(asked.defaultButton), QStringLiteral("Open Backup"));
     EXPECT_TRUE(App().eventName().isEmpty());
 
-    // No question: a backup no newer than the file (to the second), or one that holds the same
-    // event to the byte.
-    for (const auto& [bytes, time] : {std::pair{backupBytes, saved.addMSecs(900)}, std::pair{fileBytes, backedUp}}) {
+    // What the backup holds tells whether it is offered, never the files' times: one written in
+    // the second of the save, or one older than a file dated by a clock that runs ahead, is asked
+    // about; one that holds the file's very event (the backup's mark on the file's bytes) is not.
+    QByteArrayList lines = fileBytes.split('\n');
+    lines[3] = backupBytes.split('\n')[3];
+    const QByteArray sameEvent = lines.join('\n');
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QDateTime backupTime, fileTime;
+        bool asks;
+    } offers[] = {
+        {"a backup written in the second of the save", backupBytes, saved.addMSecs(900), saved, true},
+        {"a file dated ahead of its backup", backupBytes, backedUp, backedUp.addSecs(3600), true},
+        {"a backup holding the file's event", sameEvent, backedUp, saved, false},
+    };
+    for (const auto& o : offers) {
+        SCOPED_TRACE(o.what);
         App().CloseOpenAllWindows();
-        put(backup, bytes, time);
+        put(file, fileBytes, o.fileTime);
+        put(backup, o.bytes, o.backupTime);
+        if (o.asks) dialogs().answer(question, QStringLiteral("Open Backup"));
         App().Event_OpenDocument(file);
-        EXPECT_EQ(Students().StudentList.rowCount(), 1);
-        EXPECT_EQ(bytesOf(backup), bytes);
+        ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Students().StudentList.rowCount(), o.asks ? 2 : 1);
+        EXPECT_EQ(bytesOf(backup), o.bytes);
     }
 }
 
@@ -727,41 +745,91 @@ TEST_F(BackupTest, AFileRenamedOrReachedThroughALinkedFolderIsOfferedItsOwnBacku
     }
 }
 
-// The day's backup bears the event's name, whichever file of that name it was written from. A
-// backup of another file that holds work done after that file was last saved may be all there is
-// of that work: the next backup of this file sets it aside under " (kept)", says so, and writes
-// its own under the usual name. A backup whose work its file holds (the file saved since), or of
-// an event never saved, is written over without a word, as is this file's own.
-TEST_F(BackupTest, AnotherFilesNewerWorkUnderTheDaysBackupNameIsKeptAsideNeverWrittenOver)
+// The day's backup bears the event's name, whichever file of that name it was written from. What
+// stands under it that is not this run's own work is written over only when a file is shown to
+// hold that work: its file, found where the backup says it lay, holding the very event the
+// backup holds. Otherwise (the file on a stick taken out, renamed, saved over by another file's
+// event, a branch's backup, an event never saved, an older program's backup) the next backup of
+// this file sets it aside under " (kept)", says why, and writes its own under the usual name.
+// Whether the backup holds work is told from what it holds, never from the files' times.
+TEST_F(BackupTest, WorkNoFileIsShownToHoldIsKeptAsideBeforeTheDaysBackupIsWrittenOverIt)
 {
     const QString spring = path(QStringLiteral("Files/Spring.TVd"));
     const QString other = path(QStringLiteral("Files/Other.TVd"));
+    const QString stick = path(QStringLiteral("Stick"));
+    const QString onStick = QDir(stick).filePath(QStringLiteral("Stick.TVd"));
+    const QString stickOut = path(QStringLiteral("Stick out"));
+    const QString renamed = path(QStringLiteral("Files/Spring renamed.TVd"));
     const QString backup = backupOf(QStringLiteral("Spring Honors"));
     const QString kept =
         QDir(desktop()).filePath(QStringLiteral("AutoBackup--Tessivar Data--Spring Honors--2009.03.07 (kept).TVd"));
+    const QDateTime saved(QDate(2009, 3, 7), QTime(9, 10)), backedUp(QDate(2009, 3, 7), QTime(9, 12));
     const auto named = [] { ::Setup().Groups.setCell(0, 1, QStringLiteral("Spring Honors")); };
-    const auto workedOnAfterItsSave = [&](const QString& file) {
+    // Ann saved at `savedAt`, Ben posted and backed up at `backedUpAt`; the program stops.
+    const auto workedOnAfterItsSave = [&](const QString& file, const QDateTime& savedAt, const QDateTime& backedUpAt) {
         named();
         App().AutoSave = true;
-        ASSERT_NO_FATAL_FAILURE(saveThenBackUp(file, QDateTime(QDate(2009, 3, 7), QTime(9, 10)),
-                                               QDateTime(QDate(2009, 3, 7), QTime(9, 12))));
+        ASSERT_NO_FATAL_FAILURE(saveThenBackUp(file, savedAt, backedUpAt));
     };
+    const QString fromSpring =
+        QStringLiteral("was written from the file \"%1\" and holds work that file does not hold as it is now.")
+            .arg(QDir::toNativeSeparators(spring));
     const struct {
         const char* what;
         std::function<void()> before;  // leaves today's backup written from another event
-        QString says;                   // what the set-aside says of whose work it is; empty: none
+        QString says;                   // why it is set aside; empty: written over without a word
     } cases[] = {
-        {"a file worked on after its save, the program stopped", [&] { workedOnAfterItsSave(spring); },
-         QStringLiteral("was written from the file \"%1\" and holds work done after that file was last saved.")
-             .arg(QDir::toNativeSeparators(spring))},
-
-        {"a file saved again after its backup",
+        {"a file worked on after its save, the program stopped",
+         [&] { workedOnAfterItsSave(spring, saved, backedUp); }, fromSpring},
+        {"a backup written in the second of its file's save",
+         [&] { workedOnAfterItsSave(spring, saved, saved.addMSecs(400)); }, fromSpring},
+        {"a file dated ahead of its backup by another computer's clock",
          [&] {
-             ASSERT_NO_FATAL_FAILURE(workedOnAfterItsSave(spring));
-             at(13);
+             ASSERT_NO_FATAL_FAILURE(workedOnAfterItsSave(spring, saved, backedUp));
+             dateFile(spring, QDateTime(QDate(2009, 3, 7), QTime(11, 40)));
+         },
+         fromSpring},
+        {"a file on a stick taken out",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(stick));
+             ASSERT_NO_FATAL_FAILURE(workedOnAfterItsSave(onStick, saved, backedUp));
+             ASSERT_TRUE(QDir().rename(stick, stickOut));
+         },
+         QStringLiteral("was written from the file \"%1\", which is not where it was saved (moved, renamed, or on a "
+                        "disk not connected now): nothing shows that a file holds its work.")
+             .arg(QDir::toNativeSeparators(onStick))},
+        {"a file renamed while the program was closed",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(workedOnAfterItsSave(spring, saved, backedUp));
+             ASSERT_TRUE(QFile::rename(spring, renamed));
+         },
+         QStringLiteral("was written from the file \"%1\", which is not where it was saved")
+             .arg(QDir::toNativeSeparators(spring))},
+        {"a file saved over by another file's event",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(workedOnAfterItsSave(spring, saved, backedUp));
+             ASSERT_NO_FATAL_FAILURE(restart());
+             at(15);
+             named();
+             addStudent(QStringLiteral("3001"));
+             ASSERT_EQ(saveTo(other), SaveOutcome::Saved);
+             at(16);
              ASSERT_EQ(saveTo(spring), SaveOutcome::Saved);
          },
-         QString()},
+         fromSpring},
+        {"a branch opened from the day's backup itself",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(workedOnAfterItsSave(spring, saved, backedUp));
+             ASSERT_NO_FATAL_FAILURE(restart());
+             at(15);
+             App().Event_OpenDocument(backup);
+             ASSERT_EQ(ids(), (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}));
+             addStudent(QStringLiteral("1009"));
+             ASSERT_NO_FATAL_FAILURE(backUp());
+             expectNothingPending();
+             ASSERT_EQ(idsIn(backupContents(backup)).size(), 3);
+         },
+         QStringLiteral("holds work done in a backup opened by itself, which no file holds.")},
         {"an event never saved",
          [&] {
              at(11);
@@ -769,11 +837,38 @@ TEST_F(BackupTest, AnotherFilesNewerWorkUnderTheDaysBackupNameIsKeptAsideNeverWr
              addStudent(QStringLiteral("1001"));
              ASSERT_NO_FATAL_FAILURE(backUp());
          },
+         QStringLiteral("holds the work of an event that was never saved to a file.")},
+        {"a backup an earlier version of the program wrote",
+         [&] {
+             named();
+             addStudent(QStringLiteral("1001"));
+             writeBytes(backup, WriteEventData(dump()));
+         },
+         QStringLiteral("was written by an earlier version of the program, which does not record the file it was "
+                        "written from: nothing shows that a file holds its work.")},
+        {"a file saved again after its backup",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(workedOnAfterItsSave(spring, saved, backedUp));
+             at(13);
+             ASSERT_EQ(saveTo(spring), SaveOutcome::Saved);
+         },
+         QString()},
+        {"a file saved again with its backup's work by another run",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(workedOnAfterItsSave(spring, saved, backedUp));
+             ASSERT_NO_FATAL_FAILURE(restart());
+             at(14);
+             dialogs().answer(QStringLiteral("is newer than the file you are opening"), QStringLiteral("Open Backup"));
+             App().Event_OpenDocument(spring);
+             expectNothingPending();
+             ASSERT_EQ(saveTo(spring), SaveOutcome::Saved);
+         },
          QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& f : {spring, other, backup, kept}) QFile::remove(f);
+        for (const QString& f : {spring, other, renamed, onStick, backup, kept}) QFile::remove(f);
+        QDir(stickOut).removeRecursively();
         ASSERT_NO_FATAL_FAILURE(restart());
         ASSERT_NO_FATAL_FAILURE(c.before());
         ASSERT_TRUE(QFileInfo::exists(backup));
@@ -787,9 +882,7 @@ TEST_F(BackupTest, AnotherFilesNewerWorkUnderTheDaysBackupNameIsKeptAsideNeverWr
         ASSERT_EQ(saveTo(other), SaveOutcome::Saved);
         addStudent(QStringLiteral("2002"));
         if (!c.says.isEmpty())
-            dialogs().answer(c.says + QStringLiteral(" It is kept as \"%1\", and the backups of the event you are "
-                                                     "working on are written under the usual name.")
-                                          .arg(QDir::toNativeSeparators(kept)));
+            dialogs().answer(c.says);
         ASSERT_NO_FATAL_FAILURE(backUp());
         expectNothingPending();
         EXPECT_EQ(idsIn(backupContents(backup)), (QStringList{QStringLiteral("2001"), QStringLiteral("2002")}));
@@ -797,6 +890,10 @@ TEST_F(BackupTest, AnotherFilesNewerWorkUnderTheDaysBackupNameIsKeptAsideNeverWr
             EXPECT_FALSE(QFileInfo::exists(kept));
         } else {
             EXPECT_EQ(bytesOf(kept), theirs);
+            EXPECT_TRUE(dialogs().messages.last().contains(
+                QStringLiteral(" It is kept as \"%1\", and the backups of the event you are working on are written "
+                               "under the usual name.")
+                    .arg(QDir::toNativeSeparators(kept))));
         }
 
         // The next backups of this file write its own backup again, without a word.
@@ -884,6 +981,9 @@ TEST_F(BackupTest, AByteCopyIsAFileOfItsOwnWhileItsOriginalLiesWhereItWasSaved)
     App().Event_OpenDocument(spring);
     at(30);
     addStudent(QStringLiteral("1003"));
+    // The copy's trial work, written over in the copy by that save, is in its backup only: kept.
+    dialogs().answer(QStringLiteral("was written from the file \"%1\" and holds work that file does not hold as it is now.")
+                         .arg(QDir::toNativeSeparators(copy)));
     ASSERT_NO_FATAL_FAILURE(backUp());
     const QString moved = path(QStringLiteral("Moved away/Spring moved.TVd"));
     QFile::remove(moved);
@@ -962,9 +1062,7 @@ TEST_F(BackupTest, AKeptBackupOpenedByItselfIsABranchOfItsOwn)
     // The branch's work, in its backup only, is kept aside by the file's next backup.
     const QByteArray branchBackup = bytesOf(backup);
     addStudent(QStringLiteral("1005"));
-    dialogs().answer(QStringLiteral("was written from the file \"%1\" and holds work done after that file was last "
-                                    "saved. It is kept as")
-                         .arg(QDir::toNativeSeparators(kept)));
+    dialogs().answer(QStringLiteral("holds work done in a backup opened by itself, which no file holds. It is kept as"));
     ASSERT_NO_FATAL_FAILURE(backUp());
     expectNothingPending();
     EXPECT_EQ(bytesOf(QDir(desktop()).filePath(
