@@ -533,6 +533,13 @@ QString putInPlace(const CutWrite& cut, bool& taken)
     }
     QFile::remove(cut.note);
     taken = true;
+    // Dated as the save itself dates the file it writes, by when that save was made: the moment
+    // the copy took the name (which a memory stick may record) is no time of the save, and the
+    // offer of a newer backup and the stale-copy warning compare the file's date.
+    {
+        QFile put(path);
+        if (put.open(QIODevice::ReadWrite)) put.setFileTime(writtenAt, QFileDevice::FileModificationTime);
+    }
     QString words = cutOff(path) + QLatin1Char(' ') +
                     QStringLiteral("Its new copy, written at %1, is whole and is now the file.")
                         .arg(SqlDateTime(writtenAt));

@@ -1356,7 +1356,7 @@ TEST_F(BackupTest, ACutSaveThatCannotBePutInPlaceIsSaid)
 
 // The time a recovered copy was written is the one the writer's note records: a memory stick may
 // date the copy anew as it takes the file's name.
-TEST_F(BackupTest, ARecoveredCopyIsSaidWrittenWhenItsNoteSays)
+TEST_F(BackupTest, ARecoveredCopyIsSaidWrittenAndDatedWhenItsNoteSays)
 {
     const QDateTime saved(QDate(2009, 3, 7), QTime(9, 10));
     const auto [file, fileBytes, cutBytes] = saveThenChange(saved);
@@ -1368,9 +1368,20 @@ TEST_F(BackupTest, ARecoveredCopyIsSaidWrittenWhenItsNoteSays)
                                     "stopped at that moment). Its new copy, written at 2009-03-07 09:11:00, is whole "
                                     "and is now the file.")
                          .arg(QDir::toNativeSeparators(file)));
+    // A later backup of the rebuilt file is offered with the save's time, the note's.
+    EventData later = ReadEventData(cutBytes).event;
+    later.Students.StudentList.rows.push_back(later.Students.StudentList.rows.back());
+    later.Students.StudentList.rows.back()[size_t(StudentCol::ID)].text = QStringLiteral("1003");
+    writeBytes(backupOf(QStringLiteral("Spring Honors")), WriteEventData(later));
+    dateFile(backupOf(QStringLiteral("Spring Honors")), saved.addSecs(1200));
+    ResetApp();
+    ASSERT_TRUE(App().startUp());
+    dialogs().answer(QStringLiteral("The file \"%1\" was saved at 2009-03-07 09:11:00.").arg(QDir::toNativeSeparators(file)),
+                     QStringLiteral("Cancel"));
     App().Event_OpenDocument(file);
     ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(bytesOf(file), cutBytes);
+    EXPECT_EQ(QFileInfo(file).lastModified(), saved.addSecs(60));
 }
 
 // The disk takes the saved file's name and then does not confirm that it keeps it: the file holds
