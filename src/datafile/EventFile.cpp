@@ -780,6 +780,9 @@ bool TessivarApp::OpenAll()
     const FileMark onDisk = full ? MarkOf(read, file.bytes) : FileMark{};
     const bool backupByItself = full && (onDisk.backup || IsBackupFileName(name));
     const FileMark fileMark = backupByItself ? onDisk : PlacedMark(onDisk, path);
+    // The stale-copy warning compares the file with the saves of the file it is a save of (a
+    // backup: of the file it continues), as its mark records it: a copy of it too.
+    FileDts().amfFile = read.ok() ? (full ? onDisk : MarkOf(read, file.bytes)).file : QString();
     bool applied = false;
     if (!file.ok()) {
         MsgBox(QStringLiteral("The file \"%1\" cannot be opened: %2.").arg(ShownText(shownPath), file.reason) +

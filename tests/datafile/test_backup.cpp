@@ -640,7 +640,6 @@ TEST_F(BackupTest, AnotherFilesBackupOfTheSameEventNameIsNeverOfferedAsThisFiles
         // Leaves `spring` saved with 1001 and 1002, and the day's backup written from `other`.
         std::function<void()> make;
         QStringList otherBackup;  // the students in that backup
-        bool springOlder;         // the other file was saved last: the stale-file warning comes
     } cases[] = {
         {"a file of the same event name made apart",
          [&] {
@@ -654,7 +653,7 @@ TEST_F(BackupTest, AnotherFilesBackupOfTheSameEventNameIsNeverOfferedAsThisFiles
              addStudent("1004");
              backUp();
          },
-         {QStringLiteral("1003"), QStringLiteral("1004")}, true},
+         {QStringLiteral("1003"), QStringLiteral("1004")}},
         {"a copy taken outside the program before the file was judged and saved",
          [&] {
              at(0);
@@ -675,7 +674,7 @@ TEST_F(BackupTest, AnotherFilesBackupOfTheSameEventNameIsNeverOfferedAsThisFiles
              addStudent("1005");
              backUp();
          },
-         {QStringLiteral("1001"), QStringLiteral("1005")}, false},
+         {QStringLiteral("1001"), QStringLiteral("1005")}},
         {"the file a Save As copy came from",
          [&] {
              ASSERT_NO_FATAL_FAILURE(springSaved());
@@ -685,7 +684,7 @@ TEST_F(BackupTest, AnotherFilesBackupOfTheSameEventNameIsNeverOfferedAsThisFiles
              addStudent("1006");
              backUp();
          },
-         {QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1006")}, true},
+         {QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1006")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -698,16 +697,15 @@ TEST_F(BackupTest, AnotherFilesBackupOfTheSameEventNameIsNeverOfferedAsThisFiles
         ASSERT_GT(QFileInfo(backup).lastModified(), QFileInfo(spring).lastModified());
         const QByteArray backupBytes = bytesOf(backup);
 
-        // Later that morning: the file opens as it was saved, with no question, by every path.
+        // Later that morning: the file opens as it was saved, with no question, by every path; the
+        // other file's later save is no save of this one, and no stale-copy warning comes.
         restart();
         at(20);
-        if (c.springOlder) dialogs().answer(stale);
         App().Event_OpenDocument(spring);
         ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(ids(), (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}));
         App().CloseOpenAllWindows();
         dialogs().chooseFile(spring);
-        if (c.springOlder) dialogs().answer(stale);
         ChooseMenuCommand("FileOpen");
         EXPECT_EQ(ids(), (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}));
         EXPECT_EQ(bytesOf(backup), backupBytes);
@@ -902,7 +900,15 @@ TEST_F(BackupTest, WorkNoFileIsShownToHoldIsKeptAsideBeforeTheDaysBackupIsWritte
         ASSERT_NO_FATAL_FAILURE(backUp());
         EXPECT_EQ(dialogs().messages.size(), shown);
         EXPECT_EQ(idsIn(backupContents(backup)).size(), 3);
-        if (!c.says.isEmpty()) EXPECT_EQ(bytesOf(kept), theirs);
+        if (c.says.isEmpty()) continue;
+        EXPECT_EQ(bytesOf(kept), theirs);
+
+        // Opened by itself, as the message says, the kept backup is compared with the saves of its
+        // own file only: the other file's later save brings no stale-copy warning.
+        ASSERT_NO_FATAL_FAILURE(restart());
+        App().Event_OpenDocument(kept);
+        expectNothingPending();
+        EXPECT_EQ(App().CurrentFile, kept);
     }
 }
 
@@ -968,16 +974,15 @@ TEST_F(BackupTest, AByteCopyIsAFileOfItsOwnWhileItsOriginalLiesWhereItWasSaved)
     const QString savedCopysJobs = Judge().keptJobsOwner();
     EXPECT_NE(savedCopysJobs, springsJobs);
     EXPECT_NE(savedCopysJobs, copysJobs);
-    // The original is older than the copy saved last: the warning of an older copy comes first.
-    const QString stale = QStringLiteral("that you are opening is older than your most recently saved file");
+    // The copy saved last is a file of its own: the original, saved before it, is no older copy of
+    // it, and opens without the stale-copy warning.
     ASSERT_NO_FATAL_FAILURE(restart());
-    dialogs().answer(stale);
     App().Event_OpenDocument(spring);
+    expectNothingPending();
     EXPECT_EQ(Judge().keptJobsOwner(), springsJobs);
 
     // The original moved elsewhere while the program is closed stays the file: its backup follows it.
     ASSERT_NO_FATAL_FAILURE(restart());
-    dialogs().answer(stale);
     App().Event_OpenDocument(spring);
     at(30);
     addStudent(QStringLiteral("1003"));
