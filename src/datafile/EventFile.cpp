@@ -117,7 +117,7 @@ SaveOutcome writeBackup()
     const QString path = AutoBackupPath(name, taken.date());
     QString error, said;
     const QByteArray bytes = WriteEventData(GatherEvent(), ProgramFileVersion(), BackupHeaderMark());
-    if (!WriteBackupFile(path, bytes, &error, taken, &App().eventFile(), &said)) {
+    if (!WriteBackupFile(path, bytes, &error, taken, &App().eventFile(), &said, KnownEventFiles())) {
         MsgBox(error, MsgIcon::Caution);
         return SaveOutcome::Failed;
     }
@@ -291,12 +291,46 @@ QString keepAside(const QString& path, QString* reason)
 
 } // namespace
 
-bool KeepsOtherWork(const QString& path, const EventIdentity& writer, QString* whose)
+namespace {
+
+// Whether a file holds the event the backup at `path` (whose mark is `there`) holds: the file
+// where the backup says its file lay, whatever its identity now (saved over with that work), or
+// one of `knownFiles` of the backup's identity (a new event's first save, which its earlier
+// backups do not know the place of). Its own work in another backup is not a file's.
+bool heldInAFile(const QString& path, const FileMark& there, const QStringList& knownFiles)
+{
+    QStringList candidates;
+    if (!there.place.isEmpty()) candidates << there.place;
+    for (const QString& known : knownFiles)
+        if (MarkOnDisk(known).file == there.file) candidates << known;
+    std::optional<QByteArray> held;
+    for (const QString& candidate : candidates) {
+        const QFileInfo info(candidate);
+        if (!info.isFile() || SameFile(candidate, path) || IsBackupFileName(info.fileName())) continue;
+        if (MarkOnDisk(candidate).backup) continue;
+        if (!held) {
+            const FileRead backup = ReadBoundedFile(path, kMostEventFileBytes);
+            if (!backup.ok()) return false;
+            held = backup.bytes;
+        }
+        const FileRead file = ReadBoundedFile(candidate, kMostEventFileBytes);
+        if (file.ok() && SameEventHeld(*held, file.bytes)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool KeepsOtherWork(const QString& path, const EventIdentity& writer, QString* whose, const QStringList& knownFiles)
 {
     const QFileInfo info(path);
     if (!info.isFile() || info.isSymLink()) return false;
     const FileMark there = MarkOnDisk(path);
     if (there.file.isEmpty() || writer.wrote(there, path)) return false;
+    // A backup of this program whose work a file is found holding, whoever saved it there; what
+    // the file and the backup record of their times tells nothing (a save and a backup in one
+    // second, a clock ahead on another computer).
+    if (!there.derived && there.backup && heldInAFile(path, there, knownFiles)) return false;
     const QString shownPath = ShownText(QDir::toNativeSeparators(path));
     const QString shownPlace = ShownText(QDir::toNativeSeparators(there.place));
     QString words;
@@ -326,12 +360,6 @@ bool KeepsOtherWork(const QString& path, const EventIdentity& writer, QString* w
                                "file holds.")
                     .arg(shownPath);
     } else {
-        // Its file where it lay: the work is there when the file holds the very event the
-        // backup holds, whoever saved it; what the file and the backup record of their times
-        // tells nothing (a save and a backup in one second, a clock ahead on another computer).
-        const FileRead backup = ReadBoundedFile(path, kMostEventFileBytes);
-        const FileRead file = ReadBoundedFile(there.place, kMostEventFileBytes);
-        if (backup.ok() && file.ok() && SameEventHeld(backup.bytes, file.bytes)) return false;
         words = QStringLiteral("The automatic backup \"%1\" was written from the file \"%2\" and holds work that file "
                                "does not hold as it is now.")
                     .arg(shownPath, shownPlace);
@@ -340,14 +368,21 @@ bool KeepsOtherWork(const QString& path, const EventIdentity& writer, QString* w
     return true;
 }
 
+QStringList KnownEventFiles()
+{
+    QStringList files;
+    for (const RecentFilesWindow::Entry& e : RecentFiles().entries()) files << e.file;
+    return files;
+}
+
 bool WriteBackupFile(const QString& path, const QByteArray& bytes, QString* error, const QDateTime& taken,
-                     const EventIdentity* writer, QString* said)
+                     const EventIdentity* writer, QString* said, const QStringList& knownFiles)
 {
     // A desktop removed since the start is made again.
     QDir().mkpath(QFileInfo(path).absolutePath());
     // The day's backup bears the event's name, whichever file of that name it was written from:
     // work under it that no file is shown to hold is set aside, never written over.
-    if (QString whose; writer && KeepsOtherWork(path, *writer, &whose)) {
+    if (QString whose; writer && KeepsOtherWork(path, *writer, &whose, knownFiles)) {
         QString reason;
         const QString kept = keepAside(path, &reason);
         if (kept.isEmpty()) {

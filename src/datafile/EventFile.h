@@ -43,18 +43,25 @@ class EventIdentity;
 // With `writer` (the event the backup is written from), what stands at `path` holding work no
 // file is shown to hold (see KeepsOtherWork) is first set aside under a " (kept)" name and
 // `said` says so; what cannot be set aside is not written over, and the write fails.
+// `knownFiles`: the event files opened or saved lately (see KnownEventFiles), where that work may
+// be found besides.
 bool WriteBackupFile(const QString& path, const QByteArray& bytes, QString* error, const QDateTime& taken = {},
-                     const EventIdentity* writer = nullptr, QString* said = nullptr);
+                     const EventIdentity* writer = nullptr, QString* said = nullptr,
+                     const QStringList& knownFiles = {});
 
 // Whether what stands at `path` (the day's backup) must be kept from the backup `writer` is about
 // to write: anything but the work the event `writer` has had before it (see
-// EventIdentity::wrote), unless it is a backup whose file, found where the backup says it lay,
-// holds the very event the backup holds (saved since with that work, or nothing done after its
-// save), whichever file's event saved it. So it is kept when its file is not there (moved,
-// renamed, a stick taken out), holds other work (saved over by another file's event, or never
-// saved since), when it is a branch's (its place a backup), of an event never saved, or of an
-// older program that records no file. `whose` gets the sentence that says why.
-bool KeepsOtherWork(const QString& path, const EventIdentity& writer, QString* whose = nullptr);
+// EventIdentity::wrote), unless it is a backup whose work a file is found holding: the file where
+// the backup says its file lay, or one of `knownFiles` of the backup's identity, holding the very
+// event the backup holds (saved since with that work, or nothing done after its save), whichever
+// file's event saved it. So it is kept when its file is not found (moved, renamed, a stick taken
+// out), holds other work (saved over by another file's event, or changed and saved since), when it
+// is a branch's (its place a backup), of an event never saved, or of an older program that
+// records no file. `whose` gets the sentence that says why. Reads files only: any thread.
+bool KeepsOtherWork(const QString& path, const EventIdentity& writer, QString* whose = nullptr,
+                    const QStringList& knownFiles = {});
+// The event files opened or saved lately (File > Open Recent), for KeepsOtherWork; GUI thread.
+QStringList KnownEventFiles();
 
 // An event file or backup whose last write was cut off after its new copy was written and
 // before that copy took the file's name (see CutWritesOf): only a copy that this program's own

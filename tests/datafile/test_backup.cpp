@@ -844,6 +844,16 @@ TEST_F(BackupTest, WorkNoFileIsShownToHoldIsKeptAsideBeforeTheDaysBackupIsWritte
          },
          QStringLiteral("was written by an earlier version of the program, which does not record the file it was "
                         "written from: nothing shows that a file holds its work.")},
+        {"an event saved for the first time after its backup",
+         [&] {
+             at(11);
+             named();
+             addStudent(QStringLiteral("1001"));
+             ASSERT_NO_FATAL_FAILURE(backUp());
+             at(12);
+             ASSERT_EQ(saveTo(spring), SaveOutcome::Saved);
+         },
+         QString()},
         {"a file saved again after its backup",
          [&] {
              ASSERT_NO_FATAL_FAILURE(workedOnAfterItsSave(spring, saved, backedUp));
