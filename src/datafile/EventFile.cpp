@@ -324,7 +324,8 @@ bool heldInAFile(const QString& path, const FileMark& there, const QStringList& 
 bool KeepsOtherWork(const QString& path, const EventIdentity& writer, QString* whose, const QStringList& knownFiles)
 {
     const QFileInfo info(path);
-    if (!info.isFile() || info.isSymLink()) return false;
+    // An empty file holds no work (a write cut off before its first byte by another program).
+    if (!info.isFile() || info.isSymLink() || info.size() == 0) return false;
     const FileMark there = MarkOnDisk(path);
     if (there.file.isEmpty() || writer.wrote(there, path)) return false;
     // A backup of this program whose work a file is found holding, whoever saved it there; what

@@ -844,6 +844,7 @@ TEST_F(BackupTest, WorkNoFileIsShownToHoldIsKeptAsideBeforeTheDaysBackupIsWritte
          },
          QStringLiteral("was written by an earlier version of the program, which does not record the file it was "
                         "written from: nothing shows that a file holds its work.")},
+        {"an empty file under the backup's name", [&] { writeBytes(backup, QByteArray()); }, QString()},
         {"an event saved for the first time after its backup",
          [&] {
              at(11);
@@ -920,6 +921,33 @@ TEST_F(BackupTest, WorkNoFileIsShownToHoldIsKeptAsideBeforeTheDaysBackupIsWritte
         expectNothingPending();
         EXPECT_EQ(App().CurrentFile, kept);
     }
+}
+
+// An earlier version's file and its backup record no identity: the backup is offered for the
+// file by the event's name, and once opened in the file's place it is work the organiser has
+// before him, which the next backup writes over without a word.
+TEST_F(BackupTest, AnEarlierVersionsBackupOpenedInItsFilesPlaceIsWrittenOverWithoutAWord)
+{
+    const QString file = path(QStringLiteral("Files/Old.TVd"));
+    const QString backup = backupOf(QStringLiteral("Spring Honors"));
+    addStudent(QStringLiteral("1001"));
+    writeBytes(file, WriteEventData(dump()));
+    dateFile(file, QDateTime(QDate(2009, 3, 7), QTime(9, 0)));
+    addStudent(QStringLiteral("1002"));
+    writeBytes(backup, WriteEventData(dump()));
+    dateFile(backup, QDateTime(QDate(2009, 3, 7), QTime(9, 5)));
+
+    ASSERT_NO_FATAL_FAILURE(restart());
+    at(20);
+    dialogs().answer(QStringLiteral("is newer than the file you are opening"), QStringLiteral("Open Backup"));
+    App().Event_OpenDocument(file);
+    expectNothingPending();
+    ASSERT_EQ(ids(), (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}));
+    addStudent(QStringLiteral("1003"));
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    expectNothingPending();
+    EXPECT_EQ(idsIn(backupContents(backup)).size(), 3);
+    EXPECT_EQ(filesIn(desktop()), QStringList{QFileInfo(backup).fileName()});
 }
 
 // A byte copy of a saved file made outside the program (a test copy, last year's file copied to
