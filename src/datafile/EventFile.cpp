@@ -289,10 +289,6 @@ QString keepAside(const QString& path, QString* reason)
     return kept;
 }
 
-} // namespace
-
-namespace {
-
 // Whether a file holds the event the backup at `path` (whose mark is `there`) holds: the file
 // where the backup says its file lay, whatever its identity now (saved over with that work), or
 // one of `knownFiles` of the backup's identity (a new event's first save, which its earlier

@@ -114,7 +114,7 @@ void FileDtsWindow::AddFDates(const QString& path, QString* error)
     // save follows.
     for (int r = FDates.lastIndex(); r >= 0; --r) {
         const QString rowIdentity = identityOf(*this, r);
-        if (rowIdentity == identity || (rowIdentity.isEmpty() && CiEquals(FDates.cell(r, kName), name)))
+        if (rowIdentity.isEmpty() ? CiEquals(FDates.cell(r, kName), name) : rowIdentity == identity)
             FDates.removeRow(r);
     }
     FDates.addRow({name, fileDate(path), QFileInfo(path).fileName()});
