@@ -40,6 +40,8 @@ void BackupTask::start()
     const QString mark = BackupHeaderMark();
     // The event as it is written from: what of the day's backup is its own to write over.
     const EventIdentity writer = app.eventFile();
+    // Files that may hold the work of what stands under the day's name, besides its own place.
+    const QStringList knownFiles = KnownEventFiles();
     Judge().SaveMonitor.setFillColor(JudgeWindow::backupRed());
     ++started_;
     app.AutoSaving = true;
@@ -48,12 +50,12 @@ void BackupTask::start()
     outcome_ = std::make_shared<Outcome>();
     outcome_->path = path;
     auto outcome = outcome_;
-    thread_ = QThread::create([snapshot, path, mark, taken, writer, outcome]() mutable {
+    thread_ = QThread::create([snapshot, path, mark, taken, writer, knownFiles, outcome]() mutable {
         const QByteArray bytes = WriteEventData(EventFromSnapshot(*snapshot), ProgramFileVersion(), mark);
         // The lists' rows go back to being the lists' own: a change from now on copies nothing.
         snapshot.reset();
         if (beforeWrite) beforeWrite();
-        outcome->ok = WriteBackupFile(path, bytes, &outcome->error, taken, &writer, &outcome->said);
+        outcome->ok = WriteBackupFile(path, bytes, &outcome->error, taken, &writer, &outcome->said, knownFiles);
     });
     connect(thread_, &QThread::finished, this, &BackupTask::finished, Qt::QueuedConnection);
     thread_->start();

@@ -117,7 +117,7 @@ SaveOutcome writeBackup()
     const QString path = AutoBackupPath(name, taken.date());
     QString error, said;
     const QByteArray bytes = WriteEventData(GatherEvent(), ProgramFileVersion(), BackupHeaderMark());
-    if (!WriteBackupFile(path, bytes, &error, taken, &App().eventFile(), &said)) {
+    if (!WriteBackupFile(path, bytes, &error, taken, &App().eventFile(), &said, KnownEventFiles())) {
         MsgBox(error, MsgIcon::Caution);
         return SaveOutcome::Failed;
     }
@@ -289,50 +289,99 @@ QString keepAside(const QString& path, QString* reason)
     return kept;
 }
 
-// A file's modification time to the second: the program dates its saves and backups by its own
-// clock, to the second.
-qint64 secondsOf(const QString& path)
+// Whether a file holds the event the backup at `path` (whose mark is `there`) holds: the file
+// where the backup says its file lay, whatever its identity now (saved over with that work), or
+// one of `knownFiles` of the backup's identity (a new event's first save, which its earlier
+// backups do not know the place of). Its own work in another backup is not a file's.
+bool heldInAFile(const QString& path, const FileMark& there, const QStringList& knownFiles)
 {
-    return QFileInfo(path).lastModified().toSecsSinceEpoch();
+    QStringList candidates;
+    if (!there.place.isEmpty()) candidates << there.place;
+    for (const QString& known : knownFiles)
+        if (MarkOnDisk(known).file == there.file) candidates << known;
+    std::optional<QByteArray> held;
+    for (const QString& candidate : candidates) {
+        const QFileInfo info(candidate);
+        if (!info.isFile() || SameFile(candidate, path) || IsBackupFileName(info.fileName())) continue;
+        if (MarkOnDisk(candidate).backup) continue;
+        if (!held) {
+            const FileRead backup = ReadBoundedFile(path, kMostEventFileBytes);
+            if (!backup.ok()) return false;
+            held = backup.bytes;
+        }
+        const FileRead file = ReadBoundedFile(candidate, kMostEventFileBytes);
+        if (file.ok() && SameEventHeld(*held, file.bytes)) return true;
+    }
+    return false;
 }
 
 } // namespace
 
-bool KeepsOtherWork(const QString& path, const EventIdentity& writer, QString* ofFile)
+bool KeepsOtherWork(const QString& path, const EventIdentity& writer, QString* whose, const QStringList& knownFiles)
 {
     const QFileInfo info(path);
-    if (!info.isFile() || info.isSymLink()) return false;
+    // An empty file holds no work (a write cut off before its first byte by another program).
+    if (!info.isFile() || info.isSymLink() || info.size() == 0) return false;
     const FileMark there = MarkOnDisk(path);
     if (there.file.isEmpty() || writer.wrote(there, path)) return false;
-    // A backup that records no file it continues (an event never saved, an older program's) is
-    // written over as it always was.
-    if (!there.backup || there.save.isEmpty() || there.place.isEmpty()) return false;
-    // Its file not where it lay (moved, removed, or on a disk not connected): nothing tells
-    // whether the file holds its work, and it is written over as it always was.
-    if (!QFileInfo(there.place).isFile()) return false;
-    if (ofFile) *ofFile = there.place;
-    const FileMark file = PlacedMark(MarkOnDisk(there.place), there.place);
-    const bool newer = secondsOf(path) > secondsOf(there.place);
-    // A branch's backup, beside the backup the branch was opened from.
-    if (file.backup) return newer && file.file == there.file;
-    // Its file saved since, or another file standing there now: what it holds is not newer work.
-    return EventIdentity::continues(there, file) && newer;
+    // A backup of this program whose work a file is found holding, whoever saved it there; what
+    // the file and the backup record of their times tells nothing (a save and a backup in one
+    // second, a clock ahead on another computer).
+    if (!there.derived && there.backup && heldInAFile(path, there, knownFiles)) return false;
+    const QString shownPath = ShownText(QDir::toNativeSeparators(path));
+    const QString shownPlace = ShownText(QDir::toNativeSeparators(there.place));
+    QString words;
+    if (there.derived) {
+        words = QStringLiteral("The automatic backup \"%1\" was written by an earlier version of the program, which "
+                               "does not record the file it was written from: nothing shows that a file holds its work.")
+                    .arg(shownPath);
+    } else if (!there.backup) {
+        words = QStringLiteral("The event file \"%1\" bears the automatic backup's name: it holds work that may be in no "
+                               "other file.")
+                    .arg(shownPath);
+    } else if (there.save.isEmpty()) {
+        words = QStringLiteral("The automatic backup \"%1\" holds the work of an event that was never saved to a file.")
+                    .arg(shownPath);
+    } else if (there.place.isEmpty()) {
+        words = QStringLiteral("The automatic backup \"%1\" does not record where the file it was written from lay: "
+                               "nothing shows that a file holds its work.")
+                    .arg(shownPath);
+    } else if (!QFileInfo(there.place).isFile()) {
+        words = QStringLiteral("The automatic backup \"%1\" was written from the file \"%2\", which is not where it was "
+                               "saved (moved, renamed, or on a disk not connected now): nothing shows that a file "
+                               "holds its work.")
+                    .arg(shownPath, shownPlace);
+    } else if (SameFile(there.place, path) || MarkOnDisk(there.place).backup ||
+               IsBackupFileName(QFileInfo(there.place).fileName())) {
+        words = QStringLiteral("The automatic backup \"%1\" holds work done in a backup opened by itself, which no "
+                               "file holds.")
+                    .arg(shownPath);
+    } else {
+        words = QStringLiteral("The automatic backup \"%1\" was written from the file \"%2\" and holds work that file "
+                               "does not hold as it is now.")
+                    .arg(shownPath, shownPlace);
+    }
+    if (whose) *whose = words;
+    return true;
+}
+
+QStringList KnownEventFiles()
+{
+    QStringList files;
+    for (const RecentFilesWindow::Entry& e : RecentFiles().entries()) files << e.file;
+    return files;
 }
 
 bool WriteBackupFile(const QString& path, const QByteArray& bytes, QString* error, const QDateTime& taken,
-                     const EventIdentity* writer, QString* said)
+                     const EventIdentity* writer, QString* said, const QStringList& knownFiles)
 {
     // A desktop removed since the start is made again.
     QDir().mkpath(QFileInfo(path).absolutePath());
     // The day's backup bears the event's name, whichever file of that name it was written from:
-    // another file's newer work under it is set aside, never written over.
-    if (QString ofFile; writer && KeepsOtherWork(path, *writer, &ofFile)) {
-        const QString shownPath = QDir::toNativeSeparators(path);
+    // work under it that no file is shown to hold is set aside, never written over.
+    if (QString whose; writer && KeepsOtherWork(path, *writer, &whose, knownFiles)) {
         QString reason;
         const QString kept = keepAside(path, &reason);
-        const QString whose = QStringLiteral("The automatic backup \"%1\" was written from the file \"%2\" and holds "
-                                             "work done after that file was last saved.")
-                                  .arg(ShownText(shownPath), ShownText(QDir::toNativeSeparators(ofFile)));
         if (kept.isEmpty()) {
             if (error)
                 *error = whose + QLatin1Char(' ') +
@@ -516,6 +565,13 @@ QString putInPlace(const CutWrite& cut, bool& taken)
     }
     QFile::remove(cut.note);
     taken = true;
+    // Dated as the save itself dates the file it writes, by when that save was made: the moment
+    // the copy took the name (which a memory stick may record) is no time of the save, and the
+    // offer of a newer backup and the stale-copy warning compare the file's date.
+    {
+        QFile put(path);
+        if (put.open(QIODevice::ReadWrite)) put.setFileTime(writtenAt, QFileDevice::FileModificationTime);
+    }
     QString words = cutOff(path) + QLatin1Char(' ') +
                     QStringLiteral("Its new copy, written at %1, is whole and is now the file.")
                         .arg(SqlDateTime(writtenAt));
@@ -655,10 +711,12 @@ bool offerNewerBackup(const QString& path, const QByteArray& fileBytes, const Fi
     app.waitForBackup();
     if (const QString said = RecoverCutBackups(); !said.isEmpty()) MsgBox(said, MsgIcon::Caution);
     const QString backup = newestBackupOf(eventName, fileMark);
-    if (backup.isEmpty() || QFileInfo(backup) == QFileInfo(path) || secondsOf(backup) <= secondsOf(path)) return true;
+    if (backup.isEmpty() || QFileInfo(backup) == QFileInfo(path)) return true;
     const FileRead backupFile = ReadBoundedFile(backup, kMostEventFileBytes);
-    // The same event to the byte: nothing was done after the save.
-    if (backupFile.ok() && backupFile.bytes == fileBytes) return true;
+    // The backup carries on the very save the file holds: it holds newer work unless it holds the
+    // same event (nothing was done after the save). The files' times tell nothing here: a backup
+    // written in the second of the save, or a file dated by a clock that runs ahead.
+    if (backupFile.ok() && SameEventHeld(backupFile.bytes, fileBytes)) return true;
 
     // No save or backup is written while the organiser chooses: a backup of this event would
     // write over the one he is asked about.
@@ -754,6 +812,9 @@ bool TessivarApp::OpenAll()
     const FileMark onDisk = full ? MarkOf(read, file.bytes) : FileMark{};
     const bool backupByItself = full && (onDisk.backup || IsBackupFileName(name));
     const FileMark fileMark = backupByItself ? onDisk : PlacedMark(onDisk, path);
+    // The stale-copy warning compares the file with the saves of the file it is a save of (a
+    // backup: of the file it continues), as its mark records it: a copy of it too.
+    FileDts().amfFile = read.ok() ? (full ? onDisk : MarkOf(read, file.bytes)).file : QString();
     bool applied = false;
     if (!file.ok()) {
         MsgBox(QStringLiteral("The file \"%1\" cannot be opened: %2.").arg(ShownText(shownPath), file.reason) +
@@ -777,7 +838,7 @@ bool TessivarApp::OpenAll()
             WorkingFile = name;
             CurrentFile = path;
             // A backup opened in the file's place continues that file.
-            eventFile().opened(fileMark, path, backupByItself);
+            eventFile().opened(fileMark, path, backupByItself, source == path ? QString() : source);
             // A branch is saved under the event's name, as a file of its own.
             if (backupByItself) WorkingFile = eventFileName(eventNameOf(read));
         }

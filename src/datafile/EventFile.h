@@ -36,22 +36,32 @@ QString BackupHeaderMark();
 
 class EventIdentity;
 
-// Writes a backup: whole or not at all, readable by its owner only (it holds the mail
-// password), dated `taken` (the program's clock when the event was copied) when that is valid,
-// as a normal save is dated by the program's clock. On failure returns false with a sentence
-// naming the file and the reason.
-// With `writer` (the event the backup is written from), a backup at `path` that holds work
-// another file's event did (see KeepsOtherWork) is first set aside under a " (kept)" name and
-// `said` says so; one that cannot be set aside is not written over, and the write fails.
+// Writes a backup: whole or not at all, readable by its owner only (it holds the mail password),
+// dated `taken` (the program's clock when the event was copied) when that is valid, as a normal
+// save is dated by the program's clock. On failure returns false with a sentence naming the file
+// and the reason.
+// With `writer` (the event the backup is written from), what stands at `path` holding work no
+// file is shown to hold (see KeepsOtherWork) is first set aside under a " (kept)" name and
+// `said` says so; what cannot be set aside is not written over, and the write fails.
+// `knownFiles`: the event files opened or saved lately (see KnownEventFiles), where that work may
+// be found besides.
 bool WriteBackupFile(const QString& path, const QByteArray& bytes, QString* error, const QDateTime& taken = {},
-                     const EventIdentity* writer = nullptr, QString* said = nullptr);
+                     const EventIdentity* writer = nullptr, QString* said = nullptr,
+                     const QStringList& knownFiles = {});
 
-// Whether the backup at `path` holds work that the event `writer` did not do and that no file
-// holds: a backup of another file, found where the backup says it lay, still at the save the
-// backup continues and older than the backup (or, for a branch, the backup it was opened from,
-// older than it). `ofFile` gets that file. A backup whose file is not found there (moved,
-// removed), of an event never saved, or written by an older program is not kept.
-bool KeepsOtherWork(const QString& path, const EventIdentity& writer, QString* ofFile = nullptr);
+// Whether what stands at `path` (the day's backup) must be kept from the backup `writer` is about
+// to write: anything but the work the event `writer` has had before it (see
+// EventIdentity::wrote), unless it is a backup whose work a file is found holding: the file where
+// the backup says its file lay, or one of `knownFiles` of the backup's identity, holding the very
+// event the backup holds (saved since with that work, or nothing done after its save), whichever
+// file's event saved it. So it is kept when its file is not found (moved, renamed, a stick taken
+// out), holds other work (saved over by another file's event, or changed and saved since), when it
+// is a branch's (its place a backup), of an event never saved, or of an older program that
+// records no file. `whose` gets the sentence that says why. Reads files only: any thread.
+bool KeepsOtherWork(const QString& path, const EventIdentity& writer, QString* whose = nullptr,
+                    const QStringList& knownFiles = {});
+// The event files opened or saved lately (File > Open Recent), for KeepsOtherWork; GUI thread.
+QStringList KnownEventFiles();
 
 // An event file or backup whose last write was cut off after its new copy was written and
 // before that copy took the file's name (see CutWritesOf): only a copy that this program's own

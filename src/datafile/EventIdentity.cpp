@@ -166,6 +166,27 @@ bool IsBackupFileName(const QString& fileName)
     return name.match(fileName).hasMatch();
 }
 
+bool SameEventHeld(const QByteArray& a, const QByteArray& b)
+{
+    // The mark is the header's fourth line; a file an older program wrote has none to pass over.
+    const auto withoutMark = [](const QByteArray& bytes) -> std::pair<QByteArrayView, QByteArrayView> {
+        const QByteArrayView all(bytes);
+        if (!all.startsWith(QByteArrayView(kEventFileWarning))) return {all, {}};
+        qsizetype at = 0;
+        for (int line = 0; line < 3; ++line) {
+            at = all.indexOf('\n', at);
+            if (at < 0) return {all, {}};
+            ++at;
+        }
+        const qsizetype end = all.indexOf('\n', at);
+        if (end < 0) return {all, {}};
+        return {all.first(at), all.sliced(end)};
+    };
+    const auto [aHead, aRest] = withoutMark(a);
+    const auto [bHead, bRest] = withoutMark(b);
+    return aHead == bHead && aRest == bRest;
+}
+
 EventIdentity::EventIdentity()
 {
     clear();
@@ -181,13 +202,14 @@ void EventIdentity::clear()
     own_ << keyOf(file_, save_);
 }
 
-void EventIdentity::opened(const FileMark& mark, const QString& path, bool byItself)
+void EventIdentity::opened(const FileMark& mark, const QString& path, bool byItself, const QString& applied)
 {
     file_ = mark.file.isEmpty() ? newIdentity() : mark.file;
     save_ = mark.save;
     place_ = QFileInfo(path).absoluteFilePath();
     branch_ = byItself;
-    openedBackup_.clear();
+    // The event holds what that backup held: the backup is the organiser's work before him.
+    openedBackup_ = applied.isEmpty() ? QString() : QFileInfo(applied).absoluteFilePath();
     if (byItself) {
         // The branch's own save, the same each time that backup is opened: its backups are newer
         // work of no file, and are told from another branch's.
@@ -222,8 +244,8 @@ void EventIdentity::saved(const FileMark& written)
 bool EventIdentity::wrote(const FileMark& backup, const QString& backupPath) const
 {
     if (!openedBackup_.isEmpty() && SameFile(openedBackup_, backupPath)) return true;
-    // An older program's backup records no file: it is written over as that program did.
-    return backup.derived || own_.contains(keyOf(backup.file, backup.save));
+    // An older program's mark is made from the bytes: none of this run's events has it.
+    return !backup.derived && own_.contains(keyOf(backup.file, backup.save));
 }
 
 FileMark EventIdentity::markForBackup(const QStringList& waiting) const

@@ -66,6 +66,9 @@ FileMark MarkOnDisk(const QString& path);
 FileMark PlacedMark(const FileMark& mark, const QString& path);
 // Whether the name is one the automatic backups are written or set aside under.
 bool IsBackupFileName(const QString& fileName);
+// Whether two event files or backups, read whole, hold the same event: the same bytes but for
+// the mark, which tells whose they are and not what they hold.
+bool SameEventHeld(const QByteArray& a, const QByteArray& b);
 
 class EventIdentity {
 public:
@@ -74,8 +77,9 @@ public:
     // identity of its own and no file.
     void clear();
     // A full open applied the event of the file at `path` with this mark (see PlacedMark);
-    // `byItself`: the file is a backup opened by itself, a branch of its own.
-    void opened(const FileMark& mark, const QString& path, bool byItself);
+    // `byItself`: the file is a backup opened by itself, a branch of its own. `applied`: the
+    // backup whose event was applied in the file's place, when it was.
+    void opened(const FileMark& mark, const QString& path, bool byItself, const QString& applied = {});
     // The mark a normal save to `path` writes over the file now there (`onDisk`, see
     // PlacedMark): the event's lasting identity when that file is the event's own, or the event
     // was never saved to a file; a new one for any other file. SavedEventBytes gives it the
@@ -91,9 +95,8 @@ public:
     static bool continues(const FileMark& backup, const FileMark& file);
     // Whether `backup` (a mark on disk) is work the organiser has had before him in this run of
     // the program, which the event's next backup may write over: written from this event or
-    // from one cleared in this run (after the save question), the backup it was opened from, or
-    // a backup of a file opened in this run (offered then). An older program's backup, which
-    // records no file, is written over as that program did.
+    // from one cleared in this run (after the save question), the backup it was opened from or
+    // applied in its file's place, or a backup of a file opened in this run (offered then).
     bool wrote(const FileMark& backup, const QString& backupPath) const;
     // The event was opened from a backup by itself and not saved since.
     bool branch() const { return branch_; }
@@ -108,5 +111,5 @@ private:
     QString place_;            // where the event's file (a branch: its backup) lies; empty: none
     bool branch_ = false;
     QStringList own_;          // the identities ("file save") the events of this run had
-    QString openedBackup_;     // the backup opened by itself
+    QString openedBackup_;     // the backup opened by itself, or applied in its file's place
 };

@@ -1,6 +1,7 @@
 #include "datafile/FileDtsWindow.h"
 
 #include "app/App.h"
+#include "datafile/EventIdentity.h"
 #include "platform/Dialogs.h"
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"
@@ -8,11 +9,29 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 constexpr int kName = FileDatesCol::EventName;
 constexpr int kDate = FileDatesCol::Saved;
 constexpr int kFileName = FileDatesCol::FileName;
+
+// The file's identity rides on the file-name line, after a tab (a file name holds none): an
+// earlier version reads the line as the name, and a row it wrote has no identity.
+const QChar kIdentitySeparator = QLatin1Char('\t');
+
+QString identityOf(const FileDtsWindow& w, int r)
+{
+    return w.FDates.cellTag(r, kFileName).toString();
+}
+
+// Which rows stand for one file: the file's identity, or, for a row without one, its event name.
+QString rowKey(const FileDtsWindow& w, int r)
+{
+    const QString identity = identityOf(w, r);
+    return identity.isEmpty() ? QStringLiteral("event ") + w.FDates.cell(r, kName).toCaseFolded()
+                              : QStringLiteral("file ") + identity;
+}
 
 // Write permission stands for the lock: the register is read-only between two writes.
 void setLocked(const QString& path, bool locked)
@@ -75,8 +94,14 @@ void FileDtsWindow::LoadFDates()
     if (!text) return;
     const QStringList lines = SplitLines(*text);
     for (int k = 0; k < lines.size(); k += 3) {
-        FDates.addRow({lines[k], k + 1 < lines.size() ? lines[k + 1] : QString(),
-                       k + 2 < lines.size() ? lines[k + 2] : QString()});
+        QString fileName = k + 2 < lines.size() ? lines[k + 2] : QString();
+        QString identity;
+        if (const qsizetype tab = fileName.lastIndexOf(kIdentitySeparator); tab >= 0) {
+            identity = fileName.mid(tab + 1);
+            fileName.truncate(tab);
+        }
+        FDates.addRow({lines[k], k + 1 < lines.size() ? lines[k + 1] : QString(), fileName});
+        if (!identity.isEmpty()) FDates.setCellTag(FDates.lastIndex(), kFileName, identity);
     }
     CleanOldFiles();
 }
@@ -84,9 +109,16 @@ void FileDtsWindow::LoadFDates()
 void FileDtsWindow::AddFDates(const QString& path, QString* error)
 {
     const QString name = App().eventName();
-    for (int r = FDates.lastIndex(); r >= 0; --r)
-        if (CiEquals(FDates.cell(r, kName), name)) FDates.removeRow(r);
+    const QString identity = App().eventFile().fileIdentity();
+    // The file's earlier row, and a row an earlier version kept for the event's name, which this
+    // save follows.
+    for (int r = FDates.lastIndex(); r >= 0; --r) {
+        const QString rowIdentity = identityOf(*this, r);
+        if (rowIdentity.isEmpty() ? CiEquals(FDates.cell(r, kName), name) : rowIdentity == identity)
+            FDates.removeRow(r);
+    }
     FDates.addRow({name, fileDate(path), QFileInfo(path).fileName()});
+    FDates.setCellTag(FDates.lastIndex(), kFileName, identity);
     CleanOldFiles();
     SaveFDates(error);
 }
@@ -98,8 +130,12 @@ void FileDtsWindow::SaveFDates(QString* failure)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QString text;
     // One value a line: a name that held a line break would shift every row after it.
-    for (int r = 0; r < FDates.rowCount(); ++r)
-        for (int c : {kName, kDate, kFileName}) text += OneLine(FDates.cell(r, c), false) + QLatin1Char('\n');
+    for (int r = 0; r < FDates.rowCount(); ++r) {
+        const QString identity = identityOf(*this, r);
+        text += OneLine(FDates.cell(r, kName), false) + QLatin1Char('\n') + OneLine(FDates.cell(r, kDate), false) +
+                QLatin1Char('\n') + OneLine(FDates.cell(r, kFileName), false).remove(kIdentitySeparator) +
+                (identity.isEmpty() ? QString() : kIdentitySeparator + identity) + QLatin1Char('\n');
+    }
     setLocked(path, false);
     QString error;
     if (!WriteTextFile(path, text, &error)) {
@@ -119,9 +155,14 @@ void FileDtsWindow::CleanOldFiles()
     std::vector<QString> keys;
     for (int r = 0; r < FDates.rowCount(); ++r) keys.push_back(FDates.sortKey(r, kName));
     FDates.sortByKeys(keys, true);
+    // A name's newest row comes first: every later row of the same file goes.
     drop.assign(size_t(FDates.rowCount()), 0);
-    for (int r = FDates.lastIndex(); r >= 1; --r)
-        drop[size_t(r)] = CiEquals(FDates.cell(r, kName), FDates.cell(r - 1, kName));
+    QSet<QString> seen;
+    for (int r = 0; r < FDates.rowCount(); ++r) {
+        const QString key = rowKey(*this, r);
+        drop[size_t(r)] = seen.contains(key);
+        seen.insert(key);
+    }
     FDates.removeRows(drop);
 }
 
@@ -132,7 +173,10 @@ void FileDtsWindow::CheckFDates()
     const QString openedName = QFileInfo(amf).fileName();
     const QString event = App().eventName();
     for (int r = 0; r < FDates.rowCount(); ++r) {
-        if (!CiEquals(FDates.cell(r, kName), event) || !(opened < FDates.cell(r, kDate))) continue;
+        // The same file's row; a row an earlier version kept stands for every file of its event.
+        const QString identity = identityOf(*this, r);
+        const bool sameFile = identity.isEmpty() ? CiEquals(FDates.cell(r, kName), event) : identity == amfFile;
+        if (!sameFile || !(opened < FDates.cell(r, kDate))) continue;
         Beep();
         MsgBox(QStringLiteral("The ") + FDates.cell(r, kName) + QStringLiteral(" file (") + openedName +
                    QStringLiteral(") that you are opening is older than your most recently saved file. ") + kEol +

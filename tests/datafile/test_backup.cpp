@@ -570,14 +570,32 @@ TEST_F(BackupTest, OpeningAFileWhoseOwnBackupIsNewerOffersTheBackupOnEveryPath)
     EXPECT_EQ(asked.buttons.value(asked.defaultButton), QStringLiteral("Open Backup"));
     EXPECT_TRUE(App().eventName().isEmpty());
 
-    // No question: a backup no newer than the file (to the second), or one that holds the same
-    // event to the byte.
-    for (const auto& [bytes, time] : {std::pair{backupBytes, saved.addMSecs(900)}, std::pair{fileBytes, backedUp}}) {
+    // What the backup holds tells whether it is offered, never the files' times: one written in
+    // the second of the save, or one older than a file dated by a clock that runs ahead, is asked
+    // about; one that holds the file's very event (the backup's mark on the file's bytes) is not.
+    QByteArrayList lines = fileBytes.split('\n');
+    lines[3] = backupBytes.split('\n')[3];
+    const QByteArray sameEvent = lines.join('\n');
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QDateTime backupTime, fileTime;
+        bool asks;
+    } offers[] = {
+        {"a backup written in the second of the save", backupBytes, saved.addMSecs(900), saved, true},
+        {"a file dated ahead of its backup", backupBytes, backedUp, backedUp.addSecs(3600), true},
+        {"a backup holding the file's event", sameEvent, backedUp, saved, false},
+    };
+    for (const auto& o : offers) {
+        SCOPED_TRACE(o.what);
         App().CloseOpenAllWindows();
-        put(backup, bytes, time);
+        put(file, fileBytes, o.fileTime);
+        put(backup, o.bytes, o.backupTime);
+        if (o.asks) dialogs().answer(question, QStringLiteral("Open Backup"));
         App().Event_OpenDocument(file);
-        EXPECT_EQ(Students().StudentList.rowCount(), 1);
-        EXPECT_EQ(bytesOf(backup), bytes);
+        ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Students().StudentList.rowCount(), o.asks ? 2 : 1);
+        EXPECT_EQ(bytesOf(backup), o.bytes);
     }
 }
 
@@ -623,7 +641,6 @@ TEST_F(BackupTest, AnotherFilesBackupOfTheSameEventNameIsNeverOfferedAsThisFiles
         // Leaves `spring` saved with 1001 and 1002, and the day's backup written from `other`.
         std::function<void()> make;
         QStringList otherBackup;  // the students in that backup
-        bool springOlder;         // the other file was saved last: the stale-file warning comes
     } cases[] = {
         {"a file of the same event name made apart",
          [&] {
@@ -637,7 +654,7 @@ TEST_F(BackupTest, AnotherFilesBackupOfTheSameEventNameIsNeverOfferedAsThisFiles
              addStudent("1004");
              backUp();
          },
-         {QStringLiteral("1003"), QStringLiteral("1004")}, true},
+         {QStringLiteral("1003"), QStringLiteral("1004")}},
         {"a copy taken outside the program before the file was judged and saved",
          [&] {
              at(0);
@@ -658,7 +675,7 @@ TEST_F(BackupTest, AnotherFilesBackupOfTheSameEventNameIsNeverOfferedAsThisFiles
              addStudent("1005");
              backUp();
          },
-         {QStringLiteral("1001"), QStringLiteral("1005")}, false},
+         {QStringLiteral("1001"), QStringLiteral("1005")}},
         {"the file a Save As copy came from",
          [&] {
              ASSERT_NO_FATAL_FAILURE(springSaved());
@@ -668,7 +685,7 @@ TEST_F(BackupTest, AnotherFilesBackupOfTheSameEventNameIsNeverOfferedAsThisFiles
              addStudent("1006");
              backUp();
          },
-         {QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1006")}, true},
+         {QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1006")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -681,16 +698,15 @@ TEST_F(BackupTest, AnotherFilesBackupOfTheSameEventNameIsNeverOfferedAsThisFiles
         ASSERT_GT(QFileInfo(backup).lastModified(), QFileInfo(spring).lastModified());
         const QByteArray backupBytes = bytesOf(backup);
 
-        // Later that morning: the file opens as it was saved, with no question, by every path.
+        // Later that morning: the file opens as it was saved, with no question, by every path; the
+        // other file's later save is no save of this one, and no stale-copy warning comes.
         restart();
         at(20);
-        if (c.springOlder) dialogs().answer(stale);
         App().Event_OpenDocument(spring);
         ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(ids(), (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}));
         App().CloseOpenAllWindows();
         dialogs().chooseFile(spring);
-        if (c.springOlder) dialogs().answer(stale);
         ChooseMenuCommand("FileOpen");
         EXPECT_EQ(ids(), (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}));
         EXPECT_EQ(bytesOf(backup), backupBytes);
@@ -728,41 +744,91 @@ TEST_F(BackupTest, AFileRenamedOrReachedThroughALinkedFolderIsOfferedItsOwnBacku
     }
 }
 
-// The day's backup bears the event's name, whichever file of that name it was written from. A
-// backup of another file that holds work done after that file was last saved may be all there is
-// of that work: the next backup of this file sets it aside under " (kept)", says so, and writes
-// its own under the usual name. A backup whose work its file holds (the file saved since), or of
-// an event never saved, is written over without a word, as is this file's own.
-TEST_F(BackupTest, AnotherFilesNewerWorkUnderTheDaysBackupNameIsKeptAsideNeverWrittenOver)
+// The day's backup bears the event's name, whichever file of that name it was written from. What
+// stands under it that is not this run's own work is written over only when a file is shown to
+// hold that work: its file, found where the backup says it lay, holding the very event the
+// backup holds. Otherwise (the file on a stick taken out, renamed, saved over by another file's
+// event, a branch's backup, an event never saved, an older program's backup) the next backup of
+// this file sets it aside under " (kept)", says why, and writes its own under the usual name.
+// Whether the backup holds work is told from what it holds, never from the files' times.
+TEST_F(BackupTest, WorkNoFileIsShownToHoldIsKeptAsideBeforeTheDaysBackupIsWrittenOverIt)
 {
     const QString spring = path(QStringLiteral("Files/Spring.TVd"));
     const QString other = path(QStringLiteral("Files/Other.TVd"));
+    const QString stick = path(QStringLiteral("Stick"));
+    const QString onStick = QDir(stick).filePath(QStringLiteral("Stick.TVd"));
+    const QString stickOut = path(QStringLiteral("Stick out"));
+    const QString renamed = path(QStringLiteral("Files/Spring renamed.TVd"));
     const QString backup = backupOf(QStringLiteral("Spring Honors"));
     const QString kept =
         QDir(desktop()).filePath(QStringLiteral("AutoBackup--Tessivar Data--Spring Honors--2009.03.07 (kept).TVd"));
+    const QDateTime saved(QDate(2009, 3, 7), QTime(9, 10)), backedUp(QDate(2009, 3, 7), QTime(9, 12));
     const auto named = [] { ::Setup().Groups.setCell(0, 1, QStringLiteral("Spring Honors")); };
-    const auto workedOnAfterItsSave = [&](const QString& file) {
+    // Ann saved at `savedAt`, Ben posted and backed up at `backedUpAt`; the program stops.
+    const auto workedOnAfterItsSave = [&](const QString& file, const QDateTime& savedAt, const QDateTime& backedUpAt) {
         named();
         App().AutoSave = true;
-        ASSERT_NO_FATAL_FAILURE(saveThenBackUp(file, QDateTime(QDate(2009, 3, 7), QTime(9, 10)),
-                                               QDateTime(QDate(2009, 3, 7), QTime(9, 12))));
+        ASSERT_NO_FATAL_FAILURE(saveThenBackUp(file, savedAt, backedUpAt));
     };
+    const QString fromSpring =
+        QStringLiteral("was written from the file \"%1\" and holds work that file does not hold as it is now.")
+            .arg(QDir::toNativeSeparators(spring));
     const struct {
         const char* what;
         std::function<void()> before;  // leaves today's backup written from another event
-        QString says;                   // what the set-aside says of whose work it is; empty: none
+        QString says;                   // why it is set aside; empty: written over without a word
     } cases[] = {
-        {"a file worked on after its save, the program stopped", [&] { workedOnAfterItsSave(spring); },
-         QStringLiteral("was written from the file \"%1\" and holds work done after that file was last saved.")
-             .arg(QDir::toNativeSeparators(spring))},
-
-        {"a file saved again after its backup",
+        {"a file worked on after its save, the program stopped",
+         [&] { workedOnAfterItsSave(spring, saved, backedUp); }, fromSpring},
+        {"a backup written in the second of its file's save",
+         [&] { workedOnAfterItsSave(spring, saved, saved.addMSecs(400)); }, fromSpring},
+        {"a file dated ahead of its backup by another computer's clock",
          [&] {
-             ASSERT_NO_FATAL_FAILURE(workedOnAfterItsSave(spring));
-             at(13);
+             ASSERT_NO_FATAL_FAILURE(workedOnAfterItsSave(spring, saved, backedUp));
+             dateFile(spring, QDateTime(QDate(2009, 3, 7), QTime(11, 40)));
+         },
+         fromSpring},
+        {"a file on a stick taken out",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(stick));
+             ASSERT_NO_FATAL_FAILURE(workedOnAfterItsSave(onStick, saved, backedUp));
+             ASSERT_TRUE(QDir().rename(stick, stickOut));
+         },
+         QStringLiteral("was written from the file \"%1\", which is not where it was saved (moved, renamed, or on a "
+                        "disk not connected now): nothing shows that a file holds its work.")
+             .arg(QDir::toNativeSeparators(onStick))},
+        {"a file renamed while the program was closed",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(workedOnAfterItsSave(spring, saved, backedUp));
+             ASSERT_TRUE(QFile::rename(spring, renamed));
+         },
+         QStringLiteral("was written from the file \"%1\", which is not where it was saved")
+             .arg(QDir::toNativeSeparators(spring))},
+        {"a file saved over by another file's event",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(workedOnAfterItsSave(spring, saved, backedUp));
+             ASSERT_NO_FATAL_FAILURE(restart());
+             at(15);
+             named();
+             addStudent(QStringLiteral("3001"));
+             ASSERT_EQ(saveTo(other), SaveOutcome::Saved);
+             at(16);
              ASSERT_EQ(saveTo(spring), SaveOutcome::Saved);
          },
-         QString()},
+         fromSpring},
+        {"a branch opened from the day's backup itself",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(workedOnAfterItsSave(spring, saved, backedUp));
+             ASSERT_NO_FATAL_FAILURE(restart());
+             at(15);
+             App().Event_OpenDocument(backup);
+             ASSERT_EQ(ids(), (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}));
+             addStudent(QStringLiteral("1009"));
+             ASSERT_NO_FATAL_FAILURE(backUp());
+             expectNothingPending();
+             ASSERT_EQ(idsIn(backupContents(backup)).size(), 3);
+         },
+         QStringLiteral("holds work done in a backup opened by itself, which no file holds.")},
         {"an event never saved",
          [&] {
              at(11);
@@ -770,11 +836,49 @@ TEST_F(BackupTest, AnotherFilesNewerWorkUnderTheDaysBackupNameIsKeptAsideNeverWr
              addStudent(QStringLiteral("1001"));
              ASSERT_NO_FATAL_FAILURE(backUp());
          },
+         QStringLiteral("holds the work of an event that was never saved to a file.")},
+        {"a backup an earlier version of the program wrote",
+         [&] {
+             named();
+             addStudent(QStringLiteral("1001"));
+             writeBytes(backup, WriteEventData(dump()));
+         },
+         QStringLiteral("was written by an earlier version of the program, which does not record the file it was "
+                        "written from: nothing shows that a file holds its work.")},
+        {"an empty file under the backup's name", [&] { writeBytes(backup, QByteArray()); }, QString()},
+        {"an event saved for the first time after its backup",
+         [&] {
+             at(11);
+             named();
+             addStudent(QStringLiteral("1001"));
+             ASSERT_NO_FATAL_FAILURE(backUp());
+             at(12);
+             ASSERT_EQ(saveTo(spring), SaveOutcome::Saved);
+         },
+         QString()},
+        {"a file saved again after its backup",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(workedOnAfterItsSave(spring, saved, backedUp));
+             at(13);
+             ASSERT_EQ(saveTo(spring), SaveOutcome::Saved);
+         },
+         QString()},
+        {"a file saved again with its backup's work by another run",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(workedOnAfterItsSave(spring, saved, backedUp));
+             ASSERT_NO_FATAL_FAILURE(restart());
+             at(14);
+             dialogs().answer(QStringLiteral("is newer than the file you are opening"), QStringLiteral("Open Backup"));
+             App().Event_OpenDocument(spring);
+             expectNothingPending();
+             ASSERT_EQ(saveTo(spring), SaveOutcome::Saved);
+         },
          QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& f : {spring, other, backup, kept}) QFile::remove(f);
+        for (const QString& f : {spring, other, renamed, onStick, backup, kept}) QFile::remove(f);
+        QDir(stickOut).removeRecursively();
         ASSERT_NO_FATAL_FAILURE(restart());
         ASSERT_NO_FATAL_FAILURE(c.before());
         ASSERT_TRUE(QFileInfo::exists(backup));
@@ -788,9 +892,7 @@ TEST_F(BackupTest, AnotherFilesNewerWorkUnderTheDaysBackupNameIsKeptAsideNeverWr
         ASSERT_EQ(saveTo(other), SaveOutcome::Saved);
         addStudent(QStringLiteral("2002"));
         if (!c.says.isEmpty())
-            dialogs().answer(c.says + QStringLiteral(" It is kept as \"%1\", and the backups of the event you are "
-                                                     "working on are written under the usual name.")
-                                          .arg(QDir::toNativeSeparators(kept)));
+            dialogs().answer(c.says);
         ASSERT_NO_FATAL_FAILURE(backUp());
         expectNothingPending();
         EXPECT_EQ(idsIn(backupContents(backup)), (QStringList{QStringLiteral("2001"), QStringLiteral("2002")}));
@@ -798,6 +900,10 @@ TEST_F(BackupTest, AnotherFilesNewerWorkUnderTheDaysBackupNameIsKeptAsideNeverWr
             EXPECT_FALSE(QFileInfo::exists(kept));
         } else {
             EXPECT_EQ(bytesOf(kept), theirs);
+            EXPECT_TRUE(dialogs().messages.last().contains(
+                QStringLiteral(" It is kept as \"%1\", and the backups of the event you are working on are written "
+                               "under the usual name.")
+                    .arg(QDir::toNativeSeparators(kept))));
         }
 
         // The next backups of this file write its own backup again, without a word.
@@ -806,8 +912,43 @@ TEST_F(BackupTest, AnotherFilesNewerWorkUnderTheDaysBackupNameIsKeptAsideNeverWr
         ASSERT_NO_FATAL_FAILURE(backUp());
         EXPECT_EQ(dialogs().messages.size(), shown);
         EXPECT_EQ(idsIn(backupContents(backup)).size(), 3);
-        if (!c.says.isEmpty()) EXPECT_EQ(bytesOf(kept), theirs);
+        if (c.says.isEmpty()) continue;
+        EXPECT_EQ(bytesOf(kept), theirs);
+
+        // Opened by itself, as the message says, the kept backup is compared with the saves of its
+        // own file only: the other file's later save brings no stale-copy warning.
+        ASSERT_NO_FATAL_FAILURE(restart());
+        App().Event_OpenDocument(kept);
+        expectNothingPending();
+        EXPECT_EQ(App().CurrentFile, kept);
     }
+}
+
+// An earlier version's file and its backup record no identity: the backup is offered for the
+// file by the event's name, and once opened in the file's place it is work the organiser has
+// before him, which the next backup writes over without a word.
+TEST_F(BackupTest, AnEarlierVersionsBackupOpenedInItsFilesPlaceIsWrittenOverWithoutAWord)
+{
+    const QString file = path(QStringLiteral("Files/Old.TVd"));
+    const QString backup = backupOf(QStringLiteral("Spring Honors"));
+    addStudent(QStringLiteral("1001"));
+    writeBytes(file, WriteEventData(dump()));
+    dateFile(file, QDateTime(QDate(2009, 3, 7), QTime(9, 0)));
+    addStudent(QStringLiteral("1002"));
+    writeBytes(backup, WriteEventData(dump()));
+    dateFile(backup, QDateTime(QDate(2009, 3, 7), QTime(9, 5)));
+
+    ASSERT_NO_FATAL_FAILURE(restart());
+    at(20);
+    dialogs().answer(QStringLiteral("is newer than the file you are opening"), QStringLiteral("Open Backup"));
+    App().Event_OpenDocument(file);
+    expectNothingPending();
+    ASSERT_EQ(ids(), (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}));
+    addStudent(QStringLiteral("1003"));
+    ASSERT_NO_FATAL_FAILURE(backUp());
+    expectNothingPending();
+    EXPECT_EQ(idsIn(backupContents(backup)).size(), 3);
+    EXPECT_EQ(filesIn(desktop()), QStringList{QFileInfo(backup).fileName()});
 }
 
 // A byte copy of a saved file made outside the program (a test copy, last year's file copied to
@@ -883,19 +1024,21 @@ TEST_F(BackupTest, AByteCopyIsAFileOfItsOwnWhileItsOriginalLiesWhereItWasSaved)
     const QString savedCopysJobs = Judge().keptJobsOwner();
     EXPECT_NE(savedCopysJobs, springsJobs);
     EXPECT_NE(savedCopysJobs, copysJobs);
-    // The original is older than the copy saved last: the warning of an older copy comes first.
-    const QString stale = QStringLiteral("that you are opening is older than your most recently saved file");
+    // The copy saved last is a file of its own: the original, saved before it, is no older copy of
+    // it, and opens without the stale-copy warning.
     ASSERT_NO_FATAL_FAILURE(restart());
-    dialogs().answer(stale);
     App().Event_OpenDocument(spring);
+    expectNothingPending();
     EXPECT_EQ(Judge().keptJobsOwner(), springsJobs);
 
     // The original moved elsewhere while the program is closed stays the file: its backup follows it.
     ASSERT_NO_FATAL_FAILURE(restart());
-    dialogs().answer(stale);
     App().Event_OpenDocument(spring);
     at(30);
     addStudent(QStringLiteral("1003"));
+    // The copy's trial work, written over in the copy by that save, is in its backup only: kept.
+    dialogs().answer(QStringLiteral("was written from the file \"%1\" and holds work that file does not hold as it is now.")
+                         .arg(QDir::toNativeSeparators(copy)));
     ASSERT_NO_FATAL_FAILURE(backUp());
     const QString moved = path(QStringLiteral("Moved away/Spring moved.TVd"));
     QFile::remove(moved);
@@ -1047,9 +1190,7 @@ TEST_F(BackupTest, AKeptBackupOpenedByItselfIsABranchOfItsOwn)
     // The branch's work, in its backup only, is kept aside by the file's next backup.
     const QByteArray branchBackup = bytesOf(backup);
     addStudent(QStringLiteral("1005"));
-    dialogs().answer(QStringLiteral("was written from the file \"%1\" and holds work done after that file was last "
-                                    "saved. It is kept as")
-                         .arg(QDir::toNativeSeparators(kept)));
+    dialogs().answer(QStringLiteral("holds work done in a backup opened by itself, which no file holds. It is kept as"));
     ASSERT_NO_FATAL_FAILURE(backUp());
     expectNothingPending();
     EXPECT_EQ(bytesOf(QDir(desktop()).filePath(
@@ -1343,7 +1484,7 @@ TEST_F(BackupTest, ACutSaveThatCannotBePutInPlaceIsSaid)
 
 // The time a recovered copy was written is the one the writer's note records: a memory stick may
 // date the copy anew as it takes the file's name.
-TEST_F(BackupTest, ARecoveredCopyIsSaidWrittenWhenItsNoteSays)
+TEST_F(BackupTest, ARecoveredCopyIsSaidWrittenAndDatedWhenItsNoteSays)
 {
     const QDateTime saved(QDate(2009, 3, 7), QTime(9, 10));
     const auto [file, fileBytes, cutBytes] = saveThenChange(saved);
@@ -1355,9 +1496,20 @@ TEST_F(BackupTest, ARecoveredCopyIsSaidWrittenWhenItsNoteSays)
                                     "stopped at that moment). Its new copy, written at 2009-03-07 09:11:00, is whole "
                                     "and is now the file.")
                          .arg(QDir::toNativeSeparators(file)));
+    // A later backup of the rebuilt file is offered with the save's time, the note's.
+    EventData later = ReadEventData(cutBytes).event;
+    later.Students.StudentList.rows.push_back(later.Students.StudentList.rows.back());
+    later.Students.StudentList.rows.back()[size_t(StudentCol::ID)].text = QStringLiteral("1003");
+    writeBytes(backupOf(QStringLiteral("Spring Honors")), WriteEventData(later));
+    dateFile(backupOf(QStringLiteral("Spring Honors")), saved.addSecs(1200));
+    ResetApp();
+    ASSERT_TRUE(App().startUp());
+    dialogs().answer(QStringLiteral("The file \"%1\" was saved at 2009-03-07 09:11:00.").arg(QDir::toNativeSeparators(file)),
+                     QStringLiteral("Cancel"));
     App().Event_OpenDocument(file);
     ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(bytesOf(file), cutBytes);
+    EXPECT_EQ(QFileInfo(file).lastModified(), saved.addSecs(60));
 }
 
 // The disk takes the saved file's name and then does not confirm that it keeps it: the file holds

@@ -273,14 +273,21 @@ TEST_F(CrashTest, DISABLED_SaveOnAFullDisk)
 TEST_F(CrashTest, AFullDiskIsReportedAndLeavesTheLastGoodFileWhole)
 {
     QTemporaryDir folder;
-    // The last good files: a save, and the day's earlier backup.
+    // The last good files: a save, and the day's earlier backup of it, holding what it holds.
     const QString file = QDir(folder.path()).filePath(QStringLiteral("Files/Event.tvd"));
     const QString backup = backupIn(folder.path(), QStringLiteral("Round 2"));
     buildSmallEvent();
     ::Setup().Groups.setCell(0, 1, QStringLiteral("Round 1"));
-    const QByteArray good = WriteEventData(dump());
+    FileMark saved;
+    saved.file = QStringLiteral("f1");
+    saved.save = QStringLiteral("s1");
+    saved.place = file;
+    FileMark backedUp = saved;
+    backedUp.backup = true;
+    const QByteArray good = WriteEventData(dump(), ProgramFileVersion(), HeaderMarkLine(saved));
+    const QByteArray goodBackup = WriteEventData(dump(), ProgramFileVersion(), HeaderMarkLine(backedUp));
     writeBytes(file, good);
-    writeBytes(backup, good);
+    writeBytes(backup, goodBackup);
 
     QProcess child;
     startChild(child, QStringLiteral("SaveOnAFullDisk"), folder.path());
@@ -289,7 +296,7 @@ TEST_F(CrashTest, AFullDiskIsReportedAndLeavesTheLastGoodFileWhole)
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
     EXPECT_EQ(bytesOf(file), good);
-    EXPECT_EQ(bytesOf(backup), good);
+    EXPECT_EQ(bytesOf(backup), goodBackup);
     // Nothing half-written is left beside them.
     EXPECT_EQ(QDir(QDir(folder.path()).filePath(QStringLiteral("Files"))).entryList(QDir::Files),
               QStringList{QStringLiteral("Event.tvd")});

@@ -6,6 +6,7 @@
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
+#include "datafile/EventIdentity.h"
 #include "datafile/FileDtsWindow.h"
 #include "datafile/RecentFilesWindow.h"
 #include "judging/ChatsworthPortWindow.h"
@@ -187,67 +188,99 @@ TEST_F(PrefsTest, TheRecentFilesListShowsWhereAFileIs)
     EXPECT_EQ(RecentFiles().Recent.rowCount(), 1);
 }
 
-TEST_F(PrefsTest, TheFileDatesKeepOneRowPerEventAcrossARestartAndStayLocked)
+// The register keeps one row per file saved, known by the file's identity: files of one event
+// name (a Save As copy, a file made apart) keep rows of their own, and a save replaces only its
+// own file's row. The identity rides on the file-name line, after a tab.
+TEST_F(PrefsTest, TheFileDatesKeepOneRowPerFileAcrossARestartAndStayLocked)
 {
-    saveEvent(QStringLiteral("Spring Honors"), path(QStringLiteral("Files/A.tvd")));
-    saveEvent(QStringLiteral("Fall Festival"), path(QStringLiteral("Files/B.tvd")));
-    saveEvent(QStringLiteral("SPRING HONORS"), path(QStringLiteral("Files/C.tvd")));
+    const QString a = path(QStringLiteral("Files/A.tvd")), b = path(QStringLiteral("Files/B.tvd")),
+                  c = path(QStringLiteral("Files/C.tvd"));
+    const QDateTime t(QDate(2031, 5, 6), QTime(10, 20));
+    const auto saveAt = [&](int second, const char* event, const QString& file) {
+        SetTestClock(t.addSecs(second));
+        saveEvent(QString::fromLatin1(event), file);
+    };
+    const auto clockBack = qScopeGuard([] { SetTestClock(std::nullopt); });
+    saveAt(0, "Spring Honors", a);
+    const QString aFile = MarkOnDisk(a).file;
+    saveAt(1, "Spring Honors", a);
+    saveAt(2, "Fall Festival", b);
+    saveAt(3, "SPRING HONORS", c);
     const QString register_ = FileDtsWindow::fileDatesPath();
     const QStringList lines = linesOf(register_);
-    ASSERT_EQ(lines.size(), 6);
+    ASSERT_EQ(lines.size(), 9);
+    // By event name from the last (letter case aside), a name's newest first.
     EXPECT_EQ(lines[0], QStringLiteral("SPRING HONORS"));
-    EXPECT_EQ(lines[1], FileDtsWindow::fileDate(path(QStringLiteral("Files/C.tvd"))));
+    EXPECT_EQ(lines[1], FileDtsWindow::fileDate(c));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")).match(lines[1]).hasMatch());
-    EXPECT_EQ(lines[2], QStringLiteral("C.tvd"));
-    EXPECT_EQ(lines[3], QStringLiteral("Fall Festival"));
-    EXPECT_EQ(lines[5], QStringLiteral("B.tvd"));
+    EXPECT_EQ(lines[2], QStringLiteral("C.tvd\t") + MarkOnDisk(c).file);
+    EXPECT_EQ(lines[3], QStringLiteral("Spring Honors"));
+    EXPECT_EQ(lines[5], QStringLiteral("A.tvd\t") + aFile);
+    EXPECT_EQ(lines[6], QStringLiteral("Fall Festival"));
+    EXPECT_EQ(lines[8], QStringLiteral("B.tvd\t") + MarkOnDisk(b).file);
     // Locked between writes.
     EXPECT_FALSE(QFile::permissions(register_) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
 
     restart();
-    ASSERT_EQ(FileDts().FDates.rowCount(), 2);
-    EXPECT_EQ(FileDts().FDates.cell(0, 2), QStringLiteral("C.tvd"));
-    EXPECT_EQ(FileDts().FDates.cell(1, 0), QStringLiteral("Fall Festival"));
+    ASSERT_EQ(FileDts().FDates.rowCount(), 3);
+    EXPECT_EQ(FileDts().FDates.cell(0, FileDatesCol::FileName), QStringLiteral("C.tvd"));
+    EXPECT_EQ(FileDts().FDates.cell(2, FileDatesCol::EventName), QStringLiteral("Fall Festival"));
     // A later save rewrites the locked file.
     saveEvent(QStringLiteral("Fall Festival"), path(QStringLiteral("Files/D.tvd")));
-    EXPECT_EQ(linesOf(register_)[5], QStringLiteral("D.tvd"));
+    EXPECT_EQ(linesOf(register_).size(), 12);
 
-    // A register edited by hand: two rows of one event load as the later one; a row without a
-    // date is dropped; names that begin alike stay apart.
+    // A register edited by hand, or written by an earlier version (no identities): two rows of one
+    // event load as the later one; a row without a date is dropped; names that begin alike stay
+    // apart; a row of a file and a row of its event name stay apart.
     QFile::setPermissions(register_, QFile::ReadOwner | QFile::WriteOwner);
     writeBytes(register_, "Band\n2024-05-01 10:00:00\nold.tvd\n"
                           "Band 2024\n2024-03-01 10:00:00\nother.tvd\n"
                           "Band\n2024-06-01 09:00:00\nnew.tvd\n"
+                          "Band\n2024-04-01 09:00:00\nfile.tvd\tf1\n"
+                          "Band\n2024-02-01 09:00:00\nfile.tvd\tf1\n"
                           "Choir\n\nnone.tvd\n");
     restart();
-    ASSERT_EQ(FileDts().FDates.rowCount(), 2);
-    EXPECT_EQ(FileDts().FDates.cell(0, 0), QStringLiteral("Band 2024"));
-    EXPECT_EQ(FileDts().FDates.cell(1, 2), QStringLiteral("new.tvd"));
+    ASSERT_EQ(FileDts().FDates.rowCount(), 3);
+    EXPECT_EQ(FileDts().FDates.cell(0, FileDatesCol::EventName), QStringLiteral("Band 2024"));
+    EXPECT_EQ(FileDts().FDates.cell(1, FileDatesCol::FileName), QStringLiteral("new.tvd"));
+    EXPECT_EQ(FileDts().FDates.cell(2, FileDatesCol::FileName), QStringLiteral("file.tvd"));
+    EXPECT_EQ(FileDts().FDates.cell(2, FileDatesCol::Saved), QStringLiteral("2024-04-01 09:00:00"));
+    // The event's next save follows the earlier version's row of its name.
+    saveAt(4, "band", path(QStringLiteral("Files/E.tvd")));
+    QStringList names;
+    for (int r = 0; r < FileDts().FDates.rowCount(); ++r) names << FileDts().FDates.cell(r, FileDatesCol::FileName);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("other.tvd"), QStringLiteral("E.tvd"), QStringLiteral("file.tvd")}));
 }
 
 TEST_F(PrefsTest, ASavedFileIsDatedByTheProgramsClock)
 {
-    // Two saves of one event at one moment of the program's clock are equally recent, however
-    // the wall clock's seconds fall between them: opening the first one again warns of nothing.
+    // A copy taken at the moment of a save is as recent as the save, however the wall clock's
+    // seconds fall: opening it warns of nothing. A later save of the file makes it the older one.
     const QDateTime moment(QDate(2031, 5, 6), QTime(10, 20, 30));
     SetTestClock(moment);
-    const QString first = path(QStringLiteral("Files/First.tvd"));
-    const QString second = path(QStringLiteral("Files/Second.tvd"));
-    saveEvent(QStringLiteral("Spring Honors"), first);
-    saveEvent(QStringLiteral("Spring Honors"), second);
-    for (const QString& file : {first, second})
-        EXPECT_EQ(QFileInfo(file).lastModified(), moment) << file.toStdString();
-    EXPECT_EQ(FileDts().FDates.cell(0, 1), QStringLiteral("2031-05-06 10:20:30"));
+    const QString file = path(QStringLiteral("Files/First.tvd"));
+    const QString copy = path(QStringLiteral("Copies/First.tvd"));
+    saveEvent(QStringLiteral("Spring Honors"), file);
+    EXPECT_EQ(QFileInfo(file).lastModified(), moment);
+    EXPECT_EQ(FileDts().FDates.cell(0, FileDatesCol::Saved), QStringLiteral("2031-05-06 10:20:30"));
+    ASSERT_TRUE(QFile::copy(file, copy));
+    {
+        QFile f(copy);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(moment, QFileDevice::FileModificationTime));
+    }
     App().CloseOpenAllWindows();
-    openFile(first);
-    EXPECT_EQ(App().CurrentFile, first);
-    // A later save is newer: the first file is then the older one.
+    openFile(copy);
+    EXPECT_EQ(App().CurrentFile, copy);
+    App().CloseOpenAllWindows();
+    openFile(file);
     SetTestClock(moment.addSecs(1));
-    saveEvent(QStringLiteral("Spring Honors"), second);
+    saveEvent(QStringLiteral("Spring Honors"), file);
+    EXPECT_EQ(QFileInfo(file).lastModified(), moment.addSecs(1));
     App().CloseOpenAllWindows();
-    dialogs().chooseFile(first).answer(QStringLiteral("that you are opening is older than your most recently saved file"));
+    dialogs().chooseFile(copy).answer(QStringLiteral("that you are opening is older than your most recently saved file"));
     App()._FileOpen_Action();
-    EXPECT_EQ(App().CurrentFile, first);
+    EXPECT_EQ(App().CurrentFile, copy);
     SetTestClock(std::nullopt);
 }
 
