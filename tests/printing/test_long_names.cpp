@@ -214,10 +214,10 @@ protected:
         Results().NoShows2.push();
         NoShowsWindow& w = NoShows();
         w.CatList.setListIndex(0);
-        const size_t before = printers().jobs.size();
-        printers().print(paper);
+        const size_t before = jobsPrinted();
+        answerPrintDialog();
         w.PrintList.push();
-        Printout p{newPdfs(before), {}, {}};
+        Printout p{printedSince(before), {}, {}};
         for (int r = 0; r < w.Missing.rowCount(); ++r)
             p.rows.push_back({w.Missing.cell(r, MissingCol::ID), w.Missing.cell(r, MissingCol::ID),
                               w.Missing.cell(r, MissingCol::Time)});
@@ -734,10 +734,11 @@ INSTANTIATE_TEST_SUITE_P(Papers, LongCategoryNamesOnPaper, ::testing::Values(QPa
 // them for each paper: a queue of the test's own CUPS scheduler. Every printout is laid out
 // inside what the printer prints on the paper and orientation chosen, its positions from the
 // top-left corner of that area, the program's own margins of a quarter inch where the printer
-// prints nearer the edge: a 48-student list takes the rows and columns that fit there, and a
-// receipt whose score line has a long name fits it to the page. Only a receipt too long for
-// the page is refused, in words that say what would give it room. Each first page is left as
-// a picture in build/tests/printouts/ and looked at: no ink outside the printable area.
+// prints nearer the edge: a 48-student list (and the results list, the posting and the No Shows)
+// takes the rows and columns that fit there, and a receipt whose score line has a long name fits
+// it to the page. Only a receipt too long for the page is refused, in words that say what
+// would give it room. Each first page is left as a picture in build/tests/printouts/ and looked
+// at: no ink outside the printable area.
 // What the labels, three across, come to on a printer whose margins are wider than the sheet's
 // quarter inch: printed; refused for the offset of 0 and printed with the offset that puts
 // them where they stand on the stock (on a printer that prints a quarter inch from the top); or
@@ -775,8 +776,7 @@ protected:
     FullEventSize eventSize() const override
     {
         FullEventSize size = LongNamesOnPaper::eventSize();
-        size.plainStudents = 48;  // the first two with the longest names
-        size.judgedEvery = 1;
+        size.plainStudents = 48;  // the first two with the longest names; every other one a no-show
         size.scoreLines = 3;
         size.firstScoreLineName = kLongScoreLineName;
         return size;
@@ -857,13 +857,26 @@ TEST_P(PrintoutsInsideThePrintersMargins, EveryPrintoutIsLaidOutInsideWhatThePri
             const QPageLayout page = printable();
             const QRectF area = page.paintRect(QPageLayout::Point);
 
-            // The list: every student's row, whole inside the area, on pages that hold what fits.
-            const Printout list = rosterList();
-            ASSERT_EQ(list.pdfs.size(), 1) << "the list printed";
-            expectWholeOnPaper(list, page);
-            const QImage listPicture = PdfPageImage(list.pdfs.front(), 1, 72, shots + QStringLiteral("/margins-%1-list.png").arg(on));
-            ASSERT_FALSE(listPicture.isNull());
-            EXPECT_TRUE(InkOutside(listPicture, area).isEmpty()) << "ink outside the printable area";
+            // The lists: every row, whole inside the area, on pages that hold what fits.
+            const struct {
+                const char* name;
+                std::function<Printout()> print;
+            } lists[] = {
+                {"roster-list", [&] { return rosterList(); }},
+                {"results-list", [&] { return resultsList(); }},
+                {"posting", [&] { return posting(); }},
+                {"no-shows", [&] { return noShows(); }},
+            };
+            for (const auto& l : lists) {
+                SCOPED_TRACE(l.name);
+                const Printout list = l.print();
+                ASSERT_EQ(list.pdfs.size(), 1) << "printed";
+                expectWholeOnPaper(list, page);
+                const QImage picture =
+                    PdfPageImage(list.pdfs.front(), 1, 72, shots + QStringLiteral("/margins-%1-%2.png").arg(on, l.name));
+                ASSERT_FALSE(picture.isNull());
+                EXPECT_TRUE(InkOutside(picture, area).isEmpty()) << "ink outside the printable area";
+            }
 
             // The receipt: printed inside the area, or refused only where its lines cannot fit.
             const bool tooLong = orientation == QPageLayout::Landscape && GetParam().receiptTooLongAcross;
