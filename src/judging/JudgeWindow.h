@@ -463,13 +463,17 @@ private:
     bool putOnScreen(const StudentRecord& record);
 
     // The receipt's pages (printing/ReceiptPages.cpp).
-    // The footer's baseline stands this far above the foot of the page's printable area (at 715
+    // The footer's baseline stands this far above the foot of the page's own margins (at 715
     // on Letter, portrait).
     static constexpr double kReceiptFooterRoom = 41;
+    // How far above the foot of the page laid out on `page` the footer's baseline stands: where it
+    // stands on the page's own margins, as long as the printer prints that near the paper's foot;
+    // else on the last line the printer prints (`descent`, the footer's, below its baseline).
+    static double ReceiptFooterRoom(const QPageLayout& page, double descent);
     struct ReceiptContext {
         QDateTime started;
         double width = 0;    // W: the printable width of the page chosen
-        double footerY = 0;  // the footer's baseline, a fixed distance above the page's foot
+        double footerY = 0;  // the footer's baseline, near the foot of the page (ReceiptFooterRoom)
         QString eventName;
     };
     int drawReceiptHeader(PageGraphics& g, const ReceiptContext& rc);

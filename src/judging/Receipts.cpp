@@ -142,11 +142,12 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
         MsgBox(QStringLiteral("There are no scores to print."));
         return ReceiptOutcome::NothingPrinted;
     }
-    // Laid out on the page chosen: centred across its width, the footer at its foot.
-    rc.width = g->pageWidth();
-    rc.footerY = g->pageHeight() - kReceiptFooterRoom;
+    // Laid out on the page chosen, inside what its printer prints: centred across its width, the
+    // footer at its foot.
     g->setFont(QStringLiteral("Times New Roman"));
     g->setSize(12);
+    rc.width = g->pageWidth();
+    rc.footerY = g->pageHeight() - ReceiptFooterRoom(g->pageLayout(), g->textDescent());
 
     QStringList printed;
     if (receiptType != 2) {

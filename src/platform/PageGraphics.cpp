@@ -69,16 +69,34 @@ double PageGraphics::pageHeight() const
     return layout_.paintRect(QPageLayout::Point).height();
 }
 
+namespace {
+
+// The paper's edges its printer cannot print on (given upright) on the page as it is laid out. A
+// page turned on its side is printed across the paper, whichever way round: its left and right
+// edges lie at the paper's top and foot, and its top and foot at the paper's sides.
+QMarginsF EdgesOnThePage(const QPageLayout& layout, const QMarginsF& edges)
+{
+    if (layout.orientation() != QPageLayout::Landscape) return edges;
+    const double across = std::max(edges.top(), edges.bottom());
+    const double along = std::max(edges.left(), edges.right());
+    return QMarginsF(across, along, across, along);
+}
+
+} // namespace
+
+QPageLayout LayoutInsidePaperEdges(QPageLayout layout, const QMarginsF& paperEdges)
+{
+    const QMarginsF edges = EdgesOnThePage(layout, paperEdges);
+    layout.setUnits(QPageLayout::Point);
+    const QMarginsF own = layout.margins();
+    layout.setMargins(QMarginsF(std::max(own.left(), edges.left()), std::max(own.top(), edges.top()),
+                                std::max(own.right(), edges.right()), std::max(own.bottom(), edges.bottom())));
+    return layout;
+}
+
 QRectF PageGraphics::printableArea() const
 {
-    QMarginsF edges = paperEdges_;
-    // A page turned on its side is printed across the paper, whichever way round: its left and
-    // right edges lie at the paper's top and foot, and its top and foot at the paper's sides.
-    if (layout_.orientation() == QPageLayout::Landscape) {
-        const double across = std::max(edges.top(), edges.bottom());
-        const double along = std::max(edges.left(), edges.right());
-        edges = QMarginsF(across, along, across, along);
-    }
+    const QMarginsF edges = EdgesOnThePage(layout_, paperEdges_);
     const QRectF sheet = layout_.fullRect(QPageLayout::Point);
     const QRectF inside = layout_.paintRect(QPageLayout::Point);
     return sheet.marginsRemoved(edges).translated(-inside.topLeft());
@@ -364,6 +382,9 @@ private:
 
 std::unique_ptr<PageGraphics> TargetGraphics(PrintTarget target, PageRange range)
 {
+    // Laid out inside what the printer prints: a printer that keeps further from the paper's
+    // edges than the page's own margins narrows the page every printout fits itself to.
+    target.layout = LayoutInsidePaperEdges(target.layout, target.paperEdges);
     return std::make_unique<QPainterGraphics>(std::move(target), range);
 }
 

@@ -36,11 +36,16 @@ struct PageRange {
     friend bool operator==(const PageRange&, const PageRange&) = default;
 };
 
-// A job's page is the paper and orientation chosen for it, with the same fixed margins on all
-// four sides; the origin of the page graphics is the top-left corner inside the margins. Before
-// anything is chosen a job is laid out on US Letter, portrait.
+// A job's page is the paper and orientation chosen for it, with margins of 18 points on every
+// side or, where its printer cannot print that near the paper's edge, as wide as its printer
+// needs; the origin of the page graphics is the top-left corner inside the margins, the corner of
+// the printable area. Before anything is chosen a job is laid out on US Letter, portrait.
 constexpr double kPageMargin = 18;
 QPageLayout DefaultPageLayout();
+// The layout's margins widened, side by side, to the edges of the paper its printer cannot print
+// on (the paper's edges given upright, turned with a page on its side): the page every printout
+// lays itself out in on that printer.
+QPageLayout LayoutInsidePaperEdges(QPageLayout layout, const QMarginsF& paperEdges);
 // The width of the printable area of that default set-up (612 - 2 x 18 = 576 points).
 double DefaultPageWidth();
 // The paper and orientation of a page set-up as the organiser chose them ("A4, Landscape").
@@ -93,7 +98,8 @@ public:
     // The page the job is laid out on: its paper, orientation and margins.
     const QPageLayout& pageLayout() const { return layout_; }
     // The width and height in points of the area inside the page's margins, which every
-    // printout lays itself out in.
+    // printout lays itself out in: the printable area of the paper on its printer, less the
+    // program's own margins where the printer prints nearer the edge than they are.
     double pageWidth() const;
     double pageHeight() const;
     // What the paper takes ink on, in the same coordinates: the sheet less the edges its printer

@@ -26,6 +26,13 @@ int labelsAcross(const LabelSheet& s)
     return s.across == 2 ? 2 : 3;
 }
 
+// Where line 1 of label l of a row of n across starts; lines 2 to 4 stand 10 points further in.
+int LabelLineX(int n, int l)
+{
+    const int x[3] = {12, n == 2 ? 312 : 204, 408};
+    return x[l];
+}
+
 QString labelFont(int across)
 {
     return across == 2 ? QStringLiteral("Times New Roman") : QStringLiteral("Arial Narrow");
@@ -59,7 +66,8 @@ QString LabelSheetProblem(PageGraphics& g, const LabelSheet& s)
     // The offset moves every row: the first row's name line must stay below the top of the
     // printable area and the lowest row's last line above its foot.
     const int lowestRow = std::min(kLabelRowsPerSheet, rows) - 1;
-    g.setFont(labelFont(labelsAcross(s)));
+    const int n = labelsAcross(s);
+    g.setFont(labelFont(n));
     SetPlainStyle(g, kLabelSize);
     const int h = g.textHeight();
     const double descent = g.textDescent();
@@ -68,6 +76,23 @@ QString LabelSheetProblem(PageGraphics& g, const LabelSheet& s)
     g.setBold(false);
     const int least = int(std::ceil(ascent - kFirstRowY));
     const int most = int(std::floor(g.pageHeight() - (kFirstRowY + kLabelRowHeight * lowestRow + 3 * h) - descent));
+    // A printer that keeps far from the paper's top and foot leaves no offset that keeps the rows
+    // on what it prints; one that keeps far from its sides leaves the last label across no room
+    // for the student's ID and a few letters of his name, even set at the least size.
+    if (least > most)
+        return QStringLiteral("The printer chosen prints too little of the sheet's height for %1 rows of labels: at any "
+                              "offset they would run off its top or its foot. Choose a printer that prints nearer the "
+                              "paper's top and foot.")
+            .arg(lowestRow + 1);
+    g.setSize(kLeastLabelSize);
+    g.setBold(true);
+    const int leastNameLine = WholeWidth(g, QStringLiteral("ID# 0000 - ")) + ReadableColumnWidth(g);
+    SetPlainStyle(g, kLabelSize);
+    if (WholePoints(g.pageWidth()) - 1 - LabelLineX(n, n - 1) < leastNameLine)
+        return QStringLiteral("The printer chosen prints too little of the sheet's width for the last column of labels: "
+                              "their lines would be cut to a few letters. Choose a printer that prints nearer the "
+                              "paper's sides%1.")
+            .arg(n == 3 ? QStringLiteral(", or Two Column labels") : QString());
     if (s.offset >= least && s.offset <= most) return QString();
     return QStringLiteral("With an offset of %1 points the labels would run off the %2 of the sheet. On this sheet the "
                           "offset can be from %3 to %4 points: set it in the label style box and print again.")
@@ -81,8 +106,7 @@ bool DrawLabels(PageGraphics& g, const LabelSheet& s)
 {
     const ListModel& roster = *s.roster;
     const int n = labelsAcross(s);
-    // Where line 1 of each label of a row starts; lines 2 to 4 stand 10 points further in.
-    const int firstLineX[3] = {12, n == 2 ? 312 : 204, 408};
+    const int firstLineX[3] = {LabelLineX(n, 0), LabelLineX(n, 1), LabelLineX(n, 2)};
     // A label's text ends where its label does, 12 points in from its edge: 24 points before
     // the next label's first line; the last label across ends at the printable area's edge (a
     // point short of it, for the fraction a whole-point width leaves out). Text run on into

@@ -11,6 +11,7 @@
 #include "setup/SetupWindow.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -64,16 +65,34 @@ int JudgeWindow::drawReceiptFields(PageGraphics& g, const ReceiptContext& rc, in
     return n;
 }
 
+double JudgeWindow::ReceiptFooterRoom(const QPageLayout& page, double descent)
+{
+    // A printer that keeps further from the paper's foot than the page's own margin takes that
+    // much of the room under the footer first.
+    const double nearer = std::max(0.0, page.margins(QPageLayout::Point).bottom() - kPageMargin);
+    return std::max(kReceiptFooterRoom - nearer, std::ceil(descent));
+}
+
 void JudgeWindow::drawReceiptFooter(PageGraphics& g, const ReceiptContext& rc, double lowest)
 {
     // The page's lines end above the footer: on a page too short for them (Letter in Landscape
     // holds a score set of a few lines, not of twelve) the receipt is not printed at all, rather
-    // than with its points over its footer or off the page.
+    // than with its points over its footer or off the page. What would give it room is said: the
+    // page upright, a longer paper, and a printer that prints nearer the edges where the one
+    // chosen keeps further from them than the page's own margins.
     SetPlainStyle(g, 12);
-    if (lowest + g.textDescent() > rc.footerY - g.textAscent())
+    if (lowest + g.textDescent() > rc.footerY - g.textAscent()) {
+        const QPageLayout& page = g.pageLayout();
+        const QMarginsF margins = page.margins(QPageLayout::Point);
+        const bool wideMargins = std::max({margins.left(), margins.top(), margins.right(), margins.bottom()}) > kPageMargin + 0.5;
         g.cannotPrint(QStringLiteral("The receipt does not fit on the paper chosen (%1): its lines would run into "
-                                     "its footer or off the page. Choose Portrait or a longer paper.")
-                          .arg(PaperText(g.pageLayout())));
+                                     "its footer or off the page. Choose %2%3.")
+                          .arg(PaperText(page),
+                               page.orientation() == QPageLayout::Landscape ? QStringLiteral("Portrait or a longer paper")
+                                                                            : QStringLiteral("a longer paper"),
+                               wideMargins ? QStringLiteral(", or a printer that prints nearer the paper's edges")
+                                           : QString()));
+    }
     g.setItalic(true);
     const QString note = AdjustmentMsg.text();
     if (!note.isEmpty()) {

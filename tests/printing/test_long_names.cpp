@@ -7,14 +7,17 @@
 // as organisers give them, and each page's heading read back.
 
 #include "support/AppFixture.h"
+#include "support/CupsScheduler.h"
 #include "support/FullEvent.h"
 #include "support/PdfReadBack.h"
 
 #include "app/App.h"
 #include "judging/JudgeWindow.h"
 #include "platform/PageGraphics.h"
+#include "platform/PrintDialog.h"
 #include "platform/core/Clock.h"
 #include "printing/IDsTimesWindow.h"
+#include "printing/PrintJobs.h"
 #include "printing/TwoOrThreeWindow.h"
 #include "results/ResultsWindow.h"
 #include "roster/SecondarySortWindow.h"
@@ -29,6 +32,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -70,6 +74,20 @@ const PrintedLine* lineWith(const std::vector<PrintedLine>& lines, const QString
             if (w.text == word) return &l;
     ADD_FAILURE() << "no printed line holds \"" << word.toStdString() << "\"";
     return nullptr;
+}
+
+// The pixels of a page's picture, a point to a pixel, inked outside `area` (in points from the
+// sheet's corner; a pixel of slack either way).
+QStringList InkOutside(const QImage& image, const QRectF& area)
+{
+    QStringList inked;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const bool outside =
+                x < area.left() - 1 || x > area.right() + 1 || y < area.top() - 1 || y > area.bottom() + 1;
+            if (outside && qGray(image.pixel(x, y)) < 160) inked << QStringLiteral("(%1, %2)").arg(x).arg(y);
+        }
+    return inked;
 }
 
 // What a printout must show for one of its rows: the line holding `key` begins with `starts`
@@ -119,15 +137,21 @@ protected:
         return out;
     }
 
+    // The next print dialog answered with `paper`; the jobs printed so far, and the files of
+    // those printed since `before` of them.
+    virtual void answerPrintDialog() { printers().print(paper); }
+    virtual size_t jobsPrinted() { return printers().jobs.size(); }
+    virtual QStringList printedSince(size_t before) { return newPdfs(before); }
+
     // File > Print with the window in front, the printer dialog answered; the files printed.
     QStringList printFrom(Window& target)
     {
         target.show();
-        const size_t before = printers().jobs.size();
-        printers().print(paper);
+        const size_t before = jobsPrinted();
+        answerPrintDialog();
         App().dispatchCommand(QStringLiteral("FilePrint"));
         target.hide();
-        return newPdfs(before);
+        return printedSince(before);
     }
 
     Printout rosterList()
@@ -190,10 +214,10 @@ protected:
         Results().NoShows2.push();
         NoShowsWindow& w = NoShows();
         w.CatList.setListIndex(0);
-        const size_t before = printers().jobs.size();
-        printers().print(paper);
+        const size_t before = jobsPrinted();
+        answerPrintDialog();
         w.PrintList.push();
-        Printout p{newPdfs(before), {}, {}};
+        Printout p{printedSince(before), {}, {}};
         for (int r = 0; r < w.Missing.rowCount(); ++r)
             p.rows.push_back({w.Missing.cell(r, MissingCol::ID), w.Missing.cell(r, MissingCol::ID),
                               w.Missing.cell(r, MissingCol::Time)});
@@ -248,12 +272,14 @@ protected:
         return p;
     }
 
-    // With `said`, the run is expected to refuse with that word after its question.
-    Printout labels(int across, const QString& said = QString())
+    // With `said`, the run is expected to refuse with that word after its question. `offset`:
+    // the label style box's offset.
+    Printout labels(int across, const QString& said = QString(), int offset = 0)
     {
         dialogs().onModal(QStringLiteral("TwoOrThree"), [=](Window& w) {
             auto& s = static_cast<TwoOrThreeWindow&>(w);
             (across == 2 ? s.Two : s.Three).setValue(true);
+            s.VerticalValue.setText(QString::number(offset));
             s.Cont.push();
         });
         dialogs().onModal(QStringLiteral("SecondarySort"), [](Window& w) {
@@ -499,13 +525,8 @@ TEST_P(LongEventNamesOnPaper, EveryHeadingStaysOnThePaper)
                                                           .arg(QString::fromLatin1(c.name))
                                                           .arg(page));
             ASSERT_FALSE(image.isNull());
-            QStringList inked;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x) {
-                    const bool margin = x < kPageMargin - 1 || x > kPageMargin + W + 1 || y < kPageMargin - 1 ||
-                                        y > image.height() - kPageMargin + 1;
-                    if (margin && qGray(image.pixel(x, y)) < 160) inked << QStringLiteral("(%1, %2)").arg(x).arg(y);
-                }
+            const QStringList inked =
+                InkOutside(image, QRectF(kPageMargin, kPageMargin, W, image.height() - 2 * kPageMargin));
             EXPECT_TRUE(inked.isEmpty()) << "page " << page << ": " << inked.size() << " inked pixels on the margins, first "
                                          << inked.mid(0, 5).join(", ").toStdString();
         }
@@ -707,5 +728,254 @@ INSTANTIATE_TEST_SUITE_P(Papers, LongCategoryNamesOnPaper, ::testing::Values(QPa
                          [](const ::testing::TestParamInfo<QPageSize::PageSizeId>& info) {
                              return info.param == QPageSize::A4 ? std::string("A4") : std::string("Letter");
                          });
+
+// Printers that print no nearer to the paper's edges than a quarter inch up to an inch and a
+// quarter (all round, at the sides only, at the top and foot only), as the print system reports
+// them for each paper: a queue of the test's own CUPS scheduler. Every printout is laid out
+// inside what the printer prints on the paper and orientation chosen, its positions from the
+// top-left corner of that area, the program's own margins of a quarter inch where the printer
+// prints nearer the edge: a 48-student list (and the results list, the posting and the No Shows)
+// takes the rows and columns that fit there, and a receipt whose score line has a long name fits
+// it to the page. Only a receipt too long for the page is refused, in words that say what
+// would give it room. Each first page is left as a picture in build/tests/printouts/ and looked
+// at: no ink outside the printable area.
+// What the labels, three across, come to on a printer whose margins are wider than the sheet's
+// quarter inch: printed; refused for the offset of 0 and printed with the offset that puts
+// them where they stand on the stock (on a printer that prints a quarter inch from the top); or
+// refused whatever the offset, the sheet's height or width being too little for them.
+enum class LabelsOnIt { Printed, MovedUp, TooShort, TooNarrow };
+
+struct PrinterEdges {
+    const char* name;
+    QMarginsF edges;           // upright: left, top, right, foot
+    bool receiptTooLongAcross;  // a receipt on its side has too little height left between them
+    LabelsOnIt labels;
+};
+void PrintTo(const PrinterEdges& e, std::ostream* os) { *os << e.name; }
+
+const QString kLongScoreLineName = QStringLiteral("Technique, Articulation and Rhythmic Accuracy in the Prepared Piece");
+
+class PrintoutsInsideThePrintersMargins : public LongNamesOnPaper, public ::testing::WithParamInterface<PrinterEdges> {
+protected:
+    void SetUp() override
+    {
+        LongNamesOnPaper::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        QString why;
+        if (!cups_.start(&why)) GTEST_SKIP() << "No print scheduler of the test's own: " << why.toStdString();
+        QString out;
+        ASSERT_TRUE(cups_.setPaperEdges(GetParam().edges, &out)) << out.toStdString();
+        system_.emplace();
+    }
+    void TearDown() override
+    {
+        system_.reset();
+        cups_.stop();
+        LongNamesOnPaper::TearDown();
+    }
+    FullEventSize eventSize() const override
+    {
+        FullEventSize size = LongNamesOnPaper::eventSize();
+        size.plainStudents = 48;  // the first two with the longest names; every other one a no-show
+        size.scoreLines = 3;
+        size.firstScoreLineName = kLongScoreLineName;
+        return size;
+    }
+
+    // The print dialog answered with the scheduler's queue, on the paper and orientation of `paper`.
+    void answerPrintDialog() override
+    {
+        const QString size = paper.pageSize().name();
+        const int orientation = paper.orientation() == QPageLayout::Landscape ? 1 : 0;
+        DriveNextPrintDialog([size, orientation](PrintDialogWindow& d) {
+            if (d.asking()) return false;
+            for (int i = 0; i < d.Paper.listCount(); ++i)
+                if (d.Paper.list(i) == size) d.Paper.setListIndex(i);
+            d.Orientation.setListIndex(orientation);
+            d.Print.push();
+            return true;
+        });
+    }
+    size_t jobsPrinted() override { return size_t(cups_.jobs(QStringLiteral("completed")).size()); }
+    // The job the queue printed, kept beside the others once the device has written it whole.
+    QStringList printedSince(size_t before) override
+    {
+        EXPECT_TRUE(PumpUntil([] { return PrintJobsBeingSent() == 0; }));
+        EXPECT_TRUE(cups_.waitUntilDone());
+        if (jobsPrinted() <= before) return {};
+        const QString kept = QDir(folder).filePath(QStringLiteral("job-%1.pdf").arg(jobsPrinted()));
+        EXPECT_TRUE(QFile::copy(cups_.deviceFile(), kept));
+        return {kept};
+    }
+
+    // Print Current Record for the first student (the longest names), through the print dialog;
+    // with `refused`, the word expected in place of the receipt.
+    QStringList printReceipt(const QString& refused)
+    {
+        const size_t before = jobsPrinted();
+        dialogs().answer(QStringLiteral("Scores have been found for "), QStringLiteral("Keep Scores"));
+        if (!refused.isEmpty()) dialogs().answer(refused);
+        Judge().ID.setText(Students().StudentList.cell(0, StudentCol::ID));
+        Judge().Go.push();
+        answerPrintDialog();
+        Judge().PrintNow.push();
+        Judge().hide();
+        return printedSince(before);
+    }
+
+    // The page chosen with the margins the printer needs, where they are wider than the
+    // program's own: its paint area is what the printer prints.
+    QPageLayout printable() const
+    {
+        QMarginsF e = GetParam().edges;
+        if (paper.orientation() == QPageLayout::Landscape)
+            e = QMarginsF(std::max(e.top(), e.bottom()), std::max(e.left(), e.right()), std::max(e.top(), e.bottom()),
+                          std::max(e.left(), e.right()));
+        const auto side = [](double edge) { return std::max(edge, kPageMargin); };
+        return QPageLayout(paper.pageSize(), paper.orientation(),
+                           QMarginsF(side(e.left()), side(e.top()), side(e.right()), side(e.bottom())), QPageLayout::Point);
+    }
+
+    CupsScheduler cups_;
+    std::optional<SystemPrintersWhileHere> system_;
+};
+
+TEST_P(PrintoutsInsideThePrintersMargins, EveryPrintoutIsLaidOutInsideWhatThePrinterPrints)
+{
+    ASSERT_EQ(Students().StudentList.rowCount(), 48);
+    const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/printouts");
+    QDir().mkpath(shots);
+    for (const QPageSize::PageSizeId size : {QPageSize::Letter, QPageSize::A4})
+        for (const QPageLayout::Orientation orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+            paper = QPageLayout(QPageSize(size), orientation, QMarginsF(), QPageLayout::Point);
+            const QString on = QStringLiteral("%1-%2-%3")
+                                   .arg(QString::fromLatin1(GetParam().name),
+                                        size == QPageSize::A4 ? QStringLiteral("a4") : QStringLiteral("letter"),
+                                        orientation == QPageLayout::Landscape ? QStringLiteral("landscape")
+                                                                              : QStringLiteral("portrait"));
+            SCOPED_TRACE(on.toStdString());
+            const QPageLayout page = printable();
+            const QRectF area = page.paintRect(QPageLayout::Point);
+
+            // The lists: every row, whole inside the area, on pages that hold what fits.
+            const struct {
+                const char* name;
+                std::function<Printout()> print;
+            } lists[] = {
+                {"roster-list", [&] { return rosterList(); }},
+                {"results-list", [&] { return resultsList(); }},
+                {"posting", [&] { return posting(); }},
+                {"no-shows", [&] { return noShows(); }},
+            };
+            for (const auto& l : lists) {
+                SCOPED_TRACE(l.name);
+                const Printout list = l.print();
+                ASSERT_EQ(list.pdfs.size(), 1) << "printed";
+                expectWholeOnPaper(list, page);
+                const QImage picture =
+                    PdfPageImage(list.pdfs.front(), 1, 72, shots + QStringLiteral("/margins-%1-%2.png").arg(on, l.name));
+                ASSERT_FALSE(picture.isNull());
+                EXPECT_TRUE(InkOutside(picture, area).isEmpty()) << "ink outside the printable area";
+            }
+
+            // The receipt: printed inside the area, or refused only where its lines cannot fit.
+            const bool tooLong = orientation == QPageLayout::Landscape && GetParam().receiptTooLongAcross;
+            const QString refused =
+                !tooLong ? QString()
+                         : QStringLiteral("The receipt does not fit on the paper chosen (%1): its lines would run into its "
+                                          "footer or off the page. Choose Portrait or a longer paper, or a printer that "
+                                          "prints nearer the paper's edges. The receipt has not been printed.")
+                               .arg(PaperText(paper));
+            Printout receipt{printReceipt(refused), {}, {}};
+            EXPECT_EQ(dialogs().pending(), 0);
+            if (tooLong) {
+                EXPECT_TRUE(receipt.pdfs.isEmpty()) << "nothing printed";
+                continue;
+            }
+            ASSERT_EQ(receipt.pdfs.size(), 1) << "the receipt printed";
+            receipt.rows.push_back({QStringLiteral("ID:"), QStringLiteral("ID:"), Students().StudentList.cell(0, StudentCol::ID)});
+            receipt.rows.push_back({QStringLiteral("Possible:"), QStringLiteral("Total Possible:"), QString()});
+            receipt.rows.push_back({QStringLiteral("necessarily"), QStringLiteral("Scores do not necessarily reflect chair or rank positions."), QString()});
+            const std::vector<PrintedLine> lines = expectWholeOnPaper(receipt, page);
+            // Placed from the area's top-left corner: the labels end at its middle, the footer is
+            // centred across it.
+            if (const PrintedLine* id = lineWith(lines, QStringLiteral("ID:")))
+                EXPECT_NEAR(id->words.front().xMax, area.center().x(), 1);
+            if (const PrintedLine* foot = lineWith(lines, QStringLiteral("necessarily")))
+                EXPECT_NEAR((foot->words.front().xMin + foot->words.back().xMax) / 2, area.center().x(), 2);
+            // The score line's long name: in the table, whole or set smaller and cut with "…".
+            int named = 0;
+            for (const PrintedLine& l : lines) {
+                if (l.words.front().text != QStringLiteral("Technique,")) continue;
+                QStringList name;
+                bool number = false;
+                for (const PdfWord& w : l.words)
+                    if (w.text.toDouble(&number), !number) name << w.text;
+                QString printed = name.join(QLatin1Char(' ')).section(kEllipsis, 0, 0);
+                if (printed.endsWith(QLatin1Char(':'))) printed.chop(1);
+                EXPECT_TRUE(kLongScoreLineName.startsWith(printed) && printed.size() > 20) << l.text().toStdString();
+                ++named;
+            }
+            EXPECT_EQ(named, 2) << "the score line's name in the table and among the points";
+            const QImage receiptPicture =
+                PdfPageImage(receipt.pdfs.front(), 1, 72, shots + QStringLiteral("/margins-%1-receipt.png").arg(on));
+            ASSERT_FALSE(receiptPicture.isNull());
+            EXPECT_TRUE(InkOutside(receiptPicture, area).isEmpty()) << "ink outside the printable area";
+        }
+}
+
+// Labels on their Letter stock, upright: laid out inside what the printer prints, or refused
+// with what would help.
+TEST_P(PrintoutsInsideThePrintersMargins, LabelsArePrintedInsideWhatThePrinterPrintsOrSayWhatWouldHelp)
+{
+    paper = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(), QPageLayout::Point);
+    const QString unprinted = QStringLiteral(" The labels have not been printed.");
+    const QString said[] = {
+        QString(),
+        QStringLiteral("With an offset of 0 points the labels would run off the foot of the sheet. On this sheet the "
+                       "offset can be from "),
+        QStringLiteral("The printer chosen prints too little of the sheet's height for 10 rows of labels: at any offset "
+                       "they would run off its top or its foot. Choose a printer that prints nearer the paper's top and "
+                       "foot.") + unprinted,
+        QStringLiteral("The printer chosen prints too little of the sheet's width for the last column of labels: their "
+                       "lines would be cut to a few letters. Choose a printer that prints nearer the paper's sides, or "
+                       "Two Column labels.") + unprinted,
+    };
+    const LabelsOnIt expected = GetParam().labels;
+    Printout p = labels(3, said[int(expected)]);
+    EXPECT_EQ(dialogs().pending(), 0);
+    if (expected == LabelsOnIt::MovedUp) {
+        // 18 points up: where they stand on the stock from a printer that prints a quarter inch in.
+        p = labels(3, QString(), -18);
+        EXPECT_EQ(dialogs().pending(), 0);
+    } else if (expected != LabelsOnIt::Printed) {
+        EXPECT_TRUE(p.pdfs.isEmpty()) << "nothing printed";
+        // Two across, the last label has the room three across lacked.
+        if (expected == LabelsOnIt::TooNarrow) p = labels(2);
+        else return;
+    }
+    ASSERT_EQ(p.pdfs.size(), 1) << "the labels printed";
+    // Label edges from the area's left, as on the printer's own sheet.
+    const double left = printable().paintRect(QPageLayout::Point).left();
+    for (double& edge : p.edges) edge += left - kPageMargin;
+    expectWholeOnPaper(p, printable());
+    const QImage picture = PdfPageImage(p.pdfs.front(), 1, 72,
+                                        QCoreApplication::applicationDirPath() +
+                                            QStringLiteral("/printouts/margins-%1-labels.png").arg(QString::fromLatin1(GetParam().name)));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_TRUE(InkOutside(picture, printable().paintRect(QPageLayout::Point)).isEmpty()) << "ink outside the printable area";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Printers, PrintoutsInsideThePrintersMargins,
+    ::testing::Values(PrinterEdges{"QuarterInch", QMarginsF(18, 18, 18, 18), false, LabelsOnIt::Printed},
+                      PrinterEdges{"HalfInch", QMarginsF(36, 36, 36, 36), false, LabelsOnIt::MovedUp},
+                      PrinterEdges{"ThreeQuarterInch", QMarginsF(54, 54, 54, 54), false, LabelsOnIt::TooShort},
+                      PrinterEdges{"ThreeQuarterInchSides", QMarginsF(54, 18, 54, 18), false, LabelsOnIt::Printed},
+                      PrinterEdges{"ThreeQuarterInchTopAndFoot", QMarginsF(18, 54, 18, 54), false, LabelsOnIt::TooShort},
+                      PrinterEdges{"InchAndAQuarter", QMarginsF(90, 90, 90, 90), true, LabelsOnIt::TooShort},
+                      PrinterEdges{"InchAndAQuarterSides", QMarginsF(90, 18, 90, 18), true, LabelsOnIt::TooNarrow},
+                      PrinterEdges{"InchAndAQuarterTopAndFoot", QMarginsF(18, 90, 18, 90), false, LabelsOnIt::TooShort}),
+    [](const ::testing::TestParamInfo<PrinterEdges>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -50,9 +50,21 @@ QString findTool(const QString& name)
     return QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
 }
 
-// A small PPD: the paper sizes of the queue and one filter that hands the PDF on unchanged, so
-// the device file receives the job as sent.
-QByteArray ppd(const QString& paper)
+// The area a paper of width x height points takes ink on, as a description gives it: left,
+// foot, right and top from the sheet's lower left corner.
+QByteArray imageableArea(double width, double height, const QMarginsF& edges)
+{
+    return QStringLiteral("\"%1 %2 %3 %4\"")
+        .arg(edges.left())
+        .arg(edges.bottom())
+        .arg(width - edges.right())
+        .arg(height - edges.top())
+        .toLatin1();
+}
+
+// A small PPD: the paper sizes of the queue, the edges its printer cannot print on, and one
+// filter that hands the PDF on unchanged, so the device file receives the job as sent.
+QByteArray ppd(const QString& paper, const QMarginsF& edges = QMarginsF(18, 18, 18, 18))
 {
     return QByteArrayLiteral(
                "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
@@ -67,8 +79,9 @@ QByteArray ppd(const QString& paper)
            QByteArrayLiteral("\n*PageSize A4/A4: \"\"\n*PageSize Letter/US Letter: \"\"\n*CloseUI: *PageSize\n"
                              "*DefaultPageRegion: ") +
            paper.toLatin1() + QByteArrayLiteral("\n*DefaultImageableArea: ") + paper.toLatin1() +
-           QByteArrayLiteral("\n*ImageableArea A4/A4: \"18 18 577 824\"\n*ImageableArea Letter/US Letter: \"18 18 594 774\"\n"
-                             "*DefaultPaperDimension: ") +
+           QByteArrayLiteral("\n*ImageableArea A4/A4: ") + imageableArea(595, 842, edges) +
+           QByteArrayLiteral("\n*ImageableArea Letter/US Letter: ") + imageableArea(612, 792, edges) +
+           QByteArrayLiteral("\n*DefaultPaperDimension: ") +
            paper.toLatin1() +
            QByteArrayLiteral("\n*PaperDimension A4/A4: \"595 842\"\n*PaperDimension Letter/US Letter: \"612 792\"\n");
 }
@@ -223,10 +236,22 @@ bool CupsScheduler::addQueue(QString* output) const
            tool(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QLatin1String(kQueue)}, output);
 }
 
-bool CupsScheduler::addOtherQueue(const QString& name, const QString& paper, QString* output) const
+bool CupsScheduler::setPaperEdges(const QMarginsF& edges, QString* output) const
+{
+    const QString description = dir_.filePath(QStringLiteral("audition.ppd"));
+    if (!writeFile(description, ppd(paper_, edges))) {
+        if (output) *output = QStringLiteral("the queue's description could not be written");
+        return false;
+    }
+    return tool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QLatin1String(kQueue), QStringLiteral("-P"), description},
+                output);
+}
+
+bool CupsScheduler::addOtherQueue(const QString& name, const QString& paper, QString* output,
+                                  const QMarginsF& edges) const
 {
     const QString description = dir_.filePath(name + QStringLiteral(".ppd"));
-    if (!writeFile(description, ppd(paper))) {
+    if (!writeFile(description, ppd(paper, edges))) {
         if (output) *output = QStringLiteral("the queue's description could not be written");
         return false;
     }

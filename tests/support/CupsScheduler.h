@@ -7,6 +7,7 @@
 
 #include "platform/Printers.h"
 
+#include <QMarginsF>
 #include <QProcess>
 #include <QString>
 #include <QTcpServer>
@@ -49,12 +50,17 @@ public:
     // it was not taken.
     int printOthersJob(const QString& title) const;
 
+    // The queue's printer prints no nearer than `edges` (points, upright) to the edges of either
+    // paper from now on, as the print system then reports with its papers.
+    bool setPaperEdges(const QMarginsF& edges, QString* output = nullptr) const;
     // Removes the queue (its pending jobs go with it), and adds it again as the default.
     bool removeQueue() const;
     bool addQueue(QString* output = nullptr) const;
     // Another queue beside it, not the default, whose device is a file of its own and whose
-    // default paper is `paper` ("Letter" or "A4").
-    bool addOtherQueue(const QString& name, const QString& paper, QString* output = nullptr) const;
+    // default paper is `paper` ("Letter" or "A4"); its printer prints no nearer than `edges`
+    // (points, upright) to the edges of either paper, as the print system then reports.
+    bool addOtherQueue(const QString& name, const QString& paper, QString* output = nullptr,
+                       const QMarginsF& edges = QMarginsF(18, 18, 18, 18)) const;
 
     // Runs one of the scheduler's tools (lpadmin, cupsreject, lpstat ...) against it; false
     // with its output when it failed.
