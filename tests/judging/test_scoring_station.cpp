@@ -63,6 +63,42 @@ TEST_F(ScoringStationTest, AnAdjustmentTypedAtTheStationIsStoredShownAndComesBac
     EXPECT_FALSE(J().AdjustmentMsg.text().isEmpty());
 }
 
+// The red line over the total is one line wide: a long comment gives up its end, so that the
+// amount before it and the original total after it stay in sight; a short one shows whole.
+TEST_F(ScoringStationTest, ALongAdjustmentCommentKeepsTheAmountAndTheOriginalTotalInSight)
+{
+    scoreAnn();
+    const QString longComment =
+        QStringLiteral("half; the accompanist arrived late and the student waited twenty minutes before the prepared "
+                       "piece, the panel agreed to add the points for the prepared piece");
+    for (const QString& comment : {QStringLiteral("late accompanist"), longComment}) {
+        SCOPED_TRACE(comment.toStdString());
+        dialogs().answer(QStringLiteral("Scores have been found for Ann Lee."), QStringLiteral("Keep Scores"));
+        go(QStringLiteral("1234"));
+        dialogs().onModal(QStringLiteral("AdjustScore"), [&](Window& w) {
+            auto& d = static_cast<AdjustScoreWindow&>(w);
+            d.AdjustmentNumber.setText(QStringLiteral("5"));
+            d.Comment.setText(comment);
+            d.Finished.push();
+        });
+        J().AdjustScores.push();
+        const StaticText& note = J().AdjustmentMsg;
+        const QString whole = QStringLiteral("Score increased 5.00 points. (") + comment + QStringLiteral(") Original: 82.00");
+        EXPECT_EQ(note.text(), whole) << "the receipt reads the whole note";
+        const QString shown = note.shownText();
+        EXPECT_LE(note.fontMetrics().horizontalAdvance(shown), note.contentsRect().width()) << shown.toStdString();
+        if (comment == longComment) {
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("Score increased 5.00 points. (half; the accompanist")))
+                << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith(QStringLiteral("…) Original: 82.00"))) << shown.toStdString();
+            EXPECT_EQ(note.toolTip(), whole);
+        } else {
+            EXPECT_EQ(shown, whole);
+        }
+        J().AbortScoring.push();
+    }
+}
+
 // A student on screen whose scores were deleted from the Results window afterwards: Adjust
 // Score says there is nothing to adjust, and no card, result or total comes back.
 TEST_F(ScoringStationTest, AdjustScoreNeverActsOnScoresThatAreNoLongerStored)
