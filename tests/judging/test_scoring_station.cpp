@@ -159,6 +159,55 @@ TEST_F(ScoringStationTest, ReScoreAllRetotalsStoredCardsUnderChangedValuesAndKee
     EXPECT_EQ(Results().rList.cell(result(), ResultsCol::Score), QStringLiteral("55.00"));
 }
 
+// Re-Score All takes every adjustment away: the box that asks names each one (the student's ID
+// and name, the amount and its comment), so that it can be entered again afterwards. A student
+// without one is not named.
+TEST_F(ScoringStationTest, ReScoreAllNamesTheAdjustmentsItClears)
+{
+    scoreAnn();
+    addRecord({"1235", "Bo", "Kim", "07-Trumpet", "Central", "10", "E", "9:10a", "004", "01"});
+    addRecord({"1236", "Cy", "Ono", "07-Trumpet", "Central", "10", "E", "9:20a", "005", "01"});
+    score(QStringLiteral("1235"), {{"40", "50"}, {"45", "35"}, {"30", "25"}});
+    score(QStringLiteral("1236"), {{"40", "50"}, {"45", "35"}, {"30", "25"}});
+    const auto adjust = [&](const QString& id, const QString& name, const QString& amount, const QString& comment) {
+        dialogs().answer(QStringLiteral("Scores have been found for ") + name, QStringLiteral("Keep Scores"));
+        go(id);
+        dialogs().onModal(QStringLiteral("AdjustScore"), [&](Window& w) {
+            auto& d = static_cast<AdjustScoreWindow&>(w);
+            d.AdjustmentNumber.setText(amount);
+            d.Comment.setText(comment);
+            d.Finished.push();
+        });
+        J().AdjustScores.push();
+        J().AbortScoring.push();
+    };
+    adjust(QStringLiteral("1234"), QStringLiteral("Ann Lee"), QStringLiteral("5"), QStringLiteral("late accompanist"));
+    adjust(QStringLiteral("1235"), QStringLiteral("Bo Kim"), QStringLiteral("-2.5"), QString());
+    ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+
+    // Cancelled first (nothing cleared), then cleared.
+    for (const QString& button : {QStringLiteral("Cancel"), QStringLiteral("OK")}) {
+        SCOPED_TRACE(button.toStdString());
+        dialogs().answer(QStringLiteral("Recalculate now?"), QStringLiteral("Yes"));
+        dialogs().answer(QStringLiteral("Number of score adjustments to be cleared: 2"), button);
+        dialogs().answer(button == QStringLiteral("OK") ? QStringLiteral("All Scores have been recalculated.")
+                                                        : QStringLiteral("Re-Score All was not started"));
+        const qsizetype before = dialogs().messages.size();
+        Results().ReScoreAll.push();
+        EXPECT_TRUE(RunEnded());
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        ASSERT_GE(dialogs().messages.size(), before + 2);
+        const QString asked = dialogs().messages.at(before + 1);
+        EXPECT_TRUE(asked.startsWith(QStringLiteral("Number of score adjustments to be cleared: 2\n"
+                                                    "1234 Ann Lee: +5 (late accompanist)\n"
+                                                    "1235 Bo Kim: -2.5\n\n")))
+            << asked.toStdString();
+        EXPECT_FALSE(asked.contains(QStringLiteral("1236"))) << asked.toStdString();
+    }
+    for (const char* id : {"1234", "1235"})
+        EXPECT_FALSE(AdjustTags::adjusted(Judged().JudgedList, rowWithId(Judged().JudgedList, JudgedCol::ID, QString::fromLatin1(id))));
+}
+
 // A stored card whose student's category is no longer one of the set-up's (his record read
 // again from a file naming another category under the same number) is left as it was: the
 // station has no grid to re-total it in.
