@@ -510,7 +510,8 @@ void JudgeWindow::followKeptReceiptJobs(const QStringList& waitingWhenWritten, b
                 if (c.marks) found << c.id;
                 carried.push_back({c.id, receiptPrint_, c.marks});
             }
-            receiptJobs_.follow(kept->queue, kept->number, kept->identity, carried, kept->sentAtMs, kept->takenAtMs);
+            receiptJobs_.follow(kept->queue, kept->number, kept->identity, carried, kept->sentAtMs, kept->takenAtMs,
+                                kept->name);
         }
     }
     readingKeptJobs_ = false;
