@@ -100,6 +100,8 @@ JudgeWindow::JudgeWindow()
     ProgressBar1.setVisible(false);
     AdjustmentMsg.setBold(true);
     AdjustmentMsg.setAlignment(Qt::AlignCenter);
+    // A long note would be cut at both ends, its amount and original total out of sight.
+    AdjustmentMsg.setCutAtEnd(true);
     AdjustmentMsg.setTextColor(QColor(255, 0, 0));
     // A receipt job a queue drops without printing takes its marks back as soon as it is learnt.
     receiptJobs_.whenLost([this](const std::vector<QueuedJobs::Lost>& lost) { return takeBackLostReceipts(lost); });

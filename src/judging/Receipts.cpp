@@ -107,7 +107,13 @@ JudgeWindow::ReceiptOutcome JudgeWindow::PrintKidsScores(int receiptType)
 
     // One receipt at the station is a print of its own; a run's student's pages are one print.
     if (!inStudentPrint_) beginReceiptPrint();
-    const QString unprinted = QStringLiteral("The receipt has not been printed.");
+    // Whose receipt it is: two such boxes in a row (a run, receipts printed as scored) are told
+    // apart, and the receipt can be printed again for the student named.
+    const QString unprinted =
+        QStringLiteral("The receipt of %1 has not been printed.")
+            .arg(ScoreStudent.cell(0, ScoreStudentCol::ID) + QLatin1Char(' ') +
+                 ScoreStudent.cell(0, ScoreStudentCol::FirstName) + QLatin1Char(' ') +
+                 ScoreStudent.cell(0, ScoreStudentCol::LastName));
     // The receipt is the student on screen as the job began: a reader lost while the dialog
     // waits would clear the station for the keyboard, so that is said once the receipt is out.
     const bool readerInUse = !KBoard.value() && Serial1->isOpen();
@@ -504,7 +510,8 @@ void JudgeWindow::followKeptReceiptJobs(const QStringList& waitingWhenWritten, b
                 if (c.marks) found << c.id;
                 carried.push_back({c.id, receiptPrint_, c.marks});
             }
-            receiptJobs_.follow(kept->queue, kept->number, kept->identity, carried, kept->sentAtMs, kept->takenAtMs);
+            receiptJobs_.follow(kept->queue, kept->number, kept->identity, carried, kept->sentAtMs, kept->takenAtMs,
+                                kept->name);
         }
     }
     readingKeptJobs_ = false;

@@ -13,6 +13,8 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <algorithm>
+
 void PlaceControl(QWidget* w, const QString& name, int left, int top, int width, int height)
 {
     w->setObjectName(name);
@@ -30,7 +32,14 @@ StaticText::StaticText(QWidget* parent, const QString& name, int left, int top, 
 
 void StaticText::setText(const QString& t)
 {
+    setText(t, 0, 0);
+}
+
+void StaticText::setText(const QString& t, qsizetype from, qsizetype length)
+{
     text_ = t;
+    cutFrom_ = std::clamp<qsizetype>(from, 0, t.size());
+    cutLength_ = std::clamp<qsizetype>(length, 0, t.size() - cutFrom_);
     showLine();
 }
 
@@ -41,10 +50,45 @@ void StaticText::setStandingText(const QString& t, Standing place)
     showLine();
 }
 
+void StaticText::setCutAtEnd(bool on)
+{
+    cutAtEnd_ = on;
+    showLine();
+}
+
+void StaticText::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    if (cutAtEnd_) showLine();
+}
+
+void StaticText::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (cutAtEnd_ && event->type() == QEvent::FontChange) showLine();
+}
+
 void StaticText::showLine()
 {
     const bool over = !standing_.isEmpty() && (text_.isEmpty() || place_ == Standing::OverText);
-    QLabel::setText(over ? standing_ : text_);
+    const QString& line = over ? standing_ : text_;
+    if (!cutAtEnd_) {
+        QLabel::setText(line);
+        return;
+    }
+    const QFontMetrics metrics = fontMetrics();
+    const int room = contentsRect().width() - 2 * margin();
+    QString shown = line;
+    if (metrics.horizontalAdvance(line) > room && !over && cutLength_ > 0) {
+        const QString before = line.left(cutFrom_), after = line.mid(cutFrom_ + cutLength_);
+        const int left = room - metrics.horizontalAdvance(before + after);
+        const QString part = metrics.elidedText(line.mid(cutFrom_, cutLength_), Qt::ElideRight, left);
+        // Cut to nothing but its "…" or less, the part gives way to the line's own end cut.
+        if (part.size() > 1) shown = before + part + after;
+    }
+    shown = metrics.elidedText(shown, Qt::ElideRight, room);
+    QLabel::setText(shown);
+    setToolTip(shown == line ? QString() : line);
 }
 
 void StaticText::setTextColor(const QColor& c)

@@ -45,12 +45,25 @@ public:
     void setTextColor(const QColor& c);
     void setBold(bool b);
     void setTextSize(int points);
+    // A one-line text too long for the control keeps its start and ends in "…" (the whole of it
+    // as the control's tip); otherwise the label shows what fits of it, centred or not.
+    void setCutAtEnd(bool on);
+    // The same, with a part of the text to cut first: `length` characters from `from` give up
+    // their end (an "…" in its place) so that what follows them stays in sight.
+    void setText(const QString& t, qsizetype from, qsizetype length);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void showLine();
     QString text_;
     QString standing_;
     Standing place_ = Standing::BehindText;
+    bool cutAtEnd_ = false;
+    qsizetype cutFrom_ = 0;
+    qsizetype cutLength_ = 0;
 };
 
 class PushButton : public QPushButton {

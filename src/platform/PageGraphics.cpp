@@ -147,6 +147,7 @@ bool PageGraphics::sent(const QueueJobAnswer& answer)
         queueJobIdentity_ = answer.identity;
         queueJobSentAt_ = answer.askedAtMs;
         queueJobTakenAt_ = answer.takenAtMs;
+        queueJobName_ = answer.name;
         if (!answer.note.isEmpty()) note(answer.note);
         return true;
     }

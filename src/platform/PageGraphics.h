@@ -146,6 +146,8 @@ public:
     qint64 queueJobSentAt() const { return queueJobSentAt_; }
     // When the print system gave it its number (PrintClockMs).
     qint64 queueJobTakenAt() const { return queueJobTakenAt_; }
+    // The job-name it went under, marked as its own (see MarkedJobName).
+    QString queueJobName() const { return queueJobName_; }
     // The job failed because the queue, printing, holds as many jobs as the print system keeps
     // at once: the same job may go through once it has printed some of them.
     bool queueFull() const { return queueFull_; }
@@ -213,6 +215,7 @@ private:
     QString queueJobIdentity_;
     qint64 queueJobSentAt_ = 0;
     qint64 queueJobTakenAt_ = 0;
+    QString queueJobName_;
     bool later_ = false;
     std::optional<QueueJob> toSend_;
     bool silent_ = false;

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QSizeF>
+#include <QUuid>
 
 #include <sys/socket.h>
 
@@ -52,6 +53,24 @@ ipp_t* queueRequest(ipp_op_t operation, const QString& queue)
                      queueName(queue).constData());
     ipp_t* request = ippNewRequest(operation);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    return request;
+}
+
+// Asked as the user the jobs are sent as: the print system shows a job's name to its owner
+// alone (its other attributes to anyone).
+void asJobsOwner(ipp_t* request)
+{
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+}
+
+// A question about the job of that number, asked as its owner.
+ipp_t* jobRequest(int job)
+{
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", job);
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    asJobsOwner(request);
     return request;
 }
 
@@ -228,6 +247,7 @@ UnfinishedJobs AskUnfinishedJobs(const QString& queue)
 {
     UnfinishedJobs unfinished;
     ipp_t* request = queueRequest(IPP_OP_GET_JOBS, queue);
+    asJobsOwner(request);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
     static const char* const wanted[] = {"job-id", "job-state", "job-uuid", "time-at-creation", "job-name"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 5, nullptr, wanted);
@@ -268,10 +288,7 @@ UnfinishedJobs AskUnfinishedJobs(const QString& queue)
 JobFate AskJobFate(const QString& queue, int job, const QString& identity, bool* unknown, JobSeen* seen)
 {
     if (unknown) *unknown = false;
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", job);
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ipp_t* request = jobRequest(job);
     static const char* const wanted[] = {"job-state", "job-printer-uri", "job-uuid", "time-at-creation", "job-name",
                                          "job-printer-up-time"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)), nullptr,
@@ -284,6 +301,9 @@ JobFate AskJobFate(const QString& queue, int job, const QString& identity, bool*
     }
     if (seen) {
         seen->identity = identityOf(response.get());
+        if (ipp_attribute_t* name = ippFindAttribute(response.get(), "job-name", IPP_TAG_ZERO))
+            if (ippGetValueTag(name) == IPP_TAG_NAME || ippGetValueTag(name) == IPP_TAG_NAMELANG)
+                seen->name = QString::fromUtf8(ippGetString(name, 0, nullptr));
         // Its age by the print system's clock (its time now against the job's making), which
         // need not be this computer's.
         ipp_attribute_t* made = ippFindAttribute(response.get(), "time-at-creation", IPP_TAG_INTEGER);
@@ -608,10 +628,7 @@ namespace {
 
 QString askJobIdentity(int job)
 {
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", job);
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ipp_t* request = jobRequest(job);
     static const char* const wanted[] = {"job-uuid", "time-at-creation", "job-name"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
     PrintQueueState state;
@@ -620,6 +637,11 @@ QString askJobIdentity(int job)
 }
 
 } // namespace
+
+QString MarkedJobName(const QString& title)
+{
+    return title + QStringLiteral(" #") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+}
 
 qint64 PrintClockMs()
 {
@@ -675,7 +697,8 @@ QueueJobAnswer SendToPrintQueue(const QueueJob& job)
     }
     QString why;
     bool tooMany = false;
-    answer.job = SubmitPdfJob(queue, job.title, job.pdf, job.options, &why, &tooMany);
+    answer.name = MarkedJobName(job.title);
+    answer.job = SubmitPdfJob(queue, answer.name, job.pdf, job.options, &why, &tooMany);
     answer.takenAtMs = PrintClockMs();
     if (answer.job == 0) {
         if (LastPrintRequestUnanswered()) return silent();

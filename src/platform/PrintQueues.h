@@ -52,10 +52,16 @@ enum class JobFate {
 // `seen`, when given, gets what the print system shows of the job it has under the number.
 struct JobSeen {
     QString identity;  // see JobIdentity; empty when it gave none
+    QString name;      // its job-name, as it was sent (see QueueJobAnswer::name)
     int ageSecs = -1;  // how long ago it was made, by the print system's own clock; -1 unknown
 };
 JobFate AskJobFate(const QString& queue, int job, const QString& identity = QString(), bool* unknown = nullptr,
                    JobSeen* seen = nullptr);
+
+// The job-name a job is sent under: its title, then a mark of its own (the print system keeps the
+// name with the job), by which a job the print system took without giving its identity is known
+// as the one sent.
+QString MarkedJobName(const QString& title);
 
 // A steady clock in milliseconds, the same on every thread: what was sent before what.
 qint64 PrintClockMs();
@@ -131,6 +137,8 @@ struct QueueJobAnswer {
     QString queue;          // the queue asked (the default queue's name, once known)
     int job = 0;            // the queue took the job under this number; 0: it did not
     QString identity;       // the job's identity (see JobIdentity); empty when it could not be had
+    QString name;           // the job-name it was sent under: the title and a mark of this job's
+                            // own, which the print system keeps with the job whatever its clock does
     qint64 askedAtMs = 0;   // when the sending began (PrintClockMs): the job is no older
     qint64 takenAtMs = 0;   // when the print system gave it its number: the job is no younger
     QString error;          // why it did not, as the organiser is told

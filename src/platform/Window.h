@@ -89,6 +89,10 @@ public:
     void setFrameOffers(bool resizable, bool maximizable);
     // A document window without a close box is left only by its own buttons.
     void setCloseBox(bool on) { closeBox_ = on; }
+    // A small window whose controls stand where its design puts them keeps its design width
+    // whatever its title: widened for a long title, it would leave them bunched at its left, and
+    // the frame cuts the title instead.
+    void setWidenedForTitle(bool on) { widenedForTitle_ = on; }
 
     // The maximised state of the frame's area. While one document window is maximised, every
     // window the area activates is maximised too; whenever the area leaves that state, every
@@ -165,6 +169,7 @@ private:
     // Makes the window at least as wide as its frame needs to show its title whole (the event's
     // name makes a title longer than the window was designed for): raises its least width to
     // that, never above the screen's, and widens it now if it is narrower. It never narrows.
+    // Nothing for a window that keeps its design width (setWidenedForTitle).
     void fitTheTitle();
     // Hides, for good, the controls placed wholly below the design height (flags and dormant
     // buttons laid out below the window): a window grown or maximised past its design size
@@ -180,6 +185,7 @@ private:
     bool placed_ = false;
     bool maximizable_ = true;
     bool closeBox_ = true;
+    bool widenedForTitle_ = true;
     bool showing_ = false;
     // The count of showings (see showings()) at this window's last one.
     quint64 shownAt_ = 0;

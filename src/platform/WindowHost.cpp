@@ -367,6 +367,7 @@ void WindowHost::hold(Window* w, QMdiArea* area)
 
 void Window::fitTheTitle()
 {
+    if (!widenedForTitle_) return;
     // The title bar the sub-window paints (a window manager's frame is much the same): the
     // label's room is what the buttons and the icon leave of its width, the text drawn in the
     // title bar's font, which some styles make bold (so measured bold).

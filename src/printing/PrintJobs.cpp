@@ -360,8 +360,13 @@ void PrintLookout::readReports()
     }
 }
 
-bool PrintLookout::madeWhileSent(const LookedJob& job, const JobSeen& seen)
+bool PrintLookout::isTheJobSent(const LookedJob& job, const JobSeen& seen)
 {
+    if (seen.identity.isEmpty()) return false;
+    // The mark in its name is the job's own, whatever the clocks did meanwhile (a time server's
+    // correction after the computer started moves the print system's clock, and so the age it
+    // gives a job).
+    if (!job.name.isEmpty()) return seen.name == job.name;
     // A job sent before the program last started keeps its times, on this run's clock (they may
     // fall before it began to count); 0 is none.
     if (job.sentAtMs == 0 || job.takenAtMs < job.sentAtMs || seen.ageSecs < 0 || seen.identity.isEmpty())
@@ -449,7 +454,7 @@ LookAnswer PrintLookout::look(const QString& server, const std::vector<LookedJob
                     unknown.emplace_back(j, asked.state.gone);
                     continue;
                 }
-                if (fate == JobFate::Dropped || !madeWhileSent(j, seen)) {
+                if (fate == JobFate::Dropped || !isTheJobSent(j, seen)) {
                     verdict(j, LookedFate::Dropped, asked.state.gone);
                     continue;
                 }
@@ -629,6 +634,8 @@ QString QueuedJobs::keptLine(const Followed& f, bool reprints)
         const qint64 wallNow = QDateTime::currentMSecsSinceEpoch();
         const qint64 clockNow = PrintClockMs();
         fields << QString::number(wallNow - (clockNow - f.sentAtMs)) << QString::number(wallNow - (clockNow - f.takenAtMs));
+        // What shows it is the job sent after a restart, whatever the clocks did meanwhile.
+        if (!f.name.isEmpty()) fields << f.name;
     }
     return fields.join(QLatin1Char('\t')) + QLatin1Char('\n');
 }
@@ -638,7 +645,7 @@ std::optional<QueuedJobs::Followed> QueuedJobs::fromKeptLine(const QString& line
     QString whole = line;
     while (whole.endsWith(QLatin1Char('\n')) || whole.endsWith(QLatin1Char('\r'))) whole.chop(1);
     const QStringList parts = whole.split(QLatin1Char('\t'));
-    if (parts.size() < 3 || parts.size() > 7) return std::nullopt;
+    if (parts.size() < 3 || parts.size() > 8) return std::nullopt;
     bool ok = false;
     Followed f;
     f.queue = parts[0];
@@ -647,7 +654,8 @@ std::optional<QueuedJobs::Followed> QueuedJobs::fromKeptLine(const QString& line
     f.identity = parts.value(3);
     for (const QString& id : parts[2].split(QLatin1Char(','), Qt::SkipEmptyParts)) f.carries.push_back({id, 0, true});
     for (const QString& id : parts.value(4).split(QLatin1Char(','), Qt::SkipEmptyParts)) f.carries.push_back({id, 0, false});
-    if (parts.size() == 7 && f.identity.isEmpty()) {
+    if (parts.size() >= 7 && f.identity.isEmpty()) {
+        f.name = parts.value(7);
         bool sentOk = false, takenOk = false;
         const qint64 sent = parts[5].toLongLong(&sentOk), taken = parts[6].toLongLong(&takenOk);
         if (sentOk && takenOk && sent > 0 && taken >= sent) {
@@ -666,13 +674,13 @@ void QueuedJobs::follow(const PageGraphics& job, const std::vector<Carried>& car
 {
     if (job.queueJob() <= 0) return;
     follow(Followed{job.queue(), job.queueJob(), job.queueJobIdentity(), carries, job.queueJobSentAt(),
-                    job.queueJobTakenAt()});
+                    job.queueJobTakenAt(), job.queueJobName()});
 }
 
 void QueuedJobs::follow(const QString& queue, int number, const QString& identity, const std::vector<Carried>& carries,
-                        qint64 sentAtMs, qint64 takenAtMs)
+                        qint64 sentAtMs, qint64 takenAtMs, const QString& name)
 {
-    follow(Followed{queue, number, identity, carries, sentAtMs, takenAtMs});
+    follow(Followed{queue, number, identity, carries, sentAtMs, takenAtMs, name});
 }
 
 void QueuedJobs::follow(Followed job)
@@ -717,7 +725,7 @@ void QueuedJobs::look()
     }
     std::vector<LookedJob> asked;
     for (const Job& j : jobs_)
-        asked.push_back({j.sent.queue, j.sent.number, j.sent.identity, j.sent.sentAtMs, j.sent.takenAtMs});
+        asked.push_back({j.sent.queue, j.sent.number, j.sent.identity, j.sent.sentAtMs, j.sent.takenAtMs, j.sent.name});
     looking_ = true;
     const QString server = CurrentPrintServer();
     askOnLookout(

@@ -105,10 +105,11 @@ public:
     void follow(const PageGraphics& job, const std::vector<Carried>& carries);
     // A job known by its queue, number and identity (one sent before the program last stopped):
     // it counts as ours only while the print system shows that job under that number. One whose
-    // identity the print system never gave is known by when it was sent and taken (on
-    // PrintClockMs, 0 when not known), as in the program that sent it.
+    // identity the print system never gave is known by the job-name it was sent under, or, sent
+    // by an earlier version without one, by when it was sent and taken (on PrintClockMs, 0 when
+    // not known), as in the program that sent it.
     void follow(const QString& queue, int number, const QString& identity, const std::vector<Carried>& carries,
-                qint64 sentAtMs = 0, qint64 takenAtMs = 0);
+                qint64 sentAtMs = 0, qint64 takenAtMs = 0, const QString& name = QString());
     // What went with jobs that will not print, by queue.
     struct Lost {
         QString queue;
@@ -156,12 +157,14 @@ public:
         std::vector<Carried> carries;
         qint64 sentAtMs = 0;   // when its sending began (PrintClockMs; 0: not known)
         qint64 takenAtMs = 0;  // when the print system gave it its number (PrintClockMs)
+        QString name;          // the job-name it was sent under (see MarkedJobName); empty: not known
     };
     std::vector<Followed> followed() const;
     // A followed job as one line of text, kept across a restart: its queue, its number, the IDs
     // whose marks it set, its identity, the IDs it printed again without setting their marks
     // (left out, with `reprints` false), and, while the print system has not given its identity,
-    // when it was sent and taken, by the computer's clock. Empty when it carries no such ID.
+    // when it was sent and taken, by the computer's clock, and the job-name it was sent under.
+    // Empty when it carries no such ID.
     static QString keptLine(const Followed& job, bool reprints = true);
     // A kept line read back (an earlier version's too): its times on this run's PrintClockMs, and
     // each carried ID with print 0. Nothing when the line names no job.

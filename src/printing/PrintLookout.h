@@ -14,13 +14,15 @@
 
 // A job to ask about: its queue and number, what shows it is ours (see JobIdentity), and when
 // its sending began and when the print system gave it its number (PrintClockMs; a job sent
-// before the program last started has them carried over to this run's clock; 0 when not known).
+// before the program last started has them carried over to this run's clock; 0 when not known),
+// and the job-name it was sent under (see MarkedJobName; empty for a job an earlier version sent).
 struct LookedJob {
     QString queue;
     int number = 0;
     QString identity;
     qint64 sentAtMs = 0;
     qint64 takenAtMs = 0;
+    QString name;
 };
 
 // What a job has come to.
@@ -63,8 +65,10 @@ private:
     // Whether the reports of the watch may be taken as about this job: it was sent after the
     // watch began, or seen as ours while the watch went on.
     bool reportsAbout(const LookedJob& job) const;
-    // The job the print system has under the number was made while this one was being sent.
-    static bool madeWhileSent(const LookedJob& job, const JobSeen& seen);
+    // The job the print system has under the number is this one: it bears the name this one was
+    // sent under; for a job sent without such a name (by an earlier version), it was made while
+    // this one was being sent.
+    static bool isTheJobSent(const LookedJob& job, const JobSeen& seen);
     int answerMs_ = 0;
     qint64 silentAtMs_ = 0;  // when the last request that got no answer ended
     bool started_ = false;

@@ -26,6 +26,9 @@ PrintResultsWindow::PrintResultsWindow()
       Print(this, QStringLiteral("Print"), 65, 375, 100, 20, QStringLiteral("Print"))
 {
     Print.hide();
+    // Its controls stand in one narrow column: a long event name in the title is cut by the
+    // frame, never a window stretched with its controls at its left.
+    setWidenedForTitle(false);
     // Return prints, once a category is chosen; Escape aborts (its caption).
     PrintEm.setDefault(true);
     enableChoices(false);

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -65,10 +66,12 @@ ListModel* totalListByKind()
     return OnScreen::isPrimary() ? static_cast<ListModel*>(s.ScratchBox) : static_cast<ListModel*>(s.Scores);
 }
 
-void setNote(const QString& text)
+// `comment` is where the organiser's own words stand in it: a long comment gives up its end, so
+// that the amount before it and the original total after it stay in sight.
+void setNote(const QString& text, std::pair<qsizetype, qsizetype> comment = {0, 0})
 {
     if (StaticText* note = Station().AdjustmentMsg) {
-        note->setText(text);
+        note->setText(text, comment.first, comment.second);
         note->repaint();
     }
 }
@@ -327,9 +330,14 @@ void DisplayScoreAdjustments()
     QString note = QStringLiteral("Score ") + (points < 0 ? QStringLiteral("decreased ") : QStringLiteral("increased ")) +
                    FormatNumber(std::fabs(points), QStringLiteral("#.00"));
     note += QStringLiteral(" points.");
-    if (!loaded.comment.isEmpty()) note += QStringLiteral(" (") + loaded.comment + QStringLiteral(")");
+    std::pair<qsizetype, qsizetype> comment{0, 0};
+    if (!loaded.comment.isEmpty()) {
+        note += QStringLiteral(" (");
+        comment = {note.size(), loaded.comment.size()};
+        note += loaded.comment + QStringLiteral(")");
+    }
     note += QStringLiteral(" Original: ") + FormatNumber(loaded.OriginalTotal, QStringLiteral("#.00"));
-    setNote(note);
+    setNote(note, comment);
     OnScreen::setLastCell(target, FormatNumber(loaded.OriginalTotal + points, QStringLiteral("#.00")));
 }
 

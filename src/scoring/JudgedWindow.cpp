@@ -278,8 +278,31 @@ bool JudgedWindow::ClearAllAdjustments(ListModel& cards)
     std::vector<int> adjusted;
     for (int r = 0; r < cards.rowCount(); ++r)
         if (!ListModel::tagText(cards.cellTag(r, before)).isEmpty()) adjusted.push_back(r);
+    // Each one named, so that it can be entered again: the student (ID and name, as the results
+    // and the roster know him), the amount and its comment.
+    QStringList named;
+    for (int r : adjusted) {
+        const QString id = cards.cell(r, JudgedCol::ID);
+        QString line = id;
+        const ListBox& results = Results().rList;
+        const ListBox& roster = Students().StudentList;
+        bool found = false;
+        for (int s = 0; !found && s < results.rowCount(); ++s)
+            if ((found = SameStudentId(results.cell(s, ResultsCol::ID), id)))
+                line += QLatin1Char(' ') + results.cell(s, ResultsCol::FirstName) + QLatin1Char(' ') +
+                        results.cell(s, ResultsCol::LastName);
+        for (int s = 0; !found && s < roster.rowCount(); ++s)
+            if ((found = SameStudentId(roster.cell(s, StudentCol::ID), id)))
+                line += QLatin1Char(' ') + roster.cell(s, StudentCol::FirstName) + QLatin1Char(' ') +
+                        roster.cell(s, StudentCol::LastName);
+        const QString points = AdjustTags::points(cards, r);
+        line += QStringLiteral(": ") + (Val(points) > 0 ? QStringLiteral("+") : QString()) + points;
+        if (const QString comment = AdjustTags::comment(cards, r); !comment.isEmpty())
+            line += QStringLiteral(" (") + comment + QLatin1Char(')');
+        named << line;
+    }
     if (AskOkCancel(QStringLiteral("Number of score adjustments to be cleared: ") + QString::number(int(adjusted.size())) +
-                        kEol + kEol +
+                        (named.isEmpty() ? QString() : kEol + named.join(kEol)) + kEol + kEol +
                         QStringLiteral("Click OK to clear them and continue, or Cancel to leave everything as it is."),
                     // Return never clears an adjustment: OK must be chosen for it.
                     MsgIcon::Caution, adjusted.empty() ? Answer::OK : Answer::Cancel) != Answer::OK)

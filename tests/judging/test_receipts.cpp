@@ -92,6 +92,14 @@ protected:
         score(id, {{"40", "40", "40"}, {"30", "30", "30"}, {"20", "20", "20"}});
         EXPECT_TRUE(PumpUntil([this] { return !J().sendingReceipts(); }));
     }
+    // What a box says of the student's receipt that was not printed: his ID and name.
+    static QString notPrinted(const QString& id)
+    {
+        const ListBox& roster = Students().StudentList;
+        const int r = rowWithId(roster, StudentCol::ID, id);
+        return QStringLiteral("The receipt of %1 %2 %3 has not been printed.")
+            .arg(id, roster.cell(r, StudentCol::FirstName), roster.cell(r, StudentCol::LastName));
+    }
     QString mark(const QString& id) const
     {
         const int r = rowWithId(Judged().JudgedList, JudgedCol::ID, id);
@@ -436,8 +444,8 @@ TEST_F(ReceiptTest, PrintCurrentRecordAsksEachTimeAndMarksOnlyWhatPrinted)
     const std::vector<Case> cases = {
         {"cancelled", [&] { printers().cancel(); }, {}, false},
         {"no printer", [&] { printers().refuse(QStringLiteral("The printer is out of order.")); },
-         QStringLiteral("The printer is out of order. The receipt has not been printed."), false},
-        {"the job fails", [&] { printers().printAndFail(); }, QStringLiteral("The receipt has not been printed."), false},
+         QStringLiteral("The printer is out of order. The receipt of "), false},
+        {"the job fails", [&] { printers().printAndFail(); }, QStringLiteral(" has not been printed."), false},
         // A5 on its side is 384 points high inside its margins: the receipt's lines would reach
         // its footer, 41 points above the foot.
         {"a paper too short for the receipt",
@@ -446,7 +454,7 @@ TEST_F(ReceiptTest, PrintCurrentRecordAsksEachTimeAndMarksOnlyWhatPrinted)
                                           QMarginsF(kPageMargin, kPageMargin, kPageMargin, kPageMargin), QPageLayout::Point));
          },
          QStringLiteral("The receipt does not fit on the paper chosen (A5, Landscape): its lines would run into its "
-                        "footer or off the page. Choose Portrait or a longer paper. The receipt has not been printed."),
+                        "footer or off the page. Choose Portrait or a longer paper. The receipt of "),
          false},
         {"printed", [&] { printers().print(); }, {}, true},
     };
@@ -467,7 +475,7 @@ TEST_F(ReceiptTest, PrintWhenScoredAsksAgainAfterTheDialogsPrinterRefusedTheRece
     J().PrintEach.setValue(true);
     // The printer chosen fails the first job: said, not marked.
     printers().printAndFail();
-    dialogs().answer(QStringLiteral("The receipt has not been printed."));
+    dialogs().answer(QStringLiteral(" has not been printed."));
     scoreThree(a);
     EXPECT_EQ(mark(a), QString());
     EXPECT_EQ(printers().dialogs.size(), 1u);
@@ -890,7 +898,7 @@ TEST_F(ReceiptTest, PrintReceiptsFromResultsSelectedAllAndCancel)
     dialogs().answer(QStringLiteral("Ready to print all 3 student receipts?"), QStringLiteral("Yes"));
     printers().print();
     printers().currentPrinterMissing = QStringLiteral("The printer went away.");
-    dialogs().answer(QStringLiteral("The printer went away. The receipt has not been printed."));
+    dialogs().answer(QStringLiteral("The printer went away. The receipt of "));
     dialogs().answer(QStringLiteral("1 Receipt has been printed."));
     J().PrintAllStudentReceipts();
     EXPECT_TRUE(RunEnded());
@@ -1142,7 +1150,7 @@ TEST_F(ReceiptTest, AReceiptTheDiskCannotHoldWholeIsNotPrintedAndLeavesNoFile)
     // No room at all, a little, and all but its last byte: a cut PDF opens in no reader.
     for (const qint64 limit : {qint64(0), qint64(4096), whole - 1}) {
         SCOPED_TRACE(limit);
-        dialogs().answer(QStringLiteral("The receipt has not been printed."));
+        dialogs().answer(QStringLiteral(" has not been printed."));
         printers().print();
         // The limit is the receipt's alone: the backups the marks asked for are written first.
         ASSERT_TRUE(PumpUntil(backedUp));
@@ -1156,7 +1164,7 @@ TEST_F(ReceiptTest, AReceiptTheDiskCannotHoldWholeIsNotPrintedAndLeavesNoFile)
         ASSERT_FALSE(dialogs().messages.isEmpty());
         const QString said = dialogs().messages.last();
         const QString start = QStringLiteral("Could not write the file \"%1\": ").arg(QDir::toNativeSeparators(file));
-        EXPECT_EQ(said, start + QStringLiteral("File too large. The receipt has not been printed."))
+        EXPECT_EQ(said, start + QStringLiteral("File too large. ") + notPrinted(id))
             << "the file, the system's reason and what was not printed";
         EXPECT_EQ(mark(id), QString());
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList()) << "no cut file is left";
@@ -1280,7 +1288,7 @@ TEST_F(ReceiptSchedulerTest, ReceiptsAQueueRefusesStayMissingAndPrintLater)
     J().PrintEach.setValue(true);
 
     cups.reject(QStringLiteral("Out of paper"));
-    dialogs().answer(QStringLiteral("The printer AuditionPDF is not accepting jobs: Out of paper. The receipt has not been printed."));
+    dialogs().answer(QStringLiteral("The printer AuditionPDF is not accepting jobs: Out of paper. The receipt of "));
     scoreThree(a);
     EXPECT_EQ(mark(a), QString());
 
@@ -1595,7 +1603,7 @@ TEST_F(ReceiptTest, APausedQueueThatHoldsNoMoreStopsTheRunAndTheRestPrintAfter)
     ASSERT_GE(said.size(), 2);
     EXPECT_TRUE(said[said.size() - 2].contains(
         QStringLiteral("A paused printer holds only so many jobs: resume it, and once its pages have come out, print "
-                       "again what was not printed. The receipt has not been printed.")))
+                       "again what was not printed. The receipt of ")))
         << said[said.size() - 2].toStdString();
     EXPECT_TRUE(said.last().contains(QStringLiteral("The printing was stopped before the last receipt."))) << said.last().toStdString();
     QStringList missing;
@@ -1634,7 +1642,7 @@ TEST_F(ReceiptSchedulerTest, PrintWhenScoredAsksForAnotherPrinterOnceItsPrinterI
     ASSERT_TRUE(cups.waitUntilDone());
     ASSERT_TRUE(PumpUntil([&] { return !J().followingReceiptJobs(); }));
     ASSERT_TRUE(cups.removeQueue());
-    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" is no longer available. The receipt has not been printed."));
+    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" is no longer available. The receipt of "));
     scoreThree(b);
     EXPECT_EQ(dialogsShown, 1);
 
@@ -1708,7 +1716,7 @@ TEST_F(ReceiptSchedulerTest, ReceiptsLostWithARemovedQueueAreNotCountedAsPrinted
     dialogs().answer(QStringLiteral("for everyone who has not had one printed"), QStringLiteral("Yes"));
     dialogs().answer(QStringLiteral("The printer AuditionPDF is paused: the pages wait in its queue until it is resumed."),
                      QStringLiteral("OK"), [&] { removed = cups.removeQueue(); });
-    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" is no longer available. The receipt has not been printed."));
+    dialogs().answer(QStringLiteral("The printer \"AuditionPDF\" is no longer available. The receipt of "));
     dialogs().answer(QStringLiteral("0 Receipts have been printed."));
     J().PrintMissingReceipts.push();
     EXPECT_TRUE(RunEnded());
@@ -2865,9 +2873,10 @@ TEST_F(ReceiptSchedulerTest, AReceiptSentToAPrintSystemThatDoesNotAnswerNeverHol
     tick.setInterval(100);
     QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
     tick.start();
+    // Whose receipt it is, in each box: the one sent as he was scored, the first of the run.
     const QString notGiven =
-        QStringLiteral("The printer \"AuditionPDF\" could not be given the job: the print system does not answer. "
-                       "The receipt has not been printed.");
+        QStringLiteral("The printer \"AuditionPDF\" could not be given the job: the print system does not answer. ") +
+        notPrinted(b);
     int ticksSaid = -1;
     dialogs().answer(notGiven, QStringLiteral("OK"), [&] { ticksSaid = ticks; });
     J().PrintEach.setValue(true);
@@ -3102,7 +3111,7 @@ TEST_F(ReceiptSchedulerTest, AfterARefusedReceiptTheNextShowsThePrintDialog)
     // the queue's message anew, and would take the reason given here away with it.
     ASSERT_TRUE(cups.waitUntilDone());
     cups.reject(QStringLiteral("Out of paper"));
-    dialogs().answer(QStringLiteral("The printer AuditionPDF is not accepting jobs: Out of paper. The receipt has not been printed."));
+    dialogs().answer(QStringLiteral("The printer AuditionPDF is not accepting jobs: Out of paper. The receipt of "));
     scoreThree(plainId(2));
     EXPECT_EQ(mark(plainId(2)), QString());
     EXPECT_EQ(shown, 1);
@@ -3119,7 +3128,7 @@ TEST_F(ReceiptSchedulerTest, AfterARefusedReceiptTheNextShowsThePrintDialog)
 
     // The folder removed: the third file cannot be written, and is named as the one it was.
     ASSERT_TRUE(QDir(folder).removeRecursively());
-    dialogs().answer(QStringLiteral("Could not write the file \"%1\": the folder \"%2\" does not exist. The receipt has not been printed.")
+    dialogs().answer(QStringLiteral("Could not write the file \"%1\": the folder \"%2\" does not exist. The receipt of ")
                          .arg(QDir::toNativeSeparators(file(QStringLiteral("Receipts 3.pdf"))), QDir::toNativeSeparators(folder)));
     scoreThree(plainId(5));
     EXPECT_EQ(mark(plainId(5)), QString());
@@ -3363,7 +3372,7 @@ TEST_F(ReceiptQueueTest, AfterARunTheFileHoldsExactlyWhatDidNotPrint)
     printers().print();
     printers().currentPrinterMissing = QStringLiteral("The printer \"Desk\" is no longer available.");
     EXPECT_EQ(run(QStringLiteral("1 Receipt has been printed."),
-                  {{QStringLiteral("The printer \"Desk\" is no longer available. The receipt has not been printed."),
+                  {{QStringLiteral("The printer \"Desk\" is no longer available. The receipt of "),
                     QStringLiteral("OK")}}),
               1u);
     printers().currentPrinterMissing.clear();

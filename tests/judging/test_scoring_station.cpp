@@ -63,6 +63,42 @@ TEST_F(ScoringStationTest, AnAdjustmentTypedAtTheStationIsStoredShownAndComesBac
     EXPECT_FALSE(J().AdjustmentMsg.text().isEmpty());
 }
 
+// The red line over the total is one line wide: a long comment gives up its end, so that the
+// amount before it and the original total after it stay in sight; a short one shows whole.
+TEST_F(ScoringStationTest, ALongAdjustmentCommentKeepsTheAmountAndTheOriginalTotalInSight)
+{
+    scoreAnn();
+    const QString longComment =
+        QStringLiteral("half; the accompanist arrived late and the student waited twenty minutes before the prepared "
+                       "piece, the panel agreed to add the points for the prepared piece");
+    for (const QString& comment : {QStringLiteral("late accompanist"), longComment}) {
+        SCOPED_TRACE(comment.toStdString());
+        dialogs().answer(QStringLiteral("Scores have been found for Ann Lee."), QStringLiteral("Keep Scores"));
+        go(QStringLiteral("1234"));
+        dialogs().onModal(QStringLiteral("AdjustScore"), [&](Window& w) {
+            auto& d = static_cast<AdjustScoreWindow&>(w);
+            d.AdjustmentNumber.setText(QStringLiteral("5"));
+            d.Comment.setText(comment);
+            d.Finished.push();
+        });
+        J().AdjustScores.push();
+        const StaticText& note = J().AdjustmentMsg;
+        const QString whole = QStringLiteral("Score increased 5.00 points. (") + comment + QStringLiteral(") Original: 82.00");
+        EXPECT_EQ(note.text(), whole) << "the receipt reads the whole note";
+        const QString shown = note.shownText();
+        EXPECT_LE(note.fontMetrics().horizontalAdvance(shown), note.contentsRect().width()) << shown.toStdString();
+        if (comment == longComment) {
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("Score increased 5.00 points. (half; the accompanist")))
+                << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith(QStringLiteral("…) Original: 82.00"))) << shown.toStdString();
+            EXPECT_EQ(note.toolTip(), whole);
+        } else {
+            EXPECT_EQ(shown, whole);
+        }
+        J().AbortScoring.push();
+    }
+}
+
 // A student on screen whose scores were deleted from the Results window afterwards: Adjust
 // Score says there is nothing to adjust, and no card, result or total comes back.
 TEST_F(ScoringStationTest, AdjustScoreNeverActsOnScoresThatAreNoLongerStored)
@@ -121,6 +157,55 @@ TEST_F(ScoringStationTest, ReScoreAllRetotalsStoredCardsUnderChangedValuesAndKee
     EXPECT_EQ(after, raws);
     ASSERT_GE(result(), 0);
     EXPECT_EQ(Results().rList.cell(result(), ResultsCol::Score), QStringLiteral("55.00"));
+}
+
+// Re-Score All takes every adjustment away: the box that asks names each one (the student's ID
+// and name, the amount and its comment), so that it can be entered again afterwards. A student
+// without one is not named.
+TEST_F(ScoringStationTest, ReScoreAllNamesTheAdjustmentsItClears)
+{
+    scoreAnn();
+    addRecord({"1235", "Bo", "Kim", "07-Trumpet", "Central", "10", "E", "9:10a", "004", "01"});
+    addRecord({"1236", "Cy", "Ono", "07-Trumpet", "Central", "10", "E", "9:20a", "005", "01"});
+    score(QStringLiteral("1235"), {{"40", "50"}, {"45", "35"}, {"30", "25"}});
+    score(QStringLiteral("1236"), {{"40", "50"}, {"45", "35"}, {"30", "25"}});
+    const auto adjust = [&](const QString& id, const QString& name, const QString& amount, const QString& comment) {
+        dialogs().answer(QStringLiteral("Scores have been found for ") + name, QStringLiteral("Keep Scores"));
+        go(id);
+        dialogs().onModal(QStringLiteral("AdjustScore"), [&](Window& w) {
+            auto& d = static_cast<AdjustScoreWindow&>(w);
+            d.AdjustmentNumber.setText(amount);
+            d.Comment.setText(comment);
+            d.Finished.push();
+        });
+        J().AdjustScores.push();
+        J().AbortScoring.push();
+    };
+    adjust(QStringLiteral("1234"), QStringLiteral("Ann Lee"), QStringLiteral("5"), QStringLiteral("late accompanist"));
+    adjust(QStringLiteral("1235"), QStringLiteral("Bo Kim"), QStringLiteral("-2.5"), QString());
+    ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+
+    // Cancelled first (nothing cleared), then cleared.
+    for (const QString& button : {QStringLiteral("Cancel"), QStringLiteral("OK")}) {
+        SCOPED_TRACE(button.toStdString());
+        dialogs().answer(QStringLiteral("Recalculate now?"), QStringLiteral("Yes"));
+        dialogs().answer(QStringLiteral("Number of score adjustments to be cleared: 2"), button);
+        dialogs().answer(button == QStringLiteral("OK") ? QStringLiteral("All Scores have been recalculated.")
+                                                        : QStringLiteral("Re-Score All was not started"));
+        const qsizetype before = dialogs().messages.size();
+        Results().ReScoreAll.push();
+        EXPECT_TRUE(RunEnded());
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        ASSERT_GE(dialogs().messages.size(), before + 2);
+        const QString asked = dialogs().messages.at(before + 1);
+        EXPECT_TRUE(asked.startsWith(QStringLiteral("Number of score adjustments to be cleared: 2\n"
+                                                    "1234 Ann Lee: +5 (late accompanist)\n"
+                                                    "1235 Bo Kim: -2.5\n\n")))
+            << asked.toStdString();
+        EXPECT_FALSE(asked.contains(QStringLiteral("1236"))) << asked.toStdString();
+    }
+    for (const char* id : {"1234", "1235"})
+        EXPECT_FALSE(AdjustTags::adjusted(Judged().JudgedList, rowWithId(Judged().JudgedList, JudgedCol::ID, QString::fromLatin1(id))));
 }
 
 // A stored card whose student's category is no longer one of the set-up's (his record read

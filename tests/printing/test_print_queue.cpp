@@ -34,6 +34,7 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -545,8 +546,9 @@ TEST_F(PrintQueueTest, AJobTakenWithoutItsIdentityIsAskedForItAtTheNextLook)
     ASSERT_FALSE(g->queueJobIdentity().isEmpty());
     ASSERT_GE(g->queueJobTakenAt(), g->queueJobSentAt());
     ASSERT_GT(g->queueJobSentAt(), 0);
+    ASSERT_TRUE(g->queueJobName().startsWith(QStringLiteral("Tessivar #"))) << g->queueJobName().toStdString();
     // As the job stands when the print system did not answer for its identity.
-    const LookedJob taken{queue, g->queueJob(), QString(), g->queueJobSentAt(), g->queueJobTakenAt()};
+    const LookedJob taken{queue, g->queueJob(), QString(), g->queueJobSentAt(), g->queueJobTakenAt(), g->queueJobName()};
     const auto unlimited = qScopeGuard([] { LimitPrintAnswers(0); });
     PrintLookout lookout;
     const QString server = CurrentPrintServer();
@@ -559,6 +561,17 @@ TEST_F(PrintQueueTest, AJobTakenWithoutItsIdentityIsAskedForItAtTheNextLook)
     EXPECT_EQ(v.number, taken.number);
     EXPECT_EQ(v.fate, LookedFate::Waiting);
     EXPECT_EQ(v.identity, g->queueJobIdentity());
+    // The computer's clock stepped a few seconds since (a time server's correction): the age the
+    // print system gives the job moves with it, its name does not.
+    for (const qint64 step : {qint64(-5000), qint64(5000)}) {
+        SCOPED_TRACE(step);
+        LookedJob stepped = taken;
+        stepped.sentAtMs += step;
+        stepped.takenAtMs += step;
+        v = lookAt(stepped);
+        EXPECT_EQ(v.fate, LookedFate::Waiting);
+        EXPECT_EQ(v.identity, g->queueJobIdentity());
+    }
     cups_.resume();
     ASSERT_TRUE(cups_.waitUntilDone());
     v = lookAt(taken);
@@ -620,7 +633,9 @@ TEST_F(PrintQueueTest, AJobFollowedWithoutItsIdentityIsNotLost)
 
 // A receipt's job taken while its identity went unanswered, kept as a line when the program
 // stops, is followed by the next run as by the run that sent it: it is not lost while it waits in
-// its queue, and it prints.
+// its queue, and it prints. So too when the computer's clock stepped a few seconds between its
+// sending and the line's keeping (the line's times moved with it), and from the line the version
+// before kept (its times without the job's name).
 TEST_F(PrintQueueTest, AJobKeptWithoutItsIdentityIsFollowedAfterARestartAsBefore)
 {
     std::unique_ptr<PageGraphics> g;
@@ -639,28 +654,54 @@ TEST_F(PrintQueueTest, AJobKeptWithoutItsIdentityIsFollowedAfterARestartAsBefore
     }
     ASSERT_FALSE(line.isEmpty());
 
+    // queue, number, IDs, identity, reprints, sent, taken, name
+    QStringList fields = line.trimmed().split(QLatin1Char('\t'));
+    ASSERT_EQ(fields.size(), 8) << line.toStdString();
+    EXPECT_EQ(fields[7], g->queueJobName());
+    const auto stepped = [&](qint64 stepMs) {
+        QStringList f = fields;
+        for (int i : {5, 6}) f[i] = QString::number(f[i].toLongLong() + stepMs);
+        return f.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    };
+    const QString versionBefore = fields.mid(0, 7).join(QLatin1Char('\t')) + QLatin1Char('\n');
+    const struct {
+        const char* what;
+        QString line;
+    } restarts[] = {{"as kept", line},
+                    {"the clock stepped 5 s ahead", stepped(5000)},
+                    {"the clock stepped 5 s back", stepped(-5000)},
+                    {"the version before's line", versionBefore}};
+
     // The next run reads it back and follows it.
-    const std::optional<QueuedJobs::Followed> kept = QueuedJobs::fromKeptLine(line);
-    ASSERT_TRUE(kept.has_value()) << line.toStdString();
-    EXPECT_EQ(kept->number, number);
-    EXPECT_EQ(kept->identity, QString());
-    EXPECT_TRUE((kept->carries == std::vector<QueuedJobs::Carried>{{QStringLiteral("1001"), 0, true}}));
-    QueuedJobs jobs;
     std::vector<QueuedJobs::Lost> lost;
-    jobs.whenLost([&](const std::vector<QueuedJobs::Lost>& l) {
-        lost.insert(lost.end(), l.begin(), l.end());
-        return true;
-    });
+    std::unique_ptr<QueuedJobs> jobs;
     QStringList learnt;
-    jobs.whenChanged([&](const QueuedJobs::Followed*, const std::vector<QueuedJobs::Followed>&) {
-        for (const QueuedJobs::Followed& f : jobs.followed()) learnt << f.identity;
-    });
-    jobs.follow(kept->queue, kept->number, kept->identity, kept->carries, kept->sentAtMs, kept->takenAtMs);
-    ASSERT_TRUE(PumpUntil([&] { return learnt.contains(identity) || !lost.empty(); }));
-    EXPECT_TRUE(lost.empty()) << "given back as lost while it waited";
+    for (const auto& restart : restarts) {
+        SCOPED_TRACE(restart.what);
+        const std::optional<QueuedJobs::Followed> kept = QueuedJobs::fromKeptLine(restart.line);
+        ASSERT_TRUE(kept.has_value()) << restart.line.toStdString();
+        EXPECT_EQ(kept->number, number);
+        EXPECT_EQ(kept->identity, QString());
+        EXPECT_TRUE((kept->carries == std::vector<QueuedJobs::Carried>{{QStringLiteral("1001"), 0, true}}));
+        jobs.reset();
+        learnt.clear();
+        jobs = std::make_unique<QueuedJobs>();
+        jobs->whenLost([&](const std::vector<QueuedJobs::Lost>& l) {
+            lost.insert(lost.end(), l.begin(), l.end());
+            return true;
+        });
+        QueuedJobs* following = jobs.get();
+        jobs->whenChanged([&learnt, following](const QueuedJobs::Followed*, const std::vector<QueuedJobs::Followed>&) {
+            for (const QueuedJobs::Followed& f : following->followed()) learnt << f.identity;
+        });
+        jobs->follow(kept->queue, kept->number, kept->identity, kept->carries, kept->sentAtMs, kept->takenAtMs, kept->name);
+        ASSERT_TRUE(PumpUntil([&] { return learnt.contains(identity) || !lost.empty(); }));
+        EXPECT_TRUE(lost.empty()) << "given back as lost while it waited";
+        lost.clear();
+    }
     cups_.resume();
     ASSERT_TRUE(cups_.waitUntilDone());
-    ASSERT_TRUE(PumpUntil([&] { return !jobs.following(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !jobs->following(); }));
     EXPECT_TRUE(lost.empty()) << "given back as lost once printed";
 }
 

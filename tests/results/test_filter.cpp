@@ -239,12 +239,17 @@ public:
     mutable QFont font;
 };
 
-// The window's title, the event's name in it, shows whole in its title bar, in the bold type
-// some styles draw titles in too; the window is never narrower than it was designed.
-TEST_F(PrintResultsTest, TheTitleShowsWhole)
+// The window stands at its design size with its controls where the design puts them, whatever
+// the event's name: a long name is cut at the end of the title bar ("…"), which keeps the
+// window's own name whole; the window is not stretched to the title's width.
+TEST_F(PrintResultsTest, ALongEventNameNeverStretchesTheWindow)
 {
     PrintResultsWindow& p = PrintResults();
-    for (const char* name : {"Spring Festival", "Spring Honors", "Northern Counties All-Region Honor Band Festival"}) {
+    std::vector<std::pair<QWidget*, QRect>> design;
+    for (QWidget* control : std::initializer_list<QWidget*>{&p.StaticText1, &p.CatMenu, &p.PrintScores, &p.AllGroups,
+                                                            &p.PrintEm, &p.Abort})
+        design.emplace_back(control, control->geometry());
+    for (const char* name : {"Spring Festival", "Northern Counties All-Region Honor Band Festival"}) {
         SCOPED_TRACE(name);
         ::Setup().Groups.setCell(GroupsRow::EventName, GroupsCol::Name, QString::fromLatin1(name));
         App().dispatchCommand(QStringLiteral("ViewPrintWindow"));
@@ -256,12 +261,12 @@ TEST_F(PrintResultsTest, TheTitleShowsWhole)
         sub->setStyle(&watch);
         (void)sub->grab();
         sub->setStyle(nullptr);
-        EXPECT_EQ(watch.text, title);
-        QFont bold = watch.font;
-        bold.setBold(true);
-        EXPECT_LE(QFontMetrics(bold).horizontalAdvance(title), watch.room)
-            << "window " << sub->width() << " wide, title bar label " << watch.room;
-        EXPECT_GE(p.width(), p.designSize().width());
+        EXPECT_TRUE(watch.text.startsWith(QStringLiteral("Print Results - "))) << watch.text.toStdString();
+        EXPECT_TRUE(watch.text == title || watch.text.endsWith(QStringLiteral("…"))) << watch.text.toStdString();
+        EXPECT_EQ(p.size(), p.designSize());
+        EXPECT_LE(sub->width(), p.designSize().width() + sub->contentsMargins().left() + sub->contentsMargins().right());
+        for (const auto& [control, rect] : design)
+            EXPECT_EQ(control->geometry(), rect) << control->objectName().toStdString();
         p.hide();
     }
 }
