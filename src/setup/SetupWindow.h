@@ -227,6 +227,10 @@ public:
     // reference (the room lists, the schedule rows and the schedules kept for rooms, the
     // scoring links) names it by its new one at once, so that its room keeps its times.
     void FollowCategoryRename(int row, const QString& before);
+    // The name just typed in row `row` of the category list (it held `before`) put back, with
+    // the reason, when it would read as two categories, or, once judging has begun, when it
+    // would move a student to another category.
+    bool categoryNameRefused(int row, const QString& before);
 
     // --- Judge rooms (SetupJudges.cpp) ------------------------------------------------------
     void SingleCategory_Open();
