@@ -216,6 +216,7 @@ public:
     int StudentsOutOfStep() const;
     // Done on the Scoring page while students are out of step: says so, and takes the wizard
     // back to the Scheduling page with the reschedule warning due there. True when refused.
+    // Once judging has begun, when no reschedule may follow, it names them and refuses nothing.
     bool DoneRefusedForTheStudents();
     // True once judging has begun (the results list has rows).
     static bool judgingHasBegun();
