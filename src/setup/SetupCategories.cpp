@@ -255,7 +255,7 @@ void SetupWindow::Category_CellAction(int row, int column)
         if (name != before && categoryNameRefused(row, before)) return;
         if (!before.isEmpty()) FollowCategoryRename(row, before);
         // A waiting student sent with the name, or held by the old one, counts under it now.
-        if (name != before) Students().UpdateRegAudCounts();
+        if (name != before) Students().UpdateRegAudCountsIfRegChanged();
     }
 }
 
