@@ -91,6 +91,36 @@ QString CategoryLookup::nameOf(const QString& text) const
     return CategoryNameOf(text).trimmed();
 }
 
+bool CategoryLookup::readsTwoWays(const QString& text, int* asName, int* asReference) const
+{
+    const int whole = rowNamed(text);
+    const Prefix p = prefixOf(text);
+    if (whole < 0 || p.length == 0 || p.number >= count() || p.number == whole) return false;
+    if (!sameName(QStringView(text).sliced(p.length), categories_.at(p.number).name)) return false;
+    if (asName) *asName = whole;
+    if (asReference) *asReference = p.number;
+    return true;
+}
+
+int CategoryLookup::clashingRow(int row, QString* text) const
+{
+    if (row < 0 || row >= count() || categories_.at(row).name.trimmed().isEmpty()) return -1;
+    // Name a as the reference of row b: a's number is b and the rest is b's name.
+    const auto refers = [this](int a, int b) {
+        const QString& name = categories_.at(a).name;
+        const Prefix p = prefixOf(name);
+        return p.length > 0 && p.number == b && sameName(QStringView(name).sliced(p.length), categories_.at(b).name);
+    };
+    for (int other = 0; other < count(); ++other) {
+        if (other == row) continue;
+        const int from = refers(row, other) ? row : refers(other, row) ? other : -1;
+        if (from < 0) continue;
+        if (text) *text = categories_.at(from).name.trimmed();
+        return other;
+    }
+    return -1;
+}
+
 QString CategoryLookup::reference(int row) const
 {
     if (row < 0 || row >= categories_.size()) return QString();

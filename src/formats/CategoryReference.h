@@ -56,6 +56,17 @@ public:
     // The reference a student of row r holds: two digits (more past 99), a hyphen and its name.
     QString reference(int row) const;
 
+    // Whether the text reads two ways: as the whole name of one row (rule 1) and, its number and
+    // the rest, as the reference of another (rule 2), as "2-Part Choir" does while row 2 is "Part
+    // Choir" and another row is named "2-Part Choir". rowOf settles it by the whole name; a
+    // caller that takes a student's category from it names the student instead. The two rows go
+    // to asName and asReference.
+    bool readsTwoWays(const QString& text, int* asName = nullptr, int* asReference = nullptr) const;
+    // A row whose name would read two ways together with row r's: row r's name is that row's
+    // reference, or that row's name is row r's (in either form, "02-Part Choir" or the
+    // companion file's "2-Part Choir"). The text that reads two ways goes to text. -1 for none.
+    int clashingRow(int row, QString* text = nullptr) const;
+
     int count() const { return int(categories_.size()); }
     const EventCategory& at(int row) const { return categories_.at(row); }
 

@@ -297,6 +297,8 @@ RemoteFileReading ReadRemoteRegistrationItem(const QString& folder, const QStrin
 
 QString TwoDigitCategoryReference(const QString& value, const CategoryLookup& categories)
 {
+    // A value that reads as two categories stays as sent: the completion pass names it.
+    if (categories.readsTwoWays(value)) return value;
     const int row = categories.rowOf(value);
     return row >= 0 && categories.at(row).active ? categories.reference(row) : value;
 }

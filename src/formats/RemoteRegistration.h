@@ -106,5 +106,6 @@ RemoteFileReading ReadRemoteRegistrationItem(const QString& folder, const QStrin
 // set-up row in two digits, a hyphen and its name as the set-up writes it ("7-trumpet" and
 // "Trumpet" -> "07-Trumpet" when Trumpet is row 7; "2-Part Choir" -> "37-2-Part Choir" when
 // 2-Part Choir is row 37, whatever "Part Choir" is). Any other value, one naming an inactive
-// category included, is returned unchanged.
+// category included, and one that reads as two categories (CategoryLookup::readsTwoWays), is
+// returned unchanged.
 QString TwoDigitCategoryReference(const QString& value, const CategoryLookup& categories);

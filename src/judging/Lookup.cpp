@@ -7,6 +7,7 @@
 #include "judging/CorrectionDialogs.h"
 #include "platform/Dialogs.h"
 #include "platform/core/Text.h"
+#include "roster/AddRecordWindow.h"
 #include "roster/StudentsWindow.h"
 #include "schedule/LinkTags.h"
 #include "schedule/Linking.h"
@@ -138,8 +139,21 @@ bool JudgeWindow::BuildScoreList(bool quiet)
     const QString reference = ScoreStudent.cell(0, ScoreStudentCol::Category);
     const int c = categoryNumber();
     QString problem;
+    const QString notActive = QStringLiteral(
+        "Category %1 is not active, so it has no judge room and no score set. Please make it active at "
+        "View/Setup/Categories and give it a score set at View/Setup/Scoring, or give the student an active "
+        "category with Edit Student.");
     if (c < 0 || c >= category.rowCount() || ScoreStudent.rowCount() == 0) {
-        problem = QStringLiteral("Category %1 is not in the event's set-up. Please check View/Setup/Categories.");
+        // Not a reference of the set-up's: why, as the import, the reschedule and the e-mails
+        // read the same text ("3-Octave Handbells" is that category, not row 3, and unticked).
+        const QString why = ScoreStudent.rowCount() > 0 ? JudgeRooms().whyRoomless(reference) : QString();
+        if (why.isEmpty() || why == QLatin1String("no category has that name"))
+            problem = QStringLiteral("Category %1 is not in the event's set-up. Please check View/Setup/Categories.");
+        else if (why == QLatin1String("it is not active"))
+            problem = notActive;
+        else
+            problem = QStringLiteral("Category %1 cannot be scored: ") + why +
+                      QStringLiteral(". Please check View/Setup/Categories.");
     } else {
         JudgeCount = IntVal(category.cell(c, CategoryCol::Judges));
         ScoreStyle = IntVal(category.cell(c, CategoryCol::ScoreSet)) - 1;
@@ -170,10 +184,7 @@ bool JudgeWindow::BuildScoreList(bool quiet)
         // An unticked category loses its room and its score set with the next page change, and
         // the Scoring page lists none for it: the grid's own faults would send the organiser to
         // a page that cannot mend them.
-        if (!problem.isEmpty() && !category.cellCheck(c, CategoryCol::Active))
-            problem = QStringLiteral("Category %1 is not active, so it has no judge room and no score set. Please "
-                                     "make it active at View/Setup/Categories and give it a score set at "
-                                     "View/Setup/Scoring, or give the student an active category with Edit Student.");
+        if (!problem.isEmpty() && !category.cellCheck(c, CategoryCol::Active)) problem = notActive;
     }
     scoreListProblem_ = problem.isEmpty() ? QString() : problem.arg(reference);
     if (!problem.isEmpty()) {

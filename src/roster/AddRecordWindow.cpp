@@ -415,8 +415,22 @@ QString JudgeRooms::nameKey(const QString& reference) const
     return keyOf(categories_.nameOf(reference));
 }
 
+QString JudgeRooms::twoWays(const QString& reference) const
+{
+    int asName = -1, asReference = -1;
+    if (!categories_.readsTwoWays(reference, &asName, &asReference)) return QString();
+    return QStringLiteral("it reads as two categories, %1 and %2")
+        .arg(categories_.at(asName).name.trimmed(), categories_.at(asReference).name.trimmed());
+}
+
 QString JudgeRooms::of(const QString& reference, QString* whyNone) const
 {
+    // A text that reads as two categories is settled by neither: the student is named with both.
+    const QString both = twoWays(reference);
+    if (!both.isEmpty()) {
+        if (whyNone) *whyNone = both;
+        return QString();
+    }
     const QString name = nameKey(reference);
     const auto it = room_.constFind(name);
     if (it != room_.cend()) return it.value();
@@ -426,11 +440,13 @@ QString JudgeRooms::of(const QString& reference, QString* whyNone) const
 
 QString JudgeRooms::held(const QString& reference) const
 {
+    if (!twoWays(reference).isEmpty()) return QString();
     return held_.value(nameKey(reference));
 }
 
 int JudgeRooms::rowOf(const QString& reference) const
 {
+    if (!twoWays(reference).isEmpty()) return -1;
     const QString name = nameKey(reference);
     // A reference that is an active row stays that row: two active categories of one name (a
     // linked card's) keep their records apart.

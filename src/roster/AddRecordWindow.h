@@ -33,7 +33,7 @@ public:
     // The room ("03") of a category reference ("07-Trumpet", or a name as written), by the
     // name it is read as (CategoryLookup: "2-Part Choir" is 2-Part Choir, never Part Choir),
     // letter case ignored; the first active category of the name with a room decides. Empty
-    // when there is none, with why in whyNone.
+    // when there is none, with why in whyNone; a text that reads as two categories gives none.
     QString of(const QString& reference, QString* whyNone = nullptr) const;
     // The reference a student of that category holds while a category of its name is active:
     // the first such category's own ("12-Trumpet" for "Trumpet", "7-Trumpet" or "12-trumpet"),
@@ -43,7 +43,7 @@ public:
     // cards: the row the reference itself is (CategoryLookup::referenceRow) while it is active; else the
     // active category of its name, as held gives it; else the row the reference is, or the first
     // row of the name, active or not. -1 for a name no category carries ("17-Tuba" while no row
-    // is named Tuba, whatever row 17 is).
+    // is named Tuba, whatever row 17 is) and for a text that reads as two categories.
     int rowOf(const QString& reference) const;
     // Whether the record at row of list was never given a judge room (and so no slot or time).
     static bool roomless(const ListModel& list, int row);
@@ -55,6 +55,9 @@ public:
 
 private:
     static QString keyOf(const QString& name);
+    // Why a text that reads as two categories (CategoryLookup::readsTwoWays) gives none: both
+    // named. Empty for any other text.
+    QString twoWays(const QString& reference) const;
     // The key of the name a reference is read as.
     QString nameKey(const QString& reference) const;
     CategoryLookup categories_;

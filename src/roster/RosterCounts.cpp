@@ -14,10 +14,12 @@
 #include "schedule/LinksWindow.h"
 #include "setup/SetupWindow.h"
 
-void StudentsWindow::UpdateRegAudCounts()
+namespace {
+
+// Reg of every category row, counted from the lists.
+std::vector<int> registrationCounts()
 {
-    SetupWindow& setup = Setup();
-    ListBox& category = setup.Category;
+    const ListBox& category = Setup().Category;
     std::vector<int> counts(size_t(category.rowCount()), 0);
     // A record counts in the category he is read as, by name, as the completion pass reads him
     // (JudgeRooms::rowOf): a bare "Tuba" under Tuba, and "17-Tuba" under Tuba too, never under
@@ -28,13 +30,39 @@ void StudentsWindow::UpdateRegAudCounts()
         const int c = rooms.rowOf(list.cell(row, StudentCol::Category));
         if (c >= 0 && c < int(counts.size())) ++counts[size_t(c)];
     };
-    for (int r = 0; r < StudentList.rowCount(); ++r)
-        if (RecordKind(StudentList, r).isEmpty()) count(StudentList, r);
+    const ListBox& roster = Students().StudentList;
+    for (int r = 0; r < roster.rowCount(); ++r)
+        if (RecordKind(roster, r).isEmpty()) count(roster, r);
     LinksWindow& links = Links();
     for (const ListBox* list : {&links.Primary, &links.Secondary})
         for (int r = 0; r < list->rowCount(); ++r) count(*list, r);
-    for (int r = 0; r < category.rowCount(); ++r)
-        category.setCell(r, CategoryCol::Registered, counts[size_t(r)] > 0 ? QString::number(counts[size_t(r)]) : QString());
+    return counts;
+}
+
+QString regText(int count)
+{
+    return count > 0 ? QString::number(count) : QString();
+}
+
+} // namespace
+
+void StudentsWindow::UpdateRegAudCountsIfRegChanged()
+{
+    const ListBox& category = Setup().Category;
+    const std::vector<int> counts = registrationCounts();
+    for (int r = 0; r < category.rowCount(); ++r) {
+        if (category.cell(r, CategoryCol::Registered) != regText(counts[size_t(r)])) {
+            UpdateRegAudCounts();
+            return;
+        }
+    }
+}
+
+void StudentsWindow::UpdateRegAudCounts()
+{
+    ListBox& category = Setup().Category;
+    const std::vector<int> counts = registrationCounts();
+    for (int r = 0; r < category.rowCount(); ++r) category.setCell(r, CategoryCol::Registered, regText(counts[size_t(r)]));
     TotalScheduleInstruments();
     CalculateStudentCountBox();
     Judge().CountAuditioned(0);

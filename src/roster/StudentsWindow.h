@@ -115,6 +115,10 @@ public:
     // --- Counts (RosterCounts.cpp) ---------------------------------------------------------------
     // The full recount after any change of student records.
     void UpdateRegAudCounts();
+    // UpdateRegAudCounts when the Reg column it would write differs from the one shown (a
+    // category named so that students now read as it, or no longer do); otherwise nothing is
+    // touched, the room counts (Cnt) included.
+    void UpdateRegAudCountsIfRegChanged();
     // Recounts the Cnt column of the set-up's schedule from the categories' Reg counts.
     void TotalScheduleInstruments();
     // Adds count to the Cnt of every judge room whose categories name reference.

@@ -252,8 +252,55 @@ void SetupWindow::Category_CellAction(int row, int column)
                    QStringLiteral("Move or delete those students first."));
             return;
         }
+        if (name != before && categoryNameRefused(row, before)) return;
         if (!before.isEmpty()) FollowCategoryRename(row, before);
+        // A waiting student sent with the name, or held by the old one, counts under it now.
+        if (name != before) Students().UpdateRegAudCountsIfRegChanged();
     }
+}
+
+bool SetupWindow::categoryNameRefused(int row, const QString& before)
+{
+    const CategoryLookup now = categoryLookup();
+    QString text;
+    const int other = now.clashingRow(row, &text);
+    if (other >= 0) {
+        // A student's category is kept as its row, a hyphen and its name: a name that is another
+        // row's reference, or that makes this row's reference another's name, would read as two
+        // categories, and a student kept in one would be taken for the other.
+        int asName = -1, asReference = -1;
+        now.readsTwoWays(text, &asName, &asReference);
+        const QString typed = Category.cell(row, CategoryCol::Name).trimmed();
+        Category.setCell(row, CategoryCol::Name, before);
+        MsgBox(QStringLiteral("The name \"%1\" cannot be used: \"%2\" would read as two categories, %3 and %4, "
+                              "since %4 is row %5 and a category is also written as its row number, a hyphen and "
+                              "its name. Please choose another name.")
+                   .arg(typed, text, now.at(asName).name.trimmed(), now.at(asReference).name.trimmed(),
+                        QString::number(asReference)));
+        return true;
+    }
+    if (!judgingHasBegun()) return false;
+    // Once scores exist no student changes category: a name that would take a student from the
+    // category he was judged in (or give one to a student held under no category) is refused.
+    QList<EventCategory> was;
+    for (int r = 0; r < now.count(); ++r) was.append(now.at(r));
+    was[row].name = before;
+    const CategoryLookup then(std::move(was));
+    QSet<QString> moved;
+    for (const ListBox* list : {&Students().StudentList, &Links().Primary, &Links().Secondary})
+        for (int r = 0; r < list->rowCount(); ++r) {
+            const QString category = list->cell(r, StudentCol::Category);
+            if (now.rowOf(category) != then.rowOf(category)) moved.insert(list->cell(r, StudentCol::ID));
+        }
+    if (moved.isEmpty()) return false;
+    const QString typed = Category.cell(row, CategoryCol::Name).trimmed();
+    Category.setCell(row, CategoryCol::Name, before);
+    Beep();
+    MsgBox(QStringLiteral("The name \"%1\" would move %2 to another category. Category changes are not allowed "
+                          "after judging has begun.")
+               .arg(typed, moved.size() == 1 ? QStringLiteral("1 student")
+                                             : QStringLiteral("%1 students").arg(moved.size())));
+    return true;
 }
 
 bool SetupWindow::Category_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell)

@@ -5,6 +5,7 @@
 
 #include "setup/SetupWindow.h"
 
+#include "formats/CategoryReference.h"
 #include "formats/CompanionCategories.h"
 #include "platform/Dialogs.h"
 #include "platform/RunHold.h"
@@ -35,6 +36,19 @@ void SetupWindow::SaveCategoriesAsText_Action()
 {
     if (RefusedWhileRunning(SaveCategoriesAsText.caption())) return;
     if (CheckCategories2()) return;
+    // The service sends each line back as a student's category: a line that is also another
+    // category's whole name would come back as two categories.
+    const CategoryLookup categories = categoryLookup();
+    for (const CompanionCategory& line : CompanionEventToWrite().categories) {
+        const QString text = QStringLiteral("%1-%2").arg(line.row).arg(line.name.trimmed());
+        int asName = -1, asReference = -1;
+        if (!categories.readsTwoWays(text, &asName, &asReference)) continue;
+        MsgBox(QStringLiteral("The companion file's line \"%1\" would read as two categories, %2 and %3: the "
+                              "remote registration service sends it back as it is written. Please rename one of "
+                              "them on the Categories page.")
+                   .arg(text, categories.at(asName).name.trimmed(), categories.at(asReference).name.trimmed()));
+        return;
+    }
 
     QPointer<CompanionFileWindow> settings = &CompanionFile();
     settings->showModal();

@@ -315,7 +315,9 @@ bool SetupWindow::CheckEntireSchedule(bool checkEndTime)
         return true;
     }
     if (checkEndTime && CheckEndTime()) return true;
-    if (MustReschedule.value()) {
+    // Once judging has begun no reschedule may follow: the warning would hold the organiser on
+    // this page, which has no Back, for good. Done names the students left out of step.
+    if (MustReschedule.value() && !judgingHasBegun()) {
         const Answer a = AskYesNo(
             QStringLiteral("WARNING!!! Student IDs and schedules are about to change. Previously printed data will "
                            "be invalid. Because you've made changes to the setup, it will be necessary to "

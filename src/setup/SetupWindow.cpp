@@ -485,6 +485,17 @@ bool SetupWindow::DoneRefusedForTheStudents()
     const int n = StudentsOutOfStep();
     if (n == 0 && !MustReschedule.value()) return false;
     const QString who = n == 1 ? QStringLiteral("1 student is") : QStringLiteral("%1 students are").arg(n);
+    if (judgingHasBegun()) {
+        // Scores exist: no reschedule may follow, and the Scheduling page could only refuse it,
+        // with no way back. The set-up is finished, the students named and left as they are.
+        MustReschedule.setValue(false);
+        if (n > 0)
+            MsgBox(who + QStringLiteral(" in categories that are no longer active, or in judge rooms that their "
+                                        "categories no longer have. Judging has begun, so they cannot be "
+                                        "rescheduled: they keep their places as they are.") +
+                   kEol + kEol + QStringLiteral("Give each of them an active category with Edit Student."));
+        return false;
+    }
     MsgBox((n > 0 ? who + QStringLiteral(" in categories that are no longer active, or in judge rooms that their "
                                          "categories no longer have.")
                   : QStringLiteral("The categories or judge rooms have changed since the students were scheduled.")) +

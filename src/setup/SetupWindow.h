@@ -216,6 +216,7 @@ public:
     int StudentsOutOfStep() const;
     // Done on the Scoring page while students are out of step: says so, and takes the wizard
     // back to the Scheduling page with the reschedule warning due there. True when refused.
+    // Once judging has begun, when no reschedule may follow, it names them and refuses nothing.
     bool DoneRefusedForTheStudents();
     // True once judging has begun (the results list has rows).
     static bool judgingHasBegun();
@@ -227,6 +228,10 @@ public:
     // reference (the room lists, the schedule rows and the schedules kept for rooms, the
     // scoring links) names it by its new one at once, so that its room keeps its times.
     void FollowCategoryRename(int row, const QString& before);
+    // The name just typed in row `row` of the category list (it held `before`) put back, with
+    // the reason, when it would read as two categories, or, once judging has begun, when it
+    // would move a student to another category.
+    bool categoryNameRefused(int row, const QString& before);
 
     // --- Judge rooms (SetupJudges.cpp) ------------------------------------------------------
     void SingleCategory_Open();

@@ -162,4 +162,54 @@ TEST(CategoryLookup, ACategoryAddedTakesNoStudentOfAnother)
     }
 }
 
+// A text reads two ways when it is one row's whole name and another row's reference; a name
+// clashes when it makes such a text, in the padded or the companion file's form, from either side.
+TEST(CategoryLookup, ANameThatIsAnotherRowsReferenceReadsTwoWays)
+{
+    const CategoryLookup categories = eventCategories();
+    const struct {
+        const char* text;
+        int asName;       // -1: reads one way only
+        int asReference;
+    } cases[] = {
+        {"2-Part Choir", 4, 2},    // row 2's reference as the companion file writes it
+        {" 2-part choir ", 4, 2},
+        {"10-Snare", 12, 10},      // row 10's own reference, padded or not
+        {"02-Part Choir", -1, -1}, // the program's form of row 2's reference is no row's name
+        {"37-2-Part Choir", -1, -1},
+        {"4-Mallet Marimba", -1, -1},  // row 4 is not Mallet Marimba
+        {"Part Choir", -1, -1},
+        {"9-Trumpet", -1, -1},
+        {"", -1, -1},
+    };
+    for (const auto& c : cases) {
+        int asName = -1, asReference = -1;
+        const bool two = categories.readsTwoWays(QString::fromUtf8(c.text), &asName, &asReference);
+        EXPECT_EQ(two, c.asName >= 0) << c.text;
+        if (!two) continue;
+        EXPECT_EQ(asName, c.asName) << c.text;
+        EXPECT_EQ(asReference, c.asReference) << c.text;
+    }
+
+    // Either side of a clash finds the other, and the text that reads two ways.
+    const struct {
+        int row;
+        int clash;
+        const char* text;
+    } rows[] = {
+        {2, 4, "2-Part Choir"}, {4, 2, "2-Part Choir"}, {10, 12, "10-Snare"}, {12, 10, "10-Snare"},
+        {0, -1, ""},            {5, -1, ""},            {6, -1, ""},          {11, -1, ""},
+    };
+    for (const auto& r : rows) {
+        QString text;
+        EXPECT_EQ(categories.clashingRow(r.row, &text), r.clash) << r.row;
+        if (r.clash >= 0) EXPECT_EQ(text, QString::fromUtf8(r.text)) << r.row;
+    }
+    // With leading zeros the program never writes, a name is still row 1's reference.
+    const CategoryLookup padded({{"Oboe", true}, {"Trumpet", true}, {"001-trumpet", false}});
+    EXPECT_EQ(padded.clashingRow(2), 1);
+    EXPECT_EQ(padded.clashingRow(1), 2);
+    EXPECT_EQ(padded.clashingRow(0), -1);
+}
+
 } // namespace

@@ -425,10 +425,13 @@ TEST(RemoteRegistration, CategoryWithOneDigitOrNoneBecomesTheTwoDigitReference)
         {"Trumpet ", "07-Trumpet"},
         {" Trumpet", "07-Trumpet"},
         {"7-Trumpet ", "07-Trumpet"},
-        // A name that begins with a number and a hyphen is read whole, never as row 2.
-        {"2-Part Choir", "37-2-Part Choir"},
-        {"2-part choir", "37-2-Part Choir"},
+        // A name that begins with a number and a hyphen is read whole, but while it is also row
+        // 2's line of the companion file (row 2 being Part Choir) it reads two ways and is kept as
+        // sent, for the completion pass to name; with its own row's number it is that row.
+        {"2-Part Choir", "2-Part Choir"},
+        {"2-part choir", "2-part choir"},
         {"37-2-Part Choir", "37-2-Part Choir"},
+        {"38-4-Mallet Marimba", "38-4-Mallet Marimba"},
         {"02-Part Choir", "02-Part Choir"},
         {"Part Choir", "02-Part Choir"},
         // An inactive category, or none, is kept as sent.

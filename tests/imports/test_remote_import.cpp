@@ -439,6 +439,11 @@ TEST_P(RemoteCategoryTest, IsStoredAsTheReferenceOfTheActiveCategoryItNames)
         EXPECT_TRUE(dialogs().messages.value(0).contains(QStringLiteral("Pat Reed, Adams Middle School: \"") +
                                                          QString::fromUtf8(c.stored) + u'"'))
             << dialogs().messages.join(" | ").toStdString();
+    // One that reads two ways is named with both categories.
+    if (c.noMatch && QString::fromUtf8(c.sent).contains(QStringLiteral("part choir"), Qt::CaseInsensitive))
+        EXPECT_TRUE(dialogs().messages.value(0).contains(
+            QStringLiteral("(it reads as two categories, 2-Part Choir and Part Choir)")))
+            << dialogs().messages.join(" | ").toStdString();
 
     // The student as he is listed: his record in the roster, or the primary record's master
     // copy while primary records are hidden.
@@ -486,10 +491,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // Letter case and outer blanks aside.
                       SentCategory{"Oboe ", "00-Oboe", false, 0, 2, 0},
                       SentCategory{"Kazoo", "Kazoo", true, -1, 0, -1},
-                      // A name that begins with a number and a hyphen is its category, never the row
-                      // its front would give (row 2, Part Choir).
-                      SentCategory{"2-Part Choir", "05-2-Part Choir", false, 5, 0, 5},
-                      SentCategory{" 2-part choir", "05-2-Part Choir", false, 5, 0, 5},
+                      // "2-Part Choir" is 2-Part Choir's name and, as the companion file writes row 2,
+                      // Part Choir's line as well: it reads two ways, is settled by neither, and the
+                      // student is named. With its own row's number it is 2-Part Choir.
+                      SentCategory{"2-Part Choir", "2-Part Choir", true, -1, 0, -1},
+                      SentCategory{" 2-part choir", " 2-part choir", true, -1, 0, -1},
                       SentCategory{"5-2-Part Choir", "05-2-Part Choir", false, 5, 0, 5},
                       SentCategory{"Part Choir", "02-Part Choir", false, 2, 0, 2},
                       // An inactive category is no category a school can register for, so its name

@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "mail/SchoolMail.h"
+#include "roster/AddRecordWindow.h"
 #include "platform/Keys.h"
 #include "roster/FindAStudentWindow.h"
 #include "rostertools/NoShowsWindow.h"
@@ -314,6 +315,48 @@ TEST_F(LookupTest, ACategoryNotInTheSetUpIsRefusedAndNeverReadAsAnother)
         EXPECT_EQ(grid().rowCount(), 4) << reference.toStdString();
         EXPECT_TRUE(J().AcceptScores.isEnabled()) << reference.toStdString();
         J().AbortScoring.push();
+    }
+}
+
+// A student whose category text is no reference of the set-up is told why in the words the
+// import, the reschedule and the e-mails use for the same text: an unticked category is "not
+// active" whether it is held by a name that begins with another row's number ("3-Octave
+// Handbells" while row 3 is Flute) or by its plain name, and a text that reads as two categories
+// names both.
+TEST_F(LookupTest, AStudentIsRefusedWithTheReasonHisCategoryTextGivesEverywhere)
+{
+    ListBox& category = ::Setup().Category;
+    const QString name3 = category.cell(3, CategoryCol::Name);
+    const QString notActive = QStringLiteral(
+        " is not active, so it has no judge room and no score set. Please make it active at View/Setup/Categories "
+        "and give it a score set at View/Setup/Scoring, or give the student an active category with Edit Student.");
+    const struct {
+        QString name;     // a category added, unticked
+        QString held;     // the student's category cell
+        QString message;  // after "Category " and the cell
+        QString why;      // the reason the rooms give
+    } cases[] = {
+        {QStringLiteral("3-Octave Handbells"), QStringLiteral("3-Octave Handbells"), notActive,
+         QStringLiteral("it is not active")},
+        {QStringLiteral("Choir"), QStringLiteral("Choir"), notActive, QStringLiteral("it is not active")},
+        {QStringLiteral("3-") + name3, QStringLiteral("3-") + name3,
+         QStringLiteral(" cannot be scored: it reads as two categories, 3-") + name3 + QStringLiteral(" and ") + name3 +
+             QStringLiteral(". Please check View/Setup/Categories."),
+         QStringLiteral("it reads as two categories, 3-") + name3 + QStringLiteral(" and ") + name3},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        category.addRow({QString(), QString(), c.name});
+        const QString id = QString::number(5600 + n++);
+        addRecord({id, "Zed", "Null", c.held, "School 001", "10"});
+        QString why;
+        EXPECT_TRUE(JudgeRooms().of(c.held, &why).isEmpty()) << c.held.toStdString();
+        EXPECT_EQ(why, c.why) << c.held.toStdString();
+        dialogs().answer(QStringLiteral("Category ") + c.held + c.message);
+        go(id);
+        EXPECT_EQ(dialogs().pending(), 0) << c.held.toStdString();
+        EXPECT_EQ(grid().rowCount(), 0) << c.held.toStdString();
+        EXPECT_FALSE(J().AcceptScores.isEnabled()) << c.held.toStdString();
     }
 }
 

@@ -656,4 +656,39 @@ TEST_F(WizardRescheduleTest, DoneIsRefusedWhileStudentsWaitInAChangedSetup)
     EXPECT_FALSE(s.isVisible());
 }
 
+// A change made before judging and never rescheduled, with judging begun since: no reschedule
+// may follow, so the Scheduling page lets the organiser on without the warning, and Done names
+// the students left out of step and finishes the set-up; Setup called up again reaches the
+// Categories page as ever.
+TEST_F(WizardRescheduleTest, OnceJudgingHasBegunTheSetupIsFinishedWithTheStudentsNamed)
+{
+    changeTheSetupOnTheWay();
+    SetupWindow& s = setup();
+    dialogs().answer(kReschedule, QStringLiteral("No"));
+    s.Next2.push();
+    ASSERT_EQ(page(), SetupWindow::Scheduling);
+    const int waiting = s.StudentsOutOfStep();
+    ASSERT_GT(waiting, 0);
+    const QStringList before = everything();
+
+    Results().rList.addRow({QStringLiteral("1 Band"), ref(QStringLiteral("Flute"))});
+    s.Next2.push();
+    ASSERT_EQ(page(), SetupWindow::Scoring) << dialogs().messages.join(QLatin1Char('|')).toStdString();
+    chooseTheSets();
+    dialogs().answer(QString::number(waiting) +
+                     QStringLiteral(" students are in categories that are no longer active, or in judge rooms that "
+                                    "their categories no longer have. Judging has begun, so they cannot be "
+                                    "rescheduled: they keep their places as they are."));
+    s.Next2.push();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_FALSE(s.isVisible());
+    EXPECT_FALSE(s.MustReschedule.value());
+    EXPECT_EQ(everything(), before);
+
+    s.show();
+    ASSERT_EQ(page(), SetupWindow::Grouping);
+    s.Next2.push();
+    EXPECT_EQ(page(), SetupWindow::Categories);
+}
+
 } // namespace

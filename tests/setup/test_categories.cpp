@@ -15,7 +15,9 @@
 #include "support/WizardSteps.h"
 
 #include <QImage>
+#include <QApplication>
 #include <QLineEdit>
+#include <QTableView>
 #include <QPainter>
 #include <QTest>
 
@@ -557,6 +559,128 @@ TEST_F(SetupPagesTest, ACategoryWithRegisteredStudentsKeepsItsName)
     click(vibes, 2);
     commit(cat(), vibes, 2, QStringLiteral("Vibraphone"));
     EXPECT_EQ(cat().cell(vibes, CategoryCol::Name), QStringLiteral("Vibraphone"));
+}
+
+// The Categories page shown, its names typed into the list's own editor key by key.
+class CategoryNameTypingTest : public SetupPagesTest {
+protected:
+    void SetUp() override
+    {
+        SetupPagesTest::SetUp();
+        S().show();
+        S().goToPage(SetupWindow::Categories);
+        QApplication::setActiveWindow(S().window());
+        Pump();
+    }
+    QLineEdit* editor()
+    {
+        for (QLineEdit* e : ListViewForTests(cat())->findChildren<QLineEdit*>())
+            if (e->isVisible()) return e;
+        return nullptr;
+    }
+    // The open name cell's text replaced with `name`, typed, and Return.
+    void typeIntoTheOpenName(const QString& name)
+    {
+        ASSERT_TRUE(PumpUntil([&] { return editor() != nullptr; }));
+        QLineEdit* e = editor();
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(e, name);
+        QTest::keyClick(e, Qt::Key_Return);
+        Pump();
+    }
+    // Add A Category, and its name typed.
+    int addTyped(const QString& name)
+    {
+        S().AddACategory.push();
+        const int row = cat().lastIndex();
+        typeIntoTheOpenName(name);
+        return row;
+    }
+    // A click on a name cell, and the name typed over it.
+    void renameTyped(int row, const QString& name)
+    {
+        QTableView* view = ListViewForTests(cat());
+        view->scrollTo(cat().index(row, CategoryCol::Name));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(cat().index(row, CategoryCol::Name)).center());
+        typeIntoTheOpenName(name);
+    }
+};
+
+// A name that would read as two categories is refused as it is typed, with the reason, whether it
+// is another row's reference ("12-Trumpet") or makes another row's name this row's reference; the
+// students of the category it would have taken stay there.
+TEST_F(CategoryNameTypingTest, ANameThatWouldReadAsTwoCategoriesIsRefusedAsTyped)
+{
+    cat().setCellCheck(12, CategoryCol::Active, true);
+    addStudent(QStringLiteral("1001"), QStringLiteral("12-Trumpet"));
+    Students().UpdateRegAudCounts();
+    ASSERT_EQ(cat().cell(12, CategoryCol::Registered), QStringLiteral("1"));
+
+    const QString reads = QStringLiteral(" would read as two categories, ");
+    const struct {
+        const char* typed;
+        const char* message;
+    } refused[] = {
+        {"12-Trumpet", "The name \"12-Trumpet\" cannot be used: \"12-Trumpet\" would read as two categories, "
+                       "12-Trumpet and Trumpet, since Trumpet is row 12"},
+        {"012-trumpet ", "\"012-trumpet\" would read as two categories, 012-trumpet and Trumpet"},
+        {"3-Flute", "\"3-Flute\" would read as two categories, 3-Flute and Flute, since Flute is row 3"},
+    };
+    for (const auto& c : refused) {
+        dialogs().answer(QString::fromUtf8(c.message));
+        const int row = addTyped(QString::fromUtf8(c.typed));
+        EXPECT_EQ(dialogs().pending(), 0) << c.typed;
+        EXPECT_EQ(cat().cell(row, CategoryCol::Name), QString()) << c.typed;
+        EXPECT_EQ(cat().cell(12, CategoryCol::Registered), QStringLiteral("1")) << c.typed;
+        S().RemoveBottomCategory.push();
+    }
+
+    // "2-Part Choir" is no reference while row 2 is Bassoon, and "Part Choir" added after it
+    // takes none of its students.
+    const int choir = addTyped(QStringLiteral("2-Part Choir"));
+    EXPECT_EQ(cat().cell(choir, CategoryCol::Name), QStringLiteral("2-Part Choir"));
+    const int part = addTyped(QStringLiteral("Part Choir"));
+    EXPECT_EQ(cat().cell(part, CategoryCol::Name), QStringLiteral("Part Choir"));
+
+    // From the other side: a row named like the reference of the row typed in. Row `later` is
+    // named "<part>-Marimba"; renaming row `part` to Marimba would make that name its reference.
+    const QString marimbaRef = QString::number(part) + QStringLiteral("-Marimba");
+    const int later = addTyped(marimbaRef);
+    ASSERT_EQ(cat().cell(later, CategoryCol::Name), marimbaRef);
+    dialogs().answer(QStringLiteral("The name \"marimba\" cannot be used: \"") + marimbaRef + QLatin1Char('"') + reads +
+                     marimbaRef + QStringLiteral(" and marimba, since marimba is row ") + QString::number(part));
+    renameTyped(part, QStringLiteral("marimba"));
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(cat().cell(part, CategoryCol::Name), QStringLiteral("Part Choir"));
+}
+
+// Once judging has begun, a name that would take a student from where he is (here a student held
+// under a name no category had) is refused; one that moves nobody is taken. Before judging the
+// same name is taken and Reg counts the student under it at once.
+TEST_F(CategoryNameTypingTest, AfterJudgingBeganANameThatMovesAStudentIsRefused)
+{
+    addStudent(QStringLiteral("1001"), QStringLiteral("Clarnet"));
+    const int before = addTyped(QStringLiteral("Clarnet"));
+    EXPECT_EQ(cat().cell(before, CategoryCol::Name), QStringLiteral("Clarnet"));
+    EXPECT_EQ(cat().cell(before, CategoryCol::Registered), QStringLiteral("1"));
+    S().RemoveBottomCategory.push();
+
+    beginJudging();
+    dialogs().answer(QStringLiteral("The name \"Clarnet\" would move 1 student to another category. Category "
+                                    "changes are not allowed after judging has begun."));
+    const int after = addTyped(QStringLiteral("Clarnet"));
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(cat().cell(after, CategoryCol::Name), QString());
+    EXPECT_EQ(cat().cell(after, CategoryCol::Registered), QString());
+
+    // A rename that would give the waiting student a category is refused as well.
+    renameTyped(after, QStringLiteral("Marimba"));
+    ASSERT_EQ(cat().cell(after, CategoryCol::Name), QStringLiteral("Marimba"));
+    dialogs().answer(QStringLiteral("would move 1 student to another category."));
+    renameTyped(after, QStringLiteral("clarnet"));
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(cat().cell(after, CategoryCol::Name), QStringLiteral("Marimba"));
 }
 
 // Cards of a linked category hidden from the roster (Hide Secondaries, Hide Primaries) are

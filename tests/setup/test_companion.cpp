@@ -168,6 +168,24 @@ TEST_F(CompanionTest, NewFileHoldsTheHeaderAndOneEventBlock)
     EXPECT_FALSE(C().visible());
 }
 
+// A category line the service would send back as another category's whole name (row 7's
+// "7-Trumpet" while a category is named so, an event set up before such names were refused) is
+// refused with both categories named, before the settings are asked for; nothing is written.
+TEST_F(CompanionTest, ALineThatWouldReadAsTwoCategoriesIsRefused)
+{
+    ::Setup().Category.addRow({QString(), QString(), QStringLiteral("7-Trumpet")});
+    dialogs().onModal(QStringLiteral("CompanionFile"), [](Window& w) {
+        ADD_FAILURE() << "the settings window was shown";
+        static_cast<CompanionFileWindow&>(w).close();
+    });
+    dialogs().answer(QStringLiteral("The companion file's line \"7-Trumpet\" would read as two categories, 7-Trumpet "
+                                    "and Trumpet: the remote registration service sends it back as it is written."));
+    save();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_FALSE(QFileInfo::exists(path()));
+    EXPECT_FALSE(createdShown());
+}
+
 TEST_F(CompanionTest, OverwriteReplacesEveryEarlierEvent)
 {
     writeBytes(path(), fixture(QStringLiteral("three_events.txt")));

@@ -508,11 +508,10 @@ TEST_F(ScheduleTest, RescheduleQuestion)
     EXPECT_TRUE(S().CheckEntireSchedule(false));
     EXPECT_TRUE(S().MustReschedule.value());
 
-    // Yes after judging has begun: refused, the flag stays and so does the page.
+    // After judging has begun no reschedule may follow: no question holds the organiser on the
+    // page, which has no Back; the flag stays for Done, which names the students instead.
     Results().rList.addRow({QStringLiteral("1 Wind Ensemble"), QStringLiteral("00-Oboe"), QStringLiteral("1001")});
-    dialogs().answer(kReschedule, QStringLiteral("Yes"));
-    dialogs().answer(QStringLiteral("is not allowed after judging has begun."));
-    EXPECT_TRUE(S().CheckEntireSchedule(true));
+    EXPECT_FALSE(S().CheckEntireSchedule(true));
     EXPECT_TRUE(S().MustReschedule.value());
     Results().rList.deleteAllRows();
 
@@ -521,7 +520,7 @@ TEST_F(ScheduleTest, RescheduleQuestion)
     EXPECT_FALSE(S().CheckEntireSchedule(true));
     EXPECT_FALSE(S().MustReschedule.value());
     EXPECT_FALSE(S().CheckEntireSchedule(true));
-    EXPECT_EQ(dialogs().messages.size(), 5);
+    EXPECT_EQ(dialogs().messages.size(), 3);
     EXPECT_TRUE(dialogs().messages[1].startsWith(
         kReschedule + QStringLiteral(" Previously printed data will be invalid.")));
     EXPECT_TRUE(dialogs().messages[1].endsWith(QStringLiteral("it may become unstable. OK to proceed?")));

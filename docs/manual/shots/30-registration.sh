@@ -8,7 +8,7 @@ spring_setup
 
 # File > Download Remote Registration Files from Server (the tenth item the arrow keys reach,
 # Merge Results being greyed out), left with its Close button; then File > Remote Registration
-# Import (Ctrl+I), which shows the Directors and Students windows with it.
+# Import (Ctrl+I), which shows the Directors and Students windows with it, closed again.
 xdotool windowactivate --sync "$frame"
 key alt+f
 for i in 1 2 3 4 5 6 7 8 9 10; do key Down; done
@@ -20,6 +20,9 @@ xdotool windowactivate --sync "$frame"
 key ctrl+i
 sleep 1
 shot 30-remote-import
+# Closed with its close box, so that the text import's pictures show nothing of it.
+frame_at 387 44
+sleep 0.5
 
 spring_shots=1
 spring_import "$work/spring-students.txt"
