@@ -121,6 +121,7 @@ SaveOutcome writeBackup()
         MsgBox(error, MsgIcon::Caution);
         return SaveOutcome::Failed;
     }
+    if (!error.isEmpty()) MsgBox(error, MsgIcon::Caution);
     if (!said.isEmpty()) MsgBox(said, MsgIcon::Note);
     return SaveOutcome::Saved;
 }
@@ -348,7 +349,10 @@ bool WriteBackupFile(const QString& path, const QByteArray& bytes, QString* erro
                                    "work.")
                         .arg(ShownText(QDir::toNativeSeparators(kept)));
     }
-    if (!WriteFileBytes(path, bytes, error, FileAccess::OwnerOnly)) return false;
+    // A refused folder sync after the rename leaves the backup in place: it is written, and the
+    // words say that the disk has not confirmed it.
+    WriteKnown known;
+    if (!WriteFileBytes(path, bytes, error, FileAccess::OwnerOnly, nullptr, &known) && !known.inPlace) return false;
     // The opening of the event's file compares this date with the file's.
     if (taken.isValid()) {
         QFile written(path);
@@ -418,18 +422,6 @@ QString shown(const QString& path)
     return ShownText(QDir::toNativeSeparators(path));
 }
 
-// A plain name beside `path` for a file kept there: its own name with `words` and a time in it.
-QString plainNameBeside(const QString& path, const QString& words, const QDateTime& time)
-{
-    const QFileInfo info(path);
-    const QString tail = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    const QString base = info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
-    return UnusedPath(info.absolutePath(),
-                      base + QStringLiteral(" (") + words + QLatin1Char(' ') +
-                          time.toString(QStringLiteral("yyyy-MM-dd hh.mm.ss")) + QLatin1Char(')'),
-                      info.completeBaseName().isEmpty() ? QString() : tail);
-}
-
 QString cutOff(const QString& path)
 {
     return QStringLiteral("The last save of \"%1\" was cut off as it finished (the program or the computer stopped "
@@ -460,7 +452,7 @@ QString setAsideOtherEvent(const CutWrite& cut, const QString& copyEvent, const 
                           QStringLiteral("Its new copy, written at %1, holds the event \"%2\", not the event \"%3\" "
                                          "that the file holds, so it was not put in the file's place.")
                               .arg(SqlDateTime(WrittenAt(cut)), ShownText(copyEvent), ShownText(fileEvent));
-    const QString kept = plainNameBeside(cut.file, QStringLiteral("unfinished save"), WrittenAt(cut));
+    const QString kept = PlainNameBeside(cut.file, QStringLiteral("unfinished save"), WrittenAt(cut));
     if (std::rename(QFile::encodeName(cut.copy).constData(), QFile::encodeName(kept).constData()) != 0)
         return words + QLatin1Char(' ') +
                QStringLiteral("It is left where it is, as \"%1\" (%2).").arg(shown(cut.copy), qt_error_string(errno));
@@ -526,7 +518,7 @@ QString putInPlace(const CutWrite& cut, bool& taken)
         words += QStringLiteral("The file as it was before, saved at %1, is in the trash as \"%2\".")
                      .arg(SqlDateTime(savedAt), shown(inTrash));
     } else {
-        const QString beside = plainNameBeside(path, QStringLiteral("saved"), savedAt);
+        const QString beside = PlainNameBeside(path, QStringLiteral("saved"), savedAt);
         if (std::rename(QFile::encodeName(kept).constData(), QFile::encodeName(beside).constData()) == 0)
             words += QStringLiteral("The file as it was before, saved at %1, could not go to the trash: it is kept "
                                     "beside the file as \"%2\".")
@@ -580,7 +572,11 @@ CutWriteRecovery RecoverCutWrite(const QString& path, CutWriteOf kind)
                                (byNote ? *byNote : event && !(fileThere && msecsOf(cut.copy) <= fileTime));
         const WholeFile read = !candidate ? WholeFile{} : event ? readWhole(cut.copy) : WholeFile{true, std::nullopt};
         if (!read.whole) {
-            DiscardCutWrite(cut);
+            // Of no use to the file, it goes to the trash; where the trash cannot take it, it is
+            // kept beside the file, and that is said.
+            QString beside;
+            DiscardCutWrite(cut, nullptr, &beside);
+            if (!beside.isEmpty()) said << CutCopyKeptBesideWords(cut, beside);
         } else if (file.event && read.event && !sameEvent(*file.event, *read.event)) {
             said << setAsideOtherEvent(cut, *read.event, *file.event);
         } else {

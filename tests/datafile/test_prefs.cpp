@@ -146,7 +146,9 @@ TEST_F(PrefsTest, AListLongerThanTenLoadsWholeAndLosesOneRowAtATime)
 
 // The program stopped as the preferences' new copy, whole, was about to take the file's name (the
 // save of "Other.TVd" had just added it to the list): the next start puts that copy in place as it
-// does an event file's, says so, and File > Open Recent offers "Other.TVd".
+// does an event file's, says so, and File > Open Recent offers "Other.TVd". The preferences file
+// is told by what it holds, not by its time: touched meanwhile (a tool that syncs the settings
+// folder), it still holds what the cut write replaced.
 TEST_F(PrefsTest, APreferencesWriteCutOffAsItFinishedIsPutInPlaceAtTheNextStart)
 {
     saveEvent(QStringLiteral("Alpha"), path(QStringLiteral("Files/A.tvd")));
@@ -160,6 +162,11 @@ TEST_F(PrefsTest, APreferencesWriteCutOffAsItFinishedIsPutInPlaceAtTheNextStart)
     ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
     SetBeforeCopyTakesItsNameForTests({});
     ASSERT_EQ(bytesOf(prefs), before);
+    {
+        QFile touched(prefs);
+        ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(touched.setFileTime(QFileInfo(prefs).lastModified().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
 
     dialogs().answer(QStringLiteral("The last save of \"%1\" was cut off as it finished (the program or the computer "
                                     "stopped at that moment). Its new copy, written at ")
