@@ -158,8 +158,9 @@ SaveOutcome writeNormal()
     // Listed before a byte is written: a save cut off before its copy took the file's name leaves
     // the event only in that copy, and the file is opened from this list to recover it.
     QString prefs, dates;
+    bool prefsInPlace = false, datesInPlace = false;
     const std::vector<RecentFilesWindow::Entry> listed = RecentFiles().entries();
-    RecentFiles().AddFileToRecent(path, &prefs);
+    RecentFiles().AddFileToRecent(path, &prefs, &prefsInPlace);
     // What the writer knows already: the digest the save's mark is taken from, and what the file it
     // replaces holds (its mark, read above from its first lines).
     WriteKnown known;
@@ -190,15 +191,21 @@ SaveOutcome writeNormal()
     app.CurrentFile = path;
     // The program's own records of the save: one that cannot be written is said as such, after
     // the word that the event itself was saved.
-    FileDts().AddFDates(path, &dates);
+    FileDts().AddFDates(path, &dates, &datesInPlace);
     if (!prefs.isEmpty() || !dates.isEmpty()) {
         QString text = QStringLiteral("The event was saved to \"%1\".").arg(QDir::toNativeSeparators(path));
+        // A record that took its name though the disk did not confirm it was saved: its words
+        // alone say what is on the disk.
         if (!prefs.isEmpty())
-            text += kEol + kEol + QStringLiteral("The list of recent files (File > Open Recent) was not saved. ") + prefs;
+            text += kEol + kEol +
+                    (prefsInPlace ? QString()
+                                  : QStringLiteral("The list of recent files (File > Open Recent) was not saved. ")) +
+                    prefs;
         if (!dates.isEmpty())
             text += kEol + kEol +
-                    QStringLiteral("The dates of saved files (View > File Dates), which warn when an older copy of "
-                                   "the event is opened, were not saved. ") +
+                    (datesInPlace ? QString()
+                                  : QStringLiteral("The dates of saved files (View > File Dates), which warn when an "
+                                                   "older copy of the event is opened, were not saved. ")) +
                     dates;
         MsgBox(text, MsgIcon::Caution);
     }

@@ -81,18 +81,19 @@ void FileDtsWindow::LoadFDates()
     CleanOldFiles();
 }
 
-void FileDtsWindow::AddFDates(const QString& path, QString* error)
+void FileDtsWindow::AddFDates(const QString& path, QString* error, bool* inPlace)
 {
     const QString name = App().eventName();
     for (int r = FDates.lastIndex(); r >= 0; --r)
         if (CiEquals(FDates.cell(r, kName), name)) FDates.removeRow(r);
     FDates.addRow({name, fileDate(path), QFileInfo(path).fileName()});
     CleanOldFiles();
-    SaveFDates(error);
+    SaveFDates(error, inPlace);
 }
 
-void FileDtsWindow::SaveFDates(QString* failure)
+void FileDtsWindow::SaveFDates(QString* failure, bool* inPlace)
 {
+    if (inPlace) *inPlace = false;
     if (FDates.rowCount() == 0) return;
     const QString path = fileDatesPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -102,7 +103,9 @@ void FileDtsWindow::SaveFDates(QString* failure)
         for (int c : {kName, kDate, kFileName}) text += OneLine(FDates.cell(r, c), false) + QLatin1Char('\n');
     setLocked(path, false);
     QString error;
-    if (!WriteTextFile(path, text, &error)) {
+    WriteKnown known;
+    if (!WriteTextFile(path, text, &error, nullptr, &known)) {
+        if (inPlace) *inPlace = known.inPlace;
         if (failure)
             *failure = error;
         else

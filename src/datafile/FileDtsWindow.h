@@ -31,13 +31,14 @@ public:
     // Reads the register's file, when there is one.
     void LoadFDates();
     // Records a save of the event (under its present name) to the file at path. A failed write
-    // of the register's file is handed back in `error` when one is given, else shown.
-    void AddFDates(const QString& path, QString* error = nullptr);
+    // of the register's file is handed back in `error` when one is given, else shown; `inPlace` is
+    // set when the file holds the register all the same (the disk did not confirm that it keeps it).
+    void AddFDates(const QString& path, QString* error = nullptr, bool* inPlace = nullptr);
     // Warns when the file being opened (amf) is older than its event's last recorded save.
     void CheckFDates();
     // Rewrites the register's file; a failure is handed back in `error` when one is given, else
-    // shown, and changes nothing else.
-    void SaveFDates(QString* error = nullptr);
+    // shown, and changes nothing else; `inPlace` as for AddFDates.
+    void SaveFDates(QString* error = nullptr, bool* inPlace = nullptr);
     // Drops rows without a date and every row of a name but its newest.
     void CleanOldFiles();
     void CloseMe_Action();
