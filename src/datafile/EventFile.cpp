@@ -845,9 +845,11 @@ void TessivarApp::SaveVNumber()
     const QString v = GetVersionNumber();
     const QString path = QDir(DesktopFolder()).filePath(QStringLiteral("TessivarVersion.txt"));
     QString error;
-    if (!WriteTextFile(path, v + QLatin1Char('\n'), &error)) {
+    WriteKnown known;
+    if (!WriteTextFile(path, v + QLatin1Char('\n'), &error, nullptr, &known)) {
         MsgBox(error, MsgIcon::Caution);
-        return;
+        // Taken its name though the disk did not confirm it: the file holds the number.
+        if (!known.inPlace) return;
     }
     MsgBox(QStringLiteral("The text file TessivarVersion.txt has been created on your desktop. It contains the "
                           "version number of the Tessivar that you are using: ") +

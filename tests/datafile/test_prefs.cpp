@@ -24,6 +24,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <optional>
 
 namespace {
@@ -328,6 +329,19 @@ TEST_F(PrefsTest, SaveVersionNumberWritesOneLineOnTheDesktop)
                     v);
         App().dispatchCommand(QStringLiteral("ToolsSaveVersionNumber"));
         EXPECT_EQ(bytesOf(file), v.toUtf8() + '\n');
+    }
+    // The file took its name and the disk did not confirm that it keeps it: it holds the number,
+    // which is said after the disk's word.
+    {
+        SetFolderSyncAfterRenameForTests([&](const QString& folder) { return folder == QFileInfo(file).absolutePath() ? EIO : 0; });
+        const auto unhook = qScopeGuard([] { SetFolderSyncAfterRenameForTests({}); });
+        dialogs()
+            .answer(QStringLiteral("Would you like to save the version number"), QStringLiteral("Yes"))
+            .answer(QStringLiteral("The file \"%1\" now holds what was just written, but the disk did not confirm")
+                        .arg(QDir::toNativeSeparators(file)))
+            .answer(QStringLiteral("The text file TessivarVersion.txt has been created on your desktop."));
+        App().dispatchCommand(QStringLiteral("ToolsSaveVersionNumber"));
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
     }
     // A desktop that cannot take the file says so.
     QDir(desktop()).removeRecursively();
