@@ -77,9 +77,15 @@ void BackupTask::finished()
     // The light says what is on disk: green as soon as the write is whole, whatever box is up.
     Judge().SaveMonitor.setFillColor(JudgeWindow::backupGreen());
     if (outcome.ok) {
-        failureSaid_.clear();
-        // Whatever the receipts noted until this write began is on disk now.
+        // Whatever the receipts noted until this write began is in the backup now, even where the
+        // disk has not confirmed that it keeps it (said as the failures are, once while it lasts).
         Judge().receiptsBackedUp(ended_, outcome.path);
+        if (outcome.error.isEmpty()) {
+            failureSaid_.clear();
+        } else if (outcome.error != failureSaid_) {
+            failureSaid_ = outcome.error;
+            MsgBox(outcome.error, MsgIcon::Caution);
+        }
     } else if (outcome.error != failureSaid_) {
         failureSaid_ = outcome.error;
         MsgBox(outcome.error, MsgIcon::Caution);

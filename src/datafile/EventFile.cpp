@@ -121,6 +121,7 @@ SaveOutcome writeBackup()
         MsgBox(error, MsgIcon::Caution);
         return SaveOutcome::Failed;
     }
+    if (!error.isEmpty()) MsgBox(error, MsgIcon::Caution);
     if (!said.isEmpty()) MsgBox(said, MsgIcon::Note);
     return SaveOutcome::Saved;
 }
@@ -157,8 +158,9 @@ SaveOutcome writeNormal()
     // Listed before a byte is written: a save cut off before its copy took the file's name leaves
     // the event only in that copy, and the file is opened from this list to recover it.
     QString prefs, dates;
+    bool prefsInPlace = false, datesInPlace = false;
     const std::vector<RecentFilesWindow::Entry> listed = RecentFiles().entries();
-    RecentFiles().AddFileToRecent(path, &prefs);
+    RecentFiles().AddFileToRecent(path, &prefs, &prefsInPlace);
     // What the writer knows already: the digest the save's mark is taken from, and what the file it
     // replaces holds (its mark, read above from its first lines).
     WriteKnown known;
@@ -189,15 +191,21 @@ SaveOutcome writeNormal()
     app.CurrentFile = path;
     // The program's own records of the save: one that cannot be written is said as such, after
     // the word that the event itself was saved.
-    FileDts().AddFDates(path, &dates);
+    FileDts().AddFDates(path, &dates, &datesInPlace);
     if (!prefs.isEmpty() || !dates.isEmpty()) {
         QString text = QStringLiteral("The event was saved to \"%1\".").arg(QDir::toNativeSeparators(path));
+        // A record that took its name though the disk did not confirm it was saved: its words
+        // alone say what is on the disk.
         if (!prefs.isEmpty())
-            text += kEol + kEol + QStringLiteral("The list of recent files (File > Open Recent) was not saved. ") + prefs;
+            text += kEol + kEol +
+                    (prefsInPlace ? QString()
+                                  : QStringLiteral("The list of recent files (File > Open Recent) was not saved. ")) +
+                    prefs;
         if (!dates.isEmpty())
             text += kEol + kEol +
-                    QStringLiteral("The dates of saved files (View > File Dates), which warn when an older copy of "
-                                   "the event is opened, were not saved. ") +
+                    (datesInPlace ? QString()
+                                  : QStringLiteral("The dates of saved files (View > File Dates), which warn when an "
+                                                   "older copy of the event is opened, were not saved. ")) +
                     dates;
         MsgBox(text, MsgIcon::Caution);
     }
@@ -397,7 +405,10 @@ bool WriteBackupFile(const QString& path, const QByteArray& bytes, QString* erro
                                    "work.")
                         .arg(ShownText(QDir::toNativeSeparators(kept)));
     }
-    if (!WriteFileBytes(path, bytes, error, FileAccess::OwnerOnly)) return false;
+    // A refused folder sync after the rename leaves the backup in place: it is written, and the
+    // words say that the disk has not confirmed it.
+    WriteKnown known;
+    if (!WriteFileBytes(path, bytes, error, FileAccess::OwnerOnly, nullptr, &known) && !known.inPlace) return false;
     // The opening of the event's file compares this date with the file's.
     if (taken.isValid()) {
         QFile written(path);
@@ -467,18 +478,6 @@ QString shown(const QString& path)
     return ShownText(QDir::toNativeSeparators(path));
 }
 
-// A plain name beside `path` for a file kept there: its own name with `words` and a time in it.
-QString plainNameBeside(const QString& path, const QString& words, const QDateTime& time)
-{
-    const QFileInfo info(path);
-    const QString tail = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    const QString base = info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
-    return UnusedPath(info.absolutePath(),
-                      base + QStringLiteral(" (") + words + QLatin1Char(' ') +
-                          time.toString(QStringLiteral("yyyy-MM-dd hh.mm.ss")) + QLatin1Char(')'),
-                      info.completeBaseName().isEmpty() ? QString() : tail);
-}
-
 QString cutOff(const QString& path)
 {
     return QStringLiteral("The last save of \"%1\" was cut off as it finished (the program or the computer stopped "
@@ -509,7 +508,7 @@ QString setAsideOtherEvent(const CutWrite& cut, const QString& copyEvent, const 
                           QStringLiteral("Its new copy, written at %1, holds the event \"%2\", not the event \"%3\" "
                                          "that the file holds, so it was not put in the file's place.")
                               .arg(SqlDateTime(WrittenAt(cut)), ShownText(copyEvent), ShownText(fileEvent));
-    const QString kept = plainNameBeside(cut.file, QStringLiteral("unfinished save"), WrittenAt(cut));
+    const QString kept = PlainNameBeside(cut.file, QStringLiteral("unfinished save"), WrittenAt(cut));
     if (std::rename(QFile::encodeName(cut.copy).constData(), QFile::encodeName(kept).constData()) != 0)
         return words + QLatin1Char(' ') +
                QStringLiteral("It is left where it is, as \"%1\" (%2).").arg(shown(cut.copy), qt_error_string(errno));
@@ -582,7 +581,7 @@ QString putInPlace(const CutWrite& cut, bool& taken)
         words += QStringLiteral("The file as it was before, saved at %1, is in the trash as \"%2\".")
                      .arg(SqlDateTime(savedAt), shown(inTrash));
     } else {
-        const QString beside = plainNameBeside(path, QStringLiteral("saved"), savedAt);
+        const QString beside = PlainNameBeside(path, QStringLiteral("saved"), savedAt);
         if (std::rename(QFile::encodeName(kept).constData(), QFile::encodeName(beside).constData()) == 0)
             words += QStringLiteral("The file as it was before, saved at %1, could not go to the trash: it is kept "
                                     "beside the file as \"%2\".")
@@ -636,7 +635,11 @@ CutWriteRecovery RecoverCutWrite(const QString& path, CutWriteOf kind)
                                (byNote ? *byNote : event && !(fileThere && msecsOf(cut.copy) <= fileTime));
         const WholeFile read = !candidate ? WholeFile{} : event ? readWhole(cut.copy) : WholeFile{true, std::nullopt};
         if (!read.whole) {
-            DiscardCutWrite(cut);
+            // Of no use to the file, it goes to the trash; where the trash cannot take it, it is
+            // kept beside the file, and that is said.
+            QString beside;
+            DiscardCutWrite(cut, nullptr, &beside);
+            if (!beside.isEmpty()) said << CutCopyKeptBesideWords(cut, beside);
         } else if (file.event && read.event && !sameEvent(*file.event, *read.event)) {
             said << setAsideOtherEvent(cut, *read.event, *file.event);
         } else {
@@ -903,9 +906,11 @@ void TessivarApp::SaveVNumber()
     const QString v = GetVersionNumber();
     const QString path = QDir(DesktopFolder()).filePath(QStringLiteral("TessivarVersion.txt"));
     QString error;
-    if (!WriteTextFile(path, v + QLatin1Char('\n'), &error)) {
+    WriteKnown known;
+    if (!WriteTextFile(path, v + QLatin1Char('\n'), &error, nullptr, &known)) {
         MsgBox(error, MsgIcon::Caution);
-        return;
+        // Taken its name though the disk did not confirm it: the file holds the number.
+        if (!known.inPlace) return;
     }
     MsgBox(QStringLiteral("The text file TessivarVersion.txt has been created on your desktop. It contains the "
                           "version number of the Tessivar that you are using: ") +

@@ -39,7 +39,8 @@ class EventIdentity;
 // Writes a backup: whole or not at all, readable by its owner only (it holds the mail password),
 // dated `taken` (the program's clock when the event was copied) when that is valid, as a normal
 // save is dated by the program's clock. On failure returns false with a sentence naming the file
-// and the reason.
+// and the reason. A backup that took its name while the disk did not confirm that it keeps it is
+// written: true, with `error` saying so.
 // With `writer` (the event the backup is written from), what stands at `path` holding work no
 // file is shown to hold (see KeepsOtherWork) is first set aside under a " (kept)" name and
 // `said` says so; what cannot be set aside is not written over, and the write fails.

@@ -106,7 +106,7 @@ void FileDtsWindow::LoadFDates()
     CleanOldFiles();
 }
 
-void FileDtsWindow::AddFDates(const QString& path, QString* error)
+void FileDtsWindow::AddFDates(const QString& path, QString* error, bool* inPlace)
 {
     const QString name = App().eventName();
     const QString identity = App().eventFile().fileIdentity();
@@ -120,11 +120,12 @@ void FileDtsWindow::AddFDates(const QString& path, QString* error)
     FDates.addRow({name, fileDate(path), QFileInfo(path).fileName()});
     FDates.setCellTag(FDates.lastIndex(), kFileName, identity);
     CleanOldFiles();
-    SaveFDates(error);
+    SaveFDates(error, inPlace);
 }
 
-void FileDtsWindow::SaveFDates(QString* failure)
+void FileDtsWindow::SaveFDates(QString* failure, bool* inPlace)
 {
+    if (inPlace) *inPlace = false;
     if (FDates.rowCount() == 0) return;
     const QString path = fileDatesPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -138,7 +139,9 @@ void FileDtsWindow::SaveFDates(QString* failure)
     }
     setLocked(path, false);
     QString error;
-    if (!WriteTextFile(path, text, &error)) {
+    WriteKnown known;
+    if (!WriteTextFile(path, text, &error, nullptr, &known)) {
+        if (inPlace) *inPlace = known.inPlace;
         if (failure)
             *failure = error;
         else

@@ -38,14 +38,15 @@ public:
     void LoadFDates();
     // Records a save of the event (under its present name) to the file at path, whose identity
     // is the event's. A failed write of the register's file is handed back in `error` when one is
-    // given, else shown.
-    void AddFDates(const QString& path, QString* error = nullptr);
+    // given, else shown; `inPlace` is set when the file holds the register all the same (the disk
+    // did not confirm that it keeps it).
+    void AddFDates(const QString& path, QString* error = nullptr, bool* inPlace = nullptr);
     // Warns when the file being opened (amf, of identity amfFile) is older than the last recorded
     // save of the same file.
     void CheckFDates();
     // Rewrites the register's file; a failure is handed back in `error` when one is given, else
-    // shown, and changes nothing else.
-    void SaveFDates(QString* error = nullptr);
+    // shown, and changes nothing else; `inPlace` as for AddFDates.
+    void SaveFDates(QString* error = nullptr, bool* inPlace = nullptr);
     // Drops rows without a date and every row of a file but its newest.
     void CleanOldFiles();
     void CloseMe_Action();

@@ -89,7 +89,7 @@ QString RecentFilesWindow::OpenPrefs()
     return said;
 }
 
-void RecentFilesWindow::AddFileToRecent(const QString& path, QString* error)
+void RecentFilesWindow::AddFileToRecent(const QString& path, QString* error, bool* inPlace)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     const QString name = QFileInfo(absolute).fileName();
@@ -98,7 +98,7 @@ void RecentFilesWindow::AddFileToRecent(const QString& path, QString* error)
     for (int r = Recent.lastIndex(); r >= 1; --r)
         if (CiEquals(Recent.cell(r, RecentCol::Name), name)) Recent.removeRow(r);
     if (Recent.rowCount() > kMostRecentFiles) Recent.removeRow(kMostRecentFiles);
-    SavePrefs(error);
+    SavePrefs(error, inPlace);
     MenuInstallation();
 }
 
@@ -122,8 +122,9 @@ void RecentFilesWindow::putBack(const std::vector<Entry>& list, QString* error)
     MenuInstallation();
 }
 
-void RecentFilesWindow::SavePrefs(QString* failure)
+void RecentFilesWindow::SavePrefs(QString* failure, bool* inPlace)
 {
+    if (inPlace) *inPlace = false;
     // One value a line: a value that held a line break would shift every line after it.
     QString text = OneLine(ChatsworthPort().CurrentPort.text(), false) + QLatin1Char('\n');
     for (int r = 0; r < Recent.rowCount(); ++r)
@@ -133,7 +134,9 @@ void RecentFilesWindow::SavePrefs(QString* failure)
     const QString path = prefsPath();
     if (CutWritesOf(path).empty() && ReadFileBytes(path) == std::optional<QByteArray>(text.toUtf8())) return;
     QString error;
-    if (WriteTextFile(path, text, &error)) return;
+    WriteKnown known;
+    if (WriteTextFile(path, text, &error, nullptr, &known)) return;
+    if (inPlace) *inPlace = known.inPlace;
     if (failure)
         *failure = error;
     else

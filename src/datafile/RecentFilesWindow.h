@@ -34,8 +34,9 @@ public:
     QString OpenPrefs();
     // Puts the file at the top (one row per name, letter case ignored; at most ten from here),
     // then rewrites the preferences file and the Open Recent entries. A failed write of the
-    // preferences file is handed back in `error` when one is given, else shown.
-    void AddFileToRecent(const QString& path, QString* error = nullptr);
+    // preferences file is handed back in `error` when one is given, else shown; `inPlace` is set
+    // when the file holds the list all the same (the disk did not confirm that it keeps it).
+    void AddFileToRecent(const QString& path, QString* error = nullptr, bool* inPlace = nullptr);
     // The list as it stands, and the same put back (and saved): a save that lists its file before
     // it writes takes it out again when nothing was written.
     struct Entry {
@@ -45,8 +46,8 @@ public:
     void putBack(const std::vector<Entry>& entries, QString* error = nullptr);
     // Rewrites the preferences file: the port choice text, then name and save-info of each
     // file. A failed write is handed back in `error` when one is given, else shown with its
-    // reason.
-    void SavePrefs(QString* error = nullptr);
+    // reason; `inPlace` as for AddFileToRecent.
+    void SavePrefs(QString* error = nullptr, bool* inPlace = nullptr);
     // Gives the Open Recent entries the names and files of the rows.
     void MenuInstallation();
 

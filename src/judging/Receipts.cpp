@@ -363,7 +363,8 @@ void JudgeWindow::keepReceiptJobs(const QueuedJobs::Followed* added, const std::
             endedNotBackedUp_.push_back({f, carriesAnyPrint(f.carries, marksDueBack_) ? kMarksNotYetTakenBack
                                                                                       : App().backups().started()});
     QString error;
-    bool written = true;
+    bool written = true, appended = false;
+    WriteKnown known;
     if (added && before.isEmpty() && keptUnder_ == owner && QFileInfo::exists(path)) {
         // A job more is a line more: a run into a paused queue costs the same at its last
         // receipt as at its first.
@@ -372,6 +373,7 @@ void JudgeWindow::keepReceiptJobs(const QueuedJobs::Followed* added, const std::
         // Synced as it is written: a job the record does not hold after a power cut is a
         // receipt that counts as printed with nothing to say whether it did.
         written = AppendToFileDurably(path, line.toUtf8(), &error);
+        appended = true;
     } else {
         // Jobs ended (learnt at most twice a second), the first job, or a new owner: the file is
         // written again whole.
@@ -384,12 +386,19 @@ void JudgeWindow::keepReceiptJobs(const QueuedJobs::Followed* added, const std::
             keptUnder_ = owner;
             return;
         }
-        written = WriteTextFile(path, keptJobsHeader() + text, &error);
+        written = WriteTextFile(path, keptJobsHeader() + text, &error, nullptr, &known);
     }
-    if (written) {
+    // The record holds the jobs even where the disk did not confirm that it keeps it: it is the
+    // record from now on, and the disk's word is said once while it lasts, as a failure is.
+    if (written || known.inPlace) {
         if (!before.isEmpty()) QFile::remove(before);
         keptUnder_ = owner;
-        keptJobsFailureSaid_ = false;
+        // A line appended confirms nothing of the record's name: a word said stands until a whole
+        // write of the record is confirmed.
+        if (written && !appended) keptJobsFailureSaid_ = false;
+        if (written || keptJobsFailureSaid_) return;
+        keptJobsFailureSaid_ = true;
+        MsgBox(error, MsgIcon::Caution);
         return;
     }
     // Said once until it can be written again: the receipts print on.

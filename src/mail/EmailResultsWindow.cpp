@@ -526,7 +526,10 @@ void EmailResultsWindow::CreateResultsFile(int row)
         text = SchoolResultsFileText(Results().rList, Director().DirectorList.cell(row, DirectorCol::School),
                                      headings.join(QLatin1Char('\t')), QStringLiteral("\n"));
     }
-    if (WriteTextFile(path, text)) AttachmentFile = path;
+    // A file that took its name though the disk did not confirm that it keeps it holds the
+    // results, and goes with the message.
+    WriteKnown known;
+    if (WriteTextFile(path, text, nullptr, nullptr, &known) || known.inPlace) AttachmentFile = path;
 }
 
 // --- Openers ---------------------------------------------------------------------------------

@@ -585,7 +585,12 @@ void Beep() { Dialogs().beep(); }
 bool WriteTextFileOrSay(const QString& path, const QString& text)
 {
     QString error, cleared;
-    if (WriteTextFile(path, text, &error, &cleared)) {
+    WriteKnown known;
+    const bool written = WriteTextFile(path, text, &error, &cleared, &known);
+    // A file that took its name though the disk did not confirm that it keeps it holds the text:
+    // written, with the disk's word.
+    if (written || known.inPlace) {
+        if (!written) MsgBox(error, MsgIcon::Caution);
         if (!cleared.isEmpty()) MsgBox(cleared, MsgIcon::Caution);
         return true;
     }

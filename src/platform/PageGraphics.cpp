@@ -313,8 +313,15 @@ private:
     bool writeFile(const QByteArray& pdf)
     {
         QString error;
+        WriteKnown known;
         // The writer checks every byte and the sync to the disk; it leaves no cut file.
-        if (WriteFileBytes(target_.file, pdf, &error)) return true;
+        if (WriteFileBytes(target_.file, pdf, &error, FileAccess::Default, nullptr, &known)) return true;
+        // The file holds the pages though the disk did not confirm that it keeps them: printed,
+        // with the disk's word.
+        if (known.inPlace) {
+            note(error);
+            return true;
+        }
         fail(error);
         return false;
     }

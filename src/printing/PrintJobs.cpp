@@ -95,8 +95,11 @@ bool sayEnded(PageGraphics& g, bool ok, const QString& unprinted, PausedNote pau
 {
     if (ok) {
         const QString note = g.noteText();
-        const bool ours = pausedNote == PausedNote::Said || PrintRun::running();
-        if (ours && !note.isEmpty() && PrintRun::firstTime(note)) MsgBox(note, MsgIcon::Note);
+        // A job that went to a file has no queue that could be paused: its note is the disk's
+        // word on the file, and always said.
+        const bool toFile = g.queue().isEmpty();
+        const bool ours = pausedNote == PausedNote::Said || PrintRun::running() || toFile;
+        if (ours && !note.isEmpty() && PrintRun::firstTime(note)) MsgBox(note, toFile ? MsgIcon::Caution : MsgIcon::Note);
         return true;
     }
     if (g.queueFull() && PrintRun::waitsForFullQueues()) return false;

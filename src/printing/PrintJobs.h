@@ -33,6 +33,8 @@ std::unique_ptr<PageGraphics> CurrentPrinter(const QString& unprinted);
 // inside a run of receipts (see PrintRun). A job refused by a queue that is full while it prints
 // is not said inside a run that waits for it (see PrintRun). With `pausedNote` LeftToCaller, a
 // job into a paused queue outside a run is not noted here: `then` reads PageGraphics::noteText().
+// A job written to a file that the disk did not confirm it keeps went through: its note says so,
+// and is always said.
 enum class PausedNote { Said, LeftToCaller };
 void FinishPrintJobLater(std::unique_ptr<PageGraphics> g, const QString& unprinted, QObject* context,
                          std::function<void(PageGraphics&, bool ok)> then, PausedNote pausedNote = PausedNote::Said);

@@ -182,7 +182,14 @@ void JudgeWindow::printKidsScoreFileToPrinter()
                                 RemoveReceiptQueue();
                         } else {
                             QString error;
-                            if (left == lines || WriteTextFile(path, left.join(QLatin1Char('\n')) + QLatin1Char('\n'), &error))
+                            WriteKnown known;
+                            const bool written =
+                                left == lines ||
+                                WriteTextFile(path, left.join(QLatin1Char('\n')) + QLatin1Char('\n'), &error, nullptr, &known);
+                            // The file holds what did not print even where the disk did not confirm
+                            // that it keeps it: that is said, and what printing it again prints.
+                            if (!written && known.inPlace) closing += kEol + kEol + error;
+                            if (written || known.inPlace)
                                 closing += kEol + kEol +
                                            QStringLiteral("The receipts not printed stay in the print file; printing it "
                                                           "again prints only those.");

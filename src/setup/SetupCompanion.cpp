@@ -95,8 +95,13 @@ void SetupWindow::SaveCategoriesAsText_Action()
         bytes = WriteCompanionFile(event);
     }
     QString error = bytes.error;
-    if (bytes.ok()) WriteFileBytes(path, bytes.value, &error);
-    if (!error.isEmpty()) {
+    WriteKnown known;
+    if (bytes.ok()) WriteFileBytes(path, bytes.value, &error, FileAccess::Default, nullptr, &known);
+    // A file that took its name though the disk did not confirm that it keeps it holds the
+    // categories: created, after the disk's word.
+    if (known.inPlace && !error.isEmpty()) {
+        MsgBox(error, MsgIcon::Caution);
+    } else if (!error.isEmpty()) {
         reportWriteFailure(error);
         return;
     }

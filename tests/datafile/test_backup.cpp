@@ -367,6 +367,39 @@ TEST_F(BackupTest, ABackupTheDiskCannotHoldWholeKeepsTheLastGoodBackup)
     EXPECT_EQ(QDir(desktop()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(file).fileName()});
 }
 
+// A backup took its name and the disk then did not confirm that it keeps it: the backup is
+// written (dated by the program's clock, as every backup, for the newer-backup offer compares that
+// date), and the disk's word is said once while it lasts, not as a backup that failed.
+TEST_F(BackupTest, ABackupTheDiskDoesNotConfirmIsWrittenAndSaidSo)
+{
+    const QString backup = backupOf(QStringLiteral("Spring Honors"));
+    const QString folder = QFileInfo(backup).absolutePath();
+    SetFolderSyncAfterRenameForTests([&](const QString& synced) { return synced == folder ? EIO : 0; });
+    const auto unhook = qScopeGuard([] { SetFolderSyncAfterRenameForTests({}); });
+    const QString words = QStringLiteral("The file \"%1\" now holds what was just written, but the disk did not confirm "
+                                         "that it keeps it (%2): it may be lost if the computer stops or the disk is "
+                                         "taken out before the system has written it.")
+                              .arg(QDir::toNativeSeparators(backup), qt_error_string(EIO));
+    App().AutoSave = true;
+    for (const QString& id : {QStringLiteral("1001"), QStringLiteral("1002")}) {
+        SCOPED_TRACE(id.toStdString());
+        at(id == QStringLiteral("1001") ? 20 : 21);
+        addStudent(id);
+        if (id == QStringLiteral("1001")) dialogs().answer(words);
+        Judge().RunBackupThread();
+        ASSERT_TRUE(waitFor([] { return green() && !App().backupRunning(); }));
+        expectNothingPending();
+        EXPECT_EQ(idsIn(backupContents(backup)), ids());
+        EXPECT_EQ(QFileInfo(backup).lastModified().toSecsSinceEpoch(), Now().toSecsSinceEpoch());
+    }
+    // The backup written at once is written too.
+    addStudent(QStringLiteral("1003"));
+    dialogs().answer(words);
+    EXPECT_EQ(App().SaveAll(SaveKind::Backup), SaveOutcome::Saved);
+    expectNothingPending();
+    EXPECT_EQ(idsIn(backupContents(backup)), ids());
+}
+
 // An event whose name is too long for the backup's file name (one opened from a file: the set-up
 // refuses such names) still gets its backup: the name part is cut at a whole character so that
 // the file name takes at most the 255 bytes of UTF-8 a name may have; the file keeps the name.
@@ -1274,6 +1307,53 @@ TEST_F(BackupTest, ABackupCutOffAsItTookItsNameIsTheBackupOfferedAfterwards)
     EXPECT_EQ(trashed(cutBytes.left(100)), QFileInfo(stale).fileName());
 }
 
+// The backup a cut write was replacing is told by what it holds, not by its time: touched since
+// (a tool that syncs the desktop, a copy put back), it still holds what the write replaced, and
+// the whole copy is the newer backup the next start puts in place; one holding other bytes under
+// its old time is not what the write replaced, and stays.
+TEST_F(BackupTest, TheBackupACutWriteReplacedIsToldByWhatItHolds)
+{
+    const QDateTime saved(QDate(2009, 3, 7), QTime(9, 10)), backedUp(QDate(2009, 3, 7), QTime(9, 12)),
+        cut(QDate(2009, 3, 7), QTime(9, 14));
+    const QString file = path(QStringLiteral("Files/Spring.TVd"));
+    const QString backup = backupOf(QStringLiteral("Spring Honors"));
+    ASSERT_NO_FATAL_FAILURE(saveThenBackUp(file, saved, backedUp));
+    const QByteArray backupBytes = bytesOf(backup);
+    Students().StudentList.addRow({QStringLiteral("1003"), QStringLiteral("Cy")});
+    const QByteArray cutBytes = WriteEventData(dump(), ProgramFileVersion(), BackupHeaderMark());
+    QByteArray otherBytes = backupBytes;
+    otherBytes.replace("Ben", "Bea");
+    ASSERT_NE(otherBytes, backupBytes);
+    const QDateTime touched(QDate(2009, 3, 7), QTime(11, 40));
+    const struct {
+        const char* what;
+        QByteArray backupAfter;
+        QDateTime timeAfter;
+        bool taken;
+    } cases[] = {
+        {"touched since, the same bytes", backupBytes, touched, true},
+        {"other bytes of its size under its old time", otherBytes, backedUp, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetApp();
+        writeBytes(backup, backupBytes);
+        dateFile(backup, backedUp);
+        leftoverOf(backup, cutBytes, cut);
+        writeBytes(backup, c.backupAfter);
+        dateFile(backup, c.timeAfter);
+        if (c.taken)
+            dialogs().answer(QStringLiteral("The last save of \"%1\" was cut off as it finished (the program or the "
+                                            "computer stopped at that moment). Its new copy, written at %2, is whole "
+                                            "and is now the file.")
+                                 .arg(QDir::toNativeSeparators(backup), SqlDateTime(cut)));
+        ASSERT_TRUE(App().startUp());
+        expectNothingPending();
+        EXPECT_EQ(bytesOf(backup), c.taken ? cutBytes : otherBytes);
+        QDir(QDir(home()).filePath(QStringLiteral("Trash"))).removeRecursively();
+    }
+}
+
 // The program stopped as a save's new copy was about to take the event file's name. Opening the
 // file takes that copy when the writer's note shows it is this program's write of this file, and
 // it is whole, newer than the file and of the same event: it is what the save made, and it
@@ -1417,9 +1497,11 @@ TEST_F(BackupTest, TheFileStaysInItsPlaceUntilTheRecoveredCopyHasTakenItsName)
 }
 
 // Putting a cut save's copy in place never loses the file it replaces: where the trash cannot take
-// it (here a plain file stands where the trash should be), it stays beside the file under a plain
-// name, and that is said. The same by File > Open and by File > Import Setup Data, which reads
-// last year's file the same way.
+// it (here a plain file stands where the trash should be, as on a memory stick whose trash is on
+// another disk), it stays beside the file under a plain name, and that is said. So does a copy of
+// an earlier save cut off part-way, which would go to the trash: it is not left hidden beside the
+// file without a word. The same by File > Open and by File > Import Setup Data, which reads last
+// year's file the same way.
 TEST_F(BackupTest, AFileTheTrashCannotTakeIsKeptBesideItAndSaid)
 {
     const QDateTime saved(QDate(2009, 3, 7), QTime(9, 10));
@@ -1427,6 +1509,7 @@ TEST_F(BackupTest, AFileTheTrashCannotTakeIsKeptBesideItAndSaid)
     const QString folder = QFileInfo(file).absolutePath();
     const QString trash = QDir(home()).filePath(QStringLiteral("Trash"));
     const QString kept = QDir(folder).filePath(QStringLiteral("Spring (saved 2009-03-07 09.10.00).TVd"));
+    const QString partWay = QDir(folder).filePath(QStringLiteral("Spring (cut-off save 2009-03-07 09.10.30).TVd"));
 
     for (const char* command : {"FileOpen", "FileImportSetupData"}) {
         SCOPED_TRACE(command);
@@ -1435,22 +1518,30 @@ TEST_F(BackupTest, AFileTheTrashCannotTakeIsKeptBesideItAndSaid)
         QDir(folder).removeRecursively();
         writeBytes(file, fileBytes);
         dateFile(file, saved);
+        leftoverOf(file, cutBytes.left(cutBytes.size() / 2), saved.addSecs(30));
         leftoverOf(file, cutBytes, saved.addSecs(60));
         QDir(trash).removeRecursively();
         writeBytes(trash, "a plain file where the trash should be");
         dialogs().chooseFile(file);
-        dialogs().answer(QStringLiteral("The last save of \"%1\" was cut off as it finished (the program or the computer "
+        dialogs().answer(QStringLiteral("An earlier save of \"%1\", begun at 2009-03-07 09:10:30, was cut off (the program "
+                                        "or the computer stopped) and left a copy that is not a whole save newer than "
+                                        "the file: cut off part-way, or older than the file's last save. It could not go "
+                                        "to the trash: it is kept beside the file as \"%3\".\n\n"
+                                        "The last save of \"%1\" was cut off as it finished (the program or the computer "
                                         "stopped at that moment). Its new copy, written at 2009-03-07 09:11:00, is "
                                         "whole and is now the file.\n\nThe file as it was before, saved at 2009-03-07 "
                                         "09:10:00, could not go to the trash: it is kept beside the file as \"%2\".")
-                             .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(kept)));
+                             .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(kept),
+                                  QDir::toNativeSeparators(partWay)));
         App().dispatchCommand(QString::fromLatin1(command));
         ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(waitFor([] { return green() && !App().backupRunning(); }));
         EXPECT_EQ(App().eventName(), QStringLiteral("Spring Honors"));
         EXPECT_EQ(bytesOf(file), cutBytes);
         EXPECT_EQ(bytesOf(kept), fileBytes);
-        EXPECT_EQ(filesIn(folder), QStringList({QFileInfo(kept).fileName(), QStringLiteral("Spring.TVd")}));
+        EXPECT_EQ(bytesOf(partWay), cutBytes.left(cutBytes.size() / 2));
+        EXPECT_EQ(filesIn(folder), QStringList({QFileInfo(partWay).fileName(), QFileInfo(kept).fileName(),
+                                                QStringLiteral("Spring.TVd")}));
         EXPECT_EQ(QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         ASSERT_TRUE(QFile::remove(trash));
     }

@@ -25,6 +25,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <optional>
 
 namespace {
@@ -147,7 +148,9 @@ TEST_F(PrefsTest, AListLongerThanTenLoadsWholeAndLosesOneRowAtATime)
 
 // The program stopped as the preferences' new copy, whole, was about to take the file's name (the
 // save of "Other.TVd" had just added it to the list): the next start puts that copy in place as it
-// does an event file's, says so, and File > Open Recent offers "Other.TVd".
+// does an event file's, says so, and File > Open Recent offers "Other.TVd". The preferences file
+// is told by what it holds, not by its time: touched meanwhile (a tool that syncs the settings
+// folder), it still holds what the cut write replaced.
 TEST_F(PrefsTest, APreferencesWriteCutOffAsItFinishedIsPutInPlaceAtTheNextStart)
 {
     saveEvent(QStringLiteral("Alpha"), path(QStringLiteral("Files/A.tvd")));
@@ -161,6 +164,11 @@ TEST_F(PrefsTest, APreferencesWriteCutOffAsItFinishedIsPutInPlaceAtTheNextStart)
     ASSERT_EQ(App().SaveAll(), SaveOutcome::Saved);
     SetBeforeCopyTakesItsNameForTests({});
     ASSERT_EQ(bytesOf(prefs), before);
+    {
+        QFile touched(prefs);
+        ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(touched.setFileTime(QFileInfo(prefs).lastModified().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
 
     dialogs().answer(QStringLiteral("The last save of \"%1\" was cut off as it finished (the program or the computer "
                                     "stopped at that moment). Its new copy, written at ")
@@ -354,6 +362,19 @@ TEST_F(PrefsTest, SaveVersionNumberWritesOneLineOnTheDesktop)
                     v);
         App().dispatchCommand(QStringLiteral("ToolsSaveVersionNumber"));
         EXPECT_EQ(bytesOf(file), v.toUtf8() + '\n');
+    }
+    // The file took its name and the disk did not confirm that it keeps it: it holds the number,
+    // which is said after the disk's word.
+    {
+        SetFolderSyncAfterRenameForTests([&](const QString& folder) { return folder == QFileInfo(file).absolutePath() ? EIO : 0; });
+        const auto unhook = qScopeGuard([] { SetFolderSyncAfterRenameForTests({}); });
+        dialogs()
+            .answer(QStringLiteral("Would you like to save the version number"), QStringLiteral("Yes"))
+            .answer(QStringLiteral("The file \"%1\" now holds what was just written, but the disk did not confirm")
+                        .arg(QDir::toNativeSeparators(file)))
+            .answer(QStringLiteral("The text file TessivarVersion.txt has been created on your desktop."));
+        App().dispatchCommand(QStringLiteral("ToolsSaveVersionNumber"));
+        EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
     }
     // A desktop that cannot take the file says so.
     QDir(desktop()).removeRecursively();

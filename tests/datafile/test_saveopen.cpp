@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Menu.h"
 #include "platform/Window.h"
+#include "platform/core/Files.h"
 #include "platform/core/Text.h"
 #include "results/RankTieBreakersWindow.h"
 #include "results/ResultsWindow.h"
@@ -31,6 +32,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+
+#include <cerrno>
 
 namespace {
 
@@ -377,6 +380,38 @@ TEST_F(DataFileTest, ASaveWhoseRecordsCannotBeWrittenSaysFirstThatTheEventWasSav
     // The event is whole in its file.
     EXPECT_TRUE(ReadEventData(bytesOf(file)).ok());
     EXPECT_EQ(App().CurrentFile, file);
+}
+
+// The program's own records of a save took their names, and the disk then did not confirm that
+// it keeps them: they hold the save's entries (the list of recent files offers the file after a
+// restart), and the one box says so in the disk's words, not that they were not saved.
+TEST_F(DataFileTest, ASaveWhoseRecordsTheDiskDoesNotConfirmSaysWhatTheyHold)
+{
+    ::Setup().Groups.setCell(0, 1, QStringLiteral("Band"));
+    App().AutoSave = false;
+    const QString file = path(QStringLiteral("Files/Band.tvd"));
+    const QString prefs = RecentFilesWindow::prefsPath(), dates = FileDtsWindow::fileDatesPath();
+    const QStringList unsure = {QFileInfo(prefs).absolutePath(), QFileInfo(dates).absolutePath()};
+    SetFolderSyncAfterRenameForTests([&](const QString& folder) { return unsure.contains(folder) ? EIO : 0; });
+    const auto unhook = qScopeGuard([] { SetFolderSyncAfterRenameForTests({}); });
+    const auto held = [](const QString& f) {
+        return QStringLiteral("The file \"%1\" now holds what was just written, but the disk did not confirm that it "
+                              "keeps it (%2): it may be lost if the computer stops or the disk is taken out before the "
+                              "system has written it. Save again, or save a copy on another disk.")
+            .arg(QDir::toNativeSeparators(f), qt_error_string(EIO));
+    };
+    dialogs().saveAs(file).answer(QStringLiteral("The event was saved to \"") + QDir::toNativeSeparators(file) +
+                                  QStringLiteral("\".\n\n") + held(prefs) + QStringLiteral("\n\n") + held(dates));
+    EXPECT_EQ(App().SaveAll(), SaveOutcome::Saved);
+    ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(dialogs().messages.filter(QStringLiteral("not saved")), QStringList());
+    SetFolderSyncAfterRenameForTests({});
+    ResetApp();
+    ASSERT_TRUE(App().startUp());
+    ASSERT_GE(RecentFiles().Recent.rowCount(), 1);
+    EXPECT_EQ(RecentFiles().Recent.cell(0, RecentCol::Name), QStringLiteral("Band.tvd"));
+    ASSERT_GE(FileDts().FDates.rowCount(), 1);
+    EXPECT_EQ(FileDts().FDates.cell(0, 2), QStringLiteral("Band.tvd"));
 }
 
 // A disk that fills part way through the save (a file-size limit stands in for it): the file is

@@ -47,6 +47,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -1177,6 +1178,33 @@ TEST_F(ReceiptTest, AReceiptTheDiskCannotHoldWholeIsNotPrintedAndLeavesNoFile)
     EXPECT_EQ(PdfPageCount(printers().jobs.back()->pdfPath), 1);
 }
 
+// The receipt's file took its name, and then the disk did not confirm that it keeps it: the file
+// holds the receipt, so it is printed and marked (Print Missing Receipts does not print it again),
+// and the disk's word is said, not that the receipt was not printed.
+TEST_F(ReceiptTest, AReceiptFileTheDiskDoesNotConfirmIsPrintedAndSaidSo)
+{
+    const QString folder = QDir(home()).filePath("unsure disk");
+    QDir().mkpath(folder);
+    printers().toPdf(folder);
+    const QString id = plainId(1);
+    scoreQuietly(id);
+    printers().print();
+    SetFolderSyncAfterRenameForTests([&](const QString& synced) { return synced == folder ? EIO : 0; });
+    const auto unhook = qScopeGuard([] { SetFolderSyncAfterRenameForTests({}); });
+    dialogs().answer(QStringLiteral("now holds what was just written, but the disk did not confirm"));
+    J().PrintNow.push();
+    ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0; }));
+    ASSERT_FALSE(printers().jobs.empty());
+    const QString file = printers().jobs.back()->pdfPath;
+    EXPECT_EQ(dialogs().messages.last(),
+              QStringLiteral("The file \"%1\" now holds what was just written, but the disk did not confirm that it "
+                             "keeps it (%2): it may be lost if the computer stops or the disk is taken out before the "
+                             "system has written it. Save again, or save a copy on another disk.")
+                  .arg(QDir::toNativeSeparators(file), qt_error_string(EIO)));
+    EXPECT_EQ(PdfPageCount(file), 1);
+    EXPECT_EQ(mark(id), QStringLiteral("p"));
+}
+
 // A disk that is full fails every backup a receipt run asks for (one a mark): it is said once,
 // not in a box for each backup piled under the run's end; and said again once a backup had
 // room in between.
@@ -2186,6 +2214,37 @@ TEST_F(ReceiptRestartTest, AfterACrashBeforeTheBackupCaughtUpThePrintedReceiptsK
     EXPECT_TRUE(RunEnded());
     EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join('\n').toStdString();
     EXPECT_EQ(cups.jobNumbers(QStringLiteral("completed")).size(), 4);
+}
+
+// The record of the receipt jobs took its name and the disk then did not confirm that it keeps it:
+// the record holds the jobs, which is what is said (once while it lasts), not that the receipts
+// may count as printed.
+TEST_F(ReceiptRestartTest, AKeptJobsRecordTheDiskDoesNotConfirmIsSaidAsItIsOnTheDisk)
+{
+    const QString data = DataFolder();
+    SetFolderSyncAfterRenameForTests([&](const QString& synced) { return synced == data ? EIO : 0; });
+    const auto unhook = qScopeGuard([] { SetFolderSyncAfterRenameForTests({}); });
+    const QStringList ids{plainId(1), plainId(2)};
+    for (const QString& id : ids) scoreQuietly(id);
+    ASSERT_TRUE(PumpUntil(backedUp));
+    cups.pause();
+    AnswerNextPrintDialog(true);
+    dialogs().answer(kMissingQuestion, QStringLiteral("Yes"));
+    dialogs().answer(kPausedNote);
+    dialogs().answer(QStringLiteral("now holds what was just written"));
+    dialogs().answer(QStringLiteral("2 Receipts have been printed."));
+    J().PrintMissingReceipts.push();
+    ASSERT_TRUE(RunEnded());
+    ASSERT_TRUE(PumpUntil([&] { return dialogs().pending() == 0 && backedUp(); }));
+    const QStringList said = dialogs().messages.filter(QStringLiteral("did not confirm"));
+    ASSERT_EQ(said.size(), 1) << said.join('\n').toStdString();
+    EXPECT_EQ(said.front(),
+              QStringLiteral("The file \"%1\" now holds what was just written, but the disk did not confirm that it "
+                             "keeps it (%2): it may be lost if the computer stops or the disk is taken out before the "
+                             "system has written it. Save again, or save a copy on another disk.")
+                  .arg(QDir::toNativeSeparators(ReceiptJobsPath()), qt_error_string(EIO)));
+    const QString record = QString::fromUtf8(ReadFileBytes(ReceiptJobsPath()).value_or(QByteArray()));
+    for (const QString& id : ids) EXPECT_TRUE(record.contains(id)) << record.toStdString();
 }
 
 TEST_F(ReceiptRestartTest, AfterACrashTheBackupOpenedAsksWhatBecameOfItsQueuedReceipts)
@@ -3358,6 +3417,27 @@ TEST_F(ReceiptQueueTest, AfterARunTheFileHoldsExactlyWhatDidNotPrint)
                                   .arg(QDir::toNativeSeparators(ReceiptQueuePath()))))
         << said.toStdString();
     EXPECT_EQ(queueLines(), QStringList({lineA, lineB}));
+
+    // The file took what did not print, and then the disk did not confirm that it keeps it: what
+    // the file holds is said, and what printing it again prints, not that it was kept as it was.
+    const QString queuePath = ReceiptQueuePath();
+    SetFolderSyncAfterRenameForTests([&](const QString& synced) {
+        return synced == QFileInfo(queuePath).absolutePath() && queueLines() == QStringList{lineB} ? EIO : 0;
+    });
+    {
+        const auto unhook = qScopeGuard([] { SetFolderSyncAfterRenameForTests({}); });
+        EXPECT_EQ(run(QStringLiteral("1 Receipt has been printed.")), 1u);
+    }
+    said = dialogs().messages.last();
+    EXPECT_TRUE(said.contains(QStringLiteral("The file \"%1\" now holds what was just written, but the disk did not "
+                                             "confirm that it keeps it")
+                                  .arg(QDir::toNativeSeparators(queuePath))))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("The receipts not printed stay in the print file; printing it again prints only those.")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("kept as it was"))) << said.toStdString();
+    EXPECT_EQ(queueLines(), QStringList{lineB});
+    writeQueue({lineA, lineB});
 
     // b back in the roster: the rest prints, and then the question.
     roster.addRow(bCells);

@@ -50,9 +50,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QTimeZone>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <functional>
 
@@ -1597,6 +1600,17 @@ TEST_F(MailSendTest, ResultsFileGoesWithOneMessage)
     w().ScoresFound = true;
     w().CreateResultsFile(0);
     EXPECT_EQ(w().AttachmentFile, "");
+
+    // A file that took its name though the disk did not confirm that it keeps it holds the
+    // results: it is attached.
+    SetTestClock(QDateTime(QDate(2024, 3, 2), QTime(9, 5, 12)));
+    const QString unsure = QDir(DesktopFolder()).filePath("Results AB_C_D 2024-03-02 09.05.12.txt");
+    SetFolderSyncAfterRenameForTests(
+        [&](const QString& folder) { return folder == QFileInfo(unsure).absolutePath() ? EIO : 0; });
+    const auto unhook = qScopeGuard([] { SetFolderSyncAfterRenameForTests({}); });
+    w().CreateResultsFile(0);
+    EXPECT_EQ(w().AttachmentFile, unsure);
+    EXPECT_EQ(QFileInfo(unsure).size(), bytes.size());
 }
 
 // Students with results but no judged card: their totals go out bare, and the organiser is

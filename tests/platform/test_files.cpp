@@ -755,8 +755,9 @@ TEST_F(FilesTest, AFolderOrALinkUnderACopysNameIsLeftWhereItIs)
 
 // A write that succeeds clears away what earlier cut-off writes of the file left. A whole copy
 // newer than the file is work the file does not hold: that it went, and where, is said. Whole and
-// newer are what the writer's note recorded, not the copy's time: on a memory stick, which keeps
-// times to two seconds, a copy written a second after the file may bear an earlier time.
+// newer are what the writer's note recorded, not the copy's time nor the file's: on a memory stick,
+// which keeps times to two seconds, a copy written a second after the file may bear an earlier
+// time, and the file is told by the bytes it holds.
 TEST_F(FilesTest, AWriteSaysWhenItClearsAWholeCopyNewerThanTheFile)
 {
     const QString file = workPath("results.txt");
@@ -776,6 +777,25 @@ TEST_F(FilesTest, AWriteSaysWhenItClearsAWholeCopyNewerThanTheFile)
         {"cut off part-way", [](const QString& copy) { ASSERT_TRUE(QFile::resize(copy, 10)); }, false},
         {"changed since it was whole", [](const QString& copy) { writeBytes(copy, "a cut write's COPY\n"); }, false},
         {"older than the file, saved again since", [&](const QString&) { writeBytes(file, "saved again\n"); }, false},
+        // What the file holds tells it, not its time: a file copied back, or touched by a tool that
+        // syncs folders, holds what the write replaced under another time; one written over with
+        // as many other bytes and dated back holds something else.
+        {"whole, the file touched since with the same bytes",
+         [&](const QString&) {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.setFileTime(QFileInfo(file).lastModified().addSecs(-3600), QFileDevice::FileModificationTime));
+         },
+         true},
+        {"older than the file, which has other bytes of its size under its old time",
+         [&](const QString&) {
+             const QDateTime time = QFileInfo(file).lastModified();
+             writeBytes(file, "the LAST results\n");
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+         },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -801,6 +821,52 @@ TEST_F(FilesTest, AWriteSaysWhenItClearsAWholeCopyNewerThanTheFile)
         else
             EXPECT_EQ(cleared, QString());
         QDir(homePath("Trash")).removeRecursively();
+    }
+}
+
+// The trash cannot take a cut write's copy (a memory stick's trash is on another disk, or there is
+// none): the copy is not left hidden under the writer's name, it is kept beside the file under a
+// plain name with its time, and the next write of the file says where, whole and newer or not.
+TEST_F(FilesTest, ACopyTheTrashCannotTakeIsKeptBesideTheFileAndSaid)
+{
+    const QString file = workPath("results.txt");
+    const QString trash = homePath("Trash");
+    QDir(trash).removeRecursively();
+    writeBytes(trash, "a plain file where the trash should be");
+    const struct {
+        const char* what;
+        bool partWay;
+        const char* said;  // how the words begin
+    } cases[] = {
+        {"cut off part-way", true, "An earlier save of \"%1\", begun at %2, was cut off (the program or the computer "
+                                   "stopped) and left a copy that is not a whole save newer than the file: cut off "
+                                   "part-way, or older than the file's last save. It could not go to the trash: it is "
+                                   "kept beside the file as \"%3\"."},
+        {"whole and newer", false, "An earlier save of \"%1\" was cut off as it finished (the program or the computer "
+                                   "stopped at that moment). Its new copy, written at %2, was whole and newer than the "
+                                   "file, and was not in the file's place; the file now holds what was just saved. That "
+                                   "copy could not go to the trash: it is kept beside the file as \"%3\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(file, "the last results\n");
+        const QString copy = CutOffWrite(file, "a cut write's copy\n");
+        ASSERT_FALSE(copy.isEmpty());
+        const QDateTime begun = CutWritesOf(file).front().begun.toLocalTime();
+        if (c.partWay) ASSERT_TRUE(QFile::resize(copy, 10));
+        const QByteArray copyBytes = readBytes(copy);
+        QString error, cleared;
+        ASSERT_TRUE(WriteTextFile(file, "the new results\n", &error, &cleared)) << error.toStdString();
+        const QString beside =
+            workPath("results (cut-off save " + begun.toString("yyyy-MM-dd hh.mm.ss") + ").txt");
+        EXPECT_EQ(cleared, QString::fromLatin1(c.said)
+                               .arg(QDir::toNativeSeparators(file), begun.toString("yyyy-MM-dd hh:mm:ss"),
+                                    QDir::toNativeSeparators(beside)));
+        EXPECT_EQ(readBytes(beside), copyBytes);
+        EXPECT_TRUE(CutWritesOf(file).empty());
+        EXPECT_EQ(QDir(work_.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({QFileInfo(beside).fileName(), QStringLiteral("results.txt")}));
+        ASSERT_TRUE(QFile::remove(beside));
     }
 }
 

@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+
+#include <cerrno>
 
 namespace {
 
@@ -187,6 +190,26 @@ TEST_F(ExportTest, AWholeNewerCopyClearedAwayBySavingIsSaid)
                                  .arg(QDir::toNativeSeparators(QDir(TrashFolder()).filePath(trash.first())));
         EXPECT_EQ(dialogs().messages.filter(said).size(), whole ? 1 : 0);
     }
+}
+
+// The export took its name and the disk then did not confirm that it keeps it: the file holds the
+// list, so it is called saved, after the disk's word, not refused as a write that failed.
+TEST_F(ExportTest, AnExportTheDiskDoesNotConfirmIsSavedAndSaidSo)
+{
+    name(QStringLiteral("Spring Honors"));
+    rows();
+    const QString path = dir + QStringLiteral("/roster.txt");
+    const QString folder = QFileInfo(path).absolutePath();
+    SetFolderSyncAfterRenameForTests([&](const QString& synced) { return synced == folder ? EIO : 0; });
+    const auto unhook = qScopeGuard([] { SetFolderSyncAfterRenameForTests({}); });
+    dialogs().answer(QString::fromLatin1(kExplanation)).answer(QString::fromLatin1(kQuestion), QStringLiteral("No"));
+    dialogs().saveAs(path)
+        .answer(QStringLiteral("The file \"%1\" now holds what was just written, but the disk did not confirm")
+                    .arg(QDir::toNativeSeparators(path)))
+        .answer(QStringLiteral("roster.txt has been saved."));
+    S().TextFileSave.push();
+    ASSERT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(readBack(path).startsWith("1001\tAnn"));
 }
 
 // Students > Text File Save and Directors > Text File Save onto a disk that fills part way (a

@@ -18,7 +18,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 #include <functional>
 
@@ -647,6 +650,23 @@ TEST_F(CompanionTest, FolderInTheWayIsReportedAndNotCalledCreated)
         EXPECT_TRUE(QFileInfo(path()).isDir());
     }
     EXPECT_FALSE(createdShown());
+}
+
+// The file took its name and the disk then did not confirm that it keeps it: it holds the
+// categories, so it is called created, after the disk's word, not "could not be written".
+TEST_F(CompanionTest, AFileTheDiskDoesNotConfirmIsCalledCreatedAfterTheDisksWord)
+{
+    const QString desktop = QFileInfo(path()).absolutePath();
+    SetFolderSyncAfterRenameForTests([&](const QString& folder) { return folder == desktop ? EIO : 0; });
+    const auto unhook = qScopeGuard([] { SetFolderSyncAfterRenameForTests({}); });
+    continueSettings();
+    noFileExistsExpected();
+    dialogs().answer(QStringLiteral("The file \"%1\" now holds what was just written, but the disk did not confirm")
+                         .arg(QDir::toNativeSeparators(path())));
+    dialogs().answer(kCreated);
+    save();
+    EXPECT_EQ(dialogs().pending(), 0) << dialogs().pendingDescriptions().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(desktopFile(), fixture(QStringLiteral("new.txt")));
 }
 
 TEST_F(CompanionTest, MissingDesktopIsReportedAndNotCalledCreated)

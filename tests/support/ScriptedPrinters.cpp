@@ -131,6 +131,8 @@ bool RecordingPageGraphics::finish(bool drawn)
         ok = inner_->end();
         if (!ok)
             fail(inner_->errorText());
+        else if (!inner_->noteText().isEmpty())
+            note(inner_->noteText());
     }
     if (ok && !failAtEnd_.isEmpty()) {
         fail(failAtEnd_);

@@ -197,13 +197,13 @@ const QByteArray kUnreadFile = QByteArrayLiteral("unknown");
 // under way while it is this recent (a write takes seconds), for one cut off after that.
 constexpr qint64 kOtherComputerWriteMs = 10 * 60 * 1000;
 
-// The digest notes of earlier versions recorded of a file, read as it stands; empty when it
-// cannot be read.
-QByteArray sha1OfFile(const QString& path)
+// A file's digest in hex, read a piece at a time as it stands; empty when it cannot be read. A
+// note records the Blake2b-256 of WriteDigest; notes of earlier versions recorded SHA-1.
+QByteArray digestOfFile(const QString& path, QCryptographicHash::Algorithm algorithm = QCryptographicHash::Blake2b_256)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
-    QCryptographicHash hash(QCryptographicHash::Sha1);
+    QCryptographicHash hash(algorithm);
     if (!hash.addData(&file) || file.error() != QFileDevice::NoError) return {};
     return hash.result().toHex();
 }
@@ -218,14 +218,24 @@ qint64 msecsOfFile(const QFileInfo& info)
     return info.lastModified().toMSecsSinceEpoch();
 }
 
+// What stands in a note's mark of the replaced file when the file carries none of its own: the
+// digest of its bytes after this. A mark of the program's own is letters, digits and dashes.
+const QByteArray kBytesMark = QByteArrayLiteral("bytes=");
+
 // What a note records of the file a write is about to replace: that there is none; or its size,
-// its time and, where the caller knows it, its mark. Nothing of it is read: a full event's file is
-// megabytes, and a backup written after every card replaces the last one.
+// its time and what it holds: the mark the caller knows it by (an event file's save, read from its
+// first lines: a full event's file is megabytes), else the digest of its bytes. A time tells
+// nothing of what a file holds: a file copied back, touched by a tool that syncs folders or read
+// on a stick with another time offset keeps its bytes under another time.
 QByteArray replacedRecord(const QFileInfo& target, const QByteArray& mark)
 {
     if (!PathTaken(target.absoluteFilePath())) return kNoFile;
     if (!target.isFile()) return kUnreadFile;
-    return QByteArray::number(target.size()) + '\t' + QByteArray::number(msecsOfFile(target)) + '\t' + mark;
+    QByteArray holds = mark;
+    if (holds.isEmpty())
+        if (const QByteArray digest = digestOfFile(target.absoluteFilePath()); !digest.isEmpty())
+            holds = kBytesMark + digest;
+    return QByteArray::number(target.size()) + '\t' + QByteArray::number(msecsOfFile(target)) + '\t' + holds;
 }
 
 ProgramRun runOf(const CutWrite& cut)
@@ -568,9 +578,9 @@ std::optional<QString> ReadTextFile(const QString& path)
     return DecodeText(*bytes);
 }
 
-bool WriteTextFile(const QString& path, const QString& text, QString* error, QString* cleared)
+bool WriteTextFile(const QString& path, const QString& text, QString* error, QString* cleared, WriteKnown* known)
 {
-    return WriteFileBytes(path, text.toUtf8(), error, FileAccess::Default, cleared);
+    return WriteFileBytes(path, text.toUtf8(), error, FileAccess::Default, cleared, known);
 }
 
 namespace {
@@ -623,17 +633,17 @@ QString shownTime(const QDateTime& time)
 
 // The words for a whole copy newer than the file that a write's success cleared away: the work
 // it held is not in the file the write made, and is where it went.
-QString clearedWords(const QString& path, const CutWrite& cut, const QDateTime& written, bool discarded,
-                     const QString& inTrash)
+QString clearedWords(const QString& path, const CutWrite& cut, const QDateTime& written, const QString& inTrash,
+                     const QString& beside)
 {
     QString words = QStringLiteral("An earlier save of \"%1\" was cut off as it finished (the program or the computer "
                                    "stopped at that moment). Its new copy, written at %2, was whole and newer than the "
                                    "file, and was not in the file's place; the file now holds what was just saved. ")
                         .arg(shownPath(path), shownTime(written));
-    if (discarded)
+    if (!inTrash.isEmpty())
         return words + QStringLiteral("That copy is in the trash as \"%1\".").arg(shownPath(inTrash));
-    return words + QStringLiteral("That copy could not go to the trash: it is still beside the file as \"%1\".")
-                       .arg(shownPath(cut.copy));
+    return words + QStringLiteral("That copy could not go to the trash: it is kept beside the file as \"%1\".")
+                       .arg(shownPath(beside.isEmpty() ? cut.copy : beside));
 }
 
 } // namespace
@@ -787,10 +797,14 @@ bool WriteFileBytes(const QString& path, const QByteArray& data, QString* error,
     // (After a failure they stay: one of them may be the newest whole copy.)
     QStringList words;
     for (const CutWrite& cut : cuts) {
-        QString inTrash;
-        const bool discarded = DiscardCutWrite(cut, &inTrash);
-        for (const auto& [whole, written] : wholeAndNewer)
-            if (whole.note == cut.note) words << clearedWords(targetPath, cut, written, discarded, inTrash);
+        QString inTrash, beside;
+        DiscardCutWrite(cut, &inTrash, &beside);
+        const auto newer = std::find_if(wholeAndNewer.begin(), wholeAndNewer.end(),
+                                        [&](const auto& whole) { return whole.first.note == cut.note; });
+        if (newer != wholeAndNewer.end())
+            words << clearedWords(targetPath, cut, newer->second, inTrash, beside);
+        else if (!beside.isEmpty())
+            words << CutCopyKeptBesideWords(cut, beside);
     }
     if (cleared) *cleared = words.join(QStringLiteral("\n\n"));
     return true;
@@ -892,10 +906,13 @@ std::optional<bool> WholeAndNewer(const CutWrite& cut, const std::function<QByte
     if (cut.replaces == kNoFile) return !PathTaken(cut.file);
     const QFileInfo file(cut.file);
     if (!file.isFile()) return false;
-    if (!sized) return sha1OfFile(cut.file) == cut.replaces;
+    if (!sized) return digestOfFile(cut.file, QCryptographicHash::Sha1) == cut.replaces;
     if (file.size() != cut.replacedSize) return false;
-    // Its mark tells what it holds wherever it went meanwhile (a stick in another computer keeps
-    // other times); its time where it has none.
+    // What it holds tells it wherever it went meanwhile (a stick in another computer keeps other
+    // times): its bytes, or its mark where the caller can read one; else (a note of an earlier
+    // version) its time.
+    if (cut.replacedMark.startsWith(kBytesMark))
+        return digestOfFile(cut.file) == cut.replacedMark.sliced(kBytesMark.size());
     if (!cut.replacedMark.isEmpty() && markOf) return markOf(cut.file) == cut.replacedMark;
     return msecsOfFile(file) == cut.replacedTime;
 }
@@ -960,13 +977,42 @@ QStringList FilesWithCutWritesIn(const QString& folder)
     return files;
 }
 
-bool DiscardCutWrite(const CutWrite& cut, QString* inTrash)
+bool DiscardCutWrite(const CutWrite& cut, QString* inTrash, QString* beside)
 {
+    if (inTrash) inTrash->clear();
+    if (beside) beside->clear();
     const QFileInfo copy(cut.copy);
     // The program's copies are plain files: a folder or a link under that name is someone else's.
     const bool ours = copy.isFile() && !copy.isSymLink();
-    if (ours && !MoveToTrash(cut.copy, inTrash)) return false;
+    if (ours && !MoveToTrash(cut.copy, inTrash)) {
+        // Where the trash cannot take it, nothing is removed: the copy stays, under a name that
+        // shows what it is, and the caller says where.
+        const QString kept = PlainNameBeside(cut.file, QStringLiteral("cut-off save"), WrittenAt(cut));
+        if (std::rename(QFile::encodeName(cut.copy).constData(), QFile::encodeName(kept).constData()) != 0)
+            return false;
+        if (beside) *beside = kept;
+    }
     return QFile::remove(cut.note) || !PathTaken(cut.note);
+}
+
+QString CutCopyKeptBesideWords(const CutWrite& cut, const QString& beside)
+{
+    return QStringLiteral("An earlier save of \"%1\", begun at %2, was cut off (the program or the computer stopped) "
+                          "and left a copy that is not a whole save newer than the file: cut off part-way, or older "
+                          "than the file's last save. It could not go to the trash: it is kept beside the file as "
+                          "\"%3\".")
+        .arg(shownPath(cut.file), shownTime(WrittenAt(cut)), shownPath(beside));
+}
+
+QString PlainNameBeside(const QString& path, const QString& words, const QDateTime& time)
+{
+    const QFileInfo info(path);
+    const QString tail = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString base = info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
+    return UnusedPath(info.absolutePath(),
+                      base + QStringLiteral(" (") + words + QLatin1Char(' ') +
+                          time.toString(QStringLiteral("yyyy-MM-dd hh.mm.ss")) + QLatin1Char(')'),
+                      info.completeBaseName().isEmpty() ? QString() : tail);
 }
 
 void SetBeforeCopyTakesItsNameForTests(std::function<bool(const QString& copy, const QString& path)> hook)

@@ -72,7 +72,8 @@ struct WriteKnown {
     QByteArray digest;
     qsizetype digestAt = 0, digestLength = 0;
     // What tells what the file about to be replaced holds (an event file's mark of its save), and
-    // how to read it from a file again; empty: the file's size and time tell it.
+    // how to read it from a file again; empty: the writer reads the file and records the digest of
+    // its bytes (never its time alone: a file's time changes with the same bytes).
     QByteArray replacedMark;
     std::function<QByteArray(const QString& path)> markOf;
     // Told back: the new bytes took the file's name. True also when the disk then did not confirm
@@ -88,7 +89,8 @@ struct WriteKnown {
 // A write of the file that another copy of the program has under way at this moment (see
 // WritesUnderWayElsewhere) is not written over: the write is refused, in words that say so.
 // `cleared`, when given, gets the words for a whole copy newer than the file that an earlier
-// cut-off write had left and that this write's success cleared away (empty when none).
+// cut-off write had left and that this write's success cleared away, and for any such copy kept
+// beside the file as the trash could not take it (empty when none).
 bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                     FileAccess access = FileAccess::Default, QString* cleared = nullptr, WriteKnown* known = nullptr);
 
@@ -100,8 +102,9 @@ bool FileMayBeWritten(const QString& path, QString* error = nullptr);
 // Writes the whole text as UTF-8 through a temporary file that replaces the old
 // file only once it is complete, so a failure (full disk, missing folder) never
 // destroys the previous copy. On failure returns false and, when error is
-// given, a sentence naming the file and the reason.
-bool WriteTextFile(const QString& path, const QString& text, QString* error = nullptr, QString* cleared = nullptr);
+// given, a sentence naming the file and the reason. `known` as WriteFileBytes takes it.
+bool WriteTextFile(const QString& path, const QString& text, QString* error = nullptr, QString* cleared = nullptr,
+                   WriteKnown* known = nullptr);
 
 // A write in progress leaves two files of its own beside the file it replaces, until its new
 // copy has taken the file's name: first a note, ".<name>-<six letters>.tessivar-note", which
@@ -112,8 +115,9 @@ bool WriteTextFile(const QString& path, const QString& text, QString* error = nu
 // a file named otherwise, however much it looks like a copy, is never read, moved or removed.
 // The note also names the copy of the program that writes (ProgramRun), what the copy is to hold
 // once whole (its size and digest) and what the file it is to replace holds (its size, time and
-// mark, or that there is none): whether a copy is whole and newer than the file is then known
-// from the note, not from the copy's time (a memory stick keeps times to two seconds).
+// mark or the digest of its bytes, or that there is none): whether a copy is whole and newer than
+// the file is then known from the note, not from the copy's time nor the file's (a memory stick
+// keeps times to two seconds, and shows other times in another computer).
 // The file a note names is found in whatever letter case the folder takes it: a memory stick
 // holds one file under every case of its name.
 struct CutWrite {
@@ -146,8 +150,9 @@ std::vector<CutWrite> WritesUnderWayElsewhere(const QString& path);
 // of Tessivar on the computer "name"".
 QString WriterOf(const CutWrite& write);
 // Whether the cut write's copy is whole (the note records it finished, and the copy still holds
-// just that) and newer than the file (the file is still the one the write replaced: a file's
-// mark, read by `markOf`, tells it where the note records one; else its size and time). nullopt
+// just that) and newer than the file (the file is still the one the write replaced: what it holds
+// tells it: the digest of its bytes, or the mark the note records, read by `markOf`; a note of an
+// earlier version, or a mark with no `markOf` to read it, goes by the file's size and time). nullopt
 // when the note does not say (an earlier version's): the caller goes by what it can read.
 std::optional<bool> WholeAndNewer(const CutWrite& cut,
                                   const std::function<QByteArray(const QString& path)>& markOf = {});
@@ -172,11 +177,19 @@ bool SameFile(const QString& a, const QString& b);
 // The files in the folder that have a cut write beside them (absolute paths).
 QStringList FilesWithCutWritesIn(const QString& folder);
 // Clears a cut write away: its copy goes to the trash and its note is removed. When the trash
-// cannot take the copy both stay, so that the copy is still known for what it is. The program's
-// copies are plain files: anything else standing under the copy's name (a folder, a link) is not
-// its own and stays where it is. True when nothing of the write is left beside the file.
-// `inTrash`, when given, gets where the copy went.
-bool DiscardCutWrite(const CutWrite& cut, QString* inTrash = nullptr);
+// cannot take the copy (full, on another disk, none at all: a memory stick's), it is kept beside
+// the file under a plain name with its time in it ("<name> (cut-off save <time>).<ext>", which
+// `beside` gets), so that it is seen and can be said; when it cannot even be renamed both stay,
+// so that the copy is still known for what it is. The program's copies are plain files: anything
+// else standing under the copy's name (a folder, a link) is not its own and stays where it is.
+// True when no note of the write is left beside the file. `inTrash` gets where the copy went there.
+bool DiscardCutWrite(const CutWrite& cut, QString* inTrash = nullptr, QString* beside = nullptr);
+// The words for a cut write's copy that was not a whole save newer than the file (cut off
+// part-way, or older than the file's last save) and that DiscardCutWrite kept beside the file.
+QString CutCopyKeptBesideWords(const CutWrite& cut, const QString& beside);
+// A plain name beside `path` for a file kept there, not taken yet: its own name with `words` and
+// the time in it ("Spring (saved 2027-03-14 09.10.00).TVd").
+QString PlainNameBeside(const QString& path, const QString& words, const QDateTime& time);
 // Tests: runs `hook` once a write's copy is whole, just before it takes the file's name; a hook
 // that answers false stops the write there, as a program killed at that moment would, leaving
 // the note and the copy (the write answers false). None with an empty one.
