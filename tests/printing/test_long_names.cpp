@@ -884,7 +884,7 @@ TEST_P(PrintoutsInsideThePrintersMargins, EveryPrintoutIsLaidOutInsideWhatThePri
                 !tooLong ? QString()
                          : QStringLiteral("The receipt does not fit on the paper chosen (%1): its lines would run into its "
                                           "footer or off the page. Choose Portrait or a longer paper, or a printer that "
-                                          "prints nearer the paper's edges. The receipt has not been printed.")
+                                          "prints nearer the paper's edges. The receipt of 1001 ")
                                .arg(PaperText(paper));
             Printout receipt{printReceipt(refused), {}, {}};
             EXPECT_EQ(dialogs().pending(), 0);
