@@ -309,6 +309,33 @@ TEST_F(StationOnTheDesktopTest, AnotherProgramTakesTheKeyboardWhileKeyboardError
     subOf(Students())->showNormal();
 }
 
+// The organiser goes to another program just as a window of the program goes, on a desktop too
+// busy to keep up: the window manager gets the organiser's switch before it gets to anything the
+// program asks once its window has gone. The other program keeps the keyboard and what is typed;
+// the program asks for nothing that its frame, which the X server gave the keyboard as the window
+// went, had already.
+TEST_F(StationOnTheDesktopTest, AWindowGoingAsTheOrganiserLeavesNeverTakesHimBack)
+{
+    if (!RealKeysAvailable()) GTEST_SKIP() << "no X server that takes real keys";
+    OtherProgram other;
+    ASSERT_TRUE(other.ready()) << "the other program's window never came up";
+    RealActivate(App().frame());
+    ASSERT_TRUE(WaitForFocus([] { return QApplication::activeWindow() == App().frame(); }));
+    Window& box = CardMarkingError();
+    box.show();
+    ASSERT_TRUE(WaitForFocus([&] { return RealHasTheKeyboard(&box) && QApplication::activeWindow() == box.window(); }))
+        << "the window never became active";
+    RealHoldDesktop(true);
+    other.activate();
+    box.hide();
+    RealHoldDesktop(false);
+    EXPECT_TRUE(WaitForFocus([&] { return other.hasTheKeyboard(); })) << "the other program never got the keyboard";
+    EXPECT_FALSE(WaitUntil([&] { return !other.hasTheKeyboard(); }, 1500)) << "the program took the keyboard back";
+    RealType(QStringLiteral("ls"));
+    EXPECT_TRUE(WaitUntil([&] { return other.typed().endsWith(QLatin1String("ls")); }, 60000))
+        << "the other program got \"" << other.typed().toStdString() << "\"";
+}
+
 // A stored card brought up again, kept and adjusted with the Adjust Score button: however the
 // dialog is left (Finished taking the adjustment, its Close button, its close box, Escape), the
 // next ID typed goes into the ID box and is looked up, with the station normal or maximised.

@@ -211,6 +211,15 @@ void RealMinimise(const QWidget* window)
     askWindowManager(c, xcb_window_t(window->window()->winId()), "WM_CHANGE_STATE", kIconicState);
 }
 
+void RealHoldDesktop(bool hold)
+{
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    if (hold) xcb_grab_server(c);
+    else xcb_ungrab_server(c);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 bool RealHasTheKeyboard(const QWidget* window)
 {
     xcb_connection_t* c = connection();
