@@ -10,6 +10,7 @@
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
+#include "platform/Activation.h"
 #include "platform/Menu.h"
 #include "platform/ModalShowings.h"
 #include "platform/Frame.h"
@@ -32,6 +33,8 @@
 #include <QPointer>
 #include <QTableView>
 #include <QTest>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -314,11 +317,12 @@ TEST_F(StationOnTheDesktopTest, AnotherProgramTakesTheKeyboardWhileKeyboardError
     subOf(Students())->showNormal();
 }
 
-// The organiser goes to another program just as a window of the program goes, on a desktop too
-// busy to keep up: the window manager gets the organiser's switch before it gets to anything the
-// program asks once its window has gone. The other program keeps the keyboard and what is typed;
-// the program asks for nothing that its frame, which the X server gave the keyboard as the window
-// went, had already.
+// A window of the program has gone and the window manager has given the frame the keyboard, but
+// Qt has not yet heard of it (on a busy computer its word comes late): the program asks for the
+// window that is to be active, and the organiser goes to another program at that moment, on a
+// desktop too busy to keep up, which gets his switch before the program's request. The other
+// program keeps the keyboard and what is typed: the program asks the window manager for nothing
+// its frame already has.
 TEST_F(StationOnTheDesktopTest, AWindowGoingAsTheOrganiserLeavesNeverTakesHimBack)
 {
     if (!RealKeysAvailable()) GTEST_SKIP() << "no X server that takes real keys";
@@ -330,9 +334,16 @@ TEST_F(StationOnTheDesktopTest, AWindowGoingAsTheOrganiserLeavesNeverTakesHimBac
     box.show();
     ASSERT_TRUE(WaitForFocus([&] { return RealHasTheKeyboard(&box) && QApplication::activeWindow() == box.window(); }))
         << "the window never became active";
+    // Hidden, and taken in by the window manager, while the program reads none of the desktop's
+    // events: Qt still takes the box for the active window.
+    box.hide();
+    const QDeadlineTimer deadline(60000);
+    while (!(RealRecordedActive(App().frame()) && RealHasTheKeyboard(App().frame())) && !deadline.hasExpired())
+        QThread::msleep(5);
+    ASSERT_TRUE(RealHasTheKeyboard(App().frame())) << "the frame never got the keyboard back";
     RealHoldDesktop(true);
     other.activate();
-    box.hide();
+    activateWhatIsLeft();
     RealHoldDesktop(false);
     EXPECT_TRUE(WaitForFocus([&] { return other.hasTheKeyboard(); })) << "the other program never got the keyboard";
     EXPECT_FALSE(WaitUntil([&] { return !other.hasTheKeyboard(); }, 1500)) << "the program took the keyboard back";
