@@ -157,20 +157,10 @@ void focusAgainWhereXHasIt(QWindow* target)
 // for active, hidden as it is: its opener then never hears of the focus it has had all along, and
 // asking for it changes nothing, for the hidden dialog stands over it. So the hidden window is
 // taken off its opener while the request goes out, and put back at once.
-// A window that has the X server's keyboard already is not asked for: the window manager acts on a
-// request when it gets to it, which on a busy desktop is after the organiser has gone to another
-// program (a click, Alt+Tab) just as a window of the program went, and the late request took him
-// back, keys and all. Only Qt is told then (focusAgainWhereXHasIt), at once, by the X server itself.
 void requestActivation(QWidget* w)
 {
     QWindow* target = w->window()->windowHandle();
     if (!target) return;
-#if QT_CONFIG(xcb)
-    if (xcb_connection_t* c = xcbConnection(); c && target->handle() && keyboardFocus(c) == xcb_window_t(target->winId())) {
-        focusAgainWhereXHasIt(target);
-        return;
-    }
-#endif
     QWindow* hidden = QGuiApplication::focusWindow();
     QPointer<QWindow> over;
     if (hidden && hidden != target && !hidden->isVisible() && target->isAncestorOf(hidden)) {

@@ -10,7 +10,6 @@
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
-#include "platform/Activation.h"
 #include "platform/Menu.h"
 #include "platform/ModalShowings.h"
 #include "platform/Frame.h"
@@ -33,8 +32,6 @@
 #include <QPointer>
 #include <QTableView>
 #include <QTest>
-#include <QDeadlineTimer>
-#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -315,41 +312,6 @@ TEST_F(StationOnTheDesktopTest, AnotherProgramTakesTheKeyboardWhileKeyboardError
     Judge().hide();
     Students().hide();
     subOf(Students())->showNormal();
-}
-
-// A window of the program has gone and the window manager has given the frame the keyboard, but
-// Qt has not yet heard of it (on a busy computer its word comes late): the program asks for the
-// window that is to be active, and the organiser goes to another program at that moment, on a
-// desktop too busy to keep up, which gets his switch before the program's request. The other
-// program keeps the keyboard and what is typed: the program asks the window manager for nothing
-// its frame already has.
-TEST_F(StationOnTheDesktopTest, AWindowGoingAsTheOrganiserLeavesNeverTakesHimBack)
-{
-    if (!RealKeysAvailable()) GTEST_SKIP() << "no X server that takes real keys";
-    OtherProgram other;
-    ASSERT_TRUE(other.ready()) << "the other program's window never came up";
-    RealActivate(App().frame());
-    ASSERT_TRUE(WaitForFocus([] { return QApplication::activeWindow() == App().frame(); }));
-    Window& box = CardMarkingError();
-    box.show();
-    ASSERT_TRUE(WaitForFocus([&] { return RealHasTheKeyboard(&box) && QApplication::activeWindow() == box.window(); }))
-        << "the window never became active";
-    // Hidden, and taken in by the window manager, while the program reads none of the desktop's
-    // events: Qt still takes the box for the active window.
-    box.hide();
-    const QDeadlineTimer deadline(60000);
-    while (!(RealRecordedActive(App().frame()) && RealHasTheKeyboard(App().frame())) && !deadline.hasExpired())
-        QThread::msleep(5);
-    ASSERT_TRUE(RealHasTheKeyboard(App().frame())) << "the frame never got the keyboard back";
-    RealHoldDesktop(true);
-    other.activate();
-    activateWhatIsLeft();
-    RealHoldDesktop(false);
-    EXPECT_TRUE(WaitForFocus([&] { return other.hasTheKeyboard(); })) << "the other program never got the keyboard";
-    EXPECT_FALSE(WaitUntil([&] { return !other.hasTheKeyboard(); }, 1500)) << "the program took the keyboard back";
-    RealType(QStringLiteral("ls"));
-    EXPECT_TRUE(WaitUntil([&] { return other.typed().endsWith(QLatin1String("ls")); }, 60000))
-        << "the other program got \"" << other.typed().toStdString() << "\"";
 }
 
 // The station in card mode on the desktop, the reader on the pseudo-terminal line.

@@ -211,29 +211,6 @@ void RealMinimise(const QWidget* window)
     askWindowManager(c, xcb_window_t(window->window()->winId()), "WM_CHANGE_STATE", kIconicState);
 }
 
-void RealHoldDesktop(bool hold)
-{
-    xcb_connection_t* c = connection();
-    if (!c) return;
-    if (hold) xcb_grab_server(c);
-    else xcb_ungrab_server(c);
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-}
-
-bool RealRecordedActive(const QWidget* window)
-{
-    xcb_connection_t* c = connection();
-    if (!c || !window) return false;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1), nullptr);
-    xcb_window_t named = XCB_WINDOW_NONE;
-    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
-        std::memcpy(&named, xcb_get_property_value(reply), sizeof named);
-    std::free(reply);
-    return named == xcb_window_t(window->window()->winId());
-}
-
 bool RealHasTheKeyboard(const QWidget* window)
 {
     xcb_connection_t* c = connection();

@@ -34,14 +34,6 @@ void RealActivate(const QWidget* window);
 // take it for minimised at once, and anything the program does about that runs before the window
 // manager has even had the request.
 void RealMinimise(const QWidget* window);
-// Holds the desktop still (a grab of the X server by the program's own connection) or lets it go:
-// while held, the window manager and every other program wait for the server, so that the
-// requests sent meanwhile (by the test and by the program) are carried out only once it is let
-// go, in the order sent, as on a desktop too busy to get to them at once.
-void RealHoldDesktop(bool hold);
-// Whether the window manager has written a window of the program down as the desktop's active
-// window (_NET_ACTIVE_WINDOW on the root window).
-bool RealRecordedActive(const QWidget* window);
 // Whether a window of the program has the keyboard on the X server now (its input focus).
 bool RealHasTheKeyboard(const QWidget* window);
 
