@@ -416,6 +416,63 @@ bool anotherProgramIsActive()
 
 void watchActivation() { ActivationWatch::instance(); }
 
+namespace {
+// Whether the X server's keyboard is in a window of the program now; where there is no X server
+// (the offscreen platform), the organiser never leaves.
+bool programHasTheKeyboard()
+{
+#if QT_CONFIG(xcb)
+    xcb_connection_t* c = xcbConnection();
+    return !c || isWindowOfItsOwn(keyboardFocus(c));
+#else
+    return true;
+#endif
+}
+
+// While a window of the program waits for the organiser to come back, what reaches the program's
+// windows from the mouse and the keyboard meanwhile (the click on the frame that brings him back)
+// is dropped: it was meant for no window behind the one about to come up.
+class InputHeldBack : public QObject {
+public:
+    InputHeldBack() { qApp->installEventFilter(this); }
+    ~InputHeldBack() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu: return e->spontaneous();
+        default: return false;
+        }
+    }
+};
+} // namespace
+
+void waitWhileTheOrganiserIsAway()
+{
+    Frame* frame = Frame::instance();
+    if (!frame || !frame->isVisible() || !anotherProgramIsActive()) return;
+    // The desktop shows that the program waits (the urgency hint on X), as far as it does.
+    QApplication::alert(frame);
+    const InputHeldBack held;
+    QEventLoop loop;
+    QPointer<Frame> watched(frame);
+    const auto check = [&] {
+        if (!watched || !watched->isVisible() || (!anotherProgramIsActive() && programHasTheKeyboard())) loop.quit();
+    };
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, check);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &loop, check);
+    poll.start(100);
+    loop.exec();
+}
+
 // A window of its own has gone (a modal window done, a dialog closed or hidden): unless another
 // window is active, the one that is to be active is asked for, now and for a short while after.
 void activateWhatIsLeft()
@@ -436,6 +493,9 @@ void activateWhatIsLeft()
 FrontWindowKeeper::FrontWindowKeeper()
 {
     ModalShowings::begin();
+    // Shown while the organiser works in another program, a box would take his keyboard there,
+    // and what he types for that program would answer it: it comes up once he is back.
+    waitWhileTheOrganiserIsAway();
     Frame* frame = Frame::instance();
     if (!frame) return;
     // The active sub-window, or the one last active while another window of its own (a box)

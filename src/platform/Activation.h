@@ -16,6 +16,13 @@ class QWidget;
 // then. No window active at all, or a desktop that keeps no record, is not another program.
 bool anotherProgramIsActive();
 
+// A window of the program about to come up while the organiser works in another program waits
+// until he is back (the keyboard in a window of the program again): the desktop is asked to show
+// that the program wants him (QApplication::alert), and nothing is shown or activated meanwhile,
+// so that nothing typed for the other program reaches the program. What the mouse and the keys
+// bring the program's windows meanwhile is dropped. Returns at once while he is in the program.
+void waitWhileTheOrganiserIsAway();
+
 // From the frame's making on, a window of its own that Qt takes for active after it has gone
 // (the desktop's word on it came late) has the window that is to be active asked for again.
 void watchActivation();

@@ -6,10 +6,12 @@
 // desktop; every wait is bounded.
 
 #include "DesktopFixture.h"
+#include "StationFixture.h"
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "platform/Menu.h"
+#include "platform/ModalShowings.h"
 #include "platform/Frame.h"
 #include "platform/core/Text.h"
 #include "scoring/AdjustScoreWindow.h"
@@ -30,7 +32,10 @@
 #include <QPointer>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
+
+#include <utility>
 
 namespace {
 
@@ -307,6 +312,94 @@ TEST_F(StationOnTheDesktopTest, AnotherProgramTakesTheKeyboardWhileKeyboardError
     Judge().hide();
     Students().hide();
     subOf(Students())->showNormal();
+}
+
+// The station in card mode on the desktop, the reader on the pseudo-terminal line.
+class CardsOnTheDesktopTest : public StationTest {
+protected:
+    void SetUp() override
+    {
+        StationTest::SetUp();
+        if (HasFatalFailure()) return;
+        // Every box stands in as a real window that takes the activation, as on a desktop.
+        dialogs().boxesTakeActivation = true;
+    }
+};
+
+// A card's box while the organiser works in another program (a terminal, a chat window): Card
+// Marking Error, "Student ID#... was not found." and Duplicate Card Feed each wait for him to
+// come back, taking no keyboard; what he types there ("42" and Return) stays there, and neither
+// answers a box nor goes into the station. Back in the program, the box is up, takes the typing,
+// and is answered as he sees it.
+TEST_F(CardsOnTheDesktopTest, ABoxACardRaisesWaitsWhileTheOrganiserWorksInAnotherProgram)
+{
+    if (!RealKeysAvailable()) GTEST_SKIP() << "no X server that takes real keys";
+    OtherProgram other;
+    ASSERT_TRUE(other.ready()) << "the other program's window never came up";
+    RealActivate(App().frame());
+    ASSERT_TRUE(WaitForFocus([] { return QApplication::activeWindow() == App().frame(); }));
+    Judge().show();
+    chooseModel(SimModel::Acp200);
+    const QString id = plainId(1);
+
+    enum class Box { NotFound, CardMarkingError, DuplicateCardFeed };
+    for (const Box box : {Box::NotFound, Box::CardMarkingError, Box::DuplicateCardFeed}) {
+        SCOPED_TRACE("box " + std::to_string(int(box)));
+        other.activate();
+        ASSERT_TRUE(WaitForFocus([&] { return other.hasTheKeyboard(); })) << "the other program never got the keyboard";
+        bool back = false;
+        // While the card's box waits, the organiser works on in the other program, then comes back.
+        const auto workThereAndComeBack = [&] {
+            EXPECT_FALSE(WaitUntil([&] { return !other.hasTheKeyboard(); }, 1500)) << "the box took the keyboard";
+            const QString before = other.typed();
+            RealType(QStringLiteral("42"));
+            RealKeyClick(0xff0d);  // Return
+            EXPECT_TRUE(WaitUntil([&] { return other.typed().startsWith(before + QLatin1String("42")); }, 60000))
+                << "the other program got \"" << other.typed().mid(before.size()).toStdString() << "\"";
+            back = true;
+            RealActivate(App().frame());
+        };
+        bool started = false;
+        const QMetaObject::Connection boxUp =
+            QObject::connect(&ModalShowings::instance(), &ModalShowings::upChanged, App().frame(), [&](bool up) {
+                if (!up || std::exchange(started, true)) return;
+                QTimer::singleShot(0, App().frame(), workThereAndComeBack);
+            });
+        const auto seenOnlyOnceBack = [&] { EXPECT_TRUE(back) << "the box came up while the organiser was away"; };
+        switch (box) {
+        case Box::NotFound:
+            dialogs().answer(QStringLiteral("Student ID#1000 was not found."), QStringLiteral("OK"), seenOnlyOnceBack);
+            feed(card(1, QStringLiteral("1000")));
+            break;
+        case Box::CardMarkingError:
+            dialogs().onModal(QStringLiteral("CardMarkingError"), [&](Window& w) {
+                seenOnlyOnceBack();
+                auto& dialog = static_cast<CardMarkingErrorWindow&>(w);
+                EXPECT_TRUE(WaitForFocus([&] {
+                    return RealHasTheKeyboard(&w) && QApplication::focusWidget() == &dialog.CorrectData;
+                })) << "back, the box does not take the typing";
+                EXPECT_EQ(dialog.CorrectData.text(), QString()) << "the keys went into Enter Score:";
+                RealType(QStringLiteral("25"));
+                RealKeyClick(0xff0d);
+                EXPECT_TRUE(WaitUntil([&] { return !w.isVisible(); }, 60000)) << "Done did not take 25";
+                if (w.isVisible()) dialog.Abort.push();
+            });
+            // Line C unmarked.
+            feed(card(1, id, {30, 30}));
+            EXPECT_EQ(grid().cell(2, GridCol::raw(1)), QStringLiteral("25"));
+            break;
+        case Box::DuplicateCardFeed:
+            dialogs().answer(QStringLiteral("You've already feed judge #1."), QStringLiteral("Yes"), seenOnlyOnceBack);
+            feed(card(1, id, {20, 20, 20}));
+            EXPECT_EQ(grid().cell(0, GridCol::raw(1)), QStringLiteral("20")) << "the new feed was not taken";
+            break;
+        }
+        QObject::disconnect(boxUp);
+        EXPECT_TRUE(back) << "the box never waited for the organiser";
+        EXPECT_TRUE(WaitUntil([&] { return !ModalShowings::any(); }, 60000));
+        for (int line = 0; line < grid().rowCount(); ++line)
+            EXPECT_FALSE(grid().cell(line, GridCol::raw(1)).contains(QLatin1String("42"))) << "line " << line;
+    }
 }
 
 // A stored card brought up again, kept and adjusted with the Adjust Score button: however the
