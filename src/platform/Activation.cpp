@@ -463,8 +463,11 @@ void waitWhileTheOrganiserIsAway()
     const InputHeldBack held;
     QEventLoop loop;
     QPointer<Frame> watched(frame);
+    // He is back once the keyboard is in a window of the program: what he types goes there, so the
+    // box may take it. The desktop's record of the active window is not waited for as well: a
+    // window manager that keeps it late, or never, would hold the box (and the station) forever.
     const auto check = [&] {
-        if (!watched || !watched->isVisible() || (!anotherProgramIsActive() && programHasTheKeyboard())) loop.quit();
+        if (!watched || !watched->isVisible() || programHasTheKeyboard()) loop.quit();
     };
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, check);
