@@ -124,28 +124,59 @@ QWidget* windowToBeActive(Frame* frame)
     return next ? next : frame;
 }
 
-// A window of its own shown and gone before the window manager took it in (a progress window of
-// a short run, a window answered at once) is still taken in, focused and let go by the window
-// manager after it has gone. Qt then takes the gone window for active, and later none at all,
-// while the desktop's input focus stayed in the window that is to be active, or came back to it:
-// asking the window manager for that window changes nothing then, for it is active already, and
-// no focus event ever tells Qt. So where the X server's input focus is in the window already and
-// Qt does not know it, the focus is taken off the window and given back at once: the two focus
-// events tell Qt where the keys go. Only while the window manager also has that window for the
-// active one: the organiser may have gone to another program meanwhile.
-void focusAgainWhereXHasIt(QWindow* target)
+#if QT_CONFIG(xcb)
+// Holds the X server for every other program, the window manager with them, while a look at the
+// keyboard and what is done from it are one step: the organiser's move to another program is then
+// handled wholly before that look or wholly after what was done.
+class ServerHeld {
+public:
+    explicit ServerHeld(xcb_connection_t* c) : c_(c) { xcb_grab_server(c_); }
+    ~ServerHeld()
+    {
+        xcb_ungrab_server(c_);
+        xcb_flush(c_);
+    }
+    ServerHeld(const ServerHeld&) = delete;
+    ServerHeld& operator=(const ServerHeld&) = delete;
+
+private:
+    xcb_connection_t* c_;
+};
+#endif
+
+// Whether the X server gives the window the keyboard now. A window of its own shown and gone
+// before the window manager took it in (a progress window of a short run, a window answered at
+// once) is still taken in, focused and let go by the window manager after it has gone. Qt then
+// takes the gone window for active, and later none at all, while the keyboard stayed in the
+// window that is to be active, or came back to it: asking the window manager for that window
+// changes nothing then, for it is active already, and no focus event ever tells Qt. So Qt alone
+// is told, by the focus event the X server would have sent it, sent to the program itself: the
+// keyboard stays where it is, and nothing goes to the window manager, whose answer could come
+// after the organiser had gone to another program and take him back.
+bool keyboardAlreadyIn(QWindow* target)
 {
 #if QT_CONFIG(xcb)
-    if (QGuiApplication::focusWindow() == target) return;
     xcb_connection_t* c = xcbConnection();
-    if (!c || !target->handle()) return;
+    if (!c || !target->handle()) return false;
     const auto window = xcb_window_t(target->winId());
-    if (keyboardFocus(c) != window || anotherProgramIsActive()) return;
-    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, XCB_NONE, XCB_CURRENT_TIME);
-    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
-    xcb_flush(c);
+    // Held, so that a move to another program comes after the word to Qt, never before it.
+    const ServerHeld held(c);
+    if (keyboardFocus(c) != window) return false;
+    if (QGuiApplication::focusWindow() != target && !anotherProgramIsActive()) {
+        char event[32] = {};  // every event the X server sends is 32 bytes long
+        xcb_focus_in_event_t focusIn{};
+        focusIn.response_type = XCB_FOCUS_IN;
+        focusIn.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+        focusIn.event = window;
+        focusIn.mode = XCB_NOTIFY_MODE_NORMAL;
+        std::memcpy(event, &focusIn, sizeof focusIn);
+        // No event mask: the event goes to the window's own program, and to nobody else.
+        xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, event);
+    }
+    return true;
 #else
     Q_UNUSED(target);
+    return false;
 #endif
 }
 
@@ -160,7 +191,7 @@ void focusAgainWhereXHasIt(QWindow* target)
 void requestActivation(QWidget* w)
 {
     QWindow* target = w->window()->windowHandle();
-    if (!target) return;
+    if (!target || keyboardAlreadyIn(target)) return;
     QWindow* hidden = QGuiApplication::focusWindow();
     QPointer<QWindow> over;
     if (hidden && hidden != target && !hidden->isVisible() && target->isAncestorOf(hidden)) {
@@ -169,7 +200,6 @@ void requestActivation(QWidget* w)
     }
     target->requestActivate();
     if (over) hidden->setTransientParent(over);
-    focusAgainWhereXHasIt(target);
 }
 
 // After a window of its own goes, Qt on a desktop can be left with no active window for good, or
@@ -206,7 +236,7 @@ private:
         timer_.setSingleShot(true);
         connect(&timer_, &QTimer::timeout, this, [this] { check(); });
         // A window that has gone is never the one to type in, however late the desktop's word
-        // that it is active comes (see focusAgainWhereXHasIt): the watch starts anew.
+        // that it is active comes (see keyboardAlreadyIn): the watch starts anew.
         connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
             if (now && !now->isVisible()) start();
         });
@@ -272,8 +302,11 @@ private:
         if (type != "xcb_generic_event_t" || !standIn_) return false;
         auto* event = static_cast<xcb_generic_event_t*>(message);
         const uint8_t kind = event->response_type & ~0x80;
+        if (kind == XCB_BUTTON_PRESS || kind == XCB_BUTTON_RELEASE)
+            lastInputTime_ = reinterpret_cast<xcb_button_press_event_t*>(event)->time;
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
         auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+        lastInputTime_ = key->time;
         if (!isWindowOfItsOwn(key->event)) {
             key->event = xcb_window_t(standIn_->winId());
             key->child = XCB_NONE;
@@ -308,17 +341,29 @@ private:
         if (going->type() != Qt::Window && going->type() != Qt::Dialog) return;
         QWindow* to = windowToBeActive(frame)->window()->windowHandle();
         if (!to || to == going || !to->isVisible()) to = frame->windowHandle();
-        if (!to || to == going || !to->handle() || anotherProgramIsActive()) return;
+        if (!to || to == going || !to->handle()) return;
+        const auto toWindow = xcb_window_t(to->winId());
+        // Held from the look to the hand-over: the organiser's click into another program, made
+        // as the window went, is handled wholly before the look (which then sees it) or after.
+        const ServerHeld held(c);
+        if (anotherProgramIsActive()) return;
         // Only from the going window, the window to be active (given it again all the same, see
         // above) or nothing (no window, the pointer's root, the window manager's own window): in
         // another window of its own or of another program, the keyboard stays where it is.
         const xcb_window_t now = keyboardFocus(c);
-        if (now != xcb_window_t(going->winId()) && now != xcb_window_t(to->winId()) && now != XCB_NONE &&
+        if (now != xcb_window_t(going->winId()) && now != toWindow && now != XCB_NONE &&
             now != XCB_INPUT_FOCUS_POINTER_ROOT && now != windowManagersOwnWindow(c))
             return;
-        // Checked: a window the window manager has not yet put on the screen cannot take it.
-        std::free(xcb_request_check(
-            c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(to->winId()), XCB_CURRENT_TIME)));
+        // Given as of the organiser's last key or click in the program, the one that made the
+        // window go: a click into another program made after it, which the window manager may
+        // not have got round to yet, then still wins when it does, however late. Where the
+        // keyboard was given since (a box a card brought up, closed by the program), the X server
+        // refuses a time before that, and the keyboard is given as of now.
+        for (const xcb_timestamp_t time : {lastInputTime_, xcb_timestamp_t(XCB_CURRENT_TIME)}) {
+            // Checked: a window the window manager has not yet put on the screen cannot take it.
+            std::free(xcb_request_check(c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_PARENT, toWindow, time)));
+            if (time == XCB_CURRENT_TIME || keyboardFocus(c) == toWindow) break;
+        }
 #else
         Q_UNUSED(going);
 #endif
@@ -380,6 +425,10 @@ private:
     }
 
     QWindow* standIn_ = nullptr;  // never shown: takes the keys sent to a window that has gone
+#if QT_CONFIG(xcb)
+    // The X server's time of the organiser's last key or click in a window of the program.
+    xcb_timestamp_t lastInputTime_ = XCB_CURRENT_TIME;
+#endif
     QTimer timer_;
     QElapsedTimer since_;
     int asked_ = 0;

@@ -881,8 +881,9 @@ public:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
         if (type != "xcb_generic_event_t") return false;
-        // An X11 event's first byte is its code (the top bit tells a sent one).
-        const int code = *static_cast<const unsigned char*>(message) & 0x7f;
+        // An X11 event's first byte is its code; its top bit tells one a program sent (the program
+        // telling Qt itself where the keyboard is), which is no change of the window manager's.
+        const int code = *static_cast<const unsigned char*>(message);
         return code == kFocusIn || code == kFocusOut;
     }
 

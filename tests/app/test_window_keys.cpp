@@ -7,6 +7,7 @@
 #include "app/App.h"
 #include "app/WelcomeWindow.h"
 #include "judging/JudgeWindow.h"
+#include "platform/Activation.h"
 #include "platform/Frame.h"
 #include "platform/ListBox.h"
 #include "platform/Menu.h"
@@ -30,12 +31,15 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -698,6 +702,85 @@ TEST_F(WindowKeysTest, AnotherProgramGivenTheKeyboardAsABoxGoesKeepsIt)
         << "the other program got \"" << other.typed().mid(before.size()).toStdString() << "\"";
     EXPECT_EQ(st.FindThis.text(), QStringLiteral("4"));
     delete box.data();
+    RealActivate(App().frame());
+    EXPECT_TRUE(WaitForFocus([] { return RealHasTheKeyboard(App().frame()); }));
+}
+
+// The organiser answers a box and at once clicks into another program, on a computer so busy
+// that the window manager gets round to the click only after the program has put the keyboard
+// back into its frame: the click still wins when it is handled, however late. The keyboard goes
+// to the other program and stays there, and what is typed there goes there. A window shown, and
+// a box shown modally as the program shows its messages (whose going asks for the frame again).
+TEST_F(WindowKeysTest, AClickIntoAnotherProgramAsABoxGoesWinsHoweverLateTheDesktopHandlesIt)
+{
+    if (!onX()) GTEST_SKIP() << "a desktop test: it runs on xcb with a window manager";
+    // The other program's window at the right edge of the screen, the frame beside it, so that
+    // however the window manager stacks the program's windows, the click reaches it.
+    OtherProgram other(QStringLiteral("160x160-10+200"));
+    ASSERT_TRUE(other.ready()) << "the other program's window never came up";
+    buildEvent(false);
+    QWidget* frame = App().frame();
+    const QRect screen = frame->screen()->availableGeometry();
+    frame->showNormal();
+    frame->setGeometry(screen.x() + 10, screen.y() + 40, screen.width() - 260, screen.height() - 80);
+    ASSERT_TRUE(WaitUntil([&] {
+        return !frame->isMaximized() && frame->windowHandle()->frameGeometry().right() < screen.right() - 200;
+    }, 60000)) << "the frame did not make room for the other program";
+    const auto maximiseAgain = qScopeGuard([frame] { frame->showMaximized(); });
+    StudentsWindow& st = studentsInFront();
+    for (const bool modal : {false, true}) {
+        SCOPED_TRACE(modal ? "a box shown modally" : "a window shown");
+        RealActivate(App().frame());
+        st.FindThis.clear();
+        st.FindThis.setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(WaitForFocus([&] { return RealHasTheKeyboard(App().frame()) &&
+                                              QApplication::focusWidget() == &st.FindThis; })) << keysAt();
+        RealType(QStringLiteral("4"));
+        ASSERT_TRUE(WaitUntil([&] { return st.FindThis.text() == QStringLiteral("4"); }, 60000));
+        // The other program's window in front of the frame, the keyboard back in the frame.
+        other.activate();
+        ASSERT_TRUE(WaitForFocus([&] { return other.hasTheKeyboard(); })) << "the other program never got the keyboard";
+        RealGiveTheKeyboard(App().frame());
+        ASSERT_TRUE(WaitForFocus([&] { return RealHasTheKeyboard(App().frame()) && !anotherProgramIsActive(); }));
+
+        std::optional<WindowManagerHeld> busy;
+        // The organiser answers the box with Escape and clicks into the other program at once;
+        // the window manager has handled neither when the program reads the Escape.
+        const auto answerAndLeave = [&](QDialog& box) {
+            ASSERT_TRUE(WaitForFocus([&] { return RealHasTheKeyboard(&box); })) << "the box never had the keyboard";
+            busy.emplace();
+            ASSERT_TRUE(busy->held()) << "the window manager of the display was not found";
+            RealKeyClick(0xff1b);
+            ASSERT_TRUE(other.click()) << "the other program's window is not in sight";
+        };
+        QDialog box(App().frame());
+        box.resize(200, 80);
+        if (modal) {
+            QTimer::singleShot(0, &box, [&] {
+                answerAndLeave(box);
+                // Never left waiting: a box the Escape did not reach is closed all the same.
+                if (!WaitUntil([&] { return !box.isVisible(); }, 60000)) box.reject();
+            });
+            const FrontWindowKeeper keeper;
+            box.exec();
+        } else {
+            box.show();
+            answerAndLeave(box);
+        }
+        ASSERT_TRUE(busy) << "the box was not answered";
+        ASSERT_TRUE(WaitUntil([&] { return !box.isVisible(); }, 60000));
+        ASSERT_TRUE(WaitForFocus([&] { return RealHasTheKeyboard(App().frame()); }))
+            << "the program did not put the keyboard back into its frame; " << keysAt();
+        busy.reset();
+        EXPECT_TRUE(WaitForFocus([&] { return other.hasTheKeyboard(); })) << "the click into the other program was lost";
+        // Longer than the program asks for its frame after a window went.
+        EXPECT_FALSE(WaitUntil([&] { return !other.hasTheKeyboard(); }, 3000)) << "the program took the keyboard back";
+        const QString before = other.typed();
+        RealType(QStringLiteral("ls"));
+        EXPECT_TRUE(WaitUntil([&] { return other.typed() == before + QStringLiteral("ls"); }, 60000))
+            << "the other program got \"" << other.typed().mid(before.size()).toStdString() << "\"";
+        EXPECT_EQ(st.FindThis.text(), QStringLiteral("4"));
+    }
     RealActivate(App().frame());
     EXPECT_TRUE(WaitForFocus([] { return RealHasTheKeyboard(App().frame()); }));
 }

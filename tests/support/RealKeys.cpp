@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -14,8 +16,10 @@
 #include <QTimer>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 #include <xcb/xcb.h>
@@ -211,18 +215,28 @@ void RealMinimise(const QWidget* window)
     askWindowManager(c, xcb_window_t(window->window()->winId()), "WM_CHANGE_STATE", kIconicState);
 }
 
+void RealGiveTheKeyboard(const QWidget* window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window) return;
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window->window()->winId()), XCB_CURRENT_TIME);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 bool RealHasTheKeyboard(const QWidget* window)
 {
     xcb_connection_t* c = connection();
     return c && window && focusWithin(c, xcb_window_t(window->window()->winId()));
 }
 
-OtherProgram::OtherProgram()
+OtherProgram::OtherProgram(const QString& geometry)
 {
     EndWithThisProgram(process_);
     // Line by line, so that each key it reports can be read at once.
-    process_.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-event"),
-                                              QStringLiteral("keyboard")});
+    QStringList arguments = {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-event"),
+                             QStringLiteral("keyboard")};
+    if (!geometry.isEmpty()) arguments << QStringLiteral("-geometry") << geometry;
+    process_.start(QStringLiteral("stdbuf"), arguments);
 }
 
 OtherProgram::~OtherProgram()
@@ -295,6 +309,58 @@ bool OtherProgram::takeTheKeyboardUnrecorded(const QWidget* stillRecorded)
     }
 }
 
+bool OtherProgram::click()
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window_) return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(c, xcb_get_geometry(c, window_), nullptr);
+    if (!size) return false;
+    const int width = size->width;
+    const int height = size->height;
+    std::free(size);
+    xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, window_, root, int16_t(width / 2), int16_t(height / 2)), nullptr);
+    if (!at) return false;
+    const int16_t x = at->dst_x;
+    const int16_t y = at->dst_y;
+    std::free(at);
+    // Its window's frame among the root window's children, and the topmost one shown at that point.
+    xcb_window_t own = window_;
+    for (int depth = 0; depth < 32; ++depth) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, own), nullptr);
+        if (!tree) return false;
+        const xcb_window_t parent = tree->parent;
+        std::free(tree);
+        if (parent == root || parent == XCB_NONE) break;
+        own = parent;
+    }
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    if (!tree) return false;
+    xcb_window_t top = XCB_NONE;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = xcb_query_tree_children_length(tree) - 1; i >= 0 && top == XCB_NONE; --i) {
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+        const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                           attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
+        std::free(attributes);
+        if (!shown) continue;
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr);
+        if (g && x >= g->x && y >= g->y && x < g->x + g->width + 2 * g->border_width &&
+            y < g->y + g->height + 2 * g->border_width)
+            top = children[i];
+        std::free(g);
+    }
+    std::free(tree);
+    if (top != own) return false;
+    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, x, y, 0);
+    xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return true;
+}
+
 bool OtherProgram::hasTheKeyboard()
 {
     xcb_connection_t* c = connection();
@@ -309,6 +375,33 @@ QString OtherProgram::typed()
         QStringLiteral("KeyPress event[^\\n]*\\n(?:[^\\n]*\\n){2}\\s*XLookupString gives 1 bytes: \\([0-9a-f]+\\) \"(.)\""));
     for (auto it = press.globalMatch(output_); it.hasNext();) out += it.next().captured(1);
     return out;
+}
+
+WindowManagerHeld::WindowManagerHeld()
+{
+    // The window manager running on this display: the one whose DISPLAY is the program's.
+    const QByteArray display = "DISPLAY=" + qgetenv("DISPLAY");
+    if (display.size() <= 8) return;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool number = false;
+        const long pid = entry.toLong(&number);
+        if (!number) continue;
+        QFile name(QStringLiteral("/proc/%1/comm").arg(entry));
+        if (!name.open(QIODevice::ReadOnly) || name.readAll().trimmed() != "openbox") continue;
+        QFile environment(QStringLiteral("/proc/%1/environ").arg(entry));
+        if (!environment.open(QIODevice::ReadOnly) || !environment.readAll().split('\0').contains(display)) continue;
+        if (::kill(pid_t(pid), SIGSTOP) == 0) pid_ = pid;
+        return;
+    }
+}
+
+WindowManagerHeld::~WindowManagerHeld() { letGo(); }
+
+void WindowManagerHeld::letGo()
+{
+    if (pid_ > 0) ::kill(pid_t(pid_), SIGCONT);
+    pid_ = 0;
 }
 
 bool RealKeysTaken(int ms)

@@ -34,6 +34,9 @@ void RealActivate(const QWidget* window);
 // take it for minimised at once, and anything the program does about that runs before the window
 // manager has even had the request.
 void RealMinimise(const QWidget* window);
+// Gives a window of the program the keyboard on the X server itself, as a program may: the window
+// manager then writes it down as the active one, and raises nothing.
+void RealGiveTheKeyboard(const QWidget* window);
 // Whether a window of the program has the keyboard on the X server now (its input focus).
 bool RealHasTheKeyboard(const QWidget* window);
 
@@ -41,8 +44,9 @@ bool RealHasTheKeyboard(const QWidget* window);
 // what the program does while the organiser works in another program.
 class OtherProgram {
 public:
-    // Starts it; ready() once its window is up.
-    OtherProgram();
+    // Starts it; ready() once its window is up. Placed where the window manager puts it, or
+    // where `geometry` asks (X's own form: "160x160-10+200" stands at the right edge).
+    explicit OtherProgram(const QString& geometry = {});
     ~OtherProgram();
     OtherProgram(const OtherProgram&) = delete;
     OtherProgram& operator=(const OtherProgram&) = delete;
@@ -55,6 +59,9 @@ public:
     // manager has written it down, `stillRecorded` (a window of the program) is written back.
     // Whether that moment was reached.
     bool takeTheKeyboardUnrecorded(const QWidget* stillRecorded);
+    // Clicks the middle of its window with the mouse's first button, as the organiser clicks into
+    // it; false, and no click, where no part of its window is in sight there.
+    bool click();
     // Whether its window has the keyboard on the X server now.
     bool hasTheKeyboard();
     // The characters typed into its window so far, in order.
@@ -65,6 +72,22 @@ private:
     QProcess process_;
     QString output_;
     unsigned window_ = 0;
+};
+// The desktop's window manager stopped where it stands, as a busy computer leaves it for a while:
+// the X server takes what the organiser and the programs do meanwhile, and the window manager
+// handles its part of it, in the order it came, once it is let go (at the latest when this goes).
+class WindowManagerHeld {
+public:
+    WindowManagerHeld();
+    ~WindowManagerHeld();
+    WindowManagerHeld(const WindowManagerHeld&) = delete;
+    WindowManagerHeld& operator=(const WindowManagerHeld&) = delete;
+    // Whether a window manager of the display was found and stopped.
+    bool held() const { return pid_ > 0; }
+    void letGo();
+
+private:
+    long pid_ = 0;
 };
 // Runs the event loop until the program has had the release of every key RealKeyClick and
 // RealType pressed (the server hands them on in its own time, later on a busy machine), at
