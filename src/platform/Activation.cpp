@@ -262,6 +262,14 @@ private:
     // meanwhile waits behind them, wherever it was sent, so that all go in the order typed.
     bool eventFilter(QObject* o, QEvent* e) override
     {
+#if QT_CONFIG(xcb)
+        // A click's X time: Qt reads the mouse through the input extension, whose events the
+        // native filter below does not see; on X a spontaneous event's time stamp is the X
+        // server's. Windows only, so that each click is looked at once.
+        if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease) && e->spontaneous() &&
+            o->isWindowType())
+            lastInputTime_ = xcb_timestamp_t(static_cast<QInputEvent*>(e)->timestamp());
+#endif
         if (e->type() == QEvent::Show || e->type() == QEvent::Hide) {
             if (auto* w = qobject_cast<QWindow*>(o); w && w->isTopLevel()) {
                 if (e->type() == QEvent::Hide) handTheKeyboardOn(w);
@@ -302,8 +310,6 @@ private:
         if (type != "xcb_generic_event_t" || !standIn_) return false;
         auto* event = static_cast<xcb_generic_event_t*>(message);
         const uint8_t kind = event->response_type & ~0x80;
-        if (kind == XCB_BUTTON_PRESS || kind == XCB_BUTTON_RELEASE)
-            lastInputTime_ = reinterpret_cast<xcb_button_press_event_t*>(event)->time;
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
         auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
         lastInputTime_ = key->time;
@@ -426,7 +432,8 @@ private:
 
     QWindow* standIn_ = nullptr;  // never shown: takes the keys sent to a window that has gone
 #if QT_CONFIG(xcb)
-    // The X server's time of the organiser's last key or click in a window of the program.
+    // The X server's time of the organiser's last key or click in a window of the program: keys
+    // from the X events themselves, clicks from Qt's mouse events.
     xcb_timestamp_t lastInputTime_ = XCB_CURRENT_TIME;
 #endif
     QTimer timer_;

@@ -391,7 +391,18 @@ WindowManagerHeld::WindowManagerHeld()
         if (!name.open(QIODevice::ReadOnly) || name.readAll().trimmed() != "openbox") continue;
         QFile environment(QStringLiteral("/proc/%1/environ").arg(entry));
         if (!environment.open(QIODevice::ReadOnly) || !environment.readAll().split('\0').contains(display)) continue;
-        if (::kill(pid_t(pid), SIGSTOP) == 0) pid_ = pid;
+        if (::kill(pid_t(pid), SIGSTOP) != 0) return;
+        pid_ = pid;
+        // Should this test end before it lets the window manager go (a crash, the runner's time
+        // limit), the display is not left without one for the tests after it.
+        // Its channels closed: the test runner reads this program's output until nobody holds it.
+        QProcess backstop;
+        backstop.setProgram(QStringLiteral("sh"));
+        backstop.setArguments({QStringLiteral("-c"), QStringLiteral("sleep 300; kill -CONT %1").arg(pid)});
+        backstop.setStandardInputFile(QProcess::nullDevice());
+        backstop.setStandardOutputFile(QProcess::nullDevice());
+        backstop.setStandardErrorFile(QProcess::nullDevice());
+        backstop.startDetached();
         return;
     }
 }
