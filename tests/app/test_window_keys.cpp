@@ -756,12 +756,20 @@ TEST_F(WindowKeysTest, AClickIntoAnotherProgramAsABoxGoesWinsHoweverLateTheDeskt
         QDialog box(App().frame());
         box.resize(200, 80);
         if (modal) {
+            // A box shown modally while another program has the keyboard waits for the organiser
+            // to come back, and nobody comes back here: the keyboard is the program's as it comes
+            // up (a busy window manager may still hand it round once more).
+            ASSERT_TRUE(WaitForFocus([&] {
+                if (anotherProgramIsActive()) RealGiveTheKeyboard(App().frame());
+                return RealHasTheKeyboard(App().frame()) && !anotherProgramIsActive();
+            })) << "the keyboard did not stay with the program";
+            const FrontWindowKeeper keeper;
+            // Only once it waits no more: the box is up when this runs.
             QTimer::singleShot(0, &box, [&] {
                 answerAndLeave(box);
                 // Never left waiting: a box the Escape did not reach is closed all the same.
                 if (!WaitUntil([&] { return !box.isVisible(); }, 60000)) box.reject();
             });
-            const FrontWindowKeeper keeper;
             box.exec();
         } else {
             box.show();
