@@ -147,6 +147,30 @@ protected:
         })) << keysAt();
     }
 
+    // The organiser has been typing in the program: "4" in the roster's Find box, the frame with
+    // the keyboard (the window manager takes a request of the program for its frame as his).
+    static void typeIntoFind(StudentsWindow& st)
+    {
+        st.FindThis.clear();
+        st.FindThis.setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(WaitForFocus([&] { return RealHasTheKeyboard(App().frame()) &&
+                                              QApplication::focusWidget() == &st.FindThis; })) << keysAt();
+        RealType(QStringLiteral("4"));
+        ASSERT_TRUE(WaitUntil([&] { return st.FindThis.text() == QStringLiteral("4"); }, 60000));
+    }
+
+    // The other program keeps the keyboard longer than the program asks for its frame after a
+    // window went, and gets what is typed; the Find box keeps only its "4".
+    static void otherProgramKeepsTheTyping(OtherProgram& other, StudentsWindow& st)
+    {
+        EXPECT_FALSE(WaitUntil([&] { return !other.hasTheKeyboard(); }, 3000)) << "the program took the keyboard back";
+        const QString before = other.typed();
+        RealType(QStringLiteral("ls"));
+        EXPECT_TRUE(WaitUntil([&] { return other.typed() == before + QStringLiteral("ls"); }, 60000))
+            << "the other program got \"" << other.typed().mid(before.size()).toStdString() << "\"";
+        EXPECT_EQ(st.FindThis.text(), QStringLiteral("4"));
+    }
+
     // The Students window called up and in front: its Find box takes the keys typed as another
     // window goes.
     static StudentsWindow& studentsInFront()
@@ -678,14 +702,7 @@ TEST_F(WindowKeysTest, AnotherProgramGivenTheKeyboardAsABoxGoesKeepsIt)
     ASSERT_TRUE(other.ready()) << "the other program's window never came up";
     buildEvent(false);
     StudentsWindow& st = studentsInFront();
-    st.FindThis.clear();
-    st.FindThis.setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(WaitForFocus([&] { return RealHasTheKeyboard(App().frame()) &&
-                                          QApplication::focusWidget() == &st.FindThis; })) << keysAt();
-    // The organiser has been typing in the program: the window manager takes a request of it for
-    // its frame as his.
-    RealType(QStringLiteral("4"));
-    ASSERT_TRUE(WaitUntil([&] { return st.FindThis.text() == QStringLiteral("4"); }, 60000));
+    ASSERT_NO_FATAL_FAILURE(typeIntoFind(st));
     QPointer<QDialog> box = new QDialog(App().frame());
     box->resize(200, 80);
     box->show();
@@ -694,13 +711,7 @@ TEST_F(WindowKeysTest, AnotherProgramGivenTheKeyboardAsABoxGoesKeepsIt)
     ASSERT_TRUE(WaitUntil([&] { return !box->isVisible(); }, 60000));
     ASSERT_TRUE(WaitForFocus([&] { return RealHasTheKeyboard(App().frame()); })) << keysAt();
     ASSERT_TRUE(other.takeTheKeyboardUnrecorded(App().frame()));
-    // Longer than the program asks for its frame after a window went.
-    EXPECT_FALSE(WaitUntil([&] { return !other.hasTheKeyboard(); }, 3000)) << "the program took the keyboard back";
-    const QString before = other.typed();
-    RealType(QStringLiteral("ls"));
-    EXPECT_TRUE(WaitUntil([&] { return other.typed() == before + QStringLiteral("ls"); }, 60000))
-        << "the other program got \"" << other.typed().mid(before.size()).toStdString() << "\"";
-    EXPECT_EQ(st.FindThis.text(), QStringLiteral("4"));
+    otherProgramKeepsTheTyping(other, st);
     delete box.data();
     RealActivate(App().frame());
     EXPECT_TRUE(WaitForFocus([] { return RealHasTheKeyboard(App().frame()); }));
@@ -731,12 +742,7 @@ TEST_F(WindowKeysTest, AClickIntoAnotherProgramAsABoxGoesWinsHoweverLateTheDeskt
     for (const bool modal : {false, true}) {
         SCOPED_TRACE(modal ? "a box shown modally" : "a window shown");
         RealActivate(App().frame());
-        st.FindThis.clear();
-        st.FindThis.setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(WaitForFocus([&] { return RealHasTheKeyboard(App().frame()) &&
-                                              QApplication::focusWidget() == &st.FindThis; })) << keysAt();
-        RealType(QStringLiteral("4"));
-        ASSERT_TRUE(WaitUntil([&] { return st.FindThis.text() == QStringLiteral("4"); }, 60000));
+        ASSERT_NO_FATAL_FAILURE(typeIntoFind(st));
         // The other program's window in front of the frame, the keyboard back in the frame.
         other.activate();
         ASSERT_TRUE(WaitForFocus([&] { return other.hasTheKeyboard(); })) << "the other program never got the keyboard";
@@ -781,13 +787,7 @@ TEST_F(WindowKeysTest, AClickIntoAnotherProgramAsABoxGoesWinsHoweverLateTheDeskt
             << "the program did not put the keyboard back into its frame; " << keysAt();
         busy.reset();
         EXPECT_TRUE(WaitForFocus([&] { return other.hasTheKeyboard(); })) << "the click into the other program was lost";
-        // Longer than the program asks for its frame after a window went.
-        EXPECT_FALSE(WaitUntil([&] { return !other.hasTheKeyboard(); }, 3000)) << "the program took the keyboard back";
-        const QString before = other.typed();
-        RealType(QStringLiteral("ls"));
-        EXPECT_TRUE(WaitUntil([&] { return other.typed() == before + QStringLiteral("ls"); }, 60000))
-            << "the other program got \"" << other.typed().mid(before.size()).toStdString() << "\"";
-        EXPECT_EQ(st.FindThis.text(), QStringLiteral("4"));
+        otherProgramKeepsTheTyping(other, st);
     }
     RealActivate(App().frame());
     EXPECT_TRUE(WaitForFocus([] { return RealHasTheKeyboard(App().frame()); }));
